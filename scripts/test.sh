@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts a private MariaDB server and runs every test.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+cd "$VELMOR_ROOT"
+
+pakete_installieren
+bauen
+
+tmp="$(mktemp -d /tmp/velmor-test.XXXXXX)"
+sock="$tmp/mysql.sock"
+aufraeumen() { server_stoppen "$tmp/daten" "$sock"; rm -rf "$tmp"; }
+trap aufraeumen EXIT
+server_starten "$tmp/daten" "$sock"
+
+export VELMOR_TEST_SOCKET="$sock"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$VELMOR_ROOT/build" --output-on-failure --parallel "$(nproc)"

@@ -1,0 +1,1 @@
+// placeholder for folders without sources yet

@@ -1,0 +1,73 @@
+#include "Meldungen.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+Meldungsbeantworter g_beantworter;
+QStringList g_gezeigt;
+
+QString programmTitel() { return QStringLiteral("Velmor"); }
+
+Antwort zeigen(const Meldungsanfrage &anfrage, QWidget *eltern) {
+  g_gezeigt << anfrage.text;
+  if (g_beantworter)
+    return g_beantworter(anfrage);
+
+  QMessageBox box(eltern ? eltern : QApplication::activeWindow());
+  box.setWindowTitle(anfrage.titel.isEmpty() ? programmTitel() : anfrage.titel);
+  // Texts carry "\r" as line break; Qt wants "\n".
+  QString text = anfrage.text;
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  box.setText(text);
+  box.setTextFormat(Qt::PlainText);
+  QHash<QAbstractButton *, Antwort> knoepfe;
+  auto knopf = [&](const QString &titel, QMessageBox::ButtonRole rolle, Antwort a) {
+    QPushButton *b = box.addButton(titel, rolle);
+    knoepfe.insert(b, a);
+    return b;
+  };
+  switch (anfrage.art) {
+  case Meldungsart::Information:
+  case Meldungsart::Fehler:
+    box.setIcon(anfrage.art == Meldungsart::Fehler ? QMessageBox::Warning : QMessageBox::Information);
+    box.setDefaultButton(knopf(QStringLiteral("OK"), QMessageBox::AcceptRole, Antwort::Ok));
+    break;
+  case Meldungsart::Frage:
+    box.setIcon(QMessageBox::Question);
+    box.setDefaultButton(knopf(QStringLiteral("&Ja"), QMessageBox::YesRole, Antwort::Ja));
+    box.setEscapeButton(knopf(QStringLiteral("&Nein"), QMessageBox::NoRole, Antwort::Nein));
+    break;
+  case Meldungsart::FrageAlle:
+  case Meldungsart::FrageAbbrechen: {
+    box.setIcon(QMessageBox::Question);
+    box.setDefaultButton(knopf(QStringLiteral("&Ja"), QMessageBox::YesRole, Antwort::Ja));
+    QPushButton *nein = knopf(QStringLiteral("&Nein"), QMessageBox::NoRole, Antwort::Nein);
+    if (anfrage.art == Meldungsart::FrageAlle) {
+      knopf(QStringLiteral("Ja, &alle"), QMessageBox::YesRole, Antwort::JaAlle);
+      knopf(QStringLiteral("N&ein, alle"), QMessageBox::NoRole, Antwort::NeinAlle);
+    }
+    box.setEscapeButton(nein);
+    if (anfrage.art == Meldungsart::FrageAbbrechen || anfrage.mitAbbrechen)
+      box.setEscapeButton(knopf(QStringLiteral("Abbrechen"), QMessageBox::RejectRole, Antwort::Abbrechen));
+    break;
+  }
+  }
+  box.exec();
+  return knoepfe.value(box.clickedButton(), anfrage.art == Meldungsart::Information ? Antwort::Ok : Antwort::Nein);
+}
+}
+
+namespace Meldungen {
+void hinweis(const QString &text, QWidget *eltern) { zeigen({Meldungsart::Information, text, {}}, eltern); }
+void fehler(const QString &text, QWidget *eltern) { zeigen({Meldungsart::Fehler, text, {}}, eltern); }
+bool frage(const QString &text, QWidget *eltern) { return zeigen({Meldungsart::Frage, text, {}}, eltern) == Antwort::Ja; }
+Antwort frageAlle(const QString &text, bool mitAbbrechen, QWidget *eltern) {
+  return zeigen({Meldungsart::FrageAlle, text, {}, mitAbbrechen}, eltern);
+}
+Antwort frageAbbrechen(const QString &text, QWidget *eltern) { return zeigen({Meldungsart::FrageAbbrechen, text, {}}, eltern); }
+void beantworterSetzen(Meldungsbeantworter beantworter) { g_beantworter = std::move(beantworter); }
+QStringList gezeigt() { return g_gezeigt; }
+void gezeigtLeeren() { g_gezeigt.clear(); }
+}

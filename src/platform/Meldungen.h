@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Every message box of the program goes through here, with German buttons.
+// Tests install an answerer so that windows run without a person.
+enum class Antwort { Ok, Ja, Nein, JaAlle, NeinAlle, Abbrechen };
+
+enum class Meldungsart { Information, Frage, FrageAlle, FrageAbbrechen, Fehler };
+
+struct Meldungsanfrage {
+  Meldungsart art;
+  QString text;
+  QString titel;
+  bool mitAbbrechen = false;
+};
+
+using Meldungsbeantworter = std::function<Antwort(const Meldungsanfrage &)>;
+
+namespace Meldungen {
+// Information box with one "OK" button.
+void hinweis(const QString &text, QWidget *eltern = nullptr);
+// Error notice (also one "OK").
+void fehler(const QString &text, QWidget *eltern = nullptr);
+// Confirmation with "&Ja" and "&Nein"; true only on "&Ja".
+bool frage(const QString &text, QWidget *eltern = nullptr);
+// "&Ja", "&Nein", "Ja, &alle", "N&ein, alle" and optionally "Abbrechen".
+Antwort frageAlle(const QString &text, bool mitAbbrechen = false, QWidget *eltern = nullptr);
+// "&Ja", "&Nein", "Abbrechen".
+Antwort frageAbbrechen(const QString &text, QWidget *eltern = nullptr);
+
+// Installs an answerer (tests); an empty function restores the real boxes.
+void beantworterSetzen(Meldungsbeantworter beantworter);
+// Texts of the boxes shown since the last call (tests).
+QStringList gezeigt();
+void gezeigtLeeren();
+}

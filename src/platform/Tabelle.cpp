@@ -1,0 +1,183 @@
+#include "Tabelle.h"
+
+#include "Verbindung.h"
+
+#include <QSqlQuery>
+
+TTabelle::TTabelle(TVerbindung &verbindung, const QString &name, const QString &schluessel)
+    : m_verbindung(verbindung), m_name(name), m_schluessel(schluessel) {}
+
+bool TTabelle::oeffnen() {
+  m_spalten.clear();
+  m_breiten.clear();
+  QSqlQuery q = m_verbindung.neueAbfrage();
+  if (!m_verbindung.ausfuehren(q,
+                               QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE FROM information_schema.COLUMNS "
+                                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                               {m_name})) {
+    m_fehler = m_verbindung.letzterFehler();
+    m_offen = false;
+    return false;
+  }
+  while (q.next()) {
+    const QString spalte = q.value(0).toString();
+    m_spalten << spalte;
+    const QString typ = q.value(2).toString().toLower();
+    if (!q.isNull(1) && (typ == QLatin1String("varchar") || typ == QLatin1String("char")))
+      m_breiten.insert(spalte.toLower(), q.value(1).toInt());
+  }
+  m_offen = !m_spalten.isEmpty();
+  if (!m_offen)
+    m_fehler = QStringLiteral("Tabelle %1 fehlt in der Datenbank.").arg(m_name);
+  return m_offen;
+}
+
+bool TTabelle::hatSpalte(const QString &spalte) const {
+  for (const QString &s : m_spalten)
+    if (s.compare(spalte, Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+int TTabelle::breite(const QString &spalte) const { return m_breiten.value(spalte.toLower(), -1); }
+
+TDatensatz TTabelle::neuerDatensatz() const { return TDatensatz(m_name, m_spalten); }
+
+QVariant TTabelle::zuschneiden(const QString &spalte, const QVariant &wert) const {
+  const int b = breite(spalte);
+  if (b < 0 || wert.isNull() || wert.typeId() != QMetaType::QString)
+    return wert;
+  const QString text = wert.toString();
+  if (text.size() <= b)
+    return wert;
+  // Cut by characters, never in the middle of a surrogate pair.
+  int n = b;
+  if (n > 0 && text.at(n - 1).isHighSurrogate())
+    --n;
+  return text.left(n);
+}
+
+QString TTabelle::spaltenListe(const QStringList &ordnung) const {
+  QStringList teile;
+  for (const QString &o : ordnung) {
+    QString spalte = o.trimmed();
+    QString richtung;
+    if (spalte.endsWith(QLatin1String(" DESC"), Qt::CaseInsensitive)) {
+      spalte.chop(5);
+      richtung = QStringLiteral(" DESC");
+    }
+    const QString name = TBedingung::spaltenname(spalte.trimmed());
+    if (!name.isEmpty())
+      teile << name + richtung;
+  }
+  return teile.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + teile.join(QLatin1String(", "));
+}
+
+std::optional<TDatensatz> TTabelle::finden(const QVariant &schluesselwert) {
+  if (schluesselwert.isNull())
+    return std::nullopt;
+  return ersten(TBedingung::gleich(m_schluessel, schluesselwert));
+}
+
+QList<TDatensatz> TTabelle::auswaehlen(const TBedingung &bedingung, const QStringList &ordnung, int grenze) {
+  QList<TDatensatz> liste;
+  QString sql = QStringLiteral("SELECT * FROM `%1`").arg(m_name) + bedingung.where() + spaltenListe(ordnung);
+  if (grenze >= 0)
+    sql += QStringLiteral(" LIMIT %1").arg(grenze);
+  QSqlQuery q = m_verbindung.neueAbfrage();
+  if (!m_verbindung.ausfuehren(q, sql, bedingung.werte())) {
+    m_fehler = m_verbindung.letzterFehler();
+    return liste;
+  }
+  while (q.next())
+    liste.append(datensatzAusAbfrage(q, m_name));
+  return liste;
+}
+
+std::optional<TDatensatz> TTabelle::ersten(const TBedingung &bedingung, const QStringList &ordnung) {
+  QList<TDatensatz> l = auswaehlen(bedingung, ordnung, 1);
+  if (l.isEmpty())
+    return std::nullopt;
+  return l.first();
+}
+
+int TTabelle::anzahl(const TBedingung &bedingung) {
+  const QVariant v = m_verbindung.einzelwert(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(m_name) + bedingung.where(),
+                                             bedingung.werte());
+  return v.isNull() ? 0 : v.toInt();
+}
+
+QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
+  QStringList namen, fragen;
+  QVariantList werte;
+  for (const QString &s : datensatz.spalten()) {
+    if (s.compare(m_schluessel, Qt::CaseInsensitive) == 0 && datensatz.istNull(s))
+      continue;
+    if (!hatSpalte(s) || datensatz.istNull(s))
+      continue;
+    namen << TBedingung::spaltenname(s);
+    fragen << QStringLiteral("?");
+    werte << zuschneiden(s, datensatz.wert(s));
+  }
+  const QString sql = namen.isEmpty() ? QStringLiteral("INSERT INTO `%1` () VALUES ()").arg(m_name)
+                                      : QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
+                                            .arg(m_name, namen.join(QLatin1Char(',')), fragen.join(QLatin1Char(',')));
+  QSqlQuery q = m_verbindung.neueAbfrage();
+  if (!m_verbindung.ausfuehren(q, sql, werte)) {
+    m_fehler = m_verbindung.letzterFehler();
+    return {};
+  }
+  QVariant neu = datensatz.wert(m_schluessel);
+  if (neu.isNull())
+    neu = q.lastInsertId();
+  if (hatSpalte(m_schluessel))
+    datensatz.setzen(m_schluessel, neu);
+  return neu.isNull() ? QVariant(0) : neu;
+}
+
+bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher) {
+  const QVariant schluesselwert = datensatz.wert(m_schluessel);
+  if (schluesselwert.isNull()) {
+    m_fehler = QStringLiteral("Datensatz ohne Schlüssel.");
+    return false;
+  }
+  QStringList zuweisungen;
+  QVariantList werte;
+  auto aufnehmen = [&](const QString &spalte, const QVariant &wert) {
+    if (spalte.compare(m_schluessel, Qt::CaseInsensitive) == 0 || !hatSpalte(spalte))
+      return;
+    zuweisungen << TBedingung::spaltenname(spalte) + QStringLiteral(" = ?");
+    werte << zuschneiden(spalte, wert);
+  };
+  if (vorher) {
+    for (const auto &a : datensatz.unterschiede(*vorher))
+      aufnehmen(a.spalte, a.neu);
+  } else {
+    for (const QString &s : datensatz.spalten())
+      aufnehmen(s, datensatz.wert(s));
+  }
+  if (zuweisungen.isEmpty())
+    return true;
+  werte << schluesselwert;
+  const int n = m_verbindung.aendern(QStringLiteral("UPDATE `%1` SET %2 WHERE %3 = ?")
+                                         .arg(m_name, zuweisungen.join(QLatin1String(", ")), TBedingung::spaltenname(m_schluessel)),
+                                     werte);
+  if (n < 0) {
+    m_fehler = m_verbindung.letzterFehler();
+    return false;
+  }
+  return true;
+}
+
+bool TTabelle::loeschen(const QVariant &schluesselwert) {
+  return loeschenWo(TBedingung::gleich(m_schluessel, schluesselwert)) >= 0;
+}
+
+int TTabelle::loeschenWo(const TBedingung &bedingung) {
+  if (bedingung.leer())
+    return 0;  // never the whole table by accident
+  const int n = m_verbindung.aendern(QStringLiteral("DELETE FROM `%1`").arg(m_name) + bedingung.where(), bedingung.werte());
+  if (n < 0)
+    m_fehler = m_verbindung.letzterFehler();
+  return n;
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include "Bedingung.h"
+#include "Datensatz.h"
+
+#include <QHash>
+#include <optional>
+
+class TVerbindung;
+
+// A thin gateway to one table: find a row by key, insert, update the changed
+// columns, delete, select by condition. Nothing is held in memory but the
+// column list.
+class TTabelle {
+public:
+  TTabelle(TVerbindung &verbindung, const QString &name, const QString &schluessel = QStringLiteral("zaehler"));
+
+  const QString &name() const { return m_name; }
+  const QString &schluessel() const { return m_schluessel; }
+  TVerbindung &verbindung() const { return m_verbindung; }
+
+  // Checks that the table exists and reads its columns and text widths.
+  bool oeffnen();
+  bool offen() const { return m_offen; }
+  const QStringList &spalten() const { return m_spalten; }
+  bool hatSpalte(const QString &spalte) const;
+  // Width of a text column in characters, -1 for anything else.
+  int breite(const QString &spalte) const;
+  QString letzterFehler() const { return m_fehler; }
+
+  // A new row buffer with every column NULL.
+  TDatensatz neuerDatensatz() const;
+  std::optional<TDatensatz> finden(const QVariant &schluesselwert);
+  QList<TDatensatz> auswaehlen(const TBedingung &bedingung = {}, const QStringList &ordnung = {}, int grenze = -1);
+  std::optional<TDatensatz> ersten(const TBedingung &bedingung = {}, const QStringList &ordnung = {});
+  int anzahl(const TBedingung &bedingung = {});
+  bool leer() { return anzahl() == 0; }
+
+  // Inserts the row (NULL columns and the key are left to the database) and
+  // stores the new key in the buffer. An invalid QVariant on failure.
+  QVariant einfuegen(TDatensatz &datensatz);
+  // Updates the columns that differ from the snapshot (all columns when none is given).
+  bool aendern(const TDatensatz &datensatz, const TDatensatz *vorher = nullptr);
+  bool loeschen(const QVariant &schluesselwert);
+  // Deletes the rows that match; -1 on an error.
+  int loeschenWo(const TBedingung &bedingung);
+
+  // Cuts a text to the column's width (by characters).
+  QVariant zuschneiden(const QString &spalte, const QVariant &wert) const;
+
+private:
+  QString spaltenListe(const QStringList &ordnung) const;
+  TVerbindung &m_verbindung;
+  QString m_name;
+  QString m_schluessel;
+  QStringList m_spalten;
+  QHash<QString, int> m_breiten;  // lower-case column name → characters
+  bool m_offen = false;
+  QString m_fehler;
+};
