@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, installs the program into a folder that
+# survives a rebuild and starts it. Without a server in config.ini it first
+# sets up a private MariaDB server for this user.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+cd "$VELMOR_ROOT"
+
+pakete_installieren
+bauen
+
+basis="${XDG_DATA_HOME:-$HOME/.local/share}/velmor"
+programm="$basis/programm"
+mkdir -p "$programm"
+install -m 755 "$VELMOR_ROOT/build/src/velmor" "$programm/velmor"
+ini="$programm/config.ini"
+
+# Value of a key of section SQL (sections and keys without regard to letter case).
+ini_wert() {
+  [ -f "$ini" ] || return 0
+  awk -v s="sql" -v k="$1" '
+    /^[ \t]*\[/ { sek = tolower($0); gsub(/^[ \t]*\[|\][ \t\r]*$/, "", sek); next }
+    sek == s { i = index($0, "="); if (i > 0) { key = substr($0, 1, i - 1); gsub(/^[ \t]+|[ \t]+$/, "", key);
+      if (tolower(key) == tolower(k)) { v = substr($0, i + 1); sub(/\r$/, "", v); print v; exit } } }' "$ini"
+}
+
+daten="$basis/mariadb"
+sock="$basis/mysql.sock"
+server="$(ini_wert Server)"
+
+privater_server() {
+  if ! mariadb-admin --no-defaults -S "$sock" -uroot ping >/dev/null 2>&1; then
+    echo "Starte den privaten Datenbankserver ($daten) ..."
+    server_starten "$daten" "$sock"
+  fi
+}
+
+if [ -z "$server" ]; then
+  privater_server
+  if ! mariadb --no-defaults -S "$sock" -uroot -e 'USE velmor' >/dev/null 2>&1; then
+    echo "Lege die Datenbank velmor an ..."
+    dbkennwort="$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)"
+    mariadb --no-defaults -S "$sock" -uroot <<SQL
+CREATE DATABASE velmor CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
+CREATE USER IF NOT EXISTS 'velmor'@'localhost' IDENTIFIED BY '$dbkennwort';
+ALTER USER 'velmor'@'localhost' IDENTIFIED BY '$dbkennwort';
+GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, LOCK TABLES ON velmor.* TO 'velmor'@'localhost';
+SQL
+    mariadb --no-defaults -S "$sock" -uroot --default-character-set=utf8mb4 velmor < "$VELMOR_ROOT/db/schema.sql"
+    mariadb --no-defaults -S "$sock" -uroot --default-character-set=utf8mb4 velmor < "$VELMOR_ROOT/db/seed.sql"
+    benutzer="$(id -un)"
+    kennwortdatei="$basis/erstes-kennwort.txt"
+    sukennwort="$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 12)"
+    VELMOR_DB_KENNWORT="$dbkennwort" VELMOR_SU_KENNWORT="$sukennwort" \
+      "$VELMOR_ROOT/build/tools/velmor-einrichtung" --programmordner "$programm" --server "$sock" \
+      --datenbank velmor --benutzer velmor --superuser "$benutzer"
+    ( umask 077; printf 'Velmor\nBenutzer: %s\nKennwort: %s\n' "$benutzer" "$sukennwort" > "$kennwortdatei" )
+    echo "Erster Benutzer: $benutzer. Das Kennwort steht in $kennwortdatei (nur für Sie lesbar)."
+  else
+    echo "Die Datenbank velmor besteht schon, config.ini aber nennt keinen Server: das Verbindungsfenster fragt danach."
+  fi
+elif [ "$server" = "$sock" ]; then
+  privater_server
+fi
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "Keine Anzeige gefunden: Velmor läuft unter xvfb-run."
+  exec xvfb-run -a "$programm/velmor" "$@"
+fi
+exec "$programm/velmor" "$@"
