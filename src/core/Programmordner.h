@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+// The program folder holds config.ini and is the fallback template folder.
+// It is the folder of the executable; tests point it to a temporary folder.
+QString Programmordner();
+void Programmordnersetzen(const QString &pfad);  // empty: back to the folder of the executable
+
+// The program file's name without its extension ("velmor"); settable for tests.
+QString Programmname();
+void Programmnamesetzen(const QString &name);  // empty: back to the real name
+
+// config.ini in the program folder.
+QString Konfigurationsdatei();
