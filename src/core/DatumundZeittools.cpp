@@ -1,0 +1,441 @@
+#include "core/DatumundZeittools.h"
+
+#include "core/Konfiguration.h"
+#include "platform/Meldungen.h"
+#include "platform/Uhr.h"
+
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+
+#include <cmath>
+
+namespace {
+
+const char *const g_monate[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                                "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+// Indexed by Qt's day of week 1 = Monday .. 7 = Sunday.
+const char *const g_wochentage[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag",
+                                    "Freitag", "Samstag", "Sonntag"};
+// Indexed by the old weekday number 1 = Sunday .. 7 = Saturday.
+const char *const g_wochentagekurz[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+const char *const g_englischTage[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                      "Friday", "Saturday", "Sunday"};
+const char *const g_englischMonate[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+const char *const g_englischMonateKurz[] = {"Jan",  "Feb", "Mar", "Apr", "May", "June",
+                                            "July", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+const char *const g_zeitraeume[] = {"Benutzerdefiniert",
+                                    "Vorjahr",
+                                    "Vormonat",
+                                    "Vorwoche",
+                                    "Vortag",
+                                    "aktuelles Jahr",
+                                    "aktueller Monat",
+                                    "aktuelle Woche",
+                                    "aktueller Tag",
+                                    "nächstes Jahr",
+                                    "nächster Monat",
+                                    "nächste Woche",
+                                    "nächster Tag",
+                                    "alle Daten",
+                                    "zukünftig",
+                                    "nächste vier Wochen",
+                                    "Jahr bis heute",
+                                    "1. Halbjahr",
+                                    "2. Halbjahr",
+                                    "nächsten 3 Tage",
+                                    "ist leer",
+                                    "ist nicht leer"};
+
+QString zweistellig(int zahl) { return Nullenvoranstellen(zahl, 2); }
+
+// The old zero point of date-time values: everything at or before it counts as "no time".
+const QDateTime &nullpunkt() {
+  static const QDateTime n(QDate(1899, 12, 30), QTime(0, 0));
+  return n;
+}
+
+}  // namespace
+
+// --- Names -------------------------------------------------------------------
+
+QString Monatsnameermitteln(int monat) {
+  if (monat < 1 || monat > 12)
+    return {};
+  return QString::fromUtf8(g_monate[monat - 1]);
+}
+
+void Monatsnamesetzen(int monat, QString &text) {
+  if (monat >= 1 && monat <= 12)
+    text = Monatsnameermitteln(monat);
+}
+
+QString Monatsnamedatumermitteln(const QDate &datum) {
+  return datum.isValid() ? Monatsnameermitteln(datum.month()) : QString();
+}
+
+void Wochentagkurznameermitteln(int wochentagnummer, QString &text) {
+  if (wochentagnummer >= 1 && wochentagnummer <= 7)
+    text = QString::fromLatin1(g_wochentagekurz[wochentagnummer - 1]);
+}
+
+QString Wochentagkurzname(const QDate &datum) {
+  if (!datum.isValid())
+    return {};
+  QString text;
+  Wochentagkurznameermitteln(datum.dayOfWeek() % 7 + 1, text);  // Qt: 7 = Sunday
+  return text;
+}
+
+QString Wochentagname(const QDate &datum) {
+  return datum.isValid() ? QString::fromLatin1(g_wochentage[datum.dayOfWeek() - 1]) : QString();
+}
+
+int Wochentagnummerermitteln(const QString &text) {
+  for (int i = 0; i < 7; ++i)
+    if (text.compare(QLatin1String(g_wochentage[i]), Qt::CaseInsensitive) == 0)
+      return i;
+  return -1;
+}
+
+QString Englischwochentagermitteln(bool lang, const QDate &datum) {
+  if (!datum.isValid())
+    return {};
+  const QString name = QString::fromLatin1(g_englischTage[datum.dayOfWeek() - 1]);
+  return lang ? name : name.left(3);
+}
+
+QString Englischmonatsnameermitteln(bool lang, const QDate &datum) {
+  if (!datum.isValid())
+    return {};
+  const int i = datum.month() - 1;
+  return QString::fromLatin1(lang ? g_englischMonate[i] : g_englischMonateKurz[i]);
+}
+
+QString Englischlangdatumbilden(const QDateTime &zeitpunkt) {
+  if (!zeitpunkt.isValid())
+    return {};
+  const QDate d = zeitpunkt.date();
+  const QTime t = zeitpunkt.time();
+  const int jahr = d.year() < 99 ? d.year() + 2000 : d.year();
+  return Englischwochentagermitteln(true, d) + ", " + zweistellig(d.day()) + ". " +
+         Englischmonatsnameermitteln(false, d) + " " + QString::number(jahr) + " at " +
+         zweistellig(t.hour()) + ":" + zweistellig(t.minute()) + " h";
+}
+
+QString Englischkurzdatumbilden(const QDateTime &zeitpunkt) {
+  if (!zeitpunkt.isValid())
+    return {};
+  const QDate d = zeitpunkt.date();
+  const QTime t = zeitpunkt.time();
+  return zweistellig(d.day()) + ". " + Englischmonatsnameermitteln(false, d) + " " +
+         QString::number(d.year()) + ", " + zweistellig(t.hour()) + ":" + zweistellig(t.minute()) + " h";
+}
+
+// --- Calendar arithmetic -----------------------------------------------------
+
+int Aktuellesjahrermitteln() { return Uhr::heute().year(); }
+
+QDate Jahresanfangermitteln(const QDate &datum) {
+  return datum.isValid() ? QDate(datum.year(), 1, 1) : QDate();
+}
+
+QDate Monatsanfangermitteln(const QDate &datum) {
+  return datum.isValid() ? QDate(datum.year(), datum.month(), 1) : QDate();
+}
+
+QDate Monatsendeermitteln(const QDate &datum) {
+  if (!datum.isValid())
+    return {};
+  return QDate(datum.year(), datum.month(), Monatstageermitteln(datum.month(), datum.year()));
+}
+
+int Monatstageermitteln(int monat, int jahr) {
+  switch (monat) {
+  case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+    return 31;
+  case 4: case 6: case 9: case 11:
+    return 30;
+  case 2:
+    return QDate::isLeapYear(jahr) ? 29 : 28;
+  default:
+    return 28;
+  }
+}
+
+QDate Wochenanfangermitteln(const QDate &datum) {
+  return datum.isValid() ? datum.addDays(1 - datum.dayOfWeek()) : QDate();
+}
+
+QDate Wochenendeermitteln(const QDate &datum) {
+  return datum.isValid() ? datum.addDays(7 - datum.dayOfWeek()) : QDate();
+}
+
+int Kalenderwocheermitteln(const QDate &datum, int *jahr) {
+  // ISO 8601: counting the Mondays since 1 January puts whole years (2026) one week off.
+  return datum.weekNumber(jahr);
+}
+
+// --- Texts -------------------------------------------------------------------
+
+QString Nullenvoranstellen(int zahl, int breite) {
+  // Qt pads after the sign: (-5, 3) gives "-05".
+  return QStringLiteral("%1").arg(zahl, breite, 10, QLatin1Char('0'));
+}
+
+bool Datumleerpruefen(const QDate &datum) {
+  if (!datum.isValid())
+    return true;
+  return datum == QDate(1899, 12, 30) || datum == QDate(1900, 1, 2) || datum.year() > 4000;
+}
+
+bool Datumleerpruefen(const QDateTime &zeitpunkt) {
+  return !zeitpunkt.isValid() || Datumleerpruefen(zeitpunkt.date());
+}
+
+QString Datumstextbilden(const QDate &datum) {
+  if (Datumleerpruefen(datum))
+    return {};
+  return zweistellig(datum.day()) + "." + zweistellig(datum.month()) + "." + zweistellig(datum.year());
+}
+
+QString Datumstextbilden(const QDateTime &zeitpunkt) {
+  return zeitpunkt.isValid() ? Datumstextbilden(zeitpunkt.date()) : QString();
+}
+
+QString SQLDatumbilden(const QDate &datum) {
+  if (!datum.isValid())
+    return {};
+  return QStringLiteral("%1-%2-%3").arg(datum.year()).arg(datum.month()).arg(datum.day());
+}
+
+QString Uhrzeittextbilden(const QTime &zeit) {
+  return zeit.isValid() ? zweistellig(zeit.hour()) + ":" + zweistellig(zeit.minute()) : QString();
+}
+
+QString Uhrzeittextbilden(const QDateTime &zeitpunkt) {
+  return zeitpunkt.isValid() ? Uhrzeittextbilden(zeitpunkt.time()) : QString();
+}
+
+QString Datumuhrzeittextbilden(const QDateTime &zeitpunkt) {
+  if (!zeitpunkt.isValid())
+    return {};
+  const QDate d = zeitpunkt.date();
+  const int jahr = d.year() < 100 ? d.year() + 2000 : d.year();
+  return zweistellig(d.day()) + "." + zweistellig(d.month()) + "." + QString::number(jahr) + ", " +
+         Uhrzeittextbilden(zeitpunkt.time());
+}
+
+QTime Stundeninuhrzeitumwandeln(double stunden) {
+  if (!(stunden > 0))
+    return QTime(0, 0);
+  if (stunden >= 24)
+    return QTime();
+  const int h = static_cast<int>(std::floor(stunden));
+  // The small allowance keeps 2.3 hours at 02:18 despite binary fractions.
+  const int m = static_cast<int>(std::floor((stunden - h) * 60 + 1e-9));
+  return QTime(h, qMin(m, 59));
+}
+
+std::optional<QDate> Datumtextlesen(const QString &text) {
+  static const QRegularExpression muster(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,4})$"));
+  const auto treffer = muster.match(text.trimmed());
+  if (!treffer.hasMatch())
+    return std::nullopt;
+  int jahr = treffer.captured(3).toInt();
+  if (treffer.capturedLength(3) <= 2) {
+    // Two-digit years lie within 50 years before and 49 after today.
+    const int untergrenze = Uhr::heute().year() - 50;
+    jahr += untergrenze / 100 * 100;
+    if (jahr < untergrenze)
+      jahr += 100;
+  }
+  const QDate datum(jahr, treffer.captured(2).toInt(), treffer.captured(1).toInt());
+  if (!datum.isValid())
+    return std::nullopt;
+  return datum;
+}
+
+bool Datumtextpruefen(QString &text) {
+  if (text.count(QLatin1Char('.')) == 1)
+    text += "." + QString::number(Aktuellesjahrermitteln());
+  return Datumtextlesen(text).has_value();
+}
+
+// --- Period presets ----------------------------------------------------------
+
+QStringList Zeitraumliste() {
+  QStringList liste;
+  for (const char *name : g_zeitraeume)
+    liste << QString::fromUtf8(name);
+  return liste;
+}
+
+int Zeitraumindex(const QString &name) { return Zeitraumliste().indexOf(name); }
+
+void Zeitraumlistefuellen(QComboBox *box) {
+  if (!box)
+    return;
+  // Filling is no choice of the user: no change signals.
+  const QSignalBlocker sperre(box);
+  box->clear();
+  box->addItems(Zeitraumliste());
+  box->setMaxVisibleItems(15);
+  box->setCurrentIndex(ZeitraumAktuelleWoche);
+}
+
+bool Zeitraumgrenzenermitteln(int index, QDate &von, QDate &bis) {
+  const QDate heute = Uhr::heute();
+  const int jahr = heute.year();
+  auto setzen = [&](const QDate &a, const QDate &b) {
+    von = a;
+    bis = b;
+    return true;
+  };
+  switch (index) {
+  case ZeitraumVorjahr:
+    return setzen(QDate(jahr - 1, 1, 1), QDate(jahr - 1, 12, 31));
+  case ZeitraumVormonat: {
+    const QDate m = Monatsanfangermitteln(heute).addMonths(-1);
+    return setzen(m, Monatsendeermitteln(m));
+  }
+  case ZeitraumVorwoche:
+    return setzen(Wochenanfangermitteln(heute.addDays(-7)), Wochenendeermitteln(heute.addDays(-7)));
+  case ZeitraumVortag:
+    return setzen(heute.addDays(-1), heute.addDays(-1));
+  case ZeitraumAktuellesJahr:
+    return setzen(QDate(jahr, 1, 1), QDate(jahr, 12, 31));
+  case ZeitraumAktuellerMonat:
+    return setzen(Monatsanfangermitteln(heute), Monatsendeermitteln(heute));
+  case ZeitraumAktuelleWoche:
+    return setzen(Wochenanfangermitteln(heute), Wochenendeermitteln(heute));
+  case ZeitraumAktuellerTag:
+    return setzen(heute, heute);
+  case ZeitraumNaechstesJahr:
+    return setzen(QDate(jahr + 1, 1, 1), QDate(jahr + 1, 12, 31));
+  case ZeitraumNaechsterMonat: {
+    const QDate m = Monatsanfangermitteln(heute).addMonths(1);
+    return setzen(m, Monatsendeermitteln(m));
+  }
+  case ZeitraumNaechsteWoche:
+    return setzen(Wochenanfangermitteln(heute.addDays(7)), Wochenendeermitteln(heute.addDays(7)));
+  case ZeitraumNaechsterTag:
+    return setzen(heute.addDays(1), heute.addDays(1));
+  case ZeitraumAlleDaten:
+    return setzen(QDate(2000, 1, 1), QDate(2100, 12, 31));
+  case ZeitraumZukuenftig:
+    return setzen(heute, QDate(2100, 12, 31));
+  case ZeitraumNaechsteVierWochen:
+    return setzen(heute, heute.addDays(30));
+  case ZeitraumJahrBisHeute:
+    return setzen(QDate(jahr, 1, 1), heute);
+  case ZeitraumErstesHalbjahr:
+    return setzen(QDate(jahr, 1, 1), QDate(jahr, 6, 30));
+  case ZeitraumZweitesHalbjahr:
+    return setzen(QDate(jahr, 7, 1), QDate(jahr, 12, 31));
+  case ZeitraumNaechsteDreiTage:
+    return setzen(heute, heute.addDays(3));
+  default:  // "Benutzerdefiniert", "ist leer", "ist nicht leer" and unknown indices
+    return false;
+  }
+}
+
+bool Zeitraumgrenzenermitteln(const QString &name, QDate &von, QDate &bis) {
+  return Zeitraumgrenzenermitteln(Zeitraumindex(name), von, bis);
+}
+
+// --- Time lists --------------------------------------------------------------
+
+QStringList Uhrzeitlisteerstellen(int vonStunde, int bisStunde) {
+  QStringList liste;
+  for (int h = qMax(vonStunde, 0); h <= qMin(bisStunde, 23); ++h)
+    for (int m = 0; m < 60; m += 15)
+      liste << zweistellig(h) + ":" + zweistellig(m);
+  return liste;
+}
+
+int Schichtstunde(const QString &text, int vorgabe) {
+  static const QRegularExpression muster(QStringLiteral("^\\s*(\\d{1,2})"));
+  const auto treffer = muster.match(text);
+  return treffer.hasMatch() ? treffer.captured(1).toInt() : vorgabe;
+}
+
+namespace {
+// Shows the text and selects its entry when the list has one; an empty text selects nothing.
+void uhrzeitlisteZeigen(QComboBox *box, int vonStunde, int bisStunde, const QString &text) {
+  if (!box)
+    return;
+  const QSignalBlocker sperre(box);
+  box->setEditable(true);
+  box->clear();
+  box->addItems(Uhrzeitlisteerstellen(vonStunde, bisStunde));
+  const int index = text.isEmpty() ? -1 : box->findText(text, Qt::MatchExactly);
+  box->setCurrentIndex(index);
+  if (index < 0)
+    box->setEditText(text);
+}
+}  // namespace
+
+void Uhrzeitlistefuellen(QComboBox *box, int vonStunde, int bisStunde, const QTime &zeit) {
+  // 00:00 is the old time value 0, which stands for "no time".
+  const bool leer = !zeit.isValid() || zeit == QTime(0, 0);
+  uhrzeitlisteZeigen(box, vonStunde, bisStunde, leer ? QString() : Uhrzeittextbilden(zeit));
+}
+
+void Uhrzeitlistefuellen(QComboBox *box, int vonStunde, int bisStunde, const QDateTime &zeit) {
+  // Midnight of a real day is a time; only the zero point and before is "no time".
+  const bool leer = !zeit.isValid() || zeit <= nullpunkt();
+  uhrzeitlisteZeigen(box, vonStunde, bisStunde, leer ? QString() : Uhrzeittextbilden(zeit.time()));
+}
+
+namespace {
+void stundenbereich(bool schicht, int &von, int &bis) {
+  if (schicht) {
+    von = Schichtstunde(Konfig.Schicht1von, 8);
+    bis = Schichtstunde(Konfig.Schicht2bis, 18);
+  } else {
+    von = Konfig.fuehrungsbeginn;
+    bis = Konfig.fuehrungsende;
+  }
+}
+}  // namespace
+
+void Uhrzeitlistefuellen(QComboBox *box, bool schicht, const QTime &zeit) {
+  int von = 0, bis = 0;
+  stundenbereich(schicht, von, bis);
+  Uhrzeitlistefuellen(box, von, bis, zeit);
+}
+
+void Uhrzeitlistefuellen(QComboBox *box, bool schicht, const QDateTime &zeit) {
+  int von = 0, bis = 0;
+  stundenbereich(schicht, von, bis);
+  Uhrzeitlistefuellen(box, von, bis, zeit);
+}
+
+std::optional<QTime> Uhrzeittextlesen(const QString &text) {
+  static const QRegularExpression muster(
+      QStringLiteral("^(\\d{1,2})(?::(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+  const auto treffer = muster.match(text.trimmed());
+  if (!treffer.hasMatch())
+    return std::nullopt;
+  const QTime zeit(treffer.captured(1).toInt(), treffer.captured(2).toInt(), treffer.captured(3).toInt());
+  if (!zeit.isValid())
+    return std::nullopt;
+  return zeit;
+}
+
+std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum) {
+  const QString text = box ? box->currentText() : QString();
+  if (text.trimmed().isEmpty())
+    return QDateTime(datum, QTime(0, 0));
+  const auto zeit = Uhrzeittextlesen(text);
+  if (!zeit) {
+    Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!"), box);
+    if (box)
+      box->setFocus();
+    return std::nullopt;
+  }
+  return QDateTime(datum, *zeit);
+}
