@@ -1,0 +1,370 @@
+#include "Fuehrungkopieren.h"
+
+#include "Preise.h"
+#include "Raumbelegungskopien.h"
+#include "core/Konfiguration.h"
+#include "core/Tools.h"
+#include "platform/Meldungen.h"
+#include "platform/Tabelle.h"
+#include "platform/Uhr.h"
+#include "platform/Verbindung.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
+const QString kGesplittet = QStringLiteral("Datensatz gesplittet");
+
+// Columns a copy takes over from its source unchanged.
+const char *const kKopierspalten[] = {
+    "subthema",     "anreise",     "sprache",       "bemerkungen",       "bemerkungen2", "zahlungsart",
+    "teilnehmerzahl", "themennr",  "ermaessigt",    "bestaetigt",        "nichterschienen", "bezahlt",
+    "preis",        "kategorie",   "treffpunkt",    "zuzahlendeteilnehmer", "buchungsnr", "honorarmittelzaehler",
+    "GruppenBezirk", "fuehrungenaltersstruktur", "zahlungsdatum", "ansprechpartner", "ansprechpartnernr", "herkunft",
+    "gruppenbeschreibung", "gruppentyp", "gruppenland", "gruppenbundesland", "sab", "sbis",
+    "smuster",      "spin1",       "spin2",         "spin3",             "smo",          "sdi",
+    "smi",          "sdo",         "sfr",           "ssa",               "sso"};
+
+// Columns a split part takes over from the split tour.
+const char *const kSplittspalten[] = {
+    "von",         "bis",          "themennr",    "subthema",     "gruppennr",   "ansprechpartner", "ansprechpartnernr",
+    "anreise",     "sprache",      "treffpunkt",  "bemerkungen",  "bemerkungen2", "zahlungsart",    "kategorie",
+    "preis",       "buchungsnr",   "herkunft",    "gruppenbeschreibung", "gruppentyp", "gruppenland", "gruppenbundesland",
+    "fuehrungenaltersstruktur", "ermaessigt", "bestaetigt", "nichterschienen", "bezahlt", "zahlungsdatum"};
+
+QVariant schluesselOderNull(int schluessel) { return schluessel > 0 ? QVariant(schluessel) : QVariant(); }
+
+// One history row on the same connection, so that it belongs to the transaction of the split.
+// Like every history row, a failure to write it is not reported.
+void historieschreiben(TTabelle &historie, const TFuehrungsvorgaben &vorgaben, const QString &vorgang, int datensatz,
+                       const QString &feld, const QString &alt, const QString &neu) {
+  TDatensatz h = historie.neuerDatensatz();
+  h.setzen(QStringLiteral("nutzer"), vorgaben.benutzername);
+  h.setzen(QStringLiteral("datum"), Uhr::jetzt());
+  h.setzen(QStringLiteral("vorgang"), vorgang);
+  h.setzen(QStringLiteral("datensatzzaehler"), datensatz);
+  h.setzen(QStringLiteral("tabellenname"), QStringLiteral("fuehrungen"));
+  h.setzen(QStringLiteral("pcname"), Computernameermitteln());
+  h.setzen(QStringLiteral("feldname"), feld);
+  h.setzen(QStringLiteral("feldwert"), alt);
+  h.setzen(QStringLiteral("neuerfeldwert"), neu);
+  historie.einfuegen(h);
+}
+
+// The yes/no columns of the tour table (TINYINT(1)).
+bool jaNeinSpalten(TVerbindung &v, QStringList &spalten) {
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                      "AND TABLE_NAME = 'fuehrungen' AND COLUMN_TYPE = 'tinyint(1)'")))
+    return false;
+  while (q.next())
+    spalten << q.value(0).toString();
+  return true;
+}
+
+double eigenerPreis(TVerbindung &v, const TDatensatz &f) {
+  return Themenpreisberechnen(v, f.alsInt(QStringLiteral("themennr")), f.alsInt(QStringLiteral("teilnehmerzahl")),
+                              f.alsInt(QStringLiteral("zuzahlendeteilnehmer")), true, f.alsInt(QStringLiteral("teilnehmerermaessigt")),
+                              f.alsDouble(QStringLiteral("preis")));
+}
+
+double honorar(TVerbindung &v, const TDatensatz &f, const TFuehrungsvorgaben &vorgaben) {
+  return Honorarberechnen(v, f.alsSchluessel(QStringLiteral("guidenr")), f.alsInt(QStringLiteral("themennr")),
+                          f.alsDatumZeit(QStringLiteral("von")), f.alsDatumZeit(QStringLiteral("bis")), vorgaben.honorarabhaengigvomguide);
+}
+
+// The copy itself, inside the caller's transaction: the new key, -1 when the source is not
+// found, -2 when a write failed.
+int kopieren(TVerbindung &v, TTabelle &fuehrungen, const QStringList &jaNein, int quelle, const QDateTime &von, const QDateTime &bis,
+             const TFuehrungsvorgaben &vorgaben) {
+  const std::optional<TDatensatz> q = fuehrungen.finden(quelle);
+  if (!q)
+    return fuehrungen.letzterFehler().isEmpty() ? -1 : -2;
+
+  TDatensatz neu = fuehrungen.neuerDatensatz();
+  for (const char *spalte : kKopierspalten)
+    neu.setzen(QLatin1String(spalte), q->wert(QLatin1String(spalte)));
+  neu.setzen(QStringLiteral("gruppennr"), schluesselOderNull(q->alsSchluessel(QStringLiteral("gruppennr"))));
+
+  const QDateTime quellvon = q->alsDatumZeit(QStringLiteral("von"));
+  const QDateTime neuvon = von.isValid() ? von : quellvon;
+  neu.setzen(QStringLiteral("von"), neuvon.isValid() ? QVariant(neuvon) : QVariant());
+  neu.setzen(QStringLiteral("bis"), bis.isValid() ? QVariant(bis) : q->wert(QStringLiteral("bis")));
+  // The arrival moves with the start, so that a copy on another day does not arrive on the source's day.
+  const QDateTime ankunft = q->alsDatumZeit(QStringLiteral("ankunft"));
+  if (ankunft.isValid() && quellvon.isValid() && neuvon.isValid())
+    neu.setzen(QStringLiteral("ankunft"), neuvon.addSecs(quellvon.secsTo(ankunft)));
+  else
+    neu.setzen(QStringLiteral("ankunft"), q->wert(QStringLiteral("ankunft")));
+
+  int guide = vorgaben.platzhalterguide;
+  const int quellguide = q->alsSchluessel(QStringLiteral("guidenr"));
+  if (quellguide > 0) {
+    QSqlQuery g = v.neueAbfrage();
+    if (!v.ausfuehren(g, QStringLiteral("SELECT istaudioguide FROM guides WHERE zaehler = ?"), {quellguide}))
+      return -2;
+    if (g.next() && g.value(0).toInt() != 0)
+      guide = quellguide;
+  }
+  neu.setzen(QStringLiteral("guidenr"), schluesselOderNull(guide));
+
+  const QDateTime jetzt = Uhr::jetzt();
+  neu.setzen(QStringLiteral("angelegtvonnutzernr"), schluesselOderNull(vorgaben.benutzernr));
+  neu.setzen(QStringLiteral("angelegtam"), jetzt);
+  neu.setzen(QStringLiteral("letzteaenderung"), jetzt);
+  neu.setzen(QStringLiteral("letzteaenderungvon"), vorgaben.vollstaendigerbenutzername);
+  neu.setzen(QStringLiteral("absage"), 0);
+  neu.setzen(QStringLiteral("storno"), 0);
+  for (const QString &spalte : jaNein)
+    if (neu.istNull(spalte))
+      neu.setzen(spalte, 0);
+  // Derived values last, from the values the copy now has.
+  neu.setzen(QStringLiteral("honorar"), honorar(v, neu, vorgaben));
+  neu.setzen(QStringLiteral("gesamtpreisspalte"), eigenerPreis(v, neu));
+
+  const QVariant schluessel = fuehrungen.einfuegen(neu);
+  if (!schluessel.isValid())
+    return -2;
+  if (vorgaben.spaltenaktualisieren)
+    vorgaben.spaltenaktualisieren(schluessel.toInt());
+  return schluessel.toInt();
+}
+
+} // namespace
+
+TFuehrungsvorgaben FuehrungsvorgabenausKonfig() {
+  TFuehrungsvorgaben v;
+  v.benutzernr = Konfig.Benutzernr;
+  v.benutzername = Konfig.Benutzername;
+  v.vollstaendigerbenutzername = Konfig.vollstaendigerbenutzername;
+  v.platzhalterguide = Konfig.nichtgebuchterGuide.trimmed().toInt();
+  v.maximaleTeilnehmerzahl = Konfig.maximaleTeilnehmerzahlproGruppe;
+  v.teilnehmerinlehreraufsplitten = Konfig.FuherungTeilnehmerinLeheraufsplitten;
+  v.honorarabhaengigvomguide = Konfig.honorarabhaengigvomguide;
+  return v;
+}
+
+int Fuehrungkopieren(TVerbindung &v, int quelle, const QDateTime &von, const QDateTime &bis, const TFuehrungsvorgaben &vorgaben) {
+  int ergebnis = -2;
+  {
+    TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
+    QStringList jaNein;
+    TTransaktion transaktion(v);
+    if (transaktion.ok() && fuehrungen.oeffnen() && jaNeinSpalten(v, jaNein)) {
+      ergebnis = kopieren(v, fuehrungen, jaNein, quelle, von, bis, vorgaben);
+      if (ergebnis >= 0 && !transaktion.bestaetigen())
+        ergebnis = -2;
+    }
+  }
+  if (ergebnis == -2)
+    Meldungen::hinweis(kFehler);
+  return ergebnis < 0 ? -1 : ergebnis;
+}
+
+QList<int> Fuehrungserieeintragen(TVerbindung &v, int quelle, const QList<QDate> &tage, const QTime &beginn, const QTime &ende,
+                                  const TFuehrungsvorgaben &vorgaben) {
+  QList<int> kopien;
+  bool ok = false;
+  {
+    TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
+    QStringList jaNein;
+    TTransaktion transaktion(v);
+    if (transaktion.ok() && fuehrungen.oeffnen() && jaNeinSpalten(v, jaNein)) {
+      const std::optional<TDatensatz> q = fuehrungen.finden(quelle);
+      ok = fuehrungen.letzterFehler().isEmpty();
+      const int raum = q ? q->alsSchluessel(QStringLiteral("raumbelegungszaehler")) : 0;
+      for (int i = 0; q && ok && i < tage.size(); ++i) {
+        // An empty time counts as 00:00.
+        const QDateTime von(tage[i], beginn.isValid() ? beginn : QTime(0, 0));
+        const QDateTime bis(tage[i], ende.isValid() ? ende : QTime(0, 0));
+        const int kopie = kopieren(v, fuehrungen, jaNein, quelle, von, bis, vorgaben);
+        ok = kopie >= 0;
+        if (!ok)
+          break;
+        kopien << kopie;
+        if (raum <= 0)
+          continue;
+        const int neuerRaum = RaumbelegungkopierenohneMeldung(v, raum, true, false, von, bis, -1, vorgaben.benutzernr);
+        if (neuerRaum == -2) {
+          ok = false;
+        } else if (neuerRaum >= 0) {
+          // The main booking of a tour is always one of its linked bookings.
+          ok = v.aendern(QStringLiteral("UPDATE fuehrungen SET raumbelegungszaehler = ? WHERE zaehler = ?"), {neuerRaum, kopie}) >= 0 &&
+               v.aendern(QStringLiteral("INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (?, ?)"), {kopie, neuerRaum}) >= 0;
+        }
+      }
+      ok = ok && transaktion.bestaetigen();
+    }
+  }
+  if (!ok) {
+    kopien.clear();
+    Meldungen::hinweis(kFehler);
+  }
+  return kopien;
+}
+
+// --- Split ------------------------------------------------------------------------------------
+
+TSplittaufteilung Aufteilungberechnen(int teilnehmer, int teile, bool aufteilen) {
+  TSplittaufteilung a;
+  a.teile = teile;
+  if (teile > 0) {
+    a.proFuehrung = teilnehmer / teile;
+    a.rest = teilnehmer - a.proFuehrung * teile;
+  }
+  if (!aufteilen) {
+    a.rest = 0;
+    a.proFuehrung = teilnehmer;
+  }
+  if (a.rest == 0) {
+    a.text = QStringLiteral("Führungen mit %1 Teilnehmern.").arg(a.proFuehrung);
+  } else {
+    for (int i = 1; i <= teile; ++i)
+      a.text += QStringLiteral("%1: %2 Teiln.\r").arg(i).arg(i <= a.rest ? a.proFuehrung + 1 : a.proFuehrung);
+  }
+  return a;
+}
+
+int Splittteilevorschlagen(int teilnehmer, int maximaleTeilnehmerzahl) {
+  const int n = std::max(teilnehmer, 0);
+  const int m = maximaleTeilnehmerzahl > 0 ? maximaleTeilnehmerzahl : 15;
+  // n / m rounded, an exact half to the even neighbour, in whole numbers.
+  int k = n / m;
+  const int rest2 = 2 * (n % m);
+  if (rest2 > m || (rest2 == m && k % 2 != 0))
+    ++k;
+  return k <= 1 ? 2 : k;
+}
+
+int Splittteilestartberechnung(int teilnehmer, int teile) {
+  if (teile > 0 && teilnehmer / teile > 20)
+    return teile + 1;
+  return teile;
+}
+
+bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dialog, const TFuehrungsvorgaben &vorgaben,
+                         QList<int> *neueFuehrungen) {
+  if (neueFuehrungen)
+    neueFuehrungen->clear();
+  TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
+  TTabelle historie(v, QStringLiteral("nutzerhistorie"));
+  if (!fuehrungen.oeffnen() || !historie.oeffnen()) {
+    Meldungen::hinweis(kFehler);
+    return false;
+  }
+  const std::optional<TDatensatz> f = fuehrungen.finden(fuehrung);
+  if (!f) {
+    if (!fuehrungen.letzterFehler().isEmpty())
+      Meldungen::hinweis(kFehler);
+    return false;
+  }
+  const int n = f->alsInt(QStringLiteral("teilnehmerzahl"));
+  const int z = f->alsInt(QStringLiteral("zuzahlendeteilnehmer"));
+  const int k0 = f->alsInt(QStringLiteral("zaehler"));
+  const int g = f->alsInt(QStringLiteral("gesplittetvon"));
+  const int gruppe = g > 0 ? g : k0;
+
+  // The tour heads its split group from now on (also when the dialog is cancelled). A part of an
+  // earlier split stays in that split's group together with its new parts.
+  if (g != gruppe && v.aendern(QStringLiteral("UPDATE fuehrungen SET gesplittetvon = ? WHERE zaehler = ?"), {gruppe, k0}) < 0) {
+    Meldungen::hinweis(kFehler);
+    return false;
+  }
+
+  TSplittwahl wahl;
+  wahl.teilnehmer = n;
+  wahl.frage = QStringLiteral("Eine Führung mit %1 Teilnehmer aufsplitten in:").arg(n);
+  wahl.teile = Splittteilestartberechnung(n, Splittteilevorschlagen(n, vorgaben.maximaleTeilnehmerzahl));
+  wahl.aufteilen = true;
+  if (!dialog || !dialog(wahl))
+    return false;
+  if (wahl.teile < 1)
+    return true;
+  const TSplittaufteilung a = Aufteilungberechnen(n, wahl.teile, wahl.aufteilen);
+
+  QList<int> neu;
+  bool ok = false;
+  {
+    TTransaktion transaktion(v);
+    ok = transaktion.ok();
+
+    // The split tour keeps the first share; the paying count shrinks by those moved away
+    // (never below 0).
+    const int y = a.rest > 0 ? a.proFuehrung + 1 : a.proFuehrung;
+    TDatensatz geteilt = *f;
+    geteilt.setzen(QStringLiteral("gesplittetvon"), gruppe);
+    geteilt.setzen(QStringLiteral("teilnehmerzahl"), y);
+    geteilt.setzen(QStringLiteral("zuzahlendeteilnehmer"), std::max(0, y + z - n));
+    geteilt.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+    geteilt.setzen(QStringLiteral("gesamtpreisspalte"), eigenerPreis(v, geteilt));
+    ok = ok && fuehrungen.aendern(geteilt, &*f);
+    if (ok) {
+      if (vorgaben.spaltenaktualisieren)
+        vorgaben.spaltenaktualisieren(k0);
+      historieschreiben(historie, vorgaben, kGesplittet, k0, QStringLiteral("Teilnehmer"), QString::number(n), QString::number(y));
+    }
+
+    QVariant ankunft = f->wert(QStringLiteral("ankunft"));
+    if (ankunft.isNull())
+      ankunft = f->wert(QStringLiteral("von"));
+    for (int i = 2; ok && i <= a.teile; ++i) {
+      const int anteil = a.rest >= i ? a.proFuehrung + 1 : a.proFuehrung;
+      TDatensatz teil = fuehrungen.neuerDatensatz();
+      for (const char *spalte : kSplittspalten)
+        teil.setzen(QLatin1String(spalte), f->wert(QLatin1String(spalte)));
+      teil.setzen(QStringLiteral("honorarmittelzaehler"), schluesselOderNull(f->alsSchluessel(QStringLiteral("honorarmittelzaehler"))));
+      teil.setzen(QStringLiteral("angelegtam"), f->wert(QStringLiteral("angelegtam")));
+      teil.setzen(QStringLiteral("angelegtvonnutzernr"), schluesselOderNull(vorgaben.benutzernr));
+      teil.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+      teil.setzen(QStringLiteral("teilnehmerzahl"), anteil);
+      teil.setzen(QStringLiteral("zuzahlendeteilnehmer"), anteil);
+      teil.setzen(QStringLiteral("guidenr"), schluesselOderNull(vorgaben.platzhalterguide));
+      teil.setzen(QStringLiteral("ankunft"), ankunft);
+      teil.setzen(QStringLiteral("gesplittetvon"), gruppe);
+      teil.setzen(QStringLiteral("absage"), 0);
+      teil.setzen(QStringLiteral("storno"), 0);
+      teil.setzen(QStringLiteral("teilnehmernichtgesplittet"), wahl.aufteilen ? 0 : 1);
+      if (vorgaben.teilnehmerinlehreraufsplitten)
+        teil.setzen(QStringLiteral("anzahlschueler"), anteil);
+      // Derived values after guide, topic and times are set.
+      teil.setzen(QStringLiteral("honorar"), honorar(v, teil, vorgaben));
+      teil.setzen(QStringLiteral("gesamtpreisspalte"), eigenerPreis(v, teil));
+      const QVariant schluessel = fuehrungen.einfuegen(teil);
+      ok = schluessel.isValid();
+      if (!ok)
+        break;
+      neu << schluessel.toInt();
+      if (vorgaben.spaltenaktualisieren)
+        vorgaben.spaltenaktualisieren(schluessel.toInt());
+      historieschreiben(historie, vorgaben, kGesplittet, schluessel.toInt(), QStringLiteral("Teilnehmer"), QString::number(n),
+                        QString::number(anteil));
+    }
+    ok = ok && transaktion.bestaetigen();
+  }
+  if (!ok) {
+    Meldungen::hinweis(kFehler);
+    return false;
+  }
+  if (neueFuehrungen)
+    *neueFuehrungen = neu;
+  return true;
+}
+
+std::pair<int, int> Splittteilnehmersummieren(TVerbindung &v, int fuehrung) {
+  if (fuehrung <= 0)
+    return {0, 0};
+  QSqlQuery q = v.neueAbfrage();
+  // A tour outside any split group counts alone, not with every other unsplit tour.
+  if (!v.ausfuehren(q,
+                    QStringLiteral("SELECT COALESCE(SUM(t.teilnehmerzahl), 0), COALESCE(SUM(t.zuzahlendeteilnehmer), 0) "
+                                   "FROM fuehrungen f JOIN fuehrungen t ON (f.gesplittetvon > 0 AND t.gesplittetvon = f.gesplittetvon) "
+                                   "OR ((f.gesplittetvon IS NULL OR f.gesplittetvon <= 0) AND t.zaehler = f.zaehler) "
+                                   "WHERE f.zaehler = ?"),
+                    {fuehrung}) ||
+      !q.next())
+    return {0, 0};
+  return {q.value(0).toInt(), q.value(1).toInt()};
+}

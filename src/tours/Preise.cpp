@@ -1,0 +1,141 @@
+#include "Preise.h"
+
+#include "core/Konfiguration.h"
+#include "platform/Datensatz.h"
+#include "platform/Verbindung.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+double Betragrunden(double betrag) {
+  if (!std::isfinite(betrag))
+    return 0.0;
+  const double cent = betrag * 100.0;
+  const double unten = std::floor(cent);
+  // 0.135 is stored as 0.13500000000000000888 and 0.145 as 0.14499999999999999: a half cent
+  // within the last few bits of the double counts as exact, as the amount reads in decimals.
+  const double toleranz = 1e-11 * std::max(1.0, std::abs(cent));
+  double gerundet;
+  if (std::abs(cent - unten - 0.5) <= toleranz)
+    gerundet = std::fmod(unten, 2.0) == 0.0 ? unten : unten + 1.0;
+  else
+    gerundet = std::round(cent);
+  return gerundet / 100.0 + 0.0;  // + 0.0 turns -0.0 into 0.0
+}
+
+TThemenpreisdaten Themenpreisdatenlesen(TVerbindung &v, int themennr) {
+  TThemenpreisdaten d;
+  if (themennr <= 0)
+    return d;
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q,
+                    QStringLiteral("SELECT preismitteilnehmerzahlmul, preiserm, mindestpreis, preisminbispersonen, honorarprostunde "
+                                   "FROM themen WHERE zaehler = ?"),
+                    {themennr}) ||
+      !q.next())
+    return d;
+  d.gefunden = true;
+  d.mitTeilnehmerzahlmultiplizieren = q.value(0).toInt() != 0;
+  d.preisermaessigt = q.value(1).toDouble();
+  if (!q.isNull(2))
+    d.mindestpreis = q.value(2).toDouble();
+  if (!q.isNull(3))
+    d.mindestpreisbispersonen = q.value(3).toInt();
+  d.honorarprostunde = q.value(4).toDouble();
+  return d;
+}
+
+double Themenpreisberechnen(const TThemenpreisdaten &t, int zuzahlende, bool mitMindestpreis, int ermaessigte, double preis) {
+  if (!t.gefunden)
+    return 0.0;
+  double ergebnis;
+  if (t.mitTeilnehmerzahlmultiplizieren) {
+    ergebnis = preis * zuzahlende;
+    if (ermaessigte > 0 && preis > 0)
+      ergebnis += t.preisermaessigt * ermaessigte;
+  } else {
+    ergebnis = preis;
+    if (ermaessigte > 0 && preis > 0)
+      ergebnis += t.preisermaessigt;
+  }
+  if (mitMindestpreis && t.mindestpreis && *t.mindestpreis > ergebnis) {
+    if (!t.mindestpreisbispersonen || *t.mindestpreisbispersonen >= zuzahlende)
+      ergebnis = *t.mindestpreis;
+  }
+  return ergebnis;
+}
+
+double Themenpreisberechnen(TVerbindung &v, int themennr, int /*geplante*/, int zuzahlende, bool mitMindestpreis, int ermaessigte,
+                            double preis) {
+  return Themenpreisberechnen(Themenpreisdatenlesen(v, themennr), zuzahlende, mitMindestpreis, ermaessigte, preis);
+}
+
+double Gesamtpreisberechnen(TVerbindung &v, int fuehrung, int themennr, int geplante, double preis, int zuzahlende, int ermaessigte,
+                            const QString &buchungsnr, const QString &einrichtung) {
+  double summe = Themenpreisberechnen(v, themennr, geplante, zuzahlende, true, ermaessigte, preis);
+  if (buchungsnr.isEmpty() || einrichtung != QLatin1String("Kestrafon"))
+    return summe;
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q,
+                    QStringLiteral("SELECT themennr, zuzahlendeteilnehmer, teilnehmerermaessigt, preis FROM fuehrungen "
+                                   "WHERE buchungsnr = ? AND zaehler <> ? ORDER BY buchungsnr, von"),
+                    {buchungsnr, fuehrung}))
+    return summe;
+  QHash<int, TThemenpreisdaten> themen;
+  while (q.next()) {
+    const int nr = q.value(0).toInt();
+    if (!themen.contains(nr))
+      themen.insert(nr, Themenpreisdatenlesen(v, nr));
+    summe += Themenpreisberechnen(themen.value(nr), q.value(1).toInt(), false, q.value(2).toInt(), q.value(3).toDouble());
+  }
+  return summe;
+}
+
+double Gesamtpreisberechnen(TVerbindung &v, int fuehrung, int themennr, int geplante, double preis, int zuzahlende, int ermaessigte,
+                            const QString &buchungsnr) {
+  return Gesamtpreisberechnen(v, fuehrung, themennr, geplante, preis, zuzahlende, ermaessigte, buchungsnr, Einrichtunglesen());
+}
+
+qint64 Honorarminuten(const QDateTime &von, const QDateTime &bis) {
+  if (!von.isValid() || !bis.isValid())
+    return 0;
+  return std::abs(von.secsTo(bis)) / 60;
+}
+
+double Honorarausstundensatz(const QDateTime &von, const QDateTime &bis, double stundensatz) {
+  return Betragrunden(static_cast<double>(Honorarminuten(von, bis)) / 60.0 * stundensatz);
+}
+
+double Honorarberechnen(TVerbindung &v, int guidenr, int themennr, const QDateTime &von, const QDateTime &bis, bool vomGuide) {
+  double satz = 0.0;
+  if (vomGuide) {
+    if (guidenr > 0)
+      satz = v.einzelwert(QStringLiteral("SELECT stundensatz FROM guides WHERE zaehler = ?"), {guidenr}).toDouble();
+  } else {
+    satz = Themenpreisdatenlesen(v, themennr).honorarprostunde;
+  }
+  return Honorarausstundensatz(von, bis, satz);
+}
+
+double Honorarberechnen(TVerbindung &v, int guidenr, int themennr, const QDateTime &von, const QDateTime &bis) {
+  return Honorarberechnen(v, guidenr, themennr, von, bis, Konfig.honorarabhaengigvomguide);
+}
+
+void Fuehrungvorbelegen(TVerbindung &v, TDatensatz &fuehrung, const QString &honorarmittel, const QString &zahlungsart) {
+  if (!honorarmittel.isEmpty() && honorarmittel != QLatin1String("leer")) {
+    // BINARY: the name must match exactly, letter case and accents included.
+    const QVariant nr =
+        v.einzelwert(QStringLiteral("SELECT zaehler FROM honorarmittel WHERE BINARY honorarmittel = ? ORDER BY zaehler LIMIT 1"),
+                     {honorarmittel});
+    if (!nr.isNull())
+      fuehrung.setzen(QStringLiteral("honorarmittelzaehler"), nr.toInt());
+  }
+  fuehrung.setzen(QStringLiteral("zahlungsart"), zahlungsart);
+}
+
+void Fuehrungvorbelegen(TVerbindung &v, TDatensatz &fuehrung) {
+  Fuehrungvorbelegen(v, fuehrung, Konfig.DefaultAngebotewerte.Honorarmittel, Konfig.default_zahlungsart);
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class TVerbindung;
+class TDatensatz;
+
+// Prices of tours and fees of guides. Amounts are euro as double, counts are int.
+
+// Rounds to cents; an exact half cent (as the amount reads in decimals) goes to the even cent.
+double Betragrunden(double betrag);
+
+// What the price of a tour takes from its topic (table themen).
+struct TThemenpreisdaten {
+  bool gefunden = false;
+  bool mitTeilnehmerzahlmultiplizieren = false;  // preismitteilnehmerzahlmul
+  double preisermaessigt = 0.0;                  // preiserm
+  std::optional<double> mindestpreis;
+  std::optional<int> mindestpreisbispersonen;    // preisminbispersonen
+  double honorarprostunde = 0.0;
+};
+TThemenpreisdaten Themenpreisdatenlesen(TVerbindung &verbindung, int themennr);
+
+// The price of one tour: price × paying (or the flat price), plus the reduced price per reduced
+// participant (once for a flat price) when the price is above 0, raised to the topic's minimum
+// price when asked for and the paying count does not exceed preisminbispersonen.
+// An unknown topic gives 0.
+double Themenpreisberechnen(const TThemenpreisdaten &thema, int zuzahlende, bool mitMindestpreis, int ermaessigte, double preis);
+double Themenpreisberechnen(TVerbindung &verbindung, int themennr, int geplante, int zuzahlende, bool mitMindestpreis,
+                            int ermaessigte, double preis);
+
+// Total price of a booking: the tour's own price with minimum price; for the institution
+// "Kestrafon" plus the prices (without minimum) of the other tours under the same booking number.
+double Gesamtpreisberechnen(TVerbindung &verbindung, int fuehrung, int themennr, int geplante, double preis, int zuzahlende,
+                            int ermaessigte, const QString &buchungsnr, const QString &einrichtung);
+// The same with the institution from config.ini.
+double Gesamtpreisberechnen(TVerbindung &verbindung, int fuehrung, int themennr, int geplante, double preis, int zuzahlende,
+                            int ermaessigte, const QString &buchungsnr);
+
+// Whole minutes between the two moments, whatever their order; 0 when one is empty.
+qint64 Honorarminuten(const QDateTime &von, const QDateTime &bis);
+// The fee for a period at an hourly rate, rounded to cents.
+double Honorarausstundensatz(const QDateTime &von, const QDateTime &bis, double stundensatz);
+// The guide fee: the guide's stundensatz when vomGuide, else the topic's honorarprostunde
+// (0 when the guide or topic is not found).
+double Honorarberechnen(TVerbindung &verbindung, int guidenr, int themennr, const QDateTime &von, const QDateTime &bis,
+                        bool vomGuide);
+// The same with Konfig.honorarabhaengigvomguide.
+double Honorarberechnen(TVerbindung &verbindung, int guidenr, int themennr, const QDateTime &von, const QDateTime &bis);
+
+// Presets of a new tour row: the fee source named honorarmittel (exact name; none for "" and
+// "leer") and the payment type. Sets fields only; the caller stores the row.
+void Fuehrungvorbelegen(TVerbindung &verbindung, TDatensatz &fuehrung, const QString &honorarmittel, const QString &zahlungsart);
+// The same with Konfig.DefaultAngebotewerte.Honorarmittel and Konfig.default_zahlungsart.
+void Fuehrungvorbelegen(TVerbindung &verbindung, TDatensatz &fuehrung);

@@ -1,0 +1,161 @@
+#include "Raumbelegungskopien.h"
+
+#include "core/Konfiguration.h"
+#include "platform/Meldungen.h"
+#include "platform/Tabelle.h"
+#include "platform/Uhr.h"
+#include "platform/Verbindung.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
+
+// The values a copy takes over (von and bis only into a new booking).
+const char *const kWerte[] = {"gruppennr",        "anreise",  "caterer",   "bemerkungen",           "zahlungsart",
+                              "teilnehmerzahl",   "artderveranstaltung",   "raumnr", "herkunft", "ansprechpartnervorort",
+                              "ansprechpartner",  "ansprechpartnernr",     "preis",  "thema"};
+
+} // namespace
+
+int RaumbelegungkopierenohneMeldung(TVerbindung &v, int quelle, bool serie, bool aufvorhandene, const QDateTime &von,
+                                    const QDateTime &bis, int ziel, int benutzernr) {
+  TTabelle raum(v, QStringLiteral("raumbelegungen"));
+  if (!raum.oeffnen())
+    return -2;
+  const std::optional<TDatensatz> q = raum.finden(quelle);
+  if (!q)
+    return raum.letzterFehler().isEmpty() ? -1 : -2;
+
+  TTransaktion transaktion(v);
+  if (!transaktion.ok())
+    return -2;
+  if (serie && v.aendern(QStringLiteral("UPDATE raumbelegungen SET serienzaehler = ? WHERE zaehler = ?"), {quelle, quelle}) < 0)
+    return -2;
+
+  TDatensatz zeile;
+  TDatensatz vorher;
+  if (aufvorhandene) {
+    const std::optional<TDatensatz> z = raum.finden(ziel);
+    if (!z)
+      return raum.letzterFehler().isEmpty() ? -1 : -2;  // rolls back the series key too
+    zeile = *z;
+    vorher = *z;
+  } else {
+    zeile = raum.neuerDatensatz();
+    zeile.setzen(QStringLiteral("angelegtvonnutzernr"), benutzernr > 0 ? QVariant(benutzernr) : QVariant());
+    zeile.setzen(QStringLiteral("angelegtam"), Uhr::jetzt());
+    zeile.setzen(QStringLiteral("von"), von.isValid() ? QVariant(von) : q->wert(QStringLiteral("von")));
+    zeile.setzen(QStringLiteral("bis"), bis.isValid() ? QVariant(bis) : q->wert(QStringLiteral("bis")));
+  }
+  zeile.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+  for (const char *spalte : kWerte)
+    zeile.setzen(QLatin1String(spalte), q->wert(QLatin1String(spalte)));
+  if (q->alsSchluessel(QStringLiteral("gruppennr")) <= 0)
+    zeile.setzenNull(QStringLiteral("gruppennr"));
+  if (serie)
+    zeile.setzen(QStringLiteral("serienzaehler"), quelle);
+
+  int schluessel;
+  if (aufvorhandene) {
+    if (!raum.aendern(zeile, &vorher))
+      return -2;
+    schluessel = ziel;
+  } else {
+    const QVariant neu = raum.einfuegen(zeile);
+    if (!neu.isValid())
+      return -2;
+    schluessel = neu.toInt();
+  }
+  if (!transaktion.bestaetigen())
+    return -2;
+  return schluessel;
+}
+
+int Raumbelegungkopieren(TVerbindung &v, int quelle, bool serie, bool aufvorhandene, const QDateTime &von, const QDateTime &bis,
+                         int ziel, int benutzernr) {
+  const int ergebnis = RaumbelegungkopierenohneMeldung(v, quelle, serie, aufvorhandene, von, bis, ziel, benutzernr);
+  if (ergebnis == -2) {
+    Meldungen::hinweis(kFehler);
+    return -1;
+  }
+  return ergebnis;
+}
+
+int Raumbelegungkopieren(TVerbindung &v, int quelle, bool serie, bool aufvorhandene, const QDateTime &von, const QDateTime &bis,
+                         int ziel) {
+  return Raumbelegungkopieren(v, quelle, serie, aufvorhandene, von, bis, ziel, Konfig.Benutzernr);
+}
+
+bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
+  // Without a series key the range would take in every booking outside a series.
+  if (serienzaehler <= 0)
+    return true;
+  if (!Meldungen::frage(QStringLiteral("Diese Raumbelegung ist Teil einer Serie.\rSoll die komplette Serie entsprechend dieser "
+                                       "Raumbelegung geändert werden?")))
+    return true;
+  bool ok = false;
+  {
+    TTransaktion transaktion(v);
+    if (transaktion.ok()) {
+      ok = true;
+      QList<int> serie;
+      QSqlQuery q = v.neueAbfrage();
+      ok = v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM raumbelegungen WHERE serienzaehler = ? ORDER BY serienzaehler, zaehler"),
+                        {serienzaehler});
+      while (ok && q.next())
+        serie << q.value(0).toInt();
+      for (int ziel : serie) {
+        if (RaumbelegungkopierenohneMeldung(v, quelle, false, true, {}, {}, ziel, 0) == -2) {
+          ok = false;
+          break;
+        }
+      }
+      if (ok)
+        ok = transaktion.bestaetigen();
+    }
+  }
+  if (!ok)
+    Meldungen::hinweis(kFehler);
+  return ok;
+}
+
+bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) {
+  TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
+  if (!fuehrungen.oeffnen()) {
+    Meldungen::hinweis(kFehler);
+    return false;
+  }
+  const std::optional<TDatensatz> f = fuehrungen.finden(fuehrung);
+  if (!f) {
+    if (!fuehrungen.letzterFehler().isEmpty())
+      Meldungen::hinweis(kFehler);
+    return false;
+  }
+  const int raum = f->alsSchluessel(QStringLiteral("raumbelegungszaehler"));
+  bool ok = false;
+  {
+    TTransaktion transaktion(v);
+    if (transaktion.ok()) {
+      ok = true;
+      bool vorhanden = false;
+      if (raum > 0) {
+        QSqlQuery q = v.neueAbfrage();
+        ok = v.ausfuehren(q, QStringLiteral("SELECT 1 FROM raumbelegungen WHERE zaehler = ?"), {raum});
+        vorhanden = ok && q.next();
+      }
+      if (vorhanden) {
+        // The link rows and devices exist only for this booking.
+        ok = v.aendern(QStringLiteral("DELETE FROM fuehrungenraeume WHERE raumbuchung = ?"), {raum}) >= 0 &&
+             v.aendern(QStringLiteral("DELETE FROM raumgeraete WHERE raumzaehler = ?"), {raum}) >= 0 &&
+             v.aendern(QStringLiteral("DELETE FROM raumbelegungen WHERE zaehler = ?"), {raum}) >= 0;
+      }
+      ok = ok && v.aendern(QStringLiteral("UPDATE fuehrungen SET raumbelegungszaehler = NULL WHERE zaehler = ?"), {fuehrung}) >= 0;
+      ok = ok && transaktion.bestaetigen();
+    }
+  }
+  if (!ok)
+    Meldungen::hinweis(kFehler);
+  return ok;
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <QDateTime>
+
+class TVerbindung;
+
+// Copies of room bookings and series of them. A series is the set of bookings whose
+// serienzaehler holds the key of the series' first booking.
+
+// Copies a booking into a new one (period from von/bis, an invalid value keeps the source's) or,
+// with aufvorhandene, onto the booking ziel (which keeps its period, creator and creation time).
+// With serie both carry the source's key as serienzaehler. Devices and technical orders are not
+// copied. The key of the booking written; -1 when the source or the target is not found or a
+// write failed (reported). Nothing is written unless everything is.
+int Raumbelegungkopieren(TVerbindung &verbindung, int quelle, bool serie, bool aufvorhandene, const QDateTime &von,
+                         const QDateTime &bis, int ziel, int benutzernr);
+// The same with the logged-in user of Konfig.
+int Raumbelegungkopieren(TVerbindung &verbindung, int quelle, bool serie, bool aufvorhandene, const QDateTime &von,
+                         const QDateTime &bis, int ziel);
+
+// The same without a message, for callers that run it inside their own transaction:
+// -1 when the source or target is not found, -2 when a write failed.
+int RaumbelegungkopierenohneMeldung(TVerbindung &verbindung, int quelle, bool serie, bool aufvorhandene, const QDateTime &von,
+                                    const QDateTime &bis, int ziel, int benutzernr);
+
+// Asks whether the whole series should follow the changed booking; on "&Ja" every booking of the
+// series (the source included) gets the source's values and keeps its own period, all in one
+// transaction. False only when a write failed (reported).
+bool Raumserieaendern(TVerbindung &verbindung, int quelle, int serienzaehler);
+
+// Removes the main room booking of a tour (with its link rows and devices) and empties the tour's
+// raumbelegungszaehler. False when the tour is not found or a write failed (reported).
+bool Fuehrungsraumbuchungloeschen(TVerbindung &verbindung, int fuehrung);

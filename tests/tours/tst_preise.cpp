@@ -1,0 +1,154 @@
+#include "Testdatenbank.h"
+#include "platform/Datensatz.h"
+#include "tours/Preise.h"
+
+#include <QtTest>
+
+namespace {
+TThemenpreisdaten thema(bool multiplizieren, double ermaessigt, std::optional<double> mindest = {}, std::optional<int> bis = {}) {
+  TThemenpreisdaten t;
+  t.gefunden = true;
+  t.mitTeilnehmerzahlmultiplizieren = multiplizieren;
+  t.preisermaessigt = ermaessigt;
+  t.mindestpreis = mindest;
+  t.mindestpreisbispersonen = bis;
+  return t;
+}
+} // namespace
+
+class TestPreise : public QObject {
+  Q_OBJECT
+  Testdatenbank m_db;
+
+private slots:
+  void betragrunden_data() {
+    QTest::addColumn<double>("betrag");
+    QTest::addColumn<double>("gerundet");
+    QTest::newRow("halber Cent zur geraden 2") << 0.125 << 0.12;
+    QTest::newRow("halber Cent zur geraden 4") << 0.135 << 0.14;
+    QTest::newRow("0.145 liegt binär darunter") << 0.145 << 0.14;
+    QTest::newRow("0.155 liegt binär darunter") << 0.155 << 0.16;
+    QTest::newRow("1.005") << 1.005 << 1.0;
+    QTest::newRow("2.675") << 2.675 << 2.68;
+    QTest::newRow("kein halber Cent") << 20.8333333 << 20.83;
+    QTest::newRow("aufrunden") << 0.126 << 0.13;
+    QTest::newRow("negativ") << -0.125 << -0.12;
+    QTest::newRow("negativ ungerade") << -0.135 << -0.14;
+    QTest::newRow("großer Betrag") << 1234567.125 << 1234567.12;
+    QTest::newRow("null") << 0.0 << 0.0;
+  }
+  void betragrunden() {
+    QFETCH(double, betrag);
+    QFETCH(double, gerundet);
+    QCOMPARE(Betragrunden(betrag), gerundet);
+  }
+
+  void themenpreis_data() {
+    QTest::addColumn<bool>("multiplizieren");
+    QTest::addColumn<double>("preiserm");
+    QTest::addColumn<double>("mindest");   // < 0: none
+    QTest::addColumn<int>("bisPersonen");  // < 0: none
+    QTest::addColumn<bool>("mitMindest");
+    QTest::addColumn<double>("preis");
+    QTest::addColumn<int>("zuzahlende");
+    QTest::addColumn<int>("ermaessigte");
+    QTest::addColumn<double>("ergebnis");
+    QTest::newRow("je Person mit Ermäßigten") << true << 5.0 << -1.0 << -1 << true << 10.0 << 12 << 3 << 135.0;
+    QTest::newRow("Preis 0: keine Ermäßigten") << true << 5.0 << -1.0 << -1 << true << 0.0 << 12 << 3 << 0.0;
+    QTest::newRow("pauschal: Ermäßigung einmal") << false << 5.0 << -1.0 << -1 << true << 80.0 << 12 << 2 << 85.0;
+    QTest::newRow("Mindestpreis nicht bis 12") << true << 0.0 << 100.0 << 10 << true << 5.0 << 12 << 0 << 60.0;
+    QTest::newRow("Mindestpreis bis 10") << true << 0.0 << 100.0 << 10 << true << 6.0 << 10 << 0 << 100.0;
+    QTest::newRow("Mindestpreis ohne Grenze") << true << 0.0 << 100.0 << -1 << true << 5.0 << 12 << 0 << 100.0;
+    QTest::newRow("ohne Kennzeichen kein Mindestpreis") << true << 0.0 << 100.0 << -1 << false << 5.0 << 12 << 0 << 60.0;
+    QTest::newRow("Mindestpreis gleich dem Preis") << true << 0.0 << 60.0 << -1 << true << 5.0 << 12 << 0 << 60.0;
+  }
+  void themenpreis() {
+    QFETCH(bool, multiplizieren);
+    QFETCH(double, preiserm);
+    QFETCH(double, mindest);
+    QFETCH(int, bisPersonen);
+    QFETCH(bool, mitMindest);
+    QFETCH(double, preis);
+    QFETCH(int, zuzahlende);
+    QFETCH(int, ermaessigte);
+    QFETCH(double, ergebnis);
+    const TThemenpreisdaten t = thema(multiplizieren, preiserm, mindest < 0 ? std::nullopt : std::optional<double>(mindest),
+                                      bisPersonen < 0 ? std::nullopt : std::optional<int>(bisPersonen));
+    QCOMPARE(Themenpreisberechnen(t, zuzahlende, mitMindest, ermaessigte, preis), ergebnis);
+  }
+
+  void honorar_data() {
+    QTest::addColumn<int>("minuten");
+    QTest::addColumn<double>("satz");
+    QTest::addColumn<double>("honorar");
+    QTest::newRow("90 Minuten zu 20") << 90 << 20.0 << 30.0;
+    QTest::newRow("50 Minuten zu 25") << 50 << 25.0 << 20.83;
+    QTest::newRow("rückwärts") << -90 << 20.0 << 30.0;
+    QTest::newRow("ohne Satz") << 60 << 0.0 << 0.0;
+  }
+  void honorar() {
+    QFETCH(int, minuten);
+    QFETCH(double, satz);
+    QFETCH(double, honorar);
+    const QDateTime von(QDate(2024, 5, 10), QTime(10, 0));
+    QCOMPARE(Honorarausstundensatz(von, von.addSecs(minuten * 60), satz), honorar);
+  }
+
+  void angefangeneMinutenZaehlenNicht() {
+    const QDateTime von(QDate(2024, 5, 10), QTime(10, 0));
+    QCOMPARE(Honorarminuten(von, von.addSecs(59 * 60 + 59)), qint64(59));
+    QCOMPARE(Honorarminuten(von, QDateTime()), qint64(0));
+  }
+
+  void themenpreisUndHonorarAusDerDatenbank() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO themen (zaehler, thema, preismitteilnehmerzahlmul, preiserm, mindestpreis, "
+                          "preisminbispersonen, honorarprostunde) VALUES (1, 'Rundgang', 1, 5, 100, NULL, 24);"
+                          "INSERT INTO guides (zaehler, name, stundensatz) VALUES (3, 'Vidora', 40);"));
+    TVerbindung &v = m_db.verbindung();
+    QCOMPARE(Themenpreisberechnen(v, 1, 20, 12, true, 3, 10.0), 135.0);
+    QCOMPARE(Themenpreisberechnen(v, 1, 20, 5, true, 0, 10.0), 100.0);
+    QCOMPARE(Themenpreisberechnen(v, 99, 20, 12, true, 3, 10.0), 0.0);
+    const QDateTime von(QDate(2024, 5, 10), QTime(10, 0));
+    QCOMPARE(Honorarberechnen(v, 3, 1, von, von.addSecs(90 * 60), false), 36.0);
+    QCOMPARE(Honorarberechnen(v, 3, 1, von, von.addSecs(90 * 60), true), 60.0);
+    QCOMPARE(Honorarberechnen(v, 77, 1, von, von.addSecs(90 * 60), true), 0.0);
+    QCOMPARE(Honorarberechnen(v, 3, 99, von, von.addSecs(90 * 60), false), 0.0);
+  }
+
+  void gesamtpreisUeberDieBuchungsnummer() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM themen; DELETE FROM fuehrungen;"
+                          "INSERT INTO themen (zaehler, thema, preismitteilnehmerzahlmul, mindestpreis) VALUES (1, 'A', 1, 100);"
+                          "INSERT INTO fuehrungen (zaehler, buchungsnr, themennr, von, zuzahlendeteilnehmer, preis) VALUES "
+                          "(1, '00042', 1, '2024-05-10 10:00', 10, 5), (2, '00042', 1, '2024-05-10 12:00', 4, 5),"
+                          "(3, '00042', 1, '2024-05-10 14:00', 6, 5), (4, '00043', 1, '2024-05-10 14:00', 8, 5);"));
+    TVerbindung &v = m_db.verbindung();
+    // Own price 50 is raised to the minimum; the two others count without it (20 + 30).
+    QCOMPARE(Gesamtpreisberechnen(v, 1, 1, 10, 5.0, 10, 0, "00042", "Kestrafon"), 150.0);
+    QCOMPARE(Gesamtpreisberechnen(v, 1, 1, 10, 5.0, 10, 0, "00042", "Morwenstal"), 100.0);
+    QCOMPARE(Gesamtpreisberechnen(v, 1, 1, 10, 5.0, 10, 0, "", "Kestrafon"), 100.0);
+    // A tour not yet stored (key 0) adds every tour of the number.
+    QCOMPARE(Gesamtpreisberechnen(v, 0, 1, 10, 5.0, 30, 0, "00042", "Kestrafon"), 250.0);
+  }
+
+  void vorbelegungSuchtDasHonorarmittelGenau() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO honorarmittel (zaehler, honorarmittel) VALUES (4, 'Drittmittel'), (5, 'drittmittel');"));
+    TVerbindung &v = m_db.verbindung();
+    TDatensatz f("fuehrungen", {"zaehler", "honorarmittelzaehler", "zahlungsart"});
+    Fuehrungvorbelegen(v, f, "drittmittel", "bar");
+    QCOMPARE(f.alsInt("honorarmittelzaehler"), 5);
+    QCOMPARE(f.alsText("zahlungsart"), QString("bar"));
+
+    TDatensatz g("fuehrungen", {"zaehler", "honorarmittelzaehler", "zahlungsart"});
+    Fuehrungvorbelegen(v, g, "leer", "Überweisung");
+    QVERIFY(g.istNull("honorarmittelzaehler"));
+    Fuehrungvorbelegen(v, g, "DRITTMITTEL", "Überweisung");
+    QVERIFY(g.istNull("honorarmittelzaehler"));
+    QCOMPARE(g.alsText("zahlungsart"), QString("Überweisung"));
+  }
+};
+
+QTEST_MAIN(TestPreise)
+#include "tst_preise.moc"
