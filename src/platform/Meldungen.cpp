@@ -10,6 +10,30 @@ QStringList g_gezeigt;
 
 QString programmTitel() { return QStringLiteral("Velmor"); }
 
+QString standardTitel(Antwort a) {
+  switch (a) {
+  case Antwort::Ok: return QStringLiteral("OK");
+  case Antwort::Ja: return QStringLiteral("&Ja");
+  case Antwort::Nein: return QStringLiteral("&Nein");
+  case Antwort::JaAlle: return QStringLiteral("Ja, &alle");
+  case Antwort::NeinAlle: return QStringLiteral("N&ein, alle");
+  case Antwort::Abbrechen: return QStringLiteral("Abbrechen");
+  }
+  return {};
+}
+
+QMessageBox::ButtonRole rolle(Antwort a) {
+  switch (a) {
+  case Antwort::Ok: return QMessageBox::AcceptRole;
+  case Antwort::Ja:
+  case Antwort::JaAlle: return QMessageBox::YesRole;
+  case Antwort::Nein:
+  case Antwort::NeinAlle: return QMessageBox::NoRole;
+  case Antwort::Abbrechen: return QMessageBox::RejectRole;
+  }
+  return QMessageBox::AcceptRole;
+}
+
 Antwort zeigen(const Meldungsanfrage &anfrage, QWidget *eltern) {
   g_gezeigt << anfrage.text;
   if (g_beantworter)
@@ -28,6 +52,23 @@ Antwort zeigen(const Meldungsanfrage &anfrage, QWidget *eltern) {
     knoepfe.insert(b, a);
     return b;
   };
+  if (!anfrage.knoepfe.isEmpty()) {
+    box.setIcon(anfrage.art == Meldungsart::Fehler        ? QMessageBox::Warning
+                : anfrage.art == Meldungsart::Information ? QMessageBox::Information
+                                                          : QMessageBox::Question);
+    for (int i = 0; i < anfrage.knoepfe.size(); ++i) {
+      const Antwort a = anfrage.knoepfe.at(i);
+      const QString titel = i < anfrage.knopftitel.size() ? anfrage.knopftitel.at(i) : standardTitel(a);
+      QPushButton *b = knopf(titel, rolle(a), a);
+      if (i == 0)
+        box.setDefaultButton(b);
+      if (a == Antwort::Abbrechen || (a == Antwort::Nein && !anfrage.knoepfe.contains(Antwort::Abbrechen)))
+        box.setEscapeButton(b);
+    }
+    box.exec();
+    return knoepfe.value(box.clickedButton(), anfrage.knoepfe.contains(Antwort::Abbrechen) ? Antwort::Abbrechen
+                                                                                        : anfrage.knoepfe.last());
+  }
   switch (anfrage.art) {
   case Meldungsart::Information:
   case Meldungsart::Fehler:
@@ -67,6 +108,13 @@ Antwort frageAlle(const QString &text, bool mitAbbrechen, QWidget *eltern) {
   return zeigen({Meldungsart::FrageAlle, text, {}, mitAbbrechen}, eltern);
 }
 Antwort frageAbbrechen(const QString &text, QWidget *eltern) { return zeigen({Meldungsart::FrageAbbrechen, text, {}}, eltern); }
+Antwort dialog(const QString &text, Meldungsart art, const QList<Antwort> &knoepfe, const QStringList &titel,
+               QWidget *eltern) {
+  Meldungsanfrage anfrage{art, text, {}};
+  anfrage.knoepfe = knoepfe.isEmpty() ? QList<Antwort>{Antwort::Ok} : knoepfe;
+  anfrage.knopftitel = titel;
+  return zeigen(anfrage, eltern);
+}
 void beantworterSetzen(Meldungsbeantworter beantworter) { g_beantworter = std::move(beantworter); }
 QStringList gezeigt() { return g_gezeigt; }
 void gezeigtLeeren() { g_gezeigt.clear(); }

@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -15,6 +17,9 @@ struct Meldungsanfrage {
   QString text;
   QString titel;
   bool mitAbbrechen = false;
+  // Own button set (Meldungen::dialog): the answers in the order of the buttons and their captions.
+  QList<Antwort> knoepfe = {};
+  QStringList knopftitel = {};
 };
 
 using Meldungsbeantworter = std::function<Antwort(const Meldungsanfrage &)>;
@@ -30,6 +35,11 @@ bool frage(const QString &text, QWidget *eltern = nullptr);
 Antwort frageAlle(const QString &text, bool mitAbbrechen = false, QWidget *eltern = nullptr);
 // "&Ja", "&Nein", "Abbrechen".
 Antwort frageAbbrechen(const QString &text, QWidget *eltern = nullptr);
+
+// A box of the given kind with the given buttons in this order; the captions replace
+// the standard ones in order until the list is used up. The first button is the default.
+Antwort dialog(const QString &text, Meldungsart art, const QList<Antwort> &knoepfe, const QStringList &titel = {},
+               QWidget *eltern = nullptr);
 
 // Installs an answerer (tests); an empty function restores the real boxes.
 void beantworterSetzen(Meldungsbeantworter beantworter);
