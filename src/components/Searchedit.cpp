@@ -1,0 +1,206 @@
+#include "Searchedit.h"
+
+#include "platform/Bedingung.h"
+#include "platform/Verbindung.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QSqlQuery>
+
+TSearchEdit::TSearchEdit(TVerbindung &verbindung, QWidget *eltern) : QLineEdit(eltern), m_verbindung(verbindung) {
+  connect(this, &QLineEdit::textChanged, this, &TSearchEdit::textGeaendert);
+}
+
+bool TSearchEdit::listeSichtbar() const { return FListBox && FListBox->isVisible(); }
+
+int TSearchEdit::getzaehler() const {
+  if (!FListBox)
+    return 0;
+  const int z = FListBox->currentRow();
+  if (z < 0 || z >= fzaehlerlist.size() || !FListBox->currentItem() || !FListBox->currentItem()->isSelected())
+    return 0;
+  return fzaehlerlist[z].toInt();
+}
+
+void TSearchEdit::keyPressEvent(QKeyEvent *ereignis) {
+  fKeys = true;
+  const int taste = ereignis->key();
+  if (taste == Qt::Key_Backspace || taste == Qt::Key_Delete)
+    fKeys = false;
+  if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
+    if (listeSichtbar() && FListBoxSelection >= 0)
+      auswaehlen(FListBoxSelection);
+    listeVerstecken();
+  }
+  if (listeSichtbar() && FListBox->count() > 0) {
+    if (taste == Qt::Key_Down) {
+      fKeys = false;
+      markieren(FListBoxSelection + 1 >= FListBox->count() ? 0 : FListBoxSelection + 1);
+    } else if (taste == Qt::Key_Up) {
+      fKeys = false;
+      markieren(FListBoxSelection <= 0 ? FListBox->count() - 1 : FListBoxSelection - 1);
+    }
+  }
+  if (fKeys) {
+    emit tasteGedrueckt(taste, ereignis->modifiers());
+    QLineEdit::keyPressEvent(ereignis);
+  } else if (taste == Qt::Key_Backspace || taste == Qt::Key_Delete) {
+    // deleting edits the text but never starts a search and never reaches the window
+    QLineEdit::keyPressEvent(ereignis);
+  } else {
+    ereignis->accept();
+  }
+}
+
+void TSearchEdit::markieren(int zeile) {
+  FListBoxSelection = zeile;
+  FListBox->setCurrentRow(zeile);
+}
+
+void TSearchEdit::listeAnlegen() {
+  if (FListBox)
+    return;
+  // on the window, so that the list is not clipped by the edit's group box
+  FListBox = new QListWidget(window());
+  FListBox->setObjectName(QStringLiteral("Suchliste"));
+  FListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+  FListBox->setFocusPolicy(Qt::NoFocus);
+  FListBox->hide();
+  connect(FListBox, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { auswaehlen(FListBox->row(item)); });
+}
+
+void TSearchEdit::listeVerstecken() {
+  if (FListBox)
+    FListBox->hide();
+}
+
+void TSearchEdit::textGeaendert() {
+  if (!fKeys)
+    return;
+  suchen();
+}
+
+void TSearchEdit::suchen() {
+  listeAnlegen();
+  fzaehlerlist.clear();
+  fKeys = false;
+  // a single first letter becomes a capital
+  if (text().size() == 1) {
+    const QChar c = text().at(0);
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+      setText(QString(QChar(c.unicode() - 32)));
+  }
+  listeVerstecken();
+  const QString t = text();
+  const QString tabelle = Table.toLower();
+  if ((tabelle != QLatin1String("gruppen") && tabelle != QLatin1String("gruppen2")) || !m_verbindung.verbunden())
+    return;
+  if (t.isEmpty() || (Volltext && t.size() <= 2))
+    return;
+
+  // Apostrophes and "%" are searched for like any other character.
+  const QString muster = Volltext ? QLatin1Char('%') + TBedingung::likeMaskieren(t) + QLatin1Char('%')
+                                  : TBedingung::likeMaskieren(t) + QLatin1Char('%');
+  QString erste = TBedingung::spaltenname(TableField);
+  if (erste.isEmpty())
+    erste = QStringLiteral("`name`");
+  const QString sql =
+      QStringLiteral("SELECT zaehler, %1 AS name, vorname, strasse, ort, plz, institution FROM gruppen "
+                     "WHERE (name <> '') AND (name LIKE ? ESCAPE '\\\\') "
+                     "UNION ALL "
+                     "SELECT zaehler, organisation AS name, vorname, strassedienst AS strasse, ortdienst AS ort, "
+                     "plzdienst AS plz, institution FROM gruppen WHERE (organisation LIKE ? ESCAPE '\\\\') "
+                     "ORDER BY name, vorname")
+          .arg(erste);
+  QSqlQuery q = m_verbindung.neueAbfrage();
+  if (!m_verbindung.ausfuehren(q, sql, {muster, muster}))
+    return;
+
+  FListBoxSelection = -1;
+  FListBox->clear();
+  while (q.next()) {
+    QString eintrag = q.value(1).toString();
+    if (!eintrag.isEmpty()) {
+      const QString vorname = q.value(2).toString();
+      const QString strasse = q.value(3).toString();
+      const QString ort = q.value(4).toString();
+      const QString plz = q.value(5).toString();
+      if (!vorname.isEmpty())
+        eintrag += QStringLiteral(", ") + vorname;
+      if (!strasse.isEmpty())
+        eintrag += QStringLiteral(", ") + strasse;
+      if (!plz.isEmpty() && !ort.isEmpty())
+        eintrag += QStringLiteral(", ") + plz + QLatin1Char(' ') + ort;
+      // NULL counts as no: not an institution
+      eintrag += q.value(6).toInt() != 0 ? QStringLiteral(" (dienstl.)") : QStringLiteral(" (privat)");
+    }
+    fzaehlerlist << q.value(0).toString();
+    FListBox->addItem(eintrag);
+  }
+  if (FListBox->count() == 0)
+    return;
+  FListBox->setFont(font());
+  const QPoint links = mapTo(window(), QPoint(0, height()));
+  const int zeilen = qMin(FListBox->count(), 10);
+  const int hoehe = FListBox->sizeHintForRow(0) * zeilen + 2 * FListBox->frameWidth() + 2;
+  FListBox->setGeometry(links.x(), links.y(), width(), hoehe);
+  FListBox->clearSelection();
+  FListBox->setCurrentRow(-1);
+  FListBox->raise();
+  FListBox->show();
+  if (cursorPosition() == 0)
+    setCursorPosition(text().size());
+}
+
+void TSearchEdit::auswaehlen(int zeile) {
+  listeVerstecken();
+  if (zeile < 0 || zeile >= fzaehlerlist.size())
+    return;
+  flistboxclicked = true;
+  const QList<TDatensatz> zeilen = m_verbindung.zeilen(
+      QStringLiteral("SELECT zaehler, name, organisation, institution FROM gruppen WHERE zaehler = ?"), {fzaehlerlist[zeile]});
+  if (zeilen.size() == 1) {
+    const TDatensatz &z = zeilen.first();
+    const bool fKeysVorher = fKeys;
+    fKeys = false;
+    setText(z.alsInt(QStringLiteral("institution")) != 0 ? z.alsText(QStringLiteral("organisation"))
+                                                         : z.alsText(QStringLiteral("name")));
+    fKeys = fKeysVorher;
+  }
+  setFocus();
+  // the window's own exit handling looks the name up
+  flistboxclicked = false;
+  listeVerstecken();
+  emit verlassen();
+}
+
+bool TSearchEdit::mausUeberListe() const {
+  if (!FListBox || !FListBox->isVisible())
+    return false;
+  const QPoint p = FListBox->parentWidget()->mapFromGlobal(QCursor::pos());
+  const QRect r = FListBox->geometry();
+  return p.x() > r.left() && p.x() < r.right() && p.y() > r.top() && p.y() < r.bottom();
+}
+
+void TSearchEdit::focusOutEvent(QFocusEvent *ereignis) {
+  QLineEdit::focusOutEvent(ereignis);
+  // a click into the list completes as a pick, which raises the exit itself
+  if (FListBox && !flistboxclicked && mausUeberListe())
+    return;
+  flistboxclicked = false;
+  listeVerstecken();
+  emit verlassen();
+}
+
+void TSearchEdit::focusInEvent(QFocusEvent *ereignis) {
+  QLineEdit::focusInEvent(ereignis);
+  if (FListBox && mausUeberListe())
+    return;
+  emit betreten();
+}
+
+void TSearchEdit::mousePressEvent(QMouseEvent *ereignis) {
+  listeVerstecken();
+  QLineEdit::mousePressEvent(ereignis);
+}

@@ -1,0 +1,187 @@
+#include "Listenfenster.h"
+
+#include "Uhr.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+std::function<void(QWidget *)> &infoAktion() {
+  static std::function<void(QWidget *)> a;
+  return a;
+}
+std::function<void(QWidget *, const QString &)> &handbuchAktion() {
+  static std::function<void(QWidget *, const QString &)> a;
+  return a;
+}
+
+QLabel *neuesPanel(QWidget *eltern, int mindestbreite) {
+  auto *l = new QLabel(eltern);
+  l->setFrameShape(QFrame::StyledPanel);
+  l->setFrameShadow(QFrame::Sunken);
+  l->setContentsMargins(4, 0, 4, 0);
+  if (mindestbreite > 0)
+    l->setMinimumWidth(mindestbreite);
+  return l;
+}
+}
+
+void TListenfenster::infoAnzeigenSetzen(std::function<void(QWidget *)> aktion) { infoAktion() = std::move(aktion); }
+void TListenfenster::handbuchOeffnenSetzen(std::function<void(QWidget *, const QString &)> aktion) {
+  handbuchAktion() = std::move(aktion);
+}
+
+TListenfenster::TListenfenster(QWidget *eltern, const QString &name, const QString &titel) : QDialog(eltern) {
+  setObjectName(name);
+  setWindowTitle(titel);
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+  setSizeGripEnabled(false);
+
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  m_ribbon = new TRibbon(this);
+  m_start = m_ribbon->seite(QStringLiteral("Start"));
+  layout->addWidget(m_ribbon);
+
+  Schliessenknopf = new QPushButton(QStringLiteral("schließen"));
+  Schliessenknopf->setObjectName(QStringLiteral("Schliessenknopf"));
+  Schliessenknopf->setFixedWidth(75);
+  Schliessenknopf->setAutoDefault(false);
+  m_ribbon->rechtsHinzufuegen(Schliessenknopf);
+  connect(Schliessenknopf, &QPushButton::clicked, this, &QDialog::close);
+
+  Infoknopf = m_ribbon->schnellzugriff(QStringLiteral("über diese Software"),
+                                       ribbonSymbol(QStyle::SP_MessageBoxInformation, QStringLiteral("help-about")),
+                                       QStringLiteral("Infoknopf"));
+  Handbuchknopf = m_ribbon->schnellzugriff(QStringLiteral("Anwenderhandbuch öffnen"),
+                                           ribbonSymbol(QStyle::SP_MessageBoxQuestion, QStringLiteral("help-contents")),
+                                           QStringLiteral("Handbuchknopf"));
+  Infoknopf->setEnabled(bool(infoAktion()));
+  Handbuchknopf->setEnabled(bool(handbuchAktion()));
+  connect(Infoknopf, &QToolButton::clicked, this, [this] {
+    if (infoAktion())
+      infoAktion()(this);
+  });
+  connect(Handbuchknopf, &QToolButton::clicked, this, [this] {
+    if (handbuchAktion())
+      handbuchAktion()(this, Modulwort);
+  });
+
+  m_zentral = new QWidget(this);
+  m_zentralLayout = new QVBoxLayout(m_zentral);
+  m_zentralLayout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(m_zentral, 1);
+
+  m_status = new QStatusBar(this);
+  m_status->setSizeGripEnabled(false);
+  m_uhr = neuesPanel(m_status, 150);
+  m_datensatz = neuesPanel(m_status, 90);
+  m_stempel = neuesPanel(m_status, 0);
+  m_uhr->setObjectName(QStringLiteral("Uhrpanel"));
+  m_datensatz->setObjectName(QStringLiteral("Datensatzpanel"));
+  m_stempel->setObjectName(QStringLiteral("Stempelpanel"));
+  m_status->addWidget(m_uhr);
+  m_status->addWidget(m_datensatz);
+  m_status->addWidget(m_stempel, 1);
+  layout->addWidget(m_status);
+
+  m_takt = new QTimer(this);
+  m_takt->setInterval(1000);
+  connect(m_takt, &QTimer::timeout, this, &TListenfenster::statusAktualisieren);
+  m_takt->start();
+  statusAktualisieren();
+  resize(1100, 700);
+}
+
+TListenfenster::~TListenfenster() = default;
+
+TRibbonSeite *TListenfenster::druckenseite() {
+  if (TRibbonSeite *s = m_ribbon->vorhandeneSeite(QStringLiteral("Drucken")))
+    return s;
+  TRibbonSeite *s = m_ribbon->seite(QStringLiteral("Drucken"));
+  TRibbonGruppe *g = s->gruppe(QStringLiteral("Bildschirmliste"));
+  Druckenknopf = g->knopf(QStringLiteral("&Drucken"), ribbonSymbol(QStyle::SP_ComputerIcon, QStringLiteral("document-print")),
+                          QStringLiteral("Liste drucken"), QStringLiteral("Druckenknopf"));
+  Seitenansichtknopf = g->knopf(QStringLiteral("&Seitenansicht"),
+                                ribbonSymbol(QStyle::SP_FileDialogContentsView, QStringLiteral("document-print-preview")),
+                                QStringLiteral("Seitenansicht der Liste"), QStringLiteral("Seitenansichtknopf"));
+  return s;
+}
+
+TRibbonSeite *TListenfenster::ansichtseite(bool mitAnsichten) {
+  if (TRibbonSeite *s = m_ribbon->vorhandeneSeite(QStringLiteral("Ansicht")))
+    return s;
+  TRibbonSeite *s = m_ribbon->seite(QStringLiteral("Ansicht"));
+  if (mitAnsichten) {
+    TRibbonGruppe *g = s->gruppe(QStringLiteral("Ansicht"));
+    Ansichtspeichernknopf = g->knopf(QStringLiteral("speichern"), QStyle::SP_DialogSaveButton,
+                                     QStringLiteral("Ansicht speichern"), QStringLiteral("Ansichtspeichern1"));
+    Ansichtzuruecksetzenknopf = g->knopf(QStringLiteral("zurücksetzen"), QStyle::SP_DialogResetButton,
+                                         QStringLiteral("Ansicht zurücksetzen"), QStringLiteral("Ansichtzurcksetzen1"));
+    Ansichtladenknopf = g->knopf(QStringLiteral("laden"), QStyle::SP_DialogOpenButton, QStringLiteral("Ansicht laden"),
+                                 QStringLiteral("Ansichtladen1"));
+  }
+  TRibbonGruppe *l = s->gruppe(QStringLiteral("Liste"));
+  Anpassenknopf = l->knopf(QStringLiteral("anpassen"), QStyle::SP_FileDialogDetailedView,
+                           QStringLiteral("Spalten der Liste anpassen"), QStringLiteral("Anpassenknopf"));
+  Aktualisierenknopf = l->knopf(QStringLiteral("aktualisieren"), QStyle::SP_BrowserReload,
+                                QStringLiteral("Liste aktualisieren"), QStringLiteral("Aktualisierenknopf"));
+  return s;
+}
+
+QLabel *TListenfenster::panelHinzufuegen(const QString &text, int mindestbreite, const QString &name) {
+  QLabel *l = neuesPanel(m_status, mindestbreite);
+  l->setText(text);
+  l->setObjectName(name);
+  // before the stamp line, which stays last and takes the rest of the bar
+  m_status->insertWidget(m_panels++, l);
+  return l;
+}
+
+QString TListenfenster::stempeltext(const QString &angelegtVon, const QDateTime &angelegtAm, const QDateTime &geaendertAm) {
+  auto datum = [](const QDateTime &d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); };
+  auto zeit = [](const QDateTime &d) { return d.isValid() ? d.toString(QStringLiteral("hh:mm:ss")) : QString(); };
+  return QStringLiteral("Angelegt von: ") + angelegtVon + QStringLiteral(" am ") + datum(angelegtAm) + QStringLiteral(" um ") +
+         zeit(angelegtAm) + QStringLiteral(" letzte Änderung am ") + datum(geaendertAm) + QStringLiteral(" um ") +
+         zeit(geaendertAm);
+}
+
+void TListenfenster::stempelSetzen(const QString &angelegtVon, const QDateTime &angelegtAm, const QDateTime &geaendertAm) {
+  m_stempel->setText(stempeltext(angelegtVon, angelegtAm, geaendertAm));
+}
+
+void TListenfenster::statusAktualisieren() {
+  const QDateTime jetzt = Uhr::jetzt();
+  m_uhr->setText(jetzt.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ") + jetzt.toString(Zeitformat));
+  QPair<int, int> pos{0, 0};
+  if (datensatzposition)
+    pos = datensatzposition();
+  m_datensatz->setText(QStringLiteral("%1/%2").arg(pos.first).arg(pos.second));
+}
+
+void TListenfenster::showEvent(QShowEvent *ereignis) {
+  QDialog::showEvent(ereignis);
+  if (!m_gezeigt) {
+    m_gezeigt = true;
+    setWindowState(windowState() | Qt::WindowMaximized);
+  }
+  statusAktualisieren();
+}
+
+void TListenfenster::changeEvent(QEvent *ereignis) {
+  QDialog::changeEvent(ereignis);
+  // minimising a module window minimises the whole application
+  if (ereignis->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (w != this && w->isVisible() && !(w->windowState() & Qt::WindowMinimized))
+        w->showMinimized();
+  }
+}

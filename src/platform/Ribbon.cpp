@@ -1,0 +1,162 @@
+#include "Ribbon.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QIcon ribbonSymbol(QStyle::StandardPixmap standard, const QString &themenname) {
+  const QIcon eigenes = QApplication::style()->standardIcon(standard);
+  if (themenname.isEmpty())
+    return eigenes;
+  return QIcon::fromTheme(themenname, eigenes);
+}
+
+TRibbonGruppe::TRibbonGruppe(const QString &titel, QWidget *eltern) : QFrame(eltern) {
+  setFrameShape(QFrame::StyledPanel);
+  setFrameShadow(QFrame::Plain);
+  auto *aussen = new QVBoxLayout(this);
+  aussen->setContentsMargins(4, 3, 4, 1);
+  aussen->setSpacing(1);
+  m_zeile = new QHBoxLayout;
+  m_zeile->setSpacing(2);
+  aussen->addLayout(m_zeile, 1);
+  m_titel = new QLabel(titel, this);
+  m_titel->setAlignment(Qt::AlignCenter);
+  QPalette p = m_titel->palette();
+  p.setColor(QPalette::WindowText, p.color(QPalette::Disabled, QPalette::WindowText));
+  m_titel->setPalette(p);
+  QFont f = m_titel->font();
+  f.setPointSizeF(f.pointSizeF() * 0.9);
+  m_titel->setFont(f);
+  aussen->addWidget(m_titel);
+}
+
+QString TRibbonGruppe::titel() const { return m_titel->text(); }
+
+// Small icons are centred on a 32-pixel canvas so that every caption of a group stands on one line.
+static QIcon grossesSymbol(const QIcon &symbol) {
+  const QSize soll(32, 32);
+  const QSize ist = symbol.actualSize(soll);
+  if (symbol.isNull() || ist == soll)
+    return symbol;
+  QPixmap leinwand(soll);
+  leinwand.fill(Qt::transparent);
+  QPainter p(&leinwand);
+  const QPixmap klein = symbol.pixmap(ist);
+  p.drawPixmap((soll.width() - ist.width()) / 2, (soll.height() - ist.height()) / 2, klein);
+  p.end();
+  QIcon ergebnis(leinwand);
+  return ergebnis;
+}
+
+QToolButton *TRibbonGruppe::knopf(const QString &text, const QIcon &symbol, const QString &hinweis, const QString &name) {
+  auto *k = new QToolButton(this);
+  k->setText(text);
+  k->setIcon(grossesSymbol(symbol));
+  k->setIconSize(QSize(32, 32));
+  k->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  k->setAutoRaise(true);
+  k->setMinimumWidth(56);
+  k->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  k->setToolTip(hinweis);
+  k->setObjectName(name);
+  m_zeile->addWidget(k);
+  return k;
+}
+
+QToolButton *TRibbonGruppe::knopf(const QString &text, QStyle::StandardPixmap symbol, const QString &hinweis, const QString &name) {
+  return knopf(text, ribbonSymbol(symbol), hinweis, name);
+}
+
+QVBoxLayout *TRibbonGruppe::spalte() {
+  auto *s = new QVBoxLayout;
+  s->setSpacing(2);
+  s->setAlignment(Qt::AlignTop);
+  m_zeile->addLayout(s);
+  return s;
+}
+
+void TRibbonGruppe::widgetHinzufuegen(QWidget *widget) {
+  widget->setParent(this);
+  m_zeile->addWidget(widget);
+}
+
+TRibbonSeite::TRibbonSeite(const QString &titel, QWidget *eltern) : QWidget(eltern), m_titel(titel) {
+  m_layout = new QHBoxLayout(this);
+  m_layout->setContentsMargins(3, 3, 3, 3);
+  m_layout->setSpacing(4);
+  m_layout->addStretch(1);
+}
+
+TRibbonGruppe *TRibbonSeite::gruppe(const QString &titel) {
+  for (TRibbonGruppe *g : m_gruppen)
+    if (g->titel() == titel)
+      return g;
+  auto *g = new TRibbonGruppe(titel, this);
+  m_layout->insertWidget(m_layout->count() - 1, g);
+  m_gruppen << g;
+  return g;
+}
+
+TRibbon::TRibbon(QWidget *eltern) : QWidget(eltern) {
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  m_reiter = new QTabWidget(this);
+  m_reiter->setDocumentMode(true);
+  m_reiter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  m_reiter->setFixedHeight(118);
+  auto *ecke = new QWidget(m_reiter);
+  m_ecke = new QHBoxLayout(ecke);
+  // the quick-access buttons keep 16 pixels from the right edge
+  m_ecke->setContentsMargins(0, 0, 16, 0);
+  m_ecke->setSpacing(4);
+  m_schnell = new QHBoxLayout;
+  m_schnell->setSpacing(1);
+  m_ecke->addLayout(m_schnell);
+  m_reiter->setCornerWidget(ecke, Qt::TopRightCorner);
+  layout->addWidget(m_reiter);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+TRibbonSeite *TRibbon::vorhandeneSeite(const QString &titel) const {
+  for (TRibbonSeite *s : m_seiten)
+    if (s->titel() == titel)
+      return s;
+  return nullptr;
+}
+
+TRibbonSeite *TRibbon::seite(const QString &titel) {
+  if (TRibbonSeite *s = vorhandeneSeite(titel))
+    return s;
+  auto *s = new TRibbonSeite(titel, m_reiter);
+  m_reiter->addTab(s, titel);
+  m_seiten << s;
+  return s;
+}
+
+void TRibbon::seiteZeigen(const QString &titel) {
+  if (TRibbonSeite *s = vorhandeneSeite(titel))
+    m_reiter->setCurrentWidget(s);
+}
+
+QToolButton *TRibbon::schnellzugriff(const QString &hinweis, const QIcon &symbol, const QString &name) {
+  auto *k = new QToolButton(m_reiter->cornerWidget(Qt::TopRightCorner));
+  k->setIcon(symbol);
+  k->setIconSize(QSize(16, 16));
+  k->setAutoRaise(true);
+  k->setToolTip(hinweis);
+  k->setAccessibleName(hinweis);
+  k->setObjectName(name);
+  m_schnell->addWidget(k);
+  return k;
+}
+
+void TRibbon::rechtsHinzufuegen(QWidget *widget) {
+  widget->setParent(m_reiter->cornerWidget(Qt::TopRightCorner));
+  m_ecke->insertWidget(m_ecke->count() - 1, widget);
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include <QFrame>
+#include <QIcon>
+#include <QStyle>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QTabWidget;
+class QToolButton;
+class QVBoxLayout;
+
+// An icon from the desktop theme, or Qt's own standard icon when the theme has none.
+QIcon ribbonSymbol(QStyle::StandardPixmap standard, const QString &themenname = {});
+
+// One group of a ribbon page: tool buttons (icon above caption) and small
+// controls in columns, with the group's caption below.
+class TRibbonGruppe : public QFrame {
+  Q_OBJECT
+public:
+  explicit TRibbonGruppe(const QString &titel, QWidget *eltern = nullptr);
+  QString titel() const;
+
+  // A large button; name becomes the object name (the component name of the window).
+  QToolButton *knopf(const QString &text, const QIcon &symbol, const QString &hinweis = {}, const QString &name = {});
+  QToolButton *knopf(const QString &text, QStyle::StandardPixmap symbol, const QString &hinweis = {}, const QString &name = {});
+  // A new column for small controls stacked from the top (check boxes, short lists).
+  QVBoxLayout *spalte();
+  // Any control as one more column.
+  void widgetHinzufuegen(QWidget *widget);
+
+private:
+  QHBoxLayout *m_zeile;
+  QLabel *m_titel;
+};
+
+// One page of the ribbon: its groups from left to right.
+class TRibbonSeite : public QWidget {
+  Q_OBJECT
+public:
+  explicit TRibbonSeite(const QString &titel, QWidget *eltern = nullptr);
+  QString titel() const { return m_titel; }
+  TRibbonGruppe *gruppe(const QString &titel);  // existing group of that caption, or a new one
+  QList<TRibbonGruppe *> gruppen() const { return m_gruppen; }
+
+private:
+  QString m_titel;
+  QHBoxLayout *m_layout;
+  QList<TRibbonGruppe *> m_gruppen;
+};
+
+// Tabbed pages of grouped tool buttons with quick-access buttons at the top right.
+class TRibbon : public QWidget {
+  Q_OBJECT
+public:
+  explicit TRibbon(QWidget *eltern = nullptr);
+
+  // The page of that caption; created (appended) when missing.
+  TRibbonSeite *seite(const QString &titel);
+  TRibbonSeite *vorhandeneSeite(const QString &titel) const;
+  QList<TRibbonSeite *> seiten() const { return m_seiten; }
+  void seiteZeigen(const QString &titel);
+  QTabWidget *reiter() const { return m_reiter; }
+
+  QToolButton *schnellzugriff(const QString &hinweis, const QIcon &symbol, const QString &name = {});
+  // Extra widgets at the right end of the tab row (the "schließen" button).
+  void rechtsHinzufuegen(QWidget *widget);
+
+private:
+  QTabWidget *m_reiter;
+  QHBoxLayout *m_ecke;
+  QHBoxLayout *m_schnell;
+  QList<TRibbonSeite *> m_seiten;
+};

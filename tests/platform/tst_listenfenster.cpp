@@ -1,0 +1,153 @@
+#include "platform/Listenfenster.h"
+#include "platform/Uhr.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+class TestListenfenster : public QObject {
+  Q_OBJECT
+
+private slots:
+  void cleanup() {
+    Uhr::setzen({});
+    TListenfenster::infoAnzeigenSetzen({});
+    TListenfenster::handbuchOeffnenSetzen({});
+  }
+
+  void seitenUndKnoepfe() {
+    TListenfenster f(nullptr, "Guidelist", "Guides");
+    f.startseite()->gruppe("Guide")->knopf("&hinzufügen", QStyle::SP_FileDialogNewFolder, "Neuen Guide anlegen.", "Neu1");
+    f.druckenseite();
+    f.ribbon()->seite("Filtern");
+    f.ansichtseite();
+    QStringList seiten;
+    for (TRibbonSeite *s : f.ribbon()->seiten())
+      seiten << s->titel();
+    QCOMPARE(seiten, QStringList({"Start", "Drucken", "Filtern", "Ansicht"}));
+    QCOMPARE(f.ribbon()->reiter()->tabText(3), QString("Ansicht"));
+    QVERIFY(f.druckenseite() == f.ribbon()->vorhandeneSeite("Drucken"));  // created once
+    QCOMPARE(f.Druckenknopf->text(), QString("&Drucken"));
+    QCOMPARE(f.Seitenansichtknopf->text(), QString("&Seitenansicht"));
+    QStringList ansicht;
+    for (QToolButton *k : {f.Ansichtspeichernknopf, f.Ansichtzuruecksetzenknopf, f.Ansichtladenknopf, f.Anpassenknopf, f.Aktualisierenknopf})
+      ansicht << k->text();
+    QCOMPARE(ansicht, QStringList({"speichern", "zurücksetzen", "laden", "anpassen", "aktualisieren"}));
+    QCOMPARE(f.Schliessenknopf->text(), QString("schließen"));
+    QCOMPARE(f.Schliessenknopf->width(), 75);
+    QVERIFY(f.findChild<QToolButton *>("Neu1"));
+
+    f.show();
+    QVERIFY(f.windowState() & Qt::WindowMaximized);
+    QTest::mouseClick(f.Schliessenknopf, Qt::LeftButton);
+    QVERIFY(!f.isVisible());
+  }
+
+  void schnellzugriffNurMitAktion() {
+    {
+      TListenfenster ohne;
+      QVERIFY(!ohne.Infoknopf->isEnabled());
+      QVERIFY(!ohne.Handbuchknopf->isEnabled());
+      QCOMPARE(ohne.Infoknopf->toolTip(), QString("über diese Software"));
+      QCOMPARE(ohne.Handbuchknopf->toolTip(), QString("Anwenderhandbuch öffnen"));
+    }
+    QWidget *info = nullptr;
+    QString modul;
+    TListenfenster::infoAnzeigenSetzen([&](QWidget *w) { info = w; });
+    TListenfenster::handbuchOeffnenSetzen([&](QWidget *, const QString &m) { modul = m; });
+    TListenfenster f;
+    f.Modulwort = "guides";
+    QTest::mouseClick(f.Infoknopf, Qt::LeftButton);
+    QTest::mouseClick(f.Handbuchknopf, Qt::LeftButton);
+    QCOMPARE(info, static_cast<QWidget *>(&f));
+    QCOMPARE(modul, QString("guides"));
+  }
+
+  void statusleisteTicktJedeSekunde() {
+    Uhr::setzen(QDateTime(QDate(2026, 3, 2), QTime(8, 5, 9)));
+    TListenfenster f;
+    int zeile = 3;
+    f.datensatzposition = [&] { return qMakePair(zeile, 17); };
+    QLabel *typ = f.panelHinzufuegen("", 80, "Schnellsuche");
+    QLabel *filter = f.panelHinzufuegen("Filter inaktiv", 80);
+    f.statusAktualisieren();
+    QCOMPARE(f.uhrpanel()->text(), QString("02.03.2026, 08:05:09"));
+    QCOMPARE(f.datensatzpanel()->text(), QString("3/17"));
+    // the window's panels stand between the record number and the stamp line
+    f.show();
+    QList<int> x;
+    for (QLabel *l : {f.uhrpanel(), f.datensatzpanel(), typ, filter, f.stempelpanel()})
+      x << l->mapTo(&f, QPoint(0, 0)).x();
+    QVERIFY(std::adjacent_find(x.begin(), x.end(), std::greater_equal<int>()) == x.end());
+    QCOMPARE(typ->objectName(), QString("Schnellsuche"));
+
+    Uhr::setzen(QDateTime(QDate(2026, 3, 2), QTime(8, 5, 10)));
+    zeile = 4;
+    QTRY_COMPARE_WITH_TIMEOUT(f.uhrpanel()->text(), QString("02.03.2026, 08:05:10"), 2500);
+    QCOMPARE(f.datensatzpanel()->text(), QString("4/17"));
+
+    f.datensatzposition = nullptr;
+    f.statusAktualisieren();
+    QCOMPARE(f.datensatzpanel()->text(), QString("0/0"));
+  }
+
+  void stempelzeile() {
+    QCOMPARE(TListenfenster::stempeltext("Erika Muster", QDateTime(QDate(2025, 1, 9), QTime(14, 3, 0)),
+                                         QDateTime(QDate(2026, 2, 28), QTime(7, 0, 5))),
+             QString("Angelegt von: Erika Muster am 09.01.2025 um 14:03:00 letzte Änderung am 28.02.2026 um 07:00:05"));
+    QCOMPARE(TListenfenster::stempeltext("", {}, {}), QString("Angelegt von:  am  um  letzte Änderung am  um "));
+  }
+
+  // A list window as the modules build it, saved as a picture to look at.
+  void bildschirmfoto() {
+    Uhr::setzen(QDateTime(QDate(2026, 3, 2), QTime(8, 5, 9)));
+    TListenfenster::infoAnzeigenSetzen([](QWidget *) {});
+    TListenfenster::handbuchOeffnenSetzen([](QWidget *, const QString &) {});
+    TListenfenster f(nullptr, "Guidelist", "Guides");
+    TRibbonGruppe *guide = f.startseite()->gruppe("Guide");
+    guide->knopf("&löschen", QStyle::SP_TrashIcon, "Guide löschen.");
+    guide->knopf("&hinzufügen", QStyle::SP_FileDialogNewFolder, "Neuen Guide anlegen.");
+    guide->knopf("suchen", QStyle::SP_FileDialogContentsView, "Guide suchen.");
+    guide->knopf("Zeiten", QStyle::SP_FileDialogInfoView, "Abwesenheiten.");
+    TRibbonGruppe *exp = f.startseite()->gruppe("exportieren");
+    exp->knopf("Outlook", QStyle::SP_DriveNetIcon);
+    exp->knopf("Excel", QStyle::SP_FileIcon);
+    TRibbonGruppe *filter = f.startseite()->gruppe("Filter");
+    auto *spalte = filter->spalte();
+    spalte->addWidget(new QCheckBox("nur tätige Guides anzeigen", filter));
+    spalte->addWidget(new QCheckBox("Filter deaktivieren", filter));
+    f.druckenseite();
+    f.ansichtseite();
+    auto *tabelle = new QTableWidget(12, 5, f.zentralbereich());
+    tabelle->setHorizontalHeaderLabels({"Name", "Vorname", "Telefon", "E-Mail", "Sprachen"});
+    tabelle->setAlternatingRowColors(true);
+    const QStringList namen{"Adler", "Berger", "Czerny", "Dietrich", "Engel", "Fuchs", "Günther", "Hoffmann", "Iser", "Jung", "Krüger", "Lorenz"};
+    for (int i = 0; i < namen.size(); ++i) {
+      tabelle->setItem(i, 0, new QTableWidgetItem(namen[i]));
+      tabelle->setItem(i, 1, new QTableWidgetItem(i % 2 ? "Anna" : "Jonas"));
+      tabelle->setItem(i, 4, new QTableWidgetItem("deutsch, englisch"));
+    }
+    f.zentrallayout()->addWidget(tabelle);
+    f.datensatzposition = [] { return qMakePair(1, 12); };
+    f.panelHinzufuegen("", 80);
+    f.panelHinzufuegen("Filter inaktiv", 90);
+    f.stempelSetzen("Erika Muster", QDateTime(QDate(2025, 1, 9), QTime(14, 3)), QDateTime(QDate(2026, 2, 28), QTime(7, 0, 5)));
+    f.statusAktualisieren();
+    f.setWindowState(Qt::WindowNoState);
+    f.resize(1000, 520);
+    f.show();
+    f.resize(1000, 520);
+    QCoreApplication::processEvents();
+    const QString datei = QDir::temp().filePath("velmor_listenfenster.png");
+    QVERIFY(f.grab().save(datei));
+    qInfo() << "Bildschirmfoto:" << datei;
+  }
+};
+
+QTEST_MAIN(TestListenfenster)
+#include "tst_listenfenster.moc"
