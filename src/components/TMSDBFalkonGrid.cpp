@@ -1,0 +1,733 @@
+#include "TMSDBFalkonGrid.h"
+
+#include "Druckvorschau.h"
+#include "TMSSpaltenwahl.h"
+#include "platform/Abfragemodell.h"
+#include "platform/Bericht.h"
+#include "platform/Dateidialog.h"
+#include "platform/Excelmappe.h"
+#include "platform/Farben.h"
+#include "platform/Fortschritt.h"
+#include "platform/Listenbericht.h"
+#include "platform/Meldungen.h"
+#include "platform/Verbindung.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QSqlQuery>
+
+namespace {
+struct TSanduhr {
+  TSanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TSanduhr() { QApplication::restoreOverrideCursor(); }
+};
+
+QString zeilenumbrueche(QString text) {
+  if (text.contains(QLatin1Char('\r')))
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+bool istZahl(const QVariant &v) {
+  switch (v.typeId()) {
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+  case QMetaType::Double:
+  case QMetaType::Float:
+  case QMetaType::Short:
+  case QMetaType::UShort:
+    return true;
+  default:
+    return false;
+  }
+}
+}
+
+// The grid's columns over the rows of the result; rows are passed through as the result delivers them.
+class TDBGitterModell : public QAbstractTableModel {
+public:
+  explicit TDBGitterModell(TTMSDBFalkonGrid *grid) : QAbstractTableModel(grid), g(grid) {}
+  using QAbstractItemModel::beginInsertColumns;
+  using QAbstractItemModel::beginMoveColumns;
+  using QAbstractItemModel::beginRemoveColumns;
+  using QAbstractItemModel::endInsertColumns;
+  using QAbstractItemModel::endMoveColumns;
+  using QAbstractItemModel::endRemoveColumns;
+  TTMSDBFalkonGrid *g;
+  QMetaObject::Connection verbindungen[9];
+
+  TAbfragemodell *q() const { return g->m_quelle.data(); }
+
+  void quelleSetzen(TAbfragemodell *neu) {
+    beginResetModel();
+    for (auto &v : verbindungen)
+      QObject::disconnect(v);
+    g->m_quelle = neu;
+    if (neu) {
+      verbindungen[0] = connect(neu, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+      verbindungen[1] = connect(neu, &QAbstractItemModel::modelReset, this, [this] {
+        g->modellNeu();
+        endResetModel();
+        g->spaltenAnwenden();
+        emit g->neuGeladen();
+      });
+      verbindungen[2] = connect(neu, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                                [this](const QModelIndex &, int a, int b) { beginInsertRows({}, a, b); });
+      verbindungen[3] = connect(neu, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+      verbindungen[4] = connect(neu, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                                [this](const QModelIndex &, int a, int b) { beginRemoveRows({}, a, b); });
+      verbindungen[5] = connect(neu, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
+      verbindungen[6] = connect(neu, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &a, const QModelIndex &b) {
+        if (columnCount() > 0)
+          emit dataChanged(index(a.row(), 0), index(b.row(), columnCount() - 1));
+      });
+      verbindungen[7] = connect(neu, &QAbstractItemModel::columnsInserted, this, [this] { spaltenGeaendert(); });
+      verbindungen[8] = connect(neu, &QAbstractItemModel::columnsRemoved, this, [this] { spaltenGeaendert(); });
+    }
+    g->modellNeu();
+    endResetModel();
+  }
+
+  void spaltenGeaendert() {
+    g->modellNeu();
+    if (rowCount() > 0 && columnCount() > 0)
+      emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1));
+  }
+
+  int rowCount(const QModelIndex &eltern = {}) const override {
+    return eltern.isValid() || !q() ? 0 : q()->rowCount();
+  }
+  int columnCount(const QModelIndex &eltern = {}) const override { return eltern.isValid() ? 0 : g->m_spalten.size(); }
+  bool canFetchMore(const QModelIndex &eltern) const override { return !eltern.isValid() && q() && q()->canFetchMore(); }
+  void fetchMore(const QModelIndex &eltern) override {
+    if (!eltern.isValid() && q())
+      q()->fetchMore();
+  }
+
+  QVariant rohwert(int zeile, int spalte) const {
+    const int feld = g->m_feldindex.value(spalte, -1);
+    return feld >= 0 && q() ? q()->wert(zeile, feld) : QVariant();
+  }
+
+  QVariant data(const QModelIndex &i, int rolle) const override {
+    if (!i.isValid())
+      return {};
+    switch (rolle) {
+    case Qt::DisplayRole:
+      return zeilenumbrueche(anzeigetext(rohwert(i.row(), i.column())));
+    case Qt::EditRole:
+      return rohwert(i.row(), i.column());
+    case Qt::TextAlignmentRole: {
+      Qt::Alignment a = g->ausrichtungErmitteln ? g->ausrichtungErmitteln(i.row(), i.column())
+                                                : g->m_spalten.value(i.column()).Alignment;
+      a &= Qt::AlignHorizontal_Mask;
+      if (!a)
+        a = Qt::AlignLeft;
+      return QVariant::fromValue(a | (g->wordWrap() ? Qt::AlignTop : g->m_vertikal));
+    }
+    case Qt::BackgroundRole:
+      return g->zellenfarbe(i.column(), i.row());
+    case Qt::ToolTipRole:
+      return g->hinweisErmitteln ? QVariant(g->hinweisErmitteln(i.row(), i.column())) : QVariant();
+    default:
+      return {};
+    }
+  }
+
+  QVariant headerData(int abschnitt, Qt::Orientation o, int rolle) const override {
+    if (o != Qt::Horizontal || abschnitt < 0 || abschnitt >= g->m_spalten.size())
+      return {};
+    if (rolle == Qt::DisplayRole)
+      return zeilenumbrueche(g->m_spalten[abschnitt].Header);
+    if (rolle == Qt::TextAlignmentRole) {
+      Qt::Alignment a = g->m_spalten[abschnitt].HeaderAlignment & Qt::AlignHorizontal_Mask;
+      return QVariant::fromValue((a ? a : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    return {};
+  }
+
+  Qt::ItemFlags flags(const QModelIndex &i) const override {
+    return i.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+  }
+
+  void spaltenZuruecksetzen(const std::function<void()> &aenderung) {
+    beginResetModel();
+    aenderung();
+    g->modellNeu();
+    endResetModel();
+  }
+};
+
+TTMSDBFalkonGrid::TTMSDBFalkonGrid(QWidget *eltern) : QTableView(eltern), m_modell(new TDBGitterModell(this)) {
+  setModel(m_modell);
+  setItemDelegate(new TGitterDelegate(this));
+  verticalHeader()->hide();
+  verticalHeader()->setDefaultSectionSize(m_defaultRowHeight);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setMinimumSectionSize(1);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setMinimumSectionSize(1);
+  horizontalHeader()->setSectionsClickable(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setWordWrap(false);
+  setShowGrid(true);
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int neu) {
+    if (!m_anwenden && c >= 0 && c < m_spalten.size() && neu > 0)
+      m_spalten[c].Width = neu;
+  });
+  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
+    emit kopfGeklickt(c);
+    if (!eigeneSortierung || !m_quelle || m_feldindex.value(c, -1) < 0)
+      return;
+    const Qt::SortOrder folge =
+        (m_sortSpalte == c && m_sortFolge == Qt::AscendingOrder) ? Qt::DescendingOrder : Qt::AscendingOrder;
+    TSanduhr sanduhr;
+    if (m_quelle->sortieren(m_feldindex[c], folge))
+      setSortierindikator(c, folge);
+    else
+      Meldungen::fehler(QStringLiteral("Die Liste kann nach dieser Spalte nicht sortiert werden."), this);
+  });
+}
+
+TTMSDBFalkonGrid::~TTMSDBFalkonGrid() {
+  m_modell->quelleSetzen(nullptr);
+}
+
+void TTMSDBFalkonGrid::setDifferentROWColor(bool an) {
+  m_differentROWColor = an;
+  viewport()->update();
+}
+void TTMSDBFalkonGrid::setRowFirstColor(int farbe) {
+  m_rowFirstColor = farbe;
+  viewport()->update();
+}
+void TTMSDBFalkonGrid::setRowSecondColor(int farbe) {
+  m_rowSecondColor = farbe;
+  viewport()->update();
+}
+
+QColor TTMSDBFalkonGrid::zellenfarbe(int spalte, int zeile) const {
+  QColor farbe = zellenfarbeErmitteln ? zellenfarbeErmitteln(zeile, spalte) : QColor();
+  if (!farbe.isValid())
+    farbe = Qt::white;
+  // Grid row 0 is the header, so the first data row counts as odd.
+  if (m_differentROWColor)
+    farbe = Farben::ausWindows((zeile + 1) % 2 == 1 ? m_rowFirstColor : m_rowSecondColor);
+  return farbe;
+}
+
+// ---------------------------------------------------------------- data
+
+void TTMSDBFalkonGrid::setDatenquelle(TAbfragemodell *modell) {
+  m_modell->quelleSetzen(modell);
+  spaltenAnwenden();
+}
+
+bool TTMSDBFalkonGrid::oeffnen(TVerbindung &verbindung, const QString &sql, const QVariantList &werte) {
+  if (!m_eigene)
+    m_eigene = new TAbfragemodell(this);
+  if (m_quelle != m_eigene)
+    setDatenquelle(m_eigene);
+  m_sortSpalte = -1;
+  horizontalHeader()->setSortIndicatorShown(false);
+  return m_eigene->oeffnen(verbindung, sql, werte);
+}
+
+bool TTMSDBFalkonGrid::uebernehmen(QSqlQuery &&abfrage, const QSqlDatabase &db) {
+  if (!m_eigene)
+    m_eigene = new TAbfragemodell(this);
+  if (m_quelle != m_eigene)
+    setDatenquelle(m_eigene);
+  m_sortSpalte = -1;
+  horizontalHeader()->setSortIndicatorShown(false);
+  return m_eigene->uebernehmen(std::move(abfrage), db);
+}
+
+bool TTMSDBFalkonGrid::aktualisieren() {
+  if (!m_quelle)
+    return false;
+  const int zeile = aktuelleZeile();
+  const bool ok = m_quelle->neuLaden();
+  if (zeile >= 0 && zeilenanzahl() > 0)
+    setAktuelleZeile(qMin(zeile, zeilenanzahl() - 1));
+  return ok;
+}
+
+QString TTMSDBFalkonGrid::letzterFehler() const { return m_quelle ? m_quelle->letzterFehler() : QString(); }
+
+void TTMSDBFalkonGrid::modellNeu() {
+  if (m_spalten.isEmpty() && automatischeSpalten && m_quelle && m_quelle->columnCount() > 0)
+    automatischAnlegen();
+  m_feldindex.clear();
+  for (const TDBSpalte &s : m_spalten)
+    m_feldindex << (m_quelle && !s.FieldName.isEmpty() ? m_quelle->feldindex(s.FieldName) : -1);
+}
+
+void TTMSDBFalkonGrid::automatischAnlegen() {
+  const QFontMetrics fm(font());
+  const QStringList felder = m_quelle->feldnamen();
+  for (int i = 0; i < felder.size(); ++i) {
+    TDBSpalte s;
+    s.FieldName = felder[i];
+    s.Header = felder[i];
+    s.Width = qBound(64, fm.horizontalAdvance(felder[i]) + 20, 250);
+    s.DefIdx = i;
+    m_spalten << s;
+  }
+}
+
+void TTMSDBFalkonGrid::spaltenAnwenden() {
+  m_anwenden = true;
+  for (int c = 0; c < m_spalten.size(); ++c) {
+    const int w = m_spalten[c].Width;
+    setColumnHidden(c, w <= 0);
+    if (w > 0)
+      setColumnWidth(c, w);
+  }
+  m_anwenden = false;
+}
+
+// ---------------------------------------------------------------- columns
+
+void TTMSDBFalkonGrid::spaltenSetzen(const QList<TDBSpalte> &spalten) {
+  m_modell->spaltenZuruecksetzen([&] {
+    m_spalten = spalten;
+    for (int i = 0; i < m_spalten.size(); ++i)
+      if (m_spalten[i].DefIdx < 0)
+        m_spalten[i].DefIdx = i;
+  });
+  spaltenAnwenden();
+}
+
+int TTMSDBFalkonGrid::spalteAnhaengen(const TDBSpalte &spalte) {
+  const int neu = m_spalten.size();
+  m_modell->beginInsertColumns({}, neu, neu);
+  m_spalten << spalte;
+  if (m_spalten.last().DefIdx < 0)
+    m_spalten.last().DefIdx = neu;
+  m_feldindex << (m_quelle && !spalte.FieldName.isEmpty() ? m_quelle->feldindex(spalte.FieldName) : -1);
+  m_modell->endInsertColumns();
+  spaltenAnwenden();
+  return neu;
+}
+
+int TTMSDBFalkonGrid::spalteAnhaengen(const QString &feldname, const QString &header, int breite) {
+  TDBSpalte s;
+  s.FieldName = feldname;
+  s.Header = header;
+  s.Width = breite;
+  return spalteAnhaengen(s);
+}
+
+int TTMSDBFalkonGrid::spaltenindex(const QString &feldname) const {
+  for (int i = 0; i < m_spalten.size(); ++i)
+    if (m_spalten[i].FieldName.compare(feldname, Qt::CaseInsensitive) == 0)
+      return i;
+  return -1;
+}
+
+const TDBSpalte *TTMSDBFalkonGrid::GetColumnByFieldName(const QString &feldname) const {
+  const int i = spaltenindex(feldname);
+  return i >= 0 ? &m_spalten[i] : nullptr;
+}
+
+void TTMSDBFalkonGrid::setSpaltenbreite(int i, int breite) {
+  if (i < 0 || i >= m_spalten.size())
+    return;
+  m_spalten[i].Width = qMax(0, breite);
+  spaltenAnwenden();
+}
+
+void TTMSDBFalkonGrid::setSpaltentitel(int i, const QString &header) {
+  if (i < 0 || i >= m_spalten.size())
+    return;
+  m_spalten[i].Header = header;
+  emit m_modell->headerDataChanged(Qt::Horizontal, i, i);
+}
+
+void TTMSDBFalkonGrid::setSpaltenausrichtung(int i, Qt::Alignment a) {
+  if (i < 0 || i >= m_spalten.size())
+    return;
+  m_spalten[i].Alignment = a;
+  viewport()->update();
+}
+
+void TTMSDBFalkonGrid::setTitelausrichtung(int i, Qt::Alignment a) {
+  if (i < 0 || i >= m_spalten.size())
+    return;
+  m_spalten[i].HeaderAlignment = a;
+  emit m_modell->headerDataChanged(Qt::Horizontal, i, i);
+}
+
+void TTMSDBFalkonGrid::setSpaltentag(int i, int tag) {
+  if (i >= 0 && i < m_spalten.size())
+    m_spalten[i].tag = tag;
+}
+
+bool TTMSDBFalkonGrid::spalteVerschieben(int von, int nach) {
+  if (von < 0 || von >= m_spalten.size() || nach < 0 || nach >= m_spalten.size())
+    return false;
+  if (von == nach)
+    return true;
+  if (!m_modell->beginMoveColumns({}, von, von, {}, nach > von ? nach + 1 : nach))
+    return false;
+  m_spalten.move(von, nach);
+  m_feldindex.move(von, nach);
+  m_modell->endMoveColumns();
+  if (m_sortSpalte == von)
+    m_sortSpalte = nach;
+  spaltenAnwenden();
+  return true;
+}
+
+void TTMSDBFalkonGrid::Spaltehinzufuegen(const QString &Feldname) { Spaltehinzufuegen(Feldname, QString()); }
+
+void TTMSDBFalkonGrid::Spaltehinzufuegen(const QString &Feldname, const QString &Ueberschrift) {
+  if (spaltenindex(Feldname) >= 0)
+    return;
+  TDBSpalte s;
+  s.FieldName = Feldname;
+  s.Header = Ueberschrift;
+  s.HeaderAlignment = Qt::AlignHCenter;
+  s.Width = 0;  // present, hidden until the user shows it
+  spalteAnhaengen(s);
+}
+
+void TTMSDBFalkonGrid::Spalteentfernen(const QString &Feldname) {
+  const int i = spaltenindex(Feldname);
+  if (i < 0)
+    return;
+  m_modell->beginRemoveColumns({}, i, i);
+  m_spalten.removeAt(i);
+  m_feldindex.removeAt(i);
+  m_modell->endRemoveColumns();
+  if (m_sortSpalte == i)
+    m_sortSpalte = -1;
+  spaltenAnwenden();
+}
+
+// ---------------------------------------------------------------- rows
+
+int TTMSDBFalkonGrid::zeilenanzahl() const { return m_modell->rowCount(); }
+
+int TTMSDBFalkonGrid::aktuelleZeile() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+void TTMSDBFalkonGrid::setAktuelleZeile(int zeile) {
+  if (zeile < 0 || zeile >= zeilenanzahl())
+    return;
+  int spalte = qMax(0, currentIndex().column());
+  if (spalte >= m_spalten.size())
+    spalte = 0;
+  setCurrentIndex(m_modell->index(zeile, spalte));
+}
+
+QVariant TTMSDBFalkonGrid::wert(int zeile, const QString &feldname) const {
+  if (!m_quelle || zeile < 0)
+    return {};
+  return m_quelle->wert(zeile, feldname);
+}
+
+QString TTMSDBFalkonGrid::zellentext(int spalte, int zeile) const {
+  return anzeigetext(m_modell->rohwert(zeile, spalte));
+}
+
+QPoint TTMSDBFalkonGrid::zelleBei(const QPoint &punkt) const {
+  const QModelIndex i = indexAt(punkt);
+  return i.isValid() ? QPoint(i.column(), i.row()) : QPoint(-1, -1);
+}
+
+void TTMSDBFalkonGrid::setDefaultRowHeight(int hoehe) {
+  m_defaultRowHeight = qMax(1, hoehe);
+  verticalHeader()->setDefaultSectionSize(m_defaultRowHeight);
+}
+
+void TTMSDBFalkonGrid::setVertikaleAusrichtung(Qt::Alignment a) {
+  m_vertikal = a & Qt::AlignVertical_Mask;
+  if (!m_vertikal)
+    m_vertikal = Qt::AlignVCenter;
+  viewport()->update();
+}
+
+void TTMSDBFalkonGrid::BeginUpdate() {
+  if (m_update++ == 0)
+    setUpdatesEnabled(false);
+}
+
+void TTMSDBFalkonGrid::EndUpdate() {
+  if (m_update > 0 && --m_update == 0) {
+    setUpdatesEnabled(true);
+    viewport()->update();
+  }
+}
+
+void TTMSDBFalkonGrid::setSortierindikator(int spalte, Qt::SortOrder folge) {
+  m_sortSpalte = spalte;
+  m_sortFolge = folge;
+  horizontalHeader()->setSortIndicatorShown(spalte >= 0);
+  if (spalte >= 0)
+    horizontalHeader()->setSortIndicator(spalte, folge);
+}
+
+QString TTMSDBFalkonGrid::sortsettings() const {
+  const QString feld = m_sortSpalte >= 0 && m_sortSpalte < m_spalten.size() ? m_spalten[m_sortSpalte].FieldName : QString();
+  return QStringLiteral("Feld=%1;Folge=%2").arg(feld, m_sortFolge == Qt::DescendingOrder ? QStringLiteral("ab") : QStringLiteral("auf"));
+}
+
+// ---------------------------------------------------------------- printing
+
+void TTMSDBFalkonGrid::berichtAufbauen(TBericht &bericht) const {
+  TListendaten d;
+  d.art = TListenart::Datengrid;
+  d.titel = PrintSettings.TitleLines.value(0);
+  d.druckdatum = PrintDruckdatum;
+  d.schattierung = m_differentROWColor;
+  d.schattierungsfarbe = Farben::ausWindows(m_rowSecondColor);
+  d.kopfzeile = true;
+  QList<int> felder;
+  for (int c = 0; c < m_spalten.size(); ++c) {
+    const TDBSpalte &s = m_spalten[c];
+    if (s.Width <= 0 || s.FieldName.isEmpty())
+      continue;
+    felder << m_feldindex.value(c, -1);
+    d.spaltenbreiten << s.Width;
+    d.spaltentitel << (s.Header.isEmpty() ? s.FieldName : s.Header);
+  }
+  if (m_quelle)
+    m_quelle->allesHolen();
+  d.zeilen = m_quelle ? m_quelle->rowCount() : 0;
+  // The rows are read from the result itself; the grid's current row does not move.
+  QPointer<TAbfragemodell> quelle = m_quelle;
+  d.wert = [quelle, felder](int zeile, int spalte) {
+    const int feld = felder.value(spalte, -1);
+    return quelle && feld >= 0 ? anzeigetext(quelle->wert(zeile, feld)) : QString();
+  };
+  d.pdfTitel = PrintSettings.TitleText;
+  listenberichtAufbauen(bericht, d);
+}
+
+void TTMSDBFalkonGrid::drucken(bool seitenansicht, bool Setup) {
+  TBericht bericht;
+  berichtAufbauen(bericht);
+  bericht.neuAufbauen = [this](TBericht &b) { berichtAufbauen(b); };
+  FastRep = &bericht;
+  const TBericht::Ergebnis e = bericht.drucken(this, seitenansicht, Setup);
+  FastRep = nullptr;
+  if (e == TBericht::Ergebnis::Fehler)
+    Meldungen::fehler(QStringLiteral("Die Liste konnte nicht gedruckt werden."), this);
+}
+
+bool TTMSDBFalkonGrid::createpdf(const QString &filename, QString *fehler) {
+  TBericht bericht;
+  berichtAufbauen(bericht);
+  bericht.titel.clear();
+  FastRep = &bericht;
+  QString grund;
+  const TBericht::Ergebnis e = bericht.pdfSchreiben(filename, this, &grund);
+  FastRep = nullptr;
+  if (fehler)
+    *fehler = e == TBericht::Ergebnis::Abgebrochen ? QString() : grund;
+  return e == TBericht::Ergebnis::Ok;
+}
+
+void TTMSDBFalkonGrid::savetoPDFWITHDialog() {
+  const QString datei = Dateidialog::speichern(this, QStringLiteral("PDF-Datei (*.pdf)"), QStringLiteral("pdf"));
+  if (datei.isEmpty())
+    return;
+  QString fehler;
+  if (!createpdf(datei, &fehler) && !fehler.isEmpty())
+    Meldungen::fehler(fehler, this);
+}
+
+void TTMSDBFalkonGrid::Druckvorschau() {
+  TDruckvorschau vorschau([this](TBericht &b) { berichtAufbauen(b); }, this);
+  vorschau.exec();
+}
+
+// ---------------------------------------------------------------- Excel
+
+void TTMSDBFalkonGrid::savetoXLSWITHDialog() {
+  const QString datei = Dateidialog::speichern(this, QStringLiteral("Exceldatei (*.xlsx)"), QStringLiteral("xlsx"));
+  if (datei.isEmpty())
+    return;
+  QString fehler;
+  if (!xlsxSchreiben(datei, &fehler) && !fehler.isEmpty())
+    Meldungen::fehler(fehler, this);
+}
+
+bool TTMSDBFalkonGrid::xlsxSchreiben(const QString &datei, QString *fehler) {
+  auto scheitern = [fehler](const QString &text) {
+    if (fehler)
+      *fehler = text;
+    return false;
+  };
+  TSanduhr sanduhr;
+  TExcelMappe mappe(datei);
+  if (!mappe.ok())
+    return scheitern(QStringLiteral("Die Arbeitsmappe kann nicht angelegt werden."));
+  // Hidden columns are skipped; the Excel columns count only the written ones.
+  QList<int> spalten;
+  for (int c = 0; c < m_spalten.size(); ++c)
+    if (m_spalten[c].Width > 0)
+      spalten << c;
+  for (int x = 0; x < spalten.size(); ++x)
+    mappe.text(0, x, m_spalten[spalten[x]].Header);
+  if (m_quelle)
+    m_quelle->allesHolen();
+  const int zeilen = zeilenanzahl();
+  TFortschritt fortschritt(this, QStringLiteral("Excel-Datei wird geschrieben …"), zeilen);
+  for (int r = 0; r < zeilen; ++r) {
+    for (int x = 0; x < spalten.size(); ++x) {
+      const int c = spalten[x];
+      const QVariant roh = m_modell->rohwert(r, c);
+      const QString text = anzeigetext(roh);
+      if (m_spalten[c].Header == QLatin1String("Gesamtpreis")) {
+        double zahl = 0;
+        if (text.isEmpty())
+          mappe.zahl(r + 1, x, 0);
+        else if (deutscheZahlLesen(text, zahl))
+          mappe.zahl(r + 1, x, zahl);
+        else
+          mappe.text(r + 1, x, text);
+      } else if (istZahl(roh)) {
+        mappe.zahl(r + 1, x, roh.toDouble());
+      } else {
+        // A string cell: a leading "=" stays text, never a formula.
+        mappe.text(r + 1, x, zeilenumbrueche(text));
+      }
+    }
+    if (r % 500 == 0 && !fortschritt.weiter(r)) {
+      mappe.verwerfen();
+      return scheitern(QString());
+    }
+  }
+  QString grund;
+  if (!mappe.speichern(&grund))
+    return scheitern(grund);
+  return true;
+}
+
+// ---------------------------------------------------------------- column chooser
+
+void TTMSDBFalkonGrid::Spaltenwahl(QWidget *Formular) {
+  bool egal = true;
+  Spaltenwahl(Formular, QString(), egal);
+}
+
+void TTMSDBFalkonGrid::Spaltenwahl(QWidget *Formular, const QString &Sortierung, bool &defaultabspeichern) {
+  TSpaltenwahl wahl(this, Formular, Sortierung, this);
+  wahl.exec();
+  defaultabspeichern = wahl.defaultabspeichern;
+}
+
+// ---------------------------------------------------------------- layout
+
+int TTMSDBFalkonGrid::ausrichtungZahl(Qt::Alignment a) {
+  if (a & Qt::AlignHCenter)
+    return 1;
+  if (a & Qt::AlignRight)
+    return 2;
+  return 0;
+}
+
+Qt::Alignment TTMSDBFalkonGrid::ausrichtungAusZahl(int zahl) {
+  return zahl == 1 ? Qt::AlignHCenter : zahl == 2 ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+QVariantMap TTMSDBFalkonGrid::layoutLesen() const {
+  QVariantMap layout;
+  layout.insert(QStringLiteral("PrintSettings.TitleText"), PrintSettings.TitleText);
+  layout.insert(QStringLiteral("defaultrowheight"), m_defaultRowHeight);
+  layout.insert(QStringLiteral("wordwrap"), wordWrap());
+  layout.insert(QStringLiteral("differentrowcolor"), m_differentROWColor);
+  layout.insert(QStringLiteral("sortsettings"), sortsettings());
+  layout.insert(QStringLiteral("PrintGitternetz"), PrintGitternetz);
+  QVariantList spalten;
+  for (int c = 0; c < m_spalten.size(); ++c) {
+    const TDBSpalte &s = m_spalten[c];
+    QVariantMap m;
+    m.insert(QStringLiteral("Fieldname"), s.FieldName);
+    m.insert(QStringLiteral("header"), s.Header);
+    m.insert(QStringLiteral("width"), s.Width);
+    m.insert(QStringLiteral("visible"), s.Width > 0);
+    m.insert(QStringLiteral("Pos"), c);
+    m.insert(QStringLiteral("DefIdx"), s.DefIdx);
+    m.insert(QStringLiteral("tag"), s.tag);
+    m.insert(QStringLiteral("name"), s.Name);
+    m.insert(QStringLiteral("HeaderAlignment"), ausrichtungZahl(s.HeaderAlignment));
+    m.insert(QStringLiteral("Alignment"), ausrichtungZahl(s.Alignment));
+    spalten << m;
+  }
+  layout.insert(QStringLiteral("spalten"), spalten);
+  return layout;
+}
+
+void TTMSDBFalkonGrid::layoutAnwenden(const QVariantMap &layout) {
+  BeginUpdate();
+  const QString titel = layout.value(QStringLiteral("PrintSettings.TitleText")).toString();
+  if (!titel.isEmpty())
+    PrintSettings.TitleText = titel;
+  bool ok = false;
+  const int hoehe = layout.value(QStringLiteral("defaultrowheight")).toInt(&ok);
+  if (ok && hoehe > 0)
+    setDefaultRowHeight(hoehe);
+  if (layout.contains(QStringLiteral("wordwrap")))
+    setWordWrap(layout.value(QStringLiteral("wordwrap")).toBool());
+  if (layout.contains(QStringLiteral("differentrowcolor")))
+    setDifferentROWColor(layout.value(QStringLiteral("differentrowcolor")).toBool());
+  if (layout.contains(QStringLiteral("PrintGitternetz")))
+    PrintGitternetz = layout.value(QStringLiteral("PrintGitternetz")).toBool();
+
+  // Columns are known by their field name only.
+  QHash<QString, QVariantMap> gespeichert;
+  for (const QVariant &v : layout.value(QStringLiteral("spalten")).toList()) {
+    const QVariantMap m = v.toMap();
+    const QString feld = m.value(QStringLiteral("Fieldname")).toString().toLower();
+    if (!feld.isEmpty() && !gespeichert.contains(feld))
+      gespeichert.insert(feld, m);
+  }
+  struct Platz {
+    int pos;
+    QString feld;
+  };
+  QList<Platz> plaetze;
+  for (const TDBSpalte &s : m_spalten) {
+    const QString feld = s.FieldName.toLower();
+    if (gespeichert.contains(feld))
+      plaetze.append({gespeichert[feld].value(QStringLiteral("Pos")).toInt(), feld});
+  }
+  std::stable_sort(plaetze.begin(), plaetze.end(), [](const Platz &a, const Platz &b) { return a.pos < b.pos; });
+  for (const Platz &p : plaetze) {
+    const int jetzt = spaltenindex(p.feld);
+    if (jetzt >= 0 && jetzt != p.pos)
+      spalteVerschieben(jetzt, p.pos);  // a place outside the grid is ignored
+  }
+  for (int c = 0; c < m_spalten.size(); ++c) {
+    const QString feld = m_spalten[c].FieldName.toLower();
+    if (!gespeichert.contains(feld))
+      continue;
+    const QVariantMap m = gespeichert[feld];
+    TDBSpalte &s = m_spalten[c];
+    s.Width = qMax(0, m.value(QStringLiteral("width"), 0).toInt());
+    if (m.contains(QStringLiteral("visible")) && !m.value(QStringLiteral("visible")).toBool())
+      s.Width = 0;
+    if (m.contains(QStringLiteral("tag")))
+      s.tag = m.value(QStringLiteral("tag")).toInt();
+    const QString header = m.value(QStringLiteral("header")).toString();
+    if (!header.isEmpty())
+      s.Header = header;
+    if (m.contains(QStringLiteral("HeaderAlignment")))
+      s.HeaderAlignment = ausrichtungAusZahl(m.value(QStringLiteral("HeaderAlignment")).toInt());
+    if (m.contains(QStringLiteral("Alignment")))
+      s.Alignment = ausrichtungAusZahl(m.value(QStringLiteral("Alignment")).toInt());
+  }
+  if (!m_spalten.isEmpty())
+    emit m_modell->headerDataChanged(Qt::Horizontal, 0, m_spalten.size() - 1);
+  spaltenAnwenden();
+  EndUpdate();
+}

@@ -1,0 +1,32 @@
+#include "Dateidialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+Dateidialog::Beantworter g_beantworter;
+
+QString mitEndung(QString datei, const QString &endung) {
+  if (!datei.isEmpty() && !endung.isEmpty() && QFileInfo(datei).suffix().isEmpty())
+    datei += QLatin1Char('.') + endung;
+  return datei;
+}
+}
+
+namespace Dateidialog {
+QString speichern(QWidget *eltern, const QString &filter, const QString &endung, const QString &vorschlag) {
+  if (g_beantworter)
+    return mitEndung(g_beantworter(filter, endung), endung);
+  QFileDialog dialog(eltern, QStringLiteral("Speichern unter"), vorschlag, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(endung);
+  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Speichern"));
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return {};
+  return mitEndung(dialog.selectedFiles().constFirst(), endung);
+}
+
+void beantworterSetzen(Beantworter beantworter) { g_beantworter = std::move(beantworter); }
+}

@@ -1,0 +1,41 @@
+#include "Fortschritt.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+
+namespace {
+int g_schwelle = 3000;
+}
+
+int TFortschritt::schwelle() { return g_schwelle; }
+void TFortschritt::schwelleSetzen(int schritte) { g_schwelle = qMax(0, schritte); }
+
+TFortschritt::TFortschritt(QWidget *eltern, const QString &text, int gesamt) : m_gesamt(qMax(0, gesamt)) {
+  if (m_gesamt <= g_schwelle || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+    return;
+  m_dialog = new QProgressDialog(text, QStringLiteral("Abbrechen"), 0, m_gesamt, eltern);
+  m_dialog->setWindowTitle(QStringLiteral("Velmor"));
+  m_dialog->setWindowModality(Qt::ApplicationModal);
+  m_dialog->setMinimumDuration(0);
+  m_dialog->setAutoClose(false);
+  m_dialog->setAutoReset(false);
+  m_dialog->setValue(0);
+  m_dialog->show();
+  QCoreApplication::processEvents();
+}
+
+TFortschritt::~TFortschritt() { delete m_dialog.data(); }
+
+bool TFortschritt::sichtbar() const { return m_dialog && m_dialog->isVisible(); }
+
+bool TFortschritt::weiter(int erledigt) {
+  if (m_abgebrochen)
+    return false;
+  if (m_dialog) {
+    // A modal progress dialog lets events through in setValue, so "Abbrechen" is seen here.
+    m_dialog->setValue(qBound(0, erledigt, m_gesamt));
+    if (m_dialog->wasCanceled())
+      m_abgebrochen = true;
+  }
+  return !m_abgebrochen;
+}

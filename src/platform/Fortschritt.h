@@ -1,0 +1,30 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+
+class QProgressDialog;
+class QWidget;
+
+// Progress of a long print or export. A cancellable progress dialog appears
+// only when there is more to do than the threshold; small jobs show nothing.
+class TFortschritt {
+public:
+  TFortschritt(QWidget *eltern, const QString &text, int gesamt);
+  ~TFortschritt();
+  TFortschritt(const TFortschritt &) = delete;
+  TFortschritt &operator=(const TFortschritt &) = delete;
+
+  // Reports the work done; false once the user has cancelled.
+  bool weiter(int erledigt);
+  bool abgebrochen() const { return m_abgebrochen; }
+  bool sichtbar() const;
+
+  // Jobs above this many steps show the dialog.
+  static int schwelle();
+  static void schwelleSetzen(int schritte);
+
+private:
+  QPointer<QProgressDialog> m_dialog;
+  int m_gesamt = 0;
+  bool m_abgebrochen = false;
+};

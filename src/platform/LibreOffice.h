@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+// Conversions through LibreOffice without a window ("soffice --headless --convert-to"),
+// each run with a private, throw-away user profile so that a running office is not disturbed.
+namespace LibreOffice {
+// Converts datei into zielordner. format is LibreOffice's target ("pdf", "csv",
+// "csv:Text - txt - csv (StarCalc):44,34,76"). Returns the written file, or "" with a German reason in fehler.
+QString konvertieren(const QString &datei, const QString &format, const QString &zielordner, QString *fehler = nullptr,
+                     int zeitlimitMs = 180000);
+// The program that is started ("soffice" from the PATH unless VELMOR_SOFFICE names another).
+QString programm();
+bool vorhanden();
+}
