@@ -1,0 +1,233 @@
+#include "Tablehistory.h"
+
+#include "Datenbanken.h"
+#include "Konfiguration.h"
+#include "Tools.h"
+#include "platform/Meldungen.h"
+#include "platform/Tabelle.h"
+#include "platform/Uhr.h"
+#include "platform/Verbindung.h"
+
+#include <QDebug>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kGeaendert = QStringLiteral("Datensatz geändert");
+const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
+
+bool zeileSchreiben(TTabelle &historie, const QString &nutzer, const QString &vorgang, int datensatz, const QString &tabelle,
+                    const QString &feldname, const QString &alt, const QString &neu) {
+  if (!historie.offen() && !historie.oeffnen())
+    return false;
+  TDatensatz h = historie.neuerDatensatz();
+  h.setzen(QStringLiteral("nutzer"), nutzer);
+  h.setzen(QStringLiteral("datum"), Uhr::jetzt());
+  h.setzen(QStringLiteral("vorgang"), vorgang);
+  h.setzen(QStringLiteral("datensatzzaehler"), datensatz);
+  h.setzen(QStringLiteral("tabellenname"), Tabellennameermitteln(tabelle));
+  h.setzen(QStringLiteral("pcname"), Computernameermitteln());
+  h.setzen(QStringLiteral("feldname"), feldname);
+  h.setzen(QStringLiteral("feldwert"), alt);
+  h.setzen(QStringLiteral("neuerfeldwert"), neu);
+  // The table object cuts every text to its column, so a long value is kept as far as it fits.
+  if (!historie.einfuegen(h).isValid()) {
+    qWarning().noquote() << "Historie nicht geschrieben:" << historie.letzterFehler();
+    return false;
+  }
+  return true;
+}
+
+// The history table on a connection: the data module's own object when it is the
+// module's connection, else one of our own for the duration of a call.
+class THistorientabelle {
+public:
+  explicit THistorientabelle(TVerbindung *verbindung) {
+    TDatenbank *d = Datenbank();
+    if (d && (!verbindung || verbindung == &d->Connection)) {
+      m_tabelle = &d->Nutzerhistorie;
+    } else if (verbindung) {
+      m_eigene.emplace(*verbindung, QStringLiteral("nutzerhistorie"));
+      m_tabelle = &*m_eigene;
+    }
+  }
+  TTabelle *tabelle() { return m_tabelle; }
+
+private:
+  std::optional<TTabelle> m_eigene;
+  TTabelle *m_tabelle = nullptr;
+};
+
+bool istJaNein(const QVariant &w) { return w.isValid() && !w.isNull() && w.typeId() == QMetaType::Bool; }
+
+// The placeholder names stored, exactly as stored.
+bool textfeldnamen(TVerbindung &v, QStringList &namen) {
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT Feldname FROM textfeldernutzen")))
+    return false;
+  while (q.next())
+    namen << q.value(0).toString();
+  return true;
+}
+
+QString gespeicherterName(const QStringList &namen, const QString &feldname) {
+  for (const QString &n : namen)
+    if (n.compare(feldname, Qt::CaseInsensitive) == 0)
+      return n;
+  return {};
+}
+
+} // namespace
+
+QString Tabellennameermitteln(const QString &tabelle) {
+  const int i = tabelle.indexOf(QLatin1Char('\\'));
+  return i < 0 ? tabelle : tabelle.mid(i + 1);
+}
+
+bool Nutzerhistorieschreiben(const QString &vorgang, int datensatz, const QString &tabelle, const QString &feldname,
+                             const QString &alterWert, const QString &neuerWert) {
+  THistorientabelle h(nullptr);
+  return h.tabelle() && zeileSchreiben(*h.tabelle(), Konfig.Benutzername, vorgang, datensatz, tabelle, feldname, alterWert, neuerWert);
+}
+
+bool Nutzerhistorieschreiben(TVerbindung &verbindung, const QString &vorgang, int datensatz, const QString &tabelle,
+                             const QString &feldname, const QString &alterWert, const QString &neuerWert,
+                             const std::optional<QString> &nutzer) {
+  THistorientabelle h(&verbindung);
+  return h.tabelle() && zeileSchreiben(*h.tabelle(), nutzer.value_or(Konfig.Benutzername), vorgang, datensatz, tabelle, feldname,
+                                       alterWert, neuerWert);
+}
+
+// --- TTablehistory ------------------------------------------------------------------------
+
+TTablehistory::TTablehistory(const TDatensatz &datensatz, const QString &tabellentext) : Tabellentext(tabellentext) {
+  merken(datensatz);
+}
+
+void TTablehistory::merken(const TDatensatz &datensatz) {
+  m_namen = datensatz.spalten();
+  m_texte.clear();
+  m_werte.clear();
+  for (const QString &s : m_namen) {
+    const QVariant w = datensatz.wert(s);
+    m_werte << w;
+    m_texte << Feldtext(w);
+  }
+  m_tabelle = datensatz.tabelle();
+}
+
+QString TTablehistory::Feldtext(const QVariant &wert) {
+  if (!wert.isValid() || wert.isNull())
+    return {};
+  switch (wert.typeId()) {
+  case QMetaType::QDateTime: {
+    const QDateTime dt = wert.toDateTime();
+    if (dt.time() == QTime(0, 0))
+      return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
+    return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+  }
+  case QMetaType::QDate:
+    return wert.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+  case QMetaType::QTime:
+    return wert.toTime().toString(QStringLiteral("hh:mm:ss"));
+  case QMetaType::Double:
+  case QMetaType::Float:
+    return QString::number(wert.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+  case QMetaType::Bool:
+    return wert.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+  case QMetaType::QByteArray:
+    return QString::fromUtf8(wert.toByteArray());
+  default:
+    return wert.toString();
+  }
+}
+
+bool TTablehistory::Feldausgenommen(const QString &feldname) {
+  // The key and the stamps of who created and changed the row and when: they change with
+  // every save and tell nothing the history row does not tell already.
+  static const QStringList kAusgenommen{QStringLiteral("ZAEHLER"),         QStringLiteral("AENDERUNGVON"),
+                                        QStringLiteral("AENDERUNGAM"),     QStringLiteral("LETZTEAENDERUNG"),
+                                        QStringLiteral("LETZTEAENDERUNGVON"), QStringLiteral("ANGELEGTVON"),
+                                        QStringLiteral("ANGELEGTVONNUTZERNR"), QStringLiteral("ANGELEGTAM")};
+  return kAusgenommen.contains(feldname.toUpper());
+}
+
+bool TTablehistory::d(const TDatensatz &aktuell) { return vergleichen(nullptr, aktuell); }
+
+bool TTablehistory::d(TVerbindung &verbindung, const TDatensatz &aktuell) { return vergleichen(&verbindung, aktuell); }
+
+bool TTablehistory::vergleichen(TVerbindung *verbindung, const TDatensatz &aktuell) {
+  if (m_namen.isEmpty() || aktuell.leer())
+    return false;
+  const QString zaehler = QStringLiteral("zaehler");
+  if (!aktuell.hat(zaehler)) {
+    qWarning().noquote() << "Historie: der Datensatz hat kein Feld zaehler.";
+    return false;
+  }
+  const int schluessel = aktuell.alsInt(zaehler);
+  QString tabelle = Tabellentext;
+  if (tabelle.isEmpty())
+    tabelle = aktuell.tabelle().isEmpty() ? m_tabelle : aktuell.tabelle();
+
+  THistorientabelle h(verbindung);
+  bool geschrieben = false;
+  for (int i = 0; i < m_namen.size(); ++i) {
+    const QString &name = m_namen[i];
+    if (Feldausgenommen(name))
+      continue;
+    if (!aktuell.hat(name)) {
+      qWarning().noquote() << "Historie: das Feld" << name << "fehlt im Datensatz.";
+      continue;
+    }
+    const QVariant neu = aktuell.wert(name);
+    const QString neuText = Feldtext(neu);
+    if (neuText == m_texte[i])
+      continue;
+    // A yes/no field without a value counts as no: an unticked box that is now stored as 0 is no change.
+    const QVariant &alt = m_werte[i];
+    if ((istJaNein(neu) && !neu.toBool() && m_texte[i].isEmpty()) || (istJaNein(alt) && !alt.toBool() && neuText.isEmpty()))
+      continue;
+    if (h.tabelle() && zeileSchreiben(*h.tabelle(), Konfig.Benutzername, kGeaendert, schluessel, tabelle, name, m_texte[i], neuText))
+      geschrieben = true;
+  }
+  merken(aktuell);
+  return geschrieben;
+}
+
+// --- Placeholder use list -------------------------------------------------------------------
+
+bool Textfeldnutzungpruefen(TVerbindung &verbindung, const QString &feldname) {
+  QStringList namen;
+  if (!textfeldnamen(verbindung, namen))
+    return true;
+  return namen.isEmpty() || !gespeicherterName(namen, feldname).isEmpty();
+}
+
+bool Textfeldnutzungpruefen(const QString &feldname) {
+  TDatenbank *d = Datenbank();
+  return d ? Textfeldnutzungpruefen(d->Connection, feldname) : true;
+}
+
+bool Textfeldnutzungsetzen(TVerbindung &verbindung, const QString &feldname, bool wert) {
+  QStringList namen;
+  bool ok = textfeldnamen(verbindung, namen);
+  if (ok) {
+    const QString vorhanden = gespeicherterName(namen, feldname);
+    if (!vorhanden.isEmpty() && !wert)
+      ok = verbindung.aendern(QStringLiteral("DELETE FROM textfeldernutzen WHERE Feldname = ?"), {vorhanden}) >= 0;
+    else if (vorhanden.isEmpty() && wert)
+      ok = verbindung.aendern(QStringLiteral("INSERT INTO textfeldernutzen (Feldname) VALUES (?)"), {feldname}) >= 0;
+  }
+  if (!ok)
+    Meldungen::hinweis(kFehler);
+  return ok;
+}
+
+bool Textfeldnutzungsetzen(const QString &feldname, bool wert) {
+  TDatenbank *d = Datenbank();
+  if (!d) {
+    Meldungen::hinweis(kFehler);
+    return false;
+  }
+  return Textfeldnutzungsetzen(d->Connection, feldname, wert);
+}
