@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Abfragebauer.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
 
@@ -152,9 +153,42 @@ public:
   TTabelle InteresseanFuehrung{Connection, QStringLiteral("interesseanfuehrung")};
   TTabelle fuehrungenraeumetable{Connection, QStringLiteral("fuehrungenraeume"), QStringLiteral("uid")};
 
-  // The shared queries and their builders (SQLFuehrungen, SQLGruppen,
-  // sqlGuides, SQLReservierungen ...) belong here; they are added with the
-  // query builders.
+  // The shared queries: windows show and read them; the builders below
+  // rebuild them (Abfragebauer.cpp). A builder returns false when the
+  // statement failed (reported; the previous rows stay).
+  TGemeinsameAbfrage SQLFuehrungen{QStringLiteral("zaehler"), false};  // left on its first row
+  TGemeinsameAbfrage sqlraumbelegungen{QStringLiteral("zaehler"), false};
+  TGemeinsameAbfrage SQLNutzerhistorie;
+  TGemeinsameAbfrage SQLReservierungen;
+  TGemeinsameAbfrage SQLThemen;
+  TGemeinsameAbfrage SQLGruppen;
+  TGemeinsameAbfrage sqlGuides;
+  TGemeinsameAbfrage SQLStatistikeingaben;
+  TGemeinsameAbfrage sqlguidezeiten;
+
+  bool Fuehrungenanzeigen(const TFuehrungsfilter &filter);
+  bool Raumbelegungenanzeigen(const TRaumbelegungsfilter &filter);
+  bool SQLNutzerhistorieausfuehren(const TNutzerhistorienfilter &filter);
+  // Tours whose reservation ends from von to bis (both days included).
+  bool SQLReservierungenausfuehren(const QDate &von, const QDate &bis);
+  // With ausgeblendet only the hidden topics.
+  bool SQLThemenausfuehren(bool ausgeblendet, const QString &sortierung, bool aufsteigend);
+  bool SQLGruppenausfuehren(const TGruppenfilter &filter);
+  bool SQLGuidesausfuehren(const TGuidefilter &filter);
+  bool SQLStatistikeingabenausfuehren(const TStatistikfilter &filter);
+  // Absences of one guide (all guides when Guidenr < 0), by beginn when no sort is given.
+  bool SQLGuidezeitenausfuehren(int Guidenr, const QString &sortierung, bool aufsteigend);
+
+  // The statements the builders run (for tests and measurements).
+  TAnweisung FuehrungenSQL(const TFuehrungsfilter &filter);
+  TAnweisung RaumbelegungenSQL(const TRaumbelegungsfilter &filter);
+  TAnweisung NutzerhistorieSQL(const TNutzerhistorienfilter &filter);
+  TAnweisung ReservierungenSQL(const QDate &von, const QDate &bis);
+  TAnweisung ThemenSQL(bool ausgeblendet, const QString &sortierung, bool aufsteigend);
+  TAnweisung GruppenSQL(const TGruppenfilter &filter);
+  TAnweisung GuidesSQL(const TGuidefilter &filter);
+  TAnweisung StatistikeingabenSQL(const TStatistikfilter &filter);
+  TAnweisung GuidezeitenSQL(int Guidenr, const QString &sortierung, bool aufsteigend);
 
   // Public fields that windows set and read.
   QString Modul;                                 // sub-folder of the report layouts

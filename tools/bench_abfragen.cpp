@@ -1,0 +1,314 @@
+// Times the query builders of the data module on the data set of gen-data, each
+// against the same statement with the same values run directly through
+// libmariadb (prepare, execute, store, every row fetched). Both sides read every
+// value of every row. Prints the medians and their ratio.
+//
+//   bench_abfragen <socket> <datenbank> [laeufe]
+#include "core/Datenbanken.h"
+#include "platform/Uhr.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <mysql.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QTextStream aus(stdout);
+
+[[noreturn]] void abbrechen(const QString &text) {
+  QTextStream(stderr) << "bench_abfragen: " << text << Qt::endl;
+  std::exit(1);
+}
+
+double median(std::vector<double> werte) {
+  std::sort(werte.begin(), werte.end());
+  const size_t n = werte.size();
+  return n % 2 ? werte[n / 2] : (werte[n / 2 - 1] + werte[n / 2]) / 2.0;
+}
+
+MYSQL_TIME zeit(const QDate &d, const QTime &t, enum_mysql_timestamp_type art) {
+  MYSQL_TIME z;
+  std::memset(&z, 0, sizeof z);
+  z.year = unsigned(d.year());
+  z.month = unsigned(d.month());
+  z.day = unsigned(d.day());
+  z.hour = unsigned(t.hour());
+  z.minute = unsigned(t.minute());
+  z.second = unsigned(t.second());
+  z.time_type = art;
+  return z;
+}
+
+bool istGanzzahl(enum_field_types t) {
+  return t == MYSQL_TYPE_TINY || t == MYSQL_TYPE_SHORT || t == MYSQL_TYPE_LONG || t == MYSQL_TYPE_INT24 ||
+         t == MYSQL_TYPE_LONGLONG || t == MYSQL_TYPE_YEAR;
+}
+bool istZeit(enum_field_types t) {
+  return t == MYSQL_TYPE_DATE || t == MYSQL_TYPE_DATETIME || t == MYSQL_TYPE_TIMESTAMP || t == MYSQL_TYPE_TIME;
+}
+
+// One run of the statement through the client library; the number of rows read.
+int direktAusfuehren(MYSQL *m, const TAnweisung &a, quint64 &pruefsumme) {
+  MYSQL_STMT *st = mysql_stmt_init(m);
+  const QByteArray sql = a.sql.toUtf8();
+  if (mysql_stmt_prepare(st, sql.constData(), sql.size()))
+    abbrechen(QString::fromUtf8(mysql_stmt_error(st)));
+
+  const int n = int(a.werte.size());
+  std::vector<MYSQL_BIND> param(size_t(std::max(n, 1)));
+  std::memset(param.data(), 0, sizeof(MYSQL_BIND) * param.size());
+  const size_t anz = size_t(n);
+  std::vector<long long> zahlen(anz);
+  std::vector<MYSQL_TIME> zeiten(anz);
+  std::vector<QByteArray> texte(anz);
+  std::vector<unsigned long> laengen(anz);
+  for (int i = 0; i < n; ++i) {
+    const QVariant &w = a.werte[i];
+    MYSQL_BIND &b = param[size_t(i)];
+    switch (w.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+      zahlen[size_t(i)] = w.toLongLong();
+      b.buffer_type = MYSQL_TYPE_LONGLONG;
+      b.buffer = &zahlen[size_t(i)];
+      break;
+    case QMetaType::QDate:
+      zeiten[size_t(i)] = zeit(w.toDate(), QTime(0, 0), MYSQL_TIMESTAMP_DATE);
+      b.buffer_type = MYSQL_TYPE_DATE;
+      b.buffer = &zeiten[size_t(i)];
+      break;
+    case QMetaType::QDateTime:
+      zeiten[size_t(i)] = zeit(w.toDate(), w.toDateTime().time(), MYSQL_TIMESTAMP_DATETIME);
+      b.buffer_type = MYSQL_TYPE_DATETIME;
+      b.buffer = &zeiten[size_t(i)];
+      break;
+    default:
+      texte[size_t(i)] = w.toString().toUtf8();
+      laengen[size_t(i)] = static_cast<unsigned long>(texte[size_t(i)].size());
+      b.buffer_type = MYSQL_TYPE_STRING;
+      b.buffer = texte[size_t(i)].data();
+      b.buffer_length = laengen[size_t(i)];
+      b.length = &laengen[size_t(i)];
+    }
+  }
+  if (n && mysql_stmt_bind_param(st, param.data()))
+    abbrechen(QString::fromUtf8(mysql_stmt_error(st)));
+  if (mysql_stmt_execute(st))
+    abbrechen(QString::fromUtf8(mysql_stmt_error(st)));
+  my_bool an = 1;
+  mysql_stmt_attr_set(st, STMT_ATTR_UPDATE_MAX_LENGTH, &an);
+  if (mysql_stmt_store_result(st))
+    abbrechen(QString::fromUtf8(mysql_stmt_error(st)));
+
+  MYSQL_RES *meta = mysql_stmt_result_metadata(st);
+  const unsigned spalten = mysql_num_fields(meta);
+  MYSQL_FIELD *felder = mysql_fetch_fields(meta);
+  std::vector<MYSQL_BIND> ergebnis(spalten);
+  std::memset(ergebnis.data(), 0, sizeof(MYSQL_BIND) * spalten);
+  std::vector<std::vector<char>> puffer(spalten);
+  std::vector<unsigned long> laenge(spalten);
+  std::vector<my_bool> leer(spalten);
+  for (unsigned i = 0; i < spalten; ++i) {
+    MYSQL_BIND &b = ergebnis[i];
+    const enum_field_types t = felder[i].type;
+    if (istGanzzahl(t)) {
+      b.buffer_type = MYSQL_TYPE_LONGLONG;
+      puffer[i].resize(8);
+    } else if (t == MYSQL_TYPE_DOUBLE || t == MYSQL_TYPE_FLOAT) {
+      b.buffer_type = MYSQL_TYPE_DOUBLE;
+      puffer[i].resize(8);
+    } else if (istZeit(t)) {
+      b.buffer_type = t;
+      puffer[i].resize(sizeof(MYSQL_TIME));
+    } else {
+      b.buffer_type = MYSQL_TYPE_STRING;
+      puffer[i].resize(felder[i].max_length + 1);
+    }
+    b.buffer = puffer[i].data();
+    b.buffer_length = static_cast<unsigned long>(puffer[i].size());
+    b.length = &laenge[i];
+    b.is_null = &leer[i];
+  }
+  if (mysql_stmt_bind_result(st, ergebnis.data()))
+    abbrechen(QString::fromUtf8(mysql_stmt_error(st)));
+  int zeilen = 0;
+  for (;;) {
+    const int rc = mysql_stmt_fetch(st);
+    if (rc == MYSQL_NO_DATA)
+      break;
+    if (rc == 1)
+      abbrechen(QString::fromUtf8(mysql_stmt_error(st)));
+    ++zeilen;
+    for (unsigned i = 0; i < spalten; ++i)
+      pruefsumme += leer[i] ? 1 : laenge[i];
+  }
+  mysql_free_result(meta);
+  mysql_stmt_close(st);
+  return zeilen;
+}
+
+struct TFall {
+  QString name;
+  std::function<bool()> bauen;          // runs the builder into its shared query
+  std::function<TAnweisung()> anweisung;  // the same statement
+  TGemeinsameAbfrage *abfrage;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments().mid(1);
+  if (args.size() < 2) {
+    QTextStream(stderr) << "Aufruf: bench_abfragen <socket> <datenbank> [laeufe]" << Qt::endl;
+    return 2;
+  }
+  const int laeufe = args.size() > 2 ? std::max(3, args[2].toInt()) : 9;
+  const bool zeigen = qEnvironmentVariableIsSet("BENCH_SQL");  // prints each statement with its values
+
+  TVerbindungsdaten daten;
+  daten.server = args[0];
+  daten.benutzer = QStringLiteral("root");
+  daten.datenbank = args[1];
+  TDatenbank d;
+  if (!d.Connection.verbinden(daten))
+    abbrechen(d.Connection.letzterFehler());
+
+  MYSQL *m = mysql_init(nullptr);
+  mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  if (!mysql_real_connect(m, nullptr, "root", nullptr, args[1].toUtf8().constData(), 0, args[0].toUtf8().constData(), 0))
+    abbrechen(QString::fromUtf8(mysql_error(m)));
+  // The same session as the program's connection.
+  for (const char *sql : {"SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci",
+                          "SET SESSION sql_mode = 'STRICT_TRANS_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,"
+                          "ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"})
+    if (mysql_query(m, sql))
+      abbrechen(QString::fromUtf8(mysql_error(m)));
+
+  // A day in the middle of the data set: a Wednesday one year ago, its month and its year.
+  QDate tag = Uhr::heute().addYears(-1);
+  tag = tag.addDays(3 - tag.dayOfWeek());
+  const QDate monatsanfang(tag.year(), tag.month(), 1);
+  const QDate monatsende = monatsanfang.addMonths(1).addDays(-1);
+
+  // The tour list as it opens: period on "Termin", its list sort, no cancelled tours, no hidden topics.
+  const auto tourliste = [](const QDate &von, const QDate &bis, const QString &suche) {
+    TFuehrungsfilter f;
+    f.beginn = von;
+    f.ende = bis;
+    f.datumfeld = QStringLiteral("Termin");
+    f.aktuellesortierung = QStringLiteral("von, name, ansprechpartner, fuehrungen.zaehler");
+    f.allgeminerfilter = suche;
+    return f;
+  };
+  // The address list as it opens (both kinds, no empty rows, no web data), sorted by name.
+  TGruppenfilter adressen;
+  adressen.sortierung = QStringLiteral("namespalte");
+  adressen.leeredatensaetzenichtanzeigen = true;
+  adressen.allgeminerfilter = QStringLiteral("anna schmidt");
+  TGuidefilter guides;
+  guides.sortierung = QStringLiteral("name");
+
+  QList<TFall> faelle;
+  const auto tourfall = [&](const QString &name, const TFuehrungsfilter &f) {
+    faelle.append({name, [&d, f] { return d.Fuehrungenanzeigen(f); }, [&d, f] { return d.FuehrungenSQL(f); }, &d.SQLFuehrungen});
+  };
+  tourfall(QStringLiteral("Führungen Tag"), tourliste(tag, tag, {}));
+  tourfall(QStringLiteral("Führungen Tag, Suche \"müller\""), tourliste(tag, tag, QStringLiteral("müller")));
+  tourfall(QStringLiteral("Führungen Monat"), tourliste(monatsanfang, monatsende, {}));
+  tourfall(QStringLiteral("Führungen Jahr"), tourliste(QDate(tag.year(), 1, 1), QDate(tag.year(), 12, 31), {}));
+  tourfall(QStringLiteral("Führungen Monat, Suche \"müller\""), tourliste(monatsanfang, monatsende, QStringLiteral("müller")));
+  tourfall(QStringLiteral("Führungen Jahr, Suche \"müller\""),
+           tourliste(QDate(tag.year(), 1, 1), QDate(tag.year(), 12, 31), QStringLiteral("müller")));
+  faelle.append({QStringLiteral("Adressen \"anna schmidt\""), [&] { return d.SQLGruppenausfuehren(adressen); },
+                 [&] { return d.GruppenSQL(adressen); }, &d.SQLGruppen});
+  faelle.append({QStringLiteral("Guides"), [&] { return d.SQLGuidesausfuehren(guides); }, [&] { return d.GuidesSQL(guides); },
+                 &d.sqlGuides});
+
+  aus << "Stichtag " << tag.toString("dd.MM.yyyy") << ", Median aus " << laeufe << " Läufen, Zeiten in ms" << Qt::endl;
+  aus << "libmariadb: prepare, execute, store, jede Zeile in Puffer geholt" << Qt::endl;
+  aus << "Baustein:   Anweisung gebaut und ausgeführt, jede Zeile geholt (Schlüssel gelesen)" << Qt::endl;
+  aus << "+Werte:     dasselbe, dazu jeder Wert jeder Zeile als QVariant gelesen" << Qt::endl;
+  aus << QString("%1 %2 %3 %4 %5 %6 %7")
+             .arg("Fall", -34)
+             .arg("Zeilen", 6)
+             .arg("libmariadb", 10)
+             .arg("Baustein", 10)
+             .arg("Verh.", 7)
+             .arg("+Werte", 10)
+             .arg("Verh.", 7)
+      << Qt::endl;
+  quint64 pruefsumme = 0;
+  const QString nurFall = qEnvironmentVariable("BENCH_FALL");  // only the cases whose name contains it
+  for (const TFall &fall : faelle) {
+    if (!nurFall.isEmpty() && !fall.name.contains(nurFall))
+      continue;
+    const TAnweisung a = fall.anweisung();
+    if (!a.ok())
+      abbrechen(fall.name + ": " + a.fehler);
+    if (zeigen) {
+      QStringList werte;
+      for (const QVariant &w : a.werte)
+        werte << w.toString();
+      aus << a.sql << Qt::endl << "-- " << werte.join(" | ") << Qt::endl;
+    }
+    std::vector<double> zeilenzeiten, wertzeiten, direktzeiten;
+    int zeilenBaustein = 0, zeilenDirekt = 0;
+    // The builder: statement built, run and every row fetched (its key read), as
+    // a grid or a walk over the result does; then once more reading every value.
+    const auto baustein = [&](bool jederWert) {
+      QElapsedTimer t;
+      t.start();
+      if (!fall.bauen())
+        abbrechen(fall.name + ": " + fall.abfrage->letzterFehler());
+      TGemeinsameAbfrage &q = *fall.abfrage;
+      const int n = q.anzahl();
+      if (jederWert) {
+        const int spalten = q.columnCount();
+        for (int z = 0; z < n; ++z)
+          for (int s = 0; s < spalten; ++s)
+            pruefsumme += q.wert(z, s).isNull() ? 1 : 2;
+      } else {
+        const int feld = q.feldindex(q.schluesselfeld());
+        for (int z = 0; z < n; ++z)
+          pruefsumme += quint64(q.wert(z, feld).toLongLong());
+      }
+      zeilenBaustein = n;
+      return double(t.nsecsElapsed()) / 1e6;
+    };
+    for (int lauf = 0; lauf <= laeufe; ++lauf) {  // the first run warms the caches and is not counted
+      const double zeilen = baustein(false);
+      const double werte = baustein(true);
+      QElapsedTimer t;
+      t.start();
+      zeilenDirekt = direktAusfuehren(m, a, pruefsumme);
+      const double direkt = double(t.nsecsElapsed()) / 1e6;
+      if (lauf > 0) {
+        zeilenzeiten.push_back(zeilen);
+        wertzeiten.push_back(werte);
+        direktzeiten.push_back(direkt);
+      }
+    }
+    if (zeilenBaustein != zeilenDirekt)
+      abbrechen(QStringLiteral("%1: %2 Zeilen gegen %3").arg(fall.name).arg(zeilenBaustein).arg(zeilenDirekt));
+    const double b = median(zeilenzeiten), w = median(wertzeiten), r = median(direktzeiten);
+    aus << QString("%1 %2 %3 %4 %5 %6 %7")
+               .arg(fall.name, -34)
+               .arg(zeilenBaustein, 6)
+               .arg(r, 10, 'f', 2)
+               .arg(b, 10, 'f', 2)
+               .arg(b / r, 7, 'f', 2)
+               .arg(w, 10, 'f', 2)
+               .arg(w / r, 7, 'f', 2)
+        << Qt::endl;
+  }
+  mysql_close(m);
+  return pruefsumme == 0 ? 1 : 0;
+}
