@@ -1,8 +1,10 @@
 #include "Fuehrungkopieren.h"
 
+#include "Fuehrungsabfragen.h"
 #include "Preise.h"
 #include "Raumbelegungskopien.h"
 #include "core/Konfiguration.h"
+#include "core/Tablehistory.h"
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
@@ -39,19 +41,9 @@ QVariant schluesselOderNull(int schluessel) { return schluessel > 0 ? QVariant(s
 
 // One history row on the same connection, so that it belongs to the transaction of the split.
 // Like every history row, a failure to write it is not reported.
-void historieschreiben(TTabelle &historie, const TFuehrungsvorgaben &vorgaben, const QString &vorgang, int datensatz,
-                       const QString &feld, const QString &alt, const QString &neu) {
-  TDatensatz h = historie.neuerDatensatz();
-  h.setzen(QStringLiteral("nutzer"), vorgaben.benutzername);
-  h.setzen(QStringLiteral("datum"), Uhr::jetzt());
-  h.setzen(QStringLiteral("vorgang"), vorgang);
-  h.setzen(QStringLiteral("datensatzzaehler"), datensatz);
-  h.setzen(QStringLiteral("tabellenname"), QStringLiteral("fuehrungen"));
-  h.setzen(QStringLiteral("pcname"), Computernameermitteln());
-  h.setzen(QStringLiteral("feldname"), feld);
-  h.setzen(QStringLiteral("feldwert"), alt);
-  h.setzen(QStringLiteral("neuerfeldwert"), neu);
-  historie.einfuegen(h);
+void historieschreiben(TVerbindung &v, const TFuehrungsvorgaben &vorgaben, int datensatz, int alt, int neu) {
+  Nutzerhistorieschreiben(v, kGesplittet, datensatz, QStringLiteral("fuehrungen"), QStringLiteral("Teilnehmer"), QString::number(alt),
+                          QString::number(neu), vorgaben.benutzername);
 }
 
 // The yes/no columns of the tour table (TINYINT(1)).
@@ -144,6 +136,12 @@ TFuehrungsvorgaben FuehrungsvorgabenausKonfig() {
   v.maximaleTeilnehmerzahl = Konfig.maximaleTeilnehmerzahlproGruppe;
   v.teilnehmerinlehreraufsplitten = Konfig.FuherungTeilnehmerinLeheraufsplitten;
   v.honorarabhaengigvomguide = Konfig.honorarabhaengigvomguide;
+  return v;
+}
+
+TFuehrungsvorgaben FuehrungsvorgabenausKonfig(TVerbindung &verbindung) {
+  TFuehrungsvorgaben v = FuehrungsvorgabenausKonfig();
+  v.spaltenaktualisieren = [&verbindung](int fuehrung) { Fuehrungsspaltenaktualisieren(verbindung, fuehrung); };
   return v;
 }
 
@@ -250,8 +248,7 @@ bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dial
   if (neueFuehrungen)
     neueFuehrungen->clear();
   TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
-  TTabelle historie(v, QStringLiteral("nutzerhistorie"));
-  if (!fuehrungen.oeffnen() || !historie.oeffnen()) {
+  if (!fuehrungen.oeffnen()) {
     Meldungen::hinweis(kFehler);
     return false;
   }
@@ -304,7 +301,7 @@ bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dial
     if (ok) {
       if (vorgaben.spaltenaktualisieren)
         vorgaben.spaltenaktualisieren(k0);
-      historieschreiben(historie, vorgaben, kGesplittet, k0, QStringLiteral("Teilnehmer"), QString::number(n), QString::number(y));
+      historieschreiben(v, vorgaben, k0, n, y);
     }
 
     QVariant ankunft = f->wert(QStringLiteral("ankunft"));
@@ -339,8 +336,7 @@ bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dial
       neu << schluessel.toInt();
       if (vorgaben.spaltenaktualisieren)
         vorgaben.spaltenaktualisieren(schluessel.toInt());
-      historieschreiben(historie, vorgaben, kGesplittet, schluessel.toInt(), QStringLiteral("Teilnehmer"), QString::number(n),
-                        QString::number(anteil));
+      historieschreiben(v, vorgaben, schluessel.toInt(), n, anteil);
     }
     ok = ok && transaktion.bestaetigen();
   }

@@ -27,6 +27,8 @@ struct TFuehrungsvorgaben {
   std::function<void(int fuehrung)> spaltenaktualisieren;
 };
 TFuehrungsvorgaben FuehrungsvorgabenausKonfig();
+// The same with the derived columns (Fuehrungsspaltenaktualisieren) recomputed on that connection.
+TFuehrungsvorgaben FuehrungsvorgabenausKonfig(TVerbindung &verbindung);
 
 // --- Copy -------------------------------------------------------------------------------------
 

@@ -1,0 +1,294 @@
+#include "Erinnerungen.h"
+
+#include "components/TMSFalkonGrid.h"
+#include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
+#include "core/Konfiguration.h"
+#include "platform/Meldungen.h"
+#include "platform/Verbindung.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const int kGrau = 14540253;  // DDDDDD
+const QColor kGruen(0, 128, 0);
+const QString kDatumsformat = QStringLiteral("dd.MM.yyyy");
+
+TErinnerungen::TAdresseditor &adresseditor() {
+  static TErinnerungen::TAdresseditor e;
+  return e;
+}
+
+// An address with permission rows opens only for the users named there.
+const QString kBerechtigt = QStringLiteral(
+    "(NOT EXISTS (SELECT 1 FROM gruppenbrechtigungen b WHERE b.gruppennr = g.zaehler)"
+    " OR EXISTS (SELECT 1 FROM gruppenbrechtigungen b WHERE b.gruppennr = g.zaehler AND b.nutzernr = ?))");
+
+// Draws the rows of birthday reminders in green; everything else as the grid does.
+class TErinnerungsdelegate : public TGitterDelegate {
+public:
+  TErinnerungsdelegate(TTMSFalkonGrid *grid) : TGitterDelegate(grid), m_grid(grid) {}
+
+  void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    const int r = index.row() + m_grid->FixedRows();
+    if (!m_grid->Cells(TErinnerungen::SpalteKennung, r).startsWith(QLatin1Char('G')) || index.data(MarkupRolle).toBool()) {
+      TGitterDelegate::paint(p, option, index);
+      return;
+    }
+    // Background and selection as usual, then the text in green on top.
+    m_ohneText = true;
+    TGitterDelegate::paint(p, option, index);
+    m_ohneText = false;
+    QStyleOptionViewItem opt = option;
+    QStyledItemDelegate::initStyleOption(&opt, index);
+    opt.state &= ~QStyle::State_Selected;
+    opt.backgroundBrush = Qt::NoBrush;
+    opt.palette.setColor(QPalette::Text, kGruen);
+    const QWidget *w = opt.widget;
+    (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+  }
+
+protected:
+  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+    TGitterDelegate::initStyleOption(option, index);
+    if (m_ohneText)
+      option->text.clear();
+  }
+
+private:
+  TTMSFalkonGrid *m_grid;
+  mutable bool m_ohneText = false;
+};
+
+bool berechtigt(TVerbindung &v, int gruppennr) {
+  const QVariant n = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppen g WHERE g.zaehler = ? AND ") + kBerechtigt,
+                                  {gruppennr, Konfig.Benutzernr});
+  return n.toInt() > 0;
+}
+
+} // namespace
+
+QList<QDate> Geburtstagsfaelligkeiten(const QDate &geburtsdatum, const QDate &von, const QDate &bis) {
+  QList<QDate> tage;
+  if (!geburtsdatum.isValid() || !von.isValid() || !bis.isValid() || bis < von)
+    return tage;
+  for (int jahr = std::max(von.year(), geburtsdatum.year()); jahr <= bis.year(); ++jahr) {
+    QDate tag(jahr, geburtsdatum.month(), geburtsdatum.day());
+    if (!tag.isValid())  // 29 February in a year without it
+      tag = QDate(jahr, 2, 28);
+    if (tag > geburtsdatum && tag >= von && tag <= bis)
+      tage << tag;
+  }
+  return tage;
+}
+
+void TErinnerungen::Adresseditorsetzen(TAdresseditor editor) { adresseditor() = std::move(editor); }
+
+TErinnerungen::TErinnerungen(QWidget *eltern)
+    : TListenfenster(eltern, QStringLiteral("Erinnerungen"), QStringLiteral("aktuelle Erinnerungen")) {
+  Modulwort = QStringLiteral("raeume");
+
+  TRibbonGruppe *datensatz = startseite()->gruppe(QStringLiteral("Erinnerung"));
+  Bearbeitenknopf = datensatz->knopf(QStringLiteral("bearbeiten"), QStyle::SP_FileDialogDetailedView, QStringLiteral("Datensatz öffnen."),
+                                     QStringLiteral("Bearbeitenknopf"));
+  Bearbeitenknopf->setEnabled(bool(adresseditor()));
+  connect(Bearbeitenknopf, &QToolButton::clicked, this, &TErinnerungen::bearbeiten);
+
+  TRibbonGruppe *zeitraum = startseite()->gruppe(QStringLiteral("Zeitraum"));
+  Zeitraumbox = new QComboBox;
+  Zeitraumbox->setObjectName(QStringLiteral("Zeitraumbox"));
+  Zeitraumbox->setMinimumWidth(150);
+  zeitraum->spalte()->addWidget(Zeitraumbox);
+  QVBoxLayout *daten = zeitraum->spalte();
+  auto datumsfeld = [&](const QString &text, const QString &name) {
+    auto *zeile = new QHBoxLayout;
+    auto *l = new QLabel(text);
+    l->setMinimumWidth(28);
+    auto *e = new QDateEdit;
+    e->setObjectName(name);
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(kDatumsformat);
+    zeile->addWidget(l);
+    zeile->addWidget(e);
+    daten->addLayout(zeile);
+    return e;
+  };
+  Vonedit = datumsfeld(QStringLiteral("von:"), QStringLiteral("Vonedit"));
+  Bisedit = datumsfeld(QStringLiteral("bis:"), QStringLiteral("Bisedit"));
+
+  druckenseite();
+  Seitenansichtknopf->hide();
+  connect(Druckenknopf, &QToolButton::clicked, this, &TErinnerungen::drucken);
+
+  Grid = new TTMSFalkonGrid(zentralbereich());
+  Grid->setObjectName(QStringLiteral("Grid"));
+  Grid->setItemDelegate(new TErinnerungsdelegate(Grid));
+  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  Grid->setRowFirstColor(kGrau);
+  Grid->setRowSecondColor(0xFFFFFF);
+  Grid->setColCount(Spaltenanzahl);
+  Grid->setFixedRows(1);
+  Grid->setRowCount(2);
+  Grid->setDefaultRowHeight(21);
+  const QStringList titel{QString(), QStringLiteral("Fälligkeit"), QStringLiteral("Nummer"), QStringLiteral("Art"),
+                          QStringLiteral("Text"), QStringLiteral("angelegt von")};
+  for (int c = 0; c < Spaltenanzahl; ++c)
+    Grid->setCells(c, 0, titel[c]);
+  Grid->setRowHeights(0, 24);
+  Grid->setColWidths(SpalteNummer, 0);
+  Grid->PrintSettings.TitleLines = QStringList{windowTitle()};
+  zentrallayout()->addWidget(Grid);
+  connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int spalte) {
+    // The kind letter has no order of its own: it sorts by due date.
+    sortieren(spalte == SpalteKennung ? SpalteFaelligkeit : spalte);
+  });
+  connect(Grid, &QAbstractItemView::doubleClicked, this, [this] {
+    if (Bearbeitenknopf->isEnabled())
+      bearbeiten();
+  });
+  datensatzposition = [this] {
+    const int zeilen = Grid->RowCount() - Grid->FixedRows();
+    const int aktuell = Grid->currentIndex().isValid() ? Grid->currentIndex().row() + 1 : 0;
+    return qMakePair(aktuell, zeilen);
+  };
+
+  Zeitraumlistefuellen(Zeitraumbox);
+  Zeitraumbox->setCurrentIndex(ZeitraumNaechsteDreiTage);
+  connect(Zeitraumbox, &QComboBox::currentIndexChanged, this, &TErinnerungen::Zeitraumanwenden);
+  for (QDateEdit *e : {Vonedit, Bisedit})
+    connect(e, &QDateEdit::dateChanged, this, [this, e] {
+      if (e->hasFocus())
+        fuellen(Vonedit->date(), Bisedit->date());
+    });
+  Zeitraumanwenden();
+  Grid->setColWidths(SpalteArt, std::max(200, Grid->ColWidths(SpalteArt)));
+}
+
+void TErinnerungen::Zeitraumanwenden() {
+  const bool frei = Zeitraumbox->currentIndex() == ZeitraumBenutzerdefiniert;
+  Vonedit->setEnabled(frei);
+  Bisedit->setEnabled(frei);
+  if (!frei) {
+    QDate von = Vonedit->date(), bis = Bisedit->date();
+    if (Zeitraumgrenzenermitteln(Zeitraumbox->currentIndex(), von, bis)) {
+      const QSignalBlocker b1(Vonedit), b2(Bisedit);
+      Vonedit->setDate(von);
+      Bisedit->setDate(bis);
+    }
+  }
+  fuellen(Vonedit->date(), Bisedit->date());
+}
+
+void TErinnerungen::fuellen(const QDate &von, const QDate &bis) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QList<QStringList> zeilen;
+  TDatenbank *d = Datenbank();
+  if (d && Einrichtunglesen() != QLatin1String("Larvenau")) {
+    QSqlQuery q = d->Connection.neueAbfrage();
+    const bool ok = d->Connection.ausfuehren(
+        q,
+        QStringLiteral("SELECT g.zaehler, g.name, g.vorname, g.geburtsdatum, n.name FROM gruppen g "
+                       "LEFT JOIN nutzer n ON n.zaehler = g.angelegtvonnutzernr "
+                       "WHERE g.geburtsdatum IS NOT NULL AND g.geberinnerung <> 0 AND ") +
+            kBerechtigt + QStringLiteral(" ORDER BY g.name"),
+        {Konfig.Benutzernr});
+    if (!ok)
+      Meldungen::hinweis(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+    while (ok && q.next()) {
+      const QVariant geburt = q.value(3);
+      const QDate geburtsdatum = geburt.typeId() == QMetaType::QDateTime ? geburt.toDateTime().date() : geburt.toDate();
+      if (Datumleerpruefen(geburtsdatum))
+        continue;
+      QString art = QStringLiteral("Geburtstag: ") + q.value(1).toString();
+      if (!q.value(2).toString().isEmpty())
+        art += QStringLiteral(", ") + q.value(2).toString();
+      for (const QDate &tag : Geburtstagsfaelligkeiten(geburtsdatum, von, bis))
+        zeilen << QStringList{QStringLiteral("G"), tag.toString(kDatumsformat), Nullenvoranstellen(q.value(0).toInt(), 6), art, QString(),
+                              q.value(4).toString()};
+    }
+  }
+
+  Grid->setUpdatesEnabled(false);
+  Grid->setRowCount(Grid->FixedRows() + std::max<qsizetype>(1, zeilen.size()));
+  for (int c = 0; c < Spaltenanzahl; ++c)
+    Grid->setCells(c, 1, QString());
+  for (int i = 0; i < zeilen.size(); ++i)
+    for (int c = 0; c < Spaltenanzahl; ++c)
+      Grid->setCells(c, i + 1, zeilen[i][c]);
+  anzahl += int(zeilen.size());
+  sortieren(SpalteFaelligkeit);
+  // The first data row keeps the grid's own colour: give it the colour of odd rows.
+  for (int c = 0; c < Spaltenanzahl; ++c)
+    Grid->setColors(c, 1, kGrau);
+  Grid->AutoSizeColumns(20);
+  Grid->setColWidths(SpalteNummer, 0);
+  Grid->setUpdatesEnabled(true);
+  Grid->selectRow(0);  // like every grid of the program, the list starts on its first row
+  statusAktualisieren();
+  QApplication::restoreOverrideCursor();
+}
+
+void TErinnerungen::sortieren(int spalte) {
+  if (spalte < 0 || spalte >= Spaltenanzahl)
+    return;
+  const int erste = Grid->FixedRows();
+  QList<QStringList> zeilen;
+  for (int r = erste; r < Grid->RowCount(); ++r) {
+    QStringList z;
+    for (int c = 0; c < Spaltenanzahl; ++c)
+      z << Grid->Cells(c, r);
+    zeilen << z;
+  }
+  std::stable_sort(zeilen.begin(), zeilen.end(), [spalte](const QStringList &a, const QStringList &b) {
+    if (spalte == SpalteFaelligkeit) {
+      const QDate x = QDate::fromString(a[spalte], kDatumsformat), y = QDate::fromString(b[spalte], kDatumsformat);
+      if (x.isValid() != y.isValid())
+        return x.isValid();
+      return x < y;
+    }
+    return QString::localeAwareCompare(a[spalte], b[spalte]) < 0;
+  });
+  for (int i = 0; i < zeilen.size(); ++i)
+    for (int c = 0; c < Spaltenanzahl; ++c)
+      Grid->setCells(c, erste + i, zeilen[i][c]);
+}
+
+void TErinnerungen::bearbeiten() {
+  TDatenbank *d = Datenbank();
+  if (!d || !adresseditor() || !Grid->currentIndex().isValid())
+    return;
+  const int gruppennr = Grid->Cells(SpalteNummer, Grid->currentIndex().row() + Grid->FixedRows()).toInt();
+  if (gruppennr <= 0 || !d->Gruppen.finden(gruppennr))
+    return;
+  if (!berechtigt(d->Connection, gruppennr)) {
+    Meldungen::hinweis(QStringLiteral("Sie haben keine Berechtigung diesen Datensatz zu öffnen."), this);
+    return;
+  }
+  adresseditor()(this, gruppennr);
+}
+
+void TErinnerungen::drucken() { Grid->drucken(false, true); }
+
+int Erinnerungenpruefen(QWidget *menue) {
+  TErinnerungen fenster(menue);
+  if (fenster.anzahl > 0)
+    fenster.exec();
+  return fenster.anzahl;
+}
+
+void Erinnerungenanzeigen(QWidget *menue) {
+  TErinnerungen fenster(menue);
+  fenster.exec();
+}

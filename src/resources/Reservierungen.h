@@ -1,0 +1,67 @@
+#pragma once
+#include "platform/Listenfenster.h"
+
+#include <QDate>
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QToolButton;
+class TTMSDBFalkonGrid;
+class TVerbindung;
+
+// Deletes a tour whose reservation is given up, in one transaction, with the rows
+// that exist only for it: guide links, guide requests, interest, single visitors,
+// origin links, room links and its room bookings that no other tour uses.
+// False when a write failed (nothing is deleted then).
+bool Reservierungloeschen(TVerbindung &verbindung, int fuehrung);
+
+// The list of tours with open reservations "aktuelle Reservierungen": the tours
+// whose reservation ends in the chosen period ("aktuelle Woche" at creation),
+// shown from the data module's shared query SQLReservierungen. The main menu
+// keeps one for the whole run; its indicator reads the same query.
+class TReservierung : public TListenfenster {
+  Q_OBJECT
+public:
+  explicit TReservierung(QWidget *eltern = nullptr);
+
+  TTMSDBFalkonGrid *Grid = nullptr;
+  QLabel *Herkunftlabel = nullptr;
+  QComboBox *Zeitraumbox = nullptr;
+  QDateEdit *Vonedit = nullptr;
+  QDateEdit *Bisedit = nullptr;
+  QToolButton *Oeffnenknopf = nullptr;
+  QToolButton *Loeschenknopf = nullptr;
+
+  // Runs the query with the dates of "von:" and "bis:".
+  bool abfragen();
+  // Applies the chosen period, then runs the query.
+  void Zeitraumanwenden();
+  // Opens the selected tour in the tour booking form.
+  void oeffnen();
+  // Deletes the selected reservation (the tour) after asking.
+  void loeschen();
+  // The selected row of the query (-1 without rows) and the key of its tour (0 without).
+  int gewaehlteZeile() const;
+  int gewaehlteFuehrung() const;
+
+  // The tour booking form belongs to the tour module, which registers it here: it shows
+  // the tour modally and answers whether data were changed. Without it the tour cannot
+  // be opened from here.
+  using TFuehrungsformular = std::function<bool(QWidget *eltern, int fuehrung)>;
+  static void Fuehrungsformularsetzen(TFuehrungsformular formular);
+  // Gruppeloeschen of the address module (offers to delete the tour's group with its own
+  // questions). Without it the group stays.
+  using TGruppeloeschen = std::function<bool(int gruppennr)>;
+  static void Gruppeloeschensetzen(TGruppeloeschen loeschen);
+
+private:
+  void knoepfeAktualisieren();
+};
+
+// The main menu's use: creates the kept list when the query is not open yet (which
+// runs the query), answers the number of open reservations, and shows the kept list.
+TReservierung *Reservierungenvorbereiten(QWidget *menue);
+int Reservierungsanzahl();
+void Reservierungenanzeigen(QWidget *menue);

@@ -1,0 +1,210 @@
+#include "Testdatenbank.h"
+#include "components/TMSDBFalkonGrid.h"
+#include "core/Datenbanken.h"
+#include "core/Konfiguration.h"
+#include "platform/Meldungen.h"
+#include "platform/Uhr.h"
+#include "resources/Reservierungen.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QToolButton>
+#include <QtTest>
+
+#include <algorithm>
+
+class TestReservierungen : public QObject {
+  Q_OBJECT
+  Testdatenbank m_db;
+  TDatenbank m_modul;
+  Antwort m_antwort = Antwort::Ja;
+
+  TVerbindung &v() { return m_db.verbindung(); }
+  int anzahl(const QString &sql) { return v().einzelwert(sql).toInt(); }
+  static QList<int> schluessel(const TReservierung &f) {
+    QList<int> l;
+    for (int i = 0; i < f.Grid->zeilenanzahl(); ++i)
+      l << f.Grid->wert(i, "zaehler").toInt();
+    std::sort(l.begin(), l.end());
+    return l;
+  }
+
+private slots:
+  void initTestCase() {
+    Uhr::setzen(QDateTime(QDate(2024, 11, 6), QTime(10, 0)));  // a Wednesday: the week is 4 to 10 November
+    Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? m_antwort : Antwort::Ok; });
+    if (m_db.bereit())
+      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
+  }
+  void cleanupTestCase() {
+    Uhr::setzen({});
+    Konfig.BenutzerHerkunft.clear();
+    Konfig.benutzerfuehrungenschreiben = false;
+  }
+  void init() {
+    Meldungen::gezeigtLeeren();
+    m_antwort = Antwort::Ja;
+    Konfig.BenutzerHerkunft.clear();
+    Konfig.benutzerfuehrungenschreiben = true;
+    TReservierung::Fuehrungsformularsetzen({});
+    TReservierung::Gruppeloeschensetzen({});
+    if (!m_db.bereit())
+      return;
+    QVERIFY(m_db.sqlLaden(
+        "DELETE FROM fuehrungen; DELETE FROM gruppen; DELETE FROM guides; DELETE FROM themen; DELETE FROM herkunft;"
+        "DELETE FROM guidefuehrungen; DELETE FROM guideanfragenabsagen; DELETE FROM interesseanfuehrung;"
+        "DELETE FROM fuehrungenraeume; DELETE FROM raumbelegungen; DELETE FROM raumgeraete; DELETE FROM herkunftzuordnung;"
+        "INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'Nord'), (2, 'Süd');"
+        "INSERT INTO guides (zaehler, name) VALUES (1, 'Noch niemand'), (2, 'Zeza');"
+        "INSERT INTO themen (zaehler, thema) VALUES (1, 'Rundgang Altstadt');"
+        "INSERT INTO gruppen (zaehler, name, organisation, strasse) VALUES (10, 'Klasse 7b', 'Lessing-Schule', 'Am Markt 3'),"
+        " (11, 'Seniorenkreis', 'Stadtteiltreff', 'Lindenweg 12');"
+        "INSERT INTO fuehrungen (zaehler, von, reserviertbis, gruppennr, guidenr, themennr, teilnehmerzahl, herkunft,"
+        " raumbelegungszaehler) VALUES"
+        " (100, '2024-11-20 10:00', '2024-11-10', 10, 2, 1, 24, 1, 50),"   // last day of the week
+        " (101, '2024-11-21 10:00', '2024-11-12', 11, 2, 1, 12, 2, NULL),"  // next week
+        " (102, '2024-11-22 10:00', '2024-11-08', 11, NULL, 1, 8, 2, 51),"  // no guide: nobody's reservation
+        " (103, '2024-11-23 14:00', '2024-11-07', 11, 1, 1, 15, 2, NULL);"
+        "INSERT INTO guidefuehrungen (fuehrung, guide) VALUES (100, 2), (103, 2);"
+        "INSERT INTO guideanfragenabsagen (guide, fuehrung) VALUES (2, 100), (2, 103);"
+        "INSERT INTO interesseanfuehrung (fuehrung, guide) VALUES (100, 2);"
+        "INSERT INTO herkunftzuordnung (herkunft, fuehrung) VALUES (1, 100), (2, 103);"
+        "INSERT INTO raumbelegungen (zaehler, raumnr) VALUES (50, 1), (51, 1);"
+        "INSERT INTO raumgeraete (raumzaehler, geraetzaehler) VALUES (50, 3);"
+        "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (100, 50), (100, 51), (102, 51);"));
+  }
+
+  void menueBehaeltEineListe() {
+    TESTDATENBANK(m_db);
+    QVERIFY(!m_modul.SQLReservierungen.offen());
+    QCOMPARE(Reservierungsanzahl(), 0);
+    TReservierung *r = Reservierungenvorbereiten(nullptr);
+    QVERIFY(r);
+    QVERIFY(m_modul.SQLReservierungen.offen());
+    QCOMPARE(Reservierungsanzahl(), 2);
+    QCOMPARE(Reservierungenvorbereiten(nullptr), r);  // kept, not made again
+    delete r;
+  }
+
+  void zeitraumUndZeilen() {
+    TESTDATENBANK(m_db);
+    TReservierung f;
+    QCOMPARE(f.windowTitle(), QString("aktuelle Reservierungen"));
+    QCOMPARE(f.Herkunftlabel->text(), QString("Herkunft: "));
+    QCOMPARE(f.Zeitraumbox->currentText(), QString("aktuelle Woche"));
+    QVERIFY(!f.Vonedit->isEnabled());
+    QCOMPARE(f.Vonedit->date(), QDate(2024, 11, 4));
+    QCOMPARE(f.Bisedit->date(), QDate(2024, 11, 10));
+    QCOMPARE(schluessel(f), (QList<int>{100, 103}));
+    QStringList titel;
+    for (const TDBSpalte &s : f.Grid->spalten())
+      titel << s.Header;
+    QCOMPARE(titel, QStringList({"Von", "reserviert bis", "Name", "Organisation", "Strasse", "Teiln.", "Thema"}));
+    const int z100 = f.Grid->wert(0, "zaehler").toInt() == 100 ? 0 : 1;
+    QCOMPARE(f.Grid->zellentext(2, z100), QString("Klasse 7b"));
+    QCOMPARE(f.Grid->zellentext(3, z100), QString("Lessing-Schule"));
+    QCOMPARE(f.Grid->zellentext(1, z100), QString("10.11.2024"));
+    QCOMPARE(f.Grid->zellentext(6, z100), QString("Rundgang Altstadt"));
+    QVERIFY(f.Loeschenknopf->isEnabled());
+    QVERIFY(!f.Oeffnenknopf->isEnabled());  // no tour booking form registered
+    if (const QByteArray ziel = qgetenv("VELMOR_BILDER"); !ziel.isEmpty()) {
+      f.resize(1000, 400);
+      f.grab().save(QString::fromLocal8Bit(ziel) + "/reservierungen.png");
+    }
+
+    f.Zeitraumbox->setCurrentText("nächste Woche");
+    QCOMPARE(schluessel(f), QList<int>{101});
+    // A picker changed alone does not run the query.
+    f.Zeitraumbox->setCurrentIndex(0);
+    QVERIFY(f.Vonedit->isEnabled());
+    f.Vonedit->setDate(QDate(2024, 11, 1));
+    QCOMPARE(schluessel(f), QList<int>{101});
+    QVERIFY(f.abfragen());
+    QCOMPARE(schluessel(f), (QList<int>{100, 101, 103}));
+
+    f.Zeitraumbox->setCurrentText("Vorjahr");
+    QCOMPARE(f.Grid->zeilenanzahl(), 0);
+    QVERIFY(!f.Loeschenknopf->isEnabled());
+    QCOMPARE(Reservierungsanzahl(), 0);
+  }
+
+  void nurDieEigeneHerkunft() {
+    TESTDATENBANK(m_db);
+    Konfig.BenutzerHerkunft = "Süd";
+    TReservierung f;
+    QCOMPARE(f.Herkunftlabel->text(), QString("Herkunft: Süd"));
+    QCOMPARE(schluessel(f), QList<int>{103});
+  }
+
+  void loeschenMitAbhaengigenZeilen() {
+    TESTDATENBANK(m_db);
+    QList<int> gruppen;
+    TReservierung::Gruppeloeschensetzen([&](int nr) {
+      gruppen << nr;
+      return false;  // the group question answered "Nein"
+    });
+    TReservierung f;
+    f.Grid->setAktuelleZeile(f.Grid->wert(0, "zaehler").toInt() == 100 ? 0 : 1);
+    QCOMPARE(f.gewaehlteFuehrung(), 100);
+
+    Konfig.benutzerfuehrungenschreiben = false;
+    f.loeschen();
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Sie haben keine Schreibrechte."});
+    Konfig.benutzerfuehrungenschreiben = true;
+    m_antwort = Antwort::Nein;
+    f.loeschen();
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungen"), 4);
+    QVERIFY(gruppen.isEmpty());
+
+    m_antwort = Antwort::Ja;
+    Meldungen::gezeigtLeeren();
+    f.loeschen();
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Reservierung wirklich löschen?"});
+    QCOMPARE(gruppen, QList<int>{10});
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100"), 0);
+    QCOMPARE(schluessel(f), QList<int>{103});
+    // The rows that existed only for the tour went with it; the others stay.
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guidefuehrungen"), 1);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guideanfragenabsagen"), 1);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM interesseanfuehrung"), 0);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM herkunftzuordnung"), 1);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungenraeume"), 1);  // the link of tour 102
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50"), 0);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM raumgeraete"), 0);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51"), 1);  // tour 102 still uses it
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM gruppen"), 2);
+  }
+
+  void loeschenFehlgeschlagenLaesstAllesStehen() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("CREATE TRIGGER raumfehler BEFORE DELETE ON raumbelegungen FOR EACH ROW "
+                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kaputt';"));
+    QVERIFY(!Reservierungloeschen(m_modul.Connection, 100));
+    QVERIFY(m_db.sqlLaden("DROP TRIGGER raumfehler;"));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100"), 1);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = 100"), 1);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE fuehrung = 100"), 2);
+  }
+
+  void oeffnenUndNeuAbfragen() {
+    TESTDATENBANK(m_db);
+    QList<int> geoeffnet;
+    TReservierung::Fuehrungsformularsetzen([&](QWidget *, int nr) {
+      geoeffnet << nr;
+      // The form confirms the reservation: the date is cleared.
+      return v().aendern("UPDATE fuehrungen SET reserviertbis = NULL WHERE zaehler = ?", {nr}) == 1;
+    });
+    m_modul.FuehrungenSplitfueralleuebernehmen = true;
+    TReservierung f;
+    QVERIFY(f.Oeffnenknopf->isEnabled());
+    f.Grid->setAktuelleZeile(f.Grid->wert(0, "zaehler").toInt() == 103 ? 0 : 1);
+    f.oeffnen();
+    QCOMPARE(geoeffnet, QList<int>{103});
+    QVERIFY(!m_modul.FuehrungenSplitfueralleuebernehmen);
+    QCOMPARE(schluessel(f), QList<int>{100});
+  }
+};
+
+QTEST_MAIN(TestReservierungen)
+#include "tst_reservierungen.moc"
