@@ -1,0 +1,232 @@
+#include "Fuehrungsabfragen.h"
+
+#include "Preise.h"
+#include "core/Konfiguration.h"
+#include "core/Tools.h"
+#include "platform/Meldungen.h"
+#include "platform/Tabelle.h"
+#include "platform/Verbindung.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
+
+// First character of a name part, never half of a surrogate pair.
+QString initiale(const QString &text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty())
+    return {};
+  return t.left(t.at(0).isHighSurrogate() ? 2 : 1) + QLatin1Char('.');
+}
+
+QString guidename(const TDatensatz &g, bool kurz) {
+  const QString name = g.alsText(QStringLiteral("name"));
+  const QString vorname = g.alsText(QStringLiteral("vorname"));
+  if (!kurz)
+    return Namevornamebilden(name, vorname);
+  if (name.trimmed().toLower() == QLatin1String("noch niemand"))
+    return QStringLiteral("n.n.");
+  return initiale(vorname) + initiale(name);
+}
+
+std::optional<TDatensatz> guidelesen(TVerbindung &v, int guide) {
+  if (guide <= 0)
+    return std::nullopt;
+  const QList<TDatensatz> z = v.zeilen(QStringLiteral("SELECT zaehler, anrede, name, vorname FROM guides WHERE zaehler = ?"), {guide});
+  if (z.isEmpty())
+    return std::nullopt;
+  return z.first();
+}
+
+// Keys of the additional guides of a tour, in the order they were added.
+QList<int> zusatzguides(TVerbindung &v, int fuehrung) {
+  QList<int> guides;
+  for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT guide FROM guidefuehrungen WHERE fuehrung = ? ORDER BY zaehler"), {fuehrung}))
+    guides << z.alsInt(QStringLiteral("guide"));
+  return guides;
+}
+
+TPlanungsfenster &planungsfenster() {
+  static TPlanungsfenster fenster;
+  return fenster;
+}
+
+} // namespace
+
+// --- Names ------------------------------------------------------------------------------------
+
+QString Guidenameermitteln(TVerbindung &v, int guide, bool kurz) {
+  const std::optional<TDatensatz> g = guidelesen(v, guide);
+  return g ? guidename(*g, kurz) : QString();
+}
+
+QString Fuehrungsguidesermitteln(TVerbindung &v, const TDatensatz &fuehrung, bool kurz) {
+  QString text = Guidenameermitteln(v, fuehrung.alsSchluessel(QStringLiteral("guidenr")), kurz);
+  const int schluessel = fuehrung.alsSchluessel(QStringLiteral("zaehler"));
+  if (schluessel <= 0)
+    return text;
+  for (int guide : zusatzguides(v, schluessel))
+    text += QStringLiteral(", ") + Guidenameermitteln(v, guide, kurz);
+  return text;
+}
+
+QString Gruppennameermitteln(TVerbindung &v, int gruppe) {
+  if (gruppe <= 0)
+    return {};
+  const QList<TDatensatz> z =
+      v.zeilen(QStringLiteral("SELECT institution, organisation, name, vorname FROM gruppen WHERE zaehler = ?"), {gruppe});
+  if (z.isEmpty())
+    return {};
+  const TDatensatz &g = z.first();
+  if (g.alsBool(QStringLiteral("institution")))
+    return g.alsText(QStringLiteral("organisation"));
+  return Namevornamebilden(g.alsText(QStringLiteral("name")), g.alsText(QStringLiteral("vorname")));
+}
+
+bool Treffpunktermitteln(TVerbindung &v, int treffpunkt, QString &text) {
+  if (treffpunkt <= 0)
+    return false;
+  const QList<TDatensatz> z = v.zeilen(QStringLiteral("SELECT treffpunkt FROM treffpunkte WHERE zaehler = ?"), {treffpunkt});
+  if (z.isEmpty())
+    return false;
+  text = z.first().alsText(QStringLiteral("treffpunkt"));
+  return true;
+}
+
+bool Guidezuordnungpruefen(TVerbindung &v, int guide, int fuehrung) {
+  return v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = ? AND guide = ?"), {fuehrung, guide}).toInt() > 0;
+}
+
+// --- Guide booked twice -----------------------------------------------------------------------
+
+QString Guideverplantmeldungbilden(TVerbindung &v, int guide, const QDateTime &andererBeginn, const QDateTime &anderesEnde) {
+  const QString format = QStringLiteral("dd.MM.yy, hh:mm");
+  QString wer;
+  if (const std::optional<TDatensatz> g = guidelesen(v, guide))
+    wer = Anredenamebilden(g->alsText(QStringLiteral("anrede")), g->alsText(QStringLiteral("name")), g->alsText(QStringLiteral("vorname")));
+  return wer + QStringLiteral(" ist bereits verplant von ") + andererBeginn.toString(format) + QStringLiteral(" bis ") +
+         anderesEnde.toString(format) + QStringLiteral(". Soll dieser trotzdem gebucht werden?");
+}
+
+bool Guidedoppelbuchungpruefen(TVerbindung &v, int guide, int fuehrung, bool fragen, const QDateTime &von, const QDateTime &bis,
+                               int platzhalterguide) {
+  if (guide <= 0 || guide == platzhalterguide)
+    return true;
+  // Without a period there is nothing to clash with.
+  if (!von.isValid() || !bis.isValid())
+    return true;
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q,
+                    QStringLiteral("SELECT zaehler, von, bis FROM fuehrungen WHERE von >= ? AND von <= ? AND guidenr = ? "
+                                   "AND zaehler <> ? ORDER BY von, zaehler"),
+                    {von.addDays(-1), bis, guide, fuehrung})) {
+    Meldungen::hinweis(kFehler);
+    return false;
+  }
+  QDateTime konfliktvon, konfliktbis;
+  bool konflikt = false;
+  while (q.next()) {
+    const QDateTime av = q.value(1).toDateTime();
+    const QDateTime ab = q.value(2).toDateTime();
+    const bool ueberschneidung = (von >= av && von < ab) || (bis > av && bis < ab) || (von <= av && bis > av);
+    if (ueberschneidung) {
+      konflikt = true;
+      konfliktvon = av;
+      konfliktbis = ab;
+    }
+  }
+  if (!konflikt)
+    return true;
+  return fragen && Meldungen::frage(Guideverplantmeldungbilden(v, guide, konfliktvon, konfliktbis));
+}
+
+bool Guidedoppelbuchungpruefen(TVerbindung &v, int guide, int fuehrung, bool fragen, const QDateTime &von, const QDateTime &bis) {
+  return Guidedoppelbuchungpruefen(v, guide, fuehrung, fragen, von, bis, Konfig.nichtgebuchterGuide.trimmed().toInt());
+}
+
+// --- Derived columns --------------------------------------------------------------------------
+
+QString Fuehrungsguidesspaltebilden(TVerbindung &v, int fuehrung, int guidenr) {
+  QString text;
+  if (const std::optional<TDatensatz> g = guidelesen(v, guidenr))
+    text = guidename(*g, false);
+  if (fuehrung <= 0)
+    return text;
+  for (int guide : zusatzguides(v, fuehrung)) {
+    const std::optional<TDatensatz> g = guidelesen(v, guide);
+    if (!g)
+      continue;
+    if (!text.isEmpty())
+      text += QStringLiteral(", ");
+    text += Namevornamebilden(g->alsText(QStringLiteral("name")), g->alsText(QStringLiteral("vorname")), true);
+  }
+  return text;
+}
+
+QString Zeilenumbruechebereinigen(const QString &text) {
+  if (!text.contains(QLatin1String("<br>")))
+    return text;
+  QString t = text;
+  if (t.startsWith(QLatin1String("<br>")))
+    t.remove(0, 4);
+  return t.replace(QLatin1String("<br>"), QLatin1String("\r"));
+}
+
+bool Fuehrungsspaltenaktualisieren(TVerbindung &v, int fuehrung, bool *ok) {
+  if (ok)
+    *ok = true;
+  auto fehlschlag = [ok]() {
+    if (ok)
+      *ok = false;
+    else
+      Meldungen::hinweis(kFehler);
+    return false;
+  };
+  TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
+  if (!fuehrungen.oeffnen())
+    return fehlschlag();
+  const std::optional<TDatensatz> alt = fuehrungen.finden(fuehrung);
+  if (!alt)
+    return fuehrungen.letzterFehler().isEmpty() ? false : fehlschlag();
+  TDatensatz neu = *alt;
+
+  const QString guides =
+      fuehrungen.zuschneiden(QStringLiteral("gebuchteguidesspalte"),
+                             Fuehrungsguidesspaltebilden(v, fuehrung, alt->alsSchluessel(QStringLiteral("guidenr"))))
+          .toString();
+  const bool guidesgeaendert = guides != alt->alsText(QStringLiteral("gebuchteguidesspalte"));
+  if (guidesgeaendert)
+    neu.setzen(QStringLiteral("gebuchteguidesspalte"), guides);
+
+  for (const char *spalte : {"bemerkungen", "bemerkungen2"}) {
+    const QString text = alt->alsText(QLatin1String(spalte));
+    if (text.contains(QLatin1String("<br>")))
+      neu.setzen(QLatin1String(spalte), Zeilenumbruechebereinigen(text));
+  }
+
+  const double preis = Themenpreisberechnen(v, alt->alsInt(QStringLiteral("themennr")), alt->alsInt(QStringLiteral("teilnehmerzahl")),
+                                            alt->alsInt(QStringLiteral("zuzahlendeteilnehmer")), true,
+                                            alt->alsInt(QStringLiteral("teilnehmerermaessigt")), alt->alsDouble(QStringLiteral("preis")));
+  if (preis != alt->alsDouble(QStringLiteral("gesamtpreisspalte")))
+    neu.setzen(QStringLiteral("gesamtpreisspalte"), preis);
+
+  // Unchanged columns are not written; nothing changed: no statement at all.
+  if (!neu.unterschiede(*alt).isEmpty() && !fuehrungen.aendern(neu, &*alt))
+    return fehlschlag();
+  return guidesgeaendert;
+}
+
+// --- Tour planner -----------------------------------------------------------------------------
+
+void Planungsfenstersetzen(TPlanungsfenster fenster) { planungsfenster() = std::move(fenster); }
+
+bool Planungverfuegbar() { return static_cast<bool>(planungsfenster()); }
+
+bool Planungoeffnen(const QDate &tag) {
+  if (!planungsfenster())
+    return false;
+  planungsfenster()(tag);
+  return true;
+}

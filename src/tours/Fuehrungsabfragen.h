@@ -1,0 +1,72 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class TVerbindung;
+class TDatensatz;
+class QWidget;
+
+// Small look-ups of the tour domain (names of guides, addresses and meeting points), the
+// question whether a guide who is already booked should be booked anyway, the derived columns
+// of a tour and the opening of the tour planner at a day. Every value goes into SQL bound.
+
+// --- Names ------------------------------------------------------------------------------------
+
+// "Name, Vorname"; with kurz the initials "V.N." ("n.n." for the guide "Noch niemand", any
+// letter case). An initial whose name part is empty is left out. Empty when not found.
+QString Guidenameermitteln(TVerbindung &verbindung, int guide, bool kurz);
+// Guidenameermitteln of the tour's guidenr, then ", " and the name of every additional guide
+// (guidefuehrungen). The separator is added even when the main guide gives no text.
+// The row buffer needs zaehler and guidenr.
+QString Fuehrungsguidesermitteln(TVerbindung &verbindung, const TDatensatz &fuehrung, bool kurz);
+// organisation of an institution, else "Name, Vorname"; empty when not found.
+QString Gruppennameermitteln(TVerbindung &verbindung, int gruppe);
+// The meeting point's name into text; text stays as it was when the key is not found (false).
+bool Treffpunktermitteln(TVerbindung &verbindung, int treffpunkt, QString &text);
+// True when the guide is an additional guide of the tour (a guidefuehrungen row).
+bool Guidezuordnungpruefen(TVerbindung &verbindung, int guide, int fuehrung);
+
+// --- Guide booked twice -----------------------------------------------------------------------
+
+// "Frau Ina Zeza ist bereits verplant von 05.03.24, 14:30 bis 05.03.24, 15:30. Soll dieser
+// trotzdem gebucht werden?" (the salutation and name empty when the guide is not found).
+QString Guideverplantmeldungbilden(TVerbindung &verbindung, int guide, const QDateTime &andererBeginn,
+                                   const QDateTime &anderesEnde);
+
+// Whether the guide may be booked for the tour's period von..bis: true for no guide, the
+// placeholder guide and a guide whose other tours (as main guide, starting from one day before
+// von up to bis) do not overlap the period. On an overlap false, unless fragen is set and the
+// user answers "&Ja" to the question naming the clashing tour (the last one by start).
+// A failed query is reported and answered false.
+bool Guidedoppelbuchungpruefen(TVerbindung &verbindung, int guide, int fuehrung, bool fragen, const QDateTime &von,
+                               const QDateTime &bis, int platzhalterguide);
+// The same with the placeholder guide of Konfig (nichtgebuchterGuide).
+bool Guidedoppelbuchungpruefen(TVerbindung &verbindung, int guide, int fuehrung, bool fragen, const QDateTime &von,
+                               const QDateTime &bis);
+
+// --- Derived columns --------------------------------------------------------------------------
+
+// "Vidora, Rezor, Radu, P.": the main guide long, then every additional guide that exists short.
+QString Fuehrungsguidesspaltebilden(TVerbindung &verbindung, int fuehrung, int guidenr);
+// A text from mail or web forms: a leading "<br>" dropped, every other "<br>" a line break ("\r").
+QString Zeilenumbruechebereinigen(const QString &text);
+
+// Recomputes the derived columns of one tour: gebuchteguidesspalte, gesamtpreisspalte (own
+// price with minimum price) and the remarks cleaned of "<br>". Writes only the columns that
+// changed, in one statement. True when the guide text changed. A failed write is reported,
+// or with ok given left to the caller (*ok false).
+// No rights test of its own: it follows a save, split or assignment that was allowed.
+bool Fuehrungsspaltenaktualisieren(TVerbindung &verbindung, int fuehrung, bool *ok = nullptr);
+
+// --- Tour planner -----------------------------------------------------------------------------
+
+// The tour planner belongs to the planning module, which registers it here. Until then
+// Planungoeffnen does nothing and answers false.
+using TPlanungsfenster = std::function<void(const QDate &tag)>;
+void Planungsfenstersetzen(TPlanungsfenster fenster);
+bool Planungverfuegbar();
+// Opens the planner modally at the day.
+bool Planungoeffnen(const QDate &tag);

@@ -1,0 +1,75 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class TDatensatz;
+class TRadioGroup;
+
+// "Serie": turns a series pattern (daily, weekly, monthly, yearly, every N-th) over a period into
+// the list of its dates. The caller fills the time boxes, the period and, for a stored series,
+// the pattern; after "&Eintragen" it reads zeiten and the time boxes.
+class TTerminserie : public QDialog {
+  Q_OBJECT
+public:
+  explicit TTerminserie(QWidget *owner = nullptr);
+
+  bool abbruch = true;   // false only after "&Eintragen"
+  QStringList zeiten;    // the dates as "dd.mm.yyyy", ascending
+
+  QComboBox *beginnzeitbox;   // "Beginn:"
+  QComboBox *endezeitbox;     // "Ende:"
+  QDateEdit *Dateedit1;       // "ab dem:"
+  QDateEdit *Dateedit2;       // "bis zum:"
+  TRadioGroup *RadioGroup1;   // "täglich", "wöchentlich", "monatlich", "jährlich"
+  QSpinBox *SpinEdit1;        // every N-th, 1..100
+  QSpinBox *SpinEdit2;        // day of month, 1..31
+  QSpinBox *SpinEdit3;        // month, 1..12
+  QGroupBox *TagCheckGroup;   // "Montag" .. "Sonntag"
+  QList<QCheckBox *> Tage;    // the seven boxes of TagCheckGroup, Monday first
+  QListWidget *ListBox1;      // "resultierende Termine"
+  QLabel *JedenLabel;         // "Jeden / Alle "
+  QLabel *EinheitLabel;       // "Tag(e)", "Woche(n) am", "Monats", "Jahre"
+  QLabel *AmLabel;            // "am"
+  QLabel *TagLabel;           // ". Tag" or "Tag, Monat"
+  QPushButton *EintragenButton;
+  QPushButton *AbbrechenButton;
+
+  // Computes zeiten and ListBox1 from the controls.
+  void Termineberechnen();
+  // Shows the controls the chosen pattern needs.
+  void Musteranzeigen();
+  // The dates of zeiten.
+  QList<QDate> tage() const;
+  // The times typed into the boxes (empty: midnight); nullopt when one is no time of day.
+  std::optional<QTime> beginn() const;
+  std::optional<QTime> ende() const;
+
+  // A stored series of a tour row (sab, sbis, smuster, spin1..spin3, smo..sso): the period and
+  // pattern, each counter above 0 and each weekday that is not empty.
+  void serieAnzeigen(const TDatensatz &fuehrung);
+  // The series as the dialog shows it into the row buffer (the caller stores it).
+  void serieUebernehmen(TDatensatz &fuehrung) const;
+
+public slots:
+  void EintragenButtonClick();
+  void AbbrechenButtonClick();
+
+protected:
+  void showEvent(QShowEvent *ereignis) override;
+
+private:
+  bool m_fuellen = false;  // the program sets controls: no recomputing meanwhile
+};

@@ -1,0 +1,77 @@
+#include "Umbuchung.h"
+
+#include "core/DatumundZeittools.h"
+#include "platform/Uhr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TUmbuchung::TUmbuchung(QWidget *owner) : QDialog(owner) {
+  setObjectName(QStringLiteral("Umbuchung"));
+  setWindowTitle(QStringLiteral("Umbuchung"));
+
+  auto *gruppe = new QGroupBox(QStringLiteral("zum"), this);
+  Dateedit1 = new QDateEdit(gruppe);
+  Dateedit1->setObjectName(QStringLiteral("Dateedit1"));
+  Dateedit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  Dateedit1->setCalendarPopup(true);
+  Dateedit1->setMinimumDate(QDate(1900, 1, 1));
+  Dateedit1->setDate(Uhr::heute());
+  zeitbox = new QComboBox(gruppe);
+  zeitbox->setObjectName(QStringLiteral("zeitbox"));
+  zeitbox->setEditable(true);
+  zeitbox->setInsertPolicy(QComboBox::NoInsert);
+  zeitbox->setMinimumContentsLength(6);
+  oeffnen = new QCheckBox(QStringLiteral("öffnen ?"), gruppe);
+  oeffnen->setObjectName(QStringLiteral("oeffnen"));
+  auto *form = new QFormLayout(gruppe);
+  form->addRow(QStringLiteral("Datum:"), Dateedit1);
+  form->addRow(QStringLiteral("Zeit:"), zeitbox);
+  form->addRow(QString(), oeffnen);
+
+  OKButton = new QPushButton(QStringLiteral("&OK"), this);
+  OKButton->setObjectName(QStringLiteral("OKButton"));
+  OKButton->setDefault(true);
+  AbbruchButton = new QPushButton(QStringLiteral("&Abbruch"), this);
+  AbbruchButton->setObjectName(QStringLiteral("AbbruchButton"));
+  auto *knoepfe = new QHBoxLayout;
+  knoepfe->addStretch();
+  knoepfe->addWidget(OKButton);
+  knoepfe->addWidget(AbbruchButton);
+
+  auto *haupt = new QVBoxLayout(this);
+  haupt->addWidget(gruppe);
+  haupt->addLayout(knoepfe);
+
+  connect(OKButton, &QPushButton::clicked, this, &TUmbuchung::OKButtonClick);
+  connect(AbbruchButton, &QPushButton::clicked, this, &TUmbuchung::AbbruchButtonClick);
+}
+
+std::optional<QDateTime> TUmbuchung::neuerBeginn() const {
+  const QString text = zeitbox->currentText().trimmed();
+  if (text.isEmpty())
+    return QDateTime(Dateedit1->date(), QTime(0, 0));
+  const std::optional<QTime> zeit = Uhrzeittextlesen(text);
+  if (!zeit)
+    return std::nullopt;
+  return QDateTime(Dateedit1->date(), *zeit);
+}
+
+void TUmbuchung::OKButtonClick() {
+  // A time that is no time of day is named and stays in the box; the window stays open.
+  if (!Uhrzeitauslesen(zeitbox, Dateedit1->date()))
+    return;
+  abbruch = false;
+  accept();
+}
+
+void TUmbuchung::AbbruchButtonClick() {
+  abbruch = true;
+  reject();
+}
