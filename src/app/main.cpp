@@ -1,8 +1,20 @@
+#include "core/Anmeldungen.h"
+#include "core/Benutzerverwaltung.h"
+#include "core/Datenbanken.h"
+#include "core/Hauptmenue.h"
+#include "core/Kennwortaenderung.h"
 #include "core/Konfiguration.h"
 #include "core/MySQLDatenbankDatenunit.h"
+#include "core/Tools.h"
+#include "platform/Listenfenster.h"
 #include "platform/Meldungen.h"
+#include "resources/Erinnerungen.h"
+#include "resources/Reservierungen.h"
 
 #include <QApplication>
+#include <QProgressBar>
+#include <QLabel>
+#include <memory>
 
 // Connection step of the start: settings, dialog when no server is set, trial connection.
 static bool Verbindungherstellen() {
@@ -20,11 +32,87 @@ static bool Verbindungherstellen() {
   return false;
 }
 
+// The windows of the main menu that exist so far.
+static void Fensteranmelden(THauptmenue &menue) {
+  menue.Oeffnersetzen(QStringLiteral("UserButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TBenutzer fenster(m); fenster.exec(); }, true);
+  });
+  menue.Oeffnersetzen(QStringLiteral("KennwortButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TKennwortaendern fenster(m); fenster.exec(); }, false);
+  });
+  menue.Oeffnersetzen(QStringLiteral("ErButton"),
+                      [](THauptmenue *m) { m->Fensterzeigen([m] { Erinnerungenanzeigen(m); }, false); });
+  menue.Oeffnersetzen(QStringLiteral("ResButton"),
+                      [](THauptmenue *m) { m->Fensterzeigen([m] { Reservierungenanzeigen(m); }, false); });
+  menue.Reservierungenvorbereiten = [](THauptmenue *m) { Reservierungenvorbereiten(m); };
+  menue.Reservierungsanzahl = [] { return Reservierungsanzahl(); };
+  menue.Erinnerungenpruefen = [](THauptmenue *m) { return Erinnerungenpruefen(m); };
+}
+
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmor"));
   QApplication::setApplicationDisplayName(QStringLiteral("Velmor"));
+  QApplication::setQuitOnLastWindowClosed(false);
+  Debugprotokollschreiben(QStringLiteral("Programmstart"));
+
+  TListenfenster::infoAnzeigenSetzen([](QWidget *) { Infoanzeigen(); });
+  TListenfenster::handbuchOeffnenSetzen([](QWidget *fenster, const QString &modul) { Handbuchoeffnen(fenster, modul); });
+
+  Anmeldungerfolgreich = false;
   if (!Verbindungherstellen())
     return 0;
-  return 0;
+
+  auto menue = std::make_unique<THauptmenue>();
+  Fensteranmelden(*menue);
+  {
+    TAnmeldung anmeldung(menue.get());
+    if (!Anmeldungerfolgreich)
+      anmeldung.exec();
+  }
+  if (Anmeldungerfolgreich) {
+    Konfigurationladen();
+    if (!Konfig.standarddrucker.isEmpty())
+      Konfig.windowsstandarddrucker = Standarddruckerlesen();
+    menue->Anmeldunganzeigen();
+  }
+
+  TDatenbank datenbank;
+  if (Anmeldungerfolgreich) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    {
+      TInfo splash;
+      splash.Progress->setRange(0, TDatenbank::Fortschrittschritte + 2);
+      splash.show();
+      QApplication::processEvents();
+      datenbank.Fortschritt = [&splash](const QString &text, int schritt, int) {
+        if (!text.isEmpty())
+          splash.Statuslabel->setText(text);
+        splash.Progress->setValue(schritt);
+        QApplication::processEvents();
+      };
+      if (!datenbank.oeffnen() && !datenbank.verbunden())
+        Anmeldungerfolgreich = false;
+      datenbank.Fortschritt = nullptr;
+      for (int i = 0; i < 2; ++i) {
+        splash.Progress->setValue(splash.Progress->value() + 1);
+        QApplication::processEvents();
+      }
+    }
+    QApplication::restoreOverrideCursor();
+  }
+  if (!Anmeldungerfolgreich)
+    return 0;
+
+  Debugprotokollschreiben(QStringLiteral("Anmeldung ") + Konfig.Benutzername);
+  QObject::connect(menue.get(), &THauptmenue::geschlossen, &app, &QApplication::quit, Qt::QueuedConnection);
+  menue->show();
+  menue->Aktivierung();
+  int ergebnis = 0;
+  if (menue->isVisible())
+    ergebnis = app.exec();
+  menue.reset();
+  datenbank.schliessen();
+  Debugprotokollschreiben(QStringLiteral("Programmende"));
+  return ergebnis;
 }
