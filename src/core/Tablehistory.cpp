@@ -1,5 +1,7 @@
 #include "Tablehistory.h"
 
+#include "platform/Abfragemodell.h"
+
 #include "Datenbanken.h"
 #include "Konfiguration.h"
 #include "Tools.h"
@@ -117,29 +119,10 @@ void TTablehistory::merken(const TDatensatz &datensatz) {
 }
 
 QString TTablehistory::Feldtext(const QVariant &wert) {
-  if (!wert.isValid() || wert.isNull())
-    return {};
-  switch (wert.typeId()) {
-  case QMetaType::QDateTime: {
-    const QDateTime dt = wert.toDateTime();
-    if (dt.time() == QTime(0, 0))
-      return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
-    return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-  }
-  case QMetaType::QDate:
-    return wert.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-  case QMetaType::QTime:
-    return wert.toTime().toString(QStringLiteral("hh:mm:ss"));
-  case QMetaType::Double:
-  case QMetaType::Float:
-    return QString::number(wert.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-  case QMetaType::Bool:
+  // As the lists show a value, but yes/no as 1 and 0, the way the column stores it.
+  if (wert.isValid() && !wert.isNull() && wert.typeId() == QMetaType::Bool)
     return wert.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-  case QMetaType::QByteArray:
-    return QString::fromUtf8(wert.toByteArray());
-  default:
-    return wert.toString();
-  }
+  return anzeigetext(wert);
 }
 
 bool TTablehistory::Feldausgenommen(const QString &feldname) {
