@@ -50,6 +50,10 @@ static void Fensteranmelden(THauptmenue &menue) {
 }
 
 int main(int argc, char *argv[]) {
+  // Without TZ glibc checks /etc/localtime at every date conversion, which
+  // halves the speed of wide lists.
+  if (qEnvironmentVariableIsEmpty("TZ"))
+    qputenv("TZ", ":/etc/localtime");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velmor"));
   QApplication::setApplicationDisplayName(QStringLiteral("Velmor"));
