@@ -512,14 +512,7 @@ void TTMSDBFalkonGrid::berichtAufbauen(TBericht &bericht) const {
 }
 
 void TTMSDBFalkonGrid::drucken(bool seitenansicht, bool Setup) {
-  TBericht bericht;
-  berichtAufbauen(bericht);
-  bericht.neuAufbauen = [this](TBericht &b) { berichtAufbauen(b); };
-  FastRep = &bericht;
-  const TBericht::Ergebnis e = bericht.drucken(this, seitenansicht, Setup);
-  FastRep = nullptr;
-  if (e == TBericht::Ergebnis::Fehler)
-    Meldungen::fehler(QStringLiteral("Die Liste konnte nicht gedruckt werden."), this);
+  listeDrucken(this, [this](TBericht &b) { berichtAufbauen(b); }, FastRep, seitenansicht, Setup);
 }
 
 bool TTMSDBFalkonGrid::createpdf(const QString &filename, QString *fehler) {

@@ -382,6 +382,23 @@ bool abfrageAusfuehren(TVerbindung &verbindung, TGemeinsameAbfrage &abfrage, con
 
 const QString keineSpalten = QStringLiteral("Die Spalten der Tabelle \"%1\" konnten nicht gelesen werden.");
 
+// Every column of the given tables, in their order (memoised by the column lists).
+// Empty with the reason in fehler when a table's columns cannot be read.
+std::shared_ptr<const TSpaltenliste> alleSpalten(const QString &art, const QList<TTabelle *> &tabellen, QString &fehler) {
+  QList<QStringList> spalten;
+  for (TTabelle *t : tabellen) {
+    spalten << spaltenVon(*t);
+    if (spalten.last().isEmpty()) {
+      fehler = keineSpalten.arg(t->name());
+      return {};
+    }
+  }
+  return gemerkt(merkname(art, spalten), [&](TSpaltenliste &l) {
+    for (int i = 0; i < tabellen.size(); ++i)
+      l.alle(tabellen[i]->name(), spalten[i]);
+  });
+}
+
 }  // namespace
 
 TFuehrungsfilter TFuehrungsfilter::tag(const QDate &tag) {
@@ -707,18 +724,9 @@ TAnweisung TDatenbank::ReservierungenSQL(const QDate &von, const QDate &bis) {
     return a;
   }
   QList<TTabelle *> tabellen{&Fuehrungen, &Gruppen, &Guides, &Themen};
-  QList<QStringList> spalten;
-  for (TTabelle *t : tabellen) {
-    spalten << spaltenVon(*t);
-    if (spalten.last().isEmpty()) {
-      a.fehler = keineSpalten.arg(t->name());
-      return a;
-    }
-  }
-  const auto liste = gemerkt(merkname(QStringLiteral("reservierungen"), spalten), [&](TSpaltenliste &l) {
-    for (int i = 0; i < tabellen.size(); ++i)
-      l.alle(tabellen[i]->name(), spalten[i]);
-  });
+  const auto liste = alleSpalten(QStringLiteral("reservierungen"), tabellen, a.fehler);
+  if (!liste)
+    return a;
   const TSpaltenliste &s = *liste;
   // Tours without a group, guide or topic are no reservations of anybody: inner joins.
   QString sql = QStringLiteral("SELECT ") + s.sql() +
@@ -965,18 +973,9 @@ TAnweisung TDatenbank::StatistikeingabenSQL(const TStatistikfilter &f) {
     return a;
   }
   QList<TTabelle *> tabellen{&Statistikeingaben, &Herkunft, &Besucherzaehlpunkte, &Besucherkategorien};
-  QList<QStringList> spalten;
-  for (TTabelle *t : tabellen) {
-    spalten << spaltenVon(*t);
-    if (spalten.last().isEmpty()) {
-      a.fehler = keineSpalten.arg(t->name());
-      return a;
-    }
-  }
-  const auto liste = gemerkt(merkname(QStringLiteral("statistikeingaben"), spalten), [&](TSpaltenliste &l) {
-    for (int i = 0; i < tabellen.size(); ++i)
-      l.alle(tabellen[i]->name(), spalten[i]);
-  });
+  const auto liste = alleSpalten(QStringLiteral("statistikeingaben"), tabellen, a.fehler);
+  if (!liste)
+    return a;
   const TSpaltenliste &s = *liste;
   QString sql = QStringLiteral("SELECT ") + s.sql() +
                 QStringLiteral(" FROM `statistikeingaben`"

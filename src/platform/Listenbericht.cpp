@@ -1,5 +1,7 @@
 #include "Listenbericht.h"
 
+#include "Meldungen.h"
+
 namespace {
 constexpr double Rand = 75.6;  // both page margins of 10 mm in report units
 }
@@ -119,4 +121,16 @@ void listenberichtAufbauen(TBericht &bericht, const TListendaten &daten) {
         b.memos[i].text = wert(zeile, spaltennummern[i]);
     return b;
   };
+}
+
+void listeDrucken(QWidget *fenster, const std::function<void(TBericht &)> &aufbauen, TBericht *&laufend, bool seitenansicht,
+                  bool setup) {
+  TBericht bericht;
+  aufbauen(bericht);
+  bericht.neuAufbauen = aufbauen;
+  laufend = &bericht;
+  const TBericht::Ergebnis e = bericht.drucken(fenster, seitenansicht, setup);
+  laufend = nullptr;
+  if (e == TBericht::Ergebnis::Fehler)
+    Meldungen::fehler(QStringLiteral("Die Liste konnte nicht gedruckt werden."), fenster);
 }

@@ -47,3 +47,8 @@ struct TListendaten {
 
 // Fills a band report with the list.
 void listenberichtAufbauen(TBericht &bericht, const TListendaten &daten);
+
+// Prints or previews the report that aufbauen builds (again, when the paper changes);
+// laufend points at it while it runs. A failure is reported.
+void listeDrucken(QWidget *fenster, const std::function<void(TBericht &)> &aufbauen, TBericht *&laufend, bool seitenansicht,
+                  bool setup);

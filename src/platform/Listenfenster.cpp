@@ -3,6 +3,9 @@
 #include "Uhr.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -184,4 +187,29 @@ void TListenfenster::changeEvent(QEvent *ereignis) {
       if (w != this && w->isVisible() && !(w->windowState() & Qt::WindowMinimized))
         w->showMinimized();
   }
+}
+
+TListenfenster::TZeitraumfelder TListenfenster::zeitraumgruppe() {
+  TRibbonGruppe *zeitraum = startseite()->gruppe(QStringLiteral("Zeitraum"));
+  auto *box = new QComboBox;
+  box->setObjectName(QStringLiteral("Zeitraumbox"));
+  box->setMinimumWidth(150);
+  zeitraum->spalte()->addWidget(box);
+  QVBoxLayout *daten = zeitraum->spalte();
+  auto datumsfeld = [&](const QString &text, const QString &name) {
+    auto *zeile = new QHBoxLayout;
+    auto *l = new QLabel(text);
+    l->setMinimumWidth(28);
+    auto *e = new QDateEdit;
+    e->setObjectName(name);
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    zeile->addWidget(l);
+    zeile->addWidget(e);
+    daten->addLayout(zeile);
+    return e;
+  };
+  QDateEdit *von = datumsfeld(QStringLiteral("von:"), QStringLiteral("Vonedit"));
+  QDateEdit *bis = datumsfeld(QStringLiteral("bis:"), QStringLiteral("Bisedit"));
+  return {box, von, bis};
 }

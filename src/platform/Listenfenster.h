@@ -10,6 +10,8 @@ class QPushButton;
 class QStatusBar;
 class QTimer;
 class QToolButton;
+class QComboBox;
+class QDateEdit;
 class QVBoxLayout;
 
 // The frame every list window shares: ribbon with the page "Start", the
@@ -34,6 +36,14 @@ public:
   // Page "Ansicht": group "Ansicht" ("speichern", "zurücksetzen", "laden") when mitAnsichten,
   // group "Liste" ("anpassen", "aktualisieren"). Created on the first call.
   TRibbonSeite *ansichtseite(bool mitAnsichten = true);
+  // Group "Zeitraum" on the start page: the period box ("Zeitraumbox") and the
+  // date fields "von:" ("Vonedit") and "bis:" ("Bisedit").
+  struct TZeitraumfelder {
+    QComboBox *box;
+    QDateEdit *von;
+    QDateEdit *bis;
+  };
+  TZeitraumfelder zeitraumgruppe();
 
   QToolButton *Druckenknopf = nullptr;
   QToolButton *Seitenansichtknopf = nullptr;

@@ -105,27 +105,10 @@ TErinnerungen::TErinnerungen(QWidget *eltern)
   Bearbeitenknopf->setEnabled(bool(adresseditor()));
   connect(Bearbeitenknopf, &QToolButton::clicked, this, &TErinnerungen::bearbeiten);
 
-  TRibbonGruppe *zeitraum = startseite()->gruppe(QStringLiteral("Zeitraum"));
-  Zeitraumbox = new QComboBox;
-  Zeitraumbox->setObjectName(QStringLiteral("Zeitraumbox"));
-  Zeitraumbox->setMinimumWidth(150);
-  zeitraum->spalte()->addWidget(Zeitraumbox);
-  QVBoxLayout *daten = zeitraum->spalte();
-  auto datumsfeld = [&](const QString &text, const QString &name) {
-    auto *zeile = new QHBoxLayout;
-    auto *l = new QLabel(text);
-    l->setMinimumWidth(28);
-    auto *e = new QDateEdit;
-    e->setObjectName(name);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(kDatumsformat);
-    zeile->addWidget(l);
-    zeile->addWidget(e);
-    daten->addLayout(zeile);
-    return e;
-  };
-  Vonedit = datumsfeld(QStringLiteral("von:"), QStringLiteral("Vonedit"));
-  Bisedit = datumsfeld(QStringLiteral("bis:"), QStringLiteral("Bisedit"));
+  const TZeitraumfelder zeitraum = zeitraumgruppe();
+  Zeitraumbox = zeitraum.box;
+  Vonedit = zeitraum.von;
+  Bisedit = zeitraum.bis;
 
   druckenseite();
   Seitenansichtknopf->hide();

@@ -96,27 +96,10 @@ TReservierung::TReservierung(QWidget *eltern)
   connect(Oeffnenknopf, &QToolButton::clicked, this, &TReservierung::oeffnen);
   connect(Loeschenknopf, &QToolButton::clicked, this, &TReservierung::loeschen);
 
-  TRibbonGruppe *zeitraum = startseite()->gruppe(QStringLiteral("Zeitraum"));
-  Zeitraumbox = new QComboBox;
-  Zeitraumbox->setObjectName(QStringLiteral("Zeitraumbox"));
-  Zeitraumbox->setMinimumWidth(150);
-  zeitraum->spalte()->addWidget(Zeitraumbox);
-  QVBoxLayout *daten = zeitraum->spalte();
-  auto datumsfeld = [&](const QString &text, const QString &name) {
-    auto *zeile = new QHBoxLayout;
-    auto *l = new QLabel(text);
-    l->setMinimumWidth(28);
-    auto *e = new QDateEdit;
-    e->setObjectName(name);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    zeile->addWidget(l);
-    zeile->addWidget(e);
-    daten->addLayout(zeile);
-    return e;
-  };
-  Vonedit = datumsfeld(QStringLiteral("von:"), QStringLiteral("Vonedit"));
-  Bisedit = datumsfeld(QStringLiteral("bis:"), QStringLiteral("Bisedit"));
+  const TZeitraumfelder zeitraum = zeitraumgruppe();
+  Zeitraumbox = zeitraum.box;
+  Vonedit = zeitraum.von;
+  Bisedit = zeitraum.bis;
 
   Herkunftlabel = new QLabel(QStringLiteral("Herkunft: ") + Konfig.BenutzerHerkunft);
   Herkunftlabel->setObjectName(QStringLiteral("Herkunftlabel"));
