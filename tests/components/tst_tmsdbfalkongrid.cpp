@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "Bildschirmfoto.h"
 
 namespace {
 // 40 rows: name "Name 01".."Name 40" in mixed order, a price, a date and a text that looks like a formula.
@@ -90,7 +91,7 @@ private slots:
       grid.show();
       grid.setAktuelleZeile(2);
       QTest::qWait(50);
-      grid.grab().save(qEnvironmentVariable("VELMOR_BILDER") + "/datengitter.png");
+      QVERIFY(bildSpeichern(&grid, "datengitter"));
     }
   }
 

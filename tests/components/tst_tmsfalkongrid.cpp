@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "Bildschirmfoto.h"
 
 namespace {
 QColor farbe(const TTMSFalkonGrid &g, int c, int r) { return g.zellenfarbe(c, r); }
@@ -333,7 +334,7 @@ private slots:
     g.show();
     g.selectRow(3);
     QTest::qWait(50);
-    QVERIFY(g.grab().save(qEnvironmentVariable("VELMOR_BILDER") + "/stringgitter.png"));
+    QVERIFY(bildSpeichern(&g, "stringgitter"));
   }
 };
 

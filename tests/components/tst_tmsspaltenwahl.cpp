@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+#include "Bildschirmfoto.h"
 
 namespace {
 QList<TDBSpalte> spalten() {
@@ -242,7 +243,7 @@ private slots:
     if (!qEnvironmentVariableIsEmpty("VELMOR_BILDER")) {
       w.show();
       QTest::qWait(50);
-      w.grab().save(qEnvironmentVariable("VELMOR_BILDER") + "/spaltenwahl.png");
+      QVERIFY(bildSpeichern(&w, "spaltenwahl"));
     }
   }
 };

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include "Bildschirmfoto.h"
 
 using Flags = QList<bool>;
 Q_DECLARE_METATYPE(TDatensatz)
@@ -240,12 +241,12 @@ private slots:
     QCOMPARE(a.Einrichtungslabel->text(), QString("Museum Morwenstal"));
     QCOMPARE(a.focusWidget(), static_cast<QWidget *>(a.Kennwortedit));  // the name is there already
     a.Kennwortedit->setText("geheim");
-    QVERIFY(a.grab().save("/tmp/anmeldung/anmeldung.png"));
+    QVERIFY(bildSpeichern(&a, "anmeldung"));
     TTabelle nutzer(v(), "nutzer");
     Konfig.Benutzername = "Anna";
     TKennwortaendern k(nullptr, &nutzer);
     k.show();
-    QVERIFY(k.grab().save("/tmp/anmeldung/kennwortaenderung.png"));
+    QVERIFY(bildSpeichern(&k, "kennwortaenderung"));
   }
 
   void enterImNamensfeldIstEinVersuch() {

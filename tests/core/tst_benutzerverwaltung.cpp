@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
+#include "Bildschirmfoto.h"
 
 Q_DECLARE_METATYPE(Antwort)
 
@@ -118,7 +119,7 @@ private slots:
 
     b.showMaximized();
     QVERIFY(b.Benutzerwaehlen(m_gast));
-    QVERIFY(b.grab().save("/tmp/anmeldung/benutzerverwaltung.png"));
+    QVERIFY(bildSpeichern(&b, "benutzerverwaltung"));
   }
 
   void neuerBenutzerMitKennwort() {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "Bildschirmfoto.h"
 
 class TestFarbgebung : public QObject {
   Q_OBJECT
@@ -40,7 +41,7 @@ private slots:
     QVERIFY(f.Listendruckgraucheckbox->isChecked());
     QCOMPARE(f.Listenfarbebutton->text(), QString("Farbe wählen"));
     f.show();
-    QVERIFY(f.grab().save("/tmp/anmeldung/farbgebung.png"));
+    QVERIFY(bildSpeichern(&f, "farbgebung"));
   }
 
   void abbrechenBehaeltDieFarbeNurImLaufendenProgramm() {

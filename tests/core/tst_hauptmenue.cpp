@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "Bildschirmfoto.h"
 
 class TestHauptmenue : public QObject {
   Q_OBJECT
@@ -156,7 +157,7 @@ private slots:
     m.Oeffnersetzen("UserButton", [](THauptmenue *) {});
     m.Anmeldunganzeigen();
     m.show();
-    QVERIFY(m.grab().save(QDir::tempPath() + "/velmor_hauptmenue.png"));
+    QVERIFY(bildSpeichern(&m, "hauptmenue"));
   }
 };
 

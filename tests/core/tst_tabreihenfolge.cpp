@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
+#include "Bildschirmfoto.h"
 
 namespace {
 const QString kFenster = QStringLiteral("Führung bearbeiten");
@@ -275,7 +276,7 @@ private slots:
     QVERIFY(d.Farbbutton->isEnabled());
 
     if (const QByteArray ziel = qgetenv("VELMOR_BILDER"); !ziel.isEmpty())
-      d.grab().save(QString::fromLocal8Bit(ziel) + "/tabreihenfolge.png");
+      QVERIFY(bildSpeichern(&d, "tabreihenfolge"));
 
     d.CheckListBox1->item(1)->setCheckState(Qt::Unchecked);
     d.CheckListBox1->item(6)->setCheckState(Qt::Checked);

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "Bildschirmfoto.h"
 
 class TestTools : public QObject {
   Q_OBJECT
@@ -204,7 +205,7 @@ private slots:
       auto *memo = fenster->findChild<QPlainTextEdit *>();
       nurLesen = memo && memo->isReadOnly() && memo->toPlainText().startsWith("Version ");
       if (const QByteArray ziel = qgetenv("VELMOR_BILDER"); !ziel.isEmpty())
-        fenster->grab().save(QString::fromLocal8Bit(ziel) + "/versionshistorie.png");
+        QVERIFY(bildSpeichern(fenster, "versionshistorie"));
       fenster->reject();
     });
     Versionshistorieanzeigen();
@@ -360,7 +361,7 @@ private slots:
       for (int i = 0; i < Flaggenanzahl; ++i)
         p.drawPixmap(i * 52 + 2, 2, Flaggenbild(i, QSize(48, 30)));
       p.end();
-      leiste.save(QString::fromLocal8Bit(ziel) + "/flaggen.png");
+      QVERIFY(bildSpeichern(leiste.toImage(), "flaggen"));
     }
     QVERIFY(Flaggenbildhtml(4).startsWith("<img src=\"data:image/png;base64,"));
     QVERIFY(Flaggenbildhtml(-1).isEmpty());

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
+#include "Bildschirmfoto.h"
 
 class TestListenfenster : public QObject {
   Q_OBJECT
@@ -143,9 +144,7 @@ private slots:
     f.show();
     f.resize(1000, 520);
     QCoreApplication::processEvents();
-    const QString datei = QDir::temp().filePath("velmor_listenfenster.png");
-    QVERIFY(f.grab().save(datei));
-    qInfo() << "Bildschirmfoto:" << datei;
+    QVERIFY(bildSpeichern(&f, "listenfenster"));
   }
 };
 

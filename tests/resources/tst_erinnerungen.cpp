@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include "Bildschirmfoto.h"
 
 using Tage = QList<QDate>;
 
@@ -131,7 +132,7 @@ private slots:
     if (const QByteArray ziel = qgetenv("VELMOR_BILDER"); !ziel.isEmpty()) {
       f.resize(900, 400);
       f.Grid->selectRow(1);
-      f.grab().save(QString::fromLocal8Bit(ziel) + "/erinnerungen.png");
+      QVERIFY(bildSpeichern(&f, "erinnerungen"));
     }
   }
 

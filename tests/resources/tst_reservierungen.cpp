@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include "Bildschirmfoto.h"
 
 class TestReservierungen : public QObject {
   Q_OBJECT
@@ -110,7 +111,7 @@ private slots:
     QVERIFY(!f.Oeffnenknopf->isEnabled());  // no tour booking form registered
     if (const QByteArray ziel = qgetenv("VELMOR_BILDER"); !ziel.isEmpty()) {
       f.resize(1000, 400);
-      f.grab().save(QString::fromLocal8Bit(ziel) + "/reservierungen.png");
+      QVERIFY(bildSpeichern(&f, "reservierungen"));
     }
 
     f.Zeitraumbox->setCurrentText("nächste Woche");

@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
+#include "Bildschirmfoto.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ void bild(QWidget *w, const QString &name) {
   w->adjustSize();
   w->show();
   QApplication::processEvents();
-  QVERIFY(w->grab().save(ordner + "/" + name + ".png"));
+  QVERIFY(bildSpeichern(w, name));
   w->hide();
 }
 

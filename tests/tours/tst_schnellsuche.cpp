@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+#include "Bildschirmfoto.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void bild(QWidget *w, const QString &name) {
     return;
   w->show();
   QApplication::processEvents();
-  QVERIFY(w->grab().save(ordner + "/" + name + ".png"));
+  QVERIFY(bildSpeichern(w, name));
 }
 
 QList<TDatensatz> namenszeilen(const QStringList &namen) {
