@@ -17,9 +17,12 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -390,8 +393,26 @@ class TGitterKopf : public QHeaderView {
 public:
   TGitterKopf(TTMSFalkonGrid *grid) : QHeaderView(Qt::Horizontal, grid), g(grid) {}
   TTMSFalkonGrid *g;
+  int m_gedrueckt = -1;
 
 protected:
+  // A click inside a section (not on its edge, where widths are dragged) reaches the grid,
+  // which ticks a check box there; the header is not clickable, so no column gets selected.
+  void mousePressEvent(QMouseEvent *e) override {
+    const int x = e->position().toPoint().x();
+    const int c = logicalIndexAt(x);
+    const int links = sectionViewportPosition(c);
+    m_gedrueckt = c >= 0 && x > links + 4 && x < links + sectionSize(c) - 4 ? c : -1;
+    QHeaderView::mousePressEvent(e);
+  }
+  void mouseReleaseEvent(QMouseEvent *e) override {
+    QHeaderView::mouseReleaseEvent(e);
+    const int c = m_gedrueckt;
+    m_gedrueckt = -1;
+    if (c >= 0 && e->button() == Qt::LeftButton && logicalIndexAt(e->position().toPoint().x()) == c)
+      g->kopfGeklickt(c);
+  }
+
   void paintSection(QPainter *p, const QRect &rect, int logisch) const override {
     QRect v;
     for (int r = 0; r < g->FixedRows() && v.isNull(); ++r)
@@ -431,7 +452,122 @@ TTMSFalkonGrid::TTMSFalkonGrid(QWidget *eltern)
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int neu) {
     if (c < m_breiten.size() && neu > 0)
       m_breiten[c] = neu;
+    if (m_fest && c < m_fixedCols) {
+      m_fest->setColumnWidth(c, neu);
+      festeSpaltenLage();
+    }
   });
+}
+
+// A check box in the header cell is ticked and unticked by a click on it.
+void TTMSFalkonGrid::kopfGeklickt(int c) {
+  bool zustand = false;
+  if (m_fixedRows < 1 || !GetCheckBoxState(c, 0, zustand))
+    return;
+  SetCheckBoxState(c, 0, !zustand);
+  emit checkBoxGeklickt(c, 0, !zustand);
+}
+
+int TTMSFalkonGrid::festeBreite() const {
+  int breite = 0;
+  for (int c = 0; c < m_fixedCols && c < ColCount(); ++c)
+    if (!isColumnHidden(c))
+      breite += columnWidth(c);
+  return breite;
+}
+
+void TTMSFalkonGrid::festeSpaltenAnpassen() {
+  if (m_fixedCols <= 0 || m_fixedCols >= ColCount()) {
+    if (m_fest)
+      m_fest->hide();
+    return;
+  }
+  if (!m_fest) {
+    m_fest = new QTableView(this);
+    m_fest->setHorizontalHeader(new TGitterKopf(this));
+    m_fest->setModel(m_modell);
+    m_fest->setSelectionModel(selectionModel());
+    m_fest->setItemDelegate(itemDelegate());
+    m_fest->verticalHeader()->hide();
+    m_fest->verticalHeader()->setMinimumSectionSize(1);
+    m_fest->horizontalHeader()->setHighlightSections(false);
+    m_fest->horizontalHeader()->setMinimumSectionSize(1);
+    m_fest->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_fest->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_fest->setFocusPolicy(Qt::NoFocus);
+    m_fest->setFrameShape(QFrame::NoFrame);
+    m_fest->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fest->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_fest->setVerticalScrollMode(verticalScrollMode());
+    m_fest->setWordWrap(wordWrap());
+    m_fest->setEditTriggers(editTriggers());
+    viewport()->stackUnder(m_fest);
+    connect(m_fest->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_fest->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int r, int, int neu) {
+      if (m_fest)
+        m_fest->setRowHeight(r, neu);
+    });
+    connect(m_fest, &QAbstractItemView::clicked, this, &QAbstractItemView::clicked);
+    connect(m_fest, &QAbstractItemView::doubleClicked, this, &QAbstractItemView::doubleClicked);
+    // Keeps the fixed part clear of the columns that scroll under it.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  }
+  m_fest->setSelectionBehavior(selectionBehavior());
+  m_fest->setSelectionMode(selectionMode());
+  m_fest->verticalHeader()->setDefaultSectionSize(m_defaultRowHeight);
+  for (int c = 0; c < ColCount(); ++c) {
+    m_fest->setColumnHidden(c, c >= m_fixedCols || isColumnHidden(c));
+    if (c < m_fixedCols && !isColumnHidden(c))
+      m_fest->setColumnWidth(c, columnWidth(c));
+  }
+  for (int r = m_fixedRows; r < RowCount(); ++r)
+    if (m_modell->zeilen[r].hoehe >= 0)
+      m_fest->setRowHeight(r - m_fixedRows, m_modell->zeilen[r].hoehe);
+  m_fest->clearSpans();
+  for (const QRect &v : m_modell->verbuende) {
+    const int oben = qMax(v.top(), m_fixedRows);
+    if (v.bottom() >= oben && (v.bottom() > oben || v.width() > 1))
+      m_fest->setSpan(oben - m_fixedRows, v.left(), v.bottom() - oben + 1, v.width());
+  }
+  m_fest->show();
+  festeSpaltenLage();
+}
+
+void TTMSFalkonGrid::festeSpaltenLage() {
+  if (!m_fest || m_fest->isHidden())
+    return;
+  // The header's height is only known once the grid has laid itself out.
+  m_fest->horizontalHeader()->setVisible(!horizontalHeader()->isHidden());
+  m_fest->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+  m_fest->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), festeBreite(),
+                      viewport()->height() + (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height()));
+}
+
+void TTMSFalkonGrid::resizeEvent(QResizeEvent *e) {
+  QTableView::resizeEvent(e);
+  festeSpaltenLage();
+}
+
+void TTMSFalkonGrid::updateGeometries() {
+  QTableView::updateGeometries();
+  festeSpaltenLage();
+}
+
+void TTMSFalkonGrid::scrollTo(const QModelIndex &index, ScrollHint hint) {
+  // Cells of the fixed columns are always in sight; scrolling to them would hide others.
+  if (!m_fest || m_fest->isHidden() || index.column() >= m_fixedCols)
+    QTableView::scrollTo(index, hint);
+}
+
+QModelIndex TTMSFalkonGrid::moveCursor(CursorAction aktion, Qt::KeyboardModifiers tasten) {
+  const QModelIndex neu = QTableView::moveCursor(aktion, tasten);
+  if (m_fest && !m_fest->isHidden() && aktion == MoveLeft && neu.column() >= m_fixedCols) {
+    const int links = visualRect(neu).left();
+    if (links < festeBreite())
+      horizontalScrollBar()->setValue(horizontalScrollBar()->value() + links - festeBreite());
+  }
+  return neu;
 }
 
 TTMSFalkonGrid::~TTMSFalkonGrid() { m_wirdZerstoert = true; }
@@ -517,6 +653,7 @@ void TTMSFalkonGrid::setFixedRows(int zeilen) {
 
 void TTMSFalkonGrid::setFixedCols(int spalten) {
   m_fixedCols = qMax(0, spalten);
+  festeSpaltenAnpassen();
   viewport()->update();
 }
 
@@ -553,6 +690,8 @@ void TTMSFalkonGrid::setColWidths(int c, int breite) {
   setColumnHidden(c, m_breiten[c] <= 0);
   if (m_breiten[c] > 0)
     setColumnWidth(c, m_breiten[c]);
+  if (c < m_fixedCols)
+    festeSpaltenAnpassen();
 }
 
 void TTMSFalkonGrid::breitenAnwenden() {
@@ -564,6 +703,7 @@ void TTMSFalkonGrid::breitenAnwenden() {
   for (int r = m_fixedRows; r < RowCount(); ++r)
     if (m_modell->zeilen[r].hoehe >= 0)
       setRowHeight(r - m_fixedRows, m_modell->zeilen[r].hoehe);
+  festeSpaltenAnpassen();
 }
 
 int TTMSFalkonGrid::RowHeights(int r) const {
@@ -603,6 +743,7 @@ void TTMSFalkonGrid::kopfAktualisieren() {
     hoehe = qMax(hoehe, zeilen * fontMetrics().height() + 6);
     horizontalHeader()->setFixedHeight(hoehe);
   }
+  festeSpaltenAnpassen();
 }
 
 void TTMSFalkonGrid::BeginUpdate() {
@@ -761,6 +902,7 @@ void TTMSFalkonGrid::spansSetzen() {
     if (zeilen > 1 || v.width() > 1)
       setSpan(oben - m_fixedRows, v.left(), zeilen, v.width());
   }
+  festeSpaltenAnpassen();
 }
 
 void TTMSFalkonGrid::setBearbeitbar(std::function<bool(int, int)> regel) { m_bearbeitbar = std::move(regel); }

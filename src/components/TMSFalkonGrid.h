@@ -250,15 +250,29 @@ signals:
   void zelleBearbeitet(int c, int r);          // an edit was done
   void checkBoxGeklickt(int c, int r, bool zustand);
 
+protected:
+  void resizeEvent(QResizeEvent *e) override;
+  void updateGeometries() override;
+  void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+  QModelIndex moveCursor(CursorAction aktion, Qt::KeyboardModifiers tasten) override;
+
 private:
   friend class TZellenmodell;
   friend class TGridSelection;
+  friend class TGitterKopf;
   void spansSetzen();
   void kopfAktualisieren();
   void breitenAnwenden();
   int zeileNachModell(int r) const { return r - m_fixedRows; }
+  // The fixed columns are a second view over the same cells, laid over the left edge,
+  // so they stay put while the rest scrolls sideways.
+  void festeSpaltenAnpassen();
+  void festeSpaltenLage();
+  int festeBreite() const;
+  void kopfGeklickt(int c);
 
   TZellenmodell *m_modell;
+  QTableView *m_fest = nullptr;
   int m_fixedRows = 1;
   int m_fixedCols = 0;
   int m_defaultRowHeight = 20;

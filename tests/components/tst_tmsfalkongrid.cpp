@@ -7,6 +7,9 @@
 #include "platform/Meldungen.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QComboBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -307,6 +310,76 @@ private slots:
     QCOMPARE(neu.ColWidths(2), 150);
     QCOMPARE(neu.DefaultRowHeight(), 30);
     QVERIFY(neu.isColumnHidden(1));
+  }
+
+  void festeSpaltenBleibenBeimSeitlichenBlaettern() {
+    TTMSFalkonGrid g;
+    g.setColCount(12);
+    g.setRowCount(60);
+    for (int r = 1; r < 60; ++r)
+      for (int c = 0; c < 12; ++c)
+        g.setCells(c, r, QString("%1/%2").arg(c).arg(r));
+    for (int c = 0; c < 12; ++c)
+      g.setColWidths(c, 90);
+    g.setFixedCols(2);
+    g.resize(400, 300);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+
+    QTableView *fest = nullptr;
+    for (QTableView *v : g.findChildren<QTableView *>())
+      if (v != &g)
+        fest = v;
+    QVERIFY(fest && fest->isVisible());
+    QCOMPARE(fest->width(), 180);
+    g.horizontalScrollBar()->setValue(g.horizontalScrollBar()->maximum());
+    g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    // The left edge still shows the first column, on the same row as the scrolled body.
+    const QModelIndex links = fest->indexAt(QPoint(5, 5));
+    QCOMPARE(links.column(), 0);
+    QCOMPARE(links.row(), g.indexAt(QPoint(fest->width() + 5, 5)).row());
+    QCOMPARE(fest->horizontalHeader()->height(), g.horizontalHeader()->height());
+    QCOMPARE(fest->visualRect(links).top(), g.visualRect(g.indexAt(QPoint(fest->width() + 5, 5))).top());
+    QVERIFY(links.row() > 0);
+    QVERIFY(g.indexAt(QPoint(fest->width() + 5, 5)).column() >= 2);
+    QVERIFY(bildSpeichern(&g, "feste_spalten"));
+
+    // Widening a fixed column widens the fixed part; no fixed columns, no overlay.
+    g.setColWidths(1, 120);
+    QCOMPARE(fest->width(), 210);
+    g.setFixedCols(0);
+    QVERIFY(fest->isHidden());
+  }
+
+  void kopfCheckboxWirdGeklickt() {
+    TTMSFalkonGrid g;
+    TGridFeld name;
+    name.Titel = "Name";
+    name.sichtbar = true;
+    TGridFeld wahl;
+    wahl.sichtbar = true;
+    wahl.Attributname = "gewaehlt";
+    wahl.istcheckbox = true;
+    g.GridFelder.felder = {name, wahl};
+    g.MakeGridHeaderFromGridFelder();
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QSignalSpy klicks(&g, &TTMSFalkonGrid::checkBoxGeklickt);
+    QHeaderView *kopf = g.horizontalHeader();
+    const QPoint mitte(kopf->sectionViewportPosition(1) + kopf->sectionSize(1) / 2, kopf->height() / 2);
+    QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, mitte);
+    bool zustand = false;
+    QVERIFY(g.GetCheckBoxState(1, 0, zustand));
+    QVERIFY(zustand);
+    QCOMPARE(klicks.size(), 1);
+    QCOMPARE(klicks.at(0), (QVariantList{1, 0, true}));
+    QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, mitte);
+    QVERIFY(g.GetCheckBoxState(1, 0, zustand));
+    QVERIFY(!zustand);
+    // A header without a check box does nothing on a click.
+    QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionSize(0) / 2, kopf->height() / 2));
+    QCOMPARE(klicks.size(), 2);
   }
 
   void bildschirmbild() {
