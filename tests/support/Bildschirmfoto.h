@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -9,7 +10,8 @@
 // written. Returns false only when a wanted picture could not be saved.
 inline bool bildSpeichern(const QImage &bild, const QString &name) {
   const QString ordner = qEnvironmentVariable("VELMOR_BILDER");
-  return ordner.isEmpty() || bild.save(ordner + QLatin1Char('/') + name + QStringLiteral(".png"));
+  return ordner.isEmpty() ||
+         (QDir().mkpath(ordner) && bild.save(ordner + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 inline bool bildSpeichern(QWidget *w, const QString &name) {
