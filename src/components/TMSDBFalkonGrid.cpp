@@ -229,24 +229,22 @@ void TTMSDBFalkonGrid::setDatenquelle(TAbfragemodell *modell) {
   spaltenAnwenden();
 }
 
-bool TTMSDBFalkonGrid::oeffnen(TVerbindung &verbindung, const QString &sql, const QVariantList &werte) {
+TAbfragemodell *TTMSDBFalkonGrid::eigeneQuelle() {
   if (!m_eigene)
     m_eigene = new TAbfragemodell(this);
   if (m_quelle != m_eigene)
     setDatenquelle(m_eigene);
   m_sortSpalte = -1;
   horizontalHeader()->setSortIndicatorShown(false);
-  return m_eigene->oeffnen(verbindung, sql, werte);
+  return m_eigene;
+}
+
+bool TTMSDBFalkonGrid::oeffnen(TVerbindung &verbindung, const QString &sql, const QVariantList &werte) {
+  return eigeneQuelle()->oeffnen(verbindung, sql, werte);
 }
 
 bool TTMSDBFalkonGrid::uebernehmen(QSqlQuery &&abfrage, const QSqlDatabase &db) {
-  if (!m_eigene)
-    m_eigene = new TAbfragemodell(this);
-  if (m_quelle != m_eigene)
-    setDatenquelle(m_eigene);
-  m_sortSpalte = -1;
-  horizontalHeader()->setSortIndicatorShown(false);
-  return m_eigene->uebernehmen(std::move(abfrage), db);
+  return eigeneQuelle()->uebernehmen(std::move(abfrage), db);
 }
 
 bool TTMSDBFalkonGrid::aktualisieren() {
@@ -516,25 +514,12 @@ void TTMSDBFalkonGrid::drucken(bool seitenansicht, bool Setup) {
 }
 
 bool TTMSDBFalkonGrid::createpdf(const QString &filename, QString *fehler) {
-  TBericht bericht;
-  berichtAufbauen(bericht);
-  bericht.titel.clear();
-  FastRep = &bericht;
-  QString grund;
-  const TBericht::Ergebnis e = bericht.pdfSchreiben(filename, this, &grund);
-  FastRep = nullptr;
-  if (fehler)
-    *fehler = e == TBericht::Ergebnis::Abgebrochen ? QString() : grund;
-  return e == TBericht::Ergebnis::Ok;
+  return listePdfSchreiben(this, [this](TBericht &b) { berichtAufbauen(b); }, FastRep, filename, fehler);
 }
 
 void TTMSDBFalkonGrid::savetoPDFWITHDialog() {
-  const QString datei = Dateidialog::speichern(this, QStringLiteral("PDF-Datei (*.pdf)"), QStringLiteral("pdf"));
-  if (datei.isEmpty())
-    return;
-  QString fehler;
-  if (!createpdf(datei, &fehler) && !fehler.isEmpty())
-    Meldungen::fehler(fehler, this);
+  Dateidialog::speichernUndSchreiben(this, QStringLiteral("PDF-Datei (*.pdf)"), QStringLiteral("pdf"),
+                                     [this](const QString &datei, QString *fehler) { return createpdf(datei, fehler); });
 }
 
 void TTMSDBFalkonGrid::Druckvorschau() {
@@ -545,12 +530,8 @@ void TTMSDBFalkonGrid::Druckvorschau() {
 // ---------------------------------------------------------------- Excel
 
 void TTMSDBFalkonGrid::savetoXLSWITHDialog() {
-  const QString datei = Dateidialog::speichern(this, QStringLiteral("Exceldatei (*.xlsx)"), QStringLiteral("xlsx"));
-  if (datei.isEmpty())
-    return;
-  QString fehler;
-  if (!xlsxSchreiben(datei, &fehler) && !fehler.isEmpty())
-    Meldungen::fehler(fehler, this);
+  Dateidialog::speichernUndSchreiben(this, QStringLiteral("Exceldatei (*.xlsx)"), QStringLiteral("xlsx"),
+                                     [this](const QString &datei, QString *fehler) { return xlsxSchreiben(datei, fehler); });
 }
 
 bool TTMSDBFalkonGrid::xlsxSchreiben(const QString &datei, QString *fehler) {

@@ -139,6 +139,8 @@ signals:
   void neuGeladen();
 
 private:
+  // The grid's own query result as its source, unsorted.
+  TAbfragemodell *eigeneQuelle();
   friend class TDBGitterModell;
   void spaltenAnwenden();
   void automatischAnlegen();

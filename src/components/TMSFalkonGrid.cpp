@@ -524,12 +524,7 @@ void TTMSFalkonGrid::festeSpaltenAnpassen() {
   for (int r = m_fixedRows; r < RowCount(); ++r)
     if (m_modell->zeilen[r].hoehe >= 0)
       m_fest->setRowHeight(r - m_fixedRows, m_modell->zeilen[r].hoehe);
-  m_fest->clearSpans();
-  for (const QRect &v : m_modell->verbuende) {
-    const int oben = qMax(v.top(), m_fixedRows);
-    if (v.bottom() >= oben && (v.bottom() > oben || v.width() > 1))
-      m_fest->setSpan(oben - m_fixedRows, v.left(), v.bottom() - oben + 1, v.width());
-  }
+  spansSetzen(m_fest);
   m_fest->show();
   festeSpaltenLage();
 }
@@ -892,7 +887,12 @@ QSize TTMSFalkonGrid::CellSpan(int c, int r) const {
 }
 
 void TTMSFalkonGrid::spansSetzen() {
-  clearSpans();
+  spansSetzen(this);
+  festeSpaltenAnpassen();
+}
+
+void TTMSFalkonGrid::spansSetzen(QTableView *ansicht) const {
+  ansicht->clearSpans();
   for (const QRect &v : m_modell->verbuende) {
     // Merges inside the fixed rows belong to the header and are not spanned in the body.
     const int oben = qMax(v.top(), m_fixedRows);
@@ -900,9 +900,8 @@ void TTMSFalkonGrid::spansSetzen() {
       continue;
     const int zeilen = v.bottom() - oben + 1;
     if (zeilen > 1 || v.width() > 1)
-      setSpan(oben - m_fixedRows, v.left(), zeilen, v.width());
+      ansicht->setSpan(oben - m_fixedRows, v.left(), zeilen, v.width());
   }
-  festeSpaltenAnpassen();
 }
 
 void TTMSFalkonGrid::setBearbeitbar(std::function<bool(int, int)> regel) { m_bearbeitbar = std::move(regel); }
@@ -1122,25 +1121,12 @@ void TTMSFalkonGrid::drucken(bool seitenansicht, bool Setup) {
 }
 
 bool TTMSFalkonGrid::createpdf(const QString &filename, QString *fehler) {
-  TBericht bericht;
-  berichtAufbauen(bericht);
-  bericht.titel.clear();  // written without a subject
-  FastRep = &bericht;
-  QString grund;
-  const TBericht::Ergebnis e = bericht.pdfSchreiben(filename, this, &grund);
-  FastRep = nullptr;
-  if (fehler)
-    *fehler = e == TBericht::Ergebnis::Abgebrochen ? QStringLiteral("Abgebrochen.") : grund;
-  return e == TBericht::Ergebnis::Ok;
+  return listePdfSchreiben(this, [this](TBericht &b) { berichtAufbauen(b); }, FastRep, filename, fehler);
 }
 
 void TTMSFalkonGrid::savetoPDFWITHDialog() {
-  const QString datei = Dateidialog::speichern(this, QStringLiteral("PDF-Datei (*.pdf)"), QStringLiteral("pdf"));
-  if (datei.isEmpty())
-    return;
-  QString fehler;
-  if (!createpdf(datei, &fehler) && fehler != QStringLiteral("Abgebrochen."))
-    Meldungen::fehler(fehler, this);
+  Dateidialog::speichernUndSchreiben(this, QStringLiteral("PDF-Datei (*.pdf)"), QStringLiteral("pdf"),
+                                     [this](const QString &datei, QString *fehler) { return createpdf(datei, fehler); });
 }
 
 void TTMSFalkonGrid::Druckvorschau() {
@@ -1154,21 +1140,17 @@ QString TTMSFalkonGrid::getexcelcol(int col) { return Excel::spaltenname(col); }
 QString TTMSFalkonGrid::getexcelrange(int x, int y) { return Excel::zellenname(x, y); }
 
 void TTMSFalkonGrid::savetoXLSWITHDialog() {
-  const QString datei = Dateidialog::speichern(this, QStringLiteral("Exceldatei (*.xlsx)"), QStringLiteral("xlsx"));
-  if (datei.isEmpty())
-    return;
-  QString fehler;
-  if (!SaveASXLS(datei, QString(), true, false, &fehler) && !fehler.isEmpty())
-    Meldungen::fehler(fehler, this);
+  Dateidialog::speichernUndSchreiben(this, QStringLiteral("Exceldatei (*.xlsx)"), QStringLiteral("xlsx"),
+                                     [this](const QString &datei, QString *fehler) {
+                                       return SaveASXLS(datei, QString(), true, false, fehler);
+                                     });
 }
 
 void TTMSFalkonGrid::savetoPDFausXLSWITHDialog() {
-  const QString datei = Dateidialog::speichern(this, QStringLiteral("PDF-Datei (*.pdf)"), QStringLiteral("pdf"));
-  if (datei.isEmpty())
-    return;
-  QString fehler;
-  if (!SaveASXLS(datei, QString(), true, true, &fehler) && !fehler.isEmpty())
-    Meldungen::fehler(fehler, this);
+  Dateidialog::speichernUndSchreiben(this, QStringLiteral("PDF-Datei (*.pdf)"), QStringLiteral("pdf"),
+                                     [this](const QString &datei, QString *fehler) {
+                                       return SaveASXLS(datei, QString(), true, true, fehler);
+                                     });
 }
 
 bool TTMSFalkonGrid::SaveASXLS(const QString &FileName, const QString &SheetName, bool CreateNewSheet, bool PDF,

@@ -261,6 +261,7 @@ private:
   friend class TGridSelection;
   friend class TGitterKopf;
   void spansSetzen();
+  void spansSetzen(QTableView *ansicht) const;  // this grid or its fixed part
   void kopfAktualisieren();
   void breitenAnwenden();
   int zeileNachModell(int r) const { return r - m_fixedRows; }

@@ -1,5 +1,7 @@
 #include "Dateidialog.h"
 
+#include "Meldungen.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -26,6 +28,16 @@ QString speichern(QWidget *eltern, const QString &filter, const QString &endung,
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
   return mitEndung(dialog.selectedFiles().constFirst(), endung);
+}
+
+void speichernUndSchreiben(QWidget *eltern, const QString &filter, const QString &endung,
+                           const std::function<bool(const QString &, QString *)> &schreiben) {
+  const QString datei = speichern(eltern, filter, endung);
+  if (datei.isEmpty())
+    return;
+  QString fehler;
+  if (!schreiben(datei, &fehler) && !fehler.isEmpty())
+    Meldungen::fehler(fehler, eltern);
 }
 
 void beantworterSetzen(Beantworter beantworter) { g_beantworter = std::move(beantworter); }

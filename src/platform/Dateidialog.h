@@ -10,6 +10,11 @@ namespace Dateidialog {
 // endung without dot; it is appended when the user typed a name without one.
 QString speichern(QWidget *eltern, const QString &filter, const QString &endung, const QString &vorschlag = {});
 
+// Asks for a file and writes it with schreiben; a failure with a reason is reported,
+// a cancel (no reason) is not.
+void speichernUndSchreiben(QWidget *eltern, const QString &filter, const QString &endung,
+                           const std::function<bool(const QString &datei, QString *fehler)> &schreiben);
+
 using Beantworter = std::function<QString(const QString &filter, const QString &endung)>;
 void beantworterSetzen(Beantworter beantworter);
 }

@@ -134,3 +134,17 @@ void listeDrucken(QWidget *fenster, const std::function<void(TBericht &)> &aufba
   if (e == TBericht::Ergebnis::Fehler)
     Meldungen::fehler(QStringLiteral("Die Liste konnte nicht gedruckt werden."), fenster);
 }
+
+bool listePdfSchreiben(QWidget *fenster, const std::function<void(TBericht &)> &aufbauen, TBericht *&laufend,
+                       const QString &datei, QString *fehler) {
+  TBericht bericht;
+  aufbauen(bericht);
+  bericht.titel.clear();
+  laufend = &bericht;
+  QString grund;
+  const TBericht::Ergebnis e = bericht.pdfSchreiben(datei, fenster, &grund);
+  laufend = nullptr;
+  if (fehler)
+    *fehler = e == TBericht::Ergebnis::Abgebrochen ? QString() : grund;
+  return e == TBericht::Ergebnis::Ok;
+}

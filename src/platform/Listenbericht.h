@@ -52,3 +52,7 @@ void listenberichtAufbauen(TBericht &bericht, const TListendaten &daten);
 // laufend points at it while it runs. A failure is reported.
 void listeDrucken(QWidget *fenster, const std::function<void(TBericht &)> &aufbauen, TBericht *&laufend, bool seitenansicht,
                   bool setup);
+// Writes the report as a PDF without a subject. False with the reason, or with no reason
+// when the user cancelled.
+bool listePdfSchreiben(QWidget *fenster, const std::function<void(TBericht &)> &aufbauen, TBericht *&laufend,
+                       const QString &datei, QString *fehler);

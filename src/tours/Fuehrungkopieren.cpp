@@ -248,16 +248,9 @@ bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dial
   if (neueFuehrungen)
     neueFuehrungen->clear();
   TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
-  if (!fuehrungen.oeffnen()) {
-    Meldungen::hinweis(kFehler);
+  const std::optional<TDatensatz> f = Fuehrunglesen(fuehrungen, fuehrung);
+  if (!f)
     return false;
-  }
-  const std::optional<TDatensatz> f = fuehrungen.finden(fuehrung);
-  if (!f) {
-    if (!fuehrungen.letzterFehler().isEmpty())
-      Meldungen::hinweis(kFehler);
-    return false;
-  }
   const int n = f->alsInt(QStringLiteral("teilnehmerzahl"));
   const int z = f->alsInt(QStringLiteral("zuzahlendeteilnehmer"));
   const int k0 = f->alsInt(QStringLiteral("zaehler"));

@@ -230,3 +230,14 @@ bool Planungoeffnen(const QDate &tag) {
   planungsfenster()(tag);
   return true;
 }
+
+std::optional<TDatensatz> Fuehrunglesen(TTabelle &fuehrungen, int fuehrung) {
+  if (!fuehrungen.oeffnen()) {
+    Meldungen::hinweis(kFehler);
+    return std::nullopt;
+  }
+  std::optional<TDatensatz> f = fuehrungen.finden(fuehrung);
+  if (!f && !fuehrungen.letzterFehler().isEmpty())
+    Meldungen::hinweis(kFehler);
+  return f;
+}

@@ -4,14 +4,21 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+#include "platform/Datensatz.h"
 
 class TVerbindung;
-class TDatensatz;
+class TTabelle;
 class QWidget;
 
 // Small look-ups of the tour domain (names of guides, addresses and meeting points), the
 // question whether a guide who is already booked should be booked anyway, the derived columns
 // of a tour and the opening of the tour planner at a day. Every value goes into SQL bound.
+
+// Opens the tours table and reads one tour. A database fault is reported
+// ("Fehlerhafte SQL-Abfrage."); a tour that is not there is not.
+std::optional<TDatensatz> Fuehrunglesen(TTabelle &fuehrungen, int fuehrung);
 
 // --- Names ------------------------------------------------------------------------------------
 

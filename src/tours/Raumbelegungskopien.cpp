@@ -1,5 +1,7 @@
 #include "Raumbelegungskopien.h"
 
+#include "Fuehrungsabfragen.h"
+
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
@@ -123,16 +125,9 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
 
 bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) {
   TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
-  if (!fuehrungen.oeffnen()) {
-    Meldungen::hinweis(kFehler);
+  const std::optional<TDatensatz> f = Fuehrunglesen(fuehrungen, fuehrung);
+  if (!f)
     return false;
-  }
-  const std::optional<TDatensatz> f = fuehrungen.finden(fuehrung);
-  if (!f) {
-    if (!fuehrungen.letzterFehler().isEmpty())
-      Meldungen::hinweis(kFehler);
-    return false;
-  }
   const int raum = f->alsSchluessel(QStringLiteral("raumbelegungszaehler"));
   bool ok = false;
   {

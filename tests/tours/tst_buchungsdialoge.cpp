@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QtTest>
 #include "Bildschirmfoto.h"
+#include "Modaldialog.h"
 
 namespace {
 
@@ -41,15 +42,6 @@ INSERT INTO fuehrungen (zaehler, von, bis, themennr, preis, teilnehmerzahl, zuza
  (31, '2024-05-10 10:00', '2024-05-10 11:00', 1, 3, 11, 10, 0, 1, 30, NULL),
  (32, '2024-05-10 10:00', '2024-05-10 11:00', 1, 3, 21, 21, 0, 0, 30, 1);
 )SQL";
-
-// Runs f on the dialog of type T as soon as it is shown modally.
-template <typename T> void beimZeigen(std::function<void(T *)> f) {
-  QTimer::singleShot(0, [f] {
-    auto *d = qobject_cast<T *>(QApplication::activeModalWidget());
-    QVERIFY(d);
-    f(d);
-  });
-}
 
 // A picture of the window when VELMOR_BILDER names a folder.
 void bild(QWidget *w, const QString &name) {

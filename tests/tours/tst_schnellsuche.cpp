@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QtTest>
 #include "Bildschirmfoto.h"
+#include "Modaldialog.h"
 
 namespace {
 
@@ -36,14 +37,6 @@ INSERT INTO fuehrungen (zaehler, von, gruppennr, ansprechpartnernr, themennr) VA
  (301, '2025-01-02 09:30', 3, NULL, 1), (401, '2025-01-03 09:30', 4, NULL, 1), (501, '2025-01-04 09:30', 5, NULL, 1),
  (601, '2025-01-05 09:30', 6, NULL, 1), (701, '2025-01-06 09:30', 7, NULL, 1), (901, '2025-02-01 11:00', 9, NULL, 2);
 )SQL";
-
-template <typename T> void beimZeigen(std::function<void(T *)> f) {
-  QTimer::singleShot(0, [f] {
-    auto *d = qobject_cast<T *>(QApplication::activeModalWidget());
-    QVERIFY(d);
-    f(d);
-  });
-}
 
 void bild(QWidget *w, const QString &name) {
   const QString ordner = qEnvironmentVariable("VELMOR_BILDER");
