@@ -12,6 +12,8 @@
 #include "resources/Reservierungen.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QProgressBar>
 #include <QLabel>
 #include <memory>
@@ -58,6 +60,11 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationName(QStringLiteral("Velmor"));
   QApplication::setApplicationDisplayName(QStringLiteral("Velmor"));
   QApplication::setQuitOnLastWindowClosed(false);
+  // Qt's own dialogs (files, printing) speak German too.
+  QTranslator qtTexte;
+  if (qtTexte.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexte);
   Debugprotokollschreiben(QStringLiteral("Programmstart"));
 
   TListenfenster::infoAnzeigenSetzen([](QWidget *) { Infoanzeigen(); });
