@@ -231,6 +231,27 @@ bool Planungoeffnen(const QDate &tag) {
   return true;
 }
 
+// --- Tour booking form ------------------------------------------------------------------------
+
+namespace {
+TFuehrungsformularfenster &fuehrungsformular() {
+  static TFuehrungsformularfenster f;
+  return f;
+}
+}  // namespace
+
+void Fuehrungsformularsetzen(TFuehrungsformularfenster fenster) { fuehrungsformular() = std::move(fenster); }
+
+bool Fuehrungsformularverfuegbar() { return static_cast<bool>(fuehrungsformular()); }
+
+TFuehrungsformularergebnis Fuehrungsformularoeffnen(QWidget *eltern, int fuehrung, bool neu) {
+  if (!fuehrungsformular())
+    return {};
+  TFuehrungsformularergebnis e = fuehrungsformular()(eltern, fuehrung, neu);
+  e.geoeffnet = true;
+  return e;
+}
+
 std::optional<TDatensatz> Fuehrunglesen(TTabelle &fuehrungen, int fuehrung) {
   if (!fuehrungen.oeffnen()) {
     Meldungen::hinweis(kFehler);

@@ -77,3 +77,20 @@ void Planungsfenstersetzen(TPlanungsfenster fenster);
 bool Planungverfuegbar();
 // Opens the planner modally at the day.
 bool Planungoeffnen(const QDate &tag);
+
+// --- Tour booking form ------------------------------------------------------------------------
+
+// The tour booking form registers itself here, so that the windows that open it (tour list,
+// planner, reservations, reminders, day overview) need not know it. The form is opened on a
+// tour's key; neu says the caller has just created the tour, so a cancel removes it again.
+// Until a form is registered Fuehrungsformularoeffnen does nothing and the callers keep their
+// buttons disabled.
+struct TFuehrungsformularergebnis {
+  bool geoeffnet = false;       // a form was shown
+  bool abbruch = true;          // the user cancelled
+  bool Datengeaendert = false;  // something was saved
+};
+using TFuehrungsformularfenster = std::function<TFuehrungsformularergebnis(QWidget *eltern, int fuehrung, bool neu)>;
+void Fuehrungsformularsetzen(TFuehrungsformularfenster fenster);
+bool Fuehrungsformularverfuegbar();
+TFuehrungsformularergebnis Fuehrungsformularoeffnen(QWidget *eltern, int fuehrung, bool neu = false);
