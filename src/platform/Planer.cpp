@@ -16,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
@@ -949,7 +950,15 @@ void TPlaner::malen(QPainter &p, const QRect &bereich, const QPoint &versatz, bo
     p.setPen(QColor(0x15, 0x42, 0x8B));
     QString text = m_spalten[s];
     text.replace(QLatin1String("\\n"), QLatin1String("\n"));
-    p.drawText(titel.adjusted(3, 2, -3, -2), Qt::AlignCenter | Qt::TextWordWrap, text);
+    // A word wider than the section is broken between characters rather than cut off at both sides.
+    int umbruch = Qt::TextWordWrap;
+    const QFontMetrics kopfmasse(d->kopfschrift);
+    for (const QString &wort : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+      if (kopfmasse.horizontalAdvance(wort) > bw - 6) {
+        umbruch = Qt::TextWrapAnywhere;
+        break;
+      }
+    p.drawText(titel.adjusted(3, 2, -3, -2), Qt::AlignCenter | umbruch, text);
     p.setPen(Stundenlinienfarbe);
     p.drawLine(r.right(), 0, r.right(), kh - 1);
   }

@@ -46,17 +46,6 @@ void historieschreiben(TVerbindung &v, const TFuehrungsvorgaben &vorgaben, int d
                           QString::number(neu), vorgaben.benutzername);
 }
 
-// The yes/no columns of the tour table (TINYINT(1)).
-bool jaNeinSpalten(TVerbindung &v, QStringList &spalten) {
-  QSqlQuery q = v.neueAbfrage();
-  if (!v.ausfuehren(q, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                                      "AND TABLE_NAME = 'fuehrungen' AND COLUMN_TYPE = 'tinyint(1)'")))
-    return false;
-  while (q.next())
-    spalten << q.value(0).toString();
-  return true;
-}
-
 double eigenerPreis(TVerbindung &v, const TDatensatz &f) {
   return Themenpreisberechnen(v, f.alsInt(QStringLiteral("themennr")), f.alsInt(QStringLiteral("teilnehmerzahl")),
                               f.alsInt(QStringLiteral("zuzahlendeteilnehmer")), true, f.alsInt(QStringLiteral("teilnehmerermaessigt")),
@@ -127,6 +116,16 @@ int kopieren(TVerbindung &v, TTabelle &fuehrungen, const QStringList &jaNein, in
 
 } // namespace
 
+bool Fuehrungsjaneinspalten(TVerbindung &v, QStringList &spalten) {
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                      "AND TABLE_NAME = 'fuehrungen' AND COLUMN_TYPE = 'tinyint(1)'")))
+    return false;
+  while (q.next())
+    spalten << q.value(0).toString();
+  return true;
+}
+
 TFuehrungsvorgaben FuehrungsvorgabenausKonfig() {
   TFuehrungsvorgaben v;
   v.benutzernr = Konfig.Benutzernr;
@@ -151,7 +150,7 @@ int Fuehrungkopieren(TVerbindung &v, int quelle, const QDateTime &von, const QDa
     TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
     QStringList jaNein;
     TTransaktion transaktion(v);
-    if (transaktion.ok() && fuehrungen.oeffnen() && jaNeinSpalten(v, jaNein)) {
+    if (transaktion.ok() && fuehrungen.oeffnen() && Fuehrungsjaneinspalten(v, jaNein)) {
       ergebnis = kopieren(v, fuehrungen, jaNein, quelle, von, bis, vorgaben);
       if (ergebnis >= 0 && !transaktion.bestaetigen())
         ergebnis = -2;
@@ -170,7 +169,7 @@ QList<int> Fuehrungserieeintragen(TVerbindung &v, int quelle, const QList<QDate>
     TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
     QStringList jaNein;
     TTransaktion transaktion(v);
-    if (transaktion.ok() && fuehrungen.oeffnen() && jaNeinSpalten(v, jaNein)) {
+    if (transaktion.ok() && fuehrungen.oeffnen() && Fuehrungsjaneinspalten(v, jaNein)) {
       const std::optional<TDatensatz> q = fuehrungen.finden(quelle);
       ok = fuehrungen.letzterFehler().isEmpty();
       const int raum = q ? q->alsSchluessel(QStringLiteral("raumbelegungszaehler")) : 0;
