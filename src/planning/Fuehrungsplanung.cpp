@@ -168,8 +168,7 @@ TPlanung::TPlanung(QWidget *eltern)
     Herkunftgruppe->setVisible(Herkunftchecklisthelper->anzahlwerte > 0);
     Angebotegruppe->setVisible(Angebotechecklisthelper->anzahlwerte > 0);
   }
-  QString sortierung;
-  Formulareinstellungenladen(this, sortierung, kAnsicht);
+  Formulareinstellungenladen(this, m_sortierung, kAnsicht);
   {
     const QSignalBlocker a(Dateedit1);
     Dateedit1->setDate(Uhr::heute());
@@ -196,10 +195,6 @@ void TPlanung::aufbauen() {
   datensatzpanel()->setVisible(false);
   Anzahlpanel = panelHinzufuegen({}, 120, QStringLiteral("Anzahlpanel"));
   Teilnehmerpanel = panelHinzufuegen({}, 90, QStringLiteral("Teilnehmerpanel"));
-  m_takt = new QTimer(this);
-  m_takt->setInterval(1000);
-  connect(m_takt, &QTimer::timeout, this, &TPlanung::Statusaktualisieren);
-  m_takt->start();
 
   // --- Page "Start" ---
   TRibbonSeite *start = startseite();
@@ -252,6 +247,8 @@ void TPlanung::aufbauen() {
     Dateedit1->setObjectName(QStringLiteral("Dateedit1"));
     Dateedit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     Dateedit1->setCalendarPopup(true);
+    // A typed date counts once it is complete, not at every digit.
+    Dateedit1->setKeyboardTracking(false);
     zeile->addWidget(vonlabel);
     zeile->addWidget(minustagbutton);
     zeile->addWidget(Dateedit1);
@@ -469,16 +466,7 @@ void TPlanung::aufbauen() {
   connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { drucken(true); });
   connect(AdvGlowButton21, &QToolButton::clicked, this, [this] { Tageslistedrucken(false); });
   connect(AdvGlowButton22, &QToolButton::clicked, this, [this] { Tageslistedrucken(true); });
-  connect(Ansichtspeichernknopf, &QToolButton::clicked, this,
-          [this] { Formulareinstellungenspeichern(this, QString(), kAnsicht, nullptr, true); });
-  connect(Ansichtladenknopf, &QToolButton::clicked, this, [this] {
-    QString sortierung;
-    Formulareinstellungenladen(this, sortierung, kAnsicht, [this] { neuAufbauen(); });
-  });
-  connect(Ansichtzuruecksetzenknopf, &QToolButton::clicked, this, [this] {
-    Formulareinstellungenloeschen(this, kAnsicht);
-    Ansichtgeloescht = true;
-  });
+  Ansichtsknoepfeverbinden(this, &m_sortierung, kAnsicht, [this] { neuAufbauen(); });
   connect(Aktualisierenknopf, &QToolButton::clicked, this, &TPlanung::neuLaden);
 
   connect(Plan, &TPlaner::auswahlGeaendert, this, &TPlanung::auswahlAktualisieren);
@@ -528,11 +516,6 @@ void TPlanung::aufbauen() {
 }
 
 bool TPlanung::verschiebenPruefen(const QString &) { return Schreibrechtpruefen(); }
-
-void TPlanung::closeEvent(QCloseEvent *ereignis) {
-  m_takt->stop();
-  TListenfenster::closeEvent(ereignis);
-}
 
 // --- Small look-ups --------------------------------------------------------------------------
 
@@ -953,6 +936,8 @@ void TPlanung::Kapazitaetpruefen() {
 }
 
 void TPlanung::Statusaktualisieren() {
+  // The ticked origins change only with a rebuild, which loads the day again: the panel is
+  // written here, after every load, instead of querying every second.
   QString text = QString::number(Anzahlfuehrungen);
   if (Herkunftchecklisthelper) {
     const QStringList herkuenfte = Herkunftchecklisthelper->GetWerteZaehlerchecked();

@@ -183,9 +183,6 @@ public:
   // Whether the tour write right allows a change; says "Sie haben keine Schreibrechte." otherwise.
   static bool Schreibrechtpruefen();
 
-protected:
-  void closeEvent(QCloseEvent *ereignis) override;
-
 private:
   struct Tour;
   void aufbauen();
@@ -211,8 +208,8 @@ private:
   QHash<int, QString> m_themenerlaeuterungen;
   QHash<int, QString> m_themenplanungstitel;
   QDateTime m_letzterTermin;             // start of the tour last opened or created (month view)
-  QTimer *m_takt = nullptr;
   bool m_laedt = false;
+  QString m_sortierung;  // the saved views keep none; the view routines want one
 };
 
 // Opens the planner at the day (the tour form and the tour list use it through Planungoeffnen).

@@ -7,6 +7,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
 #include "platform/Uhr.h"
+#include "tours/Ansprechpartnersuche.h"
 #include "tours/Fuehrungsabfragen.h"
 #include "tours/Splitten.h"
 #include "tours/Umbuchung.h"
@@ -19,7 +20,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QToolButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "Bildschirmfoto.h"
@@ -75,6 +79,7 @@ class TestFuehrungsplanung : public QObject {
   Q_OBJECT
   Testdatenbank m_db;
   TDatenbank m_modul;
+  QTemporaryDir m_ordner;
   QList<Antwort> m_antworten;
 
   TVerbindung &v() { return m_db.verbindung(); }
@@ -105,6 +110,9 @@ class TestFuehrungsplanung : public QObject {
 
 private slots:
   void initTestCase() {
+    // Saved views go into a store of the test's own.
+    QVERIFY(m_ordner.isValid());
+    qputenv("VELMOR_REGISTRY_DATEI", m_ordner.filePath("registry.json").toUtf8());
     Uhr::setzen(QDateTime(kTag, QTime(9, 0)));
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
       if (a.art == Meldungsart::Frage)
@@ -219,6 +227,105 @@ private slots:
     p->CheckBox5->setChecked(true);
     QCOMPARE(p->Plan->spaltenanzahl(), 1);
     QCOMPARE(p->Plan->spaltentitel(0), QStringLiteral("Guide - Abwesenheiten"));
+  }
+
+  // The guide filter, the day buttons and the saved view.
+  void guidefilterUndTage() {
+    TESTDATENBANK(m_db);
+    auto p = planung();
+    QStringList eintraege;
+    for (int i = 0; i < p->Guidename->count(); ++i)
+      eintraege << p->Guidename->itemText(i);
+    QCOMPARE(eintraege, (QStringList{"Noch niemand", QString(63, '-'), "Alt, Otto", "Berg, Bea", "Radu, Petra", "Vidora, Rezor", "Zeza, Ina"}));
+    QCOMPARE(p->guidezaehlerlist, (QStringList{"1", "-1", "5", "6", "3", "2", "4"}));
+    QVERIFY(!p->Guidename->isEnabled());
+    p->guideenabled->setChecked(true);
+    QVERIFY(p->Guidename->isEnabled());
+    p->Guidename->setCurrentIndex(5);
+    emit p->Guidename->activated(5);
+    QCOMPARE(p->Plan->eintragsanzahl(), 2);
+    QVERIFY(p->Plan->eintrag("101") && p->Plan->eintrag("102"));
+    // The separator chooses the first entry.
+    p->Guidename->setCurrentIndex(1);
+    emit p->Guidename->activated(1);
+    QCOMPARE(p->Guidename->currentIndex(), 0);
+    QCOMPARE(p->Plan->eintragsanzahl(), 2);  // 100 and 103 have the placeholder guide
+    p->guideenabled->setChecked(false);
+    QCOMPARE(p->Plan->eintragsanzahl(), 4);
+
+    p->plustagbutton->click();
+    QCOMPARE(p->Plan->tag(), kTag.addDays(1));
+    QVERIFY(p->Plan->eintrag("104"));
+    QCOMPARE(p->Label4->text(), QStringLiteral("Dienstag, Kw.: 19"));
+    p->minustagbutton->click();
+    QCOMPARE(p->Plan->tag(), kTag);
+
+    // Saved as the standard view, the next planner starts with it.
+    p->CheckBox1->setChecked(true);
+    p->Plan->setSpaltenbreite(95);
+    p->Ansichtspeichernknopf->click();
+    auto q = planung();
+    QVERIFY(q->CheckBox1->isChecked());
+    QCOMPARE(q->Plan->spaltenbreite(), 95);
+    QCOMPARE(q->Themenzaehlerliste, (QStringList{"1", "3", "2"}));
+    q->Ansichtzuruecksetzenknopf->click();
+    auto r = planung();
+    QVERIFY(!r->CheckBox1->isChecked());
+  }
+
+  // The day list per guide: the planner is filtered by each guide in turn, then shown as before.
+  void tageslisteJeGuide() {
+    TESTDATENBANK(m_db);
+    QStringList titel;
+    QList<bool> vorschauen;
+    TPlanungsanschluesse a;
+    a.Tageslistedrucken = [&](QWidget *, bool vorschau, const QString &t) {
+      vorschauen << vorschau;
+      titel << t;
+    };
+    TPlanung::Anschluessesetzen(a);
+    auto p = planung();
+    p->frjedenGuideeinzelneListedrucken1->setChecked(true);
+    p->AdvGlowButton22->click();
+    QCOMPARE(titel, (QStringList{"Guide: Noch niemand\rÜbersicht der Begleitungen am 06.05.2024",
+                                 "Guide: Vidora\rÜbersicht der Begleitungen am 06.05.2024"}));
+    QCOMPARE(vorschauen, (QList<bool>{true, true}));
+    QVERIFY(!p->guideenabled->isChecked());
+    QCOMPARE(p->Plan->eintragsanzahl(), 4);
+    titel.clear();
+    p->frjedenGuideeinzelneListedrucken1->setChecked(false);
+    p->AdvGlowButton21->click();
+    QCOMPARE(titel, QStringList{"Übersicht der Begleitungen am 06.05.2024"});
+    QCOMPARE(vorschauen.last(), false);
+  }
+
+  // In offer mode a new tour gets the offer's topic; the group search jumps to the tour's day.
+  void angebotsmodusUndGruppensuche() {
+    TESTDATENBANK(m_db);
+    auto p = planung();
+    p->Angebotechecklistbox->findItems(QStringLiteral("Schulprogramm"), Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
+    p->Angeboteanzeigen->setChecked(true);
+    QCOMPARE(p->ComboBox1->currentIndex(), 1);
+    QCOMPARE(p->Themenzaehlerliste, QStringList{"1"});
+    p->Plan->zellenWaehlen(0, 24, 28);
+    p->hinzufuegen();
+    const int neu = wert("SELECT MAX(zaehler) FROM fuehrungen").toInt();
+    QCOMPARE(fuehrung(neu).alsInt("themennr"), 4);
+    QCOMPARE(fuehrung(neu).alsDatumZeit("bis"), QDateTime(kTag, QTime(15, 0)));
+    QCOMPARE(p->Plan->eintrag(QString::number(neu))->lage, (TPlanerlage{0, 24, 28}));
+
+    beimZeigen<Tansprechpartnersuche>([](Tansprechpartnersuche *d) {
+      d->Edit1->setText(QStringLiteral("Lessing"));
+      d->suchen();
+      d->CheckBox2->setChecked(true);
+      for (int i = 0; i < d->Grid->rowCount(); ++i)
+        if (d->zeilewaehlen(i) && d->fuehrungsnr == 104)
+          break;
+      d->accept();
+    });
+    p->Gruppesuchen();
+    QCOMPARE(p->Dateedit1->date(), QDate(2024, 5, 7));
+    QCOMPARE(p->Plan->tag(), QDate(2024, 5, 7));
   }
 
   // Absent guides get read-only items in their own column; neither they nor tours move there.
