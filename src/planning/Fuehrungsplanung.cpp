@@ -836,7 +836,7 @@ void TPlanung::Fuehrungeintragen(const Tour &t) {
   e.text = Fuehrungstextbilden(f);
   e.verschiebbar = Konfig.benutzerfuehrungenschreiben;
   e.groesseaenderbar = Konfig.benutzerfuehrungenschreiben;
-  e.kopffarbe = QColor(0xFF, 0xFF, 0xE1);
+  e.kopffarbe = palette().color(QPalette::ToolTipBase);
   const TPlanbilder bilder = Fuehrungsbilderermitteln(f, p);
   e.bilder = bilder.bilder;
   e.abgerundet = bilder.abgerundet;

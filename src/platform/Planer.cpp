@@ -1293,6 +1293,22 @@ void TPlaner::mouseMoveEvent(QMouseEvent *ereignis) {
     const int inhalt = x - sb + horizontalScrollBar()->value();
     return std::clamp(inhalt < 0 ? 0 : inhalt / wirksameSpaltenbreite(), 0, std::max(0, int(m_spalten.size()) - 1));
   };
+  // Dragging towards an edge of the grid scrolls it.
+  if (m_ziehen == Ziehen::Auswahl || m_ziehen == Ziehen::Bewegen || m_ziehen == Ziehen::Oben || m_ziehen == Ziehen::Unten) {
+    const QRect koerper(sb, kh, viewport()->width() - sb, viewport()->height() - kh);
+    QScrollBar *senkrecht = verticalScrollBar();
+    QScrollBar *waagerecht = horizontalScrollBar();
+    if (pos.y() < koerper.top() + 6)
+      senkrecht->setValue(senkrecht->value() - m_zeilenhoehe);
+    else if (pos.y() > koerper.bottom() - 6)
+      senkrecht->setValue(senkrecht->value() + m_zeilenhoehe);
+    if (m_ziehen == Ziehen::Bewegen) {
+      if (pos.x() < koerper.left() + 6)
+        waagerecht->setValue(waagerecht->value() - wirksameSpaltenbreite() / 2);
+      else if (pos.x() > koerper.right() - 6)
+        waagerecht->setValue(waagerecht->value() + wirksameSpaltenbreite() / 2);
+    }
+  }
   switch (m_ziehen) {
   case Ziehen::Nichts: {
     if (ereignis->buttons() != Qt::NoButton)

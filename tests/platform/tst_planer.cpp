@@ -236,6 +236,26 @@ private slots:
     Uhr::setzen({});
   }
 
+  // Bars in the header (guide absences of the calendar): the header grows by a row per bar.
+  void kopfeintraege() {
+    const int vorher = p->zellenrechteck(0, 0).top();
+    TPlanereintrag a = eintrag("Guide:1", 1, 0, 1, QStringLiteral("Berg, B.\r"));
+    a.imKopf = true;
+    a.auswaehlbar = false;
+    TPlanereintrag b = a;
+    b.schluessel = QStringLiteral("Guide:2");
+    p->eintragHinzufuegen(a);
+    p->eintragHinzufuegen(b);
+    QCOMPARE(p->zellenrechteck(0, 0).top(), vorher + 2 * 18);
+    const QRect ra = p->eintragsrechteck("Guide:1"), rb = p->eintragsrechteck("Guide:2");
+    QVERIFY(ra.bottom() < p->zellenrechteck(1, 0).top() && rb.bottom() < p->zellenrechteck(1, 0).top());
+    QVERIFY(ra.top() >= p->kopfhoehe() && rb.top() > ra.top());
+    QCOMPARE(p->eintragBei(rb.center()), QStringLiteral("Guide:2"));
+    // A bar does not move.
+    ziehen(rb.center(), mitte(1, 5));
+    QCOMPARE(p->eintrag("Guide:2")->lage, (TPlanerlage{1, 0, 1}));
+  }
+
   // Batch updates: items added inside the bracket are laid out once at the end.
   void stapelUndPassend() {
     p->aktualisierungBeginnen();
