@@ -11,11 +11,11 @@
 #include "platform/Verbindung.h"
 #include "tours/Buchungsnummern.h"
 #include "tours/Fuehrungkopieren.h"
+#include "tours/Fuehrungloeschen.h"
 #include "tours/Fuehrungsabfragen.h"
 #include "tours/Preise.h"
 #include "tours/Raumbelegungskopien.h"
 #include "tours/Splitten.h"
-#include "resources/Reservierungen.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -65,7 +65,7 @@ bool fuehrungschreiben(TVerbindung &v, TTabelle &t, const TDatensatz &neu, const
   if (neu.unterschiede(alt).isEmpty())
     return true;
   if (!t.aendern(neu, &alt)) {
-    meldung = t.letzterFehler().isEmpty() ? kFehler : t.letzterFehler();
+    meldung = t.meldung();
     return false;
   }
   TTablehistory historie(alt, kTabelle);
@@ -368,7 +368,7 @@ bool Planfuehrungverlegen(TVerbindung &v, int fuehrung, const QDateTime &von, co
     }
     const std::optional<TDatensatz> alt = sperrenUndLesen(v, fuehrung, fehler);
     if (!alt) {
-      meldenFalls(fehler, {});
+      Meldungen::hinweis(fehler ? kFehler : TTabelle::meldungGeloescht());
       return false;
     }
     TDatensatz neu = *alt;
@@ -424,7 +424,7 @@ bool Planfuehrungumbuchen(TVerbindung &v, int fuehrung, const QDateTime &neuerBe
     }
     const std::optional<TDatensatz> alt = sperrenUndLesen(v, fuehrung, fehler);
     if (!alt) {
-      meldenFalls(fehler, {});
+      Meldungen::hinweis(fehler ? kFehler : TTabelle::meldungGeloescht());
       return false;
     }
     const QDateTime von = alt->alsDatumZeit(QStringLiteral("von"));
@@ -480,7 +480,7 @@ int Planfuehrungzusammenfuehren(TVerbindung &v, int fuehrung) {
     }
     const std::optional<TDatensatz> q = sperrenUndLesen(v, fuehrung, fehler);
     if (!q) {
-      meldenFalls(fehler, {});
+      Meldungen::hinweis(fehler ? kFehler : TTabelle::meldungGeloescht());
       return -1;
     }
     const auto [teilnehmer, zuzahlende] = Splittteilnehmersummieren(v, fuehrung);
@@ -524,19 +524,20 @@ int Planfuehrungzusammenfuehren(TVerbindung &v, int fuehrung) {
 }
 
 bool Planfuehrungloeschen(TVerbindung &v, int fuehrung) {
-  bool ok = false;
+  TSchreibergebnis ergebnis = TSchreibergebnis::Fehler;
   {
     TTransaktion transaktion(v);
-    ok = transaktion.ok();
-    // The history row first: it belongs to the same transaction and goes when the delete fails.
-    if (ok)
+    if (transaktion.ok()) {
+      // The history row belongs to the same transaction and goes when the delete fails.
       Nutzerhistorieschreiben(v, QStringLiteral("Datensatz gelöscht"), fuehrung, kTabelle);
-    ok = ok && Reservierungloeschen(v, fuehrung);
-    ok = ok && transaktion.bestaetigen();
+      ergebnis = Fuehrungloeschen(v, fuehrung);
+      if (ergebnis == TSchreibergebnis::Ok && !transaktion.bestaetigen())
+        ergebnis = TSchreibergebnis::Fehler;
+    }
   }
-  if (!ok)
-    Meldungen::hinweis(kFehler);
-  return ok;
+  if (ergebnis != TSchreibergebnis::Ok)
+    Meldungen::hinweis(Fuehrungloeschenmeldung(ergebnis));
+  return ergebnis == TSchreibergebnis::Ok;
 }
 
 QList<QDateTime> Thementermineermitteln(TVerbindung &v, int thema, const QDateTime &von, const QDateTime &bis, bool *ok) {

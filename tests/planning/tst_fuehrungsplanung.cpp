@@ -482,7 +482,7 @@ private slots:
     QCOMPARE(fuehrung(102).alsInt("raumbelegungszaehler"), 51);
   }
 
-  // Another workstation changed the tour meanwhile: the drag is refused with the table's message
+  // Another workstation deleted the tour meanwhile: the drag is refused with the table's message
   // and the planner shows the database again.
   void ziehenNachFremderAenderung() {
     TESTDATENBANK(m_db);
@@ -491,6 +491,7 @@ private slots:
     p->Plan->eintragVerschieben("101", TPlanerlage{0, 20, 26});
     QTRY_VERIFY(!p->Plan->eintrag("101"));
     QVERIFY(fuehrung(101).leer());
+    QCOMPARE(Meldungen::gezeigt(), QStringList{TTabelle::meldungGeloescht()});
   }
 
   void ohneSchreibrecht() {
