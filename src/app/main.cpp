@@ -1,3 +1,4 @@
+#include "addresses/Adressroutinen.h"
 #include "core/Anmeldungen.h"
 #include "core/Benutzerverwaltung.h"
 #include "core/Datenbanken.h"
@@ -52,6 +53,8 @@ static void Fensteranmelden(THauptmenue &menue) {
     m->Fensterzeigen([m] { TPlanung fenster(m); fenster.exec(); }, true);
   });
   Planunganmelden();
+  // Giving up a reservation offers to delete its group too.
+  TReservierung::Gruppeloeschensetzen([](int gruppe) { return Gruppeloeschen(gruppe); });
   menue.Reservierungenvorbereiten = [](THauptmenue *m) { Reservierungenvorbereiten(m); };
   menue.Reservierungsanzahl = [] { return Reservierungsanzahl(); };
   menue.Erinnerungenpruefen = [](THauptmenue *m) { return Erinnerungenpruefen(m); };

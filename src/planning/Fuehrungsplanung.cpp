@@ -1,5 +1,6 @@
 #include "Fuehrungsplanung.h"
 
+#include "addresses/Adressroutinen.h"
 #include "components/formsave.h"
 #include "components/mschecklistboxen.h"
 #include "core/Datenbanken.h"
@@ -654,26 +655,14 @@ void TPlanung::Themenpositionenfuellen() {
     // Origins of the topics: a topic passes with a ticked origin, without any, or when none is ticked.
     const QStringList herkuenfte =
         Herkunftchecklisthelper ? angekreuzt(Herkunftchecklistbox, Herkunftchecklisthelper->Zaehlerstrlist) : QStringList();
-    QHash<int, QStringList> zuordnung;
-    if (!herkuenfte.isEmpty()) {
-      QSqlQuery q = v.neueAbfrage();
-      if (v.ausfuehren(q, QStringLiteral("SELECT thema, herkunft FROM herkunftzuordnung WHERE thema IS NOT NULL ORDER BY zaehler")))
-        while (q.next())
-          zuordnung[q.value(0).toInt()] << q.value(1).toString();
-    }
     for (const TDatensatz &t : themen) {
       const int z = t.alsInt(QStringLiteral("zaehler"));
       if (!CheckBox1->isChecked() && t.alsBool(QStringLiteral("ausgeblendet")))
         continue;
       if (ThemenohneBuchungenausblenden1->isChecked() && !gebucht.contains(z))
         continue;
-      if (!herkuenfte.isEmpty() && zuordnung.contains(z)) {
-        bool passt = false;
-        for (const QString &h : zuordnung.value(z))
-          passt = passt || herkuenfte.contains(h);
-        if (!passt)
-          continue;
-      }
+      if (!Herkunftzuordnungpruefen(z, QStringLiteral("Thema"), herkuenfte))
+        continue;
       if (!Nummerinlisteenthalten(t.alsInt(QStringLiteral("angebot")), angebote))
         continue;
       titel << m_themenplanungstitel.value(z);

@@ -1,5 +1,6 @@
 #include "Planungsroutinen.h"
 
+#include "addresses/Adressroutinen.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
@@ -41,9 +42,15 @@ void stempeln(TDatensatz &f) {
   f.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
 }
 
-double honorar(TVerbindung &v, const TDatensatz &f) {
-  return Honorarberechnen(v, f.alsSchluessel(QStringLiteral("guidenr")), f.alsInt(QStringLiteral("themennr")),
-                          f.alsDatumZeit(QStringLiteral("von")), f.alsDatumZeit(QStringLiteral("bis")));
+// The fee from the tour's guide, topic and times. False when they could not be read: no fee
+// of 0 is stored for them.
+bool honorarsetzen(TVerbindung &v, TDatensatz &f) {
+  bool ok = true;
+  const double h = Honorarberechnen(v, f.alsSchluessel(QStringLiteral("guidenr")), f.alsInt(QStringLiteral("themennr")),
+                                    f.alsDatumZeit(QStringLiteral("von")), f.alsDatumZeit(QStringLiteral("bis")), &ok);
+  if (ok)
+    f.setzen(QStringLiteral("honorar"), h);
+  return ok;
 }
 
 // Reads the tour locked for the rest of the transaction.
@@ -304,12 +311,11 @@ int Planfuehrunganlegen(TVerbindung &v, const QDateTime &von, const QDateTime &b
     f.setzen(QStringLiteral("sprache"), QStringLiteral("deutsch"));
     f.setzen(QStringLiteral("absage"), 0);
     f.setzen(QStringLiteral("storno"), 0);
-    const QVariant herkunft = Konfig.BenutzerHerkunft.isEmpty()
-                                  ? QVariant()
-                                  : v.einzelwert(QStringLiteral("SELECT zaehler FROM herkunft WHERE herkunft = ? ORDER BY zaehler LIMIT 1"),
-                                                 {Konfig.BenutzerHerkunft});
-    f.setzen(QStringLiteral("herkunft"), herkunft.isNull() ? QVariant() : herkunft);
-    Fuehrungvorbelegen(v, f);
+    f.setzen(QStringLiteral("herkunft"), schluesselOderNull(Benutzerherkunftermitteln()));
+    if (!Fuehrungvorbelegen(v, f)) {
+      Meldungen::hinweis(kFehler);
+      return -1;
+    }
     if (Konfig.ReservierunginTagen >= 0)
       f.setzen(QStringLiteral("reserviertbis"), Uhr::heute().addDays(Konfig.ReservierunginTagen));
     const QString nummer = Buchungsnummererzeugen(v, true);
@@ -334,7 +340,10 @@ int Planfuehrunganlegen(TVerbindung &v, const QDateTime &von, const QDateTime &b
     }
     f.setzen(QStringLiteral("bis"), ende);
     // The fee last, from the topic, guide and times the tour now has.
-    f.setzen(QStringLiteral("honorar"), honorar(v, f));
+    if (!honorarsetzen(v, f)) {
+      Meldungen::hinweis(kFehler);
+      return -1;
+    }
     for (const QString &spalte : std::as_const(jaNein))
       if (f.istNull(spalte))
         f.setzen(spalte, 0);
@@ -388,9 +397,8 @@ bool Planfuehrungverlegen(TVerbindung &v, int fuehrung, const QDateTime &von, co
     }
     neu.setzen(QStringLiteral("von"), von);
     neu.setzen(QStringLiteral("bis"), ende);
-    neu.setzen(QStringLiteral("honorar"), honorar(v, neu));
     stempeln(neu);
-    if (!fuehrungschreiben(v, fuehrungen, neu, *alt, meldung)) {
+    if (!honorarsetzen(v, neu) || !fuehrungschreiben(v, fuehrungen, neu, *alt, meldung)) {
       fehler = true;
     } else if (raumbuchungloeschen && alt->alsSchluessel(QStringLiteral("raumbelegungszaehler")) > 0 &&
                !Fuehrungsraumbuchungloeschen(v, fuehrung)) {
@@ -434,9 +442,8 @@ bool Planfuehrungumbuchen(TVerbindung &v, int fuehrung, const QDateTime &neuerBe
       TDatensatz n = a;
       n.setzen(QStringLiteral("von"), neuerBeginn);
       n.setzen(QStringLiteral("bis"), neuerBeginn.addSecs(dauer));
-      n.setzen(QStringLiteral("honorar"), honorar(v, n));
       stempeln(n);
-      return fuehrungschreiben(v, fuehrungen, n, a, meldung);
+      return honorarsetzen(v, n) && fuehrungschreiben(v, fuehrungen, n, a, meldung);
     };
     fehler = !verlegen(*alt);
     if (!fehler && alt->alsSchluessel(QStringLiteral("raumbelegungszaehler")) > 0 && !Fuehrungsraumbuchungloeschen(v, fuehrung))
@@ -507,8 +514,7 @@ int Planfuehrungzusammenfuehren(TVerbindung &v, int fuehrung) {
     // A number is drawn, then the tour's own number is taken: the counter advances by one.
     Buchungsnummererzeugen(v, true);
     n.setzen(QStringLiteral("buchungsnr"), q->wert(QStringLiteral("buchungsnr")));
-    n.setzen(QStringLiteral("honorar"), honorar(v, n));
-    const QVariant neu = fuehrungen.einfuegen(n);
+    const QVariant neu = honorarsetzen(v, n) ? fuehrungen.einfuegen(n) : QVariant();
     if (!neu.isValid()) {
       fehler = true;
     } else {
