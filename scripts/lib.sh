@@ -36,8 +36,7 @@ bauen() {
 # no file export outside an empty private folder, temporary tables inside the
 # data folder (a cleaner of the system's temporary folder cannot delete them).
 
-# Names that go into SQL text unquoted: letters, digits and "_" only (OS user
-# names also "-" and "."; they are quoted where used).
+# The OS user name goes into SQL text (between quotes): letters, digits, "_", "." and "-" only.
 name_geeignet() { [[ "$1" =~ ^[A-Za-z0-9_][A-Za-z0-9_.-]*$ ]]; }
 
 # The client as the administrator of the private server: the OS user through
