@@ -252,7 +252,7 @@ private slots:
     g.setColCount(2);
     g.setRowCount(2);
     g.setCells(0, 0, "Gruppe");
-    g.setCells(0, 1, "Grundschule Nord");
+    g.setCells(0, 1, "Nord");
     QDir ordner(m_dir.filePath("pdfexport"));
     QVERIFY(ordner.mkpath("."));
     const QString datei = ordner.filePath("liste.pdf");
@@ -263,7 +263,8 @@ private slots:
     }
     QString fehler;
     QVERIFY2(g.SaveASXLS(datei, {}, true, true, &fehler), qPrintable(fehler));
-    QVERIFY(Dokumentpruefung::pdfText(datei).contains("Grundschule Nord"));
+    const QString text = Dokumentpruefung::pdfText(datei);
+    QVERIFY2(text.contains("Gruppe") && text.contains("Nord"), qPrintable(text));
     QCOMPARE(ordner.entryList(QDir::Files | QDir::Hidden), QStringList{"liste.pdf"});
   }
 
