@@ -4,6 +4,7 @@
 #include "TMSSpaltenwahl.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Bericht.h"
+#include "platform/Dateiablage.h"
 #include "platform/Dateidialog.h"
 #include "platform/Excelmappe.h"
 #include "platform/Farben.h"
@@ -1281,9 +1282,9 @@ bool TTMSFalkonGrid::SaveASXLS(const QString &FileName, const QString &SheetName
   const QString pdf = LibreOffice::konvertieren(xlsx, QStringLiteral("pdf"), zwischen.path(), &grund);
   if (pdf.isEmpty())
     return scheitern(grund);
-  QFile::remove(FileName);
-  if (!QFile::copy(pdf, FileName))
-    return scheitern(QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(FileName));
+  // The old file stays until the new one is complete.
+  if (!Dateiablage::kopieren(pdf, FileName, &grund))
+    return scheitern(grund);
   return true;
 }
 

@@ -1,12 +1,12 @@
 #include "Excelmappe.h"
 
+#include "Dateiablage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <cstdio>
 #include <xlsxwriter.h>
 
 namespace Excel {
@@ -96,9 +96,7 @@ QByteArray zelltext(const QString &text) {
 }
 
 TExcelMappe::TExcelMappe(const QString &datei, const QString &blattname) : m_ziel(QFileInfo(datei).absoluteFilePath()) {
-  const QFileInfo info(m_ziel);
-  m_temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-           QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate() % 1000000);
+  m_temp = Dateiablage::zwischenname(m_ziel);
   m_mappe = workbook_new(QFile::encodeName(m_temp).constData());
   if (!m_mappe) {
     m_fehler = QStringLiteral("Die Arbeitsmappe kann nicht angelegt werden.");
@@ -281,15 +279,9 @@ bool TExcelMappe::speichern(QString *fehler) {
                     .arg(QDir::toNativeSeparators(m_ziel), QString::fromUtf8(lxw_strerror(e)));
     return false;
   }
-  // rename() replaces an existing file in one step.
-  if (std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_ziel).constData()) != 0) {
-    QFile::remove(m_temp);
-    if (fehler)
-      *fehler = QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(QDir::toNativeSeparators(m_ziel));
-    return false;
-  }
+  const bool ok = Dateiablage::einsetzen(m_temp, m_ziel, fehler);
   m_temp.clear();
-  return true;
+  return ok;
 }
 
 void TExcelMappe::verwerfen() {
