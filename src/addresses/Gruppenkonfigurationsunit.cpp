@@ -142,7 +142,7 @@ TGruppenkonfiguration::TGruppenkonfiguration(QWidget *eltern) : QDialog(eltern) 
   Verteilerundcheckbox->setChecked(Konfig.Gruppenverteilermittelsundverknuepfen);
   for (QCheckBox *c : {Telefonpruefencheckbox, Exceloelcheckbox, Dragndropcheckbox, Verteilerundcheckbox})
     c->setEnabled(schreibrecht());
-  resize(640, 480);
+  resize(760, 480);
 }
 
 TGruppenkonfiguration::~TGruppenkonfiguration() = default;

@@ -296,7 +296,7 @@ TKonfigurationsform::TKonfigurationsform(QWidget *eltern) : QDialog(eltern) {
   aufbauen();
   Listenladen();
   Einstellungenanzeigen();
-  resize(1000, 720);
+  resize(1080, 760);
 }
 
 TKonfigurationsform::~TKonfigurationsform() = default;
@@ -393,6 +393,8 @@ void TKonfigurationsform::aufbauen() {
     bereich->setWidgetResizable(true);
     auto *inhalt = new QWidget;
     auto *spalten = new QHBoxLayout(inhalt);
+    // The page scrolls rather than squeezing its sections.
+    spalten->setSizeConstraint(QLayout::SetMinimumSize);
     auto *links = new QVBoxLayout;
     auto *rechts = new QVBoxLayout;
     spalten->addLayout(links, 1);
@@ -445,7 +447,9 @@ void TKonfigurationsform::aufbauen() {
     links->addWidget(nummern);
 
     QGroupBox *fuehrungen = gruppe(QStringLiteral("Führungen (Veranstaltungen)"));
-    auto *fl = new QFormLayout(fuehrungen);
+    auto *fgl = new QVBoxLayout(fuehrungen);
+    auto *fl = new QFormLayout;
+    fgl->addLayout(fl);
     fl->addRow(QStringLiteral("Teilnehmerzahl pro Gruppe:"), edit("Teilnehmerzahledit", 60));
     auto *zeitraum = new QComboBox;
     zeitraum->setObjectName(QStringLiteral("Zeitraumbox"));
@@ -463,9 +467,9 @@ void TKonfigurationsform::aufbauen() {
     fl->addRow(QStringLiteral("Öffnungszeiten:"), oeffnung);
     fl->addRow(QStringLiteral("Reservierung in Tagen:"), edit("Reservierungedit", 60));
     fl->addRow(QStringLiteral("Standardanrede:"), edit("Standardanredeedit"));
-    fl->addRow(wahl("Bildungsmodulgruppe", QStringLiteral("Nach dem Öffnen des Bildungsmoduls im Hauptmenü"),
-                    {QStringLiteral("Planung (Themen / Zeitansicht) anzeigen"), QStringLiteral("Führungsliste anzeigen")}));
-    fl->addRow(haken("Treffpunktecheckbox", QStringLiteral("nicht verfügbare Treffpunkte automatisch ausblenden.")));
+    fgl->addWidget(wahl("Bildungsmodulgruppe", QStringLiteral("Nach dem Öffnen des Bildungsmoduls im Hauptmenü"),
+                        {QStringLiteral("Planung (Themen / Zeitansicht) anzeigen"), QStringLiteral("Führungsliste anzeigen")}));
+    fgl->addWidget(haken("Treffpunktecheckbox", QStringLiteral("nicht verfügbare Treffpunkte automatisch ausblenden.")));
     links->addWidget(fuehrungen);
 
     QGroupBox *guides = gruppe(QStringLiteral("Guides"));
@@ -799,7 +803,7 @@ void TKonfigurationsform::aufbauen() {
     QVBoxLayout *l = listenseite(QStringLiteral("Themen"), "themen", &TDatenbank::Themen,
                                  {sp("farbe", "", TNachschlagespalte::Farbe, 0), sp("thema", "", TNachschlagespalte::Text, 200),
                                   sp("fuehrungsplanungstitel", "Titel in der Führungsplanung", TNachschlagespalte::Text, 180),
-                                  sp("preis", "", Z, 60), sp("preiserm", "Preis erm.", Z, 70), sp("mindestpreis", "Preisminimum", Z, 80),
+                                  sp("preis", "", Z, 60), sp("preiserm", "Preis erm.", Z, 70), sp("mindestpreis", "Preisminimum", Z, 90),
                                   sp("laenge", "Länge", Z, 55), ausgeblendet, sp("nichtverfuegbarvon", "ausgebl. von", D, 85),
                                   sp("nichtverfuegbarbis", "ausgebl. bis", D, 85), sp("erlaeuterungen", "Erläuterungen", TNachschlagespalte::Text, 200)});
     l->addWidget(haken("Themenausblendencheckbox", QStringLiteral("Themen ohne Buchungen ausblenden")));

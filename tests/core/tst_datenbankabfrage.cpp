@@ -256,6 +256,7 @@ private slots:
 
   void bild() {
     TESTDATENBANK(*m_db);
+    QVERIFY(v().aendern("INSERT INTO themen (thema, preis) VALUES ('Römer am Rhein', 8.5), ('Kinderführung', 4)") == 2);
     TDatenbankabfrage f;
     tabelleWaehlen(f, "themen");
     f.SQLedit->setPlainText("select zaehler, thema, preis from themen");

@@ -604,6 +604,7 @@ private slots:
     f.show();
     for (const char *reiter : {"allgemeine Einstellungen", "Themen", "Dienstplanvorgaben", "Angebots- / Führungsmaske"}) {
       QVERIFY(f.Reiterzeigen(reiter));
+      QCoreApplication::processEvents();
       QVERIFY(bildSpeichern(&f, QString("konfiguration-") + QString(reiter).remove(QRegularExpression("[^A-Za-z]"))));
     }
   }
