@@ -32,7 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kKeineRechte = QStringLiteral("Sie haben keine Schreibrechte.");
 const QString kSQLFilter = QStringLiteral("SQL-Dateien (*.sql);;alle Dateien (*)");
 const QString kTabellenFilter = QStringLiteral("SQL-Dateien (*.sqld);;alle Dateien (*)");
 const QString kGeloescht = QStringLiteral(" Datensätze gelöscht.");
@@ -81,12 +80,11 @@ bool Datumsfeld(TVerbindung &verbindung, const QString &tabelle, const QString &
 }
 
 bool SQLBefehlausfuehren(TVerbindung &verbindung, const QString &sql, QString *fehler) {
-  // Not prepared: the console runs statements that cannot be prepared as well.
-  QSqlQuery q(verbindung.datenbank());
-  if (q.exec(sql))
+  QSqlQuery q = verbindung.neueAbfrage();
+  if (verbindung.ausfuehren(q, sql))
     return true;
   if (fehler)
-    *fehler = q.lastError().text();
+    *fehler = verbindung.letzterFehler();
   return false;
 }
 
@@ -222,12 +220,7 @@ void TDatenbankabfrage::aufbauen() {
   connect(Aktualisierenknopf, &QToolButton::clicked, this, [this] { Aktualisieren(); });
 }
 
-bool TDatenbankabfrage::rechtPruefen() {
-  if (Konfig.superuser && m_verbindung)
-    return true;
-  Meldungen::hinweis(kKeineRechte, this);
-  return false;
-}
+bool TDatenbankabfrage::rechtPruefen() { return Schreibrechtpruefen(Konfig.superuser, this) && m_verbindung; }
 
 void TDatenbankabfrage::Tabellenlistefuellen() {
   Tabellenliste->clear();

@@ -45,7 +45,6 @@ std::function<void(QWidget *)> TKonfigurationsform::Felderlisteanzeigen;
 
 namespace {
 
-const QString kKeineRechte = QStringLiteral("Sie haben keine Schreibrechte.");
 const QString kVorgegebenesFormular = QStringLiteral("vorgegebenes Formular");
 const QString kLeer = QStringLiteral("leer");
 
@@ -303,12 +302,7 @@ TKonfigurationsform::~TKonfigurationsform() = default;
 
 bool TKonfigurationsform::schreibrecht() const { return Konfig.superuser || Konfig.benutzerkonfigschreiben; }
 
-bool TKonfigurationsform::rechtPruefen() {
-  if (schreibrecht())
-    return true;
-  Meldungen::hinweis(kKeineRechte, this);
-  return false;
-}
+bool TKonfigurationsform::rechtPruefen() { return Schreibrechtpruefen(schreibrecht(), this); }
 
 QWidget *TKonfigurationsform::steuerelement(const QString &name) const { return findChild<QWidget *>(name); }
 
@@ -1343,7 +1337,7 @@ bool TKonfigurationsform::Mailvorlageoeffnen(int zaehler) {
     return false;
   const std::optional<TDatensatz> alt = db->Mailvorlagen.finden(zaehler);
   if (!alt) {
-    Meldungen::fehler(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."), this);
+    Meldungen::fehler(TTabelle::meldungGeloescht(), this);
     m->laden();
     return false;
   }
@@ -1375,7 +1369,7 @@ bool TKonfigurationsform::Mailvorlageoeffnen(int zaehler) {
     }
   const bool ok = db->Mailvorlagen.aendern(neu, &*alt);
   if (!ok)
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + db->Mailvorlagen.letzterFehler(), this);
+    Meldungen::fehler(db->Mailvorlagen.meldung(), this);
   m->laden();
   const int z = m->zeileMitSchluessel(zaehler);
   if (z >= 0)

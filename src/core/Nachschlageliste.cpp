@@ -1,6 +1,7 @@
 #include "Nachschlageliste.h"
 
 #include "Listenpflege.h"
+#include "Tools.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Dateidialog.h"
 #include "platform/Meldungen.h"
@@ -18,8 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kKeineRechte = QStringLiteral("Sie haben keine Schreibrechte.");
 
 void schreibfehler(const QString &grund, QWidget *eltern) {
   Meldungen::fehler(grund.isEmpty() ? QStringLiteral("Fehlerhafte SQL-Abfrage.") : QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + grund,
@@ -315,12 +314,7 @@ int TNachschlageliste::zeileMitSchluessel(const QVariant &schluessel) const {
   return -1;
 }
 
-bool TNachschlageliste::rechtPruefen() {
-  if (!Schreibrecht || Schreibrecht())
-    return true;
-  Meldungen::hinweis(kKeineRechte, this);
-  return false;
-}
+bool TNachschlageliste::rechtPruefen() { return Schreibrechtpruefen(!Schreibrecht || Schreibrecht(), this); }
 
 void TNachschlageliste::knoepfeAktualisieren() {
   Einfuegenknopf->setEnabled(m_tabelle.offen());
@@ -351,7 +345,8 @@ bool TNachschlageliste::wertSetzen(int z, const QString &feld, const QVariant &n
   if (!rechtPruefen())
     return false;
   if (!m_tabelle.aendern(neu, &vorher)) {
-    schreibfehler(m_tabelle.letzterFehler(), this);
+    // Changed or deleted at another workstation, or refused: the row shows what is stored now.
+    Meldungen::fehler(m_tabelle.meldung(), this);
     zeileNeuLesen(z);
     return false;
   }

@@ -387,6 +387,26 @@ private slots:
     QVERIFY(!m->Loeschenknopf->isEnabled());
   }
 
+  void fremdeAenderungWirdNichtUeberschrieben() {
+    TESTDATENBANK(*m_db);
+    QVERIFY(v().aendern("DELETE FROM treffpunkte") >= 0);
+    const int foyer = einfuegen("INSERT INTO treffpunkte (treffpunkt) VALUES ('Foyer')");
+    const int kasse = einfuegen("INSERT INTO treffpunkte (treffpunkt) VALUES ('Kasse')");
+    TKonfigurationsform f;
+    TNachschlageliste *l = f.Listen.value("treffpunkte");
+    // Another workstation renames one and deletes the other meanwhile.
+    QVERIFY(v().aendern("UPDATE treffpunkte SET treffpunkt = 'Haupteingang' WHERE zaehler = ?", {foyer}) == 1);
+    QVERIFY(v().aendern("DELETE FROM treffpunkte WHERE zaehler = ?", {kasse}) == 1);
+    QVERIFY(!l->textSetzen(l->zeileMitSchluessel(foyer), "treffpunkt", "Foyer Nord"));
+    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt());
+    QCOMPARE(text("SELECT treffpunkt FROM treffpunkte WHERE zaehler = ?", {foyer}), QString("Haupteingang"));
+    QCOMPARE(l->wert(l->zeileMitSchluessel(foyer), "treffpunkt").toString(), QString("Haupteingang"));
+    QVERIFY(!l->textSetzen(l->zeileMitSchluessel(kasse), "treffpunkt", "Kasse 2"));
+    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungGeloescht());
+    QCOMPARE(l->zeileMitSchluessel(kasse), -1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM treffpunkte"), 1);
+  }
+
   void zahlenUndDatenInListen() {
     TESTDATENBANK(*m_db);
     QVERIFY(v().aendern("DELETE FROM themen") >= 0);
