@@ -267,8 +267,13 @@ bool TDatenbankabfrage::Ausfuehren() {
   if (sql.contains(QLatin1String("select"))) {
     ok = Grid->oeffnen(*m_verbindung, sql);
     m_abfrage = ok;
-    if (!ok)
+    if (ok) {
+      // The columns of this result, not of the one before (empty columns are made anew).
+      Grid->spaltenSetzen({});
+      Spaltenbreitenanpassen();
+    } else {
       fehler = Grid->letzterFehler();
+    }
   } else {
     m_abfrage = false;
     ok = SQLBefehlausfuehren(*m_verbindung, sql, &fehler);
@@ -278,6 +283,18 @@ bool TDatenbankabfrage::Ausfuehren() {
   if (!ok)
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + fehler, this);
   return ok;
+}
+
+void TDatenbankabfrage::Spaltenbreitenanpassen() {
+  // Wide enough for the header and the first rows, never wider than a third of the screen.
+  const QFontMetrics m(Grid->font());
+  const int zeilen = qMin(Grid->zeilenanzahl(), 50);
+  for (int i = 0; i < Grid->spaltenanzahl(); ++i) {
+    int breite = m.horizontalAdvance(Grid->spalte(i).Header);
+    for (int z = 0; z < zeilen; ++z)
+      breite = qMax(breite, m.horizontalAdvance(Grid->zellentext(i, z)));
+    Grid->setSpaltenbreite(i, qBound(40, breite + 16, 320));
+  }
 }
 
 void TDatenbankabfrage::Aktualisieren() {

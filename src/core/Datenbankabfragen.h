@@ -83,6 +83,7 @@ private:
   void Letzteanweisungspeichern();
   bool rechtPruefen();
   QString ausgewaehlteTabelle() const;
+  void Spaltenbreitenanpassen();
   void exportieren(const QStringList &tabellen, const QString &titel, const QString &filter, const QString &endung);
 
   TVerbindung *m_verbindung = nullptr;

@@ -110,6 +110,8 @@ private slots:
     f.SQLedit->setPlainText("select count(*) as n from sprachen");
     QVERIFY(f.Ausfuehren());
     QCOMPARE(f.Grid->wert(0, "n").toInt(), 2);
+    QCOMPARE(f.Grid->spaltenanzahl(), 1);
+    QCOMPARE(f.Grid->zellentext(0, 0), QString("2"));
   }
 
   void ohneSuperuserNichts() {
