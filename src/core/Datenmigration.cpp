@@ -36,8 +36,9 @@ public:
       if (!leer(z, s("bundesland")))
         m_staaten.insert(z.alsText(s("bundesland")));
 
-    const QList<TDatensatz> adressen = m_gruppen.auswaehlen({}, {s("zaehler")});
-    const QList<TDatensatz> fuehrungen = m_fuehrungen.auswaehlen({}, {s("zaehler")});
+    // Keys only: every row is read when its turn comes, so large tables stay out of memory.
+    const QList<TDatensatz> adressen = m_v.zeilen(QStringLiteral("SELECT zaehler FROM gruppen ORDER BY zaehler"));
+    const QList<TDatensatz> fuehrungen = m_v.zeilen(QStringLiteral("SELECT zaehler FROM fuehrungen ORDER BY zaehler"));
     const QList<TDatensatz> laender = m_laender.auswaehlen({}, {s("zaehler")});
     m_ergebnis.adressen = adressen.size();
     m_ergebnis.fuehrungen = fuehrungen.size();
@@ -98,12 +99,11 @@ private:
     }
   }
 
-  bool adresse(const TDatensatz &gelesen) {
-    const int zaehler = gelesen.alsInt(s("zaehler"));
+  bool adresse(const TDatensatz &schluessel) {
+    const int zaehler = schluessel.alsInt(s("zaehler"));
     if (gruppenspaltenrechner() && !gruppenspaltenrechner()(m_v, zaehler))
       return fehler(m_v.letzterFehler()).ok;
-    // The recomputed display columns are not touched below: read the row again.
-    const std::optional<TDatensatz> alt = gruppenspaltenrechner() ? m_gruppen.finden(zaehler) : gelesen;
+    const std::optional<TDatensatz> alt = m_gruppen.finden(zaehler);
     if (!alt)
       return fehler(m_gruppen.letzterFehler()).ok;
     TDatensatz z = *alt;
@@ -125,13 +125,17 @@ private:
     staatPruefen(z, s("landdienst"), s("staatdienst"));
     if (!schreiben(m_gruppen, z, *alt))
       return false;
-    m_adressen.insert(zaehler, z);
+    TDatensatz gruppe(s("gruppen"), {s("institution"), s("organisation"), s("name"), s("vorname"), s("staat"), s("staatdienst"),
+                                     s("land"), s("landdienst")});
+    for (const QString &f : gruppe.spalten())
+      gruppe.setzen(f, z.wert(f));
+    m_adressen.insert(zaehler, gruppe);
     schritt();
     return true;
   }
 
-  bool fuehrung(const TDatensatz &gelesen) {
-    const int zaehler = gelesen.alsInt(s("zaehler"));
+  bool fuehrung(const TDatensatz &schluessel) {
+    const int zaehler = schluessel.alsInt(s("zaehler"));
     bool ok = true;
     Fuehrungsspaltenaktualisieren(m_v, zaehler, &ok);
     if (!ok)
@@ -191,7 +195,7 @@ private:
   std::function<void(int, int)> m_fortschritt;
   TTabelle m_gruppen, m_fuehrungen, m_laender, m_anreden;
   QSet<QString> m_staaten;
-  QHash<int, TDatensatz> m_adressen;  // as migrated
+  QHash<int, TDatensatz> m_adressen;  // what the tours take from their group, as migrated
   TMigrationsergebnis m_ergebnis;
   int m_schritt = 0;
   int m_anzahl = 0;

@@ -579,8 +579,15 @@ private slots:
     QVERIFY(!f.Migrationausfuehren());
     QCOMPARE(zahl("SELECT COUNT(*) FROM laender"), 3);
 
+    QList<int> berechnet;
+    Gruppenspaltenrechnersetzen([&berechnet](TVerbindung &, int gruppe) {
+      berechnet << gruppe;
+      return true;
+    });
     QVERIFY(f.Migrationausfuehren());
+    Gruppenspaltenrechnersetzen({});
     QVERIFY2(Meldungen::gezeigt().size() == 2, qPrintable(Meldungen::gezeigt().join('|')));
+    QCOMPARE(berechnet, (QList<int>{institut, bayern, staat, gefuellt}));
     auto feld = [this](int zaehler, const char *spalte) {
       return text(QString("SELECT %1 FROM gruppen WHERE zaehler = ?").arg(spalte), {zaehler});
     };
