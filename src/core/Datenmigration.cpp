@@ -1,5 +1,6 @@
 #include "Datenmigration.h"
 
+#include "addresses/Adressroutinen.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
 #include "tours/Fuehrungsabfragen.h"
@@ -9,11 +10,6 @@
 #include <QSet>
 
 namespace {
-
-TGruppenspaltenrechner &gruppenspaltenrechner() {
-  static TGruppenspaltenrechner r;
-  return r;
-}
 
 const QString kDeutschland = QStringLiteral("Deutschland");
 
@@ -101,8 +97,10 @@ private:
 
   bool adresse(const TDatensatz &schluessel) {
     const int zaehler = schluessel.alsInt(s("zaehler"));
-    if (gruppenspaltenrechner() && !gruppenspaltenrechner()(m_v, zaehler))
-      return fehler(m_v.letzterFehler()).ok;
+    if (!Gruppenspaltenaktualisieren(zaehler))
+      return fehler(m_v.letzterFehler().isEmpty() ? QStringLiteral("Die Anzeigespalten der Adresse %1 konnten nicht berechnet werden.").arg(zaehler)
+                                                  : m_v.letzterFehler())
+          .ok;
     const std::optional<TDatensatz> alt = m_gruppen.finden(zaehler);
     if (!alt)
       return fehler(m_gruppen.letzterFehler()).ok;
@@ -202,8 +200,6 @@ private:
 };
 
 } // namespace
-
-void Gruppenspaltenrechnersetzen(TGruppenspaltenrechner rechner) { gruppenspaltenrechner() = std::move(rechner); }
 
 TMigrationsergebnis Datenmigrationausfuehren(TVerbindung &verbindung, const std::function<void(int, int)> &fortschritt) {
   return TMigration(verbindung, fortschritt).ausfuehren();

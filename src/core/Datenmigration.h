@@ -8,11 +8,6 @@ class TVerbindung;
 // address blocks of institutions, federal states out of the country fields, "<br>" out of tour
 // remarks, and the rows "Deutschland", "Herr" and "Frau". Runs in one transaction.
 
-// Recomputes the display columns of one address (the addresses module registers it). Without
-// one the migration leaves those columns as they are.
-using TGruppenspaltenrechner = std::function<bool(TVerbindung &verbindung, int gruppe)>;
-void Gruppenspaltenrechnersetzen(TGruppenspaltenrechner rechner);
-
 struct TMigrationsergebnis {
   bool ok = false;
   int adressen = 0;   // addresses read
@@ -22,4 +17,5 @@ struct TMigrationsergebnis {
 };
 
 // fortschritt(schritt, anzahl) after every row; anzahl = addresses + tours + countries.
+// verbindung is the data module's connection: the address columns are recomputed on it.
 TMigrationsergebnis Datenmigrationausfuehren(TVerbindung &verbindung, const std::function<void(int, int)> &fortschritt = {});
