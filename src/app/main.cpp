@@ -10,6 +10,7 @@
 #include "core/MySQLDatenbankDatenunit.h"
 #include "core/Tools.h"
 #include "platform/Listenfenster.h"
+#include "planning/Fuehrungsplanung.h"
 #include "platform/Meldungen.h"
 #include "resources/Erinnerungen.h"
 #include "resources/Reservierungen.h"
@@ -55,6 +56,11 @@ static void Fensteranmelden(THauptmenue &menue) {
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Erinnerungenanzeigen(m); }, false); });
   menue.Oeffnersetzen(QStringLiteral("ResButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Reservierungenanzeigen(m); }, false); });
+  // "&Bildungsabteilung" for everyone who gets the planner rather than the tour list.
+  menue.Oeffnersetzen(kOeffnerPlanung, [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TPlanung fenster(m); fenster.exec(); }, true);
+  });
+  Planunganmelden();
   // Giving up a reservation offers to delete its group too.
   TReservierung::Gruppeloeschensetzen([](int gruppe) { return Gruppeloeschen(gruppe); });
   menue.Reservierungenvorbereiten = [](THauptmenue *m) { Reservierungenvorbereiten(m); };
