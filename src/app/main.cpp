@@ -1,10 +1,12 @@
 #include "addresses/Adressroutinen.h"
 #include "core/Anmeldungen.h"
 #include "core/Benutzerverwaltung.h"
+#include "core/Datenbankabfragen.h"
 #include "core/Datenbanken.h"
 #include "core/Hauptmenue.h"
 #include "core/Kennwortaenderung.h"
 #include "core/Konfiguration.h"
+#include "core/Konfigurationsform.h"
 #include "core/MySQLDatenbankDatenunit.h"
 #include "core/Tools.h"
 #include "platform/Listenfenster.h"
@@ -43,6 +45,12 @@ static void Fensteranmelden(THauptmenue &menue) {
   });
   menue.Oeffnersetzen(QStringLiteral("KennwortButton"), [](THauptmenue *m) {
     m->Fensterzeigen([m] { TKennwortaendern fenster(m); fenster.exec(); }, false);
+  });
+  menue.Oeffnersetzen(QStringLiteral("KonfigButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { Konfigurationanzeigen(m); }, false);
+  });
+  menue.Oeffnersetzen(QStringLiteral("DBButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TDatenbankabfrage fenster(m); fenster.exec(); }, true);
   });
   menue.Oeffnersetzen(QStringLiteral("ErButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Erinnerungenanzeigen(m); }, false); });
