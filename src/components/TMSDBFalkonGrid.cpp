@@ -541,14 +541,18 @@ bool TTMSDBFalkonGrid::xlsxSchreiben(const QString &datei, QString *fehler) {
     return false;
   };
   TSanduhr sanduhr;
-  TExcelMappe mappe(datei);
+  // Rows go out one after the other: the workbook writes each row as soon as the next begins.
+  TExcelMappe mappe(datei, {}, true);
   if (!mappe.ok())
     return scheitern(QStringLiteral("Die Arbeitsmappe kann nicht angelegt werden."));
   // Hidden columns are skipped; the Excel columns count only the written ones.
   QList<int> spalten;
+  QList<bool> preis;  // the total price goes out as a number also when it comes as text
   for (int c = 0; c < m_spalten.size(); ++c)
-    if (m_spalten[c].Width > 0)
+    if (m_spalten[c].Width > 0) {
       spalten << c;
+      preis << (m_spalten[c].Header == QLatin1String("Gesamtpreis"));
+    }
   for (int x = 0; x < spalten.size(); ++x)
     mappe.text(0, x, m_spalten[spalten[x]].Header);
   if (m_quelle)
@@ -559,21 +563,18 @@ bool TTMSDBFalkonGrid::xlsxSchreiben(const QString &datei, QString *fehler) {
     for (int x = 0; x < spalten.size(); ++x) {
       const int c = spalten[x];
       const QVariant roh = m_modell->rohwert(r, c);
-      const QString text = anzeigetext(roh);
-      if (m_spalten[c].Header == QLatin1String("Gesamtpreis")) {
-        double zahl = 0;
-        if (text.isEmpty())
-          mappe.zahl(r + 1, x, 0);
-        else if (deutscheZahlLesen(text, zahl))
-          mappe.zahl(r + 1, x, zahl);
-        else
-          mappe.text(r + 1, x, text);
-      } else if (istZahl(roh)) {
+      if (istZahl(roh)) {
         mappe.zahl(r + 1, x, roh.toDouble());
-      } else {
-        // A string cell: a leading "=" stays text, never a formula.
-        mappe.text(r + 1, x, zeilenumbrueche(text));
+        continue;
       }
+      const QString text = anzeigetext(roh);
+      double zahl = 0;
+      if (preis[x] && text.isEmpty())
+        mappe.zahl(r + 1, x, 0);
+      else if (preis[x] && deutscheZahlLesen(text, zahl))
+        mappe.zahl(r + 1, x, zahl);
+      else
+        mappe.text(r + 1, x, zeilenumbrueche(text));  // a string cell: a leading "=" stays text, never a formula
     }
     if (r % 500 == 0 && !fortschritt.weiter(r)) {
       mappe.verwerfen();

@@ -16,6 +16,7 @@ class TVerbindung;
 struct TAnweisung {
   QString sql;
   QVariantList werte;
+  QList<TNachladung> nachladen;  // columns read by key afterwards (long texts)
   QString fehler;  // set when the statement could not be built
   bool ok() const { return fehler.isEmpty() && !sql.isEmpty(); }
 };
