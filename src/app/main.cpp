@@ -7,6 +7,7 @@
 #include "core/MySQLDatenbankDatenunit.h"
 #include "core/Tools.h"
 #include "platform/Listenfenster.h"
+#include "planning/Fuehrungslist.h"
 #include "platform/Meldungen.h"
 #include "resources/Erinnerungen.h"
 #include "resources/Reservierungen.h"
@@ -44,6 +45,9 @@ static void Fensteranmelden(THauptmenue &menue) {
   });
   menue.Oeffnersetzen(QStringLiteral("ErButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Erinnerungenanzeigen(m); }, false); });
+  // The tour list, or the tour planner for users who are no guides (once the planner is there).
+  menue.Oeffnersetzen(QStringLiteral("BildungButton"),
+                      [](THauptmenue *m) { m->Fensterzeigen([m] { Bildungsabteilungoeffnen(m); }, true); });
   menue.Oeffnersetzen(QStringLiteral("ResButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Reservierungenanzeigen(m); }, false); });
   menue.Reservierungenvorbereiten = [](THauptmenue *m) { Reservierungenvorbereiten(m); };

@@ -117,7 +117,21 @@ public:
       return {};
     switch (rolle) {
     case Qt::DisplayRole:
-      return zeilenumbrueche(anzeigetext(rohwert(i.row(), i.column())));
+      return zeilenumbrueche(g->zellentext(i.column(), i.row()));
+    case Qt::ForegroundRole:
+      if (g->schriftfarbeErmitteln) {
+        const QColor c = g->schriftfarbeErmitteln(i.row(), i.column());
+        if (c.isValid())
+          return c;
+      }
+      return {};
+    case Qt::FontRole:
+      if (g->zeileFett && g->zeileFett(i.row())) {
+        QFont f = g->font();
+        f.setBold(true);
+        return f;
+      }
+      return {};
     case Qt::EditRole:
       return rohwert(i.row(), i.column());
     case Qt::TextAlignmentRole: {
@@ -432,7 +446,8 @@ QVariant TTMSDBFalkonGrid::wert(int zeile, const QString &feldname) const {
 }
 
 QString TTMSDBFalkonGrid::zellentext(int spalte, int zeile) const {
-  return anzeigetext(m_modell->rohwert(zeile, spalte));
+  const QVariant wert = m_modell->rohwert(zeile, spalte);
+  return textErmitteln ? textErmitteln(zeile, spalte, wert) : anzeigetext(wert);
 }
 
 QPoint TTMSDBFalkonGrid::zelleBei(const QPoint &punkt) const {

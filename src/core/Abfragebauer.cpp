@@ -238,6 +238,8 @@ public:
       return m_ausdruecke.value(n);
     return m_quellen.value(n);
   }
+  // "table.column" of a name of this result; empty for an expression or an unknown name.
+  QString quelle(const QString &name) const { return m_tabellenspalten.value(name.trimmed().toLower()); }
   // The columns read later, one entry per table; schluessel names each table's key
   // column and the field of the result that holds it.
   QList<TNachladung> nachladungen(const QHash<QString, QPair<QString, QString>> &schluessel) const {
@@ -267,6 +269,7 @@ private:
     m_ausdruecke.insert(alias.toLower(), sql);
     if (!tabelle.isEmpty()) {
       const QString quelle = (tabelle + QLatin1Char('.') + spalte).toLower();
+      m_tabellenspalten.insert(alias.toLower(), tabelle + QLatin1Char('.') + spalte);
       if (!m_quellen.contains(quelle))
         m_quellen.insert(quelle, q(tabelle, spalte));
       if (m_spaeter.contains(quelle)) {
@@ -286,6 +289,7 @@ private:
   QHash<QString, QString> m_ausdruecke;  // lower case name → its SQL
   QHash<QString, QString> m_quellen;     // "table.column" → its SQL
   QSet<QString> m_spaeter;               // "table.column" read later
+  QHash<QString, QString> m_tabellenspalten;  // lower-case name → "table.column"
   QList<TSpaeter> m_nachladen;
 };
 
@@ -442,6 +446,54 @@ std::shared_ptr<const TSpaltenliste> alleSpalten(const QString &art, const QList
   });
 }
 
+// The columns of the tour query (the group's columns as the table has them).
+std::shared_ptr<const TSpaltenliste> fuehrungsspaltenliste(const QStringList &gruppenspalten) {
+  return gemerkt(merkname(QStringLiteral("fuehrungen"), {gruppenspalten}), [&](TSpaltenliste &l) {
+  // Long texts are read by key when they are first asked for: a sorted statement that
+  // carries them cannot keep its rows in memory.
+  l.spaeterLesen(QStringLiteral("fuehrungen"), QStringLiteral("bemerkungen"));
+  l.spaeterLesen(QStringLiteral("fuehrungen"), QStringLiteral("bemerkungen2"));
+  l.spaeterLesen(QStringLiteral("gruppen"), QStringLiteral("bemerkungen"));
+  l.spaeterLesen(QStringLiteral("gruppen"), QStringLiteral("tabu"));
+  static const char *const fuehrungsspalten[][2] = {
+      {"von", nullptr}, {"zaehler", nullptr}, {"bezahlt", nullptr}, {"zahlungsdatum", nullptr}, {"bis", nullptr},
+      {"bestaetigt", nullptr}, {"ermaessigt", nullptr}, {"gruppennr", nullptr}, {"guidenr", nullptr},
+      {"bemerkungen", nullptr}, {"angelegtvonnutzernr", nullptr}, {"angelegtam", nullptr}, {"letzteaenderung", nullptr},
+      {"themennr", nullptr}, {"zahlungsart", nullptr}, {"teilnehmerzahl", nullptr}, {"anreise", nullptr},
+      {"sprache", nullptr}, {"ankunft", nullptr}, {"ansprechpartner", "fuehrungenansprechpartner"}, {"buchungsnr", nullptr},
+      {"raumbelegungszaehler", nullptr}, {"treffpunkt", nullptr}, {"preis", nullptr}, {"ansprechpartnernr", nullptr},
+      {"bemerkungen2", nullptr}, {"kategorie", nullptr}, {"storno", nullptr}, {"absage", nullptr}, {"subthema", nullptr},
+      {"reserviertbis", nullptr}, {"gesplittetvon", nullptr}, {"buchungsnr", nullptr}, {"exportiert", nullptr},
+      {"nichterschienen", nullptr}, {"letzteguideanfrage", nullptr}, {"herkunft", "fuehrungsherkunft"},
+      {"fuehrungenaltersstruktur", nullptr}, {"zuzahlendeteilnehmer", nullptr}, {"absageguides", nullptr},
+      {"gruppenbeschreibung", nullptr}, {"gebuchteguidesspalte", nullptr}, {"gruppenland", nullptr},
+      {"gruppenbundesland", nullptr}, {"teilnehmernichtgesplittet", nullptr}, {"guiderechnungerhaltenspalte", nullptr},
+      {"gesamtpreisspalte", nullptr}, {"teilnehmerermaessigt", nullptr}, {"honorar", nullptr}};
+  for (const auto &sp : fuehrungsspalten)
+    l.spalte(QStringLiteral("fuehrungen"), QLatin1String(sp[0]), sp[1] ? QString::fromLatin1(sp[1]) : QString());
+  l.alle(QStringLiteral("gruppen"), gruppenspalten);
+  l.ausdruck(QStringLiteral("IF(`gruppen`.`institution` = 1, `gruppen`.`organisation`, `gruppen`.`name`)"),
+             QStringLiteral("gebuchtvon"));
+  l.spalte(QStringLiteral("gruppen"), QStringLiteral("zaehler"), QStringLiteral("gruppenzaehler"));
+  l.spalte(QStringLiteral("guides"), QStringLiteral("zaehler"), QStringLiteral("guideszaehler"));
+  l.spalte(QStringLiteral("guides"), QStringLiteral("farbe"));
+  l.spalte(QStringLiteral("guides"), QStringLiteral("anrede"), QStringLiteral("guideanrede"));
+  l.spalte(QStringLiteral("guides"), QStringLiteral("name"), QStringLiteral("guidename"));
+  l.spalte(QStringLiteral("guides"), QStringLiteral("vorname"), QStringLiteral("guidevorname"));
+  l.spalte(QStringLiteral("guides"), QStringLiteral("email"), QStringLiteral("guideemail"));
+  l.spalte(QStringLiteral("themen"), QStringLiteral("thema"));
+  l.spalte(QStringLiteral("themen"), QStringLiteral("fuehrungsplanungstitel"));
+  l.spalte(QStringLiteral("themen"), QStringLiteral("angebot"));
+  l.spalte(QStringLiteral("themen"), QStringLiteral("zaehler"));
+  l.spalte(QStringLiteral("themen"), QStringLiteral("ausgeblendet"));
+  l.spalte(QStringLiteral("angebote"), QStringLiteral("zaehler"), QStringLiteral("angebotszaehler"));
+  l.spalte(QStringLiteral("angebote"), QStringLiteral("name"), QStringLiteral("angebotsname"));
+  l.spalte(QStringLiteral("unterthemen"), QStringLiteral("titel"), QStringLiteral("subthematitel"));
+  l.spalte(QStringLiteral("honorarmittel"), QStringLiteral("honorarmittel"));
+  l.spalte(QStringLiteral("fuehrungenaltersstruktur"), QStringLiteral("name"), QStringLiteral("Altersstrukturname"));
+  });
+}
+
 // The indexes of fuehrungen, read once per database; empty when they cannot be read.
 QSet<QString> fuehrungsindizes(TVerbindung &verbindung) {
   static QHash<QString, QSet<QString>> merker;
@@ -515,50 +567,7 @@ TAnweisung TDatenbank::FuehrungenSQL(const TFuehrungsfilter &f) {
     return a;
   }
 
-  const auto liste = gemerkt(merkname(QStringLiteral("fuehrungen"), {gruppenspalten}), [&](TSpaltenliste &l) {
-  // Long texts are read by key when they are first asked for: a sorted statement that
-  // carries them cannot keep its rows in memory.
-  l.spaeterLesen(QStringLiteral("fuehrungen"), QStringLiteral("bemerkungen"));
-  l.spaeterLesen(QStringLiteral("fuehrungen"), QStringLiteral("bemerkungen2"));
-  l.spaeterLesen(QStringLiteral("gruppen"), QStringLiteral("bemerkungen"));
-  l.spaeterLesen(QStringLiteral("gruppen"), QStringLiteral("tabu"));
-  static const char *const fuehrungsspalten[][2] = {
-      {"von", nullptr}, {"zaehler", nullptr}, {"bezahlt", nullptr}, {"zahlungsdatum", nullptr}, {"bis", nullptr},
-      {"bestaetigt", nullptr}, {"ermaessigt", nullptr}, {"gruppennr", nullptr}, {"guidenr", nullptr},
-      {"bemerkungen", nullptr}, {"angelegtvonnutzernr", nullptr}, {"angelegtam", nullptr}, {"letzteaenderung", nullptr},
-      {"themennr", nullptr}, {"zahlungsart", nullptr}, {"teilnehmerzahl", nullptr}, {"anreise", nullptr},
-      {"sprache", nullptr}, {"ankunft", nullptr}, {"ansprechpartner", "fuehrungenansprechpartner"}, {"buchungsnr", nullptr},
-      {"raumbelegungszaehler", nullptr}, {"treffpunkt", nullptr}, {"preis", nullptr}, {"ansprechpartnernr", nullptr},
-      {"bemerkungen2", nullptr}, {"kategorie", nullptr}, {"storno", nullptr}, {"absage", nullptr}, {"subthema", nullptr},
-      {"reserviertbis", nullptr}, {"gesplittetvon", nullptr}, {"buchungsnr", nullptr}, {"exportiert", nullptr},
-      {"nichterschienen", nullptr}, {"letzteguideanfrage", nullptr}, {"herkunft", "fuehrungsherkunft"},
-      {"fuehrungenaltersstruktur", nullptr}, {"zuzahlendeteilnehmer", nullptr}, {"absageguides", nullptr},
-      {"gruppenbeschreibung", nullptr}, {"gebuchteguidesspalte", nullptr}, {"gruppenland", nullptr},
-      {"gruppenbundesland", nullptr}, {"teilnehmernichtgesplittet", nullptr}, {"guiderechnungerhaltenspalte", nullptr},
-      {"gesamtpreisspalte", nullptr}, {"teilnehmerermaessigt", nullptr}, {"honorar", nullptr}};
-  for (const auto &sp : fuehrungsspalten)
-    l.spalte(QStringLiteral("fuehrungen"), QLatin1String(sp[0]), sp[1] ? QString::fromLatin1(sp[1]) : QString());
-  l.alle(QStringLiteral("gruppen"), gruppenspalten);
-  l.ausdruck(QStringLiteral("IF(`gruppen`.`institution` = 1, `gruppen`.`organisation`, `gruppen`.`name`)"),
-             QStringLiteral("gebuchtvon"));
-  l.spalte(QStringLiteral("gruppen"), QStringLiteral("zaehler"), QStringLiteral("gruppenzaehler"));
-  l.spalte(QStringLiteral("guides"), QStringLiteral("zaehler"), QStringLiteral("guideszaehler"));
-  l.spalte(QStringLiteral("guides"), QStringLiteral("farbe"));
-  l.spalte(QStringLiteral("guides"), QStringLiteral("anrede"), QStringLiteral("guideanrede"));
-  l.spalte(QStringLiteral("guides"), QStringLiteral("name"), QStringLiteral("guidename"));
-  l.spalte(QStringLiteral("guides"), QStringLiteral("vorname"), QStringLiteral("guidevorname"));
-  l.spalte(QStringLiteral("guides"), QStringLiteral("email"), QStringLiteral("guideemail"));
-  l.spalte(QStringLiteral("themen"), QStringLiteral("thema"));
-  l.spalte(QStringLiteral("themen"), QStringLiteral("fuehrungsplanungstitel"));
-  l.spalte(QStringLiteral("themen"), QStringLiteral("angebot"));
-  l.spalte(QStringLiteral("themen"), QStringLiteral("zaehler"));
-  l.spalte(QStringLiteral("themen"), QStringLiteral("ausgeblendet"));
-  l.spalte(QStringLiteral("angebote"), QStringLiteral("zaehler"), QStringLiteral("angebotszaehler"));
-  l.spalte(QStringLiteral("angebote"), QStringLiteral("name"), QStringLiteral("angebotsname"));
-  l.spalte(QStringLiteral("unterthemen"), QStringLiteral("titel"), QStringLiteral("subthematitel"));
-  l.spalte(QStringLiteral("honorarmittel"), QStringLiteral("honorarmittel"));
-  l.spalte(QStringLiteral("fuehrungenaltersstruktur"), QStringLiteral("name"), QStringLiteral("Altersstrukturname"));
-  });
+  const auto liste = fuehrungsspaltenliste(gruppenspalten);
   const TSpaltenliste &s = *liste;
 
   QVariantList joinwerte;
@@ -671,7 +680,7 @@ TAnweisung TDatenbank::FuehrungenSQL(const TFuehrungsfilter &f) {
       << TBedingung(QStringLiteral("`fuehrungen`.`zahlungsart` NOT LIKE '%kostenlos%'"));
   if (!f.herkunftsql.leer())
     w << Abfragebauer::spalteQualifizieren(f.herkunftsql, QStringLiteral("herkunft"), QStringLiteral("fuehrungen"));
-  w << f.angebotesql << f.laendersql;
+  w << f.angebotesql << f.laendersql << f.sqlfilter;
   QVariantList wherewerte;
   const QString bedingung = where(w, wherewerte);
   const QString tabelle = QStringLiteral(" FROM `fuehrungen`") + datumsindexHinweis(Connection, feld, f.beginn, f.ende);
@@ -698,6 +707,11 @@ TAnweisung TDatenbank::FuehrungenSQL(const TFuehrungsfilter &f) {
   a.nachladen = s.nachladungen({{QStringLiteral("fuehrungen"), {QStringLiteral("zaehler"), QStringLiteral("zaehler")}},
                                 {QStringLiteral("gruppen"), {QStringLiteral("zaehler"), QStringLiteral("gruppenzaehler")}}});
   return a;
+}
+
+QString TDatenbank::Fuehrungsfeldspalte(const QString &feld) {
+  const QStringList gruppenspalten = spaltenVon(Gruppen);
+  return gruppenspalten.isEmpty() ? QString() : fuehrungsspaltenliste(gruppenspalten)->quelle(feld);
 }
 
 bool TDatenbank::Fuehrungenanzeigen(const TFuehrungsfilter &filter) {

@@ -167,6 +167,8 @@ public:
   TGemeinsameAbfrage sqlguidezeiten;
 
   bool Fuehrungenanzeigen(const TFuehrungsfilter &filter);
+  // "table.column" behind a field of the tour query; empty for a computed field.
+  QString Fuehrungsfeldspalte(const QString &feld);
   bool Raumbelegungenanzeigen(const TRaumbelegungsfilter &filter);
   bool SQLNutzerhistorieausfuehren(const TNutzerhistorienfilter &filter);
   // Tours whose reservation ends from von to bis (both days included).
