@@ -578,7 +578,7 @@ bool TTMSDBFalkonGrid::xlsxSchreiben(const QString &datei, QString *fehler) {
     for (int x = 0; x < spalten.size(); ++x) {
       const int c = spalten[x];
       const QVariant roh = m_modell->rohwert(r, c);
-      if (istZahl(roh)) {
+      if (istZahl(roh) && !roh.isNull()) {
         mappe.zahl(r + 1, x, roh.toDouble());
         continue;
       }

@@ -629,7 +629,7 @@ void TFuehrungsliste::listenFuellen() {
   guideboxFuellen();
   Themabox->clear();
   ThemenZaehlerList.clear();
-  for (const TDatensatz &t : d->Themen.auswaehlen({}, {QStringLiteral("thema")})) {
+  for (const TDatensatz &t : d->Connection.zeilen(QStringLiteral("SELECT zaehler, thema FROM themen ORDER BY thema, zaehler"))) {
     Themabox->addItem(t.alsText(QStringLiteral("thema")));
     ThemenZaehlerList << t.alsText(QStringLiteral("zaehler"));
   }
@@ -653,7 +653,9 @@ void TFuehrungsliste::guideboxFuellen() {
   TDatenbank *d = Datenbank();
   if (!d)
     return;
-  const QList<TDatensatz> guides = d->Guides.auswaehlen({}, {QStringLiteral("name"), QStringLiteral("vorname")});
+  // Only what the combo shows: the guide rows are wide.
+  const QList<TDatensatz> guides =
+      d->Connection.zeilen(QStringLiteral("SELECT zaehler, name, vorname FROM guides ORDER BY name, vorname, zaehler"));
   const auto eintrag = [](const TDatensatz &g) {
     const QString name = g.alsText(QStringLiteral("name"));
     const QString vorname = g.alsText(QStringLiteral("vorname"));

@@ -9,22 +9,70 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <cstring>
+
+namespace {
+// "dd.MM.yyyy" and "hh:mm:ss" written digit by digit: the general formatter of QDateTime
+// costs more than the rest of a list export together.
+void zweistellig(QChar *&z, int n) {
+  *z++ = QChar(u'0' + n / 10);
+  *z++ = QChar(u'0' + n % 10);
+}
+void datumSchreiben(QChar *&z, const QDate &d) {
+  zweistellig(z, d.day());
+  *z++ = QLatin1Char('.');
+  zweistellig(z, d.month());
+  *z++ = QLatin1Char('.');
+  const int j = d.year();
+  zweistellig(z, j / 100);
+  zweistellig(z, j % 100);
+}
+void zeitSchreiben(QChar *&z, const QTime &t) {
+  zweistellig(z, t.hour());
+  *z++ = QLatin1Char(':');
+  zweistellig(z, t.minute());
+  *z++ = QLatin1Char(':');
+  zweistellig(z, t.second());
+}
+QString datumtext(const QDate &d, const QTime *t) {
+  if (!d.isValid())
+    return {};
+  if (d.year() < 1000 || d.year() > 9999)
+    return t ? QDateTime(d, *t).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : d.toString(QStringLiteral("dd.MM.yyyy"));
+  QString text(t ? 19 : 10, Qt::Uninitialized);
+  QChar *z = text.data();
+  datumSchreiben(z, d);
+  if (t) {
+    *z++ = QLatin1Char(' ');
+    zeitSchreiben(z, *t);
+  }
+  return text;
+}
+}  // namespace
 
 QString anzeigetext(const QVariant &wert) {
   if (!wert.isValid() || wert.isNull())
     return {};
   switch (wert.typeId()) {
   case QMetaType::QDateTime: {
-    const QDateTime dt = wert.toDateTime();
-    if (dt.time() == QTime(0, 0))
-      return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
-    return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    const QDateTime &dt = *static_cast<const QDateTime *>(wert.constData());
+    if (!dt.isValid())
+      return {};
+    const QTime zeit = dt.time();
+    return datumtext(dt.date(), zeit == QTime(0, 0) ? nullptr : &zeit);
   }
   case QMetaType::QDate:
-    return wert.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-  case QMetaType::QTime:
-    return wert.toTime().toString(QStringLiteral("hh:mm:ss"));
+    return datumtext(wert.toDate(), nullptr);
+  case QMetaType::QTime: {
+    const QTime t = wert.toTime();
+    if (!t.isValid())
+      return {};
+    QString text(8, Qt::Uninitialized);
+    QChar *z = text.data();
+    zeitSchreiben(z, t);
+    return text;
+  }
   case QMetaType::Double:
   case QMetaType::Float:
     return QString::number(wert.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
@@ -50,10 +98,10 @@ namespace {
 // The cell width of each kind (index: TArt); texts and byte values hold an offset.
 constexpr int breiten[] = {4, 4, 4, 4, 8, 8, 8, 4, 4, 8, 4, 4, 4, 0};
 
-template <typename T> void schreiben(std::vector<char> &zellen, qsizetype pos, T wert) {
+template <typename Puffer, typename T> void schreiben(Puffer &zellen, qsizetype pos, T wert) {
   std::memcpy(zellen.data() + pos, &wert, sizeof wert);
 }
-template <typename T> T lesenAus(const std::vector<char> &zellen, qsizetype pos) {
+template <typename T, typename Puffer> T lesenAus(const Puffer &zellen, qsizetype pos) {
   T wert;
   std::memcpy(&wert, zellen.data() + pos, sizeof wert);
   return wert;
@@ -66,6 +114,18 @@ QString bezeichner(const QString &name) {
 }
 
 }  // namespace
+
+void TAbfragemodell::TPuffer::setzeGroesse(size_t neu) {
+  if (neu > kapazitaet) {
+    const size_t k = std::max(neu, 2 * kapazitaet);
+    auto neuer = std::make_unique_for_overwrite<char[]>(k);
+    if (groesse > 0)
+      std::memcpy(neuer.get(), daten.get(), groesse);
+    daten = std::move(neuer);
+    kapazitaet = k;
+  }
+  groesse = neu;
+}
 
 TAbfragemodell::TAbfragemodell(QObject *eltern) : QAbstractTableModel(eltern) {}
 TAbfragemodell::~TAbfragemodell() = default;
@@ -222,12 +282,12 @@ bool TAbfragemodell::lesen(QSqlQuery &q, const QList<TNachladung> &nachladen, TD
   const int spalten = d.spalten.size();
   const int erwartet = q.size();  // -1 when the driver cannot tell
   if (erwartet > 0) {
-    d.zellen.reserve(size_t(erwartet) * size_t(d.zeilenbreite));
+    d.zellen.setzeGroesse(size_t(erwartet) * size_t(d.zeilenbreite));
     d.null.reserve((size_t(erwartet) * size_t(spalten) + 63) / 64);
   }
   while (q.next()) {
     const int zeile = d.zeilen++;
-    d.zellen.resize(size_t(d.zeilen) * size_t(d.zeilenbreite));
+    d.zellen.setzeGroesse(size_t(d.zeilen) * size_t(d.zeilenbreite));
     d.null.resize((size_t(d.zeilen) * size_t(spalten) + 63) / 64);
     for (int c = 0; c < d.abfragespalten; ++c)
       ablegen(d, zeile, c, q.value(c));

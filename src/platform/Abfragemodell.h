@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
 #include <vector>
 
 class TVerbindung;
@@ -97,6 +98,15 @@ private:
     int versatz = 0;      // of the cell within a row
     int nachladung = -1;  // index into m_nachladen for a column read by key
   };
+  // Bytes that grow in steps without being cleared first.
+  struct TPuffer {
+    std::unique_ptr<char[]> daten;
+    size_t groesse = 0;
+    size_t kapazitaet = 0;
+    void setzeGroesse(size_t neu);
+    char *data() { return daten.get(); }
+    const char *data() const { return daten.get(); }
+  };
   // One read result; a new statement fills one of its own and swaps it in whole.
   struct TDaten {
     QSqlRecord record;
@@ -104,7 +114,7 @@ private:
     int abfragespalten = 0;  // fields the statement itself delivers
     int zeilenbreite = 0;    // bytes per row
     int zeilen = 0;
-    std::vector<char> zellen;    // row by row
+    TPuffer zellen;              // row by row
     std::vector<quint64> null;   // one bit per cell
     QString texte;           // texts: length (two QChars) followed by the characters
     QByteArray bytes;        // byte values: length (four bytes) followed by the bytes
