@@ -255,9 +255,20 @@ int main(int argc, char **argv) {
       while (q.next()) {
       }
     };
+    // The sort over keys alone, where the index decides.
+    const auto innen = [](const TAnweisung &a) {
+      const int anfang = a.sql.indexOf(QLatin1String(" FROM (")) + 7;
+      TAnweisung i = a;
+      i.sql = a.sql.mid(anfang, a.sql.indexOf(QLatin1String(") AS `velmor_auswahl`")) - anfang);
+      return i;
+    };
     aus << "   Führungen im Jahr: " << echt.toInt() << Qt::endl;
-    aus << "   ohne Hinweis: " << plan(ohne) << ", " << ms(messen(laeufe, [&] { lauf(ohne); })) << Qt::endl;
-    aus << "   mit Hinweis:  " << plan(mit) << ", " << ms(messen(laeufe, [&] { lauf(mit); })) << Qt::endl;
+    aus << "   ohne Hinweis: " << plan(ohne) << Qt::endl
+        << "     Schlüssel sortiert " << ms(messen(laeufe, [&] { lauf(innen(ohne)); })) << ", ganze Liste "
+        << ms(messen(laeufe, [&] { lauf(ohne); })) << Qt::endl;
+    aus << "   mit Hinweis:  " << plan(mit) << Qt::endl
+        << "     Schlüssel sortiert " << ms(messen(laeufe, [&] { lauf(innen(mit)); })) << ", ganze Liste "
+        << ms(messen(laeufe, [&] { lauf(mit); })) << Qt::endl;
   }
 
   // --- The window -----------------------------------------------------------------------
