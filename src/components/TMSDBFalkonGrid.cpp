@@ -112,6 +112,12 @@ public:
     return feld >= 0 && q() ? q()->wert(zeile, feld) : QVariant();
   }
 
+  // The cell's text with the display format of its field in the result.
+  QString anzeige(int zeile, int spalte) const {
+    const int feld = g->m_feldindex.value(spalte, -1);
+    return feld >= 0 && q() ? q()->anzeige(zeile, feld) : QString();
+  }
+
   QVariant data(const QModelIndex &i, int rolle) const override {
     if (!i.isValid())
       return {};
@@ -446,8 +452,12 @@ QVariant TTMSDBFalkonGrid::wert(int zeile, const QString &feldname) const {
 }
 
 QString TTMSDBFalkonGrid::zellentext(int spalte, int zeile) const {
-  const QVariant wert = m_modell->rohwert(zeile, spalte);
-  return textErmitteln ? textErmitteln(zeile, spalte, wert) : anzeigetext(wert);
+  if (textErmitteln) {
+    const QString text = textErmitteln(zeile, spalte, m_modell->rohwert(zeile, spalte));
+    if (!text.isNull())
+      return text;
+  }
+  return m_modell->anzeige(zeile, spalte);
 }
 
 QPoint TTMSDBFalkonGrid::zelleBei(const QPoint &punkt) const {
@@ -518,7 +528,7 @@ void TTMSDBFalkonGrid::berichtAufbauen(TBericht &bericht) const {
   QPointer<TAbfragemodell> quelle = m_quelle;
   d.wert = [quelle, felder](int zeile, int spalte) {
     const int feld = felder.value(spalte, -1);
-    return quelle && feld >= 0 ? anzeigetext(quelle->wert(zeile, feld)) : QString();
+    return quelle && feld >= 0 ? quelle->anzeige(zeile, feld) : QString();
   };
   d.pdfTitel = PrintSettings.TitleText;
   listenberichtAufbauen(bericht, d);
@@ -582,7 +592,7 @@ bool TTMSDBFalkonGrid::xlsxSchreiben(const QString &datei, QString *fehler) {
         mappe.zahl(r + 1, x, roh.toDouble());
         continue;
       }
-      const QString text = anzeigetext(roh);
+      const QString text = m_modell->anzeige(r, c);
       double zahl = 0;
       if (preis[x] && text.isEmpty())
         mappe.zahl(r + 1, x, 0);

@@ -13,9 +13,9 @@
 #include "platform/Meldungen.h"
 #include "platform/RadioGroup.h"
 #include "platform/Uhr.h"
-#include "resources/Reservierungen.h"
 #include "tours/Ansprechpartnersuche.h"
 #include "tours/Fuehrungkopieren.h"
+#include "tours/Fuehrungloeschen.h"
 #include "tours/Fuehrungsabfragen.h"
 #include "tours/Fuehrungssuche.h"
 #include "tours/Splitten.h"
@@ -48,8 +48,6 @@ const QString TFuehrungsliste::Standardsortierung = QStringLiteral("von, name, a
 
 namespace {
 
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
-const QString kKeineSchreibrechte = QStringLiteral("Sie haben keine Schreibrechte.");
 const QString kKeinEintrag = QStringLiteral("Es wurde kein Eintrag ausgewählt.");
 const QString kAnsicht = QStringLiteral("Fuehrungsliste");
 // An empty date field holds this day (its text is blank).
@@ -141,6 +139,8 @@ TFuehrungsliste::TFuehrungsliste(QWidget *eltern)
   gridAufbauen();
 
   Zeitraumfeld->setCurrentIndex(0);  // "Termin"
+  if (TDatenbank *d = Datenbank())
+    d->Fuehrungsendeformatsetzen(Konfig.FuehrungbisnuralsUhrzeitanzeigen);
   Kalenderknopf->setVisible(Konfig.Benutzerfuehrungslisteanstattplanungoeffnen);
   Datengeaendert = false;
   Schnellsuchtext.clear();
@@ -1006,7 +1006,7 @@ QString TFuehrungsliste::zellentext(int, int spalte, const QVariant &wert) const
     return wert.toDateTime().toString(QStringLiteral("dd.MM.yy, hh:mm"));
   if (f == QLatin1String("gesamtpreisspalte") && !wert.isNull())
     return QString::number(wert.toDouble(), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
-  return anzeigetext(wert);
+  return QString();  // the value with its field's display format
 }
 
 void TFuehrungsliste::berechnesummeninstausleiste() {
@@ -1230,12 +1230,7 @@ void TFuehrungsliste::zeilenmenue(const QPoint &punkt) {
 
 // ---------------------------------------------------------------- actions
 
-bool TFuehrungsliste::schreibrecht() {
-  if (Konfig.benutzerfuehrungenschreiben)
-    return true;
-  Meldungen::hinweis(kKeineSchreibrechte, this);
-  return false;
-}
+bool TFuehrungsliste::schreibrecht() { return Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, this); }
 
 bool TFuehrungsliste::zweiteSicherheitsfrage() {
   return Meldungen::frage(QStringLiteral("Sind Sie sich wirklich sicher?\rDieser Vorgang kann NICHT rückgängig gemacht werden!"), this);
@@ -1289,8 +1284,12 @@ void TFuehrungsliste::loeschen() {
   if (!Meldungen::frage(QStringLiteral("Soll dieses Angebot wirklich gelöscht werden?"), this))
     return;
   const int zeile = gewaehlteZeile();
-  if (!Reservierungloeschen(db().Connection, fuehrung)) {
-    Meldungen::fehler(kFehler, this);
+  // Only the tour as the list showed it: not one another workstation changed meanwhile.
+  const TBedingung wieGezeigt(QStringLiteral("`letzteaenderung` <=> ?"), {Grid->aktuellerWert(QStringLiteral("letzteaenderung"))});
+  const TSchreibergebnis e = Fuehrungloeschen(db().Connection, fuehrung, wieGezeigt);
+  if (e != TSchreibergebnis::Ok) {
+    Meldungen::fehler(Fuehrungloeschenmeldung(e), this);
+    abfragen();
     return;
   }
   Datengeaendert = true;

@@ -6,8 +6,9 @@
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
-#include "resources/Reservierungen.h"
+#include "addresses/Adressroutinen.h"
 #include "tours/Buchungsnummern.h"
+#include "tours/Fuehrungloeschen.h"
 #include "tours/Fuehrungsabfragen.h"
 #include "tours/Preise.h"
 
@@ -159,13 +160,6 @@ QList<int> eindeutig(const QList<int> &schluessel) {
 
 }  // namespace
 
-int Benutzerherkunftschluessel(TVerbindung &verbindung) {
-  if (Konfig.BenutzerHerkunft.isEmpty())
-    return 0;
-  // The column's collation ignores letter case.
-  return verbindung.einzelwert(QStringLiteral("SELECT MIN(zaehler) FROM herkunft WHERE herkunft = ?"), {Konfig.BenutzerHerkunft}).toInt();
-}
-
 int Fuehrungneuanlegen(TVerbindung &v, const QDateTime &jetzt) {
   TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
   if (!fuehrungen.oeffnen()) {
@@ -188,7 +182,7 @@ int Fuehrungneuanlegen(TVerbindung &v, const QDateTime &jetzt) {
   f.setzen(QStringLiteral("guidenr"), schluesselwert(platzhalter));
   // Without topic and end the fee is 0; the booking form computes it once they are set.
   f.setzen(QStringLiteral("honorar"), Honorarberechnen(v, platzhalter, 0, von, QDateTime()));
-  f.setzen(QStringLiteral("herkunft"), schluesselwert(Benutzerherkunftschluessel(v)));
+  f.setzen(QStringLiteral("herkunft"), schluesselwert(Benutzerherkunftermitteln()));
   if (Konfig.ReservierunginTagen >= 0)
     f.setzen(QStringLiteral("reserviertbis"), jetzt.date().addDays(Konfig.ReservierunginTagen));
   Fuehrungvorbelegen(v, f);
@@ -238,8 +232,12 @@ bool Fuehrungenloeschen(TVerbindung &v, const QList<int> &fuehrungen, bool mitGr
       }
     }
   }
-  for (int i = 0; ok && i < liste.size(); ++i)
-    ok = Webanfragenloeschen(v, liste[i]) && Reservierungloeschen(v, liste[i]);
+  for (int i = 0; ok && i < liste.size(); ++i) {
+    // A tour another workstation deleted meanwhile is simply gone.
+    ok = Webanfragenloeschen(v, liste[i]);
+    const TSchreibergebnis e = ok ? Fuehrungloeschen(v, liste[i]) : TSchreibergebnis::Fehler;
+    ok = e == TSchreibergebnis::Ok || e == TSchreibergebnis::Geloescht;
+  }
   // Contact persons first: a deleted contact person no longer holds its main address.
   int kept = 0;
   if (ok && mitGruppen)

@@ -17,11 +17,7 @@ class TVerbindung;
 // The new key; -1 when a write failed (the booking number is given back then).
 int Fuehrungneuanlegen(TVerbindung &verbindung, const QDateTime &jetzt);
 
-// The key of the logged-in user's origin (its name compared without regard to case), 0 when
-// the user has none or no origin has that name.
-int Benutzerherkunftschluessel(TVerbindung &verbindung);
-
-// Deletes the tours with what exists only for them (Reservierungloeschen) and their web
+// Deletes the tours with what exists only for them (Fuehrungloeschen) and their web
 // booking requests. With mitGruppen also the groups and contact persons of the tours, each
 // only when no other tour, room booking, contact person or single-visitor row uses it;
 // *behalten tells how many were kept for that reason.

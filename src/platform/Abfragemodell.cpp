@@ -85,6 +85,21 @@ QString anzeigetext(const QVariant &wert) {
   }
 }
 
+QString anzeigetext(const QVariant &wert, const QString &format) {
+  if (format.isEmpty() || !wert.isValid() || wert.isNull())
+    return anzeigetext(wert);
+  switch (wert.typeId()) {
+  case QMetaType::QDateTime:
+    return wert.toDateTime().toString(format);
+  case QMetaType::QDate:
+    return QDateTime(wert.toDate(), QTime(0, 0)).toString(format);
+  case QMetaType::QTime:
+    return wert.toTime().toString(format);
+  default:
+    return anzeigetext(wert);
+  }
+}
+
 bool deutscheZahlLesen(const QString &text, double &zahl) {
   bool ok = false;
   const double z = QLocale(QLocale::German).toDouble(text.trimmed(), &ok);
@@ -189,16 +204,7 @@ bool TAbfragemodell::ausfuehren(const QString &sql) {
     return false;
   }
   QSqlQuery q(m_db);
-  // Every row is read once, front to back.
-  q.setForwardOnly(true);
-  if (!q.prepare(sql)) {
-    m_fehler = q.lastError().text();
-    qWarning().noquote() << "SQL:" << m_fehler << sql;
-    return false;
-  }
-  for (int i = 0; i < m_werte.size(); ++i)
-    q.bindValue(i, m_werte[i]);
-  if (!q.exec()) {
+  if (!abfrageLaufen(q, sql, m_werte)) {
     m_fehler = q.lastError().text();
     qWarning().noquote() << "SQL:" << m_fehler << sql;
     return false;
@@ -212,6 +218,26 @@ bool TAbfragemodell::ausfuehren(const QString &sql) {
   q.finish();
   uebernehmenDaten(std::move(d));
   return true;
+}
+
+bool TAbfragemodell::abfrageLaufen(QSqlQuery &q, const QString &sql, const QVariantList &werte) const {
+  const auto laufen = [&] {
+    q = QSqlQuery(m_db);
+    // Every row is read once, front to back.
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+      return false;
+    for (int i = 0; i < werte.size(); ++i)
+      q.bindValue(i, werte[i]);
+    return q.exec();
+  };
+  if (laufen())
+    return true;
+  if (!TVerbindung::verbindungVerloren(q.lastError()))
+    return false;
+  // A dropped connection is opened again once by its owner; a read may simply run again.
+  TVerbindung *v = TVerbindung::zuName(m_db.connectionName());
+  return v && !v->inTransaktion() && v->wiederverbinden() && laufen();
 }
 
 bool TAbfragemodell::lesen(QSqlQuery &q, const QList<TNachladung> &nachladen, TDaten &d) {
@@ -408,6 +434,7 @@ void TAbfragemodell::uebernehmenDaten(TDaten &&d) {
       m_index.insert(klein, m_namen.size());
     m_namen << s.name;
   }
+  formateZuordnen();
   endResetModel();
   emit neuGeladen();
 }
@@ -557,13 +584,12 @@ void TAbfragemodell::nachladen(int nachladung) const {
     QStringList fragen;
     fragen.fill(QStringLiteral("?"), teil.size());
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
                             .arg(spalten.join(QStringLiteral(", ")), tabelle, spalten.first(), fragen.join(QStringLiteral(", ")));
-    bool ok = q.prepare(sql);
-    for (int i = 0; ok && i < teil.size(); ++i)
-      q.bindValue(i, teil[i]);
-    if (!ok || !q.exec()) {
+    QVariantList werte;
+    for (const QString &k : teil)
+      werte << k;
+    if (!abfrageLaufen(q, sql, werte)) {
       m_fehler = q.lastError().text();
       qWarning().noquote() << "SQL:" << m_fehler << sql;
       return;
@@ -583,11 +609,39 @@ void TAbfragemodell::nachladen(int nachladung) const {
   }
 }
 
+void TAbfragemodell::anzeigeformatSetzen(const QString &feld, const QString &format) {
+  if (format.isEmpty())
+    m_formate.remove(feld.toLower());
+  else
+    m_formate.insert(feld.toLower(), format);
+  formateZuordnen();
+  if (rowCount() > 0 && columnCount() > 0)
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+QString TAbfragemodell::anzeigeformat(const QString &feld) const { return m_formate.value(feld.toLower()); }
+
+void TAbfragemodell::formateZuordnen() {
+  m_spaltenformate.clear();
+  if (m_formate.isEmpty())
+    return;
+  m_spaltenformate.resize(m_namen.size());
+  for (int i = 0; i < m_namen.size(); ++i)
+    m_spaltenformate[i] = m_formate.value(m_namen[i].toLower());
+}
+
+QString TAbfragemodell::anzeige(int zeile, int feld) const {
+  if (feld < 0 || zeile < 0)
+    return {};
+  return anzeigetext(wert(zeile, feld), m_spaltenformate.value(feld));
+}
+
 QVariant TAbfragemodell::data(const QModelIndex &index, int rolle) const {
   if (!index.isValid() || (rolle != Qt::DisplayRole && rolle != Qt::EditRole))
     return {};
-  const QVariant v = wert(index.row(), index.column());
-  return rolle == Qt::DisplayRole ? QVariant(anzeigetext(v)) : v;
+  if (rolle == Qt::DisplayRole)
+    return anzeige(index.row(), index.column());
+  return wert(index.row(), index.column());
 }
 
 QVariant TAbfragemodell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const {

@@ -18,6 +18,10 @@ class QSqlQuery;
 // not midnight), times "hh:mm:ss", numbers in their shortest form with a decimal comma,
 // NULL as an empty text.
 QString anzeigetext(const QVariant &wert);
+// The same with a field's display format: date, date-time and time values are written with
+// the format (Qt notation, "hh:mm", "dd.MM.yyyy, hh:mm"); other values and an empty format
+// give anzeigetext(wert).
+QString anzeigetext(const QVariant &wert, const QString &format);
 // Reads a number written the German way ("1.234,5", "12,50", "-3"); false when it is none.
 bool deutscheZahlLesen(const QString &text, double &zahl);
 
@@ -76,6 +80,13 @@ public:
   // Every row is read when the statement runs; kept for the callers that walk a result.
   void allesHolen() {}
 
+  // The display format of a field of the result (date and time fields; empty: the standard
+  // form). It is kept when the statement runs again, as it belongs to the field, not the rows.
+  void anzeigeformatSetzen(const QString &feld, const QString &format);
+  QString anzeigeformat(const QString &feld) const;
+  // The text a grid shows for a value of the result, with the field's display format.
+  QString anzeige(int zeile, int feld) const;
+
   int rowCount(const QModelIndex &eltern = {}) const override { return eltern.isValid() ? 0 : m_d.zeilen; }
   int columnCount(const QModelIndex &eltern = {}) const override { return eltern.isValid() ? 0 : int(m_d.spalten.size()); }
   bool canFetchMore(const QModelIndex & = {}) const override { return false; }
@@ -122,6 +133,8 @@ private:
   };
 
   bool ausfuehren(const QString &sql);
+  bool abfrageLaufen(QSqlQuery &q, const QString &sql, const QVariantList &werte) const;
+  void formateZuordnen();
   static bool lesen(QSqlQuery &q, const QList<TNachladung> &nachladen, TDaten &d);
   void uebernehmenDaten(TDaten &&d);
   void nachladen(int nachladung) const;
@@ -140,4 +153,6 @@ private:
   mutable TDaten m_d;  // values read by key are added later
   QStringList m_namen;
   QHash<QString, int> m_index;  // lower-case name → first field of that name
+  QHash<QString, QString> m_formate;  // field name in lower case → display format
+  QVector<QString> m_spaltenformate;  // by field index of the current result
 };

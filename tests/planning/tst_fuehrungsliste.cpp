@@ -11,7 +11,7 @@
 #include "platform/Meldungen.h"
 #include "platform/RadioGroup.h"
 #include "platform/Uhr.h"
-#include "resources/Reservierungen.h"
+#include "tours/Fuehrungloeschen.h"
 #include "tours/Fuehrungsabfragen.h"
 
 #include <QCheckBox>
@@ -490,7 +490,7 @@ private slots:
       geoeffnet << (neu ? -fuehrung : fuehrung);
       // A cancelled new tour is removed by the form.
       if (neu && abbrechen)
-        Reservierungloeschen(m_modul.Connection, fuehrung);
+        Fuehrungloeschen(m_modul.Connection, fuehrung);
       else if (neu)  // the form asks for the end
         m_modul.Connection.aendern("UPDATE fuehrungen SET bis = von + INTERVAL 1 HOUR WHERE zaehler = ?", {fuehrung});
       return TFuehrungsformularergebnis{true, neu && abbrechen, !neu};
