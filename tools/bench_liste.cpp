@@ -5,6 +5,9 @@
 // is painted) and the list's Excel export of about 50,000 rows. Prints medians.
 //
 //   bench_liste <socket> <datenbank> [laeufe]
+//
+// BENCH_TEILE=13 runs only the sections named by their numbers; BENCH_XLSX=datei keeps the
+// exported workbook.
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"

@@ -1188,6 +1188,11 @@ bool TFuehrungsliste::eventFilter(QObject *objekt, QEvent *ereignis) {
   return TListenfenster::eventFilter(objekt, ereignis);
 }
 
+void TFuehrungsliste::showEvent(QShowEvent *ereignis) {
+  TListenfenster::showEvent(ereignis);
+  Grid->setFocus();  // typing searches the list at once
+}
+
 void TFuehrungsliste::closeEvent(QCloseEvent *ereignis) {
   m_filterdialog = TBedingung();
   TListenfenster::closeEvent(ereignis);

@@ -183,6 +183,7 @@ public:
 
 protected:
   bool eventFilter(QObject *objekt, QEvent *ereignis) override;
+  void showEvent(QShowEvent *ereignis) override;
   void closeEvent(QCloseEvent *ereignis) override;
 
 private:
