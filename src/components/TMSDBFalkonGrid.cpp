@@ -588,7 +588,7 @@ bool TTMSDBFalkonGrid::xlsxSchreiben(const QString &datei, QString *fehler) {
     for (int x = 0; x < spalten.size(); ++x) {
       const int c = spalten[x];
       const QVariant roh = m_modell->rohwert(r, c);
-      if (istZahl(roh) && !roh.isNull()) {
+      if (istZahl(roh)) {
         mappe.zahl(r + 1, x, roh.toDouble());
         continue;
       }
