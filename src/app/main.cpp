@@ -1,3 +1,4 @@
+#include "addresses/Adressroutinen.h"
 #include "core/Anmeldungen.h"
 #include "core/Benutzerverwaltung.h"
 #include "core/Datenbanken.h"
@@ -6,8 +7,9 @@
 #include "core/Konfiguration.h"
 #include "core/MySQLDatenbankDatenunit.h"
 #include "core/Tools.h"
-#include "platform/Listenfenster.h"
 #include "planning/Fuehrungslist.h"
+#include "planning/Fuehrungsplanung.h"
+#include "platform/Listenfenster.h"
 #include "platform/Meldungen.h"
 #include "resources/Erinnerungen.h"
 #include "resources/Reservierungen.h"
@@ -45,11 +47,21 @@ static void Fensteranmelden(THauptmenue &menue) {
   });
   menue.Oeffnersetzen(QStringLiteral("ErButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Erinnerungenanzeigen(m); }, false); });
-  // The tour list, or the tour planner for users who are no guides (once the planner is there).
-  menue.Oeffnersetzen(QStringLiteral("BildungButton"),
-                      [](THauptmenue *m) { m->Fensterzeigen([m] { Bildungsabteilungoeffnen(m); }, true); });
+  // "&Bildungsabteilung" for guide users and users whose setting asks for the tour list.
+  menue.Oeffnersetzen(kOeffnerFuehrungsliste, [](THauptmenue *m) { m->Fensterzeigen([m] { Fuehrungslisteoeffnen(m); }, true); });
   menue.Oeffnersetzen(QStringLiteral("ResButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Reservierungenanzeigen(m); }, false); });
+  // "&Bildungsabteilung" for everyone who gets the planner rather than the tour list.
+  menue.Oeffnersetzen(kOeffnerPlanung, [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TPlanung fenster(m); fenster.exec(); }, true);
+  });
+  Planunganmelden();
+  // The planner opens the tour list on its day, topic or offer.
+  TPlanungsanschluesse anschluesse = TPlanung::Anschluesse();
+  anschluesse.Angebotsliste = [](QWidget *eltern, const TAngebotslistenaufruf &aufruf) { return Angebotslisteausplanung(eltern, aufruf); };
+  TPlanung::Anschluessesetzen(anschluesse);
+  // Giving up a reservation offers to delete its group too.
+  TReservierung::Gruppeloeschensetzen([](int gruppe) { return Gruppeloeschen(gruppe); });
   menue.Reservierungenvorbereiten = [](THauptmenue *m) { Reservierungenvorbereiten(m); };
   menue.Reservierungsanzahl = [] { return Reservierungsanzahl(); };
   menue.Erinnerungenpruefen = [](THauptmenue *m) { return Erinnerungenpruefen(m); };

@@ -1,5 +1,6 @@
 #include "Fuehrungslist.h"
 
+#include "Fuehrungsplanung.h"
 #include "Fuehrungsverwaltung.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/formsave.h"
@@ -1482,14 +1483,10 @@ void TFuehrungsliste::alleGruppeverschieben() {
 
 // ---------------------------------------------------------------- main menu
 
-void Bildungsabteilungoeffnen(QWidget *menue) {
-  const bool guide = Konfig.benutzerguidezaehler > 0;
-  if (!guide && !Konfig.Benutzerfuehrungslisteanstattplanungoeffnen && Planungverfuegbar()) {
-    Planungoeffnen(Uhr::heute());
-    return;
-  }
+void Fuehrungslisteoeffnen(QWidget *menue) {
   TFuehrungsliste liste(menue);
-  if (guide) {
+  if (Konfig.benutzerguidezaehler > 0) {
+    // A guide sees the current month.
     const QDate heute = Uhr::heute();
     const QSignalBlocker s1(liste.Dateedit1);
     const QSignalBlocker s2(liste.Dateedit2);
@@ -1502,4 +1499,49 @@ void Bildungsabteilungoeffnen(QWidget *menue) {
   liste.sqlausfuehren = true;
   liste.abfragen();
   liste.exec();
+}
+
+TAngebotslistenergebnis Angebotslisteausplanung(QWidget *eltern, const TAngebotslistenaufruf &aufruf) {
+  TFuehrungsliste liste(eltern);
+  {
+    const QSignalBlocker s1(liste.Dateedit1);
+    const QSignalBlocker s2(liste.Dateedit2);
+    liste.Dateedit1->setDate(aufruf.tag);
+    liste.Dateedit2->setDate(aufruf.tag);
+    liste.Zeitraum->setCurrentIndex(ZeitraumBenutzerdefiniert);
+    liste.Dateedit1->setEnabled(true);
+    liste.Dateedit2->setEnabled(true);
+  }
+  if (aufruf.guidefilter && aufruf.guideindex >= 0 && aufruf.guideindex < liste.Guidename->count()) {
+    liste.guideenabled->setChecked(true);
+    liste.enableguidebox(true);
+    liste.Guidename->setCurrentIndex(aufruf.guideindex);
+  }
+  const int thema = liste.ThemenZaehlerList.indexOf(QString::number(aufruf.thema));
+  if (aufruf.thema > 0 && thema >= 0) {
+    liste.themaenabled->setChecked(true);
+    liste.enablethemabox(true);
+    liste.Themabox->setCurrentIndex(thema);
+  }
+  if (aufruf.angebot > 0 && liste.Angebotechecklisthelper) {
+    const int i = liste.Angebotechecklisthelper->Zaehlerstrlist.indexOf(QString::number(aufruf.angebot));
+    if (i >= 0 && i < liste.Angebotechecklistbox->count())
+      liste.Angebotechecklistbox->item(i)->setCheckState(Qt::Checked);
+  }
+  liste.sqlausfuehren = true;
+  if (aufruf.sofortabfragen) {
+    liste.abfragen();
+  } else {
+    // The tour query as the planner built it.
+    liste.berechnesummeninstausleiste();
+    liste.knoepfeAktualisieren();
+  }
+  liste.exec();
+  TAngebotslistenergebnis e;
+  e.Datengeaendert = liste.Datengeaendert;
+  e.von = liste.Dateedit1->date();
+  e.bis = liste.Dateedit2->date();
+  e.guidefilter = liste.guideenabled->isChecked();
+  e.guideindex = liste.Guidename->currentIndex();
+  return e;
 }

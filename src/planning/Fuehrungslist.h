@@ -89,6 +89,9 @@ public:
   void schnellsucheLeeren();
   // Enables the record buttons by selection and rights.
   void knoepfeAktualisieren();
+  // The guide and topic filters switched on or off with their combos.
+  void enableguidebox(bool an);
+  void enablethemabox(bool an);
 
   // The address list as picker or as list belongs to the address module, which registers
   // it here: it shows the addresses positioned on gruppe and answers the address taken
@@ -193,8 +196,6 @@ private:
   void filterVerbinden();
   void listenFuellen();
   void guideboxFuellen();
-  void enableguidebox(bool an);
-  void enablethemabox(bool an);
   void guideGewaehlt(int index);
   void guidedetailsAnzeigen();
   void rechteAnwenden();
@@ -217,7 +218,13 @@ private:
   int m_platzhalterguide = 0;
 };
 
-// The main menu's "&Bildungsabteilung": the tour list for guide users (on the current month),
-// for users whose setting asks for the list and while no tour planner is registered; else the
-// planner on today.
-void Bildungsabteilungoeffnen(QWidget *menue);
+// The main menu's "&Bildungsabteilung" for guide users (on the current month) and for users
+// whose setting asks for the list rather than the planner.
+void Fuehrungslisteoeffnen(QWidget *menue);
+
+// The planner's "Angebote": the list on the planner's day with its guide, topic and offer, at
+// first showing the tour query as the planner built it (queried at once when the planner has
+// just changed tours); hands back what the planner takes over.
+struct TAngebotslistenaufruf;
+struct TAngebotslistenergebnis;
+TAngebotslistenergebnis Angebotslisteausplanung(QWidget *eltern, const TAngebotslistenaufruf &aufruf);

@@ -31,6 +31,8 @@ QString Guidenameermitteln(TVerbindung &verbindung, int guide, bool kurz);
 QString Fuehrungsguidesermitteln(TVerbindung &verbindung, const TDatensatz &fuehrung, bool kurz);
 // organisation of an institution, else "Name, Vorname"; empty when not found.
 QString Gruppennameermitteln(TVerbindung &verbindung, int gruppe);
+// The same from the address's values (for rows that a query already joined).
+QString Gruppennamebilden(bool institution, const QString &organisation, const QString &name, const QString &vorname);
 // The meeting point's name into text; text stays as it was when the key is not found (false).
 bool Treffpunktermitteln(TVerbindung &verbindung, int treffpunkt, QString &text);
 // True when the guide is an additional guide of the tour (a guidefuehrungen row).

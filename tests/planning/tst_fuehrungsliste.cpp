@@ -6,6 +6,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "planning/Fuehrungslist.h"
+#include "planning/Fuehrungsplanung.h"
 #include "planning/Fuehrungsverwaltung.h"
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
@@ -688,6 +689,45 @@ private slots:
     QCOMPARE(gezeigt(*f), Schluessel{100});
   }
 
+  void ausDerPlanung() {
+    TESTDATENBANK(m_db);
+    // The planner built the tour query for its day; the list shows it until asked to query.
+    TFuehrungsfilter tag = TFuehrungsfilter::tag(QDate(2024, 11, 7));
+    QVERIFY(m_modul.Fuehrungenanzeigen(tag));
+    for (const bool sofort : {false, true}) {
+      bool offen = false;
+      QTimer::singleShot(0, [&] {
+        auto *l = qobject_cast<TFuehrungsliste *>(QApplication::activeModalWidget());
+        QVERIFY(l);
+        offen = true;
+        QCOMPARE(l->Zeitraum->currentText(), QString("Benutzerdefiniert"));
+        QCOMPARE(l->Dateedit1->date(), QDate(2024, 11, 5));
+        QVERIFY(l->guideenabled->isChecked() && l->Guidename->isEnabled());
+        QCOMPARE(l->Guidename->currentText(), QString("Zeza, Ina"));
+        QVERIFY(l->themaenabled->isChecked());
+        QCOMPARE(l->Themabox->currentText(), QString("Altstadt"));
+        QCOMPARE(gezeigt(*l), sofort ? Schluessel{102} : Schluessel{104});
+        l->Dateedit2->setDate(QDate(2024, 11, 6));
+        l->Datengeaendert = true;
+        l->close();
+      });
+      TAngebotslistenaufruf aufruf;
+      aufruf.tag = QDate(2024, 11, 5);
+      aufruf.thema = 1;
+      aufruf.angebot = 1;
+      aufruf.guidefilter = true;
+      aufruf.guideindex = 3;  // after the placeholder, the separator and "Abel, Tom"
+      aufruf.sofortabfragen = sofort;
+      const TAngebotslistenergebnis e = Angebotslisteausplanung(nullptr, aufruf);
+      QVERIFY(offen);
+      QVERIFY(e.Datengeaendert);
+      QCOMPARE(e.von, QDate(2024, 11, 5));
+      QCOMPARE(e.bis, QDate(2024, 11, 6));
+      QVERIFY(e.guidefilter);
+      QCOMPARE(e.guideindex, 3);
+    }
+  }
+
   void hauptmenueOeffnetDieListe() {
     TESTDATENBANK(m_db);
     Konfig.benutzerguidezaehler = 3;
@@ -702,7 +742,7 @@ private slots:
       QCOMPARE(gezeigt(*l).size(), 7);  // "alle Angebote" of the month
       l->close();
     });
-    Bildungsabteilungoeffnen(nullptr);
+    Fuehrungslisteoeffnen(nullptr);
     QVERIFY(offen);
   }
 };
