@@ -9,8 +9,9 @@
 #include "core/Konfigurationsform.h"
 #include "core/MySQLDatenbankDatenunit.h"
 #include "core/Tools.h"
-#include "platform/Listenfenster.h"
+#include "planning/Fuehrungslist.h"
 #include "planning/Fuehrungsplanung.h"
+#include "platform/Listenfenster.h"
 #include "platform/Meldungen.h"
 #include "resources/Erinnerungen.h"
 #include "resources/Reservierungen.h"
@@ -54,6 +55,8 @@ static void Fensteranmelden(THauptmenue &menue) {
   });
   menue.Oeffnersetzen(QStringLiteral("ErButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Erinnerungenanzeigen(m); }, false); });
+  // "&Bildungsabteilung" for guide users and users whose setting asks for the tour list.
+  menue.Oeffnersetzen(kOeffnerFuehrungsliste, [](THauptmenue *m) { m->Fensterzeigen([m] { Fuehrungslisteoeffnen(m); }, true); });
   menue.Oeffnersetzen(QStringLiteral("ResButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Reservierungenanzeigen(m); }, false); });
   // "&Bildungsabteilung" for everyone who gets the planner rather than the tour list.
@@ -61,6 +64,10 @@ static void Fensteranmelden(THauptmenue &menue) {
     m->Fensterzeigen([m] { TPlanung fenster(m); fenster.exec(); }, true);
   });
   Planunganmelden();
+  // The planner opens the tour list on its day, topic or offer.
+  TPlanungsanschluesse anschluesse = TPlanung::Anschluesse();
+  anschluesse.Angebotsliste = [](QWidget *eltern, const TAngebotslistenaufruf &aufruf) { return Angebotslisteausplanung(eltern, aufruf); };
+  TPlanung::Anschluessesetzen(anschluesse);
   // Giving up a reservation offers to delete its group too.
   TReservierung::Gruppeloeschensetzen([](int gruppe) { return Gruppeloeschen(gruppe); });
   menue.Reservierungenvorbereiten = [](THauptmenue *m) { Reservierungenvorbereiten(m); };

@@ -159,7 +159,8 @@ void TGitterDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
   }
   opt.state &= ~QStyle::State_Selected;
   opt.backgroundBrush = Qt::NoBrush;
-  opt.palette.setColor(QPalette::Text, Qt::black);
+  if (!index.data(Qt::ForegroundRole).isValid())
+    opt.palette.setColor(QPalette::Text, Qt::black);
   const bool markup = index.data(MarkupRolle).toBool();
   const QString text = opt.text;
   if (markup)

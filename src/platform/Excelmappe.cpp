@@ -95,9 +95,16 @@ QByteArray zelltext(const QString &text) {
 }
 }
 
-TExcelMappe::TExcelMappe(const QString &datei, const QString &blattname) : m_ziel(QFileInfo(datei).absoluteFilePath()) {
+TExcelMappe::TExcelMappe(const QString &datei, const QString &blattname, bool zeilenweise)
+    : m_ziel(QFileInfo(datei).absoluteFilePath()) {
   m_temp = Dateiablage::zwischenname(m_ziel);
-  m_mappe = workbook_new(QFile::encodeName(m_temp).constData());
+  if (zeilenweise) {
+    lxw_workbook_options optionen{};
+    optionen.constant_memory = LXW_TRUE;
+    m_mappe = workbook_new_opt(QFile::encodeName(m_temp).constData(), &optionen);
+  } else {
+    m_mappe = workbook_new(QFile::encodeName(m_temp).constData());
+  }
   if (!m_mappe) {
     m_fehler = QStringLiteral("Die Arbeitsmappe kann nicht angelegt werden.");
     return;
@@ -109,11 +116,10 @@ TExcelMappe::TExcelMappe(const QString &datei, const QString &blattname) : m_zie
 TExcelMappe::~TExcelMappe() { verwerfen(); }
 
 lxw_format *TExcelMappe::format(const TExcelFormat &f) {
-  if (!m_mappe)
+  // Most cells have no format of their own: no key is built for them.
+  if (!m_mappe || f.standard())
     return nullptr;
   const QString s = f.schluessel();
-  if (s == TExcelFormat().schluessel())
-    return nullptr;
   if (lxw_format *vorhanden = m_formate.value(s))
     return vorhanden;
   lxw_format *neu = workbook_add_format(m_mappe);
