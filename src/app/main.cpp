@@ -1,3 +1,4 @@
+#include "components/Vorlagenmenues.h"
 #include "core/Anmeldungen.h"
 #include "core/Benutzerverwaltung.h"
 #include "core/Datenbanken.h"
@@ -89,6 +90,7 @@ int main(int argc, char *argv[]) {
   }
 
   TDatenbank datenbank;
+  Vorlagenmenueseinrichten(datenbank);
   if (Anmeldungerfolgreich) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {
