@@ -91,6 +91,8 @@ QByteArray textteil(const QString &text, const char *typ) {
   t += "Content-Transfer-Encoding: base64" + crlf() + crlf();
   QString n = text;
   n.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  // The vertical tab is the line break of texts written for the old word processor.
+  n.replace(QChar(0x0B), QLatin1Char('\n'));
   n.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
   t += base64Zeilen(n.toUtf8());
   return t;
@@ -337,7 +339,8 @@ QStringList xdgEmailArgumente(const TMailnachricht &mail) {
     a << QStringLiteral("--bcc") << b;
   if (!mail.betreff.isEmpty())
     a << QStringLiteral("--subject") << mail.betreff;
-  const QString text = mail.html ? htmlAlsText(mail.text) : mail.text;
+  QString text = mail.html ? htmlAlsText(mail.text) : mail.text;
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).replace(QChar(0x0B), QLatin1Char('\n'));
   if (!text.isEmpty())
     a << QStringLiteral("--body") << text;
   for (const QString &d : mail.anhaenge)
