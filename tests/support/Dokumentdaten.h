@@ -65,6 +65,7 @@ INSERT INTO fuehrungen (zaehler, von, bis, gruppennr, themennr, teilnehmerzahl, 
  (44, '2024-03-05 13:00', '2024-03-05 14:00', 12, 1, 10, 10, 0, 5, 'englisch', 3, NULL, NULL, NULL, NULL, NULL,
   '2024-02-02 10:00', NULL, 'Reisegruppe', NULL, 'bar', 1, NULL, NULL, NULL, NULL, 0, 0, 0);
 INSERT INTO webbuchungsanfrage (zaehler, fuehrungsnr, gruppenname, teilnehmer) VALUES (1, 42, 'Klasse 7b', '25');
+UPDATE fuehrungen SET gesamtpreisspalte = preis * teilnehmerzahl;
 )SQL";
 }
 
