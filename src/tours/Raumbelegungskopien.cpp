@@ -3,6 +3,7 @@
 #include "Fuehrungsabfragen.h"
 
 #include "core/Konfiguration.h"
+#include "core/Tools.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 #include "platform/Uhr.h"
@@ -87,6 +88,8 @@ int Raumbelegungkopieren(TVerbindung &v, int quelle, bool serie, bool aufvorhand
 
 int Raumbelegungkopieren(TVerbindung &v, int quelle, bool serie, bool aufvorhandene, const QDateTime &von, const QDateTime &bis,
                          int ziel) {
+  if (!Schreibrechtpruefen(Konfig.benutzerraeumeschreiben))
+    return -1;
   return Raumbelegungkopieren(v, quelle, serie, aufvorhandene, von, bis, ziel, Konfig.Benutzernr);
 }
 
@@ -94,6 +97,8 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
   // Without a series key the range would take in every booking outside a series.
   if (serienzaehler <= 0)
     return true;
+  if (!Schreibrechtpruefen(Konfig.benutzerraeumeschreiben))
+    return false;
   if (!Meldungen::frage(QStringLiteral("Diese Raumbelegung ist Teil einer Serie.\rSoll die komplette Serie entsprechend dieser "
                                        "Raumbelegung geändert werden?")))
     return true;
@@ -124,20 +129,24 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
 }
 
 bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) {
-  TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
-  const std::optional<TDatensatz> f = Fuehrunglesen(fuehrungen, fuehrung);
-  if (!f)
+  if (!Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben))
     return false;
-  const int raum = f->alsSchluessel(QStringLiteral("raumbelegungszaehler"));
+  QString meldung = kFehler;
   bool ok = false;
   {
     TTransaktion transaktion(v);
     if (transaktion.ok()) {
-      ok = true;
+      // Read under a row lock: the booking removed is the one the tour names now.
+      QSqlQuery q = v.neueAbfrage();
+      ok = v.ausfuehren(q, QStringLiteral("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = ? FOR UPDATE"), {fuehrung});
+      if (ok && !q.next()) {
+        ok = false;
+        meldung = TTabelle::meldungGeloescht();
+      }
+      const int raum = ok ? q.value(0).toInt() : 0;
       bool vorhanden = false;
-      if (raum > 0) {
-        QSqlQuery q = v.neueAbfrage();
-        ok = v.ausfuehren(q, QStringLiteral("SELECT 1 FROM raumbelegungen WHERE zaehler = ?"), {raum});
+      if (ok && raum > 0) {
+        ok = v.ausfuehren(q, QStringLiteral("SELECT 1 FROM raumbelegungen WHERE zaehler = ? FOR UPDATE"), {raum});
         vorhanden = ok && q.next();
       }
       if (vorhanden) {
@@ -151,6 +160,6 @@ bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) {
     }
   }
   if (!ok)
-    Meldungen::hinweis(kFehler);
+    Meldungen::hinweis(meldung);
   return ok;
 }
