@@ -6,6 +6,10 @@
 -- deletes dependent rows itself. Every column but the key may hold NULL;
 -- a yes/no column is TINYINT(1), and NULL counts as no.
 -- Keys are assigned by the database (AUTO_INCREMENT) in every table that has one.
+-- Money (prices, fees, hourly rates, totals) is DECIMAL(10,2) euro, so that a
+-- stored amount reads back exactly as it was computed and shown; percentages are
+-- DECIMAL(7,3). Lengths and breaks in hours stay DOUBLE: a third of an hour has
+-- no exact decimal.
 -- Secondary indexes (ix_<table>_<columns>) serve the filters, joins and sort
 -- orders of the lists and look-ups; nothing else is indexed on purpose.
 
@@ -45,7 +49,7 @@ CREATE TABLE `fuehrungen` (
   `raumbelegungszaehler` INT NULL,
   `treffpunkt` VARCHAR(100) NULL,
   `anreiseart` VARCHAR(100) NULL,
-  `preis` DOUBLE NULL,
+  `preis` DECIMAL(10,2) NULL,
   `bemerkungen2` LONGTEXT NULL,
   `letzteaenderungvon` VARCHAR(100) NULL,
   `kategorie` VARCHAR(255) NULL,
@@ -83,14 +87,14 @@ CREATE TABLE `fuehrungen` (
   `gruppenbundesland` VARCHAR(100) NULL,
   `teilnehmernichtgesplittet` TINYINT(1) NULL,
   `guiderechnungerhaltenspalte` VARCHAR(255) NULL,
-  `gesamtpreisspalte` DOUBLE NULL,
+  `gesamtpreisspalte` DECIMAL(10,2) NULL,
   `anzahllehrer` INT NULL,
   `anzahlschueler` INT NULL,
   `GruppenBezirk` VARCHAR(255) NULL,
   `honorarmittelzaehler` INT NULL,
   `teilnehmerermaessigt` INT NULL,
   `teilnehmerfrei` INT NULL,
-  `honorar` DOUBLE NULL,
+  `honorar` DECIMAL(10,2) NULL,
   KEY `ix_fuehrungen_von` (`von`),
   KEY `ix_fuehrungen_gruppennr` (`gruppennr`),
   -- tours of a topic on one day (planner, next free day)
@@ -183,14 +187,14 @@ CREATE TABLE `einstellungen` (
 CREATE TABLE `themen` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `thema` VARCHAR(255) NULL,
-  `preis` DOUBLE NULL,
-  `preiserm` DOUBLE NULL,
+  `preis` DECIMAL(10,2) NULL,
+  `preiserm` DECIMAL(10,2) NULL,
   `ausgeblendet` TINYINT(1) NULL,
   `fuehrungsplanungstitel` VARCHAR(255) NULL,
   `farbe` INT NULL,
   `laenge` DOUBLE NULL,
   `erlaeuterungen` LONGTEXT NULL,
-  `mindestpreis` DOUBLE NULL,
+  `mindestpreis` DECIMAL(10,2) NULL,
   `nichtverfuegbarvon` DATE NULL,
   `nichtverfuegbarbis` DATE NULL,
   `preismitteilnehmerzahlmul` TINYINT(1) NULL,
@@ -208,7 +212,7 @@ CREATE TABLE `themen` (
   `fr` INT NULL,
   `sa` INT NULL,
   `so` INT NULL,
-  `honorarprostunde` DOUBLE NULL,
+  `honorarprostunde` DECIMAL(10,2) NULL,
   KEY `ix_themen_thema` (`thema`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
@@ -217,9 +221,9 @@ CREATE TABLE `unterthemen` (
   `titel` VARCHAR(255) NULL,
   `beschreibung` LONGTEXT NULL,
   `thema` INT NULL,
-  `preis` DOUBLE NULL,
+  `preis` DECIMAL(10,2) NULL,
   `laenge` DOUBLE NULL,
-  `preiserm` DOUBLE NULL,
+  `preiserm` DECIMAL(10,2) NULL,
   `ausgeblendet` INT NULL,
   `kurztitel` VARCHAR(255) NULL,
   KEY `ix_unterthemen_thema` (`thema`)
@@ -600,7 +604,7 @@ CREATE TABLE `guides` (
   `tuerkisch` TINYINT(1) NULL,
   `schwedisch` TINYINT(1) NULL,
   `ausgeschieden` TINYINT(1) NULL,
-  `stundensatz` DOUBLE NULL,
+  `stundensatz` DECIMAL(10,2) NULL,
   `iban` VARCHAR(45) NULL,
   `bic` VARCHAR(45) NULL,
   `bank` VARCHAR(100) NULL,
@@ -709,7 +713,7 @@ CREATE TABLE `raumbelegungen` (
   `ansprechpartnervorort` VARCHAR(255) NULL,
   `techniknr` INT NULL,
   `ansprechpartnernr` INT NULL,
-  `preis` DOUBLE NULL,
+  `preis` DECIMAL(10,2) NULL,
   `herkunft` INT NULL,
   `thema` VARCHAR(255) NULL,
   `serienzaehler` INT NULL,
@@ -898,7 +902,7 @@ CREATE TABLE `besucherprozentsaetze` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `monat` INT NULL,
   `jahr` INT NULL,
-  `prozentsatz` DOUBLE NULL
+  `prozentsatz` DECIMAL(7,3) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `mailvorlagen` (

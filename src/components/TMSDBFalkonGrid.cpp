@@ -112,12 +112,18 @@ public:
     return feld >= 0 && q() ? q()->wert(zeile, feld) : QVariant();
   }
 
+  // The cell's text with the display format of its field in the result.
+  QString anzeige(int zeile, int spalte) const {
+    const int feld = g->m_feldindex.value(spalte, -1);
+    return feld >= 0 && q() ? q()->anzeige(zeile, feld) : QString();
+  }
+
   QVariant data(const QModelIndex &i, int rolle) const override {
     if (!i.isValid())
       return {};
     switch (rolle) {
     case Qt::DisplayRole:
-      return zeilenumbrueche(anzeigetext(rohwert(i.row(), i.column())));
+      return zeilenumbrueche(anzeige(i.row(), i.column()));
     case Qt::EditRole:
       return rohwert(i.row(), i.column());
     case Qt::TextAlignmentRole: {
@@ -431,9 +437,7 @@ QVariant TTMSDBFalkonGrid::wert(int zeile, const QString &feldname) const {
   return m_quelle->wert(zeile, feldname);
 }
 
-QString TTMSDBFalkonGrid::zellentext(int spalte, int zeile) const {
-  return anzeigetext(m_modell->rohwert(zeile, spalte));
-}
+QString TTMSDBFalkonGrid::zellentext(int spalte, int zeile) const { return m_modell->anzeige(zeile, spalte); }
 
 QPoint TTMSDBFalkonGrid::zelleBei(const QPoint &punkt) const {
   const QModelIndex i = indexAt(punkt);
@@ -503,7 +507,7 @@ void TTMSDBFalkonGrid::berichtAufbauen(TBericht &bericht) const {
   QPointer<TAbfragemodell> quelle = m_quelle;
   d.wert = [quelle, felder](int zeile, int spalte) {
     const int feld = felder.value(spalte, -1);
-    return quelle && feld >= 0 ? anzeigetext(quelle->wert(zeile, feld)) : QString();
+    return quelle && feld >= 0 ? quelle->anzeige(zeile, feld) : QString();
   };
   d.pdfTitel = PrintSettings.TitleText;
   listenberichtAufbauen(bericht, d);
@@ -559,7 +563,7 @@ bool TTMSDBFalkonGrid::xlsxSchreiben(const QString &datei, QString *fehler) {
     for (int x = 0; x < spalten.size(); ++x) {
       const int c = spalten[x];
       const QVariant roh = m_modell->rohwert(r, c);
-      const QString text = anzeigetext(roh);
+      const QString text = m_modell->anzeige(r, c);
       if (m_spalten[c].Header == QLatin1String("Gesamtpreis")) {
         double zahl = 0;
         if (text.isEmpty())

@@ -592,6 +592,10 @@ bool TDatenbank::Fuehrungenanzeigen(const TFuehrungsfilter &filter) {
   return abfrageAusfuehren(Connection, SQLFuehrungen, FuehrungenSQL(filter));
 }
 
+void TDatenbank::Fuehrungsendeformatsetzen(bool nurUhrzeit) {
+  SQLFuehrungen.anzeigeformatSetzen(QStringLiteral("bis"), nurUhrzeit ? QStringLiteral("hh:mm") : QStringLiteral("dd.MM.yyyy, hh:mm"));
+}
+
 // --- Room bookings ---------------------------------------------------------------------
 
 TAnweisung TDatenbank::RaumbelegungenSQL(const TRaumbelegungsfilter &f) {

@@ -210,9 +210,11 @@ bool TDatenbank::oeffnen(const TVerbindungsdaten &daten) {
     }
   }
 
+  // The settings were read before the data module existed: their end-time format applies now.
+  Fuehrungsendeformatsetzen(Konfig.FuehrungbisnuralsUhrzeitanzeigen);
   if (g_datenbank == this) {
     KonfigurationDatenmodulsetzen({[this](TKonfig &k) {
-                                     // The display format of the tour query's end time is set by its builder.
+                                     Fuehrungsendeformatsetzen(k.FuehrungbisnuralsUhrzeitanzeigen);
                                      k.AnsprechpartnerimHausFuehrungRaumMailadresse = Raummailadressenermitteln(Connection);
                                    },
                                    [this](const TKonfig &k) { return Buchungszaehlerspeichern(k.buchungsnr); }});

@@ -167,6 +167,9 @@ public:
   TGemeinsameAbfrage sqlguidezeiten;
 
   bool Fuehrungenanzeigen(const TFuehrungsfilter &filter);
+  // How the lists show the end of a tour (field bis of SQLFuehrungen): "hh:mm" with nurUhrzeit
+  // (setting bisnuralsUhrzeitanzeigen), else "dd.MM.yyyy, hh:mm".
+  void Fuehrungsendeformatsetzen(bool nurUhrzeit);
   bool Raumbelegungenanzeigen(const TRaumbelegungsfilter &filter);
   bool SQLNutzerhistorieausfuehren(const TNutzerhistorienfilter &filter);
   // Tours whose reservation ends from von to bis (both days included).

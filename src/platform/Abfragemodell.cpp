@@ -34,6 +34,21 @@ QString anzeigetext(const QVariant &wert) {
   }
 }
 
+QString anzeigetext(const QVariant &wert, const QString &format) {
+  if (format.isEmpty() || !wert.isValid() || wert.isNull())
+    return anzeigetext(wert);
+  switch (wert.typeId()) {
+  case QMetaType::QDateTime:
+    return wert.toDateTime().toString(format);
+  case QMetaType::QDate:
+    return QDateTime(wert.toDate(), QTime(0, 0)).toString(format);
+  case QMetaType::QTime:
+    return wert.toTime().toString(format);
+  default:
+    return anzeigetext(wert);
+  }
+}
+
 bool deutscheZahlLesen(const QString &text, double &zahl) {
   bool ok = false;
   const double z = QLocale(QLocale::German).toDouble(text.trimmed(), &ok);
@@ -182,8 +197,38 @@ void TAbfragemodell::allesHolen() {
     fetchMore();
 }
 
+void TAbfragemodell::anzeigeformatSetzen(const QString &feld, const QString &format) {
+  if (format.isEmpty())
+    m_formate.remove(feld.toLower());
+  else
+    m_formate.insert(feld.toLower(), format);
+  formateZuordnen();
+  if (rowCount() > 0 && columnCount() > 0)
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+QString TAbfragemodell::anzeigeformat(const QString &feld) const { return m_formate.value(feld.toLower()); }
+
+void TAbfragemodell::queryChange() { formateZuordnen(); }
+
+void TAbfragemodell::formateZuordnen() {
+  m_spaltenformate.clear();
+  if (m_formate.isEmpty())
+    return;
+  const QSqlRecord r = record();
+  m_spaltenformate.resize(r.count());
+  for (int i = 0; i < r.count(); ++i)
+    m_spaltenformate[i] = m_formate.value(r.fieldName(i).toLower());
+}
+
+QString TAbfragemodell::anzeige(int zeile, int feld) const {
+  if (feld < 0 || zeile < 0)
+    return {};
+  return anzeigetext(wert(zeile, feld), m_spaltenformate.value(feld));
+}
+
 QVariant TAbfragemodell::data(const QModelIndex &index, int rolle) const {
   if (rolle == Qt::DisplayRole)
-    return anzeigetext(QSqlQueryModel::data(index, Qt::DisplayRole));
+    return anzeigetext(QSqlQueryModel::data(index, Qt::DisplayRole), m_spaltenformate.value(index.column()));
   return QSqlQueryModel::data(index, rolle);
 }

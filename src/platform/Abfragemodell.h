@@ -1,7 +1,9 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
+#include <QHash>
 #include <QStringList>
+#include <QVector>
 #include <QVariant>
 
 class TVerbindung;
@@ -10,6 +12,10 @@ class TVerbindung;
 // not midnight), times "hh:mm:ss", numbers in their shortest form with a decimal comma,
 // NULL as an empty text.
 QString anzeigetext(const QVariant &wert);
+// The same with a field's display format: date, date-time and time values are written with
+// the format (Qt notation, "hh:mm", "dd.MM.yyyy, hh:mm"); other values and an empty format
+// give anzeigetext(wert).
+QString anzeigetext(const QVariant &wert, const QString &format);
 // Reads a number written the German way ("1.234,5", "12,50", "-3"); false when it is none.
 bool deutscheZahlLesen(const QString &text, double &zahl);
 
@@ -48,13 +54,26 @@ public:
   // Reads every remaining row of the result so that rowCount() is the whole result.
   void allesHolen();
 
+  // The display format of a field of the result (date and time fields; empty: the standard
+  // form). It is kept when the statement runs again, as it belongs to the field, not the rows.
+  void anzeigeformatSetzen(const QString &feld, const QString &format);
+  QString anzeigeformat(const QString &feld) const;
+  // The text a grid shows for a value of the result, with the field's display format.
+  QString anzeige(int zeile, int feld) const;
+
   QVariant data(const QModelIndex &index, int rolle = Qt::DisplayRole) const override;
 
 signals:
   void neuGeladen();
 
+protected:
+  void queryChange() override;
+
 private:
   bool ausfuehren(const QString &sql);
+  void formateZuordnen();
+  QHash<QString, QString> m_formate;   // field name in lower case → format
+  QVector<QString> m_spaltenformate;   // by field index of the current result
   QSqlDatabase m_db;
   QString m_sql;
   QVariantList m_werte;

@@ -3,6 +3,7 @@
 #include "components/TMSFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
+#include "addresses/Adressroutinen.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
@@ -24,11 +25,6 @@ namespace {
 const int kGrau = 14540253;  // DDDDDD
 const QColor kGruen(0, 128, 0);
 const QString kDatumsformat = QStringLiteral("dd.MM.yyyy");
-
-TErinnerungen::TAdresseditor &adresseditor() {
-  static TErinnerungen::TAdresseditor e;
-  return e;
-}
 
 // An address with permission rows opens only for the users named there.
 const QString kBerechtigt = QStringLiteral(
@@ -71,11 +67,6 @@ private:
   mutable bool m_ohneText = false;
 };
 
-bool berechtigt(TVerbindung &v, int gruppennr) {
-  const QVariant n = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppen g WHERE g.zaehler = ? AND ") + kBerechtigt,
-                                  {gruppennr, Konfig.Benutzernr});
-  return n.toInt() > 0;
-}
 
 } // namespace
 
@@ -93,7 +84,6 @@ QList<QDate> Geburtstagsfaelligkeiten(const QDate &geburtsdatum, const QDate &vo
   return tage;
 }
 
-void TErinnerungen::Adresseditorsetzen(TAdresseditor editor) { adresseditor() = std::move(editor); }
 
 TErinnerungen::TErinnerungen(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Erinnerungen"), QStringLiteral("aktuelle Erinnerungen")) {
@@ -102,7 +92,7 @@ TErinnerungen::TErinnerungen(QWidget *eltern)
   TRibbonGruppe *datensatz = startseite()->gruppe(QStringLiteral("Erinnerung"));
   Bearbeitenknopf = datensatz->knopf(QStringLiteral("bearbeiten"), QStyle::SP_FileDialogDetailedView, QStringLiteral("Datensatz öffnen."),
                                      QStringLiteral("Bearbeitenknopf"));
-  Bearbeitenknopf->setEnabled(bool(adresseditor()));
+  Bearbeitenknopf->setEnabled(Adresseditorverfuegbar());
   connect(Bearbeitenknopf, &QToolButton::clicked, this, &TErinnerungen::bearbeiten);
 
   const TZeitraumfelder zeitraum = zeitraumgruppe();
@@ -249,17 +239,12 @@ void TErinnerungen::sortieren(int spalte) {
 }
 
 void TErinnerungen::bearbeiten() {
-  TDatenbank *d = Datenbank();
-  if (!d || !adresseditor() || !Grid->currentIndex().isValid())
+  if (!Adresseditorverfuegbar() || !Grid->currentIndex().isValid())
     return;
   const int gruppennr = Grid->Cells(SpalteNummer, Grid->currentIndex().row() + Grid->FixedRows()).toInt();
-  if (gruppennr <= 0 || !d->Gruppen.finden(gruppennr))
-    return;
-  if (!berechtigt(d->Connection, gruppennr)) {
-    Meldungen::hinweis(QStringLiteral("Sie haben keine Berechtigung diesen Datensatz zu öffnen."), this);
-    return;
-  }
-  adresseditor()(this, gruppennr);
+  // The permission is tested again when the address is opened.
+  if (gruppennr > 0)
+    Adresseoeffnen(gruppennr, true, {}, -1, this);
 }
 
 void TErinnerungen::drucken() { Grid->drucken(false, true); }

@@ -48,8 +48,6 @@ public:
 
   // The address editor belongs to the addresses module, which registers it here;
   // without it "bearbeiten" stays disabled.
-  using TAdresseditor = std::function<void(QWidget *eltern, int gruppennr)>;
-  static void Adresseditorsetzen(TAdresseditor editor);
 };
 
 // What the main menu does at its activation: creates the list, shows it when

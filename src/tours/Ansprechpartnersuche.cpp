@@ -19,6 +19,8 @@
 
 namespace {
 
+const QString kLeereSuche = QStringLiteral("Bitte geben Sie mindestens ein Zeichen des Namens ein.");
+
 enum Spalte { SpalteName = 0, SpalteOrt, SpalteDatum, SpalteThema, SpalteZaehler, Spaltenanzahl };
 
 // One way of finding: the address column the text begins, the order of the addresses and the
@@ -47,6 +49,9 @@ QList<TAnsprechpartnertreffer> Ansprechpartnersuchen(TVerbindung &v, const QStri
   if (ok)
     *ok = true;
   QList<TAnsprechpartnertreffer> treffer;
+  // Without a beginning every address matches: all tours of all years would be loaded.
+  if (text.trimmed().isEmpty())
+    return treffer;
   for (const TSuchweg &weg : kWege) {
     TBedingung b = TBedingung::beginntMit(QLatin1String(weg.spalte), text);
     if (jahr > 0)
@@ -152,6 +157,11 @@ void Tansprechpartnersuche::gridleeren() {
 }
 
 void Tansprechpartnersuche::suchen() {
+  if (Edit1->text().trimmed().isEmpty()) {
+    Meldungen::hinweis(kLeereSuche, this);
+    Edit1->setFocus();
+    return;
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   gridleeren();
   const QList<TAnsprechpartnertreffer> treffer =

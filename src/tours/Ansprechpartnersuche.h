@@ -25,7 +25,8 @@ struct TAnsprechpartnertreffer {
 // text's own "%", "_" and quotes are plain characters): by name the tours of the address as
 // group and then as contact person, by organisation and by department its tours as group.
 // An address found in several ways lists its tours once per way. jahr > 0: only tours that
-// start in that year. A failed query is reported and *ok set false.
+// start in that year. A text without a character other than blanks finds nothing (it would
+// list every tour). A failed query is reported and *ok set false.
 QList<TAnsprechpartnertreffer> Ansprechpartnersuchen(TVerbindung &verbindung, const QString &text, int jahr, bool *ok = nullptr);
 
 // "Schnellsuche": tours by the name, organisation or department of the booking address; a
@@ -45,6 +46,7 @@ public:
   QCheckBox *CheckBox2;       // "zum gesuchten Tag wechseln:"
   QTableWidget *Grid;         // "Name/Gruppe", "Ort", "Datum", "Thema", hidden "Zaehler"
 
+  // An empty input box is refused with a message; the grid stays as it was.
   void suchen();
   // Takes the tour of a grid row; false (nothing happens) for a row without a tour.
   bool zeilewaehlen(int zeile);

@@ -57,15 +57,26 @@ bool jaNeinSpalten(TVerbindung &v, QStringList &spalten) {
   return true;
 }
 
-double eigenerPreis(TVerbindung &v, const TDatensatz &f) {
-  return Themenpreisberechnen(v, f.alsInt(QStringLiteral("themennr")), f.alsInt(QStringLiteral("teilnehmerzahl")),
-                              f.alsInt(QStringLiteral("zuzahlendeteilnehmer")), true, f.alsInt(QStringLiteral("teilnehmerermaessigt")),
-                              f.alsDouble(QStringLiteral("preis")));
+// The derived fee and total price of a new or changed row. False when the guide or topic could
+// not be read: a fee or price of 0 must not be stored for it.
+bool honorarsetzen(TVerbindung &v, TDatensatz &f, const TFuehrungsvorgaben &vorgaben) {
+  bool ok = true;
+  const double h = Honorarberechnen(v, f.alsSchluessel(QStringLiteral("guidenr")), f.alsInt(QStringLiteral("themennr")),
+                                    f.alsDatumZeit(QStringLiteral("von")), f.alsDatumZeit(QStringLiteral("bis")),
+                                    vorgaben.honorarabhaengigvomguide, &ok);
+  if (ok)
+    f.setzen(QStringLiteral("honorar"), h);
+  return ok;
 }
 
-double honorar(TVerbindung &v, const TDatensatz &f, const TFuehrungsvorgaben &vorgaben) {
-  return Honorarberechnen(v, f.alsSchluessel(QStringLiteral("guidenr")), f.alsInt(QStringLiteral("themennr")),
-                          f.alsDatumZeit(QStringLiteral("von")), f.alsDatumZeit(QStringLiteral("bis")), vorgaben.honorarabhaengigvomguide);
+bool gesamtpreissetzen(TVerbindung &v, TDatensatz &f) {
+  bool ok = true;
+  const double preis = Themenpreisberechnen(v, f.alsInt(QStringLiteral("themennr")), f.alsInt(QStringLiteral("teilnehmerzahl")),
+                                            f.alsInt(QStringLiteral("zuzahlendeteilnehmer")), true,
+                                            f.alsInt(QStringLiteral("teilnehmerermaessigt")), f.alsDouble(QStringLiteral("preis")), &ok);
+  if (ok)
+    f.setzen(QStringLiteral("gesamtpreisspalte"), preis);
+  return ok;
 }
 
 // The copy itself, inside the caller's transaction: the new key, -1 when the source is not
@@ -114,8 +125,8 @@ int kopieren(TVerbindung &v, TTabelle &fuehrungen, const QStringList &jaNein, in
     if (neu.istNull(spalte))
       neu.setzen(spalte, 0);
   // Derived values last, from the values the copy now has.
-  neu.setzen(QStringLiteral("honorar"), honorar(v, neu, vorgaben));
-  neu.setzen(QStringLiteral("gesamtpreisspalte"), eigenerPreis(v, neu));
+  if (!honorarsetzen(v, neu, vorgaben) || !gesamtpreissetzen(v, neu))
+    return -2;
 
   const QVariant schluessel = fuehrungen.einfuegen(neu);
   if (!schluessel.isValid())
@@ -314,11 +325,11 @@ bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dial
     geteilt.setzen(QStringLiteral("teilnehmerzahl"), y);
     geteilt.setzen(QStringLiteral("zuzahlendeteilnehmer"), std::max(0, y + z - n));
     geteilt.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
-    geteilt.setzen(QStringLiteral("gesamtpreisspalte"), eigenerPreis(v, geteilt));
     // The participants and split group the user saw must still be those of the row: a split
     // at another workstation meanwhile would otherwise be counted twice.
-    ok = ok && fuehrungen.aendern(geteilt, &*f,
-                                  {QStringLiteral("teilnehmerzahl"), QStringLiteral("zuzahlendeteilnehmer"), QStringLiteral("gesplittetvon")});
+    ok = ok && gesamtpreissetzen(v, geteilt) &&
+         fuehrungen.aendern(geteilt, &*f,
+                            {QStringLiteral("teilnehmerzahl"), QStringLiteral("zuzahlendeteilnehmer"), QStringLiteral("gesplittetvon")});
     if (ok) {
       if (vorgaben.spaltenaktualisieren)
         vorgaben.spaltenaktualisieren(k0);
@@ -348,9 +359,8 @@ bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dial
       if (vorgaben.teilnehmerinlehreraufsplitten)
         teil.setzen(QStringLiteral("anzahlschueler"), anteil);
       // Derived values after guide, topic and times are set.
-      teil.setzen(QStringLiteral("honorar"), honorar(v, teil, vorgaben));
-      teil.setzen(QStringLiteral("gesamtpreisspalte"), eigenerPreis(v, teil));
-      const QVariant schluessel = fuehrungen.einfuegen(teil);
+      ok = honorarsetzen(v, teil, vorgaben) && gesamtpreissetzen(v, teil);
+      const QVariant schluessel = ok ? fuehrungen.einfuegen(teil) : QVariant();
       ok = schluessel.isValid();
       if (!ok)
         break;

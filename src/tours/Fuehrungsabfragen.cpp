@@ -31,20 +31,32 @@ QString guidename(const TDatensatz &g, bool kurz) {
   return initiale(vorname) + initiale(name);
 }
 
-std::optional<TDatensatz> guidelesen(TVerbindung &v, int guide) {
+// A guide row; none for no key or a guide that is not there. A failed read sets *ok false.
+std::optional<TDatensatz> guidelesen(TVerbindung &v, int guide, bool *ok = nullptr) {
   if (guide <= 0)
     return std::nullopt;
-  const QList<TDatensatz> z = v.zeilen(QStringLiteral("SELECT zaehler, anrede, name, vorname FROM guides WHERE zaehler = ?"), {guide});
-  if (z.isEmpty())
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler, anrede, name, vorname FROM guides WHERE zaehler = ?"), {guide})) {
+    if (ok)
+      *ok = false;
     return std::nullopt;
-  return z.first();
+  }
+  if (!q.next())
+    return std::nullopt;
+  return datensatzAusAbfrage(q);
 }
 
 // Keys of the additional guides of a tour, in the order they were added.
-QList<int> zusatzguides(TVerbindung &v, int fuehrung) {
+QList<int> zusatzguides(TVerbindung &v, int fuehrung, bool *ok = nullptr) {
   QList<int> guides;
-  for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT guide FROM guidefuehrungen WHERE fuehrung = ? ORDER BY zaehler"), {fuehrung}))
-    guides << z.alsInt(QStringLiteral("guide"));
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT guide FROM guidefuehrungen WHERE fuehrung = ? ORDER BY zaehler"), {fuehrung})) {
+    if (ok)
+      *ok = false;
+    return guides;
+  }
+  while (q.next())
+    guides << q.value(0).toInt();
   return guides;
 }
 
@@ -148,14 +160,16 @@ bool Guidedoppelbuchungpruefen(TVerbindung &v, int guide, int fuehrung, bool fra
 
 // --- Derived columns --------------------------------------------------------------------------
 
-QString Fuehrungsguidesspaltebilden(TVerbindung &v, int fuehrung, int guidenr) {
+QString Fuehrungsguidesspaltebilden(TVerbindung &v, int fuehrung, int guidenr, bool *ok) {
+  if (ok)
+    *ok = true;
   QString text;
-  if (const std::optional<TDatensatz> g = guidelesen(v, guidenr))
+  if (const std::optional<TDatensatz> g = guidelesen(v, guidenr, ok))
     text = guidename(*g, false);
   if (fuehrung <= 0)
     return text;
-  for (int guide : zusatzguides(v, fuehrung)) {
-    const std::optional<TDatensatz> g = guidelesen(v, guide);
+  for (int guide : zusatzguides(v, fuehrung, ok)) {
+    const std::optional<TDatensatz> g = guidelesen(v, guide, ok);
     if (!g)
       continue;
     if (!text.isEmpty())
@@ -192,10 +206,12 @@ bool Fuehrungsspaltenaktualisieren(TVerbindung &v, int fuehrung, bool *ok) {
     return fuehrungen.letzterFehler().isEmpty() ? false : fehlschlag();
   TDatensatz neu = *alt;
 
-  const QString guides =
-      fuehrungen.zuschneiden(QStringLiteral("gebuchteguidesspalte"),
-                             Fuehrungsguidesspaltebilden(v, fuehrung, alt->alsSchluessel(QStringLiteral("guidenr"))))
-          .toString();
+  // A read that failed must not empty the guide text or zero the price: the action fails.
+  bool gelesen = true;
+  const QString guidetext = Fuehrungsguidesspaltebilden(v, fuehrung, alt->alsSchluessel(QStringLiteral("guidenr")), &gelesen);
+  if (!gelesen)
+    return fehlschlag();
+  const QString guides = fuehrungen.zuschneiden(QStringLiteral("gebuchteguidesspalte"), guidetext).toString();
   const bool guidesgeaendert = guides != alt->alsText(QStringLiteral("gebuchteguidesspalte"));
   if (guidesgeaendert)
     neu.setzen(QStringLiteral("gebuchteguidesspalte"), guides);
@@ -208,7 +224,12 @@ bool Fuehrungsspaltenaktualisieren(TVerbindung &v, int fuehrung, bool *ok) {
 
   const double preis = Themenpreisberechnen(v, alt->alsInt(QStringLiteral("themennr")), alt->alsInt(QStringLiteral("teilnehmerzahl")),
                                             alt->alsInt(QStringLiteral("zuzahlendeteilnehmer")), true,
-                                            alt->alsInt(QStringLiteral("teilnehmerermaessigt")), alt->alsDouble(QStringLiteral("preis")));
+                                            alt->alsInt(QStringLiteral("teilnehmerermaessigt")), alt->alsDouble(QStringLiteral("preis")),
+                                            &gelesen);
+  if (!gelesen)
+    return fehlschlag();
+  // Both sides are whole cents (the column is DECIMAL(10,2), the price is rounded): an
+  // unchanged price compares equal and is not written again.
   if (preis != alt->alsDouble(QStringLiteral("gesamtpreisspalte")))
     neu.setzen(QStringLiteral("gesamtpreisspalte"), preis);
 

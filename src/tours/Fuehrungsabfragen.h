@@ -57,14 +57,15 @@ bool Guidedoppelbuchungpruefen(TVerbindung &verbindung, int guide, int fuehrung,
 // --- Derived columns --------------------------------------------------------------------------
 
 // "Vidora, Rezor, Radu, P.": the main guide long, then every additional guide that exists short.
-QString Fuehrungsguidesspaltebilden(TVerbindung &verbindung, int fuehrung, int guidenr);
+// A failed read sets *ok false (a guide that is not there is left out).
+QString Fuehrungsguidesspaltebilden(TVerbindung &verbindung, int fuehrung, int guidenr, bool *ok = nullptr);
 // A text from mail or web forms: a leading "<br>" dropped, every other "<br>" a line break ("\r").
 QString Zeilenumbruechebereinigen(const QString &text);
 
 // Recomputes the derived columns of one tour: gebuchteguidesspalte, gesamtpreisspalte (own
-// price with minimum price) and the remarks cleaned of "<br>". Writes only the columns that
-// changed, in one statement. True when the guide text changed. A failed write is reported,
-// or with ok given left to the caller (*ok false).
+// price with minimum price, in cents) and the remarks cleaned of "<br>". Writes only the columns
+// that changed, in one statement. True when the guide text changed. A failed read or write
+// writes nothing and is reported, or with ok given left to the caller (*ok false).
 // No rights test of its own: it follows a save, split or assignment that was allowed.
 bool Fuehrungsspaltenaktualisieren(TVerbindung &verbindung, int fuehrung, bool *ok = nullptr);
 

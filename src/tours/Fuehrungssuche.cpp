@@ -56,7 +56,8 @@ void TModellsuchdaten::positionieren(int zeile) {
 }
 
 QString TModellsuchdaten::feldtext(int zeile, const QString &feld) {
-  return m_modell ? anzeigetext(m_modell->wert(zeile, feld)) : QString();
+  // As the list shows it, with the field's display format.
+  return m_modell ? m_modell->anzeige(zeile, m_modell->feldindex(feld)) : QString();
 }
 
 // --- The dialog --------------------------------------------------------------------------------

@@ -26,7 +26,16 @@ double Betragrunden(double betrag) {
   return gerundet / 100.0 + 0.0;  // + 0.0 turns -0.0 into 0.0
 }
 
-TThemenpreisdaten Themenpreisdatenlesen(TVerbindung &v, int themennr) {
+namespace {
+void fehlschlag(bool *ok) {
+  if (ok)
+    *ok = false;
+}
+} // namespace
+
+TThemenpreisdaten Themenpreisdatenlesen(TVerbindung &v, int themennr, bool *ok) {
+  if (ok)
+    *ok = true;
   TThemenpreisdaten d;
   if (themennr <= 0)
     return d;
@@ -34,8 +43,11 @@ TThemenpreisdaten Themenpreisdatenlesen(TVerbindung &v, int themennr) {
   if (!v.ausfuehren(q,
                     QStringLiteral("SELECT preismitteilnehmerzahlmul, preiserm, mindestpreis, preisminbispersonen, honorarprostunde "
                                    "FROM themen WHERE zaehler = ?"),
-                    {themennr}) ||
-      !q.next())
+                    {themennr})) {
+    fehlschlag(ok);
+    return d;
+  }
+  if (!q.next())
     return d;
   d.gefunden = true;
   d.mitTeilnehmerzahlmultiplizieren = q.value(0).toInt() != 0;
@@ -65,38 +77,49 @@ double Themenpreisberechnen(const TThemenpreisdaten &t, int zuzahlende, bool mit
     if (!t.mindestpreisbispersonen || *t.mindestpreisbispersonen >= zuzahlende)
       ergebnis = *t.mindestpreis;
   }
-  return ergebnis;
+  // Cent amounts times whole counts are whole cents; rounding only drops the binary rest.
+  return Betragrunden(ergebnis);
 }
 
 double Themenpreisberechnen(TVerbindung &v, int themennr, int /*geplante*/, int zuzahlende, bool mitMindestpreis, int ermaessigte,
-                            double preis) {
-  return Themenpreisberechnen(Themenpreisdatenlesen(v, themennr), zuzahlende, mitMindestpreis, ermaessigte, preis);
+                            double preis, bool *ok) {
+  return Themenpreisberechnen(Themenpreisdatenlesen(v, themennr, ok), zuzahlende, mitMindestpreis, ermaessigte, preis);
 }
 
 double Gesamtpreisberechnen(TVerbindung &v, int fuehrung, int themennr, int geplante, double preis, int zuzahlende, int ermaessigte,
-                            const QString &buchungsnr, const QString &einrichtung) {
-  double summe = Themenpreisberechnen(v, themennr, geplante, zuzahlende, true, ermaessigte, preis);
-  if (buchungsnr.isEmpty() || einrichtung != QLatin1String("Kestrafon"))
+                            const QString &buchungsnr, const QString &einrichtung, bool *ok) {
+  bool gelesen = true;
+  double summe = Themenpreisberechnen(v, themennr, geplante, zuzahlende, true, ermaessigte, preis, &gelesen);
+  if (ok)
+    *ok = gelesen;
+  if (!gelesen || buchungsnr.isEmpty() || einrichtung != QLatin1String("Kestrafon"))
     return summe;
   QSqlQuery q = v.neueAbfrage();
   if (!v.ausfuehren(q,
                     QStringLiteral("SELECT themennr, zuzahlendeteilnehmer, teilnehmerermaessigt, preis FROM fuehrungen "
                                    "WHERE buchungsnr = ? AND zaehler <> ? ORDER BY buchungsnr, von"),
-                    {buchungsnr, fuehrung}))
+                    {buchungsnr, fuehrung})) {
+    fehlschlag(ok);
     return summe;
+  }
   QHash<int, TThemenpreisdaten> themen;
   while (q.next()) {
     const int nr = q.value(0).toInt();
-    if (!themen.contains(nr))
-      themen.insert(nr, Themenpreisdatenlesen(v, nr));
+    if (!themen.contains(nr)) {
+      themen.insert(nr, Themenpreisdatenlesen(v, nr, &gelesen));
+      if (!gelesen) {
+        fehlschlag(ok);
+        return summe;
+      }
+    }
     summe += Themenpreisberechnen(themen.value(nr), q.value(1).toInt(), false, q.value(2).toInt(), q.value(3).toDouble());
   }
-  return summe;
+  return Betragrunden(summe);
 }
 
 double Gesamtpreisberechnen(TVerbindung &v, int fuehrung, int themennr, int geplante, double preis, int zuzahlende, int ermaessigte,
-                            const QString &buchungsnr) {
-  return Gesamtpreisberechnen(v, fuehrung, themennr, geplante, preis, zuzahlende, ermaessigte, buchungsnr, Einrichtunglesen());
+                            const QString &buchungsnr, bool *ok) {
+  return Gesamtpreisberechnen(v, fuehrung, themennr, geplante, preis, zuzahlende, ermaessigte, buchungsnr, Einrichtunglesen(), ok);
 }
 
 qint64 Honorarminuten(const QDateTime &von, const QDateTime &bis) {
@@ -109,33 +132,46 @@ double Honorarausstundensatz(const QDateTime &von, const QDateTime &bis, double 
   return Betragrunden(static_cast<double>(Honorarminuten(von, bis)) / 60.0 * stundensatz);
 }
 
-double Honorarberechnen(TVerbindung &v, int guidenr, int themennr, const QDateTime &von, const QDateTime &bis, bool vomGuide) {
+double Honorarberechnen(TVerbindung &v, int guidenr, int themennr, const QDateTime &von, const QDateTime &bis, bool vomGuide,
+                        bool *ok) {
+  if (ok)
+    *ok = true;
   double satz = 0.0;
   if (vomGuide) {
-    if (guidenr > 0)
-      satz = v.einzelwert(QStringLiteral("SELECT stundensatz FROM guides WHERE zaehler = ?"), {guidenr}).toDouble();
+    if (guidenr > 0) {
+      QSqlQuery q = v.neueAbfrage();
+      if (!v.ausfuehren(q, QStringLiteral("SELECT stundensatz FROM guides WHERE zaehler = ?"), {guidenr})) {
+        fehlschlag(ok);
+        return 0.0;
+      }
+      if (q.next())
+        satz = q.value(0).toDouble();
+    }
   } else {
-    satz = Themenpreisdatenlesen(v, themennr).honorarprostunde;
+    satz = Themenpreisdatenlesen(v, themennr, ok).honorarprostunde;
   }
   return Honorarausstundensatz(von, bis, satz);
 }
 
-double Honorarberechnen(TVerbindung &v, int guidenr, int themennr, const QDateTime &von, const QDateTime &bis) {
-  return Honorarberechnen(v, guidenr, themennr, von, bis, Konfig.honorarabhaengigvomguide);
+double Honorarberechnen(TVerbindung &v, int guidenr, int themennr, const QDateTime &von, const QDateTime &bis, bool *ok) {
+  return Honorarberechnen(v, guidenr, themennr, von, bis, Konfig.honorarabhaengigvomguide, ok);
 }
 
-void Fuehrungvorbelegen(TVerbindung &v, TDatensatz &fuehrung, const QString &honorarmittel, const QString &zahlungsart) {
+bool Fuehrungvorbelegen(TVerbindung &v, TDatensatz &fuehrung, const QString &honorarmittel, const QString &zahlungsart) {
+  bool ok = true;
   if (!honorarmittel.isEmpty() && honorarmittel != QLatin1String("leer")) {
     // BINARY: the name must match exactly, letter case and accents included.
-    const QVariant nr =
-        v.einzelwert(QStringLiteral("SELECT zaehler FROM honorarmittel WHERE BINARY honorarmittel = ? ORDER BY zaehler LIMIT 1"),
-                     {honorarmittel});
-    if (!nr.isNull())
-      fuehrung.setzen(QStringLiteral("honorarmittelzaehler"), nr.toInt());
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM honorarmittel WHERE BINARY honorarmittel = ? ORDER BY zaehler LIMIT 1"),
+                      {honorarmittel}))
+      ok = false;
+    else if (q.next())
+      fuehrung.setzen(QStringLiteral("honorarmittelzaehler"), q.value(0).toInt());
   }
   fuehrung.setzen(QStringLiteral("zahlungsart"), zahlungsart);
+  return ok;
 }
 
-void Fuehrungvorbelegen(TVerbindung &v, TDatensatz &fuehrung) {
-  Fuehrungvorbelegen(v, fuehrung, Konfig.DefaultAngebotewerte.Honorarmittel, Konfig.default_zahlungsart);
+bool Fuehrungvorbelegen(TVerbindung &v, TDatensatz &fuehrung) {
+  return Fuehrungvorbelegen(v, fuehrung, Konfig.DefaultAngebotewerte.Honorarmittel, Konfig.default_zahlungsart);
 }

@@ -7,7 +7,12 @@
 class TVerbindung;
 class TDatensatz;
 
-// Prices of tours and fees of guides. Amounts are euro as double, counts are int.
+// Prices of tours and fees of guides. Amounts are euro as double, counts are int. Money columns
+// are DECIMAL(10,2); what is computed here comes back rounded to cents, so that a stored total
+// reads as it was shown (4.35 x 3 is 13.05, not 13.049999999999999).
+//
+// The routines that read the database tell a failed read (*ok false) from a row that is not
+// there: a price computed from a topic that could not be read must never be stored.
 
 // Rounds to cents; an exact half cent (as the amount reads in decimals) goes to the even cent.
 double Betragrunden(double betrag);
@@ -21,23 +26,24 @@ struct TThemenpreisdaten {
   std::optional<int> mindestpreisbispersonen;    // preisminbispersonen
   double honorarprostunde = 0.0;
 };
-TThemenpreisdaten Themenpreisdatenlesen(TVerbindung &verbindung, int themennr);
+// A topic that is not there: gefunden false, *ok stays true.
+TThemenpreisdaten Themenpreisdatenlesen(TVerbindung &verbindung, int themennr, bool *ok = nullptr);
 
 // The price of one tour: price × paying (or the flat price), plus the reduced price per reduced
 // participant (once for a flat price) when the price is above 0, raised to the topic's minimum
 // price when asked for and the paying count does not exceed preisminbispersonen.
-// An unknown topic gives 0.
+// An unknown topic gives 0. The result is rounded to cents.
 double Themenpreisberechnen(const TThemenpreisdaten &thema, int zuzahlende, bool mitMindestpreis, int ermaessigte, double preis);
 double Themenpreisberechnen(TVerbindung &verbindung, int themennr, int geplante, int zuzahlende, bool mitMindestpreis,
-                            int ermaessigte, double preis);
+                            int ermaessigte, double preis, bool *ok = nullptr);
 
 // Total price of a booking: the tour's own price with minimum price; for the institution
 // "Kestrafon" plus the prices (without minimum) of the other tours under the same booking number.
 double Gesamtpreisberechnen(TVerbindung &verbindung, int fuehrung, int themennr, int geplante, double preis, int zuzahlende,
-                            int ermaessigte, const QString &buchungsnr, const QString &einrichtung);
+                            int ermaessigte, const QString &buchungsnr, const QString &einrichtung, bool *ok = nullptr);
 // The same with the institution from config.ini.
 double Gesamtpreisberechnen(TVerbindung &verbindung, int fuehrung, int themennr, int geplante, double preis, int zuzahlende,
-                            int ermaessigte, const QString &buchungsnr);
+                            int ermaessigte, const QString &buchungsnr, bool *ok = nullptr);
 
 // Whole minutes between the two moments, whatever their order; 0 when one is empty.
 qint64 Honorarminuten(const QDateTime &von, const QDateTime &bis);
@@ -46,12 +52,14 @@ double Honorarausstundensatz(const QDateTime &von, const QDateTime &bis, double 
 // The guide fee: the guide's stundensatz when vomGuide, else the topic's honorarprostunde
 // (0 when the guide or topic is not found).
 double Honorarberechnen(TVerbindung &verbindung, int guidenr, int themennr, const QDateTime &von, const QDateTime &bis,
-                        bool vomGuide);
+                        bool vomGuide, bool *ok = nullptr);
 // The same with Konfig.honorarabhaengigvomguide.
-double Honorarberechnen(TVerbindung &verbindung, int guidenr, int themennr, const QDateTime &von, const QDateTime &bis);
+double Honorarberechnen(TVerbindung &verbindung, int guidenr, int themennr, const QDateTime &von, const QDateTime &bis,
+                        bool *ok = nullptr);
 
 // Presets of a new tour row: the fee source named honorarmittel (exact name; none for "" and
-// "leer") and the payment type. Sets fields only; the caller stores the row.
-void Fuehrungvorbelegen(TVerbindung &verbindung, TDatensatz &fuehrung, const QString &honorarmittel, const QString &zahlungsart);
+// "leer") and the payment type. Sets fields only; the caller stores the row. False when the fee
+// sources could not be read (the payment type is set all the same).
+bool Fuehrungvorbelegen(TVerbindung &verbindung, TDatensatz &fuehrung, const QString &honorarmittel, const QString &zahlungsart);
 // The same with Konfig.DefaultAngebotewerte.Honorarmittel and Konfig.default_zahlungsart.
-void Fuehrungvorbelegen(TVerbindung &verbindung, TDatensatz &fuehrung);
+bool Fuehrungvorbelegen(TVerbindung &verbindung, TDatensatz &fuehrung);

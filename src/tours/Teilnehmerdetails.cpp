@@ -103,7 +103,13 @@ bool TTeilnehmerdetails::fuehrungLaden(TVerbindung &v, int fuehrung) {
   fuehrungermaessigt = f.alsInt(QStringLiteral("teilnehmerermaessigt"));
   fuehrungfrei = f.alsInt(QStringLiteral("teilnehmerfrei"));
   Preis = f.alsDouble(QStringLiteral("preis"));
-  Themenpreis = Themenpreisdatenlesen(v, f.alsInt(QStringLiteral("themennr")));
+  bool gelesen = true;
+  Themenpreis = Themenpreisdatenlesen(v, f.alsInt(QStringLiteral("themennr")), &gelesen);
+  if (!gelesen) {
+    // Without the topic the price shown would be 0.
+    Meldungen::hinweis(kFehler);
+    return false;
+  }
 
   zusammenTeilnehmer = fuehrungTeilnehmer;
   zusammenzuzahlen = fuehrungzuzahlen;

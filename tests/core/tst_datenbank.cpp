@@ -1,4 +1,5 @@
 #include "Testdatenbank.h"
+#include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
@@ -225,6 +226,42 @@ private slots:
     QCOMPARE(zahl(db.verbindung(), "SELECT buchungsnr FROM einstellungen"), 77);
     Konfigurationladen();
     QCOMPARE(Konfig.AnsprechpartnerimHausFuehrungRaumMailadresse, QString());
+  }
+
+  // The end of a tour in the lists: a time only or date and time, as the settings say, from the
+  // start of the data module and after every load of the settings.
+  void fuehrungsendeWieEingestellt() {
+    Testdatenbank &db = *m_db;
+    TESTDATENBANK(db);
+    QVERIFY(db.sqlLaden("DELETE FROM fuehrungen;"
+                        "INSERT INTO fuehrungen (zaehler, von, bis) VALUES (1, '2024-05-10 10:00', '2024-05-10 11:30');"));
+    Konfig.FuehrungbisnuralsUhrzeitanzeigen = true;  // read at login, before the data module exists
+    TDatenbank d;
+    QVERIFY2(d.oeffnen(db.daten()), qPrintable(d.letzterFehler()));
+    TFuehrungsfilter f;
+    f.beginn = f.ende = QDate(2024, 5, 10);
+    f.stornosanzeigen = true;
+    QVERIFY(d.Fuehrungenanzeigen(f));
+    TTMSDBFalkonGrid grid;
+    grid.setDatenquelle(&d.SQLFuehrungen);
+    const int bis = grid.spaltenindex("bis");
+    QVERIFY(bis >= 0);
+    QCOMPARE(grid.zellentext(bis, 0), QString("11:30"));
+    QCOMPARE(grid.model()->index(0, bis).data().toString(), QString("11:30"));
+    QCOMPARE(grid.zellentext(grid.spaltenindex("von"), 0), QString("10.05.2024 10:00:00"));  // its own form
+
+    const QString ini = m_ordner.filePath("config.ini");
+    QFile datei(ini);
+    QVERIFY(datei.open(QIODevice::WriteOnly));
+    datei.write("[Fuehrungen]\r\nbisnuralsUhrzeitanzeigen=0\r\n");
+    datei.close();
+    Konfigurationladen();
+    const QString zeile = grid.zellentext(bis, 0);
+    QVERIFY(d.Fuehrungenanzeigen(f));  // the format belongs to the field and stays for new rows
+    const QString neu = grid.model()->index(0, bis).data().toString();
+    QFile::remove(ini);
+    QCOMPARE(zeile, QString("10.05.2024, 11:30"));
+    QCOMPARE(neu, QString("10.05.2024, 11:30"));
   }
 
   void schliessenMeldetNurDenAngemeldetenAb_data() {

@@ -5,6 +5,7 @@
 #include "core/Programmordner.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
+#include "addresses/Adressroutinen.h"
 #include "resources/Erinnerungen.h"
 
 #include <QComboBox>
@@ -162,7 +163,10 @@ private slots:
       QVERIFY(!ohne.Bearbeitenknopf->isEnabled());  // no address editor yet
     }
     QList<int> geoeffnet;
-    TErinnerungen::Adresseditorsetzen([&](QWidget *, int nr) { geoeffnet << nr; });
+    Adresseditorsetzen([&](QWidget *, int nr, const QString &, int) {
+      geoeffnet << nr;
+      return false;
+    });
     TErinnerungen f;
     QVERIFY(f.Bearbeitenknopf->isEnabled());
     f.Grid->selectRow(0);  // the first data row
@@ -175,7 +179,7 @@ private slots:
     QCOMPARE(geoeffnet.size(), 1);
     QCOMPARE(Meldungen::gezeigt(), QStringList{"Sie haben keine Berechtigung diesen Datensatz zu öffnen."});
     QVERIFY(m_db.sqlLaden("DELETE FROM gruppenbrechtigungen WHERE gruppennr = 1;"));
-    TErinnerungen::Adresseditorsetzen({});
+    Adresseditorsetzen({});
   }
 };
 

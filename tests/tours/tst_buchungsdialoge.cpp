@@ -424,6 +424,31 @@ private slots:
     QCOMPARE(z[3].alsDouble("gesamtpreisspalte"), 40.0);
   }
 
+  // The topic cannot be read: the dialog does not open on a price of 0, and a save that cannot
+  // recompute the price stores neither the counts nor a price of 0.
+  void teilnehmerOhneLesbaresThema() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gesamtpreisspalte = 41 WHERE zaehler = 5; RENAME TABLE themen TO themen_weg;"));
+    TTeilnehmerdetails d;
+    const bool geladen = d.fuehrungLaden(v(), 5);
+    QVERIFY(m_db.sqlLaden("RENAME TABLE themen_weg TO themen;"));
+    QVERIFY(!geladen);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Fehlerhafte SQL-Abfrage."});
+
+    Meldungen::gezeigtLeeren();
+    QVERIFY(d.fuehrungLaden(v(), 5));
+    d.show();
+    d.zEdit->setValue(10);
+    QTest::mouseClick(d.OKButton, Qt::LeftButton);
+    QVERIFY(m_db.sqlLaden("RENAME TABLE themen TO themen_weg;"));
+    const bool gespeichert = Teilnehmerdetailsspeichern(v(), d);
+    QVERIFY(m_db.sqlLaden("RENAME TABLE themen_weg TO themen;"));
+    QVERIFY(!gespeichert);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Fehlerhafte SQL-Abfrage."});
+    QCOMPARE(zahlentext(zahlen().first()), QString("5:14/12/2/0"));
+    QCOMPARE(zahlen().first().alsDouble("gesamtpreisspalte"), 41.0);
+  }
+
   void teilnehmerAbbrechen() {
     TESTDATENBANK(m_db);
     TTeilnehmerdetails d;

@@ -274,6 +274,80 @@ private slots:
     QCOMPARE(fuehrung(teile[0]).alsDouble("gesamtpreisspalte"), 45.0);
   }
 
+  void gesamtpreisInCent() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE themen SET preiserm = NULL, mindestpreis = NULL WHERE zaehler = 1;"
+                          "UPDATE fuehrungen SET preis = 4.35, zuzahlendeteilnehmer = 3, teilnehmerermaessigt = 0 WHERE zaehler = 10;"));
+    bool ok = false;
+    Fuehrungsspaltenaktualisieren(v(), 10, &ok);
+    QVERIFY(ok);
+    QCOMPARE(v().einzelwert("SELECT CAST(gesamtpreisspalte AS CHAR) FROM fuehrungen WHERE zaehler = 10").toString(), QString("13.05"));
+    QVERIFY(fuehrung(10).alsDouble("gesamtpreisspalte") == 13.05);
+    // Read back it equals the computed price: nothing is written again.
+    QVERIFY(m_db.sqlLaden("CREATE TRIGGER schreibfehler BEFORE UPDATE ON fuehrungen FOR EACH ROW "
+                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'gesperrt';"));
+    Fuehrungsspaltenaktualisieren(v(), 10, &ok);
+    QVERIFY(ok);
+  }
+
+  // A table that cannot be read makes the action fail: no guide text emptied, no price of 0
+  // stored, no copy or part written. A topic that is not there is no failure.
+  void lesefehlerSchreibtNichts_data() {
+    QTest::addColumn<QString>("tabelle");
+    QTest::addColumn<QString>("aktion");
+    QTest::newRow("Thema: Spalten") << "themen" << "spalten";
+    QTest::newRow("Guide: Spalten") << "guides" << "spalten";
+    QTest::newRow("weitere Guides: Spalten") << "guidefuehrungen" << "spalten";
+    QTest::newRow("Thema: Kopie") << "themen" << "kopie";
+    QTest::newRow("Thema: Teilung") << "themen" << "teilung";
+    QTest::newRow("Guide: Teilung mit Guidehonorar") << "guides" << "teilung";
+  }
+  void lesefehlerSchreibtNichts() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, tabelle);
+    QFETCH(QString, aktion);
+    QVERIFY(Fuehrungsspaltenaktualisieren(v(), 10));
+    QCOMPARE(fuehrung(10).alsDouble("gesamtpreisspalte"), 41.0);
+    QVERIFY(v().aendern("UPDATE fuehrungen SET zuzahlendeteilnehmer = 14 WHERE zaehler = 10") == 1);
+    const int anzahl = v().einzelwert("SELECT COUNT(*) FROM fuehrungen").toInt();
+
+    TFuehrungsvorgaben vorgaben = FuehrungsvorgabenausKonfig();
+    vorgaben.honorarabhaengigvomguide = tabelle == "guides";
+    vorgaben.schreibrecht = true;
+    QVERIFY(m_db.sqlLaden(QString("RENAME TABLE %1 TO %1_weg;").arg(tabelle)));
+    bool erfolg = false;
+    if (aktion == "spalten")
+      Fuehrungsspaltenaktualisieren(v(), 10);  // judged by the message and the columns below
+    else if (aktion == "kopie")
+      erfolg = Fuehrungkopieren(v(), 10, um(14), um(15), vorgaben) > 0;
+    else
+      erfolg = Fuehrungaufsplitten(
+          v(), 10,
+          [](TSplittwahl &w) {
+            w.teile = 2;
+            return true;
+          },
+          vorgaben);
+    QVERIFY(m_db.sqlLaden(QString("RENAME TABLE %1_weg TO %1;").arg(tabelle)));
+
+    QVERIFY(!erfolg);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Fehlerhafte SQL-Abfrage."});
+    const TDatensatz f = fuehrung(10);
+    QCOMPARE(f.alsDouble("gesamtpreisspalte"), 41.0);
+    QCOMPARE(f.alsText("gebuchteguidesspalte"), QString("Vidora, Rezor, Radu, P."));
+    QCOMPARE(f.alsInt("teilnehmerzahl"), 15);
+    QCOMPARE(v().einzelwert("SELECT COUNT(*) FROM fuehrungen").toInt(), anzahl);
+
+    // The topic row itself is missing: the price is 0, as for a tour without a topic.
+    Meldungen::gezeigtLeeren();
+    QVERIFY(v().aendern("UPDATE fuehrungen SET themennr = 999 WHERE zaehler = 10") == 1);
+    bool ok = false;
+    Fuehrungsspaltenaktualisieren(v(), 10, &ok);
+    QVERIFY(ok);
+    QCOMPARE(fuehrung(10).alsDouble("gesamtpreisspalte"), 0.0);
+    QVERIFY(Meldungen::gezeigt().isEmpty());
+  }
+
   // --- planner --------------------------------------------------------------------------------
 
   void planungNurMitFenster() {

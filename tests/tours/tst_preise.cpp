@@ -1,7 +1,9 @@
 #include "Testdatenbank.h"
+#include "platform/Abfragemodell.h"
 #include "platform/Datensatz.h"
 #include "tours/Preise.h"
 
+#include <QFile>
 #include <QtTest>
 
 namespace {
@@ -13,6 +15,24 @@ TThemenpreisdaten thema(bool multiplizieren, double ermaessigt, std::optional<do
   t.mindestpreis = mindest;
   t.mindestpreisbispersonen = bis;
   return t;
+}
+
+// Every money column with the type it must have.
+const QList<std::pair<QString, QString>> kGeldspalten = {
+    {"fuehrungen.preis", "decimal(10,2)"},     {"fuehrungen.gesamtpreisspalte", "decimal(10,2)"},
+    {"fuehrungen.honorar", "decimal(10,2)"},   {"themen.preis", "decimal(10,2)"},
+    {"themen.preiserm", "decimal(10,2)"},      {"themen.mindestpreis", "decimal(10,2)"},
+    {"themen.honorarprostunde", "decimal(10,2)"}, {"unterthemen.preis", "decimal(10,2)"},
+    {"unterthemen.preiserm", "decimal(10,2)"}, {"guides.stundensatz", "decimal(10,2)"},
+    {"raumbelegungen.preis", "decimal(10,2)"}, {"besucherprozentsaetze.prozentsatz", "decimal(7,3)"},
+};
+
+QString spaltentyp(TVerbindung &v, const QString &tabelleSpalte) {
+  const QStringList t = tabelleSpalte.split('.');
+  return v.einzelwert("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                      "AND TABLE_NAME = ? AND COLUMN_NAME = ?",
+                      {t[0], t[1]})
+      .toString();
 }
 } // namespace
 
@@ -132,12 +152,129 @@ private slots:
     QCOMPARE(Gesamtpreisberechnen(v, 0, 1, 10, 5.0, 30, 0, "00042", "Kestrafon"), 250.0);
   }
 
+  // --- money columns --------------------------------------------------------------------------
+
+  void geldspaltenSindDezimal_data() {
+    QTest::addColumn<QString>("spalte");
+    QTest::addColumn<QString>("typ");
+    for (const auto &[spalte, typ] : kGeldspalten)
+      QTest::newRow(qPrintable(spalte)) << spalte << typ;
+  }
+  void geldspaltenSindDezimal() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, spalte);
+    QFETCH(QString, typ);
+    QCOMPARE(spaltentyp(m_db.verbindung(), spalte), typ);
+  }
+
+  // A new amount column written as DOUBLE or FLOAT shows up here; only hours stay floating-point.
+  void nurStundenSindGleitkomma() {
+    TESTDATENBANK(m_db);
+    QStringList spalten;
+    for (const TDatensatz &z : m_db.verbindung().zeilen(
+             "SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME) AS spalte FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+             "AND DATA_TYPE IN ('double', 'float', 'real') ORDER BY TABLE_NAME, COLUMN_NAME"))
+      spalten << z.alsText("spalte");
+    QCOMPARE(spalten, (QStringList{"themen.laenge", "themen.pausenachfuehrung", "unterthemen.laenge"}));
+  }
+
+  void betragWirdAufCentGespeichertUndGelesen() {
+    TESTDATENBANK(m_db);
+    TVerbindung &v = m_db.verbindung();
+    // 4.35 x 3 in doubles is 13.049999999999999.
+    QVERIFY(4.35 * 3 != 13.05);
+    const double preis = Themenpreisberechnen(thema(true, 0.0), 3, true, 0, 4.35);
+    QVERIFY(preis == 13.05);
+    QVERIFY(v.aendern("DELETE FROM fuehrungen") >= 0);
+    for (int i = 1; i <= 3; ++i)
+      QCOMPARE(v.aendern("INSERT INTO fuehrungen (zaehler, preis, gesamtpreisspalte) VALUES (?, ?, ?)", {i, 4.35, preis}), 1);
+    QCOMPARE(v.einzelwert("SELECT CAST(gesamtpreisspalte AS CHAR) FROM fuehrungen WHERE zaehler = 1").toString(), QString("13.05"));
+
+    // QMYSQL hands DECIMAL over as a double (default precision policy): readers, sums and grids
+    // see the nearest double of the stored cents.
+    const TDatensatz z = v.zeilen("SELECT gesamtpreisspalte FROM fuehrungen WHERE zaehler = 1").value(0);
+    QCOMPARE(z.wert("gesamtpreisspalte").typeId(), int(QMetaType::Double));
+    QVERIFY(z.alsDouble("gesamtpreisspalte") == 13.05);
+    QCOMPARE(anzeigetext(z.wert("gesamtpreisspalte")), QString("13,05"));
+    const QVariant summe = v.einzelwert("SELECT SUM(gesamtpreisspalte) FROM fuehrungen");
+    QVERIFY(summe.toDouble() == 39.15);
+    QCOMPARE(anzeigetext(summe), QString("39,15"));
+    // A value with more decimals than the column is stored in cents.
+    QCOMPARE(v.aendern("UPDATE fuehrungen SET preis = ? WHERE zaehler = 1", {4.35 * 3}), 1);
+    QVERIFY(v.einzelwert("SELECT preis FROM fuehrungen WHERE zaehler = 1").toDouble() == 13.05);
+  }
+
+  // What an existing installation runs once: old DOUBLE columns become those of the schema.
+  void aenderungsdateiStelltGeldspaltenUm() {
+    TESTDATENBANK(m_db);
+    QStringList zurueck;
+    for (const auto &[spalte, typ] : kGeldspalten) {
+      const QStringList t = spalte.split('.');
+      zurueck << QString("ALTER TABLE `%1` MODIFY COLUMN `%2` DOUBLE NULL;").arg(t[0], t[1]);
+    }
+    QVERIFY(m_db.sqlLaden(zurueck.join('\n') +
+                          "DELETE FROM fuehrungen; INSERT INTO fuehrungen (zaehler, gesamtpreisspalte) VALUES (1, 13.049999999999999);"));
+    QCOMPARE(spaltentyp(m_db.verbindung(), "fuehrungen.gesamtpreisspalte"), QString("double"));
+
+    QFile datei(Testdatenbank::quellordner() + "/db/aenderungen/0001-geldspalten.sql");
+    QVERIFY(datei.open(QIODevice::ReadOnly));
+    const QString aenderung = QString::fromUtf8(datei.readAll());
+    QVERIFY2(m_db.sqlLaden(aenderung), qPrintable(m_db.fehler()));
+    QVERIFY2(m_db.sqlLaden(aenderung), qPrintable(m_db.fehler()));  // a second run changes nothing
+    for (const auto &[spalte, typ] : kGeldspalten)
+      QCOMPARE(spaltentyp(m_db.verbindung(), spalte), typ);
+    QCOMPARE(m_db.verbindung().einzelwert("SELECT CAST(gesamtpreisspalte AS CHAR) FROM fuehrungen").toString(), QString("13.05"));
+  }
+
+  // A failed read is not a missing row: the caller learns of it and stores no price of 0.
+  void lesefehlerWirdGemeldet() {
+    TESTDATENBANK(m_db);
+    TVerbindung &v = m_db.verbindung();
+    QVERIFY(m_db.sqlLaden("DELETE FROM themen; DELETE FROM guides; DELETE FROM honorarmittel;"
+                          "INSERT INTO themen (zaehler, thema, preismitteilnehmerzahlmul, honorarprostunde) VALUES (1, 'A', 1, 24);"
+                          "INSERT INTO guides (zaehler, name, stundensatz) VALUES (3, 'Vidora', 40);"
+                          "INSERT INTO honorarmittel (zaehler, honorarmittel) VALUES (4, 'Drittmittel');"));
+    const QDateTime von(QDate(2024, 5, 10), QTime(10, 0)), bis = von.addSecs(90 * 60);
+    bool ok = false;
+    // Rows that are not there: 0 and ok.
+    QCOMPARE(Themenpreisberechnen(v, 99, 0, 3, true, 0, 4.35, &ok), 0.0);
+    QVERIFY(ok);
+    QCOMPARE(Honorarberechnen(v, 77, 1, von, bis, true, &ok), 0.0);
+    QVERIFY(ok);
+    QCOMPARE(Themenpreisberechnen(v, 1, 0, 3, true, 0, 4.35, &ok), 13.05);
+    QVERIFY(ok);
+
+    // Tables that cannot be read; they are given back before anything is checked.
+    QVERIFY(m_db.sqlLaden("RENAME TABLE themen TO themen_weg, guides TO guides_weg, honorarmittel TO honorarmittel_weg;"));
+    QList<bool> gelesen(6, true);
+    Themenpreisdatenlesen(v, 1, &gelesen[0]);
+    Themenpreisberechnen(v, 1, 0, 3, true, 0, 4.35, &gelesen[1]);
+    Gesamtpreisberechnen(v, 1, 1, 3, 4.35, 3, 0, "", "Morwenstal", &gelesen[2]);
+    Honorarberechnen(v, 3, 1, von, bis, false, &gelesen[3]);
+    Honorarberechnen(v, 3, 1, von, bis, true, &gelesen[4]);
+    TDatensatz f("fuehrungen", {"zaehler", "honorarmittelzaehler", "zahlungsart"});
+    gelesen[5] = Fuehrungvorbelegen(v, f, "Drittmittel", "bar");
+    QVERIFY(m_db.sqlLaden("RENAME TABLE themen_weg TO themen, guides_weg TO guides, honorarmittel_weg TO honorarmittel;"));
+    QCOMPARE(gelesen, QList<bool>(6, false));
+    QVERIFY(f.istNull("honorarmittelzaehler"));
+
+    // The other tours of a booking number cannot be read: the total is not complete.
+    QVERIFY(m_db.sqlLaden("RENAME TABLE fuehrungen TO fuehrungen_weg;"));
+    bool kestrafon = true, andere = false;
+    Gesamtpreisberechnen(v, 1, 1, 3, 4.35, 3, 0, "00042", "Kestrafon", &kestrafon);
+    const double eigener = Gesamtpreisberechnen(v, 1, 1, 3, 4.35, 3, 0, "00042", "Morwenstal", &andere);
+    QVERIFY(m_db.sqlLaden("RENAME TABLE fuehrungen_weg TO fuehrungen; DELETE FROM honorarmittel;"));
+    QVERIFY(!kestrafon);
+    QVERIFY(andere);
+    QCOMPARE(eigener, 13.05);
+  }
+
   void vorbelegungSuchtDasHonorarmittelGenau() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("INSERT INTO honorarmittel (zaehler, honorarmittel) VALUES (4, 'Drittmittel'), (5, 'drittmittel');"));
     TVerbindung &v = m_db.verbindung();
     TDatensatz f("fuehrungen", {"zaehler", "honorarmittelzaehler", "zahlungsart"});
-    Fuehrungvorbelegen(v, f, "drittmittel", "bar");
+    QVERIFY(Fuehrungvorbelegen(v, f, "drittmittel", "bar"));
     QCOMPARE(f.alsInt("honorarmittelzaehler"), 5);
     QCOMPARE(f.alsText("zahlungsart"), QString("bar"));
 

@@ -192,6 +192,9 @@ private slots:
     QTest::newRow("Unterstrich wörtlich") << "Mei_" << 0 << QStringList{"601"};
     QTest::newRow("Abteilung") << "Kunst" << 0 << QStringList{"901"};
     QTest::newRow("nichts") << "Xaver" << 0 << QStringList{};
+    // Without a beginning every address would match: nothing is searched.
+    QTest::newRow("leer") << "" << 0 << QStringList{};
+    QTest::newRow("nur Leerzeichen") << "  " << 2025 << QStringList{};
   }
   void anschriftensuche() {
     TESTDATENBANK(m_db);
@@ -241,6 +244,12 @@ private slots:
     QCOMPARE(d.Grid->item(0, 2)->text(), QString("10.05.2025 10:00:00"));
     QCOMPARE(d.Grid->item(0, 3)->text(), QString("Rundgang"));
     QCOMPARE(d.Grid->columnWidth(3), 300);
+    // An empty box is refused with a message; the grid keeps what it shows.
+    d.Edit1->setText(" ");
+    QTest::keyClick(d.Edit1, Qt::Key_Return);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Bitte geben Sie mindestens ein Zeichen des Namens ein."});
+    QCOMPARE(d.Grid->rowCount(), 3);
+    QVERIFY(d.isVisible());
     bild(&d, "Ansprechpartnersuche");
     d.show();
     d.CheckBox2->click();

@@ -1,0 +1,143 @@
+#pragma once
+#include "platform/Datensatz.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+
+class QWidget;
+
+// Routines that every window touching addresses calls. An address is a row of gruppen:
+// an institution (institution set, the business block is its address), a person, or a
+// contact person (ansprechpartnervon = key of its main address). They work through the
+// table objects of the data module (Datenbank()); without one they do nothing and answer
+// 0 or false. Keys are given explicitly: no routine depends on where a window left a row.
+
+// --- Creating addresses ---------------------------------------------------------------
+
+// Appends a new address with the defaults of a new address: creator, angelegtam and
+// letzteaenderung now, letzteaenderungvon the user's full name, institution = !person,
+// datennichtweiterverarbeit no, the default payment type, telefon "+49 30 " when
+// Fuherung4930inTeleintragen is set; in Larvenau also the user's origin, the reminder and
+// contact flags no, staat and staatdienst "Deutschland", auswebabfrage and webimport =
+// ausBuchung. werte (columns of gruppen; others are ignored) are set on top, so a caller
+// that makes an address from a typed name writes it in the same statement.
+// Answers the new key, 0 when the write failed (reported: "Fehlerhafte SQL-Abfrage.").
+// *zeile gets the stored row, usable as the snapshot of later saves.
+// No rights test of its own: the creating window tests its right first.
+int Gruppeanlegen(bool ausBuchung, bool person, const QVariantMap &werte = {}, TDatensatz *zeile = nullptr);
+
+// Appends a contact person of the address gruppe: creator and stamps (not
+// letzteaenderungvon), institution and datennichtweiterverarbeit no, anrede "Frau", the
+// user's origin, auswebabfrage and webimport = ausBuchung, then werte on top. Answers the
+// new key; 0 for gruppe <= 0 (nothing written) or a failed write (reported).
+int Ansprechpartneranlegen(int gruppe, bool ausBuchung, const QVariantMap &werte = {}, TDatensatz *zeile = nullptr);
+
+// --- Deleting ---------------------------------------------------------------------------
+
+// Deletes the address after the question "Gruppendatensatz "<name>" wirklich löschen?" and,
+// when tours or room bookings name it as group, a second question that names them. Those
+// tours and room bookings are left without group and contact; the address's permission,
+// category, distribution-list and billing rows go with it; a history row "Datensatz
+// gelöscht" (the address's name as table text) is written; all in one transaction. Its
+// contact persons stay. Needs the address write right ("Sie haben keine Schreibrechte.").
+// True only when the address was deleted; a key that is not there asks nothing.
+bool Gruppeloeschen(int gruppe, QWidget *eltern = nullptr);
+
+// --- Tests ------------------------------------------------------------------------------
+
+// True when the logged-in user may open the address: it has no gruppenbrechtigungen rows,
+// or one of them names the user. A failed read answers false.
+bool Gruppenberechtigungpruefen(int gruppe);
+
+// True when another address (key other than eigenerSchluessel) has this name, exactly this
+// organisation (empty and NULL alike) and the same street: strasse, or strassedienst when
+// strasse is empty, compared without letter case, blanks and "-", with "ß" as "ss".
+bool Gruppedoppeltpruefen(const QString &name, const QString &strasse, int eigenerSchluessel, const QString &organisation);
+// The street as the duplicate test compares it.
+QString Strassevergleichstext(const QString &strasse);
+
+// --- Address editor ---------------------------------------------------------------------
+
+// The address editor belongs to a window of its own, which registers itself here. It is
+// shown modally on the address (hauptadressname not empty: the label "Ansprechpartnerdatensatz
+// von <name>" above it) and answers whether the address was changed.
+using TAdresseditor = std::function<bool(QWidget *eltern, int gruppe, const QString &hauptadressname, int fuehrungsnr)>;
+void Adresseditorsetzen(TAdresseditor editor);
+// Without a registered editor the buttons that would open it stay disabled.
+bool Adresseditorverfuegbar();
+
+// Opens the address editor on the address when oeffnen is set and the address exists:
+// shown when Gruppenberechtigungpruefen allows it, else "Sie haben keine Berechtigung diesen
+// Datensatz zu öffnen.". fuehrungsnr -1 for none. True when the editor was shown;
+// *geaendert tells whether it changed the address. Without oeffnen it only answers whether
+// the address exists.
+bool Adresseoeffnen(int gruppe, bool oeffnen, const QString &hauptadressname = {}, int fuehrungsnr = -1,
+                    QWidget *eltern = nullptr, bool *geaendert = nullptr);
+
+// --- Billing address --------------------------------------------------------------------
+
+struct TRechnungsadresse {
+  QString name, strasse, plz, ort, anrede, blz, bankkontonr;
+};
+// Gives the address a billing row when it has none (key <= 0: nothing). False when the
+// write failed (reported).
+bool Rechnungsadresseanlegen(int gruppe);
+// The billing row of the address as it is (empty fields stay empty); without one the
+// address's own name, street, postal code, place and salutation with empty bank fields.
+// False (adresse unchanged) for a key <= 0 or when neither exists.
+bool Rechnungsadresselesen(int gruppe, TRechnungsadresse &adresse);
+
+// --- Derived display columns ------------------------------------------------------------
+
+// The address block of a letter for an address row (built by the letter routines, which
+// register it here). Without it briefkopfspalte is left as it is.
+using TBriefkopfbildner = std::function<QString(const TDatensatz &gruppe)>;
+void Briefkopfbildnersetzen(TBriefkopfbildner bildner);
+
+// Sets namespalte, adressedienstspalte, adresseprivatspalte, telefonspalte, mailspalte,
+// kategoriespalte (the category names, in the order of their keys) and, with a registered
+// builder, briefkopfspalte of the row from its own columns. Lines are separated by "\r".
+void Gruppenspaltenberechnen(TDatensatz &gruppe, const QStringList &kategorien);
+// The names of the address's categories, by category key; links to missing ones skipped.
+QStringList Gruppenkategorienermitteln(int gruppe);
+// Recomputes the derived columns of a stored address and writes those that changed, with
+// the row locked meanwhile. False when the address is missing or a statement failed (not
+// reported: the columns are only a display aid).
+bool Gruppenspaltenaktualisieren(int gruppe);
+
+// --- Texts ------------------------------------------------------------------------------
+
+// "+49 30 123456": plus and country code, area code without its 0, subscriber number.
+// "030 123456", "(030) 123 456", "0049 30 123456" and "123456" all give "+49 30 123456";
+// an empty text and "+49 30" give an empty text. A number that cannot be read clearly
+// (letters or other signs, a country code run into the number, no split between area code
+// and number, an area code that is not only digits) comes back unchanged.
+QString Telefonnummernormalisieren(const QString &nummer, bool vorwahlbehalten = false);
+
+// "Sehr geehrte Frau" / "Sehr geehrter Herr" (with " Abgeordnete"/" Abgeordneter" when the
+// organisation contains "Bundestag"), else "Sehr geehrte Damen und Herren".
+QString Briefanredevorschlagen(const QString &anrede, const QString &organisation);
+
+// The mail addresses of the rows, joined by trenner: email1dienst when the row has it and
+// it is filled, else the first of email, email2, email2dienst that the row has; only texts
+// with "@".
+QString Mailadressenlisteerstellen(const QList<TDatensatz> &zeilen, const QString &trenner);
+
+// --- Origins ----------------------------------------------------------------------------
+
+// Adds every origin name of the users (nutzer.herkunft, by key) not yet in the list.
+void Nutzerherkunftlistefuellen(QStringList &liste);
+// Key of the origin named Konfig.BenutzerHerkunft (letter case ignored); 0 when the user
+// has none or it is not found.
+int Benutzerherkunftermitteln();
+// Key of the origin of that name (letter case ignored); 0 when not found.
+int Herkunftnummerermitteln(const QString &herkunft);
+// Whether a record passes the origin filter: true when the list is empty, when the record
+// has no origin assignment, or when one of its origins is in the list. spalte names the
+// record's column of herkunftzuordnung ("Thema", "Raum", "Guide", "Benutzer", "Fuehrung");
+// any other name answers false.
+bool Herkunftzuordnungpruefen(int schluessel, const QString &spalte, const QStringList &herkunftsschluessel);
