@@ -1,4 +1,5 @@
 #include "addresses/Adressroutinen.h"
+#include "components/Vorlagenmenues.h"
 #include "core/Anmeldungen.h"
 #include "core/Benutzerverwaltung.h"
 #include "core/Datenbankabfragen.h"
@@ -113,6 +114,7 @@ int main(int argc, char *argv[]) {
   }
 
   TDatenbank datenbank;
+  Vorlagenmenueseinrichten(datenbank);
   if (Anmeldungerfolgreich) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {
