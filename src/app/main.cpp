@@ -10,6 +10,7 @@
 #include "platform/Meldungen.h"
 #include "resources/Erinnerungen.h"
 #include "resources/Reservierungen.h"
+#include "tours/Fuehrung.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -47,6 +48,10 @@ static void Fensteranmelden(THauptmenue &menue) {
   menue.Oeffnersetzen(QStringLiteral("ResButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Reservierungenanzeigen(m); }, false); });
   menue.Reservierungenvorbereiten = [](THauptmenue *m) { Reservierungenvorbereiten(m); };
+  // The tour booking form for every window that opens a tour.
+  Fuehrungsformularsetzen(Fuehrungsformularzeigen);
+  TReservierung::Fuehrungsformularsetzen(
+      [](QWidget *eltern, int fuehrung) { return Fuehrungsformularoeffnen(eltern, fuehrung, false).Datengeaendert; });
   menue.Reservierungsanzahl = [] { return Reservierungsanzahl(); };
   menue.Erinnerungenpruefen = [](THauptmenue *m) { return Erinnerungenpruefen(m); };
 }

@@ -128,7 +128,10 @@ bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) {
   const std::optional<TDatensatz> f = Fuehrunglesen(fuehrungen, fuehrung);
   if (!f)
     return false;
-  const int raum = f->alsSchluessel(QStringLiteral("raumbelegungszaehler"));
+  return Raumbuchungloeschen(v, fuehrung, f->alsSchluessel(QStringLiteral("raumbelegungszaehler")));
+}
+
+bool Raumbuchungloeschen(TVerbindung &v, int fuehrung, int raum) {
   bool ok = false;
   {
     TTransaktion transaktion(v);
@@ -137,7 +140,7 @@ bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) {
       bool vorhanden = false;
       if (raum > 0) {
         QSqlQuery q = v.neueAbfrage();
-        ok = v.ausfuehren(q, QStringLiteral("SELECT 1 FROM raumbelegungen WHERE zaehler = ?"), {raum});
+        ok = v.ausfuehren(q, QStringLiteral("SELECT 1 FROM raumbelegungen WHERE zaehler = ? FOR UPDATE"), {raum});
         vorhanden = ok && q.next();
       }
       if (vorhanden) {
@@ -146,7 +149,10 @@ bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) {
              v.aendern(QStringLiteral("DELETE FROM raumgeraete WHERE raumzaehler = ?"), {raum}) >= 0 &&
              v.aendern(QStringLiteral("DELETE FROM raumbelegungen WHERE zaehler = ?"), {raum}) >= 0;
       }
-      ok = ok && v.aendern(QStringLiteral("UPDATE fuehrungen SET raumbelegungszaehler = NULL WHERE zaehler = ?"), {fuehrung}) >= 0;
+      // The tour names the booking no longer when it was its main one (or it had none).
+      ok = ok && v.aendern(QStringLiteral("UPDATE fuehrungen SET raumbelegungszaehler = NULL WHERE zaehler = ? "
+                                          "AND (raumbelegungszaehler = ? OR ? <= 0)"),
+                           {fuehrung, raum, raum}) >= 0;
       ok = ok && transaktion.bestaetigen();
     }
   }
