@@ -132,7 +132,7 @@ CREATE TABLE `interesseanfuehrung` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `fuehrung` INT NULL,
   `guide` INT NULL,
-  KEY `ix_interesseanfuehrung_fuehrung` (`fuehrung`),
+  UNIQUE KEY `ix_interesseanfuehrung_fuehrung` (`fuehrung`, `guide`),
   KEY `ix_interesseanfuehrung_guide` (`guide`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
@@ -789,7 +789,8 @@ CREATE TABLE `infos` (
 -- Users and their rights; created by the set-up script and the user administration.
 CREATE TABLE `nutzer` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
-  `benutzername` VARCHAR(20) NULL,
+  -- one account per name: case does not count, accents do (Müller and Muller are two)
+  `benutzername` VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_uca1400_as_ci NULL,
   -- holds a salted libsodium hash (crypto_pwhash_str), not the clear password
   `passwort` VARCHAR(255) NULL,
   `name` VARCHAR(50) NULL,
@@ -822,7 +823,7 @@ CREATE TABLE `nutzer` (
   `standardangebot` INT NULL,
   `iststandardbenutzerkonto` TINYINT(1) NULL,
   -- the login reads one user by name
-  KEY `ix_nutzer_benutzername` (`benutzername`)
+  UNIQUE KEY `ix_nutzer_benutzername` (`benutzername`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `herkunft` (

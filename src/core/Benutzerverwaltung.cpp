@@ -498,9 +498,15 @@ bool TBenutzer::rechtPruefen() {
 }
 
 bool TBenutzer::letzterSuperuser(int zaehler) {
-  const QVariant n = m_verbindung->einzelwert(
-      QStringLiteral("SELECT COUNT(*) FROM nutzer WHERE superuser = 1 AND zaehler <> ?"), {zaehler});
-  return !n.isValid() || n.toInt() == 0;
+  // Inside a transaction the superuser rows are locked, so that two administrators acting at
+  // once cannot each remove one of the last two.
+  QString sql = QStringLiteral("SELECT zaehler FROM nutzer WHERE superuser = 1 AND zaehler <> ?");
+  if (m_verbindung->inTransaktion())
+    sql += QStringLiteral(" FOR UPDATE");
+  QSqlQuery q = m_verbindung->neueAbfrage();
+  if (!m_verbindung->ausfuehren(q, sql, {zaehler}))
+    return true;  // unknown: refuse
+  return !q.next();
 }
 
 bool TBenutzer::Detailsspeichern() { return speichern(true); }
@@ -572,8 +578,21 @@ bool TBenutzer::speichern(bool listeNeu) {
 
   TTransaktion t(*m_verbindung);
   TTablehistory historie(ohnePasswort(m_datensatz), kNutzer);
-  if (!t.ok() || !nutzer.aendern(neu, &m_datensatz)) {
-    schreibfehler(nutzer.letzterFehler().isEmpty() ? m_verbindung->letzterFehler() : nutzer.letzterFehler(), this);
+  if (!t.ok()) {
+    schreibfehler(m_verbindung->letzterFehler(), this);
+    return false;
+  }
+  if (m_datensatz.alsBool(superuser) && !neu.alsBool(superuser) && letzterSuperuser(zaehler)) {
+    Meldungen::hinweis(QStringLiteral("Mindestens ein Benutzer muss Superuser bleiben."), this);
+    return false;
+  }
+  if (!nutzer.aendern(neu, &m_datensatz)) {
+    if (m_verbindung->letzterFehlerDoppelt())
+      Meldungen::hinweis(QStringLiteral("Der Benutzername \"%1\" ist bereits vergeben.").arg(neu.alsText(benutzername)), this);
+    else if (nutzer.letztesErgebnis() == TSchreibergebnis::Konflikt || nutzer.letztesErgebnis() == TSchreibergebnis::Geloescht)
+      Meldungen::hinweis(nutzer.letzterFehler(), this);
+    else
+      schreibfehler(nutzer.letzterFehler().isEmpty() ? m_verbindung->letzterFehler() : nutzer.letzterFehler(), this);
     return false;
   }
   historie.d(*m_verbindung, ohnePasswort(neu));
@@ -636,7 +655,11 @@ int TBenutzer::Benutzeranlegen(const QString &benutzername, const QString &kennw
   TTransaktion t(*m_verbindung);
   const QVariant neu = t.ok() ? nutzer.einfuegen(d) : QVariant();
   if (!neu.isValid()) {
-    schreibfehler(nutzer.letzterFehler().isEmpty() ? m_verbindung->letzterFehler() : nutzer.letzterFehler(), this);
+    // The unique index decides when another administrator took the name a moment ago.
+    if (m_verbindung->letzterFehlerDoppelt())
+      Meldungen::hinweis(QStringLiteral("Der Benutzername \"%1\" ist bereits vergeben.").arg(name), this);
+    else
+      schreibfehler(nutzer.letzterFehler().isEmpty() ? m_verbindung->letzterFehler() : nutzer.letzterFehler(), this);
     return 0;
   }
   Nutzerhistorieschreiben(*m_verbindung, QStringLiteral("Datensatz angelegt"), neu.toInt(), kNutzer);
@@ -674,7 +697,15 @@ void TBenutzer::LoeschenClick() {
   TDatenbank *db = Datenbank();
   // The user's origin assignments exist only for the user and go with it.
   TTransaktion t(*m_verbindung);
-  if (!t.ok() || db->Herkunftzuordnung.loeschenWo(TBedingung::gleich(QStringLiteral("benutzer"), zaehler)) < 0 ||
+  if (!t.ok()) {
+    schreibfehler(m_verbindung->letzterFehler(), this);
+    return;
+  }
+  if (m_datensatz.alsBool(QStringLiteral("superuser")) && letzterSuperuser(zaehler)) {
+    Meldungen::hinweis(QStringLiteral("Der letzte Superuser kann nicht gelöscht werden."), this);
+    return;
+  }
+  if (db->Herkunftzuordnung.loeschenWo(TBedingung::gleich(QStringLiteral("benutzer"), zaehler)) < 0 ||
       !db->Nutzer.loeschen(zaehler)) {
     schreibfehler(m_verbindung->letzterFehler(), this);
     return;
@@ -791,7 +822,10 @@ bool TBenutzer::Kennwortsetzen(const QString &kennwort) {
   d.setzen(QStringLiteral("passwort"), hash);
   TTransaktion t(*m_verbindung);
   if (!t.ok() || !Datenbank()->Nutzer.aendern(d)) {
-    schreibfehler(m_verbindung->letzterFehler(), this);
+    if (Datenbank()->Nutzer.letztesErgebnis() == TSchreibergebnis::Geloescht)
+      Meldungen::hinweis(Datenbank()->Nutzer.letzterFehler(), this);
+    else
+      schreibfehler(m_verbindung->letzterFehler(), this);
     return false;
   }
   // The history notes that the password changed, never its value.

@@ -54,6 +54,16 @@ public:
     }
   }
   TTabelle *tabelle() { return m_tabelle; }
+  // Writes through f; a history row that cannot be written fails the transaction it belongs to,
+  // so that no change is stored without its history.
+  template <typename F, typename... A> bool geschrieben(F f, A &&...argumente) {
+    if (!m_tabelle)
+      return false;
+    const bool ok = f(*m_tabelle, std::forward<A>(argumente)...);
+    if (!ok)
+      m_tabelle->verbindung().transaktionFehlschlagen(QStringLiteral("Die Änderungshistorie konnte nicht geschrieben werden."));
+    return ok;
+  }
 
 private:
   std::optional<TTabelle> m_eigene;
@@ -89,15 +99,15 @@ QString Tabellennameermitteln(const QString &tabelle) {
 bool Nutzerhistorieschreiben(const QString &vorgang, int datensatz, const QString &tabelle, const QString &feldname,
                              const QString &alterWert, const QString &neuerWert) {
   THistorientabelle h(nullptr);
-  return h.tabelle() && zeileSchreiben(*h.tabelle(), Konfig.Benutzername, vorgang, datensatz, tabelle, feldname, alterWert, neuerWert);
+  return h.geschrieben(zeileSchreiben, Konfig.Benutzername, vorgang, datensatz, tabelle, feldname, alterWert, neuerWert);
 }
 
 bool Nutzerhistorieschreiben(TVerbindung &verbindung, const QString &vorgang, int datensatz, const QString &tabelle,
                              const QString &feldname, const QString &alterWert, const QString &neuerWert,
                              const std::optional<QString> &nutzer) {
   THistorientabelle h(&verbindung);
-  return h.tabelle() && zeileSchreiben(*h.tabelle(), nutzer.value_or(Konfig.Benutzername), vorgang, datensatz, tabelle, feldname,
-                                       alterWert, neuerWert);
+  return h.geschrieben(zeileSchreiben, nutzer.value_or(Konfig.Benutzername), vorgang, datensatz, tabelle, feldname, alterWert,
+                       neuerWert);
 }
 
 // --- TTablehistory ------------------------------------------------------------------------
@@ -170,7 +180,7 @@ bool TTablehistory::vergleichen(TVerbindung *verbindung, const TDatensatz &aktue
     const QVariant &alt = m_werte[i];
     if ((istJaNein(neu) && !neu.toBool() && m_texte[i].isEmpty()) || (istJaNein(alt) && !alt.toBool() && neuText.isEmpty()))
       continue;
-    if (h.tabelle() && zeileSchreiben(*h.tabelle(), Konfig.Benutzername, kGeaendert, schluessel, tabelle, name, m_texte[i], neuText))
+    if (h.geschrieben(zeileSchreiben, Konfig.Benutzername, kGeaendert, schluessel, tabelle, name, m_texte[i], neuText))
       geschrieben = true;
   }
   merken(aktuell);

@@ -363,6 +363,12 @@ double Themenlaengeermitteln(int themennr) {
   return z ? z->alsDouble(QStringLiteral("laenge")) : 0;
 }
 
+bool Schreibrechtpruefen(bool recht, QWidget *fenster) {
+  if (!recht)
+    Meldungen::hinweis(QStringLiteral("Sie haben keine Schreibrechte."), fenster);
+  return recht;
+}
+
 bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher) {
   if (datensatz.leer())
     return false;
@@ -372,7 +378,7 @@ bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz
   else if (ok)
     ok = tabelle.aendern(datensatz, vorher && !vorher->leer() ? vorher : nullptr);
   if (!ok) {
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."));
+    Meldungen::fehler(tabelle.meldung());
     return false;
   }
   if (vorher)

@@ -123,9 +123,13 @@ QString Rechnungsvorlageermitteln(int herkunftsnr, bool ausfall);
 bool Datensatzsuchen(TTabelle &tabelle, const QString &feldname, const QVariant &wert, TDatensatz *gefunden = nullptr);
 // laenge of the topic (hours), 0 when the topic is not found.
 double Themenlaengeermitteln(int themennr);
+// A write right of the logged-in user, tested when an action runs: without it the user is
+// told "Sie haben keine Schreibrechte." and the answer is false.
+bool Schreibrechtpruefen(bool recht, QWidget *fenster = nullptr);
 // Stores a row buffer: the changed columns of a row with a key (against the snapshot when
-// one is given), a row without a key is inserted. A failure is reported ("Fehlerhafte
-// SQL-Abfrage.") and answered false. After success the snapshot equals the row.
+// one is given, so another workstation's change is never overwritten), a row without a key
+// is inserted. A failure is reported (the conflict, or "Fehlerhafte SQL-Abfrage.") and
+// answered false. After success the snapshot equals the row.
 bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher = nullptr);
 // With hinzufuegen: the guide gets the language (a guidehostsprachen row unless the pair
 // exists); without: the pair's rows are deleted. An unknown language name does nothing.

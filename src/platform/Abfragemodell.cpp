@@ -85,16 +85,24 @@ bool TAbfragemodell::ausfuehren(const QString &sql) {
     return false;
   }
   QSqlQuery q(m_db);
-  // Not forward only: the view reads rows in any order.
-  q.setForwardOnly(false);
-  if (!q.prepare(sql)) {
-    m_fehler = q.lastError().text();
-    qWarning().noquote() << "SQL:" << m_fehler << sql;
-    return false;
+  auto lesen = [&] {
+    q = QSqlQuery(m_db);
+    // Not forward only: the view reads rows in any order.
+    q.setForwardOnly(false);
+    if (!q.prepare(sql))
+      return false;
+    for (int i = 0; i < m_werte.size(); ++i)
+      q.bindValue(i, m_werte[i]);
+    return q.exec();
+  };
+  bool ok = lesen();
+  if (!ok && TVerbindung::verbindungVerloren(q.lastError())) {
+    // A dropped connection is opened again once by its owner; a read may simply run again.
+    TVerbindung *v = TVerbindung::zuName(m_db.connectionName());
+    if (v && !v->inTransaktion() && v->wiederverbinden())
+      ok = lesen();
   }
-  for (int i = 0; i < m_werte.size(); ++i)
-    q.bindValue(i, m_werte[i]);
-  if (!q.exec()) {
+  if (!ok) {
     m_fehler = q.lastError().text();
     qWarning().noquote() << "SQL:" << m_fehler << sql;
     return false;

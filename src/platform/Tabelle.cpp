@@ -108,6 +108,7 @@ int TTabelle::anzahl(const TBedingung &bedingung) {
 }
 
 QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
+  m_ergebnis = TSchreibergebnis::Fehler;
   QStringList namen, fragen;
   QVariantList werte;
   for (const QString &s : datensatz.spalten()) {
@@ -132,41 +133,106 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
     neu = q.lastInsertId();
   if (hatSpalte(m_schluessel))
     datensatz.setzen(m_schluessel, neu);
+  m_ergebnis = TSchreibergebnis::Ok;
   return neu.isNull() ? QVariant(0) : neu;
 }
 
-bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher) {
+QString TTabelle::meldung() const {
+  if (m_ergebnis == TSchreibergebnis::Konflikt || m_ergebnis == TSchreibergebnis::Geloescht)
+    return m_fehler;
+  return QStringLiteral("Fehlerhafte SQL-Abfrage.");
+}
+
+QString TTabelle::meldungKonflikt() {
+  return QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert.");
+}
+
+QString TTabelle::meldungGeloescht() {
+  return QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht.");
+}
+
+bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, const QStringList &auchPruefen) {
+  m_ergebnis = TSchreibergebnis::Fehler;
+  m_fehler.clear();
   const QVariant schluesselwert = datensatz.wert(m_schluessel);
   if (schluesselwert.isNull()) {
     m_fehler = QStringLiteral("Datensatz ohne Schlüssel.");
     return false;
   }
-  QStringList zuweisungen;
-  QVariantList werte;
+  QStringList zuweisungen, pruefungen;
+  QVariantList werte, pruefwerte;
   auto aufnehmen = [&](const QString &spalte, const QVariant &wert) {
     if (spalte.compare(m_schluessel, Qt::CaseInsensitive) == 0 || !hatSpalte(spalte))
-      return;
+      return false;
     zuweisungen << TBedingung::spaltenname(spalte) + QStringLiteral(" = ?");
     werte << zuschneiden(spalte, wert);
+    return true;
   };
   if (vorher) {
-    for (const auto &a : datensatz.unterschiede(*vorher))
-      aufnehmen(a.spalte, a.neu);
+    QStringList geprueft;
+    // The row must still hold what was read (NULL-safe), or already what is written: the last
+    // write does not simply win, and two workstations writing the same value do not collide.
+    // Columns named in auchPruefen are held strictly to the snapshot (counts that a write
+    // derives from what it read).
+    auto streng = [&](const QString &s) {
+      for (const QString &p : auchPruefen)
+        if (p.compare(s, Qt::CaseInsensitive) == 0)
+          return true;
+      return false;
+    };
+    for (const auto &a : datensatz.unterschiede(*vorher)) {
+      if (!aufnehmen(a.spalte, a.neu))
+        continue;
+      const QString spalte = TBedingung::spaltenname(a.spalte);
+      if (streng(a.spalte)) {
+        pruefungen << spalte + QStringLiteral(" <=> ?");
+        pruefwerte << a.alt;
+      } else {
+        pruefungen << QStringLiteral("(%1 <=> ? OR %1 <=> ?)").arg(spalte);
+        pruefwerte << a.alt << zuschneiden(a.spalte, a.neu);
+      }
+      geprueft << a.spalte.toLower();
+    }
+    for (const QString &s : auchPruefen) {
+      if (!hatSpalte(s) || !vorher->hat(s) || geprueft.contains(s.toLower()))
+        continue;
+      pruefungen << TBedingung::spaltenname(s) + QStringLiteral(" <=> ?");
+      pruefwerte << vorher->wert(s);
+    }
   } else {
     for (const QString &s : datensatz.spalten())
       aufnehmen(s, datensatz.wert(s));
   }
-  if (zuweisungen.isEmpty())
+  if (zuweisungen.isEmpty()) {
+    m_ergebnis = TSchreibergebnis::Ok;
     return true;
-  werte << schluesselwert;
-  const int n = m_verbindung.aendern(QStringLiteral("UPDATE `%1` SET %2 WHERE %3 = ?")
-                                         .arg(m_name, zuweisungen.join(QLatin1String(", ")), TBedingung::spaltenname(m_schluessel)),
-                                     werte);
+  }
+  werte << schluesselwert << pruefwerte;
+  QString sql = QStringLiteral("UPDATE `%1` SET %2 WHERE %3 = ?")
+                    .arg(m_name, zuweisungen.join(QLatin1String(", ")), TBedingung::spaltenname(m_schluessel));
+  for (const QString &p : std::as_const(pruefungen))
+    sql += QStringLiteral(" AND ") + p;
+  const int n = m_verbindung.aendern(sql, werte);
   if (n < 0) {
     m_fehler = m_verbindung.letzterFehler();
     return false;
   }
-  return true;
+  if (n > 0) {
+    m_ergebnis = TSchreibergebnis::Ok;
+    return true;
+  }
+  // Nothing matched: the row is gone, or another workstation changed one of these columns.
+  const QVariant da = m_verbindung.einzelwert(
+      QStringLiteral("SELECT COUNT(*) FROM `%1` WHERE %2 = ?").arg(m_name, TBedingung::spaltenname(m_schluessel)), {schluesselwert});
+  if (da.isNull()) {
+    m_fehler = m_verbindung.letzterFehler();
+    return false;
+  }
+  m_ergebnis = da.toInt() > 0 ? TSchreibergebnis::Konflikt : TSchreibergebnis::Geloescht;
+  m_fehler = m_ergebnis == TSchreibergebnis::Konflikt ? meldungKonflikt() : meldungGeloescht();
+  // Inside a transaction the whole action must not go on as if this row were written.
+  m_verbindung.transaktionFehlschlagen(m_fehler);
+  return false;
 }
 
 bool TTabelle::loeschen(const QVariant &schluesselwert) {
@@ -177,6 +243,7 @@ int TTabelle::loeschenWo(const TBedingung &bedingung) {
   if (bedingung.leer())
     return 0;  // never the whole table by accident
   const int n = m_verbindung.aendern(QStringLiteral("DELETE FROM `%1`").arg(m_name) + bedingung.where(), bedingung.werte());
+  m_ergebnis = n < 0 ? TSchreibergebnis::Fehler : TSchreibergebnis::Ok;
   if (n < 0)
     m_fehler = m_verbindung.letzterFehler();
   return n;

@@ -7,6 +7,10 @@
 
 class TVerbindung;
 
+// How a write ended: done, refused because another workstation changed the row since it was
+// read, refused because the row is gone, or an SQL error.
+enum class TSchreibergebnis { Ok, Konflikt, Geloescht, Fehler };
+
 // A thin gateway to one table: find a row by key, insert, update the changed
 // columns, delete, select by condition. Nothing is held in memory but the
 // column list.
@@ -38,8 +42,19 @@ public:
   // Inserts the row (NULL columns and the key are left to the database) and
   // stores the new key in the buffer. An invalid QVariant on failure.
   QVariant einfuegen(TDatensatz &datensatz);
-  // Updates the columns that differ from the snapshot (all columns when none is given).
-  bool aendern(const TDatensatz &datensatz, const TDatensatz *vorher = nullptr);
+  // Updates the columns that differ from the snapshot, and only while the row still holds the
+  // snapshot's values in those columns (another workstation's change is never overwritten).
+  // Without a snapshot every column is written, as long as the row exists. False on a
+  // conflict, a row deleted meanwhile or an error: letztesErgebnis() says which and
+  // letzterFehler() holds the message for the user. auchPruefen names columns that must
+  // still hold the snapshot's value even where this write leaves them unchanged.
+  bool aendern(const TDatensatz &datensatz, const TDatensatz *vorher = nullptr, const QStringList &auchPruefen = {});
+  TSchreibergebnis letztesErgebnis() const { return m_ergebnis; }
+  // What to tell the user about the last failed write: the conflict or deleted message, or
+  // "Fehlerhafte SQL-Abfrage." for an error.
+  QString meldung() const;
+  static QString meldungKonflikt();
+  static QString meldungGeloescht();
   bool loeschen(const QVariant &schluesselwert);
   // Deletes the rows that match; -1 on an error.
   int loeschenWo(const TBedingung &bedingung);
@@ -56,4 +71,5 @@ private:
   QHash<QString, int> m_breiten;  // lower-case column name → characters
   bool m_offen = false;
   QString m_fehler;
+  TSchreibergebnis m_ergebnis = TSchreibergebnis::Ok;
 };

@@ -1,17 +1,35 @@
 #include "Verbindung.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
 
 namespace {
 QAtomicInt g_zaehler;
+
+QHash<QString, TVerbindung *> &verbindungen() {
+  static QHash<QString, TVerbindung *> v;
+  return v;
 }
+int g_pruefabstand = 60;  // seconds
+
+// Statements that only read may run again after the connection broke off during them.
+bool nurLesend(const QString &sql) {
+  const QString s = sql.trimmed().left(8).toUpper();
+  return s.startsWith(QLatin1String("SELECT")) || s.startsWith(QLatin1String("SHOW")) || s.startsWith(QLatin1String("(SELECT")) ||
+         s.startsWith(QLatin1String("DO ")) || s.startsWith(QLatin1String("EXPLAIN"));
+}
+
+const QString kVerbindungVerloren = QStringLiteral("Die Verbindung zum Datenbankserver war unterbrochen.");
+}  // namespace
 
 TVerbindung::TVerbindung() : m_name(QStringLiteral("velmor_%1").arg(g_zaehler.fetchAndAddRelaxed(1))) {}
 
 TVerbindung::~TVerbindung() {
   trennen();
+  verbindungen().remove(m_name);
   QSqlDatabase::removeDatabase(m_name);
 }
 
@@ -38,6 +56,19 @@ void TVerbindung::serverZerlegen(const QString &server, QString &host, int &port
   host = s;
 }
 
+
+TVerbindung *TVerbindung::zuName(const QString &verbindungsname) { return verbindungen().value(verbindungsname); }
+
+void TVerbindung::pruefabstandSetzen(int sekunden) { g_pruefabstand = sekunden; }
+
+bool TVerbindung::verbindungVerloren(const QSqlError &fehler) {
+  // 2006 server gone away, 2013 lost during a query, 2055 lost (reading), 1927 killed,
+  // 4031 disconnected for inactivity.
+  const QString code = fehler.nativeErrorCode();
+  return code == QLatin1String("2006") || code == QLatin1String("2013") || code == QLatin1String("2055") ||
+         code == QLatin1String("1927") || code == QLatin1String("4031");
+}
+
 bool TVerbindung::verbinden(const TVerbindungsdaten &daten) {
   trennen();
   m_daten = daten;
@@ -52,6 +83,7 @@ bool TVerbindung::verbinden(const TVerbindungsdaten &daten) {
     m_fehler = QStringLiteral("Der MySQL-Treiber ist nicht installiert.");
     return false;
   }
+  verbindungen().insert(m_name, this);
   QString host, socket;
   int port = 3306;
   serverZerlegen(daten.server, host, port, socket);
@@ -60,7 +92,9 @@ bool TVerbindung::verbinden(const TVerbindungsdaten &daten) {
   db.setUserName(daten.benutzer);
   db.setPassword(daten.kennwort);
   db.setDatabaseName(daten.datenbank);
-  QStringList optionen{QStringLiteral("CLIENT_INTERACTIVE=1"),
+  // Found rows: an UPDATE reports the rows its WHERE matched, so a row deleted meanwhile
+  // can be told from a row that already held the new values.
+  QStringList optionen{QStringLiteral("CLIENT_INTERACTIVE=1"), QStringLiteral("CLIENT_FOUND_ROWS=1"),
                        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(qBound(1, daten.zeitlimitSekunden, 28800))};
   if (!socket.isEmpty())
     optionen << QStringLiteral("UNIX_SOCKET=") + socket;
@@ -77,6 +111,7 @@ bool TVerbindung::verbinden(const TVerbindungsdaten &daten) {
     db.close();
     return false;
   }
+  m_letzteNutzung = QDateTime::currentMSecsSinceEpoch();
   return true;
 }
 
@@ -87,6 +122,8 @@ void TVerbindung::trennen() {
       db.close();
   }
   m_transaktionen = 0;
+  m_fehlgeschlagen = false;
+  m_verloren = false;
 }
 
 bool TVerbindung::verbunden() const {
@@ -97,21 +134,85 @@ QSqlDatabase TVerbindung::datenbank() const { return QSqlDatabase::database(m_na
 
 QSqlQuery TVerbindung::neueAbfrage() const { return QSqlQuery(datenbank()); }
 
-bool TVerbindung::ausfuehren(QSqlQuery &abfrage, const QString &sql, const QVariantList &werte) {
+bool TVerbindung::wiederverbinden() {
+  if (m_transaktionen > 0 || m_daten.server.isEmpty())
+    return false;
+  const TVerbindungsdaten daten = m_daten;
+  if (!verbinden(daten)) {
+    qWarning().noquote() << "SQL: Wiederverbinden fehlgeschlagen:" << m_fehler;
+    return false;
+  }
+  qInfo().noquote() << "SQL: Verbindung wiederhergestellt.";
+  return true;
+}
+
+void TVerbindung::fehlerMerken(const QSqlError &fehler, const QString &sql, const QString &text) {
+  m_fehler = text.isEmpty() ? fehler.text() : text;
+  m_fehlercode = fehler.nativeErrorCode();
+  qWarning().noquote() << "SQL:" << m_fehler << sql;
+  if (m_transaktionen > 0)
+    m_fehlgeschlagen = true;
+}
+
+bool TVerbindung::ausfuehrenEinmal(QSqlQuery &abfrage, const QString &sql, const QVariantList &werte, QSqlError &fehler) {
   abfrage.setForwardOnly(true);
   if (!abfrage.prepare(sql)) {
-    m_fehler = abfrage.lastError().text();
-    qWarning().noquote() << "SQL:" << m_fehler << sql;
+    fehler = abfrage.lastError();
     return false;
   }
   for (int i = 0; i < werte.size(); ++i)
     abfrage.bindValue(i, werte[i]);
   if (!abfrage.exec()) {
-    m_fehler = abfrage.lastError().text();
-    qWarning().noquote() << "SQL:" << m_fehler << sql;
+    fehler = abfrage.lastError();
     return false;
   }
   return true;
+}
+
+// After a while without statements the server may have closed the connection (wait_timeout):
+// a cheap round trip tells before a write is sent into the void.
+bool TVerbindung::lebendPruefen() {
+  const qint64 jetzt = QDateTime::currentMSecsSinceEpoch();
+  if (m_transaktionen > 0 || jetzt - m_letzteNutzung < qint64(g_pruefabstand) * 1000)
+    return true;
+  m_letzteNutzung = jetzt;
+  QSqlQuery q(datenbank());
+  if (q.exec(QStringLiteral("DO 1")))
+    return true;
+  return verbindungVerloren(q.lastError()) ? wiederverbinden() : true;
+}
+
+bool TVerbindung::ausfuehren(QSqlQuery &abfrage, const QString &sql, const QVariantList &werte) {
+  if (m_verloren && m_transaktionen > 0) {
+    fehlerMerken(QSqlError(), sql, kVerbindungVerloren);
+    return false;
+  }
+  m_fehlercode.clear();
+  lebendPruefen();
+  QSqlError fehler;
+  bool ok = ausfuehrenEinmal(abfrage, sql, werte, fehler);
+  m_letzteNutzung = QDateTime::currentMSecsSinceEpoch();
+  if (ok)
+    return true;
+  if (verbindungVerloren(fehler)) {
+    if (m_transaktionen > 0) {
+      // The server has rolled the transaction back: nothing more may run in it, and nothing
+      // may run outside it as if it were part of it.
+      m_verloren = true;
+      fehlerMerken(fehler, sql, kVerbindungVerloren + QLatin1Char('\r') + fehler.text());
+      return false;
+    }
+    // 2006: the statement never reached the server; a read may always run again.
+    const bool wiederholen = fehler.nativeErrorCode() != QLatin1String("2013") || nurLesend(sql);
+    if (wiederverbinden() && wiederholen) {
+      abfrage = QSqlQuery(datenbank());
+      ok = ausfuehrenEinmal(abfrage, sql, werte, fehler);
+      if (ok)
+        return true;
+    }
+  }
+  fehlerMerken(fehler, sql);
+  return false;
 }
 
 int TVerbindung::aendern(const QString &sql, const QVariantList &werte) {
@@ -138,26 +239,79 @@ QList<TDatensatz> TVerbindung::zeilen(const QString &sql, const QVariantList &we
   return liste;
 }
 
-bool TVerbindung::transaktionBeginnen() {
-  // Nested transactions join the outer one.
-  if (m_transaktionen++ > 0)
+bool TVerbindung::befehl(const QString &sql) {
+  QSqlQuery q(datenbank());
+  QSqlError fehler;
+  if (ausfuehrenEinmal(q, sql, {}, fehler))
     return true;
-  if (!datenbank().transaction()) {
-    m_fehler = datenbank().lastError().text();
-    m_transaktionen = 0;
-    return false;
+  if (verbindungVerloren(fehler))
+    m_verloren = true;
+  fehlerMerken(fehler, sql);
+  return false;
+}
+
+bool TVerbindung::transaktionBeginnen() {
+  if (m_transaktionen > 0) {
+    // An inner level is a savepoint named after its depth.
+    if (m_verloren || !befehl(QStringLiteral("SAVEPOINT velmor_%1").arg(m_transaktionen))) {
+      m_fehlgeschlagen = true;
+      return false;
+    }
+    ++m_transaktionen;
+    return true;
   }
+  lebendPruefen();
+  m_fehlgeschlagen = false;
+  m_verloren = false;
+  if (!datenbank().transaction()) {
+    const QSqlError fehler = datenbank().lastError();
+    if (!verbindungVerloren(fehler) || !wiederverbinden() || !datenbank().transaction()) {
+      m_fehler = datenbank().lastError().text();
+      return false;
+    }
+  }
+  m_letzteNutzung = QDateTime::currentMSecsSinceEpoch();
+  m_transaktionen = 1;
   return true;
+}
+
+void TVerbindung::transaktionFehlschlagen(const QString &grund) {
+  if (m_transaktionen <= 0)
+    return;
+  m_fehlgeschlagen = true;
+  if (!grund.isEmpty())
+    m_fehler = grund;
 }
 
 bool TVerbindung::transaktionBestaetigen() {
   if (m_transaktionen <= 0)
     return false;
-  if (--m_transaktionen > 0)
-    return true;
+  if (m_transaktionen > 1) {
+    --m_transaktionen;
+    if (m_fehlgeschlagen)
+      return false;
+    return befehl(QStringLiteral("RELEASE SAVEPOINT velmor_%1").arg(m_transaktionen));
+  }
+  m_transaktionen = 0;
+  const bool verloren = m_verloren;
+  m_verloren = false;
+  if (verloren) {
+    m_fehlgeschlagen = false;
+    wiederverbinden();
+    m_fehler = kVerbindungVerloren;
+    return false;
+  }
+  if (m_fehlgeschlagen) {
+    m_fehlgeschlagen = false;
+    datenbank().rollback();
+    return false;
+  }
   if (!datenbank().commit()) {
     m_fehler = datenbank().lastError().text();
+    const bool weg = verbindungVerloren(datenbank().lastError());
     datenbank().rollback();
+    if (weg)
+      wiederverbinden();
     return false;
   }
   return true;
@@ -166,7 +320,20 @@ bool TVerbindung::transaktionBestaetigen() {
 void TVerbindung::transaktionZurueck() {
   if (m_transaktionen <= 0)
     return;
+  if (m_transaktionen > 1) {
+    --m_transaktionen;
+    m_fehlgeschlagen = true;
+    if (!m_verloren)
+      befehl(QStringLiteral("ROLLBACK TO SAVEPOINT velmor_%1").arg(m_transaktionen));
+    return;
+  }
   m_transaktionen = 0;
+  m_fehlgeschlagen = false;
+  if (m_verloren) {
+    m_verloren = false;
+    wiederverbinden();
+    return;
+  }
   datenbank().rollback();
 }
 

@@ -3,6 +3,7 @@
 #include "Datensatz.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 
@@ -32,10 +33,17 @@ public:
 
   QSqlDatabase datenbank() const;
   QString letzterFehler() const { return m_fehler; }
+  // The server's number of the last error ("1062" for a duplicate key), empty when none.
+  QString letzterFehlercode() const { return m_fehlercode; }
+  bool letzterFehlerDoppelt() const { return m_fehlercode == QLatin1String("1062"); }
 
   // Prepares and runs a statement with bound values; false on an error (kept in letzterFehler()).
+  // A connection the server dropped (restart, idle timeout, KILL) is opened again once with
+  // the same settings; the statement is repeated only outside a transaction and only when it
+  // cannot have run (or only reads). Inside a transaction every error fails the transaction.
   bool ausfuehren(QSqlQuery &abfrage, const QString &sql, const QVariantList &werte = {});
-  // Runs a statement that changes rows; -1 on an error, else the number of rows it changed.
+  // Runs a statement that changes rows; -1 on an error, else the number of rows its WHERE
+  // matched (the connection counts found rows, so an unchanged row still counts).
   int aendern(const QString &sql, const QVariantList &werte = {});
   // The first column of the first row, or a null QVariant.
   QVariant einzelwert(const QString &sql, const QVariantList &werte = {});
@@ -43,18 +51,43 @@ public:
   QList<TDatensatz> zeilen(const QString &sql, const QVariantList &werte = {});
   QSqlQuery neueAbfrage() const;
 
+  // Transactions nest: an inner level is a savepoint. Rolling an inner level back returns to
+  // its savepoint and fails the whole transaction, as does any failed statement inside it;
+  // the outermost confirmation then rolls everything back and answers false.
   bool transaktionBeginnen();
   bool transaktionBestaetigen();
   void transaktionZurueck();
+  bool inTransaktion() const { return m_transaktionen > 0; }
+  bool transaktionFehlgeschlagen() const { return m_transaktionen > 0 && m_fehlgeschlagen; }
+  // Marks the running transaction as failed (a step that failed without a statement error).
+  void transaktionFehlschlagen(const QString &grund = {});
+
+  // The connection the server dropped is opened again with the same settings (false when
+  // that fails). Only outside a transaction.
+  bool wiederverbinden();
+  // Whether an error means the connection to the server is gone.
+  static bool verbindungVerloren(const QSqlError &fehler);
+  // The connection object behind a QSqlDatabase name (for results that run statements again).
+  static TVerbindung *zuName(const QString &verbindungsname);
+  // Idle seconds after which the connection is tested before the next statement.
+  static void pruefabstandSetzen(int sekunden);
 
   // Splits "host:port" and socket paths into what QMYSQL takes.
   static void serverZerlegen(const QString &server, QString &host, int &port, QString &socket);
 
 private:
+  bool ausfuehrenEinmal(QSqlQuery &abfrage, const QString &sql, const QVariantList &werte, QSqlError &fehler);
+  bool befehl(const QString &sql);
+  bool lebendPruefen();
+  void fehlerMerken(const QSqlError &fehler, const QString &sql, const QString &text = {});
   QString m_name;
   TVerbindungsdaten m_daten;
   QString m_fehler;
+  QString m_fehlercode;
   int m_transaktionen = 0;
+  bool m_fehlgeschlagen = false;
+  bool m_verloren = false;     // lost inside a transaction: nothing more runs until it ends
+  qint64 m_letzteNutzung = 0;  // msecs since epoch
 };
 
 // Writes that belong together: commits when bestaetigen() is called, rolls back otherwise.

@@ -7,6 +7,7 @@
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
+#include "tours/Fuehrungloeschen.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,8 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 
 TReservierung::TFuehrungsformular &fuehrungsformular() {
   static TReservierung::TFuehrungsformular f;
@@ -35,50 +34,13 @@ QPointer<TReservierung> &behalten() {
   return r;
 }
 
-bool loeschenWo(TVerbindung &v, const char *sql, const QVariantList &werte) { return v.aendern(QLatin1String(sql), werte) >= 0; }
 
 } // namespace
 
-bool Reservierungloeschen(TVerbindung &v, int fuehrung) {
-  if (fuehrung <= 0)
-    return true;
-  TTransaktion transaktion(v);
-  if (!transaktion.ok())
-    return false;
-
-  // The tour's room bookings: the main one and the linked ones.
-  QList<int> raeume;
-  {
-    QSqlQuery q = v.neueAbfrage();
-    if (!v.ausfuehren(q,
-                      QStringLiteral("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = ? AND raumbelegungszaehler > 0 "
-                                     "UNION SELECT raumbuchung FROM fuehrungenraeume WHERE fuehrung = ? AND raumbuchung > 0"),
-                      {fuehrung, fuehrung}))
-      return false;
-    while (q.next())
-      raeume << q.value(0).toInt();
-  }
-  const QVariantList f{fuehrung};
-  bool ok = loeschenWo(v, "DELETE FROM guidefuehrungen WHERE fuehrung = ?", f) &&
-            loeschenWo(v, "DELETE FROM guideanfragenabsagen WHERE fuehrung = ?", f) &&
-            loeschenWo(v, "DELETE FROM interesseanfuehrung WHERE fuehrung = ?", f) &&
-            loeschenWo(v, "DELETE FROM fuehrungeneinzelbesucher WHERE fuehrung = ?", f) &&
-            loeschenWo(v, "DELETE FROM herkunftzuordnung WHERE fuehrung = ?", f) &&
-            loeschenWo(v, "DELETE FROM fuehrungenraeume WHERE fuehrung = ?", f);
-  for (int i = 0; ok && i < raeume.size(); ++i) {
-    // A booking another tour still names stays.
-    const QVariant andere = v.einzelwert(QStringLiteral("SELECT (SELECT COUNT(*) FROM fuehrungen WHERE raumbelegungszaehler = ? AND zaehler <> ?)"
-                                                        " + (SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = ?)"),
-                                         {raeume[i], fuehrung, raeume[i]});
-    if (andere.isNull()) {
-      ok = false;
-    } else if (andere.toInt() == 0) {
-      ok = loeschenWo(v, "DELETE FROM raumgeraete WHERE raumzaehler = ?", {raeume[i]}) &&
-           loeschenWo(v, "DELETE FROM raumbelegungen WHERE zaehler = ?", {raeume[i]});
-    }
-  }
-  ok = ok && loeschenWo(v, "DELETE FROM fuehrungen WHERE zaehler = ?", f);
-  return ok && transaktion.bestaetigen();
+TSchreibergebnis Reservierungloeschen(TVerbindung &v, int fuehrung, const QVariant &reserviertbis) {
+  // Only while the tour is still the reservation that was listed: one confirmed or extended at
+  // another workstation meanwhile stays.
+  return Fuehrungloeschen(v, fuehrung, TBedingung(QStringLiteral("reserviertbis IS NOT NULL AND reserviertbis <=> ?"), {reserviertbis}));
 }
 
 void TReservierung::Fuehrungsformularsetzen(TFuehrungsformular formular) { fuehrungsformular() = std::move(formular); }
@@ -217,8 +179,10 @@ void TReservierung::loeschen() {
   // The group's own questions do not stop the deletion of the tour.
   if (gruppe > 0 && gruppeloeschen())
     gruppeloeschen()(gruppe);
-  if (!Reservierungloeschen(d->Connection, fuehrung))
-    Meldungen::hinweis(kFehler, this);
+  const TSchreibergebnis e =
+      Reservierungloeschen(d->Connection, fuehrung, d->SQLReservierungen.wert(gewaehlteZeile(), QStringLiteral("reserviertbis")));
+  if (e != TSchreibergebnis::Ok)
+    Meldungen::hinweis(Fuehrungloeschenmeldung(e), this);
   abfragen();
 }
 

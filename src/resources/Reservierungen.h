@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Listenfenster.h"
+#include "platform/Tabelle.h"
 
 #include <QDate>
 #include <functional>
@@ -11,11 +12,9 @@ class QToolButton;
 class TTMSDBFalkonGrid;
 class TVerbindung;
 
-// Deletes a tour whose reservation is given up, in one transaction, with the rows
-// that exist only for it: guide links, guide requests, interest, single visitors,
-// origin links, room links and its room bookings that no other tour uses.
-// False when a write failed (nothing is deleted then).
-bool Reservierungloeschen(TVerbindung &verbindung, int fuehrung);
+// Deletes a tour whose reservation is given up (Fuehrungloeschen), only while its
+// reservation date is still the one listed (reserviertbis).
+TSchreibergebnis Reservierungloeschen(TVerbindung &verbindung, int fuehrung, const QVariant &reserviertbis);
 
 // The list of tours with open reservations "aktuelle Reservierungen": the tours
 // whose reservation ends in the chosen period ("aktuelle Woche" at creation),

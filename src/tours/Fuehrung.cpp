@@ -17,7 +17,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Ribbon.h"
 #include "platform/Uhr.h"
-#include "resources/Reservierungen.h"
+#include "Fuehrungloeschen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -122,12 +122,12 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(bool gruppe) {
     gelesen = aktuell;
     return TSchreiben::Ok;
   }
-  m_schreibfehler = t.letzterFehler();
-  if (!t.finden(aktuell.wert(QStringLiteral("zaehler"))).has_value()) {
-    m_schreibfehler = QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht.");
-    return TSchreiben::Geloescht;
+  m_schreibfehler = t.meldung();
+  switch (t.letztesErgebnis()) {
+  case TSchreibergebnis::Konflikt: return TSchreiben::Konflikt;
+  case TSchreibergebnis::Geloescht: return TSchreiben::Geloescht;
+  default: return TSchreiben::Fehler;
   }
-  return TSchreiben::Fehler;
 }
 
 void TFuehrungen::Schreibfehlermelden(TSchreiben ergebnis) {
@@ -473,11 +473,14 @@ void TFuehrungen::Themenauswahlaktualisieren() {
     for (QWidget *w : std::initializer_list<QWidget *>{Treffpunktlabel, Treffpunktbox, ankunftszeitbox, Schultyplabel, Schultypbox,
                                                          Zahlungsartlabel, Zahlungsartbox, Preislabel, Preisedit, Gesamtpreislabel})
       w->hide();
-  for (QWidget *w : std::initializer_list<QWidget *>{Buchungsnrlabel, Buchungsnredit, Schultypleerenbutton, Guides->VerfuegbareGuidesbox,
-                                                       Guides->GebuchterGuidebox, Bestaetigtbox, Ermaessigtbox, Bezahltbox,
-                                                       Nichterschienenbox, Stornobox, Absagebox, Gruppenbeschreibunglabel,
-                                                       Gruppenbeschreibungedit})
+  for (QWidget *w : std::initializer_list<QWidget *>{Buchungsnrlabel, Buchungsnredit, Guides->VerfuegbareGuidesbox, Guides->GebuchterGuidebox,
+                                                       Bestaetigtbox, Bezahltbox, Nichterschienenbox, Stornobox, Absagebox})
     w->setVisible(!einfachemaske);
+  // Controls with a visibility setting of their own keep to it.
+  Ermaessigtbox->setVisible(!einfachemaske && Konfig.FuehrungErmaessigtanzeigen);
+  Schultypleerenbutton->setVisible(!einfachemaske && Konfig.FuehrungTypanzeigen);
+  Gruppenbeschreibunglabel->setVisible(!einfachemaske && Konfig.FuehrungGruppenbeschreibunganzeigen);
+  Gruppenbeschreibungedit->setVisible(!einfachemaske && Konfig.FuehrungGruppenbeschreibunganzeigen);
 
   if (einfachemaske) {
     Bemerkungenlabel->setText(QStringLiteral("Veranstaltungstitel:"));
@@ -687,10 +690,11 @@ TFuehrungsformularergebnis Fuehrungsformularzeigen(QWidget *eltern, int fuehrung
   }
   if (entfernen) {
     // The one delete of a tour with the rows that exist only for it.
-    if (Reservierungloeschen(d->Connection, fuehrung))
+    const TSchreibergebnis e = Fuehrungloeschen(d->Connection, fuehrung);
+    if (e == TSchreibergebnis::Ok || e == TSchreibergebnis::Geloescht)
       Buchungsnummerzuruecknehmen(d->Connection, buchungsnr);
     else
-      Meldungen::hinweis(kFehler, eltern);
+      Meldungen::hinweis(Fuehrungloeschenmeldung(e), eltern);
   }
   return ergebnis;
 }

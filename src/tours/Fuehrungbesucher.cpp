@@ -11,7 +11,7 @@
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,10 +43,15 @@ TFuehrungBesucher::TFuehrungBesucher(TFuehrungen &form) : QObject(&form), f(form
   // Visitors are picked from the address list, which comes with the address windows.
   SpeedButton25->setEnabled(false);
   SpeedButton24->setEnabled(Konfig.benutzerfuehrungenschreiben);
-  auto *knoepfe = new QHBoxLayout;
+  auto *knoepfe = new QGridLayout;
+  knoepfe->setSpacing(2);
+  knoepfe->addWidget(SpeedButton25, 0, 0);
+  knoepfe->addWidget(SpeedButton24, 1, 0);
+  knoepfe->addWidget(SpeedButton26, 0, 1);
+  knoepfe->addWidget(SpeedButton27, 1, 1);
+  knoepfe->setColumnStretch(2, 1);
   for (QToolButton *k : {SpeedButton25, SpeedButton24, SpeedButton26, SpeedButton27})
-    knoepfe->addWidget(k);
-  knoepfe->addStretch(1);
+    k->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   auto *l = new QVBoxLayout(seite);
   l->setContentsMargins(2, 2, 2, 2);
   l->addLayout(knoepfe);

@@ -173,8 +173,9 @@ TFuehrungGruppe::TFuehrungGruppe(TFuehrungen &form) : QObject(&form), f(form) {
     ++r;
     g->addWidget(Aufmerksamcaption, r, 0);
     g->addLayout(zeile({Aufmerksambox, SpeedButton15}), r, 1);
-    g->addWidget(DBCheckBox5, r, 2);
-    g->addWidget(Datennichtbox, r, 3, 1, 2);
+    g->addWidget(DBCheckBox5, r, 2, 1, 2);
+    ++r;
+    g->addWidget(Datennichtbox, r, 2, 1, 3);
     ++r;
     g->addWidget(Bemerkungencaption, r, 0, 1, 5);
     ++r;

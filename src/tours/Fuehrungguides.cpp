@@ -171,7 +171,7 @@ TFuehrungGuides::TFuehrungGuides(TFuehrungen &form) : QObject(&form), f(form) {
   // Box "gebuchter Guide".
   GebuchterGuidebox = new QGroupBox(QStringLiteral("gebuchter Guide"), &f);
   GebuchterGuidebox->setObjectName(QStringLiteral("GebuchterGuidebox"));
-  GebuchterGuidebox->setFixedWidth(260);
+  GebuchterGuidebox->setFixedWidth(290);
   auto label = [this](const QString &name) {
     auto *l = new QLabel(GebuchterGuidebox);
     l->setObjectName(name);
@@ -192,8 +192,10 @@ TFuehrungGuides::TFuehrungGuides(TFuehrungen &form) : QObject(&form), f(form) {
   Guidebemerkungen = new QPlainTextEdit(GebuchterGuidebox);
   Guidebemerkungen->setObjectName(QStringLiteral("Guidebemerkungen"));
   Guidebemerkungen->setReadOnly(true);
+  Guidebemerkungen->setMinimumHeight(24);
   Guidethemenliste = new QListWidget(GebuchterGuidebox);
   Guidethemenliste->setObjectName(QStringLiteral("Guidethemenliste"));
+  Guidethemenliste->setMinimumHeight(24);
   auto knopf = [this](const QString &text, const QString &name) {
     auto *k = new QToolButton(GebuchterGuidebox);
     k->setObjectName(name);
@@ -208,10 +210,13 @@ TFuehrungGuides::TFuehrungGuides(TFuehrungen &form) : QObject(&form), f(form) {
     kopf->addWidget(Guidefarbe);
     kopf->addWidget(Guideanredelabel);
     kopf->addWidget(Guidenamelabel, 1);
-    auto *knoepfe = new QHBoxLayout;
-    knoepfe->addWidget(KeinGuidebutton);
-    knoepfe->addWidget(Guidebearbeitenbutton);
-    knoepfe->addWidget(Guidemailbutton);
+    auto *knoepfe = new QGridLayout;
+    knoepfe->setSpacing(2);
+    knoepfe->addWidget(KeinGuidebutton, 0, 0);
+    knoepfe->addWidget(Guidebearbeitenbutton, 0, 1);
+    knoepfe->addWidget(Guidemailbutton, 1, 0, 1, 2);
+    for (QToolButton *k : {KeinGuidebutton, Guidebearbeitenbutton, Guidemailbutton})
+      k->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *l = new QVBoxLayout(GebuchterGuidebox);
     l->setContentsMargins(4, 4, 4, 4);
     l->setSpacing(2);

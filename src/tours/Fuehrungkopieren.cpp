@@ -136,16 +136,25 @@ TFuehrungsvorgaben FuehrungsvorgabenausKonfig() {
   v.maximaleTeilnehmerzahl = Konfig.maximaleTeilnehmerzahlproGruppe;
   v.teilnehmerinlehreraufsplitten = Konfig.FuherungTeilnehmerinLeheraufsplitten;
   v.honorarabhaengigvomguide = Konfig.honorarabhaengigvomguide;
+  v.schreibrecht = Konfig.benutzerfuehrungenschreiben;
   return v;
 }
 
 TFuehrungsvorgaben FuehrungsvorgabenausKonfig(TVerbindung &verbindung) {
   TFuehrungsvorgaben v = FuehrungsvorgabenausKonfig();
-  v.spaltenaktualisieren = [&verbindung](int fuehrung) { Fuehrungsspaltenaktualisieren(verbindung, fuehrung); };
+  // A failure fails the copy or split it belongs to (the transaction is marked failed).
+  v.spaltenaktualisieren = [&verbindung](int fuehrung) {
+    bool ok = true;
+    Fuehrungsspaltenaktualisieren(verbindung, fuehrung, &ok);
+    if (!ok)
+      verbindung.transaktionFehlschlagen();
+  };
   return v;
 }
 
 int Fuehrungkopieren(TVerbindung &v, int quelle, const QDateTime &von, const QDateTime &bis, const TFuehrungsvorgaben &vorgaben) {
+  if (!Schreibrechtpruefen(vorgaben.schreibrecht))
+    return -1;
   int ergebnis = -2;
   {
     TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
@@ -159,13 +168,18 @@ int Fuehrungkopieren(TVerbindung &v, int quelle, const QDateTime &von, const QDa
   }
   if (ergebnis == -2)
     Meldungen::hinweis(kFehler);
+  else if (ergebnis == -1)
+    Meldungen::hinweis(TTabelle::meldungGeloescht());
   return ergebnis < 0 ? -1 : ergebnis;
 }
 
 QList<int> Fuehrungserieeintragen(TVerbindung &v, int quelle, const QList<QDate> &tage, const QTime &beginn, const QTime &ende,
                                   const TFuehrungsvorgaben &vorgaben) {
   QList<int> kopien;
+  if (!Schreibrechtpruefen(vorgaben.schreibrecht))
+    return kopien;
   bool ok = false;
+  bool weg = false;
   {
     TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
     QStringList jaNein;
@@ -173,6 +187,7 @@ QList<int> Fuehrungserieeintragen(TVerbindung &v, int quelle, const QList<QDate>
     if (transaktion.ok() && fuehrungen.oeffnen() && jaNeinSpalten(v, jaNein)) {
       const std::optional<TDatensatz> q = fuehrungen.finden(quelle);
       ok = fuehrungen.letzterFehler().isEmpty();
+      weg = ok && !q;
       const int raum = q ? q->alsSchluessel(QStringLiteral("raumbelegungszaehler")) : 0;
       for (int i = 0; q && ok && i < tage.size(); ++i) {
         // An empty time counts as 00:00.
@@ -197,7 +212,10 @@ QList<int> Fuehrungserieeintragen(TVerbindung &v, int quelle, const QList<QDate>
       ok = ok && transaktion.bestaetigen();
     }
   }
-  if (!ok) {
+  if (weg) {
+    kopien.clear();
+    Meldungen::hinweis(TTabelle::meldungGeloescht());
+  } else if (!ok) {
     kopien.clear();
     Meldungen::hinweis(kFehler);
   }
@@ -247,8 +265,10 @@ bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dial
                          QList<int> *neueFuehrungen) {
   if (neueFuehrungen)
     neueFuehrungen->clear();
+  if (!Schreibrechtpruefen(vorgaben.schreibrecht))
+    return false;
   TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
-  const std::optional<TDatensatz> f = Fuehrunglesen(fuehrungen, fuehrung);
+  std::optional<TDatensatz> f = Fuehrunglesen(fuehrungen, fuehrung);
   if (!f)
     return false;
   const int n = f->alsInt(QStringLiteral("teilnehmerzahl"));
@@ -259,9 +279,14 @@ bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dial
 
   // The tour heads its split group from now on (also when the dialog is cancelled). A part of an
   // earlier split stays in that split's group together with its new parts.
-  if (g != gruppe && v.aendern(QStringLiteral("UPDATE fuehrungen SET gesplittetvon = ? WHERE zaehler = ?"), {gruppe, k0}) < 0) {
-    Meldungen::hinweis(kFehler);
-    return false;
+  if (g != gruppe) {
+    const int n = v.aendern(QStringLiteral("UPDATE fuehrungen SET gesplittetvon = ? WHERE zaehler = ? AND gesplittetvon <=> ?"),
+                            {gruppe, k0, f->wert(QStringLiteral("gesplittetvon"))});
+    if (n != 1) {
+      Meldungen::hinweis(n < 0 ? kFehler : TTabelle::meldungKonflikt());
+      return false;
+    }
+    f->setzen(QStringLiteral("gesplittetvon"), gruppe);
   }
 
   TSplittwahl wahl;
@@ -290,7 +315,10 @@ bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dial
     geteilt.setzen(QStringLiteral("zuzahlendeteilnehmer"), std::max(0, y + z - n));
     geteilt.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
     geteilt.setzen(QStringLiteral("gesamtpreisspalte"), eigenerPreis(v, geteilt));
-    ok = ok && fuehrungen.aendern(geteilt, &*f);
+    // The participants and split group the user saw must still be those of the row: a split
+    // at another workstation meanwhile would otherwise be counted twice.
+    ok = ok && fuehrungen.aendern(geteilt, &*f,
+                                  {QStringLiteral("teilnehmerzahl"), QStringLiteral("zuzahlendeteilnehmer"), QStringLiteral("gesplittetvon")});
     if (ok) {
       if (vorgaben.spaltenaktualisieren)
         vorgaben.spaltenaktualisieren(k0);
@@ -334,7 +362,7 @@ bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dial
     ok = ok && transaktion.bestaetigen();
   }
   if (!ok) {
-    Meldungen::hinweis(kFehler);
+    Meldungen::hinweis(fuehrungen.meldung());
     return false;
   }
   if (neueFuehrungen)

@@ -23,6 +23,7 @@ struct TFuehrungsvorgaben {
   int maximaleTeilnehmerzahl = 15;    // per group, for the suggested number of parts
   bool teilnehmerinlehreraufsplitten = false;
   bool honorarabhaengigvomguide = false;
+  bool schreibrecht = false;          // the user's write right for tours, tested by every routine
   // Recomputes the derived columns of a new tour (guide text ...) on the same connection; optional.
   std::function<void(int fuehrung)> spaltenaktualisieren;
 };
@@ -34,7 +35,8 @@ TFuehrungsvorgaben FuehrungsvorgabenausKonfig(TVerbindung &verbindung);
 
 // Copies a tour; an invalid start or end keeps the source's. The copy keeps the booking number,
 // gets the placeholder guide (an audio guide stays), a fresh fee and no split group.
-// The key of the copy; -1 when the source is not found or a write failed.
+// The key of the copy; -1 without the write right, when the source is gone or a write failed
+// (each reported).
 int Fuehrungkopieren(TVerbindung &verbindung, int quelle, const QDateTime &von, const QDateTime &bis, const TFuehrungsvorgaben &vorgaben);
 
 // One copy per day with the given times; a source with a main room booking gets a copy of it per
@@ -73,7 +75,9 @@ using TSplittdialog = std::function<bool(TSplittwahl &wahl)>;
 
 // Splits a tour: the dialog chooses the parts; the tour keeps the first share, new tours take
 // the others, all in the tour's split group, each with a history row "Datensatz gesplittet".
-// False when the tour is not found, the dialog was cancelled or a write failed (reported).
+// Refused when another workstation changed the tour's participants or split group after it
+// was read (the split would count them twice). False without the write right, when the tour
+// is not found, the dialog was cancelled or a write failed (reported).
 bool Fuehrungaufsplitten(TVerbindung &verbindung, int fuehrung, const TSplittdialog &dialog, const TFuehrungsvorgaben &vorgaben,
                          QList<int> *neueFuehrungen = nullptr);
 

@@ -9,7 +9,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -33,11 +33,12 @@ TFuehrungRaeume::TFuehrungRaeume(TFuehrungen &form) : QObject(&form), f(form) {
   Neuraumbutton->setEnabled(false);
   Oeffnenbutton->setEnabled(false);
   SpeedButton21->setEnabled(Konfig.benutzerfuehrungenschreiben);
-  auto *knoepfe = new QHBoxLayout;
-  knoepfe->addWidget(Neuraumbutton);
-  knoepfe->addWidget(Oeffnenbutton);
-  knoepfe->addWidget(SpeedButton21);
-  knoepfe->addStretch(1);
+  auto *knoepfe = new QGridLayout;
+  knoepfe->setSpacing(2);
+  knoepfe->addWidget(Neuraumbutton, 0, 0);
+  knoepfe->addWidget(Oeffnenbutton, 0, 1);
+  knoepfe->addWidget(SpeedButton21, 1, 0);
+  knoepfe->setColumnStretch(2, 1);
   auto *l = new QVBoxLayout(seite);
   l->setContentsMargins(2, 2, 2, 2);
   l->addLayout(knoepfe);

@@ -156,7 +156,7 @@ void TFuehrungen::aufbauen() {
 
   Themalabel = label(QStringLiteral("Thema:"), QStringLiteral("Themalabel"));
   ThemenComboBox = benannt(new QComboBox(b), QStringLiteral("ThemenComboBox"));
-  ThemenComboBox->setMinimumContentsLength(20);
+  ThemenComboBox->setMinimumContentsLength(12);
   ThemenComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   Themenfarbe = benannt(new QFrame(b), QStringLiteral("Themenfarbe"));
   Themenfarbe->setFixedSize(16, 16);
@@ -243,12 +243,12 @@ void TFuehrungen::aufbauen() {
   Bemerkungen2memo = benannt(new QPlainTextEdit(b), QStringLiteral("Bemerkungen2memo"));
   for (QPlainTextEdit *m : {Bemerkungenmemo, Bemerkungen2memo}) {
     m->setTabChangesFocus(true);
-    m->setMinimumHeight(44);
+    m->setMinimumHeight(34);
   }
 
   {
     auto *g = new QGridLayout;
-    g->setHorizontalSpacing(6);
+    g->setHorizontalSpacing(4);
     g->setVerticalSpacing(3);
     auto paar = [g](int r, int c, QLabel *l, QLayout *feld) {
       g->addWidget(l, r, c * 2, Qt::AlignRight | Qt::AlignVCenter);
@@ -256,7 +256,7 @@ void TFuehrungen::aufbauen() {
     };
     paar(0, 0, Beginnlabel, zeile({beginnzeitbox, Dateedit1}));
     paar(0, 1, Endelabel, zeile({endezeitbox, Dateedit2}));
-    paar(0, 2, Treffpunktlabel, zeile({Treffpunktbox, ankunftszeitbox}));
+    paar(0, 2, Herkunftlabel, zeile({Herkunftbox}));
     g->addWidget(Themalabel, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
     g->addLayout(zeile({ThemenComboBox, Themenfarbe, Themenbemerkungenbutton}), 1, 1, 1, 3);
     paar(1, 2, Subthemalabel, zeile({Subthemabox, Subthemaentfernenbutton}));
@@ -268,7 +268,7 @@ void TFuehrungen::aufbauen() {
     g->addWidget(Honorarlabel, 3, 4, 1, 2);
     paar(4, 0, Buchungsnrlabel, zeile({Buchungsnredit}));
     paar(4, 1, Sprachelabel, zeile({Sprachebox}));
-    paar(4, 2, Herkunftlabel, zeile({Herkunftbox}));
+    paar(4, 2, Treffpunktlabel, zeile({Treffpunktbox, ankunftszeitbox}));
     paar(5, 0, Anreiselabel, zeile({Anreisebox}));
     paar(5, 1, Abteilunglabel, zeile({Abteilungbox}));
     paar(5, 2, Kategorielabel, zeile({Kategoriebox, Kategorieleerenbutton}));
@@ -297,7 +297,7 @@ void TFuehrungen::aufbauen() {
     memos->setRowStretch(1, 1);
 
     auto *v = new QVBoxLayout(b);
-    v->setContentsMargins(6, 4, 6, 6);
+    v->setContentsMargins(4, 2, 4, 4);
     v->addLayout(g);
     v->addLayout(memos, 1);
   }
@@ -357,6 +357,17 @@ void TFuehrungen::aufbauen() {
   }
   Statuspanel[0]->setAlignment(Qt::AlignCenter);
   Statuspanel[1]->setAlignment(Qt::AlignCenter);
+
+  // Long lookup texts must not widen the window beyond a small screen.
+  for (QComboBox *c : findChildren<QComboBox *>()) {
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (c->minimumContentsLength() < 5 || c->minimumContentsLength() > 16)
+      c->setMinimumContentsLength(5);
+  }
+  for (QDateEdit *d : {Dateedit1, Dateedit2, static_cast<QDateEdit *>(Zahlungsdatumedit), static_cast<QDateEdit *>(Reserviertedit)})
+    d->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 28);
+  for (QComboBox *c : {beginnzeitbox, endezeitbox, ankunftszeitbox})
+    c->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 28);
 
   // --- Whole window ----------------------------------------------------------------------------------
   auto *links = new QVBoxLayout;

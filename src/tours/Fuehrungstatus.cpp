@@ -14,7 +14,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
-#include "resources/Reservierungen.h"
+#include "Fuehrungloeschen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,10 +28,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
-}
 
 TFuehrungStatus::TFuehrungStatus(TFuehrungen &form) : QObject(&form), f(form) {
   Grid2 = new TTMSFalkonGrid(f.Splittseite);
@@ -191,8 +187,9 @@ void TFuehrungStatus::Splittfuehrungloeschen(int zeile) {
   if (!Meldungen::frage(QStringLiteral("Soll das gewählte Angebot am ") + Grid2->Cells(2, zeile) + QStringLiteral(" wirklich gelöscht werden?"), &f))
     return;
   // The one delete of a tour: its room booking and the rows that exist only for it go with it.
-  if (!Reservierungloeschen(f.verbindung(), teil))
-    Meldungen::hinweis(kFehler, &f);
+  const TSchreibergebnis e = Fuehrungloeschen(f.verbindung(), teil);
+  if (e != TSchreibergebnis::Ok)
+    Meldungen::hinweis(Fuehrungloeschenmeldung(e), &f);
   Splittfuehrungenanzeigen();
 }
 

@@ -201,7 +201,9 @@ void Guideinteressesetzen(TVerbindung &v, int fuehrung, int guide, bool zurueckz
   } else if (zurueckziehen) {
     Meldungen::hinweis(QStringLiteral("Sie hatten noch kein Interesse an der gewählten Führung gezeigt."));
   } else if (v.aendern(QStringLiteral("INSERT INTO interesseanfuehrung (fuehrung, guide) VALUES (?, ?)"), {fuehrung, guide}) < 0) {
-    Meldungen::hinweis(kFehler);
+    // The unique index turns away the second click of a double click, or another workstation's.
+    Meldungen::hinweis(v.letzterFehlerDoppelt() ? QStringLiteral("Sie haben bereits Ihr Interesse für die gewählte Führung gezeigt.")
+                                                : kFehler);
   } else {
     Meldungen::hinweis(QStringLiteral("Ihr Interesse an der gewählten Führung wurde abgespeichert."));
   }

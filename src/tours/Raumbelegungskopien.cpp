@@ -3,6 +3,7 @@
 #include "Fuehrungsabfragen.h"
 
 #include "core/Konfiguration.h"
+#include "core/Tools.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 #include "platform/Uhr.h"
@@ -87,6 +88,8 @@ int Raumbelegungkopieren(TVerbindung &v, int quelle, bool serie, bool aufvorhand
 
 int Raumbelegungkopieren(TVerbindung &v, int quelle, bool serie, bool aufvorhandene, const QDateTime &von, const QDateTime &bis,
                          int ziel) {
+  if (!Schreibrechtpruefen(Konfig.benutzerraeumeschreiben))
+    return -1;
   return Raumbelegungkopieren(v, quelle, serie, aufvorhandene, von, bis, ziel, Konfig.Benutzernr);
 }
 
@@ -94,6 +97,8 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
   // Without a series key the range would take in every booking outside a series.
   if (serienzaehler <= 0)
     return true;
+  if (!Schreibrechtpruefen(Konfig.benutzerraeumeschreiben))
+    return false;
   if (!Meldungen::frage(QStringLiteral("Diese Raumbelegung ist Teil einer Serie.\rSoll die komplette Serie entsprechend dieser "
                                        "Raumbelegung geändert werden?")))
     return true;
@@ -123,40 +128,56 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
   return ok;
 }
 
-bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) {
-  TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
-  const std::optional<TDatensatz> f = Fuehrunglesen(fuehrungen, fuehrung);
-  if (!f)
+namespace {
+
+// Removes a room booking that still exists with its link rows and devices, inside the caller's
+// transaction. False when a statement failed.
+bool Buchungentfernen(TVerbindung &v, int raum) {
+  if (raum <= 0)
+    return true;
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT 1 FROM raumbelegungen WHERE zaehler = ? FOR UPDATE"), {raum}))
     return false;
-  return Raumbuchungloeschen(v, fuehrung, f->alsSchluessel(QStringLiteral("raumbelegungszaehler")));
+  if (!q.next())
+    return true;
+  // The link rows and devices exist only for this booking.
+  return v.aendern(QStringLiteral("DELETE FROM fuehrungenraeume WHERE raumbuchung = ?"), {raum}) >= 0 &&
+         v.aendern(QStringLiteral("DELETE FROM raumgeraete WHERE raumzaehler = ?"), {raum}) >= 0 &&
+         v.aendern(QStringLiteral("DELETE FROM raumbelegungen WHERE zaehler = ?"), {raum}) >= 0;
 }
 
-bool Raumbuchungloeschen(TVerbindung &v, int fuehrung, int raum) {
+// Removes a booking of a tour: the tour's main booking (raum < 0) or the one given. The tour's
+// raumbelegungszaehler is emptied when it named the booking.
+bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum) {
+  if (!Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben))
+    return false;
+  QString meldung = kFehler;
   bool ok = false;
   {
     TTransaktion transaktion(v);
     if (transaktion.ok()) {
-      ok = true;
-      bool vorhanden = false;
-      if (raum > 0) {
-        QSqlQuery q = v.neueAbfrage();
-        ok = v.ausfuehren(q, QStringLiteral("SELECT 1 FROM raumbelegungen WHERE zaehler = ? FOR UPDATE"), {raum});
-        vorhanden = ok && q.next();
+      // Read under a row lock: the booking removed is the one the tour names now.
+      QSqlQuery q = v.neueAbfrage();
+      ok = v.ausfuehren(q, QStringLiteral("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = ? FOR UPDATE"), {fuehrung});
+      if (ok && !q.next()) {
+        ok = false;
+        meldung = TTabelle::meldungGeloescht();
       }
-      if (vorhanden) {
-        // The link rows and devices exist only for this booking.
-        ok = v.aendern(QStringLiteral("DELETE FROM fuehrungenraeume WHERE raumbuchung = ?"), {raum}) >= 0 &&
-             v.aendern(QStringLiteral("DELETE FROM raumgeraete WHERE raumzaehler = ?"), {raum}) >= 0 &&
-             v.aendern(QStringLiteral("DELETE FROM raumbelegungen WHERE zaehler = ?"), {raum}) >= 0;
-      }
-      // The tour names the booking no longer when it was its main one (or it had none).
-      ok = ok && v.aendern(QStringLiteral("UPDATE fuehrungen SET raumbelegungszaehler = NULL WHERE zaehler = ? "
-                                          "AND (raumbelegungszaehler = ? OR ? <= 0)"),
-                           {fuehrung, raum, raum}) >= 0;
+      const int haupt = ok ? q.value(0).toInt() : 0;
+      const int entfernen = raum < 0 ? haupt : raum;
+      ok = ok && Buchungentfernen(v, entfernen);
+      if (ok && (raum < 0 || (haupt > 0 && haupt == raum)))
+        ok = v.aendern(QStringLiteral("UPDATE fuehrungen SET raumbelegungszaehler = NULL WHERE zaehler = ?"), {fuehrung}) >= 0;
       ok = ok && transaktion.bestaetigen();
     }
   }
   if (!ok)
-    Meldungen::hinweis(kFehler);
+    Meldungen::hinweis(meldung);
   return ok;
 }
+
+} // namespace
+
+bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) { return Raumbuchungentfernen(v, fuehrung, -1); }
+
+bool Raumbuchungloeschen(TVerbindung &v, int fuehrung, int raum) { return Raumbuchungentfernen(v, fuehrung, qMax(0, raum)); }

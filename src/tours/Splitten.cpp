@@ -107,7 +107,6 @@ TSplittdialog Splittdialog(QWidget *owner) {
 }
 
 bool Fuehrungsplitten(TVerbindung &verbindung, int fuehrung, QWidget *owner, QList<int> *neueFuehrungen) {
-  if (!Konfig.benutzerfuehrungenschreiben)
-    return false;
+  // The right is tested (and a missing one told) by the split itself.
   return Fuehrungaufsplitten(verbindung, fuehrung, Splittdialog(owner), FuehrungsvorgabenausKonfig(verbindung), neueFuehrungen);
 }

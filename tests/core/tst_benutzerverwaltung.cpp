@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <QSemaphore>
+#include <thread>
 #include <memory>
 #include "Bildschirmfoto.h"
 
@@ -294,6 +296,58 @@ private slots:
     QCOMPARE(Meldungen::gezeigt(), QStringList{"Mindestens ein Benutzer muss Superuser bleiben."});
     QVERIFY(b.Superusercheckbox->isChecked());
     QCOMPARE(zahl("SELECT superuser FROM nutzer WHERE zaehler = ?", {m_admin}), 1);
+  }
+
+  void zweiAdministratorenLegenDenselbenNamenAn() {
+    TESTDATENBANK(*m_db);
+    TBenutzer b;
+    // The other administrator takes the name between this one's check and insert: the
+    // database's unique index decides, with or without letter case.
+    QVERIFY(v().aendern("INSERT INTO nutzer (benutzername, name) VALUES ('NEULING', 'Nina')") == 1);
+    QCOMPARE(b.Benutzeranlegen("Neuling", "Start-1"), 0);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Der Benutzername \"Neuling\" ist bereits vergeben."});
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzer WHERE benutzername = 'neuling'"), 1);
+    // ... also when the check itself misses it (a race): the insert is refused by the index.
+    QVERIFY(v().aendern("INSERT INTO nutzer (benutzername) VALUES ('Neuling')") < 0);
+    // Accents count: Müller and Muller are two names.
+    QVERIFY(v().aendern("INSERT INTO nutzer (benutzername) VALUES ('Müller'), ('Muller')") == 2);
+  }
+
+  void zweiAdministratorenEntziehenDieLetztenSuperuser() {
+    TESTDATENBANK(*m_db);
+    // Two superusers; each administrator takes the flag from one of them at the same moment.
+    TBenutzer b;
+    QVERIFY(b.Benutzerwaehlen(m_chef));
+    QSemaphore andererHatGeschrieben;
+    std::thread anderer([&] {
+      TVerbindung w;
+      QVERIFY(w.verbinden(m_db->daten()));
+      {
+        TTransaktion t(w);
+        QCOMPARE(w.einzelwert("SELECT COUNT(*) FROM nutzer WHERE superuser = 1 AND zaehler <> ? FOR UPDATE", {m_admin}).toInt(), 1);
+        QCOMPARE(w.aendern("UPDATE nutzer SET superuser = 0 WHERE zaehler = ?", {m_admin}), 1);
+        andererHatGeschrieben.release();
+        QThread::msleep(500);  // this window checks meanwhile and must wait for the lock
+        QVERIFY(t.bestaetigen());
+      }
+      w.trennen();
+    });
+    andererHatGeschrieben.acquire();
+    b.Superusercheckbox->setChecked(false);
+    b.Detailsspeichern();
+    anderer.join();
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Mindestens ein Benutzer muss Superuser bleiben."});
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzer WHERE superuser = 1"), 1);
+    QCOMPARE(zahl("SELECT superuser FROM nutzer WHERE zaehler = ?", {m_chef}), 1);
+  }
+
+  void kennwortEinesGeloeschtenBenutzers() {
+    TESTDATENBANK(*m_db);
+    TBenutzer b;
+    QVERIFY(b.Benutzerwaehlen(m_gast));
+    QVERIFY(v().aendern("DELETE FROM nutzer WHERE zaehler = ?", {m_gast}) == 1);  // another workstation
+    QVERIFY(!b.Kennwortsetzen("Neues-Kennwort"));
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."});
   }
 
   void kennwortSetzen() {

@@ -181,11 +181,28 @@ private slots:
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("CREATE TRIGGER raumfehler BEFORE DELETE ON raumbelegungen FOR EACH ROW "
                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kaputt';"));
-    QVERIFY(!Reservierungloeschen(m_modul.Connection, 100));
+    const QVariant bis = v().einzelwert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 100");
+    QCOMPARE(Reservierungloeschen(m_modul.Connection, 100, bis), TSchreibergebnis::Fehler);
     QVERIFY(m_db.sqlLaden("DROP TRIGGER raumfehler;"));
     QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100"), 1);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = 100"), 1);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE fuehrung = 100"), 2);
+  }
+
+  void andererArbeitsplatzHatBestaetigt() {
+    TESTDATENBANK(m_db);
+    // Listed here, confirmed (or extended) at another workstation: the tour stays.
+    TVerbindung anderer;
+    QVERIFY(anderer.verbinden(m_db.daten()));
+    const QVariant bis = v().einzelwert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 100");
+    QCOMPARE(anderer.aendern("UPDATE fuehrungen SET reserviertbis = reserviertbis + INTERVAL 7 DAY WHERE zaehler = 100"), 1);
+    QCOMPARE(Reservierungloeschen(m_modul.Connection, 100, bis), TSchreibergebnis::Konflikt);
+    QCOMPARE(anderer.aendern("UPDATE fuehrungen SET reserviertbis = NULL WHERE zaehler = 100"), 1);
+    QCOMPARE(Reservierungloeschen(m_modul.Connection, 100, bis), TSchreibergebnis::Konflikt);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100"), 1);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = 100"), 1);
+    QCOMPARE(Reservierungloeschen(m_modul.Connection, 4711, bis), TSchreibergebnis::Geloescht);
+    QCOMPARE(anderer.aendern("UPDATE fuehrungen SET reserviertbis = ? WHERE zaehler = 100", {bis}), 1);
   }
 
   void oeffnenUndNeuAbfragen() {

@@ -150,7 +150,8 @@ private slots:
     TESTDATENBANK(m_db);
     Konfig.benutzerfuehrungenschreiben = false;
     QVERIFY(!Fuehrungsplitten(v(), 32));
-    QVERIFY(Meldungen::gezeigt().isEmpty());
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Sie haben keine Schreibrechte."});
+    Meldungen::gezeigtLeeren();
     QCOMPARE(v().einzelwert("SELECT COUNT(*) FROM fuehrungen").toInt(), 4);
 
     Konfig.benutzerfuehrungenschreiben = true;

@@ -739,14 +739,33 @@ private slots:
 
   // --- Two workstations ----------------------------------------------------------------------------
 
+  void zweiArbeitsplaetze() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    // The other workstation (the test's own connection) changes the remarks meanwhile.
+    QCOMPARE(v().aendern("UPDATE fuehrungen SET bemerkungen2 = 'fremd' WHERE zaehler = 100"), 1);
+    f.Bemerkungen2memo->setPlainText("eigen");
+    QVERIFY(!f.Schliessenpruefen());
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert."});
+    QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 100").toString(), QString("fremd"));
+    QCOMPARE(f.Bemerkungen2memo->toPlainText(), QString("fremd"));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+    // What the other one did not touch is saved over what it did.
+    f.Bemerkungenmemo->setPlainText("Klasse 8");
+    QVERIFY(f.Schliessenpruefen());
+    QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 100").toString(), QString("Klasse 8"));
+    QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 100").toString(), QString("fremd"));
+  }
+
   void geloeschtWaehrendOffen() {
     TESTDATENBANK(m_db);
     TFuehrungen f(101);
     QVERIFY(m_db.sqlLaden("DELETE FROM fuehrungen WHERE zaehler = 101"));
     f.Bemerkungen2memo->setPlainText("noch da?");
-    QVERIFY(f.Schliessenpruefen() || true);
-    QVERIFY(gezeigt("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."));
+    QVERIFY(!f.Schliessenpruefen());
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."});
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 101"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
   }
 
   // --- Picture ---------------------------------------------------------------------------------
@@ -757,6 +776,8 @@ private slots:
     f.resize(1280, 800);
     f.show();
     QApplication::processEvents();
+    // The form fits a screen of 1280 x 800.
+    QCOMPARE(f.size(), QSize(1280, 800));
     for (int i = 0; i < f.AdvOfficePager1->count(); ++i) {
       if (!f.AdvOfficePager1->isTabVisible(i) || !f.AdvOfficePager1->isTabEnabled(i))
         continue;

@@ -39,6 +39,7 @@ private slots:
     m_vorgaben.benutzername = "mvidora";
     m_vorgaben.vollstaendigerbenutzername = "Mira Vidora";
     m_vorgaben.platzhalterguide = 1;
+    m_vorgaben.schreibrecht = true;
   }
   void cleanupTestCase() { Uhr::setzen({}); }
 
@@ -247,6 +248,61 @@ private slots:
     QCOMPARE(wert("SELECT @@in_transaction").toInt(), 0);
   }
 
+  void zweiArbeitsplaetzeSplittenDieselbeFuehrung() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO fuehrungen (zaehler, von, bis, themennr, teilnehmerzahl, zuzahlendeteilnehmer) "
+                          "VALUES (10, '2024-05-10 10:00', '2024-05-10 11:00', 1, 40, 40);"));
+    TVerbindung anderer;
+    QVERIFY(anderer.verbinden(m_db.daten()));
+    // While this workstation's dialog is open, the other one splits the same tour in two.
+    bool andererFertig = false;
+    const TSplittdialog dialog = [&](TSplittwahl &w) {
+      andererFertig = Fuehrungaufsplitten(anderer, 10, waehle(2), m_vorgaben);
+      w.teile = 2;
+      return true;
+    };
+    QList<int> neu;
+    QVERIFY(!Fuehrungaufsplitten(v(), 10, dialog, m_vorgaben, &neu));
+    QVERIFY(andererFertig);
+    QVERIFY(neu.isEmpty());
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert."});
+    // Two tours with 40 participants in all, not three with 60.
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungen"), 2);
+    QCOMPARE(anzahl("SELECT SUM(teilnehmerzahl) FROM fuehrungen"), 40);
+  }
+
+  void ohneSchreibrechtWirdNichtsGeschrieben() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO fuehrungen (zaehler, von, bis, themennr, teilnehmerzahl) "
+                          "VALUES (10, '2024-05-10 10:00', '2024-05-10 11:00', 1, 40);"));
+    TFuehrungsvorgaben ohne = m_vorgaben;
+    ohne.schreibrecht = false;
+    QVERIFY(!Fuehrungaufsplitten(v(), 10, waehle(2), ohne));
+    QCOMPARE(Fuehrungkopieren(v(), 10, {}, {}, ohne), -1);
+    QVERIFY(Fuehrungserieeintragen(v(), 10, {QDate(2024, 6, 3)}, QTime(14, 0), QTime(15, 0), ohne).isEmpty());
+    QCOMPARE(Meldungen::gezeigt(), QStringList(3, "Sie haben keine Schreibrechte."));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungen"), 1);
+    QVERIFY(wert("SELECT gesplittetvon FROM fuehrungen").isNull());
+  }
+
+  void kopieEinerGeloeschtenFuehrung() {
+    TESTDATENBANK(m_db);
+    QCOMPARE(Fuehrungkopieren(v(), 4711, {}, {}, m_vorgaben), -1);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."});
+  }
+
+  void historienfehlerNimmtDenSplitZurueck() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO fuehrungen (zaehler, von, bis, themennr, teilnehmerzahl, zuzahlendeteilnehmer) "
+                          "VALUES (10, '2024-05-10 10:00', '2024-05-10 11:00', 1, 40, 40);"
+                          "\nDELIMITER //\nCREATE TRIGGER schreibfehler BEFORE INSERT ON nutzerhistorie FOR EACH ROW "
+                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Test'//\nDELIMITER ;\n"));
+    QVERIFY(!Fuehrungaufsplitten(v(), 10, waehle(2), m_vorgaben));
+    QVERIFY(m_db.sqlLaden("DROP TRIGGER schreibfehler;"));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungen"), 1);
+    QCOMPARE(anzahl("SELECT teilnehmerzahl FROM fuehrungen WHERE zaehler = 10"), 40);
+  }
+
   void teilnehmersummeEinerSplittgruppe() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("INSERT INTO fuehrungen (zaehler, teilnehmerzahl, zuzahlendeteilnehmer, gesplittetvon) VALUES "
@@ -309,7 +365,6 @@ private slots:
     QVERIFY(k.istNull("ankunft"));
     QCOMPARE(k.alsInt("guidenr"), 3);
     QCOMPARE(k.alsInt("gruppennr"), 5);
-    QCOMPARE(Fuehrungkopieren(v(), 999, {}, {}, m_vorgaben), -1);
     QVERIFY(Meldungen::gezeigt().isEmpty());
   }
 

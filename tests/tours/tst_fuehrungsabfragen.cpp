@@ -250,6 +250,7 @@ private slots:
 
   void kopienUndTeileBekommenSpalten() {
     TESTDATENBANK(m_db);
+    Konfig.benutzerfuehrungenschreiben = true;
     const TFuehrungsvorgaben vorgaben = FuehrungsvorgabenausKonfig(v());
     QVERIFY(vorgaben.spaltenaktualisieren);
     const int kopie = Fuehrungkopieren(v(), 10, um(14), um(15), vorgaben);

@@ -1,4 +1,5 @@
 #include "Testdatenbank.h"
+#include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "tours/Raumbelegungskopien.h"
@@ -26,6 +27,8 @@ private slots:
   void cleanupTestCase() { Uhr::setzen({}); }
   void init() {
     Meldungen::gezeigtLeeren();
+    Konfig.benutzerraeumeschreiben = true;
+    Konfig.benutzerfuehrungenschreiben = true;
     if (!m_db.bereit())
       return;
     QVERIFY(m_db.sqlLaden(
@@ -132,8 +135,23 @@ private slots:
     QVERIFY(v().einzelwert("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 12").isNull());
     QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = 77"), 1);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen"), 1);
-    QVERIFY(!Fuehrungsraumbuchungloeschen(v(), 99));
     QVERIFY(Meldungen::gezeigt().isEmpty());
+    QVERIFY(!Fuehrungsraumbuchungloeschen(v(), 99));
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."});
+  }
+
+  void ohneSchreibrechtWirdNichtsGeschrieben() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE raumbelegungen SET serienzaehler = 41;"
+                          "INSERT INTO fuehrungen (zaehler, raumbelegungszaehler) VALUES (10, 40);"));
+    Konfig.benutzerraeumeschreiben = false;
+    Konfig.benutzerfuehrungenschreiben = false;
+    QCOMPARE(Raumbelegungkopieren(v(), 40, false, false, {}, {}, 0), -1);
+    QVERIFY(!Raumserieaendern(v(), 40, 41));
+    QVERIFY(!Fuehrungsraumbuchungloeschen(v(), 10));
+    QCOMPARE(Meldungen::gezeigt(), QStringList(3, "Sie haben keine Schreibrechte."));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen"), 2);
+    QCOMPARE(anzahl("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 10"), 40);
   }
 };
 

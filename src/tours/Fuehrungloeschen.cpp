@@ -1,0 +1,74 @@
+#include "Fuehrungloeschen.h"
+
+#include "platform/Verbindung.h"
+
+#include <QSqlQuery>
+
+namespace {
+bool loeschenWo(TVerbindung &v, const char *sql, const QVariantList &werte) { return v.aendern(QLatin1String(sql), werte) >= 0; }
+}  // namespace
+
+QString Fuehrungloeschenmeldung(TSchreibergebnis ergebnis) {
+  switch (ergebnis) {
+  case TSchreibergebnis::Ok:
+    return {};
+  case TSchreibergebnis::Konflikt:
+    return TTabelle::meldungKonflikt();
+  case TSchreibergebnis::Geloescht:
+    return TTabelle::meldungGeloescht();
+  case TSchreibergebnis::Fehler:
+    break;
+  }
+  return QStringLiteral("Fehlerhafte SQL-Abfrage.");
+}
+
+TSchreibergebnis Fuehrungloeschen(TVerbindung &v, int fuehrung, const TBedingung &nochGueltig) {
+  if (fuehrung <= 0)
+    return TSchreibergebnis::Geloescht;
+  TTransaktion transaktion(v);
+  if (!transaktion.ok())
+    return TSchreibergebnis::Fehler;
+
+  // The row lock keeps another workstation from changing the tour until it is gone.
+  QSqlQuery q = v.neueAbfrage();
+  const TBedingung gueltig = nochGueltig.leer() ? TBedingung(QStringLiteral("1")) : nochGueltig;
+  if (!v.ausfuehren(q, QStringLiteral("SELECT (") + gueltig.sql() + QStringLiteral(") FROM fuehrungen WHERE zaehler = ? FOR UPDATE"),
+                    QVariantList(gueltig.werte()) << fuehrung))
+    return TSchreibergebnis::Fehler;
+  if (!q.next())
+    return TSchreibergebnis::Geloescht;
+  if (q.value(0).toInt() == 0)
+    return TSchreibergebnis::Konflikt;
+
+  // The tour's room bookings: the main one and the linked ones.
+  QList<int> raeume;
+  if (!v.ausfuehren(q,
+                    QStringLiteral("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = ? AND raumbelegungszaehler > 0 "
+                                   "UNION SELECT raumbuchung FROM fuehrungenraeume WHERE fuehrung = ? AND raumbuchung > 0"),
+                    {fuehrung, fuehrung}))
+    return TSchreibergebnis::Fehler;
+  while (q.next())
+    raeume << q.value(0).toInt();
+
+  const QVariantList f{fuehrung};
+  bool ok = loeschenWo(v, "DELETE FROM guidefuehrungen WHERE fuehrung = ?", f) &&
+            loeschenWo(v, "DELETE FROM guideanfragenabsagen WHERE fuehrung = ?", f) &&
+            loeschenWo(v, "DELETE FROM interesseanfuehrung WHERE fuehrung = ?", f) &&
+            loeschenWo(v, "DELETE FROM fuehrungeneinzelbesucher WHERE fuehrung = ?", f) &&
+            loeschenWo(v, "DELETE FROM herkunftzuordnung WHERE fuehrung = ?", f) &&
+            loeschenWo(v, "DELETE FROM fuehrungenraeume WHERE fuehrung = ?", f);
+  for (int i = 0; ok && i < raeume.size(); ++i) {
+    // A booking another tour still names stays.
+    const QVariant andere = v.einzelwert(QStringLiteral("SELECT (SELECT COUNT(*) FROM fuehrungen WHERE raumbelegungszaehler = ? AND zaehler <> ?)"
+                                                        " + (SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = ?)"),
+                                         {raeume[i], fuehrung, raeume[i]});
+    if (andere.isNull()) {
+      ok = false;
+    } else if (andere.toInt() == 0) {
+      ok = loeschenWo(v, "DELETE FROM raumgeraete WHERE raumzaehler = ?", {raeume[i]}) &&
+           loeschenWo(v, "DELETE FROM raumbelegungen WHERE zaehler = ?", {raeume[i]});
+    }
+  }
+  ok = ok && v.aendern(QStringLiteral("DELETE FROM fuehrungen WHERE zaehler = ?"), f) == 1;
+  return ok && transaktion.bestaetigen() ? TSchreibergebnis::Ok : TSchreibergebnis::Fehler;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include "platform/Bedingung.h"
+#include "platform/Tabelle.h"
+
+class TVerbindung;
+
+// Deletes a tour in one transaction with the rows that exist only for it: guide links, guide
+// requests, interest, single visitors, origin links, room links and its room bookings (with
+// their devices) that no other tour uses. When nochGueltig is given, the tour is deleted only
+// while it still meets it (checked under a row lock), so that a row another workstation has
+// changed meanwhile is not deleted on the strength of what this one showed.
+// Ok; Geloescht when the tour is gone already; Konflikt when it no longer meets the condition;
+// Fehler when a statement failed (nothing is deleted then). Reports nothing itself.
+TSchreibergebnis Fuehrungloeschen(TVerbindung &verbindung, int fuehrung, const TBedingung &nochGueltig = {});
+
+// The message for a result of Fuehrungloeschen other than Ok.
+QString Fuehrungloeschenmeldung(TSchreibergebnis ergebnis);
