@@ -150,7 +150,8 @@ void TGruppenauswahl::makegrid() {
 
   Grid->setRowCount(anzahlgruppen + 1 + (anzahlgruppen == 0 ? 1 : 0));
   Grid->setColWidths(SpalteZaehler, 0);
-  for (int c = SpalteAnrede; c <= SpalteOrganisation; ++c)
+  // Every visible column fits its content, so no phone number is cut off.
+  for (int c = SpalteAnrede; c < Spaltenanzahl; ++c)
     Grid->AutoSizeColumn(c);
   Grid->EndUpdate();
   Anzahllabel->setText(QStringLiteral("Anzahl der Datensätze: %1").arg(anzahlgruppen));

@@ -219,10 +219,10 @@ private slots:
     QCOMPARE(m_modul.Gruppen.finden(10)->alsText("briefkopfspalte"), QString("Briefkopf Kita Nord"));
 
     // A text longer than the column is cut, not refused.
-    QVERIFY(v().aendern("UPDATE gruppen SET strasse = ?, plz = '1', ort = 'x' WHERE zaehler = 11", {QString(100, 'S')}) == 1);
-    QVERIFY(v().aendern("UPDATE gruppen SET land = ?, staat = ? WHERE zaehler = 11", {QString(30, 'L'), QString(100, 'T')}) == 1);
+    QVERIFY(m_db.sqlLaden("UPDATE gruppen SET strassedienst = REPEAT('S', 250), plzdienst = '1', ortdienst = 'x',"
+                          " landdienst = 'Berlin' WHERE zaehler = 11;"));
     QVERIFY(Gruppenspaltenaktualisieren(11));
-    QCOMPARE(m_modul.Gruppen.finden(11)->alsText("adresseprivatspalte").size(), 255);
+    QCOMPARE(m_modul.Gruppen.finden(11)->alsText("adressedienstspalte"), QString(250, 'S') + "\r1 x\r");  // cut at 255
     QVERIFY(!Gruppenspaltenaktualisieren(12345));
     QVERIFY(Meldungen::gezeigt().isEmpty());
   }

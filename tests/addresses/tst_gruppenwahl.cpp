@@ -181,6 +181,7 @@ private slots:
         d->findChild<QPushButton *>(aktion)->click();
       } else if (aktion == "Doppelklick") {
         const QRect r = d->Grid->visualRect(d->Grid->model()->index(zeile - 1, 2));
+        QTest::mouseClick(d->Grid->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(d->Grid->viewport(), Qt::LeftButton, {}, r.center());
       } else if (aktion == "close") {
         d->close();
