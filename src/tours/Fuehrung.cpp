@@ -683,6 +683,7 @@ TFuehrungsformularergebnis Fuehrungsformularzeigen(QWidget *eltern, int fuehrung
       form.preisberechnen(true, true);
     }
     buchungsnr = form.Fuehrung.alsText(QStringLiteral("buchungsnr"));
+    form.setWindowState(form.windowState() | Qt::WindowMaximized);
     form.exec();
     ergebnis.abbruch = form.abbruch;
     ergebnis.Datengeaendert = form.Datengeaendert;

@@ -1,7 +1,9 @@
 #include "Fuehrungbesucher.h"
 
 #include "Fuehrung.h"
+#include "Fuehrunggruppe.h"
 #include "Fuehrungguides.h"
+#include "addresses/Adressroutinen.h"
 #include "components/TMSFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
@@ -68,6 +70,11 @@ TFuehrungBesucher::TFuehrungBesucher(TFuehrungen &form) : QObject(&form), f(form
   connect(SpeedButton24, &QToolButton::clicked, this, [this] {
     if (besuchergrid->currentIndex().isValid())
       Besucherloeschen(besuchergrid->currentIndex().row() + besuchergrid->FixedRows());
+  });
+  connect(besuchergrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
+    const int c = i.column();
+    if (c != SpaltePlaetze && c != SpalteBestaetigt)
+      Adresseoeffnen(i.row() + besuchergrid->FixedRows());
   });
   connect(SpeedButton26, &QToolButton::clicked, this, &TFuehrungBesucher::Listedrucken);
   connect(SpeedButton27, &QToolButton::clicked, this, [this] { besuchergrid->savetoXLSWITHDialog(); });
@@ -180,4 +187,16 @@ void TFuehrungBesucher::Listedrucken() {
                                                       Datumuhrzeittextbilden(f.Fuehrung.alsDatumZeit(QStringLiteral("von"))) +
                                                       QStringLiteral(", Thema: ") + thema};
   besuchergrid->drucken(true, false);
+}
+
+void TFuehrungBesucher::Adresseoeffnen(int zeile) {
+  const int gruppe = besucherInZeile(zeile) > 0 ? besuchergrid->Cells(SpalteGruppe, zeile).toInt() : 0;
+  if (gruppe <= 0 || !Adresseditorverfuegbar())
+    return;
+  f.Gruppespeichern();
+  ::Adresseoeffnen(gruppe, true, {}, f.fuehrungsnr(), &f);
+  f.Gruppelesen();
+  f.FuehrungendatasourceDataChange();
+  f.Gruppenteil->Ansprechpartnerlistefuellen();
+  Einzelbesucherlistefuellen();
 }

@@ -33,6 +33,8 @@ public:
   void Bestaetigunggeaendert(int zeile, bool an);
   void Besucherloeschen(int zeile);
   void Listedrucken();
+  // Opens the visitor's address in the address editor (when there is one).
+  void Adresseoeffnen(int zeile);
   int besucherInZeile(int zeile) const;
 
 private:

@@ -1,4 +1,5 @@
 #include "Testdatenbank.h"
+#include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenwahl.h"
 #include "components/Searchedit.h"
 #include "components/TMSFalkonGrid.h"
@@ -332,6 +333,22 @@ private slots:
     QCOMPARE(zahl("SELECT teilnehmerzahl FROM fuehrungen WHERE zaehler = 200"), 11);
   }
 
+  void keineTeileZumVerteilen() {
+    TESTDATENBANK(m_db);
+    // Every part keeps its own count: there is nothing to share out.
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET teilnehmernichtgesplittet = 1 WHERE gesplittetvon = 200"));
+    TFuehrungen f(200);
+    beimZeigen<TTeilnehmerdetails>([](TTeilnehmerdetails *d) {
+      QVERIFY(!d->splitt->isEnabled());
+      QVERIFY(!d->splitt->isChecked());
+      d->zEdit->setValue(7);
+      d->OKButtonClick();
+    });
+    f.Teilnehmerdetailsanzeigen();
+    QCOMPARE(zahl("SELECT teilnehmerzahl FROM fuehrungen WHERE zaehler = 200"), 7);
+    QCOMPARE(zahl("SELECT teilnehmerzahl FROM fuehrungen WHERE zaehler = 201"), 10);
+  }
+
   // --- Closing ---------------------------------------------------------------------------------
 
   void schliessenFragen_data() {
@@ -596,6 +613,43 @@ private slots:
     QVERIFY(f.Gruppenteil->Namefeld->text().isEmpty());
   }
 
+  void neuerAnsprechpartner_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("nummer");
+    QTest::newRow("nichts eingegeben") << QString() << -1;
+    QTest::newRow("Name eingegeben") << QString("Kurz") << 0;
+  }
+  void neuerAnsprechpartner() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, name);
+    QFETCH(int, nummer);
+    // The address editor: here it only types a name, or nothing.
+    int bearbeitet = 0;
+    Adresseditorsetzen([&](QWidget *, int gruppe, const QString &haupt, int fuehrung) {
+      bearbeitet = gruppe;
+      [&] {
+        QCOMPARE(haupt, QString("Lessing-Schule"));
+        QCOMPARE(fuehrung, 100);
+      }();
+      if (!name.isEmpty())
+        v().aendern("UPDATE gruppen SET name = ?, anrede = 'Herr' WHERE zaehler = ?", {name, gruppe});
+      return !name.isEmpty();
+    });
+    {
+      TFuehrungen f(100);
+      QVERIFY(f.Gruppenteil->SpeedButton9->isEnabled());
+      f.Gruppenteil->SpeedButton9->click();
+      QVERIFY(bearbeitet > 0);
+      QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler = ?", {bearbeitet}), name.isEmpty() ? 0 : 1);
+      QCOMPARE(zahl("SELECT ansprechpartnernr FROM fuehrungen WHERE zaehler = 100"), nummer < 0 ? -1 : bearbeitet);
+      if (!name.isEmpty()) {
+        QCOMPARE(wert("SELECT ansprechpartner FROM fuehrungen WHERE zaehler = 100").toString(), QString("Herr Kurz"));
+        QCOMPARE(f.Gruppenteil->ComboBox1->currentText(), QString("Kurz"));
+      }
+    }
+    Adresseditorsetzen({});
+  }
+
   // --- Guides --------------------------------------------------------------------------------------
 
   void guideangebot_data() {
@@ -735,6 +789,25 @@ private slots:
     QVERIFY(gezeigt("Soll das gewählte Angebot am 12.05., 11:00 wirklich gelöscht werden?"));
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 201"), 0);
     QCOMPARE(f.Status->Grid2->RowCount(), 2);
+  }
+
+  void formularUeberDenEinstieg() {
+    TESTDATENBANK(m_db);
+    Fuehrungsformularsetzen(Fuehrungsformularzeigen);
+    beimZeigen<TFuehrungen>([](TFuehrungen *f) {
+      QCOMPARE(f->fuehrungsnr(), 100);
+      QVERIFY(f->isMaximized());
+      f->Bemerkungen2memo->setPlainText("über den Einstieg");
+      f->close();
+    });
+    const TFuehrungsformularergebnis e = Fuehrungsformularoeffnen(nullptr, 100);
+    Fuehrungsformularsetzen({});
+    QVERIFY(e.geoeffnet);
+    QVERIFY(!e.abbruch);
+    QVERIFY(e.Datengeaendert);
+    QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 100").toString(), QString("über den Einstieg"));
+    // A tour that is not there opens nothing.
+    QVERIFY(!Fuehrungsformularzeigen(nullptr, 999, false).geoeffnet);
   }
 
   // --- Two workstations ----------------------------------------------------------------------------
