@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -88,11 +89,17 @@ std::optional<TDatensatz> TFuehrungen::subthema() const {
 // --- Reading and storing --------------------------------------------------------------------------
 
 bool TFuehrungen::Fuehrunglesen(int fuehrung) {
-  if (!Datenbank())
+  if (!Datenbank() || fuehrung <= 0)
     return false;
-  const std::optional<TDatensatz> f = ::Fuehrunglesen(tabelle(db().Fuehrungen), fuehrung);
-  if (!f)
+  // A tour that is not there is no error; a query that fails is.
+  QSqlQuery q = verbindung().neueAbfrage();
+  if (!verbindung().ausfuehren(q, QStringLiteral("SELECT * FROM fuehrungen WHERE zaehler = ?"), {fuehrung})) {
+    Meldungen::hinweis(kFehler, this);
     return false;
+  }
+  if (!q.next())
+    return false;
+  const std::optional<TDatensatz> f = datensatzAusAbfrage(q, QStringLiteral("fuehrungen"));
   Fuehrung = *f;
   m_gelesen = *f;
   return true;
@@ -550,8 +557,9 @@ void TFuehrungen::Zeitgeber() {
 }
 
 void TFuehrungen::aktivieren() {
-  if (!m_geladen)
+  if (!m_geladen || m_geloescht)
     return;
+  Gruppespeichern();
   Gruppelesen();
   Gruppendatenanzeigen(Fuehrung.alsSchluessel(QStringLiteral("gruppennr")) > 0 && !Gruppe.leer());
   Guides->Gebuchterguideanzeigen();

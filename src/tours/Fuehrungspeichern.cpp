@@ -192,6 +192,10 @@ bool TFuehrungen::Speichern() {
     bis = QDateTime(von.date(), bis.time());
     Fuehrung.setzen(QStringLiteral("bis"), bis);
   }
+  // The arrival too, so that a tour moved to another day does not keep the old day's arrival.
+  const QDateTime ankunft = Fuehrung.alsDatumZeit(QStringLiteral("ankunft"));
+  if (von.isValid() && ankunft.isValid() && ankunft.date() != von.date())
+    Fuehrung.setzen(QStringLiteral("ankunft"), QDateTime(von.date(), ankunft.time()));
   if (von.isValid() && bis.isValid() && bis < von) {
     Meldungen::hinweis(QStringLiteral("Das Ende liegt vor dem Beginn der Führung."), this);
     zuruecknehmen();

@@ -106,15 +106,22 @@ void TFuehrungWerkzeuge::Feldleeren(const QString &spalte) {
 }
 
 void TFuehrungWerkzeuge::Kalender(bool tag, bool woche, bool monat) {
-  if (!Kalenderanzeigen(tag, woche, monat, f.Fuehrung.alsDatumZeit(QStringLiteral("von")).date()))
+  if (!Kalenderverfuegbar())
     return;
-  // The tour may have been changed or deleted in the calendar.
+  // What the form holds goes to the database first: the calendar may change or delete the tour,
+  // and the form shows it as it is afterwards (or closes when it is gone).
+  f.Fuehrungspeichern();
+  Kalenderanzeigen(tag, woche, monat, f.Fuehrung.alsDatumZeit(QStringLiteral("von")).date());
   f.Fuehrungneuladen();
 }
 
 void TFuehrungWerkzeuge::Planung() {
-  if (Planungoeffnen(f.Fuehrung.alsDatumZeit(QStringLiteral("von")).date()))
-    f.Datengeaendert = true;
+  if (!Planungverfuegbar())
+    return;
+  f.Fuehrungspeichern();
+  Planungoeffnen(f.Fuehrung.alsDatumZeit(QStringLiteral("von")).date());
+  f.Datengeaendert = true;
+  f.Fuehrungneuladen();
 }
 
 void TFuehrungWerkzeuge::Pflichtfelder() {

@@ -291,6 +291,25 @@ private slots:
     QCOMPARE(wert("SELECT preis FROM fuehrungen WHERE zaehler = 100").toDouble(), 4.5);
   }
 
+  void datumVerschoben() {
+    TESTDATENBANK(m_db);
+    Konfig.warnungenbeimloeschenanzeigen = true;
+    TFuehrungen f(100);
+    antwort("Führung wirklich zum ", Antwort::Nein);
+    f.Dateedit1->setDate(QDate(2026, 5, 12));
+    QVERIFY(gezeigt("Führung wirklich zum 12.05.2026 verschieben?"));
+    QCOMPARE(f.Dateedit1->date(), QDate(2026, 5, 11));
+    QCOMPARE(f.Fuehrung.alsDatumZeit("von"), QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
+    m_antworten.clear();
+    f.Dateedit1->setDate(QDate(2026, 5, 12));
+    QVERIFY(f.Datengeaendert);
+    QVERIFY(f.Schliessenpruefen());
+    // The end and the arrival stay on the start's day.
+    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(10, 0)));
+    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(11, 30)));
+    QCOMPARE(wert("SELECT ankunft FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(9, 45)));
+  }
+
   void teilnehmerUndZahlungsart() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET zuzahlendeteilnehmer = NULL, teilnehmerzahl = NULL WHERE zaehler = 101"));
