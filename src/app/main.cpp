@@ -16,6 +16,7 @@
 #include "platform/Meldungen.h"
 #include "resources/Erinnerungen.h"
 #include "resources/Reservierungen.h"
+#include "tours/Fuehrung.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -72,6 +73,10 @@ static void Fensteranmelden(THauptmenue &menue) {
   // Giving up a reservation offers to delete its group too.
   TReservierung::Gruppeloeschensetzen([](int gruppe) { return Gruppeloeschen(gruppe); });
   menue.Reservierungenvorbereiten = [](THauptmenue *m) { Reservierungenvorbereiten(m); };
+  // The tour booking form for every window that opens a tour.
+  Fuehrungsformularsetzen(Fuehrungsformularzeigen);
+  TReservierung::Fuehrungsformularsetzen(
+      [](QWidget *eltern, int fuehrung) { return Fuehrungsformularoeffnen(eltern, fuehrung, false).Datengeaendert; });
   menue.Reservierungsanzahl = [] { return Reservierungsanzahl(); };
   menue.Erinnerungenpruefen = [](THauptmenue *m) { return Erinnerungenpruefen(m); };
 }

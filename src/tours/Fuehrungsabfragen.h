@@ -85,7 +85,9 @@ bool Planungoeffnen(const QDate &tag);
 
 // The tour booking form registers itself here, so that the windows that open it (tour list,
 // planner, reservations, reminders, day overview) need not know it. The form is opened on a
-// tour's key; neu says the caller has just created the tour, so a cancel removes it again.
+// tour's key; neu says the caller has just created the tour (and drawn its booking number): when
+// the user cancels it, the form itself removes the tour with the rows that exist only for it and
+// gives the number back if no later one was drawn; the caller does nothing more than re-query.
 // Until a form is registered Fuehrungsformularoeffnen does nothing and the callers keep their
 // buttons disabled.
 struct TFuehrungsformularergebnis {
