@@ -1,4 +1,5 @@
 #include "Platzhalter.h"
+#include "platform/Nachladen.h"
 
 #include "Briefanreden.h"
 
@@ -235,9 +236,15 @@ std::optional<TDatensatz> tourzeile(TVerbindung &v, int schluessel, TDatensatz &
     throw TFehler();
   }
   while (q.next()) {
-    const TDatensatz z = mitJaNein(q);
-    if (z.alsInt(QStringLiteral("zaehler")) == schluessel)
-      return z;
+    QList<TDatensatz> z{mitJaNein(q)};
+    if (z.first().alsInt(QStringLiteral("zaehler")) != schluessel)
+      continue;
+    // The long texts are not part of the list's statement.
+    if (!Nachladen(v, a.nachladen, z)) {
+      Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + v.letzterFehler());
+      throw TFehler();
+    }
+    return z.first();
   }
   return std::nullopt;
 }

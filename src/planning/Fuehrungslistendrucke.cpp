@@ -1,4 +1,5 @@
 #include "Fuehrungslistendrucke.h"
+#include "platform/Nachladen.h"
 
 #include "components/Vorlagenmenues.h"
 #include "components/druckformulareunit.h"
@@ -29,6 +30,11 @@ bool zeilenLesen(TDatenbank &db, const TFuehrungsfilter &filter, QList<TDatensat
   zeilen.clear();
   while (q.next())
     zeilen << datensatzAusAbfrage(q);
+  // The long texts are not part of the list's statement.
+  if (!Nachladen(db.Connection, a.nachladen, zeilen)) {
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + db.Connection.letzterFehler());
+    return false;
+  }
   return true;
 }
 

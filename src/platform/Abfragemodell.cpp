@@ -1,5 +1,7 @@
 #include "Abfragemodell.h"
+#include "Nachladen.h"
 
+#include "Datensatz.h"
 #include "Verbindung.h"
 
 #include <QDateTime>
@@ -554,17 +556,31 @@ QVariant TAbfragemodell::zelle(int zeile, int feld) const {
   return QVariant(s.typ);
 }
 
-void TAbfragemodell::nachladen(int nachladung) const {
-  m_nachgeladen[nachladung] = true;  // once, also when it fails: the values stay empty
-  const TNachladung &n = m_nachladen[nachladung];
-  const int schluesselfeld = feldindex(n.ergebnisfeld);
-  if (schluesselfeld < 0 || schluesselfeld >= m_d.abfragespalten || n.spalten.size() != n.namen.size() || n.spalten.isEmpty())
-    return;
+namespace {
+// The statement that reads the columns of n for count keys; empty when a name is unusable.
+QString nachladeanweisung(const TNachladung &n, int anzahl) {
+  if (n.spalten.size() != n.namen.size() || n.spalten.isEmpty())
+    return {};
   QStringList spalten{bezeichner(n.schluessel)};
   for (const QString &s : n.spalten)
     spalten << bezeichner(s);
   const QString tabelle = bezeichner(n.tabelle);
   if (tabelle.isEmpty() || spalten.contains(QString()))
+    return {};
+  QStringList fragen;
+  fragen.fill(QStringLiteral("?"), anzahl);
+  return QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+      .arg(spalten.join(QStringLiteral(", ")), tabelle, spalten.first(), fragen.join(QStringLiteral(", ")));
+}
+
+constexpr int kNachladeblock = 500;
+}  // namespace
+
+void TAbfragemodell::nachladen(int nachladung) const {
+  m_nachgeladen[nachladung] = true;  // once, also when it fails: the values stay empty
+  const TNachladung &n = m_nachladen[nachladung];
+  const int schluesselfeld = feldindex(n.ergebnisfeld);
+  if (schluesselfeld < 0 || schluesselfeld >= m_d.abfragespalten || nachladeanweisung(n, 1).isEmpty())
     return;
   QList<int> ziele;
   for (const QString &name : n.namen)
@@ -578,14 +594,10 @@ void TAbfragemodell::nachladen(int nachladung) const {
       zeilen[k.toString()].append(z);
   }
   const QStringList schluessel = zeilen.keys();
-  constexpr int block = 500;
-  for (int anfang = 0; anfang < schluessel.size(); anfang += block) {
-    const QStringList teil = schluessel.mid(anfang, block);
-    QStringList fragen;
-    fragen.fill(QStringLiteral("?"), teil.size());
+  for (int anfang = 0; anfang < schluessel.size(); anfang += kNachladeblock) {
+    const QStringList teil = schluessel.mid(anfang, kNachladeblock);
     QSqlQuery q(m_db);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-                            .arg(spalten.join(QStringLiteral(", ")), tabelle, spalten.first(), fragen.join(QStringLiteral(", ")));
+    const QString sql = nachladeanweisung(n, teil.size());
     QVariantList werte;
     for (const QString &k : teil)
       werte << k;
@@ -607,6 +619,41 @@ void TAbfragemodell::nachladen(int nachladung) const {
       }
     }
   }
+}
+
+bool Nachladen(TVerbindung &verbindung, const QList<TNachladung> &nachladen, QList<TDatensatz> &zeilen) {
+  for (const TNachladung &n : nachladen) {
+    QHash<QString, QList<int>> nachSchluessel;
+    for (int z = 0; z < zeilen.size(); ++z) {
+      for (const QString &name : n.namen)
+        zeilen[z].setzen(name, QVariant());
+      const QVariant k = zeilen[z].wert(n.ergebnisfeld);
+      if (!k.isNull())
+        nachSchluessel[k.toString()].append(z);
+    }
+    const QStringList schluessel = nachSchluessel.keys();
+    for (int anfang = 0; anfang < schluessel.size(); anfang += kNachladeblock) {
+      const QStringList teil = schluessel.mid(anfang, kNachladeblock);
+      const QString sql = nachladeanweisung(n, teil.size());
+      if (sql.isEmpty())
+        return false;
+      QVariantList werte;
+      for (const QString &k : teil)
+        werte << k;
+      QSqlQuery q = verbindung.neueAbfrage();
+      if (!verbindung.ausfuehren(q, sql, werte))
+        return false;
+      while (q.next()) {
+        const auto treffer = nachSchluessel.constFind(q.value(0).toString());
+        if (treffer == nachSchluessel.cend())
+          continue;
+        for (int c = 0; c < n.namen.size(); ++c)
+          for (int z : *treffer)
+            zeilen[z].setzen(n.namen[c], q.value(c + 1));
+      }
+    }
+  }
+  return true;
 }
 
 void TAbfragemodell::anzeigeformatSetzen(const QString &feld, const QString &format) {
