@@ -1,4 +1,6 @@
 #include "addresses/Adressroutinen.h"
+#include "components/Felderlisten.h"
+#include "components/Mailvorlagebearbeiten.h"
 #include "components/Vorlagenmenues.h"
 #include "core/Anmeldungen.h"
 #include "core/Benutzerverwaltung.h"
@@ -52,6 +54,9 @@ static void Fensteranmelden(THauptmenue &menue) {
   menue.Oeffnersetzen(QStringLiteral("KonfigButton"), [](THauptmenue *m) {
     m->Fensterzeigen([m] { Konfigurationanzeigen(m); }, false);
   });
+  // The configuration window's mail template editor and placeholder list.
+  TKonfigurationsform::Mailvorlageneditor = Mailvorlageimeditorbearbeiten;
+  TKonfigurationsform::Felderlisteanzeigen = [](QWidget *eltern) { Felderlisteanzeigen(0, QStringLiteral("fuehrungen"), eltern); };
   menue.Oeffnersetzen(QStringLiteral("DBButton"), [](THauptmenue *m) {
     m->Fensterzeigen([m] { TDatenbankabfrage fenster(m); fenster.exec(); }, true);
   });

@@ -4,6 +4,7 @@
 #include "Vorlagenmenues.h"
 
 #include "core/Datenbanken.h"
+#include "core/Konfigurationsform.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
@@ -204,5 +205,32 @@ bool Mailvorlagebearbeiten(int vorlage, int fuehrung, QWidget *eltern) {
     return false;
   }
   Mailvorlagenmenuefuellen();
+  return true;
+}
+
+bool Mailvorlageimeditorbearbeiten(QWidget *eltern, TMailvorlagenbearbeitung &vorlage) {
+  TMailvorlagenbearbeitenformular f(vorlage.zaehler, 0, eltern);
+  f.Edit1->setText(vorlage.name);
+  f.Edit2->setText(vorlage.betreff);
+  f.Memo1->setPlainText(vorlage.text);
+  f.AdvOfficeCheckBox1->setChecked(vorlage.fuergruppen);
+  f.AdvOfficeCheckBox2->setChecked(vorlage.fuerguides);
+  int herkunft = 0;
+  for (int i = 1; i < f.ComboBox1->count() && !vorlage.herkunft.isEmpty(); ++i)
+    if (f.ComboBox1->itemText(i).compare(vorlage.herkunft, Qt::CaseInsensitive) == 0) {
+      herkunft = i;
+      break;
+    }
+  f.ComboBox1->setCurrentIndex(herkunft);
+  f.exec();
+  if (!f.speichern)
+    return false;
+  vorlage.name = f.Edit1->text();
+  vorlage.betreff = f.Edit2->text();
+  // Lines are stored with CR LF, as the mail conversion turns each CR into "<br>".
+  vorlage.text = f.Memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+  vorlage.fuergruppen = f.AdvOfficeCheckBox1->isChecked();
+  vorlage.fuerguides = f.AdvOfficeCheckBox2->isChecked();
+  vorlage.herkunft = f.ComboBox1->currentIndex() > 0 ? f.ComboBox1->currentText() : QString();
   return true;
 }

@@ -9,6 +9,8 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QWidget;
+struct TMailvorlagenbearbeitung;
 
 // Every carriage return of the text becomes "<br>" (line feeds stay).
 QString Zeilenumbruchersetzen(const QString &text);
@@ -59,3 +61,8 @@ int Mailvorlageanlegen();
 // Opens the editor on the template, filled from its row, and stores the row after "&OK".
 // True when the user saved.
 bool Mailvorlagebearbeiten(int vorlage, int fuehrung, QWidget *eltern = nullptr);
+
+// The editor as the configuration window uses it: filled from vorlage (the origin chosen by
+// name), and on "&OK" the edited values are handed back in vorlage for the window to store.
+// The offer links are written by the editor. True when the user saved.
+bool Mailvorlageimeditorbearbeiten(QWidget *eltern, TMailvorlagenbearbeitung &vorlage);

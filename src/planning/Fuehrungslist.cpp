@@ -1,8 +1,10 @@
 #include "Fuehrungslist.h"
 
+#include "Fuehrungslistendrucke.h"
 #include "Fuehrungsplanung.h"
 #include "Fuehrungsverwaltung.h"
 #include "components/TMSDBFalkonGrid.h"
+#include "components/Vorlagenmenues.h"
 #include "components/formsave.h"
 #include "components/mschecklistboxen.h"
 #include "components/suche.h"
@@ -138,6 +140,10 @@ TFuehrungsliste::TFuehrungsliste(QWidget *eltern)
   ribbonAufbauen();
   filterAufbauen();
   gridAufbauen();
+  // The template menus of the data module as the folders hold them now.
+  Formularvorlagenmenuefuellen(QStringLiteral("Fuehrungen"));
+  Wordvorlagenmenuefuellen();
+  Excelvorlagenmenuefuellen();
 
   Zeitraumfeld->setCurrentIndex(0);  // "Termin"
   if (TDatenbank *d = Datenbank())
@@ -224,15 +230,15 @@ void TFuehrungsliste::ribbonAufbauen() {
   druckenseite();
   TRibbonSeite *drucken = ribbon()->seite(QStringLiteral("Drucken"));
   Druckknoepfe << Druckenknopf << Seitenansichtknopf;
+  // In the order of TFuehrungslistenbericht.
   for (const char *liste : {"Übersichtsliste", "Detailliste", "Begleitungsliste", "Kassenliste (Querformat)", "Tagesliste",
                             "Kassenliste (Hochformat)"}) {
     TRibbonGruppe *g = drucken->gruppe(QString::fromUtf8(liste));
     Druckknoepfe << g->knopf(QStringLiteral("&Drucken"), QStyle::SP_ComputerIcon) << g->knopf(QStringLiteral("&Seitenansicht"), QStyle::SP_FileDialogContentsView);
   }
-  auto *einzeln = new QCheckBox(QStringLiteral("für jeden Guide einzelne Liste drucken"));
-  einzeln->setObjectName(QStringLiteral("Guidedruckcheckbox"));
-  einzeln->setEnabled(false);
-  drucken->gruppe(QStringLiteral("Optionen"))->widgetHinzufuegen(einzeln);
+  Guidedruckcheckbox = new QCheckBox(QStringLiteral("für jeden Guide einzelne Liste drucken"));
+  Guidedruckcheckbox->setObjectName(QStringLiteral("Guidedruckcheckbox"));
+  drucken->gruppe(QStringLiteral("Optionen"))->widgetHinzufuegen(Guidedruckcheckbox);
 
   // Page "Administration".
   TRibbonSeite *admin = ribbon()->seite(QStringLiteral("Administration"));
@@ -735,6 +741,14 @@ void TFuehrungsliste::filterVerbinden() {
   connect(Ansprechpartnersuchenknopf, &QToolButton::clicked, this, &TFuehrungsliste::gruppeUndAnsprechpartnersuchen);
   connect(Kalenderknopf, &QToolButton::clicked, this, &TFuehrungsliste::kalenderOeffnen);
   connect(Excelknopf, &QToolButton::clicked, this, [this] { Grid->savetoXLSWITHDialog(); });
+  connect(Wordknopf, &QToolButton::clicked, this, [this] { briefvorlagen(false); });
+  connect(PDFknopf, &QToolButton::clicked, this, [this] { briefvorlagen(true); });
+  // "&Drucken" and "&Seitenansicht" of the screen list, then of each report in turn.
+  for (int i = 0; i < Druckknoepfe.size(); ++i) {
+    const int bericht = i / 2 - 1;
+    const bool vorschau = i % 2 == 1;
+    connect(Druckknoepfe[i], &QToolButton::clicked, this, [this, bericht, vorschau] { listedrucken(bericht, vorschau); });
+  }
   connect(Gruppenlisteknopf, &QToolButton::clicked, this, &TFuehrungsliste::gruppenlisteOeffnen);
   connect(Alleloeschenknopf, &QToolButton::clicked, this, &TFuehrungsliste::alleLoeschen);
   connect(Spaltenaktualisierenknopf, &QToolButton::clicked, this, &TFuehrungsliste::alleSpaltenaktualisieren);
@@ -861,6 +875,20 @@ void TFuehrungsliste::fuehrungenanzeigen(const QDate &beginn, const QDate &ende)
     return;
   Grid->BeginUpdate();
   const int gewaehlt = gewaehlteFuehrung();
+  const TFuehrungsfilter f = Filterermitteln(beginn, ende);
+  m_letzteGruppennr = gruppennrfilter;
+  if (d->Fuehrungenanzeigen(f))
+    m_letzteAnzahl = d->SQLFuehrungen.anzahl();
+  if (!fuehrungWaehlen(gewaehlt) && Grid->zeilenanzahl() > 0)
+    Grid->setAktuelleZeile(0);
+  Grid->EndUpdate();
+  berechnesummeninstausleiste();
+  knoepfeAktualisieren();
+  stempelAnzeigen();
+  statusAktualisieren();
+}
+
+TFuehrungsfilter TFuehrungsliste::Filterermitteln(const QDate &beginn, const QDate &ende) const {
   TFuehrungsfilter f;
   f.beginn = datumLeer(beginn) ? kLeer : beginn;
   f.ende = datumLeer(ende) ? kOffenesEnde : ende;
@@ -898,16 +926,7 @@ void TFuehrungsliste::fuehrungenanzeigen(const QDate &beginn, const QDate &ende)
   f.sqlfilter = m_filterdialog;
   f.allgeminerfilter = Filteredit->text();
   f.gruppennr = gruppennrfilter;
-  m_letzteGruppennr = gruppennrfilter;
-  if (d->Fuehrungenanzeigen(f))
-    m_letzteAnzahl = d->SQLFuehrungen.anzahl();
-  if (!fuehrungWaehlen(gewaehlt) && Grid->zeilenanzahl() > 0)
-    Grid->setAktuelleZeile(0);
-  Grid->EndUpdate();
-  berechnesummeninstausleiste();
-  knoepfeAktualisieren();
-  stempelAnzeigen();
-  statusAktualisieren();
+  return f;
 }
 
 void TFuehrungsliste::filtern() {
@@ -1065,11 +1084,14 @@ void TFuehrungsliste::knoepfeAktualisieren() {
   Excelknopf->setEnabled(zeilen && !guide);
   Ansprechpartnersuchenknopf->setEnabled(!guide);
   Kalenderknopf->setEnabled(Planungverfuegbar());
+  Wordknopf->setEnabled(zeilen && !guide);
+  PDFknopf->setEnabled(zeilen && !guide);
+  // The screen list is not for guides; the reports print for everyone (an empty list prints nothing).
+  for (int i = 0; i < Druckknoepfe.size(); ++i)
+    Druckknoepfe[i]->setEnabled(i >= 2 || !guide);
   // Windows that come with later parts of the program.
-  for (QToolButton *k : {Wordknopf, PDFknopf, Dienstplanpersonalisiertknopf, Dienstplanknopf, Guideanfrageknopf, Guidezuordnungknopf,
-                         Mirzuordnenknopf, Mailzwischenablageknopf, Eingabenknopf, Matrixknopf, Verlaufknopf})
-    k->setEnabled(false);
-  for (QToolButton *k : std::as_const(Druckknoepfe))
+  for (QToolButton *k : {Dienstplanpersonalisiertknopf, Dienstplanknopf, Guideanfrageknopf, Guidezuordnungknopf, Mirzuordnenknopf,
+                         Mailzwischenablageknopf, Eingabenknopf, Matrixknopf, Verlaufknopf})
     k->setEnabled(false);
   Gruppenlisteknopf->setEnabled(Gruppenlisteverfuegbar());
   AdvGlowButton29->setEnabled(Gruppenlisteverfuegbar() && !guide);
@@ -1479,6 +1501,56 @@ void TFuehrungsliste::alleGruppeverschieben() {
     }
   }
   nachAktion(gewaehlteFuehrung(), false);
+}
+
+// ---------------------------------------------------------------- prints
+
+void TFuehrungsliste::listedrucken(int bericht, bool vorschau) {
+  if (!Datenbank())
+    return;
+  const bool proGuide = Guidedruckcheckbox->isChecked();
+  // The guides in the order of the combo: the placeholder first, the separator left out.
+  QList<int> guides;
+  QList<int> guideindizes;
+  for (int i = 0; i < guidezaehlerList.size(); ++i)
+    if (guidezaehlerList[i] != QLatin1String("-1")) {
+      guides << guidezaehlerList[i].toInt();
+      guideindizes << i;
+    }
+  if (bericht >= 0) {
+    Fuehrungslistedrucken(this, static_cast<TFuehrungslistenbericht>(bericht), vorschau, Filterermitteln(Dateedit1->date(), Dateedit2->date()),
+                          proGuide, guides);
+  } else if (!proGuide || vorschau) {
+    Grid->drucken(vorschau, false);
+    return;
+  } else {
+    // The screen list once per guide, empty or not.
+    for (int index : std::as_const(guideindizes)) {
+      guideenabled->setChecked(true);
+      enableguidebox(true);
+      Guidename->setCurrentIndex(index);
+      abfragen();
+      Grid->drucken(false, false);
+    }
+  }
+  if (proGuide) {
+    // Afterwards the list shows every guide's tours again.
+    guideenabled->setChecked(false);
+    enableguidebox(false);
+    abfragen();
+  }
+}
+
+void TFuehrungsliste::briefvorlagen(bool pdf) {
+  const int fuehrung = gewaehlteFuehrung();
+  if (fuehrung <= 0)
+    return;
+  Fuehrungslistenbriefvorbereiten(fuehrung, pdf, this);
+  abfragen();
+  fuehrungWaehlen(fuehrung);
+  QToolButton *knopf = pdf ? PDFknopf : Wordknopf;
+  Wordpopup()->exec(knopf->mapToGlobal(QPoint(0, knopf->height())));
+  fuehrungWaehlen(fuehrung);
 }
 
 // ---------------------------------------------------------------- main menu

@@ -19,6 +19,7 @@ class QRadioButton;
 class QToolButton;
 class TRadioGroup;
 class TTMSDBFalkonGrid;
+struct TFuehrungsfilter;
 class Tmschecklistbox;
 
 // "Angebotsliste": the tours of one period with every filter, coloured by state, sorted by
@@ -50,6 +51,8 @@ public:
   void fuehrungenanzeigen(const QDate &beginn, const QDate &ende);
   // The same with the dates of the two date fields.
   void abfragen();
+  // The query parameters of every filter as the controls stand, for the given period.
+  TFuehrungsfilter Filterermitteln(const QDate &beginn, const QDate &ende) const;
   // Applies the chosen period preset and re-queries.
   void zeitraumberechnen();
   // Participant and price sums of the shown rows into the status bar.
@@ -74,6 +77,11 @@ public:
   void alleGruppeverschieben();
   void filtern();
   void filterDeaktivieren();
+  // Prints (or previews) a list of the shown tours: bericht is a TFuehrungslistenbericht, or -1
+  // for the screen list. With "für jeden Guide einzelne Liste drucken" once per guide.
+  void listedrucken(int bericht, bool vorschau);
+  // "Word" and "PDF": the Word template menu for the selected tour, popped up below the button.
+  void briefvorlagen(bool pdf);
   void gruppeFiltern();
   void gruppenlisteOeffnen();
 
@@ -176,7 +184,8 @@ public:
   QToolButton *Eingabenknopf = nullptr;
   QToolButton *Matrixknopf = nullptr;
   QToolButton *Verlaufknopf = nullptr;
-  QList<QToolButton *> Druckknoepfe;  // page "Drucken"
+  QList<QToolButton *> Druckknoepfe;  // page "Drucken": the screen list's two, then two per report
+  QCheckBox *Guidedruckcheckbox = nullptr;  // "für jeden Guide einzelne Liste drucken"
 
   // Status bar panels 2 to 5 (0, 1 and the stamps belong to the frame).
   QLabel *Schnellsuchpanel = nullptr;

@@ -1,6 +1,7 @@
 #include "Bildschirmfoto.h"
 #include "Modaldialog.h"
 #include "Testdatenbank.h"
+#include "components/Mailvorlagebearbeiten.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Konfigurationsform.h"
@@ -556,6 +557,37 @@ private slots:
     f.Mailvorlageneuknopf->click();
     QCOMPARE(zahl("SELECT COUNT(*) FROM mailvorlagen"), 2);
     QCOMPARE(f.Listen.value("mailvorlagen")->zeilenanzahl(), 2);
+    TKonfigurationsform::Mailvorlageneditor = nullptr;
+  }
+
+  // The mail template editor of the program: filled from the row, its offers written by itself.
+  void mailvorlageImEchtenEditor() {
+    TESTDATENBANK(*m_db);
+    QVERIFY(v().aendern("DELETE FROM mailvorlagen") >= 0);
+    QVERIFY(v().aendern("DELETE FROM mailvorlagenangebote") >= 0);
+    QVERIFY(v().aendern("DELETE FROM herkunft") >= 0);
+    einfuegen("INSERT INTO herkunft (herkunft) VALUES ('Nord')");
+    const int sued = einfuegen("INSERT INTO herkunft (herkunft) VALUES ('Süd')");
+    const int angebot = einfuegen("INSERT INTO angebote (name) VALUES ('Rundgang')");
+    const int vorlage = einfuegen(QString("INSERT INTO mailvorlagen (name, betreff, text, herkunft, fuerguides) "
+                                          "VALUES ('Absage', 'Leider', 'Zeile 1\r\nZeile 2', %1, 1)").arg(sued));
+    TKonfigurationsform::Mailvorlageneditor = Mailvorlageimeditorbearbeiten;
+    TKonfigurationsform f;
+    beimZeigen<TMailvorlagenbearbeitenformular>([angebot](TMailvorlagenbearbeitenformular *e) {
+      QCOMPARE(e->Edit1->text(), QString("Absage"));
+      QCOMPARE(e->ComboBox1->currentText(), QString("Süd"));
+      QVERIFY(e->AdvOfficeCheckBox2->isChecked() && !e->AdvOfficeCheckBox1->isChecked());
+      e->Edit2->setText("Leider abgesagt");
+      const int i = e->Angebotestrlist.indexOf(QString::number(angebot));
+      QVERIFY(i >= 0);
+      e->AngeboteListBox->item(i)->setCheckState(Qt::Checked);
+      e->OKButton->click();
+    });
+    f.Mailvorlagebearbeitenknopf->click();
+    QCOMPARE(text("SELECT betreff FROM mailvorlagen WHERE zaehler = ?", {vorlage}), QString("Leider abgesagt"));
+    QCOMPARE(text("SELECT text FROM mailvorlagen WHERE zaehler = ?", {vorlage}), QString("Zeile 1\r\nZeile 2"));
+    QCOMPARE(zahl("SELECT herkunft FROM mailvorlagen WHERE zaehler = ?", {vorlage}), sued);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM mailvorlagenangebote WHERE mailvorlage = ?", {vorlage}), 1);
     TKonfigurationsform::Mailvorlageneditor = nullptr;
   }
 

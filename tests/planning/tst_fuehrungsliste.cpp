@@ -1,6 +1,8 @@
 #include "Bildschirmfoto.h"
 #include "Testdatenbank.h"
 #include "components/TMSDBFalkonGrid.h"
+#include "components/Vorlagenmenues.h"
+#include "components/druckformulareunit.h"
 #include "components/suche.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
@@ -23,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPrintPreviewDialog>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -381,7 +385,7 @@ private slots:
       QVERIFY(f->Loeschenknopf->isEnabled() && f->Splittenknopf->isEnabled() && f->Suchenknopf->isEnabled());
       QVERIFY(!f->Bearbeitenknopf->isEnabled() && !f->Hinzufuegenknopf->isEnabled());
       QVERIFY(f->Alleloeschenknopf->isEnabled());
-      QVERIFY(!f->Wordknopf->isEnabled() && !f->Mirzuordnenknopf->isEnabled());
+      QVERIFY(f->Wordknopf->isEnabled() && f->PDFknopf->isEnabled() && !f->Mirzuordnenknopf->isEnabled());
       QVERIFY(f->RadioGroup1->isHidden());
     }
     Fuehrungsformularsetzen([](QWidget *, int, bool) { return TFuehrungsformularergebnis{true, false, false}; });
@@ -415,12 +419,88 @@ private slots:
       QVERIFY(f->Guidegruppe->isHidden() && f->Gruppenfilter->isHidden() && f->WeitereFilter->isHidden() && f->Herkunftgruppe->isHidden());
       QVERIFY(!f->Loeschenknopf->isEnabled() && !f->Bearbeitenknopf->isEnabled() && !f->Splittenknopf->isEnabled());
       QVERIFY(!f->Suchenknopf->isEnabled() && !f->Excelknopf->isEnabled() && !f->Filter1->isEnabled());
+      QVERIFY(!f->Wordknopf->isEnabled() && !f->PDFknopf->isEnabled());
+      // The screen list is not printed by guides; the reports are.
+      QVERIFY(!f->Druckenknopf->isEnabled() && !f->Seitenansichtknopf->isEnabled() && f->Druckknoepfe.at(2)->isEnabled());
       QVERIFY(!f->ribbon()->vorhandeneSeite("Administration")->isEnabled());
       f->RadioGroup1->setItemIndex(0);  // "meine zu betreuenden Angebote"
       QCOMPARE(gezeigt(*f), Schluessel{104});
       f->RadioGroup1->setItemIndex(1);  // "nicht zugeordnete Angebote"
       QCOMPARE(gezeigt(*f), Schluessel{101});
     }
+  }
+
+  // The reports print the tours the list shows; per guide once for each guide with tours,
+  // after which the list shows every guide again.
+  void drucke() {
+    TESTDATENBANK(m_db);
+    QStringList titel;
+    QList<int> zeilen;
+    Tdruckformulare::ausgabeSetzen([&](TBericht &b, bool) {
+      titel << b.titel;
+      zeilen << b.datensaetze;
+    });
+    auto f = liste();
+    anklicken(f->CheckBox6);  // "nicht bestätigte"
+    const int gezeigt = f->angezeigteFuehrungen().size();
+    QVERIFY(gezeigt > 0 && gezeigt < 6);
+    f->Druckknoepfe.at(3)->click();  // "Übersichtsliste", "&Seitenansicht"
+    QCOMPARE(titel, QStringList{"Übersicht der Begleitungen vom 04.11.2024 bis zum 10.11.2024"});
+    QCOMPARE(zeilen, QList<int>{gezeigt});
+
+    anklicken(f->CheckBox6);
+    titel.clear();
+    zeilen.clear();
+    f->Guidedruckcheckbox->setChecked(true);
+    f->Druckknoepfe.at(10)->click();  // "Tagesliste", "&Drucken"
+    // The placeholder guide first, then Abel (his tour and the one he escorts) and Zeza; each
+    // title names the guide of the report's first row.
+    QCOMPARE(titel.size(), 3);
+    QVERIFY2(titel[0].startsWith("Guide: Noch niemand\r") && titel[2].startsWith("Guide: Zeza\r"), qPrintable(titel.join('|')));
+    QCOMPARE(zeilen, (QList<int>{1, 2, 2}));
+    QVERIFY(!f->guideenabled->isChecked());
+    QCOMPARE(f->angezeigteFuehrungen().size(), 6);
+    Tdruckformulare::ausgabeSetzen({});
+
+    // The screen list previews itself.
+    f->Guidedruckcheckbox->setChecked(false);
+    bool vorschau = false;
+    QTimer::singleShot(0, [&] {
+      auto *d = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+      vorschau = d != nullptr;
+      if (d)
+        d->reject();
+    });
+    f->Seitenansichtknopf->click();
+    QVERIFY(vorschau);
+  }
+
+  // "Word" and "PDF" pop up the Word template menu for the selected tour.
+  void briefvorlagen_data() {
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QString>("kontext");
+    QTest::newRow("Word") << false << "sqlfuehrungen";
+    QTest::newRow("PDF") << true << "fuehrungen";
+  }
+  void briefvorlagen() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, pdf);
+    QFETCH(QString, kontext);
+    auto f = liste();
+    f->fuehrungWaehlen(104);
+    bool gezeigt = false;
+    QTimer::singleShot(0, [&] {
+      if (auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        gezeigt = m == Wordpopup();
+        m->close();
+      }
+    });
+    (pdf ? f->PDFknopf : f->Wordknopf)->click();
+    QVERIFY(gezeigt);
+    QCOMPARE(Popupkontext, kontext);
+    QCOMPARE(Alspdfsenden, pdf);
+    QCOMPARE(Vorlagenkontext.fuehrung, 104);
+    QCOMPARE(f->gewaehlteFuehrung(), 104);
   }
 
   void herkunftDesBenutzersIstAngekreuzt() {
