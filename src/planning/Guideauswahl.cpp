@@ -55,6 +55,9 @@ TGuideauswahl::TGuideauswahl(QWidget *eltern) : QDialog(eltern) {
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setMaximumWidth(40);
   CheckBox6 = box(QStringLiteral("BCC-Feld anstatt AN-Feld nutzen"), "CheckBox6");
+  // A mail to several guides always goes as blind copies: no guide sees the others' addresses.
+  CheckBox6->setChecked(true);
+  CheckBox6->setEnabled(false);
   auto *hinweis = new QLabel(QStringLiteral("Die Führungsnr. dient zur schnelle Zuordnung\nvon Guides zu Führungen."));
   fl->addWidget(ausgeschieden, 0, 0, 1, 2);
   fl->addWidget(CheckBox1, 1, 0, 1, 2);
@@ -136,7 +139,6 @@ TGuideauswahl::TGuideauswahl(QWidget *eltern) : QDialog(eltern) {
   connect(CheckBox4, &QCheckBox::toggled, this, [this](bool an) {
     Edit1->setEnabled(an);
     Label1->setEnabled(an);
-    CheckBox6->setEnabled(an);
   });
   connect(Button1, &QPushButton::clicked, this, [this] {
     abbruch = false;

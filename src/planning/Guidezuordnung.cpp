@@ -113,6 +113,12 @@ TGuidezuordnung::TGuidezuordnung(QWidget *eltern) : QDialog(eltern) {
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void TGuidezuordnung::showEvent(QShowEvent *ereignis) {
+  // Without a list of shown tours (the planner) there is nothing to assign "all" to.
+  alleCheckbox->setEnabled(!fuehrungen.isEmpty());
+  QDialog::showEvent(ereignis);
+}
+
 TVerbindung &TGuidezuordnung::verbindung() const { return Datenbank()->Connection; }
 
 void TGuidezuordnung::alleUmschalten() {
@@ -121,7 +127,7 @@ void TGuidezuordnung::alleUmschalten() {
   Edit2->setVisible(!alle);
   Strich->setVisible(!alle);
   Label7->setVisible(!alle);
-  Button3->setEnabled(!alle);
+  Button3->setEnabled(!alle && Fuehrungsformularverfuegbar());
   Label8->hide();
   Eingabenpruefen();
 }
@@ -141,7 +147,7 @@ void TGuidezuordnung::Eingabenpruefen() {
                    : QList<TDatensatz>();
   if (!f.isEmpty()) {
     const TDatensatz &z = f.first();
-    Button3->setEnabled(true);
+    Button3->setEnabled(Fuehrungsformularverfuegbar());
     Label7->setText(z.alsText(QStringLiteral("teilnehmerzahl")) + QStringLiteral(" Teiln. am ") +
                     z.alsDatumZeit(QStringLiteral("von")).toString(QStringLiteral("dd.MM.yyyy hh:mm")));
     Label5->setText(z.istNull(QStringLiteral("gruppe")) ? QString() : nameMitVorname(z));

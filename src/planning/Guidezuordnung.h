@@ -39,6 +39,9 @@ public:
   QPushButton *Button1 = nullptr;  // "&Zuordnen"
   QPushButton *Button2 = nullptr;  // "&Abbrechen"
 
+protected:
+  void showEvent(QShowEvent *ereignis) override;
+
 private:
   void alleUmschalten();
   void guideAuswaehlen();

@@ -1,4 +1,7 @@
 #include "Testdatenbank.h"
+#include "Vorlagenbau.h"
+#include "core/Tools.h"
+#include "platform/Textdokument.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
@@ -217,6 +220,38 @@ private slots:
     QVERIFY(Preiseneuberechnen(m_d->Connection, {1, 2, 3, 4, 5}));
     QCOMPARE(wert("SELECT GROUP_CONCAT(preis ORDER BY zaehler) FROM fuehrungen WHERE zaehler <= 5").toString(),
              QStringLiteral("7.00,5.00,8.00,9.00,12.50"));
+  }
+
+
+  // Without nurdatei each exported tour gets its invoice from its origin's template, the
+  // no-show the cancellation template; a tour whose origin has none gets only its booking.
+  void rechnungenAusVorlagen() {
+    const QString vorlagen = m_ordner.filePath(QStringLiteral("vorlagen"));
+    QVERIFY(QDir().mkpath(vorlagen));
+    QVERIFY(Vorlagenbau::docx(vorlagen + "/Rechnung.docx", {Vorlagenbau::lauf("RECHNUNG")}));
+    QVERIFY(Vorlagenbau::docx(vorlagen + "/Ausfall.docx", {Vorlagenbau::lauf("AUSFALL")}));
+    QVERIFY(m_db->sqlLaden(QStringLiteral("UPDATE herkunft SET rechnungsdatei = '%1/Rechnung.docx', rechnungsausfalldatei = '%1/Ausfall.docx';"
+                                          "INSERT INTO herkunft (zaehler, herkunft) VALUES (2, 'Ohne Vorlage');"
+                                          "UPDATE fuehrungen SET herkunft = 2 WHERE zaehler = 2;")
+                               .arg(vorlagen)));
+    Konfig.wordformularspeicherpfad = m_ordner.filePath(QStringLiteral("dokumente"));
+    QVERIFY(QDir().mkpath(Konfig.wordformularspeicherpfad));
+    QStringList geoeffnet;
+    Desktopoeffnersetzen([&geoeffnet](const QUrl &u) {
+      geoeffnet << u.toLocalFile();
+      return true;
+    });
+    const TRechnungslaufergebnis e = Rechnungslaufausfuehren(m_d->Connection, alle(), false);
+    Desktopoeffnersetzen({});
+    QCOMPARE(e.fuehrungen, (QList<int>{1, 2, 4}));
+    QCOMPARE(geoeffnet.size(), 2);
+    QStringList texte;
+    for (const QString &datei : geoeffnet) {
+      TTextdokument d;
+      QVERIFY2(d.laden(datei), qPrintable(datei));
+      texte << d.klartext().trimmed();
+    }
+    QCOMPARE(texte, QStringList({"RECHNUNG", "AUSFALL"}));
   }
 
   // Two workstations at the same moment over the same tours: every tour lands in exactly
