@@ -179,9 +179,11 @@ CREATE TABLE `dokumentegesendet` (
   KEY `ix_dokumentegesendet_empfaenger` (`empfaenger`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- Exactly one row and no key: the shared booking-number counter (the next number to give out).
+-- Exactly one row and no key: the shared counters (each the next number to give out):
+-- booking numbers and the file numbers of the accounting export.
 CREATE TABLE `einstellungen` (
-  `buchungsnr` INT NULL
+  `buchungsnr` INT NULL,
+  `exportdateinummer` INT NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `themen` (

@@ -14,6 +14,7 @@
 #include "core/Tools.h"
 #include "planning/Fuehrungslist.h"
 #include "planning/Fuehrungsplanung.h"
+#include "planning/Guidezuordnung.h"
 #include "platform/Listenfenster.h"
 #include "platform/Meldungen.h"
 #include "resources/Erinnerungen.h"
@@ -74,6 +75,11 @@ static void Fensteranmelden(THauptmenue &menue) {
   // The planner opens the tour list on its day, topic or offer.
   TPlanungsanschluesse anschluesse = TPlanung::Anschluesse();
   anschluesse.Angebotsliste = [](QWidget *eltern, const TAngebotslistenaufruf &aufruf) { return Angebotslisteausplanung(eltern, aufruf); };
+  anschluesse.Guidezuordnung = [](QWidget *eltern) {
+    TGuidezuordnung zuordnung(eltern);
+    zuordnung.exec();
+    return !zuordnung.abbruch;
+  };
   TPlanung::Anschluessesetzen(anschluesse);
   // Giving up a reservation offers to delete its group too.
   TReservierung::Gruppeloeschensetzen([](int gruppe) { return Gruppeloeschen(gruppe); });

@@ -3,6 +3,10 @@
 #include "Fuehrungslistendrucke.h"
 #include "Fuehrungsplanung.h"
 #include "Fuehrungsverwaltung.h"
+#include "Guideanfragen.h"
+#include "Guideauswahl.h"
+#include "Guidezuordnung.h"
+#include "Rechnungslauf.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/Vorlagenmenues.h"
 #include "components/formsave.h"
@@ -270,11 +274,13 @@ void TFuehrungsliste::ribbonAufbauen() {
   Verlaufknopf = st->knopf(QStringLiteral("Verlauf"), QStyle::SP_ArrowUp, {}, QStringLiteral("Verlaufknopf"));
 
   TRibbonSeite *rechnungen = ribbon()->seite(QStringLiteral("Rechnungen"));
-  rechnungen->gruppe(QStringLiteral("Preise"))->knopf(QStringLiteral("alle Preise neu berechnen"), QStyle::SP_BrowserReload)->setEnabled(false);
+  Preiseknopf = rechnungen->gruppe(QStringLiteral("Preise"))
+                    ->knopf(QStringLiteral("alle Preise neu berechnen"), QStyle::SP_BrowserReload, {}, QStringLiteral("AdvGlowButton27"));
   TRibbonGruppe *lauf = rechnungen->gruppe(QStringLiteral("Rechnungen"));
-  lauf->knopf(QStringLiteral("Lauf starten"), QStyle::SP_MediaPlay, QStringLiteral("Rechnungslauf starten."))->setEnabled(false);
-  lauf->knopf(QStringLiteral("Lauf stornieren"), QStyle::SP_MediaStop, QStringLiteral("Rechnungslauf aller angezeigten Angebote stornieren."))
-      ->setEnabled(false);
+  Laufstartenknopf =
+      lauf->knopf(QStringLiteral("Lauf starten"), QStyle::SP_MediaPlay, QStringLiteral("Rechnungslauf starten."), QStringLiteral("AdvGlowButton2"));
+  Laufstornierenknopf = lauf->knopf(QStringLiteral("Lauf stornieren"), QStyle::SP_MediaStop,
+                                    QStringLiteral("Rechnungslauf aller angezeigten Angebote stornieren."), QStringLiteral("AdvGlowButton4"));
 
   // Page "Filtern".
   TRibbonSeite *filtern = ribbon()->seite(QStringLiteral("Filtern"));
@@ -756,6 +762,14 @@ void TFuehrungsliste::filterVerbinden() {
   connect(Landknopf, &QToolButton::clicked, this, &TFuehrungsliste::alleLandsetzen);
   connect(Verschiebenknopf, &QToolButton::clicked, this, &TFuehrungsliste::alleGruppeverschieben);
   connect(Importierenknopf, &QToolButton::clicked, this, &TFuehrungsliste::xmlImportieren);
+  connect(Dienstplanpersonalisiertknopf, &QToolButton::clicked, this, &TFuehrungsliste::dienstplanPersonalisiert);
+  connect(Dienstplanknopf, &QToolButton::clicked, this, &TFuehrungsliste::dienstplanAlle);
+  connect(Guideanfrageknopf, &QToolButton::clicked, this, &TFuehrungsliste::guideanfrage);
+  connect(Guidezuordnungknopf, &QToolButton::clicked, this, &TFuehrungsliste::guidezuordnung);
+  connect(Mirzuordnenknopf, &QToolButton::clicked, this, &TFuehrungsliste::mirzuordnen);
+  connect(Laufstartenknopf, &QToolButton::clicked, this, [this] { rechnungslauf(false); });
+  connect(Laufstornierenknopf, &QToolButton::clicked, this, &TFuehrungsliste::rechnungslaufStornieren);
+  connect(Preiseknopf, &QToolButton::clicked, this, &TFuehrungsliste::allePreiseneuberechnen);
   connect(Filter1, &QToolButton::clicked, this, &TFuehrungsliste::filtern);
   connect(Filterdeaktivieren1, &QCheckBox::clicked, this, &TFuehrungsliste::filterDeaktivieren);
   connect(AdvGlowButton29, &QToolButton::clicked, this, &TFuehrungsliste::gruppeFiltern);
@@ -1090,8 +1104,7 @@ void TFuehrungsliste::knoepfeAktualisieren() {
   for (int i = 0; i < Druckknoepfe.size(); ++i)
     Druckknoepfe[i]->setEnabled(i >= 2 || !guide);
   // Windows that come with later parts of the program.
-  for (QToolButton *k : {Dienstplanpersonalisiertknopf, Dienstplanknopf, Guideanfrageknopf, Guidezuordnungknopf, Mirzuordnenknopf,
-                         Mailzwischenablageknopf, Eingabenknopf, Matrixknopf, Verlaufknopf})
+  for (QToolButton *k : {Mailzwischenablageknopf, Eingabenknopf, Matrixknopf, Verlaufknopf})
     k->setEnabled(false);
   Gruppenlisteknopf->setEnabled(Gruppenlisteverfuegbar());
   AdvGlowButton29->setEnabled(Gruppenlisteverfuegbar() && !guide);
@@ -1099,6 +1112,13 @@ void TFuehrungsliste::knoepfeAktualisieren() {
   for (QToolButton *k : {Alleloeschenknopf, Spaltenaktualisierenknopf, Stornierenknopf, Landknopf})
     k->setEnabled(zeilen && schreiben);
   Verschiebenknopf->setEnabled(zeilen && schreiben && Gruppenlisteverfuegbar());
+  for (QToolButton *k : {Laufstartenknopf, Laufstornierenknopf, Preiseknopf, Guideanfrageknopf})
+    k->setEnabled(zeilen && schreiben && !guide);
+  Dienstplanpersonalisiertknopf->setEnabled(zeilen && !guide);
+  Dienstplanknopf->setEnabled(zeilen && !guide);
+  Guidezuordnungknopf->setEnabled(schreiben && !guide);
+  // A guide takes a tour for themselves.
+  Mirzuordnenknopf->setEnabled(zeilen && guide);
   Importierenknopf->setEnabled(schreiben);
   for (QAction *a : Zeilenmenue->actions()) {
     const QString n = a->objectName();
@@ -1616,4 +1636,164 @@ TAngebotslistenergebnis Angebotslisteausplanung(QWidget *eltern, const TAngebots
   e.guidefilter = liste.guideenabled->isChecked();
   e.guideindex = liste.Guidename->currentIndex();
   return e;
+}
+
+void TFuehrungsliste::rechnungslauf(bool nurdatei) {
+  if (!schreibrecht())
+    return;
+  if (!Meldungen::frage(QStringLiteral("Sollen wirklich alle im angegebenen Zeitraum noch nicht exportierte und bestätigte Rechnungen "
+                                       "(Zahlungsart) exportiert und erstellt werden?"),
+                        this))
+    return;
+  const int fuehrung = gewaehlteFuehrung();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const TRechnungslaufergebnis e = Rechnungslaufausfuehren(db().Connection, angezeigteFuehrungen(), nurdatei, this);
+  QApplication::restoreOverrideCursor();
+  if (!e.ok) {
+    Meldungen::fehler(e.fehler, this);
+    return;
+  }
+  if (e.anzahl > 0) {
+    Konfig.ExportNewSystemlaufendeDateinummer = QString::number(e.dateinummer.toInt() + 1);
+    Konfigurationspeichern();
+  }
+  // The new stamps show in the list at once.
+  nachAktion(fuehrung, e.anzahl > 0);
+  Meldungen::hinweis(Rechnungslaufmeldung(e.anzahl), this);
+}
+
+void TFuehrungsliste::rechnungslaufStornieren() {
+  if (!schreibrecht())
+    return;
+  if (!Meldungen::frage(QStringLiteral("Soll wirklich der Rechnungslauf aller angezeigten Angebote gelöscht werden?"), this))
+    return;
+  const int fuehrung = gewaehlteFuehrung();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool ok = Rechnungslaufstornieren(db().Connection, angezeigteFuehrungen());
+  QApplication::restoreOverrideCursor();
+  if (!ok)
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  nachAktion(fuehrung, ok);
+}
+
+void TFuehrungsliste::allePreiseneuberechnen() {
+  if (!schreibrecht())
+    return;
+  if (!Meldungen::frage(QStringLiteral("Soll wirklich der Preis aller angezeigten Angebote auf Grund des Themenpreises neu berechnet werden?"),
+                        this))
+    return;
+  const int fuehrung = gewaehlteFuehrung();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool ok = Preiseneuberechnen(db().Connection, angezeigteFuehrungen());
+  QApplication::restoreOverrideCursor();
+  if (!ok)
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  nachAktion(fuehrung, ok);
+}
+
+// --- Mails to guides and assignment ------------------------------------------------------
+
+void TFuehrungsliste::dienstplanPersonalisiert() {
+  TDatenbank &d = db();
+  const bool einer = guideenabled->isChecked();
+  if (!einer && !Meldungen::frage(QStringLiteral("Wirklich an alle Guides die Diestpläne mailen?"), this))
+    return;
+  const QList<TDatensatz> fuehrungen = Mailfuehrungenlesen(d.Connection, angezeigteFuehrungen());
+  TDienstplan plan;
+  plan.vonText = Dateedit1->text();
+  plan.bisText = Dateedit2->text();
+  if (einer) {
+    plan.guide = guidezaehlerList.value(Guidename->currentIndex()).toInt();
+    if (plan.guide > 0)
+      Dienstplanmailen(d.Connection, plan, fuehrungen, this);
+  } else {
+    QStringList namen;
+    for (const QString &schluessel : std::as_const(guidezaehlerList)) {
+      const int guide = schluessel.toInt();
+      if (guide <= 0)
+        continue;
+      const QList<TDatensatz> g = d.Connection.zeilen(QStringLiteral("SELECT name, vorname, email FROM guides WHERE zaehler = ?"), {guide});
+      if (g.isEmpty() || g.first().alsText(QStringLiteral("email")).trimmed().isEmpty())
+        continue;
+      plan.guide = guide;
+      if (Dienstplanmailen(d.Connection, plan, fuehrungen, this))
+        namen << g.first().alsText(QStringLiteral("name")) + QStringLiteral(", ") + g.first().alsText(QStringLiteral("vorname"));
+    }
+    if (!namen.isEmpty())
+      Meldungen::hinweis(QStringLiteral("Folgende Mitarbeiter wurden per E-Mail angeschrieben:\n") + namen.join(QStringLiteral(" & ")), this);
+  }
+  guideenabled->setChecked(false);
+  enableguidebox(false);
+  nachAktion(gewaehlteFuehrung(), false);
+}
+
+void TFuehrungsliste::dienstplanAlle() {
+  TDatenbank &d = db();
+  TDienstplan plan;
+  plan.alle = true;
+  plan.vonText = Dateedit1->text();
+  plan.bisText = Dateedit2->text();
+  Dienstplanmailen(d.Connection, plan, Mailfuehrungenlesen(d.Connection, angezeigteFuehrungen()), this);
+}
+
+void TFuehrungsliste::guideanfrage() {
+  if (!schreibrecht())
+    return;
+  TDatenbank &d = db();
+  TGuideauswahl auswahl(this);
+  if (CheckBox1->isChecked() && !Sprachbox->currentText().isEmpty())
+    auswahl.sprache = Sprachbox->currentText();
+  if (themaenabled->isChecked() && !Themabox->currentText().isEmpty()) {
+    const QList<TDatensatz> t = d.Connection.zeilen(QStringLiteral("SELECT zaehler, thema FROM themen WHERE LOWER(thema) = LOWER(?)"),
+                                                    {Themabox->currentText()});
+    if (!t.isEmpty()) {
+      auswahl.thema = t.first().alsText(QStringLiteral("thema"));
+      auswahl.themennr = t.first().alsInt(QStringLiteral("zaehler"));
+    }
+  }
+  auswahl.exec();
+  if (auswahl.abbruch)
+    return;
+  const int fuehrung = gewaehlteFuehrung();
+  const QList<TDatensatz> fuehrungen = Mailfuehrungenlesen(d.Connection, angezeigteFuehrungen());
+  TGuideanfrage anfrage;
+  anfrage.ohneNummern = auswahl.CheckBox1->isChecked();
+  anfrage.vonText = Dateedit1->text();
+  anfrage.bisText = Dateedit2->text();
+  if (!auswahl.CheckBox4->isChecked()) {
+    for (int guide : auswahl.gewaehlteGuides()) {
+      anfrage.guide = guide;
+      Guideanfragemailen(d.Connection, anfrage, fuehrungen, this);
+    }
+  } else {
+    anfrage.trenner = auswahl.Edit1->text().isEmpty() ? QStringLiteral(";") : auswahl.Edit1->text();
+    anfrage.bcc = auswahl.CheckBox6->isChecked();
+    QStringList adressen;
+    for (int guide : auswahl.gewaehlteGuides()) {
+      const QString mail = d.Connection.einzelwert(QStringLiteral("SELECT email FROM guides WHERE zaehler = ?"), {guide}).toString().trimmed();
+      if (mail.isEmpty())
+        continue;
+      adressen << mail;
+      anfrage.guides << guide;
+    }
+    anfrage.empfaenger = adressen.join(anfrage.trenner);
+    Guideanfragemailen(d.Connection, anfrage, fuehrungen, this);
+  }
+  guideenabled->setChecked(false);
+  enableguidebox(false);
+  nachAktion(fuehrung, false);
+}
+
+void TFuehrungsliste::guidezuordnung() {
+  TGuidezuordnung zuordnung(this);
+  zuordnung.fuehrungen = angezeigteFuehrungen();
+  zuordnung.exec();
+  if (!zuordnung.abbruch)
+    nachAktion(gewaehlteFuehrung(), true);
+}
+
+void TFuehrungsliste::mirzuordnen() {
+  const int fuehrung = gewaehlteFuehrung();
+  if (Fuehrungmirzuordnen(db().Connection, fuehrung, this))
+    nachAktion(fuehrung, true);
 }

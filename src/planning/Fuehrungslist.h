@@ -84,6 +84,19 @@ public:
   void briefvorlagen(bool pdf);
   void gruppeFiltern();
   void gruppenlisteOeffnen();
+  // Invoicing over every shown tour: the run (nurdatei: the export file without Word
+  // invoices), its cancellation and the price recomputation.
+  void rechnungslauf(bool nurdatei);
+  void rechnungslaufStornieren();
+  void allePreiseneuberechnen();
+  // Mails to guides: personal duty plans (the chosen guide, or every guide in turn), one duty
+  // plan to all guides, and requests through the guide choice.
+  void dienstplanPersonalisiert();
+  void dienstplanAlle();
+  void guideanfrage();
+  // Guide assignment dialog; "mir zuordnen" for a logged-in guide.
+  void guidezuordnung();
+  void mirzuordnen();
 
   // The selected row (-1 without rows) and its tour key (0 without).
   int gewaehlteZeile() const;
@@ -184,6 +197,9 @@ public:
   QToolButton *Eingabenknopf = nullptr;
   QToolButton *Matrixknopf = nullptr;
   QToolButton *Verlaufknopf = nullptr;
+  QToolButton *Laufstartenknopf = nullptr;     // "Lauf starten"
+  QToolButton *Laufstornierenknopf = nullptr;  // "Lauf stornieren"
+  QToolButton *Preiseknopf = nullptr;          // "alle Preise neu berechnen"
   QList<QToolButton *> Druckknoepfe;  // page "Drucken": the screen list's two, then two per report
   QCheckBox *Guidedruckcheckbox = nullptr;  // "für jeden Guide einzelne Liste drucken"
 

@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include "core/Programmordner.h"
+
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QRadioButton>
@@ -824,6 +826,55 @@ private slots:
     });
     Fuehrungslisteoeffnen(nullptr);
     QVERIFY(offen);
+  }
+
+  // "Lauf starten" over the shown tours: the question, the message, the next file number in
+  // the settings; "Lauf stornieren" opens the tours again. Without the right nothing happens.
+  void rechnungslaufAusDerListe() {
+    TESTDATENBANK(m_db);
+    Programmordnersetzen(m_dir.path());
+    QVERIFY(QDir().mkpath(m_dir.filePath("export")));
+    Konfig.ExportNewSystemAblagePfad = m_dir.filePath("export");
+    Konfig.ExportNewSystemlaufendeDateinummer = "4";
+    QVERIFY(m_db.sqlLaden("UPDATE einstellungen SET exportdateinummer = NULL;"
+                          "UPDATE fuehrungen SET zahlungsart = 'Rechnung', exportiert = NULL WHERE zaehler IN (100, 102);"
+                          "UPDATE fuehrungen SET bestaetigt = 0 WHERE zaehler = 102;"));
+    auto f = liste();
+    QVERIFY(f->Laufstartenknopf->isEnabled() && f->Laufstornierenknopf->isEnabled() && f->Preiseknopf->isEnabled());
+    m_antworten = {Antwort::Nein};
+    f->rechnungslauf(true);
+    QVERIFY(!QFile::exists(m_dir.filePath("export/4.txt")));
+    f->rechnungslauf(true);
+    QCOMPARE(Meldungen::gezeigt().last(), QString("Es wurde 1 Rechnung erstellt."));
+    QVERIFY(QFile::exists(m_dir.filePath("export/4.txt")));
+    QCOMPARE(Konfig.ExportNewSystemlaufendeDateinummer, QString("5"));
+    QCOMPARE(v().einzelwert("SELECT exportiert FROM fuehrungen WHERE zaehler = 100").toDate(), QDate(2024, 11, 6));
+    f->rechnungslaufStornieren();
+    QVERIFY(v().einzelwert("SELECT exportiert FROM fuehrungen WHERE zaehler = 100").isNull());
+
+    Konfig.benutzerfuehrungenschreiben = false;
+    Meldungen::gezeigtLeeren();
+    f->rechnungslauf(true);
+    f->allePreiseneuberechnen();
+    QCOMPARE(Meldungen::gezeigt(), QStringList(2, "Sie haben keine Schreibrechte."));
+    QVERIFY(v().einzelwert("SELECT exportiert FROM fuehrungen WHERE zaehler = 100").isNull());
+    Programmordnersetzen({});
+  }
+
+  // "mir zuordnen": a guide takes a tour without guide, never one another guide has.
+  void mirZuordnen() {
+    TESTDATENBANK(m_db);
+    Konfig.benutzerguidezaehler = 3;
+    Konfig.vollstaendigerbenutzername = "Tom Abel";
+    auto f = liste();
+    QVERIFY(f->fuehrungWaehlen(101));  // placeholder guide
+    QVERIFY(f->Mirzuordnenknopf->isEnabled());
+    f->mirzuordnen();
+    QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 101"), 3);
+    QVERIFY(f->fuehrungWaehlen(100));
+    f->mirzuordnen();
+    QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 100"), 2);
+    QCOMPARE(Meldungen::gezeigt().last(), QString("Dieses Angebot ist bereits einem Guide zugeordnet."));
   }
 };
 

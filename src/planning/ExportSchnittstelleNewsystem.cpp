@@ -1,0 +1,179 @@
+#include "ExportSchnittstelleNewsystem.h"
+
+#include "platform/Verbindung.h"
+
+#include <QDir>
+#include <QStringEncoder>
+
+TExportNewSystem::TExportNewSystem(TVerbindung &verbindung, const Einstellungen &einstellungen, const QDateTime &jetzt)
+    : m_verbindung(verbindung), m_einstellungen(einstellungen) {
+  // The folder setting may still carry a Windows path's trailing "\".
+  QString ordner = einstellungen.ordner;
+  while (ordner.size() > 1 && (ordner.endsWith(QLatin1Char('\\')) || ordner.endsWith(QLatin1Char('/'))))
+    ordner.chop(1);
+  m_dateiname = QDir(ordner).filePath(einstellungen.dateinummer + QStringLiteral(".txt"));
+  f = std::make_unique<QSaveFile>(m_dateiname);
+  if (!f->open(QIODevice::WriteOnly)) {
+    m_fehler = f->errorString();
+    f.reset();
+    return;
+  }
+  makekopfsatz(jetzt);
+}
+
+TExportNewSystem::~TExportNewSystem() {
+  if (f)
+    f->cancelWriting();
+}
+
+bool TExportNewSystem::ok() const { return f && m_fehler.isEmpty(); }
+
+QString TExportNewSystem::Feldbereinigen(const QString &feld) {
+  QString s = feld;
+  for (QChar &c : s)
+    if (c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+      c = QLatin1Char(' ');
+  return s;
+}
+
+QString TExportNewSystem::Betragstext(double betrag) {
+  QString s = QString::number(betrag, 'g', 15);
+  if (s.contains(QLatin1Char('e'))) // very large or small: plain digits all the same
+    s = QString::number(betrag, 'f', 2);
+  return s.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+void TExportNewSystem::Feldanhaengen(const QString &feld) {
+  if (!zeile.isEmpty())
+    zeile += Trenner;
+  zeile += Feldbereinigen(feld);
+}
+
+void TExportNewSystem::zeileSchreiben() {
+  if (!ok())
+    return;
+  // A character Windows-1252 lacks becomes "?" rather than failing the file.
+  QByteArray daten;
+  for (const QChar c : std::as_const(zeile)) {
+    QStringEncoder kodierer("windows-1252", QStringConverter::Flag::Stateless);
+    QByteArray zeichen = kodierer.encode(QString(c));
+    if (kodierer.hasError() || zeichen.size() != 1)
+      zeichen = "?";
+    daten += zeichen;
+  }
+  daten += "\r\n";
+  if (f->write(daten) != daten.size())
+    m_fehler = f->errorString();
+  zeile.clear();
+}
+
+void TExportNewSystem::makekopfsatz(const QDateTime &jetzt) {
+  zeile.clear();
+  Feldanhaengen(QStringLiteral("0"));
+  Feldanhaengen(QStringLiteral("Velmor"));
+  Feldanhaengen(m_einstellungen.dateinummer);
+  Feldanhaengen(jetzt.date().toString(QStringLiteral("dd.MM.yyyy")));
+  Feldanhaengen(jetzt.time().toString(QStringLiteral("hh:mm:ss")));
+  Feldanhaengen(QStringLiteral("0"));
+  for (int i = 7; i <= 10; ++i)
+    zeile += Trenner;
+  zeileSchreiben();
+}
+
+void TExportNewSystem::makeFibusatz(const QString &zaehler, const QString &buchungsnr, const QDateTime &fuehrungsdatum,
+                                    const QString &Gruppenzaehler, const QString &preis, const QString &Beschreibung,
+                                    int herkunft, int Themenzaehler) {
+  Q_UNUSED(zaehler)
+  Q_UNUSED(buchungsnr)
+  FiBusatznr += 10000;
+  ++laufendenr;
+  m_belegnr = QStringLiteral("12ARVQ") + QStringLiteral("%1").arg(laufendenr, 4, 10, QLatin1Char('0'));
+  const QString datum = fuehrungsdatum.date().toString(QStringLiteral("dd.MM.yyyy"));
+  bool zahl = false;
+  const int tage = m_einstellungen.faelligkeitInTagen.trimmed().toInt(&zahl);
+  const QString faellig = fuehrungsdatum.date().addDays(zahl ? tage : 0).toString(QStringLiteral("dd.MM.yyyy"));
+  auto leer = [this](int n) {
+    for (int i = 0; i < n; ++i)
+      Feldanhaengen(QString());
+  };
+  zeile.clear();
+  Feldanhaengen(QStringLiteral("1"));
+  Feldanhaengen(QString::number(FiBusatznr));
+  Feldanhaengen(QStringLiteral("1"));
+  Feldanhaengen(m_belegnr);
+  Feldanhaengen(m_belegnr);
+  leer(1);
+  Feldanhaengen(datum);
+  Feldanhaengen(datum);
+  Feldanhaengen(QStringLiteral("1"));
+  Feldanhaengen(QStringLiteral("000001"));
+  Feldanhaengen(Gruppenzaehler);
+  leer(3);
+  Feldanhaengen(preis);
+  Feldanhaengen(Beschreibung);
+  leer(1);
+  Feldanhaengen(faellig);
+  leer(12);
+  Feldanhaengen(QStringLiteral("01"));
+  zeileSchreiben();
+  makeGegenkontosatz(Beschreibung, preis, herkunft, Themenzaehler);
+}
+
+void TExportNewSystem::makeGegenkontosatz(const QString &Beschreibung, const QString &preis, int herkunft, int Themenzaehler) {
+  Gegenkontosatznr += 10000;
+  auto leer = [this](int n) {
+    for (int i = 0; i < n; ++i)
+      Feldanhaengen(QString());
+  };
+  zeile.clear();
+  Feldanhaengen(QStringLiteral("2"));
+  Feldanhaengen(QString::number(Gegenkontosatznr));
+  Feldanhaengen(QStringLiteral("1"));
+  Feldanhaengen(m_belegnr);
+  Feldanhaengen(m_belegnr);
+  Feldanhaengen(QStringLiteral("Sachkonto"));
+  Feldanhaengen(Kontonummerermitteln(m_verbindung, herkunft, Themenzaehler));
+  leer(3);
+  Feldanhaengen(QStringLiteral("-") + preis);
+  Feldanhaengen(Beschreibung);
+  Feldanhaengen(Kostenstelleermitteln(m_verbindung, herkunft));
+  Feldanhaengen(m_einstellungen.kostentraeger);
+  leer(3);
+  Feldanhaengen(QStringLiteral("01"));
+  leer(26);
+  Feldanhaengen(QStringLiteral("0"));
+  Feldanhaengen(QStringLiteral("0"));
+  zeileSchreiben();
+}
+
+bool TExportNewSystem::abschliessen() {
+  if (!ok())
+    return false;
+  if (!f->commit()) {
+    m_fehler = f->errorString();
+    f.reset();
+    return false;
+  }
+  f.reset();
+  return true;
+}
+
+QString TExportNewSystem::Kostenstelleermitteln(TVerbindung &verbindung, int herkunft) {
+  return verbindung.einzelwert(QStringLiteral("SELECT kostenstelle FROM herkunft WHERE zaehler = ?"), {herkunft}).toString();
+}
+
+QString TExportNewSystem::Kontonummerermitteln(TVerbindung &verbindung, int herkunft, int Themenzaehler) {
+  const QString kostenstelle = Kostenstelleermitteln(verbindung, herkunft).toLower();
+  const QString angebot = verbindung
+                              .einzelwert(QStringLiteral("SELECT a.name FROM themen t JOIN angebote a ON a.zaehler = t.angebot "
+                                                         "WHERE t.zaehler = ?"),
+                                          {Themenzaehler})
+                              .toString()
+                              .toLower();
+  QString konto;
+  for (const TDatensatz &z : verbindung.zeilen(
+           QStringLiteral("SELECT kontonummer, herkunft, angebot FROM kontonummern ORDER BY zaehler")))
+    if (z.alsText(QStringLiteral("herkunft")).toLower() == kostenstelle && z.alsText(QStringLiteral("angebot")).toLower() == angebot)
+      konto = z.alsText(QStringLiteral("kontonummer"));
+  return konto;
+}
