@@ -1,4 +1,7 @@
 #include "addresses/Adressroutinen.h"
+#include "addresses/Gruppendatensatzbereinigungen.h"
+#include "addresses/Gruppenliste2.h"
+#include "addresses/Gruppenstammdatenunit2.h"
 #include "core/Anmeldungen.h"
 #include "core/Benutzerverwaltung.h"
 #include "core/Datenbanken.h"
@@ -47,6 +50,12 @@ static void Fensteranmelden(THauptmenue &menue) {
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Erinnerungenanzeigen(m); }, false); });
   menue.Oeffnersetzen(QStringLiteral("ResButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Reservierungenanzeigen(m); }, false); });
+  menue.Oeffnersetzen(QStringLiteral("GruppenButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { Adresslisteanzeigen(m, TAdresslistenaufruf{}); }, true);
+  });
+  // The address editor and the duplicate finder, reached through the address routines.
+  Adresseditoranmelden();
+  Datensatzbereinigunganmelden();
   // Giving up a reservation offers to delete its group too.
   TReservierung::Gruppeloeschensetzen([](int gruppe) { return Gruppeloeschen(gruppe); });
   menue.Reservierungenvorbereiten = [](THauptmenue *m) { Reservierungenvorbereiten(m); };
