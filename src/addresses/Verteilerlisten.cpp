@@ -466,9 +466,9 @@ bool Verteilerumbenennen(const QString &alt, const QString &neu, QString *fehler
     return false;
   TIniFile ini(Verteilerdatei());
   const QString wert = ini.readString(kSektion, alt);
+  // Removed first, so that a new spelling of the same name is what the file keeps.
+  ini.deleteKey(kSektion, alt);
   ini.writeString(kSektion, neu, wert);
-  if (alt.compare(neu, Qt::CaseInsensitive) != 0)
-    ini.deleteKey(kSektion, alt);
   return iniSchreiben(ini, fehler);
 }
 

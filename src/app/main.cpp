@@ -2,18 +2,24 @@
 #include "addresses/Gruppendatensatzbereinigungen.h"
 #include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenstammdatenunit2.h"
+#include "components/Vorlagenmenues.h"
 #include "core/Anmeldungen.h"
 #include "core/Benutzerverwaltung.h"
+#include "core/Datenbankabfragen.h"
 #include "core/Datenbanken.h"
 #include "core/Hauptmenue.h"
 #include "core/Kennwortaenderung.h"
 #include "core/Konfiguration.h"
+#include "core/Konfigurationsform.h"
 #include "core/MySQLDatenbankDatenunit.h"
 #include "core/Tools.h"
+#include "planning/Fuehrungslist.h"
+#include "planning/Fuehrungsplanung.h"
 #include "platform/Listenfenster.h"
 #include "platform/Meldungen.h"
 #include "resources/Erinnerungen.h"
 #include "resources/Reservierungen.h"
+#include "tours/Fuehrung.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -46,8 +52,16 @@ static void Fensteranmelden(THauptmenue &menue) {
   menue.Oeffnersetzen(QStringLiteral("KennwortButton"), [](THauptmenue *m) {
     m->Fensterzeigen([m] { TKennwortaendern fenster(m); fenster.exec(); }, false);
   });
+  menue.Oeffnersetzen(QStringLiteral("KonfigButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { Konfigurationanzeigen(m); }, false);
+  });
+  menue.Oeffnersetzen(QStringLiteral("DBButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TDatenbankabfrage fenster(m); fenster.exec(); }, true);
+  });
   menue.Oeffnersetzen(QStringLiteral("ErButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Erinnerungenanzeigen(m); }, false); });
+  // "&Bildungsabteilung" for guide users and users whose setting asks for the tour list.
+  menue.Oeffnersetzen(kOeffnerFuehrungsliste, [](THauptmenue *m) { m->Fensterzeigen([m] { Fuehrungslisteoeffnen(m); }, true); });
   menue.Oeffnersetzen(QStringLiteral("ResButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Reservierungenanzeigen(m); }, false); });
   menue.Oeffnersetzen(QStringLiteral("GruppenButton"), [](THauptmenue *m) {
@@ -56,9 +70,22 @@ static void Fensteranmelden(THauptmenue &menue) {
   // The address editor and the duplicate finder, reached through the address routines.
   Adresseditoranmelden();
   Datensatzbereinigunganmelden();
+  // "&Bildungsabteilung" for everyone who gets the planner rather than the tour list.
+  menue.Oeffnersetzen(kOeffnerPlanung, [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TPlanung fenster(m); fenster.exec(); }, true);
+  });
+  Planunganmelden();
+  // The planner opens the tour list on its day, topic or offer.
+  TPlanungsanschluesse anschluesse = TPlanung::Anschluesse();
+  anschluesse.Angebotsliste = [](QWidget *eltern, const TAngebotslistenaufruf &aufruf) { return Angebotslisteausplanung(eltern, aufruf); };
+  TPlanung::Anschluessesetzen(anschluesse);
   // Giving up a reservation offers to delete its group too.
   TReservierung::Gruppeloeschensetzen([](int gruppe) { return Gruppeloeschen(gruppe); });
   menue.Reservierungenvorbereiten = [](THauptmenue *m) { Reservierungenvorbereiten(m); };
+  // The tour booking form for every window that opens a tour.
+  Fuehrungsformularsetzen(Fuehrungsformularzeigen);
+  TReservierung::Fuehrungsformularsetzen(
+      [](QWidget *eltern, int fuehrung) { return Fuehrungsformularoeffnen(eltern, fuehrung, false).Datengeaendert; });
   menue.Reservierungsanzahl = [] { return Reservierungsanzahl(); };
   menue.Erinnerungenpruefen = [](THauptmenue *m) { return Erinnerungenpruefen(m); };
 }
@@ -101,6 +128,7 @@ int main(int argc, char *argv[]) {
   }
 
   TDatenbank datenbank;
+  Vorlagenmenueseinrichten(datenbank);
   if (Anmeldungerfolgreich) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {
