@@ -6,6 +6,7 @@
 #include "Verteilerlisten.h"
 #include "Verteilerlistengeneratorunit.h"
 #include "ersetzenunit.h"
+#include "components/Exporte.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/formsave.h"
 #include "components/suche.h"
@@ -1075,8 +1076,7 @@ void TGruppenlisten2::excelexport(bool dynamisch, bool statisch, bool telefon) {
   const TAdresslistendokumente &dok = dokumente();
   if ((dynamisch && !dok.Platzhalterexport) || (statisch && !dok.Adressenexport))
     return;
-  const QString datei = Dateidialog::speichern(this, dok.Exportfilter.isEmpty() ? QStringLiteral("Exceldatei (*.xls)") : dok.Exportfilter,
-                                               dok.Exportendung.isEmpty() ? QStringLiteral("xls") : dok.Exportendung);
+  const QString datei = Dateidialog::speichern(this, Exportdateifilter(), Exportdateiendung());
   if (datei.isEmpty())
     return;
   QString fehler;

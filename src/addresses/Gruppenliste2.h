@@ -51,8 +51,6 @@ struct TAdresslistendokumente {
   // without phone columns, into the chosen file; false with a reason.
   std::function<bool(const QList<int> &gruppen, const QString &datei, QString *fehler)> Platzhalterexport;
   std::function<bool(const QList<int> &gruppen, const QString &datei, bool mitTelefon, QString *fehler)> Adressenexport;
-  QString Exportfilter;   // "Exceldatei (*.xls)"
-  QString Exportendung;   // "xls"
   // "allgemeiner" Excel import into gruppen; answers the rows imported.
   std::function<int(QWidget *fenster)> Excelimport;
 };

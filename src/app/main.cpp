@@ -1,7 +1,10 @@
+#include "addresses/Adressdokumente.h"
 #include "addresses/Adressroutinen.h"
+#include "addresses/Gruppenkonfigurationsunit.h"
 #include "addresses/Gruppendatensatzbereinigungen.h"
 #include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenstammdatenunit2.h"
+#include "components/MultiSendMail.h"
 #include "components/Vorlagenmenues.h"
 #include "core/Anmeldungen.h"
 #include "core/Benutzerverwaltung.h"
@@ -78,7 +81,28 @@ static void Fensteranmelden(THauptmenue &menue) {
   // The planner opens the tour list on its day, topic or offer.
   TPlanungsanschluesse anschluesse = TPlanung::Anschluesse();
   anschluesse.Angebotsliste = [](QWidget *eltern, const TAngebotslistenaufruf &aufruf) { return Angebotslisteausplanung(eltern, aufruf); };
+  // The address list from the planner and the tour list; the tour list of one address from the address list.
+  anschluesse.Gruppenliste = [](QWidget *eltern) { Adresslisteanzeigen(eltern, TAdresslistenaufruf{}); };
   TPlanung::Anschluessesetzen(anschluesse);
+  TFuehrungsliste::Gruppenlistesetzen(Adresslisteauswahl);
+  Gruppenfuehrungslistesetzen([](QWidget *eltern, int gruppe, const QString &titel) {
+    TFuehrungsliste liste(eltern);
+    liste.gruppennrfilter = gruppe;
+    liste.setWindowTitle(titel);
+    liste.sqlausfuehren = true;
+    liste.abfragen();
+    liste.exec();
+  });
+  Gruppenkonfigurationsetzen([](QWidget *eltern) {
+    TGruppenkonfiguration fenster(eltern);
+    fenster.exec();
+  });
+  Adresslistendokumenteanmelden();
+  TAdresseditordienste dienste;
+  dienste.Mailsenden = [](QWidget *fenster, const QString &an, const QString &betreff) {
+    Mailsenden(an, betreff, QString(), QStringLiteral(";"), false, nullptr, fenster);
+  };
+  Adresseditordienstesetzen(dienste);
   // Giving up a reservation offers to delete its group too.
   TReservierung::Gruppeloeschensetzen([](int gruppe) { return Gruppeloeschen(gruppe); });
   menue.Reservierungenvorbereiten = [](THauptmenue *m) { Reservierungenvorbereiten(m); };

@@ -196,8 +196,11 @@ private slots:
     QCOMPARE(f.Raeume->RaumGrid->RowCount(), 3);
     QCOMPARE(f.Besucher->besuchergrid->Cells(TFuehrungBesucher::SpalteName, 1), QString("Muster, Erika"));
     // Later windows: their buttons stay disabled.
-    for (QToolButton *k : {f.Wordbutton, f.Historiebutton, f.Raumbelegungbutton, f.Gruppenbutton, f.Guidesbutton})
+    for (QToolButton *k : {f.Wordbutton, f.Historiebutton, f.Raumbelegungbutton, f.Guidesbutton})
       QVERIFY(!k->isEnabled());
+    // The address list is there.
+    QVERIFY(f.Gruppenbutton->isEnabled());
+    QVERIFY(f.Gruppenteil->Gruppenbutton2->isEnabled());
   }
 
   void oeffnenOhneSchreibrechtSchreibtNichts() {
