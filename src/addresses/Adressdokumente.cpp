@@ -34,8 +34,12 @@ QList<TDatensatz> Adresszeilen(const QList<int> &gruppen) {
 
 QStringList Serienbriefvorlagenlesen() {
   QStringList namen;
-  const QStringList dateien =
-      QDir(Serienbriefordner()).entryList({QStringLiteral("*.do?")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+  // "*.do?" took the long endings too where the file system matched short names; the
+  // current formats are listed by their own endings.
+  const QStringList dateien = QDir(Serienbriefordner())
+                                  .entryList({QStringLiteral("*.do?"), QStringLiteral("*.docx"), QStringLiteral("*.dotx"),
+                                              QStringLiteral("*.docm"), QStringLiteral("*.dotm"), QStringLiteral("*.odt")},
+                                             QDir::Files, QDir::Name | QDir::IgnoreCase);
   for (const QString &n : dateien)
     if (!n.contains(QLatin1Char('~')))
       namen << n;

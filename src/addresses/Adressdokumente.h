@@ -9,8 +9,8 @@ class QWidget;
 // Registers them with the address list (Adresslistendokumentesetzen).
 void Adresslistendokumenteanmelden();
 
-// The serial-letter templates: the files "*.do?" of "Serienbriefe" in the template folder,
-// names with "~" left out, sorted.
+// The serial-letter templates: the Word files ("*.do?", .docx, .dotx, .docm, .dotm, .odt) of
+// "Serienbriefe" in the template folder, names with "~" left out, sorted.
 QStringList Serienbriefvorlagenlesen();
 // Writes the serial-letter data source ("VelmorSerienbrief.xls" in "Eigene Datenquellen" of
 // the user's documents) for the addresses and opens the template in the word processor. The

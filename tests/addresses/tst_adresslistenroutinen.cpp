@@ -1,9 +1,11 @@
 #include "Testdatenbank.h"
+#include "addresses/Adressdokumente.h"
 #include "addresses/Adresslistenroutinen.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestAdresslistenroutinen : public QObject {
@@ -92,6 +94,18 @@ private slots:
     QCOMPARE(Adressenloeschen(m_modul.Connection, {2, 4, 99}), 2);
     QCOMPARE(m_db.verbindung().einzelwert("SELECT GROUP_CONCAT(zaehler) FROM gruppen").toString(), QString("3"));
     QCOMPARE(m_db.verbindung().einzelwert("SELECT COUNT(*) FROM nutzerhistorie WHERE vorgang = 'Datensatz gelöscht'").toInt(), 4);
+  }
+
+  void serienbriefvorlagen() {
+    QTemporaryDir ordner;
+    QVERIFY(ordner.isValid());
+    QVERIFY(QDir(ordner.path()).mkpath("Serienbriefe"));
+    for (const char *name : {"Einladung.docx", "alt.doc", "~$Einladung.docx", "Liste.xlsx", "Brief.odt", "Vorlage.dot"}) {
+      QFile f(ordner.path() + "/Serienbriefe/" + name);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    Konfig.zentralervorlagenpfad = ordner.path() + "/";
+    QCOMPARE(Serienbriefvorlagenlesen(), QStringList({"alt.doc", "Brief.odt", "Einladung.docx", "Vorlage.dot"}));
   }
 
   void mailadressencsv() {
