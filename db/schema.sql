@@ -367,6 +367,19 @@ CREATE TABLE `gruppen` (
   `organisation2` VARCHAR(255) NULL,
   `webimport` TINYINT(1) NULL,
   `bezirk` VARCHAR(255) NULL,
+  -- free-text search of the address list: the searched columns and the remarks, lower case
+  -- with "ß" as "ss", in one indexed column that is read instead of the wide rows; rows whose
+  -- text is longer than the index keeps are flagged and checked in full
+  `suchindex` VARCHAR(700) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin AS (LEFT(CONCAT_WS(CHAR(31 USING utf8mb4),
+    REPLACE(LOWER(CONCAT_WS(CHAR(31 USING utf8mb4), `name`, `vorname`, `organisation`, `organisation2`, `email`,
+      `email1dienst`, `strasse`, `strassedienst`, `ort`, `ortdienst`, `zuentscheiden`)), 'ß', 'ss'),
+    REPLACE(LOWER(`bemerkungen`), 'ß', 'ss')), 700)) VIRTUAL,
+  `suchlang` TINYINT(1) AS (CHAR_LENGTH(CONCAT_WS(CHAR(31 USING utf8mb4),
+    REPLACE(LOWER(CONCAT_WS(CHAR(31 USING utf8mb4), `name`, `vorname`, `organisation`, `organisation2`, `email`,
+      `email1dienst`, `strasse`, `strassedienst`, `ort`, `ortdienst`, `zuentscheiden`)), 'ß', 'ss'),
+    REPLACE(LOWER(`bemerkungen`), 'ß', 'ss'))) > 700) VIRTUAL,
+  KEY `ix_gruppen_suche` (`suchindex`),
+  KEY `ix_gruppen_suchlang` (`suchlang`),
   KEY `ix_gruppen_ansprechpartnervon` (`ansprechpartnervon`),
   KEY `ix_gruppen_name` (`name`),
   KEY `ix_gruppen_organisation` (`organisation`),

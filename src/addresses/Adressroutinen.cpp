@@ -228,7 +228,23 @@ bool Gruppeloeschen(int gruppe, QWidget *eltern) {
   }
 
   TTransaktion t(v);
-  bool ok = t.ok();
+  const int geloescht = t.ok() ? Gruppeentfernen(v, gruppe, adresse->alsText(QStringLiteral("name"))) : -1;
+  if (geloescht == 0) {
+    Meldungen::hinweis(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."), eltern);
+    return false;  // rolled back: nothing was detached for an address that is gone
+  }
+  if (geloescht < 0 || !t.bestaetigen()) {
+    qWarning().noquote() << "Adresse löschen:" << v.letzterFehler();
+    Meldungen::fehler(kFehlerhafteAbfrage, eltern);
+    return false;
+  }
+  return true;
+}
+
+int Gruppeentfernen(TVerbindung &v, int gruppe, const QString &name) {
+  if (gruppe <= 0)
+    return 0;
+  bool ok = true;
   for (const char *tabelle : {"fuehrungen", "raumbelegungen"})
     ok = ok && v.aendern(QStringLiteral("UPDATE `%1` SET gruppennr = NULL, ansprechpartnernr = NULL, ansprechpartner = '' "
                                         "WHERE gruppennr = ?")
@@ -242,20 +258,10 @@ bool Gruppeloeschen(int gruppe, QWidget *eltern) {
     ok = ok && v.aendern(QLatin1String(sql), {gruppe}) >= 0;
   // The history names the address itself, so that the entry still says what was deleted.
   if (ok)
-    Nutzerhistorieschreiben(v, QStringLiteral("Datensatz gelöscht"), gruppe, adresse->alsText(QStringLiteral("name")));
-  int geloescht = -1;
-  if (ok)
-    geloescht = v.aendern(QStringLiteral("DELETE FROM gruppen WHERE zaehler = ?"), {gruppe});
-  if (geloescht == 0) {
-    Meldungen::hinweis(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."), eltern);
-    return false;  // rolled back: nothing was detached for an address that is gone
-  }
-  if (geloescht < 0 || !t.bestaetigen()) {
-    qWarning().noquote() << "Adresse löschen:" << v.letzterFehler();
-    Meldungen::fehler(kFehlerhafteAbfrage, eltern);
-    return false;
-  }
-  return true;
+    Nutzerhistorieschreiben(v, QStringLiteral("Datensatz gelöscht"), gruppe, name);
+  if (!ok)
+    return -1;
+  return v.aendern(QStringLiteral("DELETE FROM gruppen WHERE zaehler = ?"), {gruppe});
 }
 
 // --- Tests ------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QWidget;
+class TVerbindung;
 
 // Routines that every window touching addresses calls. An address is a row of gruppen:
 // an institution (institution set, the business block is its address), a person, or a
@@ -46,6 +47,11 @@ int Ansprechpartneranlegen(int gruppe, bool ausBuchung, const QVariantMap &werte
 // contact persons stay. Needs the address write right ("Sie haben keine Schreibrechte.").
 // True only when the address was deleted; a key that is not there asks nothing.
 bool Gruppeloeschen(int gruppe, QWidget *eltern = nullptr);
+// The delete itself, without questions or rights test, inside the caller's transaction on
+// verbindung: tours and room bookings detached, the address's own link rows removed, the
+// history row (name as table text) written, the row deleted. Answers the rows deleted (0 when
+// the address was gone), -1 on an error (the caller's transaction is failed then).
+int Gruppeentfernen(TVerbindung &verbindung, int gruppe, const QString &name);
 
 // --- Tests ------------------------------------------------------------------------------
 

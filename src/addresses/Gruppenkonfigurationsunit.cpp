@@ -123,8 +123,9 @@ TGruppenkonfiguration::TGruppenkonfiguration(QWidget *eltern) : QDialog(eltern) 
     Listen.value(QStringLiteral("verteilerprio"))->Geaendert = [](const TDatensatz &vorher, const TDatensatz &nachher) {
       const QString alt = vorher.alsText(QStringLiteral("verteilerprio"));
       const QString neu = nachher.alsText(QStringLiteral("verteilerprio"));
-      if (alt != neu)
-        Verteilerumbenennen(alt, neu);
+      QString fehler;
+      if (alt != neu && !Verteilerumbenennen(alt, neu, &fehler))
+        Meldungen::fehler(fehler);
     };
 
     Hauptkategorien->laden();

@@ -1,6 +1,12 @@
+#include "addresses/Adressdokumente.h"
 #include "addresses/Adressroutinen.h"
 #include "components/Felderlisten.h"
 #include "components/Mailvorlagebearbeiten.h"
+#include "addresses/Gruppenkonfigurationsunit.h"
+#include "addresses/Gruppendatensatzbereinigungen.h"
+#include "addresses/Gruppenliste2.h"
+#include "addresses/Gruppenstammdatenunit2.h"
+#include "components/MultiSendMail.h"
 #include "components/Vorlagenmenues.h"
 #include "core/Anmeldungen.h"
 #include "core/Benutzerverwaltung.h"
@@ -67,6 +73,12 @@ static void Fensteranmelden(THauptmenue &menue) {
   menue.Oeffnersetzen(kOeffnerFuehrungsliste, [](THauptmenue *m) { m->Fensterzeigen([m] { Fuehrungslisteoeffnen(m); }, true); });
   menue.Oeffnersetzen(QStringLiteral("ResButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Reservierungenanzeigen(m); }, false); });
+  menue.Oeffnersetzen(QStringLiteral("GruppenButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { Adresslisteanzeigen(m, TAdresslistenaufruf{}); }, true);
+  });
+  // The address editor and the duplicate finder, reached through the address routines.
+  Adresseditoranmelden();
+  Datensatzbereinigunganmelden();
   // "&Bildungsabteilung" for everyone who gets the planner rather than the tour list.
   menue.Oeffnersetzen(kOeffnerPlanung, [](THauptmenue *m) {
     m->Fensterzeigen([m] { TPlanung fenster(m); fenster.exec(); }, true);
@@ -80,7 +92,28 @@ static void Fensteranmelden(THauptmenue &menue) {
     zuordnung.exec();
     return !zuordnung.abbruch;
   };
+  // The address list from the planner and the tour list; the tour list of one address from the address list.
+  anschluesse.Gruppenliste = [](QWidget *eltern) { Adresslisteanzeigen(eltern, TAdresslistenaufruf{}); };
   TPlanung::Anschluessesetzen(anschluesse);
+  TFuehrungsliste::Gruppenlistesetzen(Adresslisteauswahl);
+  Gruppenfuehrungslistesetzen([](QWidget *eltern, int gruppe, const QString &titel) {
+    TFuehrungsliste liste(eltern);
+    liste.gruppennrfilter = gruppe;
+    liste.setWindowTitle(titel);
+    liste.sqlausfuehren = true;
+    liste.abfragen();
+    liste.exec();
+  });
+  Gruppenkonfigurationsetzen([](QWidget *eltern) {
+    TGruppenkonfiguration fenster(eltern);
+    fenster.exec();
+  });
+  Adresslistendokumenteanmelden();
+  TAdresseditordienste dienste;
+  dienste.Mailsenden = [](QWidget *fenster, const QString &an, const QString &betreff) {
+    Mailsenden(an, betreff, QString(), QStringLiteral(";"), false, nullptr, fenster);
+  };
+  Adresseditordienstesetzen(dienste);
   // Giving up a reservation offers to delete its group too.
   TReservierung::Gruppeloeschensetzen([](int gruppe) { return Gruppeloeschen(gruppe); });
   menue.Reservierungenvorbereiten = [](THauptmenue *m) { Reservierungenvorbereiten(m); };

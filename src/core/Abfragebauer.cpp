@@ -182,6 +182,12 @@ TBedingung spaltenAbbilden(const TBedingung &bedingung, const std::function<QStr
   return TBedingung(aus, bedingung.werte());
 }
 
+QString Suchtextfalten(const QString &text) {
+  QString t = text.toLower();
+  t.replace(QStringLiteral("ß"), QStringLiteral("ss"));
+  return t;
+}
+
 TBedingung spalteQualifizieren(const TBedingung &bedingung, const QString &spalte, const QString &tabelle) {
   return spaltenAbbilden(bedingung, [&](const QStringList &teile) {
     if (teile.size() == 1 && teile.first().compare(spalte, Qt::CaseInsensitive) == 0)
@@ -425,6 +431,24 @@ bool abfrageAusfuehren(TVerbindung &verbindung, TGemeinsameAbfrage &abfrage, con
     return false;
   }
   return true;
+}
+
+// The text the address search compares, as the columns suchindex and suchlang of gruppen
+// compute it (db/schema.sql): the searched columns, lower case, "ß" as "ss", joined by a
+// character nobody types, so that no word runs from one column into the next.
+const char *const kSuchspalten[] = {"name",  "vorname", "organisation",  "organisation2", "email",        "email1dienst",
+                                    "strasse", "strassedienst", "ort", "ortdienst", "zuentscheiden"};
+
+QString Suchtextausdruck(const QString &tabelle) {
+  QStringList spalten;
+  for (const char *sp : kSuchspalten)
+    spalten << q(tabelle, QLatin1String(sp));
+  return QStringLiteral("REPLACE(LOWER(CONCAT_WS(CHAR(31 USING utf8mb4), ") + spalten.join(QStringLiteral(", ")) +
+         QStringLiteral(")), 'ß', 'ss') COLLATE utf8mb4_bin");
+}
+
+QString Bemerkungssuchausdruck(const QString &tabelle) {
+  return QStringLiteral("REPLACE(LOWER(") + q(tabelle, QStringLiteral("bemerkungen")) + QStringLiteral("), 'ß', 'ss') COLLATE utf8mb4_bin");
 }
 
 const QString keineSpalten = QStringLiteral("Die Spalten der Tabelle \"%1\" konnten nicht gelesen werden.");
@@ -940,11 +964,6 @@ TAnweisung TDatenbank::GruppenSQL(const TGruppenfilter &f) {
   });
   const TSpaltenliste &s = *liste;
 
-  // Every row carries its own key (and the link's key), so no row repeats: no DISTINCT needed.
-  QString sql = QStringLiteral("SELECT ") + s.sql() + QStringLiteral(" FROM `gruppen`");
-  if (mitKategorien)
-    sql += QStringLiteral(" LEFT OUTER JOIN `gruppennrkategorienr` ON `gruppen`.`zaehler` = `gruppennrkategorienr`.`gruppennr`");
-
   const auto g = [](const char *spalte) { return QStringLiteral("gruppen.") + QLatin1String(spalte); };
   const auto automatisch = [&]() {
     return TBedingung(QStringLiteral("`gruppen`.`zaehler` IN (SELECT DISTINCT `gruppen`.`zaehler` FROM `gruppen`"
@@ -984,6 +1003,8 @@ TAnweisung TDatenbank::GruppenSQL(const TGruppenfilter &f) {
   if (f.nurverifikation)
     w << TBedingung::nein(g("verifikation"));
   w << f.sqlfilterstring;
+  QString treffer;  // the candidates of the free-text search, joined before every other table
+  QVariantList trefferwerte;
   if (!f.allgeminerfilter.isEmpty()) {
     // Split at the first blank: the rest and the first word must both occur.
     const QString t0 = f.allgeminerfilter;
@@ -991,19 +1012,38 @@ TAnweisung TDatenbank::GruppenSQL(const TGruppenfilter &f) {
     const int blank = t.indexOf(QLatin1Char(' '));
     const QString erstes = blank >= 0 ? t.left(blank) : QString();
     const QString rest = blank >= 0 ? t.mid(blank + 1) : t;
-    const auto wort = [&](const QString &v) {
-      if (f.allgFilternurimFeldNamesuchen)
-        return enthaeltEine({g("name"), g("vorname")}, v);
-      TBedingung b = enthaeltEine({g("name"), g("email1dienst"), g("email"), g("zuentscheiden"), g("organisation"),
-                                   g("organisation2")},
-                                  v);
-      b = b.oder(TBedingung::enthaelt(g("bemerkungen"), t0));  // the remarks with the text as typed
-      return b.oder(enthaeltEine({g("strassedienst"), g("ort"), g("ortdienst"), g("strasse"), g("vorname")}, v));
-    };
-    if (!rest.isEmpty())
-      w << wort(rest);
-    if (!erstes.isEmpty())
-      w << wort(erstes);
+    if (f.allgFilternurimFeldNamesuchen) {
+      if (!rest.isEmpty())
+        w << enthaeltEine({g("name"), g("vorname")}, rest);
+      if (!erstes.isEmpty())
+        w << enthaeltEine({g("name"), g("vorname")}, erstes);
+    } else {
+      // Every word in one of the searched columns, or the text as typed in the remarks. The
+      // candidates come from the narrow search index (all words anywhere in the row's search
+      // text, remarks included, so never fewer than the rows meant); the rows too long for the
+      // index are candidates too. The exact test then runs on the candidates alone.
+      const auto muster = [](const QString &wort) {
+        return QLatin1Char('%') + TBedingung::likeMaskieren(Abfragebauer::Suchtextfalten(wort)) + QLatin1Char('%');
+      };
+      QStringList woerter;
+      if (!rest.isEmpty())
+        woerter << rest;
+      if (!erstes.isEmpty())
+        woerter << erstes;
+      QStringList indexteile;
+      TBedingung spalten;
+      for (const QString &wort : std::as_const(woerter)) {
+        indexteile << QStringLiteral("`s`.`suchindex` LIKE ? ESCAPE '\\\\'");
+        trefferwerte << muster(wort);
+        spalten = spalten.und(TBedingung(Suchtextausdruck(QStringLiteral("gruppen")) + QStringLiteral(" LIKE ? ESCAPE '\\\\'"),
+                                         {muster(wort)}));
+      }
+      treffer = QStringLiteral(" (SELECT `s`.`zaehler` FROM `gruppen` AS `s` WHERE ") + indexteile.join(QStringLiteral(" AND ")) +
+                QStringLiteral(" UNION SELECT `l`.`zaehler` FROM `gruppen` AS `l` WHERE `l`.`suchlang` = 1) AS `treffer`"
+                               " JOIN `gruppen` ON `gruppen`.`zaehler` = `treffer`.`zaehler`");
+      w << spalten.oder(TBedingung(Bemerkungssuchausdruck(QStringLiteral("gruppen")) + QStringLiteral(" LIKE ? ESCAPE '\\\\'"),
+                                   {muster(t0)}));
+    }
   }
   if (!f.webdaten)
     w << TBedingung::nein(g("webimport"));
@@ -1026,6 +1066,13 @@ TAnweisung TDatenbank::GruppenSQL(const TGruppenfilter &f) {
                                    " AND `gruppen`.`plz` IS NULL AND `gruppen`.`plzdienst` IS NULL"));
   if (f.leeredatensaetzenichtanzeigen)
     w << TBedingung(QStringLiteral("`gruppen`.`name` <> '' OR `gruppen`.`organisation` <> ''"));
+  // Every row carries its own key (and the link's key), so no row repeats: no DISTINCT needed.
+  // With a free-text search the few candidates come first and the rows are read by their keys.
+  QString sql = QStringLiteral("SELECT ") + (treffer.isEmpty() ? QString() : QStringLiteral("STRAIGHT_JOIN ")) + s.sql() +
+                QStringLiteral(" FROM") + (treffer.isEmpty() ? QStringLiteral(" `gruppen`") : treffer);
+  if (mitKategorien)
+    sql += QStringLiteral(" LEFT OUTER JOIN `gruppennrkategorienr` ON `gruppen`.`zaehler` = `gruppennrkategorienr`.`gruppennr`");
+  a.werte = trefferwerte;
   sql += where(w, a.werte);
   sql += ordnung(f.sortierung, f.aufsteigend, [&](const QString &n) { return s.sortierspalte(n); });
   a.sql = sql;

@@ -148,7 +148,9 @@ struct TGruppenfilter {
   QString Herkunft;        // gruppen.herkunft starts with it
   bool nurverifikation = false;
   TBedingung sqlfilterstring;  // condition of the filter dialog
-  QString allgeminerfilter;    // free search; two words must both occur
+  // Free search: the rest after the first blank and the first word must each occur in one of the
+  // searched columns (parts of words too), or the whole text in the remarks.
+  QString allgeminerfilter;
   bool webdaten = false;
   int mressortzaehler = 0;  // > 0: gruppen.medienressor
   QString Nutzername;       // gruppen.letzteaenderungvon
@@ -190,6 +192,8 @@ namespace Abfragebauer {
 // the parts of each identifier ("herkunft" or "themen", "angebot") and returns
 // the new parts. Values and quoted texts are left alone.
 TBedingung spaltenAbbilden(const TBedingung &bedingung, const std::function<QStringList(const QStringList &)> &abbilden);
+// A search word as the address search index holds its text: lower case, "ß" as "ss".
+QString Suchtextfalten(const QString &text);
 // An unqualified column spalte becomes tabelle.spalte (letter case ignored).
 TBedingung spalteQualifizieren(const TBedingung &bedingung, const QString &spalte, const QString &tabelle);
 }

@@ -141,7 +141,9 @@ bool TTablehistory::Feldausgenommen(const QString &feldname) {
   static const QStringList kAusgenommen{QStringLiteral("ZAEHLER"),         QStringLiteral("AENDERUNGVON"),
                                         QStringLiteral("AENDERUNGAM"),     QStringLiteral("LETZTEAENDERUNG"),
                                         QStringLiteral("LETZTEAENDERUNGVON"), QStringLiteral("ANGELEGTVON"),
-                                        QStringLiteral("ANGELEGTVONNUTZERNR"), QStringLiteral("ANGELEGTAM")};
+                                        QStringLiteral("ANGELEGTVONNUTZERNR"), QStringLiteral("ANGELEGTAM"),
+                                        // the search helpers the server computes for an address
+                                        QStringLiteral("SUCHINDEX"), QStringLiteral("SUCHLANG")};
   return kAusgenommen.contains(feldname.toUpper());
 }
 

@@ -12,8 +12,10 @@ bool TTabelle::oeffnen() {
   m_breiten.clear();
   QSqlQuery q = m_verbindung.neueAbfrage();
   if (!m_verbindung.ausfuehren(q,
+                               // Columns the server computes (search helpers) are never written and not part of a row.
                                QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE FROM information_schema.COLUMNS "
-                                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND IS_GENERATED = 'NEVER' "
+                                              "ORDER BY ORDINAL_POSITION"),
                                {m_name})) {
     m_fehler = m_verbindung.letzterFehler();
     m_offen = false;

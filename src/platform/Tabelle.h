@@ -22,7 +22,8 @@ public:
   const QString &schluessel() const { return m_schluessel; }
   TVerbindung &verbindung() const { return m_verbindung; }
 
-  // Checks that the table exists and reads its columns and text widths.
+  // Checks that the table exists and reads its columns and text widths (columns the server
+  // computes are left out: they are never written).
   bool oeffnen();
   bool offen() const { return m_offen; }
   const QStringList &spalten() const { return m_spalten; }

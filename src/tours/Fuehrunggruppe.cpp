@@ -3,6 +3,7 @@
 #include "Fuehrung.h"
 #include "Fuehrungsfelder.h"
 #include "addresses/Adressroutinen.h"
+#include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenwahl.h"
 #include "addresses/Postleitzahlen.h"
 #include "components/Searchedit.h"
@@ -207,8 +208,8 @@ TFuehrungGruppe::TFuehrungGruppe(TFuehrungen &form) : QObject(&form), f(form) {
   Typbox->fuellen(f.verbindung(), QStringLiteral("gruppentypen"), QStringLiteral("gruppentyp"));
   Aufmerksambox->fuellen(f.verbindung(), QStringLiteral("aufmerksam"), QStringLiteral("aufmerksamdurch"));
 
-  // The address list and the mails come with later windows; the address editor when it is there.
-  Gruppenbutton2->setEnabled(false);
+  // The mails come with a later window; the address editor when it is there.
+  Gruppenbutton2->setEnabled(Konfig.benutzerguidezaehler <= 0);
   Gruppenmailbutton->setEnabled(false);
   Ansprechpartnermailbutton->setEnabled(false);
   const bool editor = Adresseditorverfuegbar();
@@ -233,6 +234,9 @@ void TFuehrungGruppe::verbinden() {
   connect(SpeedButton8, &QToolButton::clicked, this, &TFuehrungGruppe::Ansprechpartnerbearbeiten);
   connect(SpeedButton9, &QToolButton::clicked, this, &TFuehrungGruppe::Ansprechpartneranlegen);
   connect(SpeedButton16, &QToolButton::clicked, this, &TFuehrungGruppe::Gruppendetails);
+  connect(Gruppenbutton2, &QToolButton::clicked, this, &TFuehrungGruppe::Gruppenlisteoeffnen);
+  if (f.Gruppenbutton)
+    connect(f.Gruppenbutton, &QToolButton::clicked, this, &TFuehrungGruppe::Gruppenlisteoeffnen);
   connect(SpeedButton14, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("typ")); });
   connect(SpeedButton15, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("aufmerksamdurch")); });
   connect(DBEdit3, &QLineEdit::editingFinished, this, &TFuehrungGruppe::Postleitzahlverlassen);
@@ -530,6 +534,40 @@ void TFuehrungGruppe::Gruppendetails() {
 }
 
 // --- The group ----------------------------------------------------------------------------------
+
+void TFuehrungGruppe::Gruppenlisteoeffnen() {
+  if (!f.geladen())
+    return;
+  // The list starts on the tour's group, else searches the typed name.
+  TAdresslistenaufruf aufruf;
+  aufruf.uebernehmen = Konfig.benutzerfuehrungenschreiben;
+  const int bisher = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
+  if (bisher > 0)
+    aufruf.gruppe = bisher;
+  else
+    aufruf.suchtext = Namefeld->text();
+  f.Gruppespeichern();
+  int gewaehlt = -1;
+  {
+    const QScopedValueRollback<bool> offen(gruppenmaskegeoeffnet, true);
+    gewaehlt = Adresslisteanzeigen(&f, aufruf);
+  }
+  if (gewaehlt > 0 && Konfig.benutzerfuehrungenschreiben) {
+    f.Fuehrung.setzen(QStringLiteral("gruppennr"), gewaehlt);
+    if (f.Fuehrungspeichern())
+      f.Datengeaendert = true;
+  }
+  f.Gruppelesen();
+  f.FuehrungendatasourceDataChange();
+  Gruppennamebisher() =
+      f.Gruppe.alsText(f.Gruppe.alsBool(QStringLiteral("institution")) ? QStringLiteral("organisation") : QStringLiteral("name"));
+  {
+    const QSignalBlocker sperre(Namefeld);
+    Namefeld->setText(Gruppennamebisher());
+  }
+  Ansprechpartnerlistefuellen();
+  Gruppeanzeigen(true);
+}
 
 void TFuehrungGruppe::Gruppeloesen() {
   if (!f.geladen() || !Konfig.benutzerfuehrungenschreiben)

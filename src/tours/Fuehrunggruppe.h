@@ -95,6 +95,8 @@ public:
   void Ansprechpartnerbearbeiten();
   void Ansprechpartneranlegen();
   void Gruppendetails();
+  // "Gruppen" / "Gruppenliste": the group picked from the address list.
+  void Gruppenlisteoeffnen();
   void Postleitzahlverlassen();
   void Feldleeren(const QString &spalte);
   void Institutiongeaendert();

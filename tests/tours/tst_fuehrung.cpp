@@ -1,5 +1,6 @@
 #include "Testdatenbank.h"
 #include "addresses/Adressroutinen.h"
+#include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenwahl.h"
 #include "components/Searchedit.h"
 #include "components/TMSFalkonGrid.h"
@@ -196,8 +197,28 @@ private slots:
     QCOMPARE(f.Raeume->RaumGrid->RowCount(), 3);
     QCOMPARE(f.Besucher->besuchergrid->Cells(TFuehrungBesucher::SpalteName, 1), QString("Muster, Erika"));
     // Later windows: their buttons stay disabled.
-    for (QToolButton *k : {f.Wordbutton, f.Historiebutton, f.Raumbelegungbutton, f.Gruppenbutton, f.Guidesbutton})
+    for (QToolButton *k : {f.Wordbutton, f.Historiebutton, f.Raumbelegungbutton, f.Guidesbutton})
       QVERIFY(!k->isEnabled());
+    // The address list is there.
+    QVERIFY(f.Gruppenbutton->isEnabled());
+    QVERIFY(f.Gruppenteil->Gruppenbutton2->isEnabled());
+  }
+
+  void gruppeAusDerAdressliste() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    QVERIFY(f.geladen());
+    int start = 0;
+    beimZeigen<TGruppenlisten2>([&start](TGruppenlisten2 *l) {
+      start = l->aktuellerSchluessel();
+      QVERIFY(l->uebernahmebutton->isEnabled());
+      QVERIFY(l->positionieren(13));
+      l->uebernahmebutton->click();
+    });
+    f.Gruppenteil->Gruppenbutton2->click();
+    QCOMPARE(start, 10);  // the list started on the tour's group
+    QCOMPARE(f.Fuehrung.alsSchluessel("gruppennr"), 13);
+    QCOMPARE(f.Gruppenteil->Namefeld->text(), QString("Lessing-Gymnasium"));
   }
 
   void oeffnenOhneSchreibrechtSchreibtNichts() {

@@ -1,0 +1,210 @@
+#include "Testdatenbank.h"
+#include "addresses/Gruppendatensatzbereinigungen.h"
+#include "components/TMSFalkonGrid.h"
+#include "core/Datenbanken.h"
+#include "core/Konfiguration.h"
+#include "platform/Meldungen.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSlider>
+#include <QtTest>
+
+namespace {
+
+// Two fractions by name: "maxplanckgymnasium" (1, 2; the person 3 shares the key but is no
+// member) and "kitanord" (4, 5, 6; the person 8 too). 7 has neither name, postal code nor street.
+const char *kFixture = R"SQL(
+DELETE FROM gruppen; DELETE FROM fuehrungen; DELETE FROM raumbelegungen; DELETE FROM gruppennrkategorienr;
+DELETE FROM gruppennrverteilerprionr; DELETE FROM gruppenbrechtigungen; DELETE FROM gruppenrechnungsadressen;
+DELETE FROM webbuchungsanfrage; DELETE FROM nutzerhistorie; DELETE FROM dokumentegesendet; DELETE FROM fuehrungeneinzelbesucher;
+INSERT INTO gruppen (zaehler, institution, name, plz, strasse, ort, typ, ansprechpartnervon) VALUES
+ (1, 1, 'Max-Planck-Schule / Gymnasium', '10115', 'Weg 1', 'Berlin', 'Schule', NULL),
+ (2, 1, 'Max Planck Gymnasium', '10115', 'Weg 1', 'Berlin', 'Schule', NULL),
+ (3, 0, 'MaxPlanck-Gymnasium', '10999', 'Allee 9', 'Berlin', NULL, NULL),
+ (4, 1, 'Kita Nord', '10117', 'Nordweg 4', 'Berlin', 'Kita', NULL),
+ (5, 1, 'Kita  Nord', '10117', 'Nordweg 4', 'Berlin', 'Kita', NULL),
+ (6, 1, 'KITA-Nord', '10117', 'Nordweg 6', 'Berlin', 'Kita', NULL),
+ (7, 1, '', '', '', '', NULL, NULL),
+ (8, 0, 'Kita Nord', NULL, NULL, NULL, NULL, NULL),
+ (9, 0, 'Erzieherin Ina', NULL, NULL, NULL, NULL, 5),
+ (10, 0, 'Erzieher Olaf', NULL, NULL, NULL, NULL, 6);
+INSERT INTO fuehrungen (zaehler, von, gruppennr, ansprechpartnernr) VALUES
+ (1, '2025-05-01 10:00', 4, NULL), (2, '2025-05-02 10:00', 5, 9), (3, '2025-05-03 10:00', 6, 10), (4, '2025-05-04 10:00', 1, NULL);
+INSERT INTO raumbelegungen (zaehler, von, gruppennr) VALUES (1, '2025-05-05 10:00', 5);
+INSERT INTO gruppennrkategorienr (gruppennr, kategorienr) VALUES (4, 20), (5, 20), (5, 21), (6, 22);
+INSERT INTO gruppennrverteilerprionr (gruppennr, verteilerprionr) VALUES (5, 30), (6, 30);
+INSERT INTO gruppenbrechtigungen (gruppennr, nutzernr) VALUES (5, 7);
+INSERT INTO gruppenrechnungsadressen (gruppe, name) VALUES (6, 'Förderverein Kita');
+INSERT INTO webbuchungsanfrage (zaehler, gruppennr, gruppenname) VALUES (1, 6, 'Kita Nord');
+INSERT INTO dokumentegesendet (empfaenger, empfengertyp, dateiname) VALUES (5, 'Gruppe', 'brief.docx'), (5, 'Guide', 'plan.pdf');
+INSERT INTO fuehrungeneinzelbesucher (fuehrung, gruppe, plaetze) VALUES (1, 6, 2);
+)SQL";
+
+QStringList zeilen(const QList<TDublettenzeile> &z) {
+  QStringList l;
+  for (const TDublettenzeile &d : z)
+    l << QStringLiteral("%1:%2:%3").arg(d.zaehler).arg(d.schluessel).arg(d.nr);
+  return l;
+}
+
+} // namespace
+
+class TestBereinigung : public QObject {
+  Q_OBJECT
+  Testdatenbank m_db;
+  TDatenbank m_modul;
+  QList<Antwort> m_antworten;
+
+  QVariant wert(const QString &sql, const QVariantList &werte = {}) { return m_db.verbindung().einzelwert(sql, werte); }
+  QList<TDublettenzeile> suchen(int position, bool leer = false, bool ohne = false) {
+    TDublettensuche s;
+    s.position = position;
+    s.leeresSuchkriterium = leer;
+    s.ohneFuehrungen = ohne;
+    bool ok = false;
+    const QList<TDublettenzeile> z = Dublettensuchen(m_modul.Connection, s, {}, nullptr, &ok);
+    if (!ok)
+      qWarning() << "Dublettensuche fehlgeschlagen";
+    return z;
+  }
+
+private slots:
+  void initTestCase() {
+    Meldungen::beantworterSetzen([this](const Meldungsanfrage &) {
+      return m_antworten.isEmpty() ? Antwort::Ja : m_antworten.takeFirst();
+    });
+    if (m_db.bereit())
+      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
+  }
+  void cleanupTestCase() {
+    Meldungen::beantworterSetzen({});
+    Konfig = TKonfig();
+  }
+  void init() {
+    Meldungen::gezeigtLeeren();
+    m_antworten.clear();
+    Konfig = TKonfig();
+    Konfig.Benutzernr = 7;
+    Konfig.benutzergruppenverwschreiben = true;
+    if (m_db.bereit())
+      QVERIFY(m_db.sqlLaden(kFixture));
+  }
+
+  void schluessel_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("plz");
+    QTest::addColumn<QString>("strasse");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("erwartet");
+    QTest::newRow("Beispiel") << "Max-Planck-Schule / Gymnasium" << "" << "" << 2 << "maxplanckgymnasium";
+    QTest::newRow("alles") << "Kita Nord" << "10117" << "Große Straße 4" << 0 << "kitanord,10117,grossestrasse4";
+    QTest::newRow("Name, PLZ") << "O'Neill\\Söhne" << "10117" << "x" << 1 << "oneillsöhne,10117";
+    QTest::newRow("leer, Stelle 0") << "" << "" << "" << 0 << ",,";
+    QTest::newRow("leer, Stelle 1") << "" << "" << "" << 1 << ",";
+    QTest::newRow("SCHULE in Großbuchstaben") << "GRUNDSCHULE Süd" << "" << "" << 6 << "grundsüd";
+  }
+  void schluessel() {
+    QFETCH(QString, name);
+    QFETCH(QString, plz);
+    QFETCH(QString, strasse);
+    QFETCH(int, position);
+    QFETCH(QString, erwartet);
+    QCOMPARE(Suchkriteriumnormalisieren(Suchkriteriumroh(name, plz, strasse, position)), erwartet);
+  }
+
+  void fraktionen() {
+    TESTDATENBANK(m_db);
+    const QList<TDublettenzeile> z = suchen(2);
+    // Sorted by key, numbered within a key; institutions only, each fraction once.
+    QCOMPARE(zeilen(z), (QStringList{"4:kitanord:1", "5:kitanord:2", "6:kitanord:3", "1:maxplanckgymnasium:1",
+                                     "2:maxplanckgymnasium:2"}));
+    QCOMPARE(Fraktionenzaehlen(z), 3);
+    QCOMPARE(z[1].fuehrungen, 1);
+    QCOMPARE(z[1].ansprechpartner, 1);
+    QVERIFY(z[1].fraktion);
+    // Positions 2 to 6 use the whole name: the same rows.
+    for (int p = 3; p <= 6; ++p)
+      QCOMPARE(zeilen(suchen(p)), zeilen(z));
+    // With the street the Kita at Nordweg 6 is no duplicate any more.
+    QCOMPARE(Fraktionenzaehlen(suchen(0)), 2);
+  }
+
+  void leeresSuchkriteriumUndOhneFuehrungen() {
+    TESTDATENBANK(m_db);
+    // Key ",": listed with position 1; position 0 gives ",,", which is not "empty".
+    QVERIFY(zeilen(suchen(1, true)).contains("7:,:1"));
+    QVERIFY(!zeilen(suchen(0, true)).join(' ').contains("7:"));
+    QStringList ohne;
+    for (const TDublettenzeile &d : suchen(2, false, true))
+      ohne << QString::number(d.zaehler);
+    ohne.sort();
+    QCOMPARE(ohne, (QStringList{"10", "2", "3", "7", "8", "9"}));
+  }
+
+  void zusammenfuehrenBewegtAlleBezuege() {
+    TESTDATENBANK(m_db);
+    QVERIFY(Adressenzusammenfuehren(m_modul.Connection, 4, {5, 6}, true));
+    const auto liste = [this](const QString &sql) { return wert(sql).toString(); };
+    QCOMPARE(liste("SELECT GROUP_CONCAT(CONCAT(zaehler, ':', gruppennr, ':', COALESCE(ansprechpartnernr, '-')) ORDER BY zaehler) FROM fuehrungen"),
+             QString("1:4:-,2:4:9,3:4:10,4:1:-"));
+    QCOMPARE(liste("SELECT GROUP_CONCAT(gruppennr) FROM raumbelegungen"), QString("4"));
+    QCOMPARE(liste("SELECT GROUP_CONCAT(CONCAT(zaehler, ':', ansprechpartnervon) ORDER BY zaehler) FROM gruppen WHERE ansprechpartnervon IS NOT NULL"),
+             QString("9:4,10:4"));
+    // Links: no doubles.
+    QCOMPARE(liste("SELECT GROUP_CONCAT(CONCAT(gruppennr, ':', kategorienr) ORDER BY kategorienr) FROM gruppennrkategorienr"),
+             QString("4:20,4:21,4:22"));
+    QCOMPARE(liste("SELECT GROUP_CONCAT(CONCAT(gruppennr, ':', verteilerprionr)) FROM gruppennrverteilerprionr"), QString("4:30"));
+    // The target was open to everybody and stays so; it takes the billing address it lacked.
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppenbrechtigungen").toInt(), 0);
+    QCOMPARE(liste("SELECT CONCAT(gruppe, ':', name) FROM gruppenrechnungsadressen"), QString("4:Förderverein Kita"));
+    QCOMPARE(liste("SELECT gruppennr FROM webbuchungsanfrage"), QString("4"));
+    QCOMPARE(liste("SELECT gruppe FROM fuehrungeneinzelbesucher"), QString("4"));
+    QCOMPARE(liste("SELECT GROUP_CONCAT(CONCAT(empfaenger, ':', empfengertyp) ORDER BY uid) FROM dokumentegesendet"),
+             QString("4:Gruppe,5:Guide"));
+    QCOMPARE(liste("SELECT GROUP_CONCAT(zaehler) FROM gruppen WHERE zaehler IN (4, 5, 6)"), QString("4"));
+    QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie WHERE vorgang = 'Datensatz gelöscht'").toInt(), 2);
+  }
+
+  void zusammenfuehrenOhneLoeschenUndFehlerfaelle() {
+    TESTDATENBANK(m_db);
+    // A restricted target also lets the users of the merged address in.
+    QVERIFY(m_db.sqlLaden("INSERT INTO gruppenbrechtigungen (gruppennr, nutzernr) VALUES (4, 8), (4, 7);"));
+    QVERIFY(Adressenzusammenfuehren(m_modul.Connection, 4, {5}, false));
+    QCOMPARE(wert("SELECT GROUP_CONCAT(CONCAT(gruppennr, ':', nutzernr) ORDER BY nutzernr) FROM gruppenbrechtigungen").toString(),
+             QString("4:7,4:8"));
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppen WHERE zaehler = 5").toInt(), 1);
+    // A target that is gone or one of the merged: nothing changes.
+    QVERIFY(!Adressenzusammenfuehren(m_modul.Connection, 99, {6}, true));
+    QVERIFY(!Adressenzusammenfuehren(m_modul.Connection, 6, {6, 1}, true));
+    QCOMPARE(wert("SELECT gruppennr FROM fuehrungen WHERE zaehler = 3").toInt(), 6);
+  }
+
+  void fensterFuehrtNurDieFraktionZusammen() {
+    TESTDATENBANK(m_db);
+    TGruppendatensatzbereinigung f;
+    f.Tracker->setValue(2);
+    QCOMPARE(f.Label3->text(), QString("Suchkriterium: Name (übereinstimmend)"));
+    f.aktualisieren();
+    QCOMPARE(f.Statuspanel->text(), QString("# Fraktionen: 3"));
+    QCOMPARE(f.Grid->Cells(TGruppendatensatzbereinigung::SpalteLoeschen, 1), QString());  // Kita 4 has a tour
+    // Merge into row 2 (address 5): the questions, then 4 and 6 move and are deleted.
+    f.zusammenfuehren(2);
+    QCOMPARE(Meldungen::gezeigt().first(),
+             QString("ALLE Gruppendatensätze dieser Fraktion zu diesem Gruppendatensatz \"2\" (#Kita  Nord) zusammenführen?"));
+    QCOMPARE(wert("SELECT GROUP_CONCAT(zaehler ORDER BY zaehler) FROM gruppen WHERE zaehler IN (1, 2, 4, 5, 6, 8)").toString(),
+             QString("1,2,5,8"));
+    QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungen WHERE gruppennr = 5").toInt(), 3);
+    // Deleted rows are struck out and their buttons do nothing.
+    QVERIFY(f.Grid->Cells(TGruppendatensatzbereinigung::SpalteName, 1).startsWith("<s>"));
+    f.loeschen(1);
+    QCOMPARE(Meldungen::gezeigt().size(), 2);
+    // "löschen" on an address without tours (2).
+    f.loeschen(5);
+    QCOMPARE(Meldungen::gezeigt().last(), QString("Gruppe \"maxplanckgymnasium\" wirklich löschen?"));
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppen WHERE zaehler = 2").toInt(), 0);
+  }
+};
+
+QTEST_MAIN(TestBereinigung)
+#include "tst_bereinigung.moc"

@@ -1,0 +1,320 @@
+#include "Testdatenbank.h"
+#include "addresses/Adressroutinen.h"
+#include "addresses/Gruppenstammdatenunit2.h"
+#include "components/TMSFalkonGrid.h"
+#include "core/Datenbanken.h"
+#include "core/Konfiguration.h"
+#include "core/Programmordner.h"
+#include "core/Tools.h"
+#include "platform/Meldungen.h"
+#include "platform/Uhr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "Bildschirmfoto.h"
+#include "Modaldialog.h"
+
+namespace {
+
+const QDateTime kJetzt(QDate(2025, 6, 2), QTime(9, 30));
+
+// 1 is the address edited; 2 has name, street and organisation that 1 takes in the duplicate
+// case; 1 is on list 30 and in category 20.
+const char *kFixture = R"SQL(
+DELETE FROM gruppen; DELETE FROM nutzerhistorie; DELETE FROM gruppennrverteilerprionr; DELETE FROM verteilerprio;
+DELETE FROM gruppennrkategorienr; DELETE FROM kategorien; DELETE FROM gruppenrechnungsadressen; DELETE FROM nutzer;
+DELETE FROM gruppenbrechtigungen; DELETE FROM plz;
+INSERT INTO nutzer (zaehler, name, benutzername, telefonnr) VALUES (7, 'Erika Muster', 'em', '111'), (9, 'Udo Tabu', 'ut', '4711');
+INSERT INTO verteilerprio (zaehler, verteilerprio, automatisch) VALUES (30, 'Newsletter', 0), (31, 'Auto', 1);
+INSERT INTO kategorien (zaehler, kategorie, ebene) VALUES (20, 'Bildung', 0);
+INSERT INTO kategorien (zaehler, kategorie, oberkategorie, ebene) VALUES (21, 'Erwachsene', 20, 1);
+INSERT INTO gruppen (zaehler, institution, anrede, name, vorname, organisation, strasse, plz, ort, telefon, letzteaenderung,
+                     letzteaenderungvon, briefanrede, teldienst, strassedienst, ortdienst, email1dienst) VALUES
+ (1, 1, 'Frau', 'Schmidt', 'Anna', 'Kita Nord', 'Weg 1', '10115', 'Berlin', '030 123456', '2024-01-01 08:00:00', 'Alt', NULL,
+  '+49 30 9', 'Amtsweg 2', 'Berlin', 'info@kita.de'),
+ (2, 0, 'Herr', 'Schulz', 'Udo', 'Kita Süd', 'Haupt-Straße 3', '10117', 'Berlin', NULL, '2024-01-01 08:00:00', 'Alt', NULL,
+  NULL, NULL, NULL, NULL);
+INSERT INTO gruppennrverteilerprionr (gruppennr, verteilerprionr) VALUES (1, 30);
+INSERT INTO gruppennrkategorienr (gruppennr, kategorienr) VALUES (1, 20);
+INSERT INTO plz (postleitzahl, ortsname, bundesland) VALUES ('14467', 'Potsdam', 'Brandenburg');
+)SQL";
+
+} // namespace
+
+class TestGruppenstammdaten : public QObject {
+  Q_OBJECT
+  Testdatenbank m_db;
+  TDatenbank m_modul;
+  QTemporaryDir m_ordner;
+  QList<Antwort> m_antworten;
+  QList<QUrl> m_geoeffnet;
+
+  QVariant wert(const QString &sql, const QVariantList &werte = {}) { return m_db.verbindung().einzelwert(sql, werte); }
+  static QLineEdit *edit(TGruppenstammdaten2 &e, const char *spalte) { return qobject_cast<QLineEdit *>(e.feld(spalte)); }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_ordner.isValid());
+    qputenv("VELMOR_REGISTRY_DATEI", m_ordner.filePath("registry.json").toUtf8());
+    Programmordnersetzen(m_ordner.path());
+    Uhr::setzen(kJetzt);
+    Meldungen::beantworterSetzen([this](const Meldungsanfrage &) {
+      return m_antworten.isEmpty() ? Antwort::Ja : m_antworten.takeFirst();
+    });
+    Desktopoeffnersetzen([this](const QUrl &u) {
+      m_geoeffnet << u;
+      return true;
+    });
+    Adresseditoranmelden();
+    if (m_db.bereit())
+      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
+  }
+  void cleanupTestCase() {
+    Uhr::setzen({});
+    Programmordnersetzen({});
+    Meldungen::beantworterSetzen({});
+    Desktopoeffnersetzen({});
+    Adresseditorsetzen({});
+    Konfig = TKonfig();
+  }
+  void init() {
+    Meldungen::gezeigtLeeren();
+    m_antworten.clear();
+    m_geoeffnet.clear();
+    Konfig = TKonfig();
+    Konfig.Benutzernr = 7;
+    Konfig.vollstaendigerbenutzername = "Erika Muster";
+    Konfig.benutzergruppenverwschreiben = true;
+    Konfig.Telefonfaxhandynummernpruefen = true;
+    if (m_db.bereit())
+      QVERIFY(m_db.sqlLaden(kFixture));
+  }
+
+  // --- The close rules ------------------------------------------------------------------------
+
+  void schliessen_data() {
+    QTest::addColumn<QString>("aktion");
+    QTest::addColumn<bool>("neu");
+    QTest::addColumn<QList<Antwort>>("antworten");
+    QTest::addColumn<bool>("offen");
+    QTest::addColumn<QString>("abfrage");
+    QTest::addColumn<QString>("erwartet");
+    const QString zeile = "SELECT CONCAT_WS('|', name, vorname, telefon, DATE_FORMAT(letzteaenderung, '%d.%m.%Y %H:%i'), "
+                          "letzteaenderungvon, briefanrede, namespalte, institution, (SELECT COUNT(*) FROM nutzerhistorie)) "
+                          "FROM gruppen WHERE zaehler = 1";
+    // Without a change: no history, no stamps, but numbers normalised, salutation and display columns filled.
+    QTest::newRow("ohne Änderung") << "" << false << QList<Antwort>{} << false << zeile
+                                   << "Schmidt|Anna|+49 30 123456|01.01.2024 08:00|Alt|Sehr geehrte Frau|Schmidt, Anna|1|0";
+    QTest::newRow("Vorname geändert") << "vorname=Anne" << false << QList<Antwort>{} << false << zeile
+                                      << "Schmidt|Anne|+49 30 123456|02.06.2025 09:30|Erika Muster|Sehr geehrte Frau|Schmidt, Anne|1|1";
+    QTest::newRow("neu, Daten speichern: Nein") << "vorname=Anne" << true << QList<Antwort>{Antwort::Nein} << false
+                                                << "SELECT COUNT(*) FROM gruppen WHERE zaehler = 1" << "0";
+    QTest::newRow("neu, Abbrechen") << "vorname=Anne" << true << QList<Antwort>{Antwort::Abbrechen} << true << zeile
+                                    << "Schmidt|Anna|030 123456|01.01.2024 08:00|Alt|1|0";
+    // Name, street (spelt otherwise) and organisation of address 2.
+    QTest::newRow("Dublette, Nein") << "name=Schulz strasse=hauptstrasse 3 organisation=Kita Süd" << false
+                                    << QList<Antwort>{Antwort::Nein} << true << "SELECT name FROM gruppen WHERE zaehler = 1" << "Schmidt";
+    QTest::newRow("Dublette, Ja") << "name=Schulz strasse=hauptstrasse 3 organisation=Kita Süd" << false
+                                  << QList<Antwort>{Antwort::Ja} << false << "SELECT name FROM gruppen WHERE zaehler = 1" << "Schulz";
+    QTest::newRow("Todesdatum nimmt von den Verteilern") << "todesdatum=01.05.2025" << false << QList<Antwort>{} << false
+                                                         << "SELECT COUNT(*) FROM gruppennrverteilerprionr WHERE gruppennr = 1" << "0";
+    QTest::newRow("falsches Datum hält offen") << "geburtsdatum=31.02.2020" << false << QList<Antwort>{} << true
+                                               << "SELECT COALESCE(geburtsdatum, 'leer') FROM gruppen WHERE zaehler = 1" << "leer";
+    QTest::newRow("Tabu merkt den Ersteller") << "tabu=nicht anrufen" << false << QList<Antwort>{} << false
+                                              << "SELECT CONCAT(tabu, '|', tabuersteller) FROM gruppen WHERE zaehler = 1"
+                                              << "nicht anrufen|7";
+    QTest::newRow("Institution ohne Organisation") << "organisation=" << false << QList<Antwort>{} << false
+                                                   << "SELECT institution FROM gruppen WHERE zaehler = 1" << "0";
+  }
+  void schliessen() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, aktion);
+    QFETCH(bool, neu);
+    QFETCH(QList<Antwort>, antworten);
+    QFETCH(bool, offen);
+    QFETCH(QString, abfrage);
+    QFETCH(QString, erwartet);
+    TGruppenstammdaten2 e(nullptr, 1);
+    QVERIFY(e.geladen());
+    e.neuerDatensatz = neu;
+    e.show();
+    for (const QString &teil : aktion.split(QRegularExpression(" (?=[a-z]+=)"), Qt::SkipEmptyParts))
+      e.feldSetzen(teil.section('=', 0, 0), teil.section('=', 1));
+    m_antworten = antworten;
+    e.close();
+    QCOMPARE(e.isVisible(), offen);
+    QCOMPARE(wert(abfrage).toString(), erwartet);
+  }
+
+  void zweiArbeitsplaetze() {
+    TESTDATENBANK(m_db);
+    // Another workstation changes the name while the form is open here.
+    TGruppenstammdaten2 e(nullptr, 1);
+    e.show();
+    QVERIFY(m_db.verbindung().aendern("UPDATE gruppen SET name = 'Schmitt' WHERE zaehler = 1") == 1);
+    e.feldSetzen("vorname", "Anne");
+    e.close();
+    QVERIFY(!e.isVisible());
+    QCOMPARE(wert("SELECT CONCAT(name, ' ', vorname) FROM gruppen WHERE zaehler = 1").toString(), QString("Schmitt Anne"));
+
+    // Both change the same field: the other's value stays and the form says so.
+    QVERIFY(m_db.sqlLaden(kFixture));
+    TGruppenstammdaten2 f(nullptr, 1);
+    f.show();
+    QVERIFY(m_db.verbindung().aendern("UPDATE gruppen SET name = 'Schmitt' WHERE zaehler = 1") == 1);
+    f.feldSetzen("name", "Schneider");
+    f.close();
+    QVERIFY(f.isVisible());
+    QCOMPARE(Meldungen::gezeigt().last(), QString("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert."));
+    QCOMPARE(wert("SELECT name FROM gruppen WHERE zaehler = 1").toString(), QString("Schmitt"));
+    QCOMPARE(edit(f, "name")->text(), QString("Schmitt"));  // reloaded
+    f.close();
+    QVERIFY(!f.isVisible());
+  }
+
+  void ohneSchreibrechtNurLesen() {
+    TESTDATENBANK(m_db);
+    Konfig.benutzergruppenverwschreiben = false;
+    TGruppenstammdaten2 e(nullptr, 1);
+    e.show();
+    QVERIFY(edit(e, "name")->isReadOnly());
+    QVERIFY(!e.Verteilercheckliste->isEnabled());
+    QVERIFY(!e.Ansprechpartnerneu->isEnabled());
+    e.feldSetzen("name", "Anders");
+    e.close();
+    QVERIFY(!e.isVisible());
+    QCOMPARE(wert("SELECT CONCAT(name, telefon) FROM gruppen WHERE zaehler = 1").toString(), QString("Schmidt030 123456"));
+  }
+
+  // --- Lists, categories, contacts ----------------------------------------------------------------
+
+  void verteilerUndKategorien() {
+    TESTDATENBANK(m_db);
+    TGruppenstammdaten2 e(nullptr, 1);
+    // Only the manual list; ticked by its link.
+    QCOMPARE(e.Verteilercheckliste->count(), 1);
+    QCOMPARE(e.Verteilercheckliste->item(0)->checkState(), Qt::Checked);
+    e.Verteilercheckliste->item(0)->setCheckState(Qt::Unchecked);
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppennrverteilerprionr WHERE gruppennr = 1").toInt(), 0);
+    QTreeWidgetItem *haupt = e.Kategorienbaum->topLevelItem(0);
+    QCOMPARE(haupt->checkState(0), Qt::Checked);
+    haupt->setCheckState(0, Qt::Unchecked);
+    haupt->child(0)->setCheckState(0, Qt::Checked);
+    // The sub-category is linked; its parent is shown ticked but gets no link.
+    QCOMPARE(haupt->checkState(0), Qt::Checked);
+    QCOMPARE(wert("SELECT GROUP_CONCAT(kategorienr) FROM gruppennrkategorienr WHERE gruppennr = 1").toString(), QString("21"));
+    e.close();
+    QCOMPARE(wert("SELECT kategoriespalte FROM gruppen WHERE zaehler = 1").toString(), QString("Erwachsene"));
+  }
+
+  void neuerAnsprechpartnerErbtDienstlicheDaten() {
+    TESTDATENBANK(m_db);
+    TGruppenstammdaten2 e(nullptr, 1);
+    e.show();
+    QString label;
+    beimZeigen<TGruppenstammdaten2>([&label](TGruppenstammdaten2 *k) {
+      label = k->findChild<QLabel *>("Ansprechpartnerlabel")->text();
+      k->close();
+    });
+    e.ansprechpartnerNeu();
+    QCOMPARE(label, QString("Ansprechpartnerdatensatz von Kita Nord"));
+    const int kontakt = wert("SELECT MAX(zaehler) FROM gruppen").toInt();
+    QCOMPARE(wert("SELECT CONCAT_WS('|', ansprechpartnervon, anrede, organisation, strassedienst, teldienst, email1dienst) FROM gruppen "
+                  "WHERE zaehler = ?",
+                  {kontakt})
+                 .toString(),
+             QString("1|Frau|Kita Nord|Amtsweg 2|+49 30 9|info@kita.de"));
+    QCOMPARE(e.Ansprechpartnergrid->Cells(0, 1).toInt(), kontakt);
+    QCOMPARE(wert("SELECT vorgang FROM nutzerhistorie ORDER BY zaehler DESC LIMIT 1").toString(),
+             QString("Ansprechpartnerdatensatz geändert"));
+    // Removing the link keeps the row.
+    e.Ansprechpartnergrid->setCurrentIndex(e.Ansprechpartnergrid->model()->index(0, 1));
+    e.ansprechpartnerLoesen();
+    QCOMPARE(wert("SELECT COALESCE(ansprechpartnervon, 0) FROM gruppen WHERE zaehler = ?", {kontakt}).toInt(), 0);
+  }
+
+  void tabuNurFuerDenErsteller() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE gruppen SET tabu = 'geheim', tabuersteller = 9 WHERE zaehler = 1;"));
+    {
+      TGruppenstammdaten2 e(nullptr, 1);
+      e.show();
+      QVERIFY(e.feld("tabu")->isHidden());  // its page need not be the one shown
+      QCOMPARE(e.Tabuhinweis->text(), QString("Bitte die Inhalte vom TABU-Feld bei Udo Tabu (Tel.: 4711) erfragen."));
+    }
+    Konfig.Benutzernr = 9;
+    TGruppenstammdaten2 e(nullptr, 1);
+    e.show();
+    QVERIFY(!e.feld("tabu")->isHidden());
+    QVERIFY(e.Tabulabel->styleSheet().contains("red"));
+  }
+
+  void institutionNimmtDenNamen() {
+    TESTDATENBANK(m_db);
+    TGruppenstammdaten2 e(nullptr, 2);
+    e.show();
+    e.Institutionradio->click();
+    QCOMPARE(edit(e, "name")->text(), QString("Schulz"));  // has an organisation: nothing moves
+    e.feldSetzen("organisation", "");
+    e.Institutionradio->click();
+    QCOMPARE(edit(e, "organisation")->text(), QString("Schulz"));
+    QCOMPARE(edit(e, "name")->text(), QString());
+    QCOMPARE(wert("SELECT CONCAT(organisation, '|', name) FROM gruppen WHERE zaehler = 2").toString(), QString("Schulz|"));
+  }
+
+  void postleitzahlFuelltOrt() {
+    TESTDATENBANK(m_db);
+    TGruppenstammdaten2 e(nullptr, 1);
+    e.show();
+    e.feldSetzen("plz", "14467");
+    e.plzVerlassen(false);
+    QCOMPARE(e.Ortcombo->currentText(), QString("Potsdam"));
+    QCOMPARE(wert("SELECT CONCAT(plz, ' ', ort, ' ', land) FROM gruppen WHERE zaehler = 1").toString(),
+             QString("14467 Potsdam Brandenburg"));
+  }
+
+  void homepageNurAlsWebseite_data() {
+    QTest::addColumn<QString>("adresse");
+    QTest::addColumn<QString>("geoeffnet");
+    QTest::newRow("ohne Schema") << "www.kita.de" << "http://www.kita.de";
+    QTest::newRow("https") << "https://kita.de/x" << "https://kita.de/x";
+    QTest::newRow("mailto") << "mailto:a@b.de" << "";
+    QTest::newRow("Datei") << "file:///etc/passwd" << "";
+    QTest::newRow("Skript") << "javascript:alert(1)" << "";
+  }
+  void homepageNurAlsWebseite() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, adresse);
+    QFETCH(QString, geoeffnet);
+    TGruppenstammdaten2 e(nullptr, 1);
+    e.feldSetzen("homepage", adresse);
+    e.homepageOeffnen("homepage");
+    QCOMPARE(m_geoeffnet.isEmpty() ? QString() : m_geoeffnet.first().toString(), geoeffnet);
+    QCOMPARE(Meldungen::gezeigt().size(), geoeffnet.isEmpty() ? 1 : 0);
+  }
+
+  void bildschirmfoto() {
+    TESTDATENBANK(m_db);
+    TGruppenstammdaten2 e(nullptr, 1);
+    e.resize(1280, 800);
+    e.show();
+    QApplication::processEvents();
+    QVERIFY(bildSpeichern(&e, "adresseditor"));
+    e.Seiten->setCurrentIndex(2);
+    QApplication::processEvents();
+    QVERIFY(bildSpeichern(&e, "adresseditor-verteiler"));
+  }
+};
+
+QTEST_MAIN(TestGruppenstammdaten)
+#include "tst_gruppenstammdaten.moc"
