@@ -3,6 +3,7 @@
 #include "Fuehrungsplanung.h"
 #include "Fuehrungsverwaltung.h"
 #include "components/TMSDBFalkonGrid.h"
+#include "components/Vorlagenmenues.h"
 #include "components/formsave.h"
 #include "components/mschecklistboxen.h"
 #include "components/suche.h"
@@ -229,10 +230,22 @@ void TFuehrungsliste::ribbonAufbauen() {
     TRibbonGruppe *g = drucken->gruppe(QString::fromUtf8(liste));
     Druckknoepfe << g->knopf(QStringLiteral("&Drucken"), QStyle::SP_ComputerIcon) << g->knopf(QStringLiteral("&Seitenansicht"), QStyle::SP_FileDialogContentsView);
   }
-  auto *einzeln = new QCheckBox(QStringLiteral("für jeden Guide einzelne Liste drucken"));
-  einzeln->setObjectName(QStringLiteral("Guidedruckcheckbox"));
-  einzeln->setEnabled(false);
-  drucken->gruppe(QStringLiteral("Optionen"))->widgetHinzufuegen(einzeln);
+  Guidedruckcheckbox = new QCheckBox(QStringLiteral("für jeden Guide einzelne Liste drucken"));
+  Guidedruckcheckbox->setObjectName(QStringLiteral("Guidedruckcheckbox"));
+  drucken->gruppe(QStringLiteral("Optionen"))->widgetHinzufuegen(Guidedruckcheckbox);
+  connect(Druckknoepfe[0], &QToolButton::clicked, this, [this] { Bildschirmlistedrucken(false); });
+  connect(Druckknoepfe[1], &QToolButton::clicked, this, [this] { Bildschirmlistedrucken(true); });
+  const TFuehrungslistenbericht berichte[] = {TFuehrungslistenbericht::Uebersichtsliste, TFuehrungslistenbericht::Detailliste,
+                                             TFuehrungslistenbericht::Begleitungsliste, TFuehrungslistenbericht::KassenlisteQuer,
+                                             TFuehrungslistenbericht::Tagesliste,       TFuehrungslistenbericht::KassenlisteHoch};
+  for (int i = 0; i < 6; ++i) {
+    const TFuehrungslistenbericht b = berichte[i];
+    connect(Druckknoepfe[2 + 2 * i], &QToolButton::clicked, this, [this, b] { Berichtdrucken(b, false); });
+    connect(Druckknoepfe[3 + 2 * i], &QToolButton::clicked, this, [this, b] { Berichtdrucken(b, true); });
+  }
+  connect(Wordknopf, &QToolButton::clicked, this, [this] { Briefmenue(false); });
+  connect(PDFknopf, &QToolButton::clicked, this, [this] { Briefmenue(true); });
+  Wordvorlagenmenuefuellen();
 
   // Page "Administration".
   TRibbonSeite *admin = ribbon()->seite(QStringLiteral("Administration"));
@@ -861,6 +874,69 @@ void TFuehrungsliste::fuehrungenanzeigen(const QDate &beginn, const QDate &ende)
     return;
   Grid->BeginUpdate();
   const int gewaehlt = gewaehlteFuehrung();
+  const TFuehrungsfilter f = Listenfilter(beginn, ende);
+  m_letzteGruppennr = gruppennrfilter;
+  if (d->Fuehrungenanzeigen(f))
+    m_letzteAnzahl = d->SQLFuehrungen.anzahl();
+  if (!fuehrungWaehlen(gewaehlt) && Grid->zeilenanzahl() > 0)
+    Grid->setAktuelleZeile(0);
+  Grid->EndUpdate();
+  berechnesummeninstausleiste();
+  knoepfeAktualisieren();
+  stempelAnzeigen();
+  statusAktualisieren();
+}
+
+void TFuehrungsliste::Bildschirmlistedrucken(bool seitenansicht) {
+  if (seitenansicht || !Guidedruckcheckbox->isChecked()) {
+    Grid->drucken(seitenansicht, false);
+    return;
+  }
+  // Once per guide of the combo (the separator left out), empty or not; then all guides again.
+  for (int i = 0; i < guidezaehlerList.size(); ++i) {
+    if (guidezaehlerList[i] == QLatin1String("-1"))
+      continue;
+    Guidename->setCurrentIndex(i);
+    guideenabled->setChecked(true);
+    enableguidebox(true);
+    abfragen();
+    Grid->drucken(false, false);
+    QApplication::processEvents();
+  }
+  guideenabled->setChecked(false);
+  enableguidebox(false);
+  abfragen();
+}
+
+void TFuehrungsliste::Berichtdrucken(TFuehrungslistenbericht bericht, bool seitenansicht) {
+  const bool einzeln = Guidedruckcheckbox->isChecked();
+  QList<int> guides;
+  if (einzeln)
+    for (const QString &g : std::as_const(guidezaehlerList))
+      if (g != QLatin1String("-1"))
+        guides << g.toInt();
+  Fuehrungslistedrucken(this, bericht, seitenansicht, Listenfilter(Dateedit1->date(), Dateedit2->date()), einzeln, guides);
+  // Per-guide printing ends with the list over all guides.
+  if (einzeln && guideenabled->isChecked()) {
+    guideenabled->setChecked(false);
+    enableguidebox(false);
+    abfragen();
+  }
+}
+
+void TFuehrungsliste::Briefmenue(bool pdf) {
+  abfragen();
+  const int fuehrung = gewaehlteFuehrung();
+  if (fuehrung <= 0)
+    return;
+  Fuehrungslistenbriefvorbereiten(fuehrung, pdf, this);
+  QToolButton *knopf = pdf ? PDFknopf : Wordknopf;
+  if (!Wordpopup()->isEmpty())
+    Wordpopup()->exec(knopf->mapToGlobal(QPoint(0, knopf->height())));
+  fuehrungWaehlen(fuehrung);
+}
+
+TFuehrungsfilter TFuehrungsliste::Listenfilter(const QDate &beginn, const QDate &ende) const {
   TFuehrungsfilter f;
   f.beginn = datumLeer(beginn) ? kLeer : beginn;
   f.ende = datumLeer(ende) ? kOffenesEnde : ende;
@@ -898,16 +974,7 @@ void TFuehrungsliste::fuehrungenanzeigen(const QDate &beginn, const QDate &ende)
   f.sqlfilter = m_filterdialog;
   f.allgeminerfilter = Filteredit->text();
   f.gruppennr = gruppennrfilter;
-  m_letzteGruppennr = gruppennrfilter;
-  if (d->Fuehrungenanzeigen(f))
-    m_letzteAnzahl = d->SQLFuehrungen.anzahl();
-  if (!fuehrungWaehlen(gewaehlt) && Grid->zeilenanzahl() > 0)
-    Grid->setAktuelleZeile(0);
-  Grid->EndUpdate();
-  berechnesummeninstausleiste();
-  knoepfeAktualisieren();
-  stempelAnzeigen();
-  statusAktualisieren();
+  return f;
 }
 
 void TFuehrungsliste::filtern() {
@@ -1066,11 +1133,11 @@ void TFuehrungsliste::knoepfeAktualisieren() {
   Ansprechpartnersuchenknopf->setEnabled(!guide);
   Kalenderknopf->setEnabled(Planungverfuegbar());
   // Windows that come with later parts of the program.
-  for (QToolButton *k : {Wordknopf, PDFknopf, Dienstplanpersonalisiertknopf, Dienstplanknopf, Guideanfrageknopf, Guidezuordnungknopf,
-                         Mirzuordnenknopf, Mailzwischenablageknopf, Eingabenknopf, Matrixknopf, Verlaufknopf})
+  for (QToolButton *k : {Dienstplanpersonalisiertknopf, Dienstplanknopf, Guideanfrageknopf, Guidezuordnungknopf, Mirzuordnenknopf,
+                         Mailzwischenablageknopf, Eingabenknopf, Matrixknopf, Verlaufknopf})
     k->setEnabled(false);
-  for (QToolButton *k : std::as_const(Druckknoepfe))
-    k->setEnabled(false);
+  Wordknopf->setEnabled(zeilen && !guide);
+  PDFknopf->setEnabled(zeilen && !guide);
   Gruppenlisteknopf->setEnabled(Gruppenlisteverfuegbar());
   AdvGlowButton29->setEnabled(Gruppenlisteverfuegbar() && !guide);
   // Administration: every shown tour, with the write right.

@@ -1,4 +1,5 @@
 #pragma once
+#include "Fuehrungslistendrucke.h"
 #include "platform/Bedingung.h"
 #include "platform/Listenfenster.h"
 
@@ -176,7 +177,16 @@ public:
   QToolButton *Eingabenknopf = nullptr;
   QToolButton *Matrixknopf = nullptr;
   QToolButton *Verlaufknopf = nullptr;
-  QList<QToolButton *> Druckknoepfe;  // page "Drucken"
+  QList<QToolButton *> Druckknoepfe;  // page "Drucken": screen list, then the designed reports, each "&Drucken", "&Seitenansicht"
+  QCheckBox *Guidedruckcheckbox = nullptr;
+
+  // The filter of the list as its controls stand, for the period given.
+  TFuehrungsfilter Listenfilter(const QDate &beginn, const QDate &ende) const;
+  // The prints of the page "Drucken": the screen list (the grid) and the designed reports.
+  void Bildschirmlistedrucken(bool seitenansicht);
+  void Berichtdrucken(TFuehrungslistenbericht bericht, bool seitenansicht);
+  // "Word" and "PDF": the Word template menu for the selected tour.
+  void Briefmenue(bool pdf);
 
   // Status bar panels 2 to 5 (0, 1 and the stamps belong to the frame).
   QLabel *Schnellsuchpanel = nullptr;

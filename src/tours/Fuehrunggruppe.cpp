@@ -207,10 +207,9 @@ TFuehrungGruppe::TFuehrungGruppe(TFuehrungen &form) : QObject(&form), f(form) {
   Typbox->fuellen(f.verbindung(), QStringLiteral("gruppentypen"), QStringLiteral("gruppentyp"));
   Aufmerksambox->fuellen(f.verbindung(), QStringLiteral("aufmerksam"), QStringLiteral("aufmerksamdurch"));
 
-  // The address list and the mails come with later windows; the address editor when it is there.
+  // The address list comes with a later window; the address editor when it is there. The mail
+  // buttons are enabled by the form's documents part.
   Gruppenbutton2->setEnabled(false);
-  Gruppenmailbutton->setEnabled(false);
-  Ansprechpartnermailbutton->setEnabled(false);
   const bool editor = Adresseditorverfuegbar();
   const bool guide = Konfig.benutzerguidezaehler > 0;
   SpeedButton16->setEnabled(editor);
