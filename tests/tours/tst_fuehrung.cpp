@@ -958,7 +958,8 @@ private slots:
         waehlen(f->ThemenComboBox, "Dom");
         zeitWaehlen(f->beginnzeitbox, "14:00");
         zahlEingeben(f->Teilnehmeredit, "12");
-        f->Gruppenteil->Namefeld->setText("Lessing-Schule");
+        f->Gruppenteil->DBCheckBox5->setChecked(true);
+        f->Gruppenteil->Namefeld->setText("Kita Sonnenschein");
         f->Gruppenteil->Namefeldverlassen();
         f->close();
       });
@@ -968,7 +969,7 @@ private slots:
     const TDatensatz z = v().zeilen("SELECT * FROM fuehrungen ORDER BY zaehler DESC LIMIT 1").first();
     QVERIFY2(z.alsInt("zaehler") > 202, qPrintable(Meldungen::gezeigt().join(" | ")));
     QCOMPARE(z.alsInt("themennr"), 2);
-    QCOMPARE(z.alsInt("gruppennr"), 10);
+    QCOMPARE(wert("SELECT organisation FROM gruppen WHERE zaehler = ?", {z.alsInt("gruppennr")}).toString(), QString("Kita Sonnenschein"));
     QCOMPARE(z.alsDatumZeit("von").time(), QTime(14, 0));
     QCOMPARE(z.alsDatumZeit("bis"), z.alsDatumZeit("von").addSecs(3600));
     QVERIFY(!z.alsText("buchungsnr").isEmpty());
