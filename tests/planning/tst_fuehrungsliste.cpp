@@ -381,7 +381,7 @@ private slots:
       QVERIFY(f->Loeschenknopf->isEnabled() && f->Splittenknopf->isEnabled() && f->Suchenknopf->isEnabled());
       QVERIFY(!f->Bearbeitenknopf->isEnabled() && !f->Hinzufuegenknopf->isEnabled());
       QVERIFY(f->Alleloeschenknopf->isEnabled());
-      QVERIFY(!f->Wordknopf->isEnabled() && !f->Mirzuordnenknopf->isEnabled());
+      QVERIFY(f->Wordknopf->isEnabled() && f->PDFknopf->isEnabled() && !f->Mirzuordnenknopf->isEnabled());
       QVERIFY(f->RadioGroup1->isHidden());
     }
     Fuehrungsformularsetzen([](QWidget *, int, bool) { return TFuehrungsformularergebnis{true, false, false}; });
