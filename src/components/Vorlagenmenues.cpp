@@ -361,6 +361,10 @@ bool Mailvorlagesenden(int vorlage, const QString &empfaenger, int fuehrung, int
     p.empfaengertyp = QStringLiteral("Gruppe");
     p.empfaenger = Vorlagenkontext.gruppe;
     p.fuehrung = -1;
+  } else if (guide > 0) {
+    p.empfaengertyp = QStringLiteral("Guide");
+    p.empfaenger = guide;
+    p.fuehrung = fuehrung;
   } else {
     p.empfaengertyp = QStringLiteral("Führung");
     p.empfaenger = tourMitGruppe(*v, fuehrung).alsInt(QStringLiteral("gruppennr"));

@@ -50,7 +50,7 @@ void MailPopUpmenuOnclick(int vorlage);
 
 // The mail template filled for a tour and sent to the recipients (separator ";"); the mail is
 // recorded in dokumentegesendet once it went out. guide fills the "angefragterGuide_"
-// placeholders. False when nothing was sent (template or tour missing: the user is told).
+// placeholders and makes the mail one to that guide. False when nothing was sent (template or tour missing: the user is told).
 bool Mailvorlagesenden(int vorlage, const QString &empfaenger, int fuehrung, int guide = 0, QWidget *fenster = nullptr);
 
 // Registers the template steps of the data module's start-up (Wordvorlagenlesen,

@@ -2,6 +2,7 @@
 
 #include "Buchungsnummern.h"
 #include "Fuehrungbesucher.h"
+#include "Fuehrungdokumente.h"
 #include "Fuehrunggruppe.h"
 #include "Fuehrungguides.h"
 #include "Fuehrungraeume.h"
@@ -291,6 +292,7 @@ void TFuehrungen::erstellen(int fuehrung) {
   startansprechpartnernr = Fuehrung.alsInt(QStringLiteral("ansprechpartnernr"));
   Raeume->Raumbuchungslistefuellen();
   Besucher->Einzelbesucherlistefuellen();
+  Dokumentteil->Dokumentelistefuellen();
 
   if (!Fuehrung.istNull(QStringLiteral("preis")))
     preisberechnen(false, false);

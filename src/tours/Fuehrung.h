@@ -31,6 +31,7 @@ class TFuehrungRaeume;
 class TFuehrungBesucher;
 class TFuehrungStatus;
 class TFuehrungWerkzeuge;
+class TFuehrungDokumente;
 
 // "Führung bearbeiten": one tour booking with its topic, times, price, participants, group and
 // contact, guides, rooms, visitors and status. The form works on the tour's key and a row
@@ -41,7 +42,8 @@ class TFuehrungWerkzeuge;
 //
 // The pages live in their own units: guide grid (Fuehrungguides), group and contact
 // (Fuehrunggruppe), rooms (Fuehrungraeume), visitors (Fuehrungbesucher), status actions, split
-// tours and series (Fuehrungstatus), tool bar and field handlers (Fuehrungwerkzeuge). Times,
+// tours and series (Fuehrungstatus), tool bar and field handlers (Fuehrungwerkzeuge), letters,
+// documents and mails (Fuehrungdokumente). Times,
 // topic, price and participants are in Fuehrungzeiten.cpp, closing in Fuehrungspeichern.cpp,
 // the layout in Fuehrungsaufbau.cpp.
 class TFuehrungen : public QDialog {
@@ -223,6 +225,7 @@ public:
   TFuehrungBesucher *Besucher = nullptr;
   TFuehrungStatus *Status = nullptr;
   TFuehrungWerkzeuge *Werkzeuge = nullptr;
+  TFuehrungDokumente *Dokumentteil = nullptr;
 
 public slots:
   void done(int ergebnis) override;

@@ -208,10 +208,8 @@ TFuehrungGruppe::TFuehrungGruppe(TFuehrungen &form) : QObject(&form), f(form) {
   Typbox->fuellen(f.verbindung(), QStringLiteral("gruppentypen"), QStringLiteral("gruppentyp"));
   Aufmerksambox->fuellen(f.verbindung(), QStringLiteral("aufmerksam"), QStringLiteral("aufmerksamdurch"));
 
-  // The mails come with a later window; the address editor when it is there.
+  // The mail buttons are enabled by the form's documents part; the address editor when it is there.
   Gruppenbutton2->setEnabled(Konfig.benutzerguidezaehler <= 0);
-  Gruppenmailbutton->setEnabled(false);
-  Ansprechpartnermailbutton->setEnabled(false);
   const bool editor = Adresseditorverfuegbar();
   const bool guide = Konfig.benutzerguidezaehler > 0;
   SpeedButton16->setEnabled(editor);

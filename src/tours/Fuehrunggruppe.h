@@ -82,7 +82,6 @@ public:
 
   // Positions the group and, with layout, lays out the panel for an institution or a person.
   void Gruppeanzeigen(bool layout);
-  void Gruppeanzeigenmitlayout() { Gruppeanzeigen(true); }
   // Shows or hides the address part (hidden also when the user may not open the address).
   void Gruppendatenanzeigen(bool zeigen);
   void Ansprechpartnerlistefuellen();
@@ -114,6 +113,5 @@ private:
   TFuehrungen &f;
   TFeldbinder *m_ansprechpartnerfelder;
   TDatensatz m_ansprechpartnergelesen;
-  bool m_institution = true;
   bool m_kestrafon = false;
 };

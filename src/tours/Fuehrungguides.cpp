@@ -155,7 +155,6 @@ TFuehrungGuides::TFuehrungGuides(TFuehrungen &form) : QObject(&form), f(form) {
   Allemailbutton = new QToolButton(VerfuegbareGuidesbox);
   Allemailbutton->setObjectName(QStringLiteral("Allemailbutton"));
   Allemailbutton->setText(QStringLiteral("eine E-Mail an alle angezeigten Guides schreiben"));
-  Allemailbutton->setEnabled(false);  // mails come with the mail templates
   {
     auto *unten = new QHBoxLayout;
     unten->addWidget(AlleGuidescheckbox);
@@ -518,9 +517,9 @@ void TFuehrungGuides::Guidedetailszeigen(bool zeigen) {
                                                        Guidenamelabel, Guidebemerkungen, Guidethemenliste, Guidefarbe})
     w->setVisible(zeigen);
   KeinGuidebutton->setEnabled(zeigen);
-  // The guide list and the guide mail belong to later windows.
+  // The guide list belongs to a later window.
   Guidebearbeitenbutton->setEnabled(false);
-  Guidemailbutton->setEnabled(false);
+  Guidemailbutton->setEnabled(zeigen && Konfig.benutzerfuehrungenschreiben);
 }
 
 void TFuehrungGuides::Gebuchterguideanzeigen() {

@@ -6,6 +6,7 @@
 #include "Fuehrungguides.h"
 #include "Fuehrungraeume.h"
 #include "Fuehrungstatus.h"
+#include "Fuehrungdokumente.h"
 #include "Fuehrungwerkzeuge.h"
 #include "platform/Ribbon.h"
 
@@ -316,9 +317,6 @@ void TFuehrungen::aufbauen() {
   Raumseite = seite(QStringLiteral("Raumbuchungen"), QStringLiteral("Raumseite"));
   Besucherseite = seite(QStringLiteral("Einzelbesucher"), QStringLiteral("Besucherseite"));
   Historieseite = seite(QStringLiteral("Historie"), QStringLiteral("Historieseite"));
-  // The documents of a tour and the mails sent for it come with the letters and mails.
-  AdvOfficePager1->setTabEnabled(AdvOfficePager1->indexOf(Dokumenteseite), false);
-  AdvOfficePager1->setTabEnabled(AdvOfficePager1->indexOf(Historieseite), false);
 
   {
     Themendetailsthema = benannt(new QLabel(Themendetailsseite), QStringLiteral("Themendetailsthema"));
@@ -344,6 +342,7 @@ void TFuehrungen::aufbauen() {
   Besucher = new TFuehrungBesucher(*this);
   Status = new TFuehrungStatus(*this);
   Werkzeuge = new TFuehrungWerkzeuge(*this);
+  Dokumentteil = new TFuehrungDokumente(*this);
 
   // --- Status bar ------------------------------------------------------------------------------------
   StatusBar1 = benannt(new QStatusBar(this), QStringLiteral("StatusBar1"));

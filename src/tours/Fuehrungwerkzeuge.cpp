@@ -41,10 +41,9 @@ TFuehrungWerkzeuge::TFuehrungWerkzeuge(TFuehrungen &form) : QObject(&form), f(fo
 }
 
 void TFuehrungWerkzeuge::Knoepfefreigeben() {
-  // Letters, mails, invoices, the guide list, the room planner, the history viewer and the web
-  // requests are windows still to come: their buttons stay disabled.
-  for (QToolButton *k : {f.Wordbutton, f.PDFbutton, f.Excelbutton, f.Rechnungbutton, f.Textfelderbutton, f.Druckenbutton,
-                         f.Seitenansichtbutton, f.Raumbelegungbutton, f.Webbutton, f.Historiebutton, f.Guidesbutton})
+  // The guide list, the room planner, the history viewer and the web requests are windows
+  // still to come: their buttons stay disabled. Letters and prints: TFuehrungDokumente.
+  for (QToolButton *k : {f.Raumbelegungbutton, f.Webbutton, f.Historiebutton, f.Guidesbutton})
     k->setEnabled(false);
   f.Gruppenbutton->setEnabled(Konfig.benutzerguidezaehler <= 0);
   f.Einzellistecheckbox->setEnabled(false);

@@ -67,6 +67,7 @@ private slots:
     QTest::newRow("Altersstruktur") << "fuehrungenaltersstruktur" << "12-14 Jahre";
     QTest::newRow("angelegtam_datum") << "angelegtam_datum" << "01.02.2024";
     QTest::newRow("guide_IBAN") << "guide_IBAN" << "DE02120300000000202051";
+    QTest::newRow("guide_stundensatz") << "guide_stundensatz" << "30";
     QTest::newRow("guide_stundensatzdauer") << "guide_stundensatzdauer" << "45,00";
     QTest::newRow("raum_name") << "raum_name" << "Seminarraum";
     QTest::newRow("raumbelegung_bemerkungen") << "raumbelegung_bemerkungen" << "Stuhlkreis";

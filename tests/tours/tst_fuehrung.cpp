@@ -1,17 +1,23 @@
 #include "Testdatenbank.h"
+#include "Vorlagenbau.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenwahl.h"
 #include "components/Searchedit.h"
 #include "components/TMSFalkonGrid.h"
+#include "components/Vorlagenmenues.h"
+#include "components/druckformulareunit.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
+#include "core/Tools.h"
+#include "planning/Fuehrungslist.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "tours/Buchungsnummern.h"
 #include "tours/Fuehrung.h"
 #include "tours/Fuehrungbesucher.h"
+#include "tours/Fuehrungdokumente.h"
 #include "tours/Fuehrunggruppe.h"
 #include "tours/Fuehrungguides.h"
 #include "tours/Fuehrungraeume.h"
@@ -25,9 +31,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
 
@@ -197,8 +205,11 @@ private slots:
     QCOMPARE(f.Raeume->RaumGrid->RowCount(), 3);
     QCOMPARE(f.Besucher->besuchergrid->Cells(TFuehrungBesucher::SpalteName, 1), QString("Muster, Erika"));
     // Later windows: their buttons stay disabled.
-    for (QToolButton *k : {f.Wordbutton, f.Historiebutton, f.Raumbelegungbutton, f.Guidesbutton})
+    for (QToolButton *k : {f.Historiebutton, f.Raumbelegungbutton, f.Guidesbutton})
       QVERIFY(!k->isEnabled());
+    for (QToolButton *k : {f.Wordbutton, f.PDFbutton, f.Excelbutton, f.Rechnungbutton, f.Textfelderbutton, f.Druckenbutton,
+                           f.Seitenansichtbutton, f.Gruppenteil->Gruppenmailbutton, f.Guides->Guidemailbutton})
+      QVERIFY(k->isEnabled());
     // The address list is there.
     QVERIFY(f.Gruppenbutton->isEnabled());
     QVERIFY(f.Gruppenteil->Gruppenbutton2->isEnabled());
@@ -848,6 +859,141 @@ private slots:
     QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 100").toString(), QString("über den Einstieg"));
     // A tour that is not there opens nothing.
     QVERIFY(!Fuehrungsformularzeigen(nullptr, 999, false).geoeffnet);
+  }
+
+  // --- Documents and mails ---------------------------------------------------------------------
+
+  // A letter from the Word menu lands in the tour's document folder and shows on both pages;
+  // the escort list, the invoice without a template and the plain mails to group and guide.
+  void dokumenteUndMails() {
+    TESTDATENBANK(m_db);
+    QTemporaryDir ordner;
+    Konfig.wordformularspeicherpfad = ordner.filePath("dokumente") + "\\";
+    Konfig.Textfelder = true;
+    QVERIFY(QDir().mkpath(ordner.filePath("dokumente")));
+    QVERIFY(QDir().mkpath(m_ordner.filePath("Wordvorlagen")));
+    QVERIFY(Vorlagenbau::docx(m_ordner.filePath("Wordvorlagen/Bestätigung.docx"), {Vorlagenbau::lauf("Thema: <thema>")}));
+    Wordvorlagenlesen();
+    QList<QUrl> geoeffnet;
+    Desktopoeffnersetzen([&geoeffnet](const QUrl &u) {
+      geoeffnet << u;
+      return true;
+    });
+    QStringList titel;
+    Tdruckformulare::ausgabeSetzen([&titel](TBericht &b, bool) { titel << b.titel; });
+    QVERIFY(m_db.sqlLaden("DELETE FROM dokumentegesendet; DELETE FROM externedateien;"));
+
+    TFuehrungen f(100);
+    QVERIFY(f.geladen());
+    const int seite = f.AdvOfficePager1->indexOf(f.Dokumenteseite);
+    QVERIFY(!f.AdvOfficePager1->isTabVisible(seite));  // no document yet
+
+    QTimer::singleShot(0, [] {
+      auto *menue = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+      QVERIFY(menue && !menue->actions().isEmpty());
+      QAction *a = menue->actions().first();
+      menue->close();
+      a->trigger();
+    });
+    f.Wordbutton->click();
+    QVERIFY(f.Datengeaendert);
+    QVERIFY(f.AdvOfficePager1->isTabVisible(seite));
+    QCOMPARE(f.Dokumentteil->Dokumente->Listbox1->rowCount(), 1);
+    const QString datei = f.Dokumentteil->Dokumente->Listbox1->item(0, 2)->text();
+    QVERIFY2(datei.endsWith("_100.docx"), qPrintable(datei));
+    QVERIFY(QFileInfo::exists(ordner.filePath("dokumente/" + datei)));
+    QCOMPARE(f.Dokumentteil->Versand->HGrid->rowCount(), 1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM dokumentegesendet WHERE fuehrung = 100"), 1);
+
+    f.Seitenansichtbutton->click();
+    QCOMPARE(titel, QStringList{"Angebot (Nr.: 000100)"});
+
+    Meldungen::gezeigtLeeren();
+    f.Rechnungbutton->click();
+    QVERIFY(gezeigt("Das Rechnungsformular wurde nicht gefunden."));
+
+    // Without attachments the group mail opens a mail link to the address the page shows and is
+    // recorded; the guide mail opens a link with the guide's subject.
+    geoeffnet.clear();
+    f.Gruppenteil->Gruppenmailbutton->click();
+    QCOMPARE(geoeffnet.size(), 1);
+    QVERIFY2(geoeffnet.first().toString().startsWith("mailto:berg@example.org?subject="), qPrintable(geoeffnet.first().toString()));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM dokumentegesendet WHERE fuehrung = 100 AND empfaengertext = 'berg@example.org'"), 1);
+    QCOMPARE(f.Dokumentteil->Versand->HGrid->rowCount(), 2);
+    f.Guides->Guidemailbutton->click();
+    QCOMPARE(geoeffnet.size(), 2);
+    QVERIFY(geoeffnet.last().toString().startsWith("mailto:zeza@example.org?subject="));
+    QVERIFY(QUrl::fromPercentEncoding(geoeffnet.last().toString().toUtf8()).contains("Führung am 11.05.2026 um 10:00 Uhr, Thema Rundgang Altstadt"));
+
+    Desktopoeffnersetzen({});
+    Tdruckformulare::ausgabeSetzen({});
+  }
+
+  // The template menu of the group mail lists the templates for groups and sends to the shown address.
+  void mailvorlagenmenue() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM mailvorlagen; DELETE FROM mailvorlagenangebote; DELETE FROM dokumentegesendet;"
+                          "INSERT INTO mailvorlagen (zaehler, name, betreff, text, fuergruppen, fuerguides) VALUES"
+                          " (1, 'Bestätigung', 'Ihr Besuch', 'Thema: <thema>', 1, 0), (2, 'Anfrage', 'Anfrage', 'x', 0, 1);"
+                          "INSERT INTO mailvorlagenangebote (mailvorlage, angebot) VALUES (1, 1), (2, 1);"));
+    TFuehrungen f(100);
+    f.Dokumentteil->Mailmenuevorbereiten(f.Gruppenteil->Gruppenmailbutton);
+    QCOMPARE(Mailempfaenger, QString("berg@example.org"));
+    QCOMPARE(MailPopup()->actions().size(), 1);
+    QCOMPARE(MailPopup()->actions().first()->text(), QString("Bestätigung"));
+    f.Dokumentteil->Mailmenuevorbereiten(f.Guides->Allemailbutton);
+    QCOMPARE(MailPopup()->actions().size(), 1);
+    QCOMPARE(MailPopup()->actions().first()->text(), QString("Anfrage"));
+    QCOMPARE(Mailempfaenger, QString("zeza@example.org"));
+
+    // The request mail of a guide row goes to the guide and is then recorded as request and as sent.
+    Konfig.mailsviashellsenden = true;
+    QList<QUrl> geoeffnet;
+    Desktopoeffnersetzen([&geoeffnet](const QUrl &u) {
+      geoeffnet << u;
+      return true;
+    });
+    QVERIFY(f.Dokumentteil->Guideanfragesenden(f.Guides->zeileVonGuide(2), 2));
+    Desktopoeffnersetzen({});
+    QCOMPARE(geoeffnet.size(), 1);
+    QVERIFY(geoeffnet.first().toString().startsWith("mailto:zeza@example.org?subject=Anfrage"));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM dokumentegesendet WHERE empfengertyp = 'Guide' AND empfaenger = 2 AND fuehrung = 100"), 1);
+    QCOMPARE(wert("SELECT anfrageguide FROM guideanfragenabsagen WHERE guide = 2 AND fuehrung = 100").toDateTime(), Uhr::jetzt());
+    // A guide without an address gets no menu.
+    f.Guides->Grid1->setCells(TFuehrungGuides::SpalteMail, f.Guides->zeileVonGuide(2), QString());
+    f.Dokumentteil->Guideanfragemenue(f.Guides->zeileVonGuide(2), {});
+    QVERIFY(gezeigt("Für den gewählten Guide wurde keine E-Mailadresse hinterlegt."));
+  }
+
+  // "&hinzufügen" of the tour list creates a tour and opens it in the form; the end follows the topic.
+  void ausDerFuehrungsliste() {
+    TESTDATENBANK(m_db);
+    Konfig.buchungsnrautomatisch = true;
+    Fuehrungsformularsetzen(Fuehrungsformularzeigen);
+    {
+      TFuehrungsliste liste;
+      liste.sqlausfuehren = true;
+      liste.abfragen();
+      QVERIFY(liste.Hinzufuegenknopf->isEnabled());
+      beimZeigen<TFuehrungen>([](TFuehrungen *f) {
+        waehlen(f->ThemenComboBox, "Dom");
+        zeitWaehlen(f->beginnzeitbox, "14:00");
+        zahlEingeben(f->Teilnehmeredit, "12");
+        f->Gruppenteil->DBCheckBox5->setChecked(true);
+        f->Gruppenteil->Namefeld->setText("Kita Sonnenschein");
+        f->Gruppenteil->Namefeldverlassen();
+        f->close();
+      });
+      liste.Hinzufuegenknopf->click();
+    }
+    Fuehrungsformularsetzen({});
+    const TDatensatz z = v().zeilen("SELECT * FROM fuehrungen ORDER BY zaehler DESC LIMIT 1").first();
+    QVERIFY2(z.alsInt("zaehler") > 202, qPrintable(Meldungen::gezeigt().join(" | ")));
+    QCOMPARE(z.alsInt("themennr"), 2);
+    QCOMPARE(wert("SELECT organisation FROM gruppen WHERE zaehler = ?", {z.alsInt("gruppennr")}).toString(), QString("Kita Sonnenschein"));
+    QCOMPARE(z.alsDatumZeit("von").time(), QTime(14, 0));
+    QCOMPARE(z.alsDatumZeit("bis"), z.alsDatumZeit("von").addSecs(3600));
+    QVERIFY(!z.alsText("buchungsnr").isEmpty());
   }
 
   // --- Two workstations ----------------------------------------------------------------------------

@@ -1,0 +1,260 @@
+#include "Fuehrungdokumente.h"
+
+#include "Fuehrung.h"
+#include "Fuehrunggruppe.h"
+#include "Fuehrungguides.h"
+#include "addresses/Adressroutinen.h"
+#include "components/TMSFalkonGrid.h"
+#include "components/Vorlagenmenues.h"
+#include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
+#include "core/Konfiguration.h"
+#include "platform/Meldungen.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFuehrungDokumente::TFuehrungDokumente(TFuehrungen &form) : QObject(&form), f(form) {
+  Dokumente = new TFuehrungsdokumenteseite(f.Dokumenteseite);
+  auto *l = new QVBoxLayout(f.Dokumenteseite);
+  l->setContentsMargins(2, 2, 2, 2);
+  l->addWidget(Dokumente);
+  Versand = new TFuehrungsversandliste(f.Historieseite);
+  l = new QVBoxLayout(f.Historieseite);
+  l->setContentsMargins(2, 2, 2, 2);
+  l->addWidget(Versand);
+  connect(Dokumente, &TFuehrungsdokumenteseite::sichtbarkeitGeaendert, this,
+          [this](bool sichtbar) { f.AdvOfficePager1->setTabVisible(f.AdvOfficePager1->indexOf(f.Dokumenteseite), sichtbar); });
+
+  connect(f.Wordbutton, &QToolButton::clicked, this, [this] { Brief(false); });
+  connect(f.PDFbutton, &QToolButton::clicked, this, [this] { Brief(true); });
+  connect(f.Excelbutton, &QToolButton::clicked, this, &TFuehrungDokumente::Excel);
+  connect(f.Rechnungbutton, &QToolButton::clicked, this, &TFuehrungDokumente::Rechnung);
+  connect(f.Textfelderbutton, &QToolButton::clicked, this, &TFuehrungDokumente::Textfelder);
+  connect(f.Druckenbutton, &QToolButton::clicked, this, [this] { Begleitungsliste(false); });
+  connect(f.Seitenansichtbutton, &QToolButton::clicked, this, [this] { Begleitungsliste(true); });
+
+  // The mail buttons send a plain mail; their drop-down is the mail template menu, prepared when
+  // the mouse moves onto the button.
+  QToolButton *mailknoepfe[] = {f.Gruppenteil->Gruppenmailbutton, f.Gruppenteil->Ansprechpartnermailbutton, f.Guides->Guidemailbutton,
+                                f.Guides->Allemailbutton};
+  for (QToolButton *k : mailknoepfe) {
+    k->setMenu(MailPopup());
+    k->setPopupMode(k == f.Guides->Allemailbutton ? QToolButton::InstantPopup : QToolButton::MenuButtonPopup);
+    k->installEventFilter(this);
+  }
+  connect(f.Gruppenteil->Gruppenmailbutton, &QToolButton::clicked, this, &TFuehrungDokumente::Gruppenmail);
+  connect(f.Gruppenteil->Ansprechpartnermailbutton, &QToolButton::clicked, this, &TFuehrungDokumente::Ansprechpartnermail);
+  connect(f.Guides->Guidemailbutton, &QToolButton::clicked, this, &TFuehrungDokumente::Guidemail);
+  // A template mail reads the tour from the database: what the form holds is stored first.
+  connect(MailPopup(), &QMenu::aboutToShow, this, [this] {
+    if (m_mailknopf && f.isVisible()) {
+      f.Fuehrungspeichern();
+      f.Gruppespeichern();
+      Mailmenuevorbereiten(m_mailknopf);
+    }
+  });
+
+  connect(f.Guides->Grid1, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+    TTMSFalkonGrid *g = f.Guides->Grid1;
+    if (i.column() == TFuehrungGuides::SpalteAnfragetext)
+      Guideanfragemenue(i.row() + g->FixedRows(), g->viewport()->mapToGlobal(g->visualRect(i).bottomLeft()));
+  });
+
+  Wordvorlagenmenuefuellen();
+  Excelvorlagenmenuefuellen();
+  Knoepfefreigeben();
+}
+
+void TFuehrungDokumente::Knoepfefreigeben() {
+  const bool guide = Konfig.benutzerguidezaehler > 0;
+  const bool schreiben = Konfig.benutzerfuehrungenschreiben;
+  for (QToolButton *k : {f.Wordbutton, f.PDFbutton, f.Excelbutton, f.Textfelderbutton})
+    k->setEnabled(!guide);
+  f.Rechnungbutton->setEnabled(true);
+  f.Druckenbutton->setEnabled(true);
+  f.Seitenansichtbutton->setEnabled(true);
+  f.Gruppenteil->Gruppenmailbutton->setEnabled(schreiben);
+  f.Gruppenteil->Ansprechpartnermailbutton->setEnabled(schreiben && !guide);
+  f.Guides->Allemailbutton->setEnabled(schreiben);
+}
+
+void TFuehrungDokumente::Dokumentelistefuellen() {
+  Dokumente->setFuehrung(f.fuehrungsnr());
+  Versand->setFuehrung(f.fuehrungsnr());
+}
+
+void TFuehrungDokumente::Menuezeigen(QMenu *menue, QToolButton *knopf) {
+  if (menue->isEmpty())
+    return;
+  menue->exec(knopf->mapToGlobal(QPoint(0, knopf->height())));
+}
+
+void TFuehrungDokumente::Brief(bool pdf) {
+  if (!f.geladen())
+    return;
+  f.Fuehrungspeichern();
+  // The times as the boxes show them; an end on another day moves to the start's day.
+  struct Zeit {
+    QComboBox *box;
+    const char *spalte;
+  };
+  for (const Zeit &z : {Zeit{f.ankunftszeitbox, "ankunft"}, Zeit{f.beginnzeitbox, "von"}, Zeit{f.endezeitbox, "bis"}}) {
+    const QString spalte = QString::fromLatin1(z.spalte);
+    const QDateTime alt = f.Fuehrung.alsDatumZeit(spalte);
+    if (!alt.isValid() || z.box->currentText().trimmed().isEmpty())
+      continue;
+    if (const std::optional<QDateTime> neu = Uhrzeitauslesen(z.box, alt.date()))
+      f.Fuehrung.setzen(spalte, *neu);
+  }
+  f.Fuehrung.setzen(QStringLiteral("bis"),
+                    Briefende(f.Fuehrung.alsDatumZeit(QStringLiteral("von")), f.Fuehrung.alsDatumZeit(QStringLiteral("bis"))));
+  if (!f.Fuehrungspeichern() && f.schreiben())
+    return;
+  Fuehrungsbriefvorbereiten(f.fuehrungsnr(), pdf, &f);
+  Menuezeigen(Wordpopup(), pdf ? f.PDFbutton : f.Wordbutton);
+  f.Datengeaendert = true;
+  Dokumentelistefuellen();
+}
+
+void TFuehrungDokumente::Excel() {
+  if (!f.geladen())
+    return;
+  f.Fuehrungspeichern();
+  Vorlagenkontext.fuehrung = f.fuehrungsnr();
+  Vorlagenkontext.gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
+  Vorlagenkontext.fenster = &f;
+  Menuezeigen(Excelpopup(), f.Excelbutton);
+  Dokumentelistefuellen();
+}
+
+void TFuehrungDokumente::Rechnung() {
+  if (!f.geladen())
+    return;
+  f.Fuehrungspeichern();
+  if (!Fuehrungsrechnungerstellen(f.fuehrungsnr(), &f).isEmpty())
+    Dokumentelistefuellen();
+}
+
+void TFuehrungDokumente::Textfelder() {
+  if (!f.geladen())
+    return;
+  f.Fuehrungspeichern();
+  f.Gruppespeichern();
+  if (const int gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr")); gruppe > 0 && f.schreiben())
+    Gruppenspaltenaktualisieren(gruppe);
+  Fuehrungstextfelderanzeigen(f.fuehrungsnr(), &f);
+  f.Datengeaendert = true;
+}
+
+void TFuehrungDokumente::Begleitungsliste(bool vorschau) {
+  if (!f.geladen())
+    return;
+  f.Fuehrungspeichern();
+  Begleitungslistedrucken(f.fuehrungsnr(), vorschau, &f);
+}
+
+QString TFuehrungDokumente::gezeigteEmail() const {
+  const QLineEdit *e = f.Gruppenteil->Ansprechpartneremailedit->isHidden() ? f.Gruppenteil->Emailedit : f.Gruppenteil->Ansprechpartneremailedit;
+  return e->text().trimmed();
+}
+
+void TFuehrungDokumente::Gruppenmail() {
+  if (!f.geladen())
+    return;
+  f.Gruppespeichern();
+  f.Fuehrungspeichern();
+  if (Gruppenmailsenden(f.fuehrungsnr(), gezeigteEmail(), &f))
+    Versand->Versandlistefuellen();
+}
+
+void TFuehrungDokumente::Ansprechpartnermail() {
+  if (!f.geladen())
+    return;
+  f.Gruppespeichern();
+  f.Fuehrungspeichern();
+  if (Ansprechpartnermailsenden(f.fuehrungsnr(), &f))
+    Versand->Versandlistefuellen();
+}
+
+void TFuehrungDokumente::Guidemail() {
+  if (!f.geladen())
+    return;
+  f.Fuehrungspeichern();
+  f.Themenauswahlaktualisieren();
+  Guidemailsenden(f.fuehrungsnr(), &f);
+}
+
+void TFuehrungDokumente::Mailmenuevorbereiten(QToolButton *knopf) {
+  Popupkontext = QStringLiteral("fuehrungen");
+  Vorlagenkontext.fuehrung = f.fuehrungsnr();
+  Vorlagenkontext.gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
+  Vorlagenkontext.fenster = &f;
+  if (knopf == f.Gruppenteil->Gruppenmailbutton) {
+    ::Mailmenuevorbereiten(TMailknopf::Gruppe, f.fuehrungsnr(), gezeigteEmail());
+  } else if (knopf == f.Gruppenteil->Ansprechpartnermailbutton) {
+    ::Mailmenuevorbereiten(TMailknopf::Ansprechpartner, f.fuehrungsnr());
+  } else if (knopf == f.Guides->Guidemailbutton) {
+    ::Mailmenuevorbereiten(TMailknopf::Guide, f.fuehrungsnr());
+  } else if (knopf == f.Guides->Allemailbutton) {
+    // Every shown guide with an address, for a template of the guides; ";" separates them as
+    // the mail routine expects.
+    QStringList adressen;
+    TTMSFalkonGrid *g = f.Guides->Grid1;
+    for (int r = g->FixedRows(); r < g->RowCount(); ++r) {
+      const QString a = g->Cells(TFuehrungGuides::SpalteMail, r).trimmed();
+      if (!a.isEmpty())
+        adressen << a;
+    }
+    ::Mailmenuevorbereiten(TMailknopf::Gruppe, f.fuehrungsnr(), adressen.join(QLatin1Char(';')));
+    Mailempfaengerart = QStringLiteral("Guides");
+    Mailvorlagenmenuefuellen();
+  }
+  m_mailknopf = knopf;
+}
+
+void TFuehrungDokumente::Guideanfragemenue(int zeile, const QPoint &ort) {
+  const int guide = f.Guides->guideInZeile(zeile);
+  if (!f.geladen() || guide <= 0 || guide == Konfig.nichtgebuchterGuide.trimmed().toInt() || !Konfig.benutzerfuehrungenschreiben)
+    return;
+  if (f.Guides->Grid1->Cells(TFuehrungGuides::SpalteMail, zeile).trimmed().isEmpty()) {
+    Meldungen::hinweis(QStringLiteral("Für den gewählten Guide wurde keine E-Mailadresse hinterlegt."), &f);
+    return;
+  }
+  const std::optional<TDatensatz> t = f.thema();
+  QMenu menue;
+  for (const TMailvorlageneintrag &e :
+       Mailvorlagenwaehlen(QStringLiteral("guides"), f.Fuehrung.istNull(QStringLiteral("herkunft")) ? QString() : f.Fuehrung.alsText(QStringLiteral("herkunft")),
+                           t && !t->istNull(QStringLiteral("angebot")) ? t->alsText(QStringLiteral("angebot")) : QString()))
+    menue.addAction(QString(e.name).replace(QLatin1Char('&'), QStringLiteral("&&")))->setData(e.zaehler);
+  if (menue.isEmpty())
+    return;
+  if (QAction *a = menue.exec(ort))
+    Guideanfragesenden(zeile, a->data().toInt());
+}
+
+bool TFuehrungDokumente::Guideanfragesenden(int zeile, int vorlage) {
+  const int guide = f.Guides->guideInZeile(zeile);
+  const QString an = f.Guides->Grid1->Cells(TFuehrungGuides::SpalteMail, zeile).trimmed();
+  if (guide <= 0 || an.isEmpty() || !f.Fuehrungspeichern())
+    return false;
+  Popupkontext = QStringLiteral("fuehrungen");
+  if (!Mailvorlagesenden(vorlage, an, f.fuehrungsnr(), guide, &f))
+    return false;
+  f.Guides->Checkboxklick(TFuehrungGuides::SpalteAnfrage, zeile, true);
+  Versand->Versandlistefuellen();
+  return true;
+}
+
+bool TFuehrungDokumente::eventFilter(QObject *objekt, QEvent *ereignis) {
+  if (ereignis->type() == QEvent::Enter)
+    if (auto *k = qobject_cast<QToolButton *>(objekt); k && k->isEnabled() && f.geladen())
+      Mailmenuevorbereiten(k);
+  return QObject::eventFilter(objekt, ereignis);
+}
