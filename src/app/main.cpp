@@ -10,6 +10,8 @@
 #include "platform/Listenfenster.h"
 #include "platform/Meldungen.h"
 #include "resources/Erinnerungen.h"
+#include "resources/Guides.h"
+#include "resources/Raumliste.h"
 #include "resources/Reservierungen.h"
 
 #include <QApplication>
@@ -43,6 +45,10 @@ static void Fensteranmelden(THauptmenue &menue) {
   menue.Oeffnersetzen(QStringLiteral("KennwortButton"), [](THauptmenue *m) {
     m->Fensterzeigen([m] { TKennwortaendern fenster(m); fenster.exec(); }, false);
   });
+  menue.Oeffnersetzen(QStringLiteral("Guidebutton"),
+                      [](THauptmenue *m) { m->Fensterzeigen([m] { Guidelisteanzeigen(m); }, true); });
+  menue.Oeffnersetzen(QStringLiteral("RaeumeButton"),
+                      [](THauptmenue *m) { m->Fensterzeigen([m] { Raeumeanzeigen(m); }, true); });
   menue.Oeffnersetzen(QStringLiteral("ErButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Erinnerungenanzeigen(m); }, false); });
   menue.Oeffnersetzen(QStringLiteral("ResButton"),
