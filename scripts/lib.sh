@@ -30,30 +30,211 @@ bauen() {
   cmake --build "$build" --parallel "$(nproc)"
 }
 
-# Starts a private MariaDB server: server_starten DATENORDNER SOCKET
+# The private MariaDB servers (run and test) are reachable by this OS user
+# alone: data and socket in folders only the user can enter, root and the
+# user's own account by socket authentication (the OS identity, no password),
+# no file export outside an empty private folder, temporary tables inside the
+# data folder (a cleaner of the system's temporary folder cannot delete them).
+
+# The OS user name goes into SQL text (between quotes): letters, digits, "_", "." and "-" only.
+name_geeignet() { [[ "$1" =~ ^[A-Za-z0-9_][A-Za-z0-9_.-]*$ ]]; }
+
+# The client as the administrator of the private server: the OS user through
+# the socket (mariadb-install-db gives that account every right).
+admin_sql() {
+  local sock="$1"; shift
+  mariadb --no-defaults -S "$sock" -u"$(id -un)" "$@"
+}
+
+# Folders inside the data folder that are no database.
+server_ordner_tmp() { echo "$1/.tmp"; }
+server_ordner_dateien() { echo "$1/.dateien"; }
+
+# True when the folder belongs to this user and nobody else may enter it.
+ordner_privat() {
+  [ -d "$1" ] && [ -O "$1" ] && [ "$(stat -c %a "$1")" = 700 ]
+}
+
+# Starts a private MariaDB server: server_starten DATENORDNER SOCKET [FLUSH]
+# FLUSH is innodb_flush_log_at_trx_commit: 1 (the default) writes every commit
+# to disk; the test server may pass 2.
 server_starten() {
-  local daten="$1" sock="$2"
+  local daten="$1" sock="$2" flush="${3:-1}"
+  local sockordner
+  sockordner="$(dirname "$sock")"
+  name_geeignet "$(id -un)" || { echo "Der Benutzername $(id -un) eignet sich nicht als Datenbankkonto."; return 1; }
+  [ -d "$sockordner" ] || mkdir -p -m 700 "$sockordner"
+  if ! ordner_privat "$sockordner"; then
+    echo "Der Ordner $sockordner des Sockets ist für andere Benutzer erreichbar (nötig: Ihnen gehörend, Rechte 700)."
+    return 1
+  fi
   if [ ! -d "$daten/mysql" ]; then
-    mkdir -p "$daten"
-    mariadb-install-db --no-defaults --datadir="$daten" --auth-root-authentication-method=normal \
+    mkdir -p -m 700 "$daten"
+    mariadb-install-db --no-defaults --datadir="$daten" --auth-root-authentication-method=socket \
       --user="$(id -un)" --skip-test-db >"$daten.install.log" 2>&1 || { cat "$daten.install.log"; return 1; }
   fi
+  chmod 700 "$daten"
+  local tmp dateien
+  tmp="$(server_ordner_tmp "$daten")"
+  dateien="$(server_ordner_dateien "$daten")"
+  mkdir -p -m 700 "$tmp" "$dateien"
+  chmod 700 "$tmp" "$dateien"
   mariadbd --no-defaults --datadir="$daten" --socket="$sock" --skip-networking --user="$(id -un)" \
     --pid-file="$daten/mariadbd.pid" --log-error="$daten/mariadbd.err" \
+    --tmpdir="$tmp" --secure-file-priv="$dateien" \
+    --ignore-db-dirs="$(basename "$tmp")" --ignore-db-dirs="$(basename "$dateien")" \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
-    --innodb-buffer-pool-size=256M --innodb-flush-log-at-trx-commit=2 >/dev/null 2>&1 &
+    --innodb-buffer-pool-size=256M --innodb-flush-log-at-trx-commit="$flush" >/dev/null 2>&1 &
   local i
   for i in $(seq 1 60); do
-    if mariadb-admin --no-defaults -S "$sock" -uroot ping >/dev/null 2>&1; then return 0; fi
+    if server_laeuft "$sock"; then return 0; fi
     sleep 0.5
   done
   echo "MariaDB-Server startet nicht:"; tail -n 20 "$daten/mariadbd.err" || true
   return 1
 }
 
+# True while a server answers on the socket (ping succeeds also when the
+# server refuses the account).
+server_laeuft() {
+  mariadb-admin --no-defaults -S "$1" -u"$(id -un)" ping >/dev/null 2>&1
+}
+
 server_stoppen() {
   local daten="$1" sock="$2"
-  mariadb-admin --no-defaults -S "$sock" -uroot shutdown >/dev/null 2>&1 || {
+  admin_sql "$sock" -e 'SHUTDOWN' >/dev/null 2>&1 ||
+    mariadb --no-defaults -S "$sock" -uroot -e 'SHUTDOWN' >/dev/null 2>&1 || {
     [ -f "$daten/mariadbd.pid" ] && kill "$(cat "$daten/mariadbd.pid")" 2>/dev/null || true
   }
+  local i
+  for i in $(seq 1 120); do
+    [ -f "$daten/mariadbd.pid" ] || return 0
+    kill -0 "$(cat "$daten/mariadbd.pid" 2>/dev/null)" 2>/dev/null || return 0
+    sleep 0.5
+  done
+  echo "Der MariaDB-Server ($daten) hält nicht an."
+  return 1
+}
+
+# Brings the accounts of a running private server to the state above; a
+# server set up by an older version has root without a password and no
+# account for the OS user. Safe to run at every start.
+server_konten_absichern() {
+  local sock="$1" ich
+  ich="$(id -un)"
+  if ! admin_sql "$sock" -e 'SELECT 1' >/dev/null 2>&1; then
+    local vorhanden
+    if ! vorhanden="$(mariadb --no-defaults -S "$sock" -uroot -N -e \
+      "SELECT COUNT(*) FROM mysql.global_priv WHERE User = '$ich' AND Host = 'localhost'" 2>&1)"; then
+      echo "Keine Verwaltungsanmeldung am privaten Datenbankserver möglich: $vorhanden"
+      return 1
+    fi
+    if [ "$vorhanden" != 0 ]; then
+      # The account of that name is the program's (an OS user named like it): keep it as it is.
+      echo "Hinweis: Das Datenbankkonto '$ich' besteht schon und ist nicht das Ihrer Anmeldung; root bleibt unverändert."
+      return 0
+    fi
+    mariadb --no-defaults -S "$sock" -uroot <<SQL || return 1
+CREATE USER '$ich'@'localhost' IDENTIFIED VIA unix_socket;
+GRANT ALL PRIVILEGES ON *.* TO '$ich'@'localhost' WITH GRANT OPTION;
+SQL
+  fi
+  # root only for the OS root, as a fresh installation has it.
+  local aendern
+  aendern="$(admin_sql "$sock" -N -e "SELECT CONCAT('ALTER USER ', QUOTE(User), '@', QUOTE(Host),
+      ' IDENTIFIED VIA mysql_native_password USING ''invalid'' OR unix_socket;')
+    FROM mysql.global_priv
+    WHERE User = 'root' AND IFNULL(JSON_VALUE(Priv, '\$.authentication_string'), '') <> 'invalid'")" || return 1
+  [ -z "$aendern" ] || admin_sql "$sock" -e "$aendern"
+}
+
+# True when the running server has the settings server_starten gives it.
+server_einstellungen_stimmen() {
+  local daten="$1" sock="$2" flush="${3:-1}" ist dateien tmp stufe
+  ist="$(admin_sql "$sock" -N -e 'SELECT @@secure_file_priv, @@tmpdir, @@innodb_flush_log_at_trx_commit' 2>/dev/null)" || return 1
+  IFS=$'\t' read -r dateien tmp stufe <<<"$ist"
+  [ "$dateien" != NULL ] && [ -n "$dateien" ] &&
+    [ "$(realpath -m "$dateien")" = "$(realpath -m "$(server_ordner_dateien "$daten")")" ] &&
+    [ "$(realpath -m "$tmp")" = "$(realpath -m "$(server_ordner_tmp "$daten")")" ] &&
+    [ "$stufe" = "$flush" ]
+}
+
+# privaten_server_bereitstellen DATENORDNER SOCKET: starts the server of
+# scripts/run.sh when it is not running and brings one set up or started by an
+# older version to the current accounts and settings (restarting it for them).
+privaten_server_bereitstellen() {
+  local daten="$1" sock="$2"
+  if ! server_laeuft "$sock"; then
+    echo "Starte den privaten Datenbankserver ($daten) ..."
+    server_starten "$daten" "$sock"
+  fi
+  server_konten_absichern "$sock"
+  if ! server_einstellungen_stimmen "$daten" "$sock"; then
+    echo "Starte den privaten Datenbankserver mit den neuen Einstellungen neu ..."
+    server_stoppen "$daten" "$sock"
+    server_starten "$daten" "$sock"
+  fi
+}
+
+# The program's account may run what the program runs: SELECT, INSERT, UPDATE,
+# DELETE on its database (GET_LOCK needs no right). An account of an older
+# set-up also had CREATE, DROP, ALTER, INDEX, LOCK TABLES: they are taken back.
+programmkonto_beschraenken() {
+  local sock="$1" konto="$2" db="$3"
+  [ -n "$konto" ] || return 0
+  [ "$konto" = root ] || [ "$konto" = "$(id -un)" ] && return 0
+  if ! [[ "$konto" =~ ^[A-Za-z0-9_]+$ && "$db" =~ ^[A-Za-z0-9_]+$ ]]; then
+    echo "Hinweis: Die Rechte des Kontos '$konto' für die Datenbank '$db' werden nicht geprüft (ungewöhnlicher Name)."
+    return 0
+  fi
+  local da
+  da="$(admin_sql "$sock" -N -e "SELECT COUNT(*) FROM mysql.global_priv WHERE User = '$konto' AND Host = 'localhost'")" || return 1
+  [ "$da" = 0 ] && return 0
+  local soll ist
+  soll="GRANT SELECT, INSERT, UPDATE, DELETE ON \`$db\`.* TO \`$konto\`@\`localhost\`"
+  ist="$(admin_sql "$sock" -N -e "SHOW GRANTS FOR '$konto'@'localhost'" | grep -v '^GRANT USAGE ON \*\.\* TO ')" || true
+  [ "$ist" = "$soll" ] && return 0
+  echo "Beschränke die Rechte des Datenbankkontos $konto auf SELECT, INSERT, UPDATE, DELETE ..."
+  admin_sql "$sock" <<SQL
+REVOKE ALL PRIVILEGES, GRANT OPTION FROM '$konto'@'localhost';
+GRANT SELECT, INSERT, UPDATE, DELETE ON \`$db\`.* TO '$konto'@'localhost';
+SQL
+}
+
+# Schema changes of existing private databases: ORDNER/NNNN-*.sql, applied in
+# the order of their names, each once. DATEN/aenderungen-DB.txt lists the ones
+# applied. A database fresh from db/schema.sql has them all already.
+aenderungen_liste() { echo "$1/aenderungen-$2.txt"; }
+
+aenderungen_dateien() {
+  local ordner="$1" f
+  [ -d "$ordner" ] || return 0
+  for f in "$ordner"/[0-9][0-9][0-9][0-9]-*.sql; do
+    [ -f "$f" ] && basename "$f"
+  done | LC_ALL=C sort
+}
+
+# aenderungen_vermerken DATEN DB ORDNER: marks every change as applied.
+aenderungen_vermerken() {
+  local liste
+  liste="$(aenderungen_liste "$1" "$2")"
+  ( umask 077; aenderungen_dateien "$3" > "$liste" )
+}
+
+# aenderungen_anwenden SOCKET DATEN DB ORDNER: applies the changes not yet listed.
+aenderungen_anwenden() {
+  local sock="$1" daten="$2" db="$3" ordner="$4" liste name fehler
+  liste="$(aenderungen_liste "$daten" "$db")"
+  [ -f "$liste" ] || ( umask 077; : > "$liste" )
+  while read -r name; do
+    [ -n "$name" ] || continue
+    grep -qxF "$name" "$liste" && continue
+    echo "Ändere die Datenbank $db: $name"
+    if ! fehler="$(admin_sql "$sock" --default-character-set=utf8mb4 "$db" < "$ordner/$name" 2>&1)"; then
+      echo "Die Änderung $name der Datenbank $db ist fehlgeschlagen:"
+      echo "$fehler"
+      return 1
+    fi
+    echo "$name" >> "$liste"
+  done < <(aenderungen_dateien "$ordner")
 }

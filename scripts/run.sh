@@ -11,9 +11,14 @@ bauen
 
 basis="${XDG_DATA_HOME:-$HOME/.local/share}/velmor"
 programm="$basis/programm"
+# The folder holds the private server's data and socket, config.ini and the first password: yours alone.
+mkdir -p -m 700 "$basis"
+chmod 700 "$basis"
 mkdir -p "$programm"
 install -m 755 "$VELMOR_ROOT/build/src/velmor" "$programm/velmor"
 ini="$programm/config.ini"
+# config.ini holds the scrambled database password.
+[ -f "$ini" ] && chmod 600 "$ini"
 
 # Value of a key of section SQL (sections and keys without regard to letter case).
 ini_wert() {
@@ -26,41 +31,44 @@ ini_wert() {
 
 daten="$basis/mariadb"
 sock="$basis/mysql.sock"
+aenderungen="$VELMOR_ROOT/db/aenderungen"
 server="$(ini_wert Server)"
-
-privater_server() {
-  if ! mariadb-admin --no-defaults -S "$sock" -uroot ping >/dev/null 2>&1; then
-    echo "Starte den privaten Datenbankserver ($daten) ..."
-    server_starten "$daten" "$sock"
-  fi
-}
+datenbank="$(ini_wert Datenbankname)"
+datenbank="${datenbank:-velmor}"
 
 if [ -z "$server" ]; then
-  privater_server
-  if ! mariadb --no-defaults -S "$sock" -uroot -e 'USE velmor' >/dev/null 2>&1; then
+  privaten_server_bereitstellen "$daten" "$sock"
+  if ! admin_sql "$sock" -e 'USE velmor' >/dev/null 2>&1; then
     echo "Lege die Datenbank velmor an ..."
+    # The program's account must not be the one of your login (that one administers the server).
+    konto=velmor
+    [ "$(id -un)" = "$konto" ] && konto=velmor_programm
     dbkennwort="$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)"
-    mariadb --no-defaults -S "$sock" -uroot <<SQL
+    admin_sql "$sock" <<SQL
 CREATE DATABASE velmor CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
-CREATE USER IF NOT EXISTS 'velmor'@'localhost' IDENTIFIED BY '$dbkennwort';
-ALTER USER 'velmor'@'localhost' IDENTIFIED BY '$dbkennwort';
-GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, LOCK TABLES ON velmor.* TO 'velmor'@'localhost';
+CREATE USER IF NOT EXISTS '$konto'@'localhost' IDENTIFIED BY '$dbkennwort';
+ALTER USER '$konto'@'localhost' IDENTIFIED BY '$dbkennwort';
+GRANT SELECT, INSERT, UPDATE, DELETE ON velmor.* TO '$konto'@'localhost';
 SQL
-    mariadb --no-defaults -S "$sock" -uroot --default-character-set=utf8mb4 velmor < "$VELMOR_ROOT/db/schema.sql"
-    mariadb --no-defaults -S "$sock" -uroot --default-character-set=utf8mb4 velmor < "$VELMOR_ROOT/db/seed.sql"
+    programmkonto_beschraenken "$sock" "$konto" velmor
+    admin_sql "$sock" --default-character-set=utf8mb4 velmor < "$VELMOR_ROOT/db/schema.sql"
+    admin_sql "$sock" --default-character-set=utf8mb4 velmor < "$VELMOR_ROOT/db/seed.sql"
+    aenderungen_vermerken "$daten" velmor "$aenderungen"
     benutzer="$(id -un)"
     kennwortdatei="$basis/erstes-kennwort.txt"
     sukennwort="$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 12)"
     VELMOR_DB_KENNWORT="$dbkennwort" VELMOR_SU_KENNWORT="$sukennwort" \
       "$VELMOR_ROOT/build/tools/velmor-einrichtung" --programmordner "$programm" --server "$sock" \
-      --datenbank velmor --benutzer velmor --superuser "$benutzer"
+      --datenbank velmor --benutzer "$konto" --superuser "$benutzer"
     ( umask 077; printf 'Velmor\nBenutzer: %s\nKennwort: %s\n' "$benutzer" "$sukennwort" > "$kennwortdatei" )
     echo "Erster Benutzer: $benutzer. Das Kennwort steht in $kennwortdatei (nur für Sie lesbar)."
   else
     echo "Die Datenbank velmor besteht schon, config.ini aber nennt keinen Server: das Verbindungsfenster fragt danach."
   fi
 elif [ "$server" = "$sock" ]; then
-  privater_server
+  privaten_server_bereitstellen "$daten" "$sock"
+  programmkonto_beschraenken "$sock" "$(ini_wert User)" "$datenbank"
+  aenderungen_anwenden "$sock" "$daten" "$datenbank" "$aenderungen"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

@@ -7,11 +7,13 @@ cd "$VELMOR_ROOT"
 pakete_installieren
 bauen
 
+# mktemp -d makes the folder 0700: the socket inside is the test user's alone.
 tmp="$(mktemp -d /tmp/velmor-test.XXXXXX)"
 sock="$tmp/mysql.sock"
 aufraeumen() { server_stoppen "$tmp/daten" "$sock"; rm -rf "$tmp"; }
 trap aufraeumen EXIT
-server_starten "$tmp/daten" "$sock"
+# Test data need not survive a power cut: commits are flushed once a second.
+server_starten "$tmp/daten" "$sock" 2
 
 export VELMOR_TEST_SOCKET="$sock"
 export QT_QPA_PLATFORM=offscreen

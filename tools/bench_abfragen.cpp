@@ -5,6 +5,7 @@
 //
 //   bench_abfragen <socket> <datenbank> [laeufe]
 #include "core/Datenbanken.h"
+#include "core/Tools.h"
 #include "platform/Uhr.h"
 
 #include <QCoreApplication>
@@ -175,7 +176,7 @@ int main(int argc, char **argv) {
 
   TVerbindungsdaten daten;
   daten.server = args[0];
-  daten.benutzer = QStringLiteral("root");
+  daten.benutzer = Windowsbenutzernameermitteln();  // the private server knows the OS user by its socket
   daten.datenbank = args[1];
   TDatenbank d;
   if (!d.Connection.verbinden(daten))
@@ -183,7 +184,7 @@ int main(int argc, char **argv) {
 
   MYSQL *m = mysql_init(nullptr);
   mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-  if (!mysql_real_connect(m, nullptr, "root", nullptr, args[1].toUtf8().constData(), 0, args[0].toUtf8().constData(), 0))
+  if (!mysql_real_connect(m, nullptr, daten.benutzer.toUtf8().constData(), nullptr, args[1].toUtf8().constData(), 0, args[0].toUtf8().constData(), 0))
     abbrechen(QString::fromUtf8(mysql_error(m)));
   // The same session as the program's connection.
   for (const char *sql : {"SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci",

@@ -9,6 +9,7 @@
 
 #include "components/TMSDBFalkonGrid.h"
 #include "components/TMSFalkonGrid.h"
+#include "core/Tools.h"
 #include "platform/Verbindung.h"
 
 #include <QApplication>
@@ -59,7 +60,7 @@ void datengitter(const QString &socket, int zeilen, bool pdf, const QString &ord
   TVerbindung v;
   TVerbindungsdaten d;
   d.server = socket;
-  d.benutzer = QStringLiteral("root");
+  d.benutzer = Windowsbenutzernameermitteln();  // the private server knows the OS user by its socket
   if (!v.verbinden(d)) {
     aus << "Keine Verbindung: " << v.letzterFehler() << Qt::endl;
     return;

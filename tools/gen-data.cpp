@@ -7,6 +7,7 @@
 //
 // A missing database is created from db/schema.sql. Tables that already hold
 // data are emptied only with --ueberschreiben.
+#include "core/Tools.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
@@ -159,7 +160,7 @@ int main(int argc, char **argv) {
 
   TVerbindungsdaten daten;
   daten.server = socket;
-  daten.benutzer = QStringLiteral("root");
+  daten.benutzer = Windowsbenutzernameermitteln();  // the private server knows the OS user by its socket
   {
     // The database, created from the schema when missing.
     TVerbindung server;

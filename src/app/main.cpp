@@ -1,18 +1,25 @@
 #include "addresses/Adressroutinen.h"
+#include "components/Vorlagenmenues.h"
 #include "core/Anmeldungen.h"
 #include "core/Benutzerverwaltung.h"
+#include "core/Datenbankabfragen.h"
 #include "core/Datenbanken.h"
 #include "core/Hauptmenue.h"
 #include "core/Kennwortaenderung.h"
 #include "core/Konfiguration.h"
+#include "core/Konfigurationsform.h"
 #include "core/MySQLDatenbankDatenunit.h"
 #include "core/Tools.h"
+#include "planning/Fuehrungslist.h"
+#include "planning/Fuehrungsplanung.h"
 #include "platform/Listenfenster.h"
 #include "platform/Meldungen.h"
 #include "resources/Erinnerungen.h"
 #include "resources/Guides.h"
 #include "resources/Raumliste.h"
+#include "resources/Raumplanung.h"
 #include "resources/Reservierungen.h"
+#include "tours/Fuehrung.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -49,13 +56,37 @@ static void Fensteranmelden(THauptmenue &menue) {
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Guidelisteanzeigen(m); }, true); });
   menue.Oeffnersetzen(QStringLiteral("RaeumeButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Raeumeanzeigen(m); }, true); });
+  menue.Oeffnersetzen(QStringLiteral("RaumplanungButton"),
+                      [](THauptmenue *m) { m->Fensterzeigen([m] { Raumplanunganzeigen(m); }, true); });
+  Raumplanunganmelden();
+  menue.Oeffnersetzen(QStringLiteral("KonfigButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { Konfigurationanzeigen(m); }, false);
+  });
+  menue.Oeffnersetzen(QStringLiteral("DBButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TDatenbankabfrage fenster(m); fenster.exec(); }, true);
+  });
   menue.Oeffnersetzen(QStringLiteral("ErButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Erinnerungenanzeigen(m); }, false); });
+  // "&Bildungsabteilung" for guide users and users whose setting asks for the tour list.
+  menue.Oeffnersetzen(kOeffnerFuehrungsliste, [](THauptmenue *m) { m->Fensterzeigen([m] { Fuehrungslisteoeffnen(m); }, true); });
   menue.Oeffnersetzen(QStringLiteral("ResButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Reservierungenanzeigen(m); }, false); });
+  // "&Bildungsabteilung" for everyone who gets the planner rather than the tour list.
+  menue.Oeffnersetzen(kOeffnerPlanung, [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TPlanung fenster(m); fenster.exec(); }, true);
+  });
+  Planunganmelden();
+  // The planner opens the tour list on its day, topic or offer.
+  TPlanungsanschluesse anschluesse = TPlanung::Anschluesse();
+  anschluesse.Angebotsliste = [](QWidget *eltern, const TAngebotslistenaufruf &aufruf) { return Angebotslisteausplanung(eltern, aufruf); };
+  TPlanung::Anschluessesetzen(anschluesse);
   // Giving up a reservation offers to delete its group too.
   TReservierung::Gruppeloeschensetzen([](int gruppe) { return Gruppeloeschen(gruppe); });
   menue.Reservierungenvorbereiten = [](THauptmenue *m) { Reservierungenvorbereiten(m); };
+  // The tour booking form for every window that opens a tour.
+  Fuehrungsformularsetzen(Fuehrungsformularzeigen);
+  TReservierung::Fuehrungsformularsetzen(
+      [](QWidget *eltern, int fuehrung) { return Fuehrungsformularoeffnen(eltern, fuehrung, false).Datengeaendert; });
   menue.Reservierungsanzahl = [] { return Reservierungsanzahl(); };
   menue.Erinnerungenpruefen = [](THauptmenue *m) { return Erinnerungenpruefen(m); };
 }
@@ -98,6 +129,7 @@ int main(int argc, char *argv[]) {
   }
 
   TDatenbank datenbank;
+  Vorlagenmenueseinrichten(datenbank);
   if (Anmeldungerfolgreich) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {

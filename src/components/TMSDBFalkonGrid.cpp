@@ -123,7 +123,21 @@ public:
       return {};
     switch (rolle) {
     case Qt::DisplayRole:
-      return zeilenumbrueche(anzeige(i.row(), i.column()));
+      return zeilenumbrueche(g->zellentext(i.column(), i.row()));
+    case Qt::ForegroundRole:
+      if (g->schriftfarbeErmitteln) {
+        const QColor c = g->schriftfarbeErmitteln(i.row(), i.column());
+        if (c.isValid())
+          return c;
+      }
+      return {};
+    case Qt::FontRole:
+      if (g->zeileFett && g->zeileFett(i.row())) {
+        QFont f = g->font();
+        f.setBold(true);
+        return f;
+      }
+      return {};
     case Qt::EditRole:
       return rohwert(i.row(), i.column());
     case Qt::TextAlignmentRole: {
@@ -437,7 +451,14 @@ QVariant TTMSDBFalkonGrid::wert(int zeile, const QString &feldname) const {
   return m_quelle->wert(zeile, feldname);
 }
 
-QString TTMSDBFalkonGrid::zellentext(int spalte, int zeile) const { return m_modell->anzeige(zeile, spalte); }
+QString TTMSDBFalkonGrid::zellentext(int spalte, int zeile) const {
+  if (textErmitteln) {
+    const QString text = textErmitteln(zeile, spalte, m_modell->rohwert(zeile, spalte));
+    if (!text.isNull())
+      return text;
+  }
+  return m_modell->anzeige(zeile, spalte);
+}
 
 QPoint TTMSDBFalkonGrid::zelleBei(const QPoint &punkt) const {
   const QModelIndex i = indexAt(punkt);
@@ -545,14 +566,18 @@ bool TTMSDBFalkonGrid::xlsxSchreiben(const QString &datei, QString *fehler) {
     return false;
   };
   TSanduhr sanduhr;
-  TExcelMappe mappe(datei);
+  // Rows go out one after the other: the workbook writes each row as soon as the next begins.
+  TExcelMappe mappe(datei, {}, true);
   if (!mappe.ok())
     return scheitern(QStringLiteral("Die Arbeitsmappe kann nicht angelegt werden."));
   // Hidden columns are skipped; the Excel columns count only the written ones.
   QList<int> spalten;
+  QList<bool> preis;  // the total price goes out as a number also when it comes as text
   for (int c = 0; c < m_spalten.size(); ++c)
-    if (m_spalten[c].Width > 0)
+    if (m_spalten[c].Width > 0) {
       spalten << c;
+      preis << (m_spalten[c].Header == QLatin1String("Gesamtpreis"));
+    }
   for (int x = 0; x < spalten.size(); ++x)
     mappe.text(0, x, m_spalten[spalten[x]].Header);
   if (m_quelle)
@@ -563,21 +588,18 @@ bool TTMSDBFalkonGrid::xlsxSchreiben(const QString &datei, QString *fehler) {
     for (int x = 0; x < spalten.size(); ++x) {
       const int c = spalten[x];
       const QVariant roh = m_modell->rohwert(r, c);
-      const QString text = m_modell->anzeige(r, c);
-      if (m_spalten[c].Header == QLatin1String("Gesamtpreis")) {
-        double zahl = 0;
-        if (text.isEmpty())
-          mappe.zahl(r + 1, x, 0);
-        else if (deutscheZahlLesen(text, zahl))
-          mappe.zahl(r + 1, x, zahl);
-        else
-          mappe.text(r + 1, x, text);
-      } else if (istZahl(roh)) {
+      if (istZahl(roh)) {
         mappe.zahl(r + 1, x, roh.toDouble());
-      } else {
-        // A string cell: a leading "=" stays text, never a formula.
-        mappe.text(r + 1, x, zeilenumbrueche(text));
+        continue;
       }
+      const QString text = m_modell->anzeige(r, c);
+      double zahl = 0;
+      if (preis[x] && text.isEmpty())
+        mappe.zahl(r + 1, x, 0);
+      else if (preis[x] && deutscheZahlLesen(text, zahl))
+        mappe.zahl(r + 1, x, zahl);
+      else
+        mappe.text(r + 1, x, zeilenumbrueche(text));  // a string cell: a leading "=" stays text, never a formula
     }
     if (r % 500 == 0 && !fortschritt.weiter(r)) {
       mappe.verwerfen();

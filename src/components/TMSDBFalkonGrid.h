@@ -103,6 +103,11 @@ public:
   std::function<QColor(int zeile, int spalte)> zellenfarbeErmitteln;
   std::function<Qt::Alignment(int zeile, int spalte)> ausrichtungErmitteln;
   std::function<QString(int zeile, int spalte)> hinweisErmitteln;
+  // The window's own cell text (a null text: the value with its field's display format), font
+  // colour (invalid: black) and bold rows.
+  std::function<QString(int zeile, int spalte, const QVariant &wert)> textErmitteln;
+  std::function<QColor(int zeile, int spalte)> schriftfarbeErmitteln;
+  std::function<bool(int zeile)> zeileFett;
 
   // Sorting: with eigeneSortierung a header click sorts by the column's field.
   bool eigeneSortierung = true;

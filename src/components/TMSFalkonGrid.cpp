@@ -4,6 +4,7 @@
 #include "TMSSpaltenwahl.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Bericht.h"
+#include "platform/Dateiablage.h"
 #include "platform/Dateidialog.h"
 #include "platform/Excelmappe.h"
 #include "platform/Farben.h"
@@ -158,7 +159,8 @@ void TGitterDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
   }
   opt.state &= ~QStyle::State_Selected;
   opt.backgroundBrush = Qt::NoBrush;
-  opt.palette.setColor(QPalette::Text, Qt::black);
+  if (!index.data(Qt::ForegroundRole).isValid())
+    opt.palette.setColor(QPalette::Text, Qt::black);
   const bool markup = index.data(MarkupRolle).toBool();
   const QString text = opt.text;
   if (markup)
@@ -1281,9 +1283,9 @@ bool TTMSFalkonGrid::SaveASXLS(const QString &FileName, const QString &SheetName
   const QString pdf = LibreOffice::konvertieren(xlsx, QStringLiteral("pdf"), zwischen.path(), &grund);
   if (pdf.isEmpty())
     return scheitern(grund);
-  QFile::remove(FileName);
-  if (!QFile::copy(pdf, FileName))
-    return scheitern(QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(FileName));
+  // The old file stays until the new one is complete.
+  if (!Dateiablage::kopieren(pdf, FileName, &grund))
+    return scheitern(grund);
   return true;
 }
 

@@ -22,7 +22,8 @@ const QString Liste = QStringLiteral("_Liste");
 const QString Spalten = QStringLiteral("spalten");
 const QString Positionwidth = QStringLiteral("Positionwidth");
 
-enum class Art { Keine, Edit, Datum, CheckBox, ComboBox, CheckListBox, Grid, RadioGroup, Planer };
+// Verdeckt: a line edit that hides its text (a password): never stored, nor loaded.
+enum class Art { Keine, Edit, Verdeckt, Datum, CheckBox, ComboBox, CheckListBox, Grid, RadioGroup, Planer };
 
 bool istGrid(QWidget *w) {
   if (qobject_cast<TTMSDBFalkonGrid *>(w))
@@ -42,8 +43,8 @@ bool istCheckListBox(const QListWidget *l) {
 Art artVon(QWidget *w) {
   if (qobject_cast<QDateTimeEdit *>(w))
     return Art::Datum;
-  if (qobject_cast<QLineEdit *>(w))
-    return Art::Edit;
+  if (auto *e = qobject_cast<QLineEdit *>(w))
+    return e->echoMode() == QLineEdit::Normal ? Art::Edit : Art::Verdeckt;
   if (qobject_cast<QCheckBox *>(w))
     return Art::CheckBox;
   if (qobject_cast<QComboBox *>(w))
@@ -240,6 +241,11 @@ bool Formulareinstellungenspeichern(QWidget *fenster, const QString &sortierung,
     case Art::Edit:
       r.OpenKey(ks, true);
       r.WriteString(QStringLiteral("Text"), static_cast<QLineEdit *>(w)->text());
+      break;
+    case Art::Verdeckt:
+      // A value stored by an older version goes.
+      if (r.KeyExists(ks))
+        r.DeleteKey(ks);
       break;
     case Art::Datum:
       r.OpenKey(ks, true);

@@ -33,7 +33,7 @@ bool TGemeinsameAbfrage::ausfuehren(TVerbindung &verbindung, const TAnweisung &a
   if (neuesFeld.compare(altesFeld, Qt::CaseInsensitive) != 0)
     m_schluessel = QVariant();  // a key of another field means nothing in this result
   m_aktuellesSchluesselfeld = neuesFeld;
-  if (!oeffnen(verbindung, anweisung.sql, anweisung.werte)) {
+  if (!oeffnen(verbindung, anweisung.sql, anweisung.werte, anweisung.nachladen)) {
     m_aktuellesSchluesselfeld = altesFeld;
     m_schluessel = alterSchluessel;
     return false;
@@ -201,7 +201,8 @@ QString q(const QString &tabelle, const QString &spalte) { return q(tabelle) + Q
 
 // The column list of a statement. Every column gets a name of its own: a name
 // that is already taken gets "_1", "_2" ... (the names the windows read), so a
-// result never holds two columns of one name.
+// result never holds two columns of one name. Columns marked to be read later
+// (long texts) keep their name but stay out of the statement.
 class TSpaltenliste {
 public:
   void spalte(const QString &tabelle, const QString &spalte, const QString &alias = {}) {
@@ -211,6 +212,10 @@ public:
   void alle(const QString &tabelle, const QStringList &spalten) {
     for (const QString &s : spalten)
       spalte(tabelle, s);
+  }
+  // The column is read by key after the statement ran (set before it is added).
+  void spaeterLesen(const QString &tabelle, const QString &spalte) {
+    m_spaeter.insert((tabelle + QLatin1Char('.') + spalte).toLower());
   }
   QString sql() const {
     if (m_text.isEmpty())
@@ -225,6 +230,35 @@ public:
       return q(m_namen.value(n));
     return m_quellen.value(n);
   }
+  // The same as the expression behind the name, for a statement whose own names are
+  // not known where it sorts (a sort inside a derived table).
+  QString sortierquelle(const QString &name) const {
+    const QString n = name.trimmed().toLower();
+    if (m_ausdruecke.contains(n))
+      return m_ausdruecke.value(n);
+    return m_quellen.value(n);
+  }
+  // "table.column" of a name of this result; empty for an expression or an unknown name.
+  QString quelle(const QString &name) const { return m_tabellenspalten.value(name.trimmed().toLower()); }
+  // The columns read later, one entry per table; schluessel names each table's key
+  // column and the field of the result that holds it.
+  QList<TNachladung> nachladungen(const QHash<QString, QPair<QString, QString>> &schluessel) const {
+    QList<TNachladung> liste;
+    for (const auto &[tabelle, spalte, alias] : m_nachladen) {
+      int i = 0;
+      while (i < liste.size() && liste[i].tabelle != tabelle)
+        ++i;
+      if (i == liste.size()) {
+        const auto k = schluessel.value(tabelle);
+        if (k.first.isEmpty())
+          continue;
+        liste.append({tabelle, k.first, k.second, {}, {}});
+      }
+      liste[i].spalten << spalte;
+      liste[i].namen << alias;
+    }
+    return liste;
+  }
 
 private:
   void eintragen(const QString &sql, const QString &wunsch, const QString &tabelle, const QString &spalte) {
@@ -232,18 +266,31 @@ private:
     for (int i = 1; m_namen.contains(alias.toLower()); ++i)
       alias = wunsch + QLatin1Char('_') + QString::number(i);
     m_namen.insert(alias.toLower(), alias);
+    m_ausdruecke.insert(alias.toLower(), sql);
     if (!tabelle.isEmpty()) {
       const QString quelle = (tabelle + QLatin1Char('.') + spalte).toLower();
+      m_tabellenspalten.insert(alias.toLower(), tabelle + QLatin1Char('.') + spalte);
       if (!m_quellen.contains(quelle))
         m_quellen.insert(quelle, q(tabelle, spalte));
+      if (m_spaeter.contains(quelle)) {
+        m_nachladen.append({tabelle, spalte, alias});
+        return;
+      }
     }
     m_text.clear();
     m_sql << (sql == q(tabelle, alias) ? sql : sql + QStringLiteral(" AS ") + q(alias));
   }
+  struct TSpaeter {
+    QString tabelle, spalte, alias;
+  };
   QStringList m_sql;
   mutable QString m_text;
-  QHash<QString, QString> m_namen;    // lower case → name as given
-  QHash<QString, QString> m_quellen;  // "table.column" → its SQL
+  QHash<QString, QString> m_namen;       // lower case → name as given
+  QHash<QString, QString> m_ausdruecke;  // lower case name → its SQL
+  QHash<QString, QString> m_quellen;     // "table.column" → its SQL
+  QSet<QString> m_spaeter;               // "table.column" read later
+  QHash<QString, QString> m_tabellenspalten;  // lower-case name → "table.column"
+  QList<TSpaeter> m_nachladen;
 };
 
 struct TSortierteil {
@@ -399,33 +446,15 @@ std::shared_ptr<const TSpaltenliste> alleSpalten(const QString &art, const QList
   });
 }
 
-}  // namespace
-
-TFuehrungsfilter TFuehrungsfilter::tag(const QDate &tag) {
-  TFuehrungsfilter f;
-  f.beginn = tag;
-  f.ende = tag;
-  f.aktuellesortierung = QStringLiteral("fuehrungen.von");
-  f.stornosanzeigen = true;
-  f.sortasc = true;
-  return f;
-}
-
-// --- Tours ---------------------------------------------------------------------------
-
-TAnweisung TDatenbank::FuehrungenSQL(const TFuehrungsfilter &f) {
-  TAnweisung a;
-  if (!f.beginn.isValid() || !f.ende.isValid()) {
-    a.fehler = QStringLiteral("Bitte geben Sie einen gültigen Zeitraum an.");
-    return a;
-  }
-  const QStringList gruppenspalten = spaltenVon(Gruppen);
-  if (gruppenspalten.isEmpty()) {
-    a.fehler = keineSpalten.arg(Gruppen.name());
-    return a;
-  }
-
-  const auto liste = gemerkt(merkname(QStringLiteral("fuehrungen"), {gruppenspalten}), [&](TSpaltenliste &l) {
+// The columns of the tour query (the group's columns as the table has them).
+std::shared_ptr<const TSpaltenliste> fuehrungsspaltenliste(const QStringList &gruppenspalten) {
+  return gemerkt(merkname(QStringLiteral("fuehrungen"), {gruppenspalten}), [&](TSpaltenliste &l) {
+  // Long texts are read by key when they are first asked for: a sorted statement that
+  // carries them cannot keep its rows in memory.
+  l.spaeterLesen(QStringLiteral("fuehrungen"), QStringLiteral("bemerkungen"));
+  l.spaeterLesen(QStringLiteral("fuehrungen"), QStringLiteral("bemerkungen2"));
+  l.spaeterLesen(QStringLiteral("gruppen"), QStringLiteral("bemerkungen"));
+  l.spaeterLesen(QStringLiteral("gruppen"), QStringLiteral("tabu"));
   static const char *const fuehrungsspalten[][2] = {
       {"von", nullptr}, {"zaehler", nullptr}, {"bezahlt", nullptr}, {"zahlungsdatum", nullptr}, {"bis", nullptr},
       {"bestaetigt", nullptr}, {"ermaessigt", nullptr}, {"gruppennr", nullptr}, {"guidenr", nullptr},
@@ -463,16 +492,93 @@ TAnweisung TDatenbank::FuehrungenSQL(const TFuehrungsfilter &f) {
   l.spalte(QStringLiteral("honorarmittel"), QStringLiteral("honorarmittel"));
   l.spalte(QStringLiteral("fuehrungenaltersstruktur"), QStringLiteral("name"), QStringLiteral("Altersstrukturname"));
   });
+}
+
+// The indexes of fuehrungen, read once per database; empty when they cannot be read.
+QSet<QString> fuehrungsindizes(TVerbindung &verbindung) {
+  static QHash<QString, QSet<QString>> merker;
+  const QString db = verbindung.datenbank().databaseName();
+  const auto gemerkt = merker.constFind(db);
+  if (gemerkt != merker.cend())
+    return *gemerkt;
+  QSqlQuery q = verbindung.neueAbfrage();
+  if (!verbindung.ausfuehren(q, QStringLiteral("SELECT DISTINCT INDEX_NAME FROM information_schema.STATISTICS "
+                                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'fuehrungen'")))
+    return {};
+  QSet<QString> namen;
+  while (q.next())
+    namen.insert(q.value(0).toString().toLower());
+  merker.insert(db, namen);
+  return namen;
+}
+
+// The index hint for a period of the tour list. On a range of about a year the optimizer
+// takes the date index for twice the rows it holds and reads the whole table instead,
+// several times slower; over several years the whole table is indeed cheaper. Only
+// indexes that exist are named.
+QString datumsindexHinweis(TVerbindung &verbindung, const QString &datumfeld, const QDate &beginn, const QDate &ende) {
+  if (beginn.daysTo(ende) > 400)
+    return {};
+  QString datumsindex;
+  QStringList weitere{QStringLiteral("ix_fuehrungen_gruppennr")};
+  if (datumfeld.isEmpty() || datumfeld == QLatin1String("termin") || datumfeld == QLatin1String("von")) {
+    datumsindex = QStringLiteral("ix_fuehrungen_von");
+    weitere << QStringLiteral("ix_fuehrungen_themennr_von");
+  } else if (datumfeld == QLatin1String("anfrage vom")) {
+    datumsindex = QStringLiteral("ix_fuehrungen_angelegtam");
+  } else if (datumfeld == QLatin1String("rechungslauf am") || datumfeld == QLatin1String("rechnungslauf am")) {
+    datumsindex = QStringLiteral("ix_fuehrungen_exportiert");
+  } else if (datumfeld == QLatin1String("zahlung am")) {
+    datumsindex = QStringLiteral("ix_fuehrungen_zahlungsdatum");
+  }
+  const QSet<QString> vorhanden = fuehrungsindizes(verbindung);
+  if (datumsindex.isEmpty() || !vorhanden.contains(datumsindex))
+    return {};
+  QStringList liste{q(datumsindex)};
+  for (const QString &i : weitere)
+    if (vorhanden.contains(i))
+      liste << q(i);
+  return QStringLiteral(" FORCE INDEX (") + liste.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+}  // namespace
+
+TFuehrungsfilter TFuehrungsfilter::tag(const QDate &tag) {
+  TFuehrungsfilter f;
+  f.beginn = tag;
+  f.ende = tag;
+  f.aktuellesortierung = QStringLiteral("fuehrungen.von");
+  f.stornosanzeigen = true;
+  f.sortasc = true;
+  return f;
+}
+
+// --- Tours ---------------------------------------------------------------------------
+
+TAnweisung TDatenbank::FuehrungenSQL(const TFuehrungsfilter &f) {
+  TAnweisung a;
+  if (!f.beginn.isValid() || !f.ende.isValid()) {
+    a.fehler = QStringLiteral("Bitte geben Sie einen gültigen Zeitraum an.");
+    return a;
+  }
+  const QStringList gruppenspalten = spaltenVon(Gruppen);
+  if (gruppenspalten.isEmpty()) {
+    a.fehler = keineSpalten.arg(Gruppen.name());
+    return a;
+  }
+
+  const auto liste = fuehrungsspaltenliste(gruppenspalten);
   const TSpaltenliste &s = *liste;
 
-  QString sql = QStringLiteral("SELECT ") + s.sql() + QStringLiteral(" FROM `fuehrungen` LEFT OUTER JOIN `gruppen` ON ");
+  QVariantList joinwerte;
+  QString joins = QStringLiteral(" LEFT OUTER JOIN `gruppen` ON ");
   if (f.gruppenzaehler_fuereinzelbesucher > 0) {
-    sql += QStringLiteral("`gruppen`.`zaehler` = ?");
-    a.werte << f.gruppenzaehler_fuereinzelbesucher;
+    joins += QStringLiteral("`gruppen`.`zaehler` = ?");
+    joinwerte << f.gruppenzaehler_fuereinzelbesucher;
   } else {
-    sql += QStringLiteral("`fuehrungen`.`gruppennr` = `gruppen`.`zaehler`");
+    joins += QStringLiteral("`fuehrungen`.`gruppennr` = `gruppen`.`zaehler`");
   }
-  sql += QStringLiteral(
+  joins += QStringLiteral(
       " LEFT OUTER JOIN `themen` ON `fuehrungen`.`themennr` = `themen`.`zaehler`"
       " LEFT OUTER JOIN `angebote` ON `themen`.`angebot` = `angebote`.`zaehler`"
       " LEFT OUTER JOIN `unterthemen` ON `fuehrungen`.`subthema` = `unterthemen`.`zaehler`"
@@ -574,18 +680,38 @@ TAnweisung TDatenbank::FuehrungenSQL(const TFuehrungsfilter &f) {
       << TBedingung(QStringLiteral("`fuehrungen`.`zahlungsart` NOT LIKE '%kostenlos%'"));
   if (!f.herkunftsql.leer())
     w << Abfragebauer::spalteQualifizieren(f.herkunftsql, QStringLiteral("herkunft"), QStringLiteral("fuehrungen"));
-  w << f.angebotesql << f.laendersql;
-  sql += where(w, a.werte);
+  w << f.angebotesql << f.laendersql << f.sqlfilter;
+  QVariantList wherewerte;
+  const QString bedingung = where(w, wherewerte);
+  const QString tabelle = QStringLiteral(" FROM `fuehrungen`") + datumsindexHinweis(Connection, feld, f.beginn, f.ende);
 
   // Sort: every column gets the direction.
   const QString richtung = f.sortasc ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
   QStringList sortierung;
-  for (const TSortierteil &t : sortierteile(f.aktuellesortierung, [&](const QString &n) { return s.sortierspalte(n); }))
+  for (const TSortierteil &t : sortierteile(f.aktuellesortierung, [&](const QString &n) { return s.sortierquelle(n); }))
     sortierung << t.spalte + richtung;
-  if (!sortierung.isEmpty())
-    sql += QStringLiteral(" ORDER BY ") + sortierung.join(QStringLiteral(", "));
-  a.sql = sql;
+  if (sortierung.isEmpty()) {
+    a.sql = QStringLiteral("SELECT ") + s.sql() + tabelle + joins + bedingung;
+    a.werte = joinwerte + wherewerte;
+  } else {
+    // The rows are sorted by their keys and sort columns alone, then joined to the
+    // full columns in that order: sorting the wide joined rows themselves needs a
+    // temporary table that no longer fits into memory from a few hundred rows on.
+    a.sql = QStringLiteral("SELECT ") + s.sql() +
+            QStringLiteral(" FROM (SELECT `fuehrungen`.`zaehler` AS `velmor_schluessel`, ROW_NUMBER() OVER (ORDER BY ") +
+            sortierung.join(QStringLiteral(", ")) + QStringLiteral(") AS `velmor_folge`") + tabelle + joins + bedingung +
+            QStringLiteral(") AS `velmor_auswahl` INNER JOIN `fuehrungen` ON `fuehrungen`.`zaehler` = `velmor_auswahl`.`velmor_schluessel`") +
+            joins + QStringLiteral(" ORDER BY `velmor_auswahl`.`velmor_folge`");
+    a.werte = joinwerte + wherewerte + joinwerte;
+  }
+  a.nachladen = s.nachladungen({{QStringLiteral("fuehrungen"), {QStringLiteral("zaehler"), QStringLiteral("zaehler")}},
+                                {QStringLiteral("gruppen"), {QStringLiteral("zaehler"), QStringLiteral("gruppenzaehler")}}});
   return a;
+}
+
+QString TDatenbank::Fuehrungsfeldspalte(const QString &feld) {
+  const QStringList gruppenspalten = spaltenVon(Gruppen);
+  return gruppenspalten.isEmpty() ? QString() : fuehrungsspaltenliste(gruppenspalten)->quelle(feld);
 }
 
 bool TDatenbank::Fuehrungenanzeigen(const TFuehrungsfilter &filter) {

@@ -16,6 +16,7 @@ class TVerbindung;
 struct TAnweisung {
   QString sql;
   QVariantList werte;
+  QList<TNachladung> nachladen;  // columns read by key afterwards (long texts)
   QString fehler;  // set when the statement could not be built
   bool ok() const { return fehler.isEmpty() && !sql.isEmpty(); }
 };
@@ -95,6 +96,7 @@ struct TFuehrungsfilter {
   TBedingung herkunftsql;  // over the origin ("herkunft" means the tour's origin)
   TBedingung angebotesql;  // over themen.angebot
   TBedingung laendersql;   // over countries and federal states
+  TBedingung sqlfilter;    // of the filter dialog, over table.column names (Fuehrungsfeldspalte)
   QString allgeminerfilter;  // free search text, or a date ("4.9", "24.12.2019")
   int gruppennr = -1;        // only this address when > 0
   int gruppenzaehler_fuereinzelbesucher = -1;  // > 0: this address is joined to every tour

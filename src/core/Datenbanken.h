@@ -167,6 +167,8 @@ public:
   TGemeinsameAbfrage sqlguidezeiten;
 
   bool Fuehrungenanzeigen(const TFuehrungsfilter &filter);
+  // "table.column" behind a field of the tour query; empty for a computed field.
+  QString Fuehrungsfeldspalte(const QString &feld);
   // How the lists show the end of a tour (field bis of SQLFuehrungen): "hh:mm" with nurUhrzeit
   // (setting bisnuralsUhrzeitanzeigen), else "dd.MM.yyyy, hh:mm".
   void Fuehrungsendeformatsetzen(bool nurUhrzeit);

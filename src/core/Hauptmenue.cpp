@@ -75,6 +75,12 @@ QHash<QString, TKnopfzustand> Menuezustandermitteln(const TKonfig &k, const QStr
   return z;
 }
 
+QString Bildungsfensterermitteln(const TKonfig &k) {
+  if (k.benutzerguidezaehler > 0 || k.Benutzerfuehrungslisteanstattplanungoeffnen)
+    return kOeffnerFuehrungsliste;
+  return kOeffnerPlanung;
+}
+
 void Debugprotokollschreiben(const QString &text) {
   bool debug = false;
   const QStringList argumente = QCoreApplication::arguments();
@@ -311,6 +317,12 @@ QPushButton *THauptmenue::knopf(const QString &name, const QString &titel, const
 
 void THauptmenue::Oeffnersetzen(const QString &knopf, TOeffner oeffner) { m_oeffner.insert(knopf, std::move(oeffner)); }
 
+QString THauptmenue::oeffnername(const QPushButton *b) const {
+  if (b == BildungButton)
+    return Bildungsfensterermitteln(Konfig);
+  return b->objectName();
+}
+
 void THauptmenue::Anmeldunganzeigen() {
   QString benutzer = Konfig.vollstaendigerbenutzername;
   if (!Konfig.BenutzerHerkunft.isEmpty())
@@ -324,7 +336,7 @@ void THauptmenue::Anmeldunganzeigen() {
     if (it == zustaende.constEnd())
       continue;
     // The close button needs no window; every other button needs its window built.
-    const bool fenster = b == CloseButton || m_oeffner.contains(b->objectName());
+    const bool fenster = b == CloseButton || m_oeffner.contains(oeffnername(b));
     b->setEnabled(it->aktiv && fenster);
     b->setVisible(it->sichtbar);
     if (!it->titel.isEmpty())
@@ -345,7 +357,7 @@ void THauptmenue::knopfGeklickt(QPushButton *b) {
     close();
     return;
   }
-  const auto it = m_oeffner.constFind(b->objectName());
+  const auto it = m_oeffner.constFind(oeffnername(b));
   if (it != m_oeffner.constEnd() && b->isEnabled())
     (*it)(this);
 }

@@ -21,6 +21,13 @@ struct TKnopfzustand {
 // buttons' object names). Pure, so that the rules can be checked on their own.
 QHash<QString, TKnopfzustand> Menuezustandermitteln(const TKonfig &konfig, const QString &einrichtung);
 
+// The window behind "&Bildungsabteilung": the tour list for guide users and when the setting
+// Benutzerfuehrungslisteanstattplanungoeffnen asks for it, the tour planner for everyone else.
+// The two windows register their openers under these names.
+inline const QString kOeffnerFuehrungsliste = QStringLiteral("Fuehrungsliste");
+inline const QString kOeffnerPlanung = QStringLiteral("Planung");
+QString Bildungsfensterermitteln(const TKonfig &konfig);
+
 // Appends a line to debuglog.txt in the program folder when the program was
 // started with "debug" or "/debug".
 void Debugprotokollschreiben(const QString &text);
@@ -115,6 +122,8 @@ protected:
 
 private:
   QPushButton *knopf(const QString &name, const QString &titel, const QString &hinweis, bool gross);
+  // The opener a button runs (the Bildungsabteilung button chooses its window).
+  QString oeffnername(const QPushButton *knopf) const;
   void knopfGeklickt(QPushButton *knopf);
   QHash<QString, TOeffner> m_oeffner;
   QList<QPushButton *> m_knoepfe;

@@ -295,7 +295,12 @@ QHash<QString, QString> buchungsnummerSchreiben(TIniFile &ini) {
 }
 
 void speicherfehler(const TIniFile &ini) {
-  Meldungen::fehler(QStringLiteral("Die Einstellungen konnten nicht in der Datei \"%1\" gespeichert werden.").arg(ini.dateiname()));
+  if (ini.lesefehler())
+    Meldungen::fehler(QStringLiteral("Die Datei \"%1\" konnte nicht gelesen werden (%2).\r"
+                                     "Damit keine Einstellung verloren geht, wurde nichts gespeichert.")
+                          .arg(ini.dateiname(), ini.fehler()));
+  else
+    Meldungen::fehler(QStringLiteral("Die Einstellungen konnten nicht in der Datei \"%1\" gespeichert werden.").arg(ini.dateiname()));
 }
 
 } // namespace

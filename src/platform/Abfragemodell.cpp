@@ -6,22 +6,73 @@
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlField>
 #include <QSqlRecord>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+// "dd.MM.yyyy" and "hh:mm:ss" written digit by digit: the general formatter of QDateTime
+// costs more than the rest of a list export together.
+void zweistellig(QChar *&z, int n) {
+  *z++ = QChar(u'0' + n / 10);
+  *z++ = QChar(u'0' + n % 10);
+}
+void datumSchreiben(QChar *&z, const QDate &d) {
+  zweistellig(z, d.day());
+  *z++ = QLatin1Char('.');
+  zweistellig(z, d.month());
+  *z++ = QLatin1Char('.');
+  const int j = d.year();
+  zweistellig(z, j / 100);
+  zweistellig(z, j % 100);
+}
+void zeitSchreiben(QChar *&z, const QTime &t) {
+  zweistellig(z, t.hour());
+  *z++ = QLatin1Char(':');
+  zweistellig(z, t.minute());
+  *z++ = QLatin1Char(':');
+  zweistellig(z, t.second());
+}
+QString datumtext(const QDate &d, const QTime *t) {
+  if (!d.isValid())
+    return {};
+  if (d.year() < 1000 || d.year() > 9999)
+    return t ? QDateTime(d, *t).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : d.toString(QStringLiteral("dd.MM.yyyy"));
+  QString text(t ? 19 : 10, Qt::Uninitialized);
+  QChar *z = text.data();
+  datumSchreiben(z, d);
+  if (t) {
+    *z++ = QLatin1Char(' ');
+    zeitSchreiben(z, *t);
+  }
+  return text;
+}
+}  // namespace
 
 QString anzeigetext(const QVariant &wert) {
   if (!wert.isValid() || wert.isNull())
     return {};
   switch (wert.typeId()) {
   case QMetaType::QDateTime: {
-    const QDateTime dt = wert.toDateTime();
-    if (dt.time() == QTime(0, 0))
-      return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
-    return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    const QDateTime &dt = *static_cast<const QDateTime *>(wert.constData());
+    if (!dt.isValid())
+      return {};
+    const QTime zeit = dt.time();
+    return datumtext(dt.date(), zeit == QTime(0, 0) ? nullptr : &zeit);
   }
   case QMetaType::QDate:
-    return wert.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-  case QMetaType::QTime:
-    return wert.toTime().toString(QStringLiteral("hh:mm:ss"));
+    return datumtext(wert.toDate(), nullptr);
+  case QMetaType::QTime: {
+    const QTime t = wert.toTime();
+    if (!t.isValid())
+      return {};
+    QString text(8, Qt::Uninitialized);
+    QChar *z = text.data();
+    zeitSchreiben(z, t);
+    return text;
+  }
   case QMetaType::Double:
   case QMetaType::Float:
     return QString::number(wert.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
@@ -57,39 +108,92 @@ bool deutscheZahlLesen(const QString &text, double &zahl) {
   return ok;
 }
 
-TAbfragemodell::TAbfragemodell(QObject *eltern) : QSqlQueryModel(eltern) {}
+namespace {
 
-bool TAbfragemodell::oeffnen(TVerbindung &verbindung, const QString &sql, const QVariantList &werte) {
-  return oeffnen(verbindung.datenbank(), sql, werte);
+// The cell width of each kind (index: TArt); texts and byte values hold an offset.
+constexpr int breiten[] = {4, 4, 4, 4, 8, 8, 8, 4, 4, 8, 4, 4, 4, 0};
+
+template <typename Puffer, typename T> void schreiben(Puffer &zellen, qsizetype pos, T wert) {
+  std::memcpy(zellen.data() + pos, &wert, sizeof wert);
+}
+template <typename T, typename Puffer> T lesenAus(const Puffer &zellen, qsizetype pos) {
+  T wert;
+  std::memcpy(&wert, zellen.data() + pos, sizeof wert);
+  return wert;
 }
 
-bool TAbfragemodell::oeffnen(const QSqlDatabase &db, const QString &sql, const QVariantList &werte) {
-  m_db = db;
+constexpr qint64 msProTag = 86400000;
+
+QString bezeichner(const QString &name) {
+  return name.contains(QLatin1Char('`')) ? QString() : QLatin1Char('`') + name + QLatin1Char('`');
+}
+
+}  // namespace
+
+void TAbfragemodell::TPuffer::setzeGroesse(size_t neu) {
+  if (neu > kapazitaet) {
+    const size_t k = std::max(neu, 2 * kapazitaet);
+    auto neuer = std::make_unique_for_overwrite<char[]>(k);
+    if (groesse > 0)
+      std::memcpy(neuer.get(), daten.get(), groesse);
+    daten = std::move(neuer);
+    kapazitaet = k;
+  }
+  groesse = neu;
+}
+
+TAbfragemodell::TAbfragemodell(QObject *eltern) : QAbstractTableModel(eltern) {}
+TAbfragemodell::~TAbfragemodell() = default;
+
+bool TAbfragemodell::oeffnen(TVerbindung &verbindung, const QString &sql, const QVariantList &werte,
+                             const QList<TNachladung> &nachladen) {
+  return oeffnen(verbindung.datenbank(), sql, werte, nachladen);
+}
+
+bool TAbfragemodell::oeffnen(const QSqlDatabase &db, const QString &sql, const QVariantList &werte,
+                             const QList<TNachladung> &nachladen) {
   QString s = sql.trimmed();
   while (s.endsWith(QLatin1Char(';')))
     s.chop(1);
+  const QSqlDatabase alteDb = m_db;
+  const QString altesSql = m_sql;
+  const QVariantList alteWerte = m_werte;
+  const QList<TNachladung> alteNachladung = m_nachladen;
+  const int alteSpalte = m_sortierspalte;
+  m_db = db;
   m_sql = s;
   m_werte = werte;
+  m_nachladen = nachladen;
   m_sortierspalte = -1;
-  return ausfuehren(m_sql);
+  if (ausfuehren(m_sql))
+    return true;
+  // The old result stays, and with it the statement that produced it.
+  m_db = alteDb;
+  m_sql = altesSql;
+  m_werte = alteWerte;
+  m_nachladen = alteNachladung;
+  m_sortierspalte = alteSpalte;
+  return false;
 }
 
 bool TAbfragemodell::uebernehmen(QSqlQuery &&abfrage, const QSqlDatabase &db) {
   m_db = db;
   m_sql = abfrage.lastQuery();
   m_werte = abfrage.boundValues();
+  m_nachladen.clear();
   m_sortierspalte = -1;
   m_fehler.clear();
-  if (abfrage.isForwardOnly()) {
-    // A forward-only result cannot be shown row by row on demand: run it again.
-    return ausfuehren(m_sql);
-  }
-  setQuery(std::move(abfrage));
-  if (lastError().isValid()) {
-    m_fehler = lastError().text();
+  if (!abfrage.isActive() || !abfrage.isSelect() || (abfrage.isForwardOnly() && abfrage.at() != QSql::BeforeFirstRow))
+    return ausfuehren(m_sql);  // rows already passed cannot be read again: run it anew
+  if (!abfrage.isForwardOnly())
+    abfrage.seek(QSql::BeforeFirstRow);
+  TDaten d;
+  if (!lesen(abfrage, m_nachladen, d)) {
+    m_fehler = abfrage.lastError().text();
     return false;
   }
-  emit neuGeladen();
+  abfrage.finish();
+  uebernehmenDaten(std::move(d));
   return true;
 }
 
@@ -100,35 +204,239 @@ bool TAbfragemodell::ausfuehren(const QString &sql) {
     return false;
   }
   QSqlQuery q(m_db);
-  auto lesen = [&] {
-    q = QSqlQuery(m_db);
-    // Not forward only: the view reads rows in any order.
-    q.setForwardOnly(false);
-    if (!q.prepare(sql))
-      return false;
-    for (int i = 0; i < m_werte.size(); ++i)
-      q.bindValue(i, m_werte[i]);
-    return q.exec();
-  };
-  bool ok = lesen();
-  if (!ok && TVerbindung::verbindungVerloren(q.lastError())) {
-    // A dropped connection is opened again once by its owner; a read may simply run again.
-    TVerbindung *v = TVerbindung::zuName(m_db.connectionName());
-    if (v && !v->inTransaktion() && v->wiederverbinden())
-      ok = lesen();
-  }
-  if (!ok) {
+  if (!abfrageLaufen(q, sql, m_werte)) {
     m_fehler = q.lastError().text();
     qWarning().noquote() << "SQL:" << m_fehler << sql;
     return false;
   }
-  setQuery(std::move(q));
-  if (lastError().isValid()) {
-    m_fehler = lastError().text();
+  TDaten d;
+  if (!lesen(q, m_nachladen, d)) {
+    m_fehler = q.lastError().text();
+    qWarning().noquote() << "SQL:" << m_fehler << sql;
     return false;
   }
-  emit neuGeladen();
+  q.finish();
+  uebernehmenDaten(std::move(d));
   return true;
+}
+
+bool TAbfragemodell::abfrageLaufen(QSqlQuery &q, const QString &sql, const QVariantList &werte) const {
+  const auto laufen = [&] {
+    q = QSqlQuery(m_db);
+    // Every row is read once, front to back.
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+      return false;
+    for (int i = 0; i < werte.size(); ++i)
+      q.bindValue(i, werte[i]);
+    return q.exec();
+  };
+  if (laufen())
+    return true;
+  if (!TVerbindung::verbindungVerloren(q.lastError()))
+    return false;
+  // A dropped connection is opened again once by its owner; a read may simply run again.
+  TVerbindung *v = TVerbindung::zuName(m_db.connectionName());
+  return v && !v->inTransaktion() && v->wiederverbinden() && laufen();
+}
+
+bool TAbfragemodell::lesen(QSqlQuery &q, const QList<TNachladung> &nachladen, TDaten &d) {
+  d.record = q.record();
+  d.abfragespalten = d.record.count();
+  const auto spalteAnlegen = [&d](const QString &name, QMetaType typ, int nachladung) {
+    TSpalte s;
+    s.name = name;
+    s.typ = typ;
+    s.nachladung = nachladung;
+    switch (typ.id()) {
+    case QMetaType::Char:  // the driver hands small integers over as int
+    case QMetaType::Int:
+      s.art = TArt::Ganzzahl;
+      break;
+    case QMetaType::UChar:
+    case QMetaType::UInt:
+      s.art = TArt::Vorzeichenlos;
+      break;
+    case QMetaType::Short:
+      s.art = TArt::Kurz;
+      break;
+    case QMetaType::UShort:
+      s.art = TArt::KurzVorzeichenlos;
+      break;
+    case QMetaType::LongLong:
+      s.art = TArt::Lang;
+      break;
+    case QMetaType::ULongLong:
+      s.art = TArt::LangVorzeichenlos;
+      break;
+    case QMetaType::Double:
+      s.art = TArt::Kommazahl;
+      break;
+    case QMetaType::QDate:
+      s.art = TArt::Datum;
+      break;
+    case QMetaType::QTime:
+      s.art = TArt::Zeit;
+      break;
+    case QMetaType::QDateTime:
+      s.art = TArt::DatumZeit;
+      break;
+    case QMetaType::QString:
+      s.art = TArt::Text;
+      break;
+    case QMetaType::QByteArray:
+      s.art = TArt::Bytes;
+      break;
+    case QMetaType::Bool:
+      s.art = TArt::Wahrheit;
+      break;
+    default:
+      s.art = TArt::Sonstige;
+    }
+    s.versatz = d.zeilenbreite;
+    d.zeilenbreite += breiten[int(s.art)];
+    d.spalten.append(s);
+  };
+  for (int i = 0; i < d.abfragespalten; ++i)
+    spalteAnlegen(d.record.fieldName(i), d.record.field(i).metaType(), -1);
+  for (int n = 0; n < nachladen.size(); ++n)
+    for (const QString &name : nachladen[n].namen) {
+      d.record.append(QSqlField(name, QMetaType(QMetaType::QString)));
+      spalteAnlegen(name, QMetaType(QMetaType::QString), n);
+    }
+
+  const int spalten = d.spalten.size();
+  const int erwartet = q.size();  // -1 when the driver cannot tell
+  if (erwartet > 0) {
+    d.zellen.setzeGroesse(size_t(erwartet) * size_t(d.zeilenbreite));
+    d.null.reserve((size_t(erwartet) * size_t(spalten) + 63) / 64);
+  }
+  while (q.next()) {
+    const int zeile = d.zeilen++;
+    d.zellen.setzeGroesse(size_t(d.zeilen) * size_t(d.zeilenbreite));
+    d.null.resize((size_t(d.zeilen) * size_t(spalten) + 63) / 64);
+    for (int c = 0; c < d.abfragespalten; ++c)
+      ablegen(d, zeile, c, q.value(c));
+    // Columns read later start as NULL until they are read.
+    for (int c = d.abfragespalten; c < spalten; ++c) {
+      const qsizetype nr = qsizetype(zeile) * spalten + c;
+      d.null[size_t(nr / 64)] |= quint64(1) << (nr % 64);
+    }
+    // The texts of the first rows tell how much room the rest will need.
+    if (zeile == 15 && erwartet > 32)
+      d.texte.reserve(d.texte.size() / 16 * erwartet * 5 / 4);
+  }
+  return !q.lastError().isValid();
+}
+
+void TAbfragemodell::ablegen(TDaten &d, int zeile, int spalte, const QVariant &v) {
+  const int spalten = d.spalten.size();
+  const qsizetype nr = qsizetype(zeile) * spalten + spalte;
+  const quint64 bit = quint64(1) << (nr % 64);
+  if (v.isNull()) {
+    d.null[size_t(nr / 64)] |= bit;
+    d.sonstige.remove(nr);
+    return;
+  }
+  d.null[size_t(nr / 64)] &= ~bit;
+  const TSpalte &s = d.spalten[spalte];
+  const qsizetype pos = qsizetype(zeile) * d.zeilenbreite + s.versatz;
+  const int typ = v.typeId();
+  bool passt = true;
+  switch (s.art) {
+  case TArt::Ganzzahl:
+    if ((passt = typ == QMetaType::Int))
+      schreiben(d.zellen, pos, *static_cast<const int *>(v.constData()));
+    break;
+  case TArt::Vorzeichenlos:
+    if ((passt = typ == QMetaType::UInt))
+      schreiben(d.zellen, pos, *static_cast<const uint *>(v.constData()));
+    break;
+  case TArt::Kurz:
+    if ((passt = typ == QMetaType::Short))
+      schreiben(d.zellen, pos, qint32(*static_cast<const short *>(v.constData())));
+    break;
+  case TArt::KurzVorzeichenlos:
+    if ((passt = typ == QMetaType::UShort))
+      schreiben(d.zellen, pos, quint32(*static_cast<const ushort *>(v.constData())));
+    break;
+  case TArt::Lang:
+    if ((passt = typ == QMetaType::LongLong))
+      schreiben(d.zellen, pos, *static_cast<const qlonglong *>(v.constData()));
+    break;
+  case TArt::LangVorzeichenlos:
+    if ((passt = typ == QMetaType::ULongLong))
+      schreiben(d.zellen, pos, *static_cast<const qulonglong *>(v.constData()));
+    break;
+  case TArt::Kommazahl:
+    if ((passt = typ == QMetaType::Double))
+      schreiben(d.zellen, pos, *static_cast<const double *>(v.constData()));
+    break;
+  case TArt::Datum: {
+    const QDate *t = typ == QMetaType::QDate ? static_cast<const QDate *>(v.constData()) : nullptr;
+    if ((passt = t && t->isValid()))
+      schreiben(d.zellen, pos, qint32(t->toJulianDay()));
+    break;
+  }
+  case TArt::Zeit: {
+    const QTime *t = typ == QMetaType::QTime ? static_cast<const QTime *>(v.constData()) : nullptr;
+    if ((passt = t && t->isValid()))
+      schreiben(d.zellen, pos, qint32(t->msecsSinceStartOfDay()));
+    break;
+  }
+  case TArt::DatumZeit: {
+    const QDateTime *t = typ == QMetaType::QDateTime ? static_cast<const QDateTime *>(v.constData()) : nullptr;
+    if ((passt = t && t->isValid() && t->timeSpec() == Qt::LocalTime))
+      schreiben(d.zellen, pos, t->date().toJulianDay() * msProTag + t->time().msecsSinceStartOfDay());
+    break;
+  }
+  case TArt::Text: {
+    if ((passt = typ == QMetaType::QString)) {
+      const QString &text = *static_cast<const QString *>(v.constData());
+      const quint32 laenge = quint32(text.size());
+      schreiben(d.zellen, pos, quint32(d.texte.size()));
+      d.texte.append(QChar(char16_t(laenge & 0xFFFF))).append(QChar(char16_t(laenge >> 16))).append(text);
+    }
+    break;
+  }
+  case TArt::Bytes: {
+    if ((passt = typ == QMetaType::QByteArray)) {
+      const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
+      const quint32 laenge = quint32(b.size());
+      schreiben(d.zellen, pos, quint32(d.bytes.size()));
+      d.bytes.append(reinterpret_cast<const char *>(&laenge), sizeof laenge).append(b);
+    }
+    break;
+  }
+  case TArt::Wahrheit:
+    if ((passt = typ == QMetaType::Bool))
+      schreiben(d.zellen, pos, qint32(v.toBool()));
+    break;
+  case TArt::Sonstige:
+    passt = false;
+    break;
+  }
+  if (passt)
+    d.sonstige.remove(nr);
+  else
+    d.sonstige.insert(nr, v);
+}
+
+void TAbfragemodell::uebernehmenDaten(TDaten &&d) {
+  beginResetModel();
+  m_d = std::move(d);
+  m_nachgeladen = QVector<bool>(m_nachladen.size(), false);
+  m_namen.clear();
+  m_index.clear();
+  for (const TSpalte &s : std::as_const(m_d.spalten)) {
+    const QString klein = s.name.toLower();
+    if (!m_index.contains(klein))
+      m_index.insert(klein, m_namen.size());
+    m_namen << s.name;
+  }
+  formateZuordnen();
+  endResetModel();
+  emit neuGeladen();
 }
 
 bool TAbfragemodell::neuLaden() {
@@ -140,10 +448,16 @@ bool TAbfragemodell::neuLaden() {
 }
 
 void TAbfragemodell::schliessen() {
-  clear();
+  beginResetModel();
+  m_d = TDaten();
+  m_nachgeladen.clear();
+  m_namen.clear();
+  m_index.clear();
   m_sql.clear();
   m_werte.clear();
+  m_nachladen.clear();
   m_sortierspalte = -1;
+  endResetModel();
 }
 
 void TAbfragemodell::sort(int spalte, Qt::SortOrder folge) { sortieren(spalte, folge); }
@@ -151,9 +465,13 @@ void TAbfragemodell::sort(int spalte, Qt::SortOrder folge) { sortieren(spalte, f
 bool TAbfragemodell::sortieren(int spalte, Qt::SortOrder folge) {
   if (m_sql.isEmpty())
     return false;
-  if (spalte < 0 || spalte >= record().count()) {
+  if (spalte < 0 || spalte >= m_d.spalten.size()) {
     m_sortierspalte = -1;
     return ausfuehren(m_sql);
+  }
+  if (spalte >= m_d.abfragespalten) {
+    m_fehler = QStringLiteral("Nach dieser Spalte kann nicht sortiert werden.");
+    return false;
   }
   // The column goes in as its position in the result: a number of our own, never outside text.
   const QString richtung = folge == Qt::DescendingOrder ? QStringLiteral("DESC") : QStringLiteral("ASC");
@@ -170,31 +488,125 @@ bool TAbfragemodell::sortieren(int spalte, Qt::SortOrder folge) {
   return true;
 }
 
-QStringList TAbfragemodell::feldnamen() const {
-  QStringList namen;
-  const QSqlRecord r = record();
-  for (int i = 0; i < r.count(); ++i)
-    namen << r.fieldName(i);
-  return namen;
-}
-
 int TAbfragemodell::feldindex(const QString &name) const {
-  const QSqlRecord r = record();
-  for (int i = 0; i < r.count(); ++i)
-    if (r.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
-      return i;
-  return -1;
+  const auto i = m_index.constFind(name.toLower());
+  return i == m_index.cend() ? -1 : *i;
 }
 
 QVariant TAbfragemodell::wert(int zeile, int feld) const {
-  if (feld < 0 || zeile < 0)
+  if (feld < 0 || zeile < 0 || zeile >= m_d.zeilen || feld >= m_d.spalten.size())
     return {};
-  return QSqlQueryModel::data(index(zeile, feld), Qt::EditRole);
+  const int n = m_d.spalten[feld].nachladung;
+  if (n >= 0 && !m_nachgeladen.value(n, true))
+    nachladen(n);
+  return zelle(zeile, feld);
 }
 
-void TAbfragemodell::allesHolen() {
-  while (canFetchMore())
-    fetchMore();
+QVariant TAbfragemodell::zelle(int zeile, int feld) const {
+  const TSpalte &s = m_d.spalten[feld];
+  const qsizetype nr = qsizetype(zeile) * m_d.spalten.size() + feld;
+  if (m_d.null[size_t(nr / 64)] & (quint64(1) << (nr % 64)))
+    return QVariant(s.typ);
+  if (!m_d.sonstige.isEmpty()) {
+    const auto i = m_d.sonstige.constFind(nr);
+    if (i != m_d.sonstige.cend())
+      return *i;
+  }
+  const qsizetype pos = qsizetype(zeile) * m_d.zeilenbreite + s.versatz;
+  switch (s.art) {
+  case TArt::Ganzzahl:
+  case TArt::Kurz:
+    return lesenAus<qint32>(m_d.zellen, pos);
+  case TArt::Vorzeichenlos:
+  case TArt::KurzVorzeichenlos:
+    return lesenAus<quint32>(m_d.zellen, pos);
+  case TArt::Lang:
+    return lesenAus<qlonglong>(m_d.zellen, pos);
+  case TArt::LangVorzeichenlos:
+    return lesenAus<qulonglong>(m_d.zellen, pos);
+  case TArt::Kommazahl:
+    return lesenAus<double>(m_d.zellen, pos);
+  case TArt::Datum:
+    return QDate::fromJulianDay(lesenAus<qint32>(m_d.zellen, pos));
+  case TArt::Zeit:
+    return QTime::fromMSecsSinceStartOfDay(lesenAus<qint32>(m_d.zellen, pos));
+  case TArt::DatumZeit: {
+    const qint64 w = lesenAus<qint64>(m_d.zellen, pos);
+    return QDateTime(QDate::fromJulianDay(w / msProTag), QTime::fromMSecsSinceStartOfDay(int(w % msProTag)));
+  }
+  case TArt::Text: {
+    const quint32 anfang = lesenAus<quint32>(m_d.zellen, pos);
+    const QChar *t = m_d.texte.constData() + anfang;
+    const quint32 laenge = quint32(t[0].unicode()) | (quint32(t[1].unicode()) << 16);
+    return QString(t + 2, qsizetype(laenge));
+  }
+  case TArt::Bytes: {
+    const quint32 anfang = lesenAus<quint32>(m_d.zellen, pos);
+    quint32 laenge;
+    std::memcpy(&laenge, m_d.bytes.constData() + anfang, sizeof laenge);
+    return m_d.bytes.mid(anfang + sizeof laenge, laenge);
+  }
+  case TArt::Wahrheit:
+    return bool(lesenAus<qint32>(m_d.zellen, pos));
+  case TArt::Sonstige:
+    break;
+  }
+  return QVariant(s.typ);
+}
+
+void TAbfragemodell::nachladen(int nachladung) const {
+  m_nachgeladen[nachladung] = true;  // once, also when it fails: the values stay empty
+  const TNachladung &n = m_nachladen[nachladung];
+  const int schluesselfeld = feldindex(n.ergebnisfeld);
+  if (schluesselfeld < 0 || schluesselfeld >= m_d.abfragespalten || n.spalten.size() != n.namen.size() || n.spalten.isEmpty())
+    return;
+  QStringList spalten{bezeichner(n.schluessel)};
+  for (const QString &s : n.spalten)
+    spalten << bezeichner(s);
+  const QString tabelle = bezeichner(n.tabelle);
+  if (tabelle.isEmpty() || spalten.contains(QString()))
+    return;
+  QList<int> ziele;
+  for (const QString &name : n.namen)
+    ziele << feldindex(name);
+
+  // Rows by their key; several rows may share one (an address of several tours).
+  QHash<QString, QList<int>> zeilen;
+  for (int z = 0; z < m_d.zeilen; ++z) {
+    const QVariant k = zelle(z, schluesselfeld);
+    if (!k.isNull())
+      zeilen[k.toString()].append(z);
+  }
+  const QStringList schluessel = zeilen.keys();
+  constexpr int block = 500;
+  for (int anfang = 0; anfang < schluessel.size(); anfang += block) {
+    const QStringList teil = schluessel.mid(anfang, block);
+    QStringList fragen;
+    fragen.fill(QStringLiteral("?"), teil.size());
+    QSqlQuery q(m_db);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
+                            .arg(spalten.join(QStringLiteral(", ")), tabelle, spalten.first(), fragen.join(QStringLiteral(", ")));
+    QVariantList werte;
+    for (const QString &k : teil)
+      werte << k;
+    if (!abfrageLaufen(q, sql, werte)) {
+      m_fehler = q.lastError().text();
+      qWarning().noquote() << "SQL:" << m_fehler << sql;
+      return;
+    }
+    while (q.next()) {
+      const auto treffer = zeilen.constFind(q.value(0).toString());
+      if (treffer == zeilen.cend())
+        continue;
+      for (int c = 0; c < ziele.size(); ++c) {
+        if (ziele[c] < 0)
+          continue;
+        const QVariant v = q.value(c + 1);
+        for (int z : *treffer)
+          ablegen(m_d, z, ziele[c], v);
+      }
+    }
+  }
 }
 
 void TAbfragemodell::anzeigeformatSetzen(const QString &feld, const QString &format) {
@@ -209,16 +621,13 @@ void TAbfragemodell::anzeigeformatSetzen(const QString &feld, const QString &for
 
 QString TAbfragemodell::anzeigeformat(const QString &feld) const { return m_formate.value(feld.toLower()); }
 
-void TAbfragemodell::queryChange() { formateZuordnen(); }
-
 void TAbfragemodell::formateZuordnen() {
   m_spaltenformate.clear();
   if (m_formate.isEmpty())
     return;
-  const QSqlRecord r = record();
-  m_spaltenformate.resize(r.count());
-  for (int i = 0; i < r.count(); ++i)
-    m_spaltenformate[i] = m_formate.value(r.fieldName(i).toLower());
+  m_spaltenformate.resize(m_namen.size());
+  for (int i = 0; i < m_namen.size(); ++i)
+    m_spaltenformate[i] = m_formate.value(m_namen[i].toLower());
 }
 
 QString TAbfragemodell::anzeige(int zeile, int feld) const {
@@ -228,7 +637,15 @@ QString TAbfragemodell::anzeige(int zeile, int feld) const {
 }
 
 QVariant TAbfragemodell::data(const QModelIndex &index, int rolle) const {
+  if (!index.isValid() || (rolle != Qt::DisplayRole && rolle != Qt::EditRole))
+    return {};
   if (rolle == Qt::DisplayRole)
-    return anzeigetext(QSqlQueryModel::data(index, Qt::DisplayRole), m_spaltenformate.value(index.column()));
-  return QSqlQueryModel::data(index, rolle);
+    return anzeige(index.row(), index.column());
+  return wert(index.row(), index.column());
+}
+
+QVariant TAbfragemodell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const {
+  if (richtung == Qt::Horizontal && rolle == Qt::DisplayRole && abschnitt >= 0 && abschnitt < m_namen.size())
+    return m_namen[abschnitt];
+  return QAbstractTableModel::headerData(abschnitt, richtung, rolle);
 }

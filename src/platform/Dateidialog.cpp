@@ -16,10 +16,11 @@ QString mitEndung(QString datei, const QString &endung) {
 }
 
 namespace Dateidialog {
-QString speichern(QWidget *eltern, const QString &filter, const QString &endung, const QString &vorschlag) {
+QString speichern(QWidget *eltern, const QString &filter, const QString &endung, const QString &vorschlag,
+                  const QString &titel) {
   if (g_beantworter)
     return mitEndung(g_beantworter(filter, endung), endung);
-  QFileDialog dialog(eltern, QStringLiteral("Speichern unter"), vorschlag, filter);
+  QFileDialog dialog(eltern, titel.isEmpty() ? QStringLiteral("Speichern unter") : titel, vorschlag, filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(endung);
@@ -28,6 +29,19 @@ QString speichern(QWidget *eltern, const QString &filter, const QString &endung,
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
   return mitEndung(dialog.selectedFiles().constFirst(), endung);
+}
+
+QString oeffnen(QWidget *eltern, const QString &filter, const QString &ordner, const QString &titel) {
+  if (g_beantworter)
+    return g_beantworter(filter, {});
+  QFileDialog dialog(eltern, titel.isEmpty() ? QStringLiteral("Öffnen") : titel, ordner, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Ö&ffnen"));
+  dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return {};
+  return dialog.selectedFiles().constFirst();
 }
 
 void speichernUndSchreiben(QWidget *eltern, const QString &filter, const QString &endung,

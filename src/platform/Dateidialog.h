@@ -7,8 +7,13 @@ class QWidget;
 // Save dialogs of the program. Tests install an answerer that returns the file name.
 namespace Dateidialog {
 // Asks for a file to write; "" when the user cancels. filter like "Exceldatei (*.xlsx)",
-// endung without dot; it is appended when the user typed a name without one.
-QString speichern(QWidget *eltern, const QString &filter, const QString &endung, const QString &vorschlag = {});
+// endung without dot; it is appended when the user typed a name without one. vorschlag may be a
+// folder or a file; titel replaces "Speichern unter".
+QString speichern(QWidget *eltern, const QString &filter, const QString &endung, const QString &vorschlag = {},
+                  const QString &titel = {});
+// Asks for an existing file to read; "" when the user cancels. The answerer gets the filter and
+// an empty extension.
+QString oeffnen(QWidget *eltern, const QString &filter, const QString &ordner = {}, const QString &titel = {});
 
 // Asks for a file and writes it with schreiben; a failure with a reason is reported,
 // a cancel (no reason) is not.

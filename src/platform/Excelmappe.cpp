@@ -1,12 +1,12 @@
 #include "Excelmappe.h"
 
+#include "Dateiablage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
-#include <cstdio>
 #include <xlsxwriter.h>
 
 namespace Excel {
@@ -95,11 +95,16 @@ QByteArray zelltext(const QString &text) {
 }
 }
 
-TExcelMappe::TExcelMappe(const QString &datei, const QString &blattname) : m_ziel(QFileInfo(datei).absoluteFilePath()) {
-  const QFileInfo info(m_ziel);
-  m_temp = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-           QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate() % 1000000);
-  m_mappe = workbook_new(QFile::encodeName(m_temp).constData());
+TExcelMappe::TExcelMappe(const QString &datei, const QString &blattname, bool zeilenweise)
+    : m_ziel(QFileInfo(datei).absoluteFilePath()) {
+  m_temp = Dateiablage::zwischenname(m_ziel);
+  if (zeilenweise) {
+    lxw_workbook_options optionen{};
+    optionen.constant_memory = LXW_TRUE;
+    m_mappe = workbook_new_opt(QFile::encodeName(m_temp).constData(), &optionen);
+  } else {
+    m_mappe = workbook_new(QFile::encodeName(m_temp).constData());
+  }
   if (!m_mappe) {
     m_fehler = QStringLiteral("Die Arbeitsmappe kann nicht angelegt werden.");
     return;
@@ -111,11 +116,10 @@ TExcelMappe::TExcelMappe(const QString &datei, const QString &blattname) : m_zie
 TExcelMappe::~TExcelMappe() { verwerfen(); }
 
 lxw_format *TExcelMappe::format(const TExcelFormat &f) {
-  if (!m_mappe)
+  // Most cells have no format of their own: no key is built for them.
+  if (!m_mappe || f.standard())
     return nullptr;
   const QString s = f.schluessel();
-  if (s == TExcelFormat().schluessel())
-    return nullptr;
   if (lxw_format *vorhanden = m_formate.value(s))
     return vorhanden;
   lxw_format *neu = workbook_add_format(m_mappe);
@@ -281,15 +285,9 @@ bool TExcelMappe::speichern(QString *fehler) {
                     .arg(QDir::toNativeSeparators(m_ziel), QString::fromUtf8(lxw_strerror(e)));
     return false;
   }
-  // rename() replaces an existing file in one step.
-  if (std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_ziel).constData()) != 0) {
-    QFile::remove(m_temp);
-    if (fehler)
-      *fehler = QStringLiteral("Die Datei \"%1\" konnte nicht gespeichert werden.").arg(QDir::toNativeSeparators(m_ziel));
-    return false;
-  }
+  const bool ok = Dateiablage::einsetzen(m_temp, m_ziel, fehler);
   m_temp.clear();
-  return true;
+  return ok;
 }
 
 void TExcelMappe::verwerfen() {

@@ -29,14 +29,18 @@ struct TExcelFormat {
   bool umbruch = false;
   QString zahlenformat;           // Excel notation, "0.00"
   QString schluessel() const;
+  bool standard() const { return !fett && !umbruch && !ausrichtung && zahlenformat.isEmpty(); }
 };
 
 // A new .xlsx workbook with one sheet, written through libxlsxwriter.
 // The file is written next to the target and renamed into place only when
 // speichern() succeeds, so a failed export never destroys an existing file.
+// zeilenweise: every row is written out as soon as the next one begins, which
+// keeps a long export fast and small in memory; cells must then come row by row
+// (a cell of an earlier row is dropped) and merged ranges are not allowed.
 class TExcelMappe {
 public:
-  explicit TExcelMappe(const QString &datei, const QString &blattname = {});
+  explicit TExcelMappe(const QString &datei, const QString &blattname = {}, bool zeilenweise = false);
   ~TExcelMappe();
   TExcelMappe(const TExcelMappe &) = delete;
   TExcelMappe &operator=(const TExcelMappe &) = delete;

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -23,9 +24,20 @@ void TIniFile::lesen() {
   m_sektionen.clear();
   m_sektionen.append(Sektion{});
   QFile f(m_dateiname);
-  if (!f.open(QIODevice::ReadOnly))
+  if (!f.open(QIODevice::ReadOnly)) {
+    // A missing file is created by the first save; one that is there but cannot be read must stay.
+    if (QFileInfo::exists(m_dateiname)) {
+      m_lesefehler = true;
+      m_fehler = f.errorString();
+    }
     return;
+  }
   const QByteArray roh = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    m_lesefehler = true;
+    m_fehler = f.errorString();
+    return;
+  }
   m_geladen = true;
   QString text;
   {
@@ -171,6 +183,8 @@ void TIniFile::eraseSection(const QString &sektion) {
 bool TIniFile::speichern() {
   if (!m_geaendert)
     return true;
+  if (lesefehler())
+    return false;
   QString text;
   for (int i = 0; i < m_sektionen.size(); ++i) {
     const Sektion &s = m_sektionen[i];
@@ -185,11 +199,17 @@ bool TIniFile::speichern() {
     }
   }
   QSaveFile f(m_dateiname);
-  if (!f.open(QIODevice::WriteOnly))
+  // The temporary file becomes the file: it gets the owner-only mode before anything is written.
+  if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    m_fehler = f.errorString();
     return false;
+  }
   f.write(text.toUtf8());
-  if (!f.commit())
+  if (!f.commit()) {
+    m_fehler = f.errorString();
     return false;
+  }
+  m_fehler.clear();
   m_geaendert = false;
   m_geladen = true;
   return true;

@@ -11,6 +11,11 @@ public:
 
   const QString &dateiname() const { return m_dateiname; }
   bool geladen() const { return m_geladen; }  // false when the file was missing or unreadable
+  // The file exists but could not be read: speichern() then refuses, so that
+  // what could not be read is not replaced by the few keys written since.
+  bool lesefehler() const { return m_lesefehler; }
+  // The system's reason why the file could not be read or written (empty when nothing failed).
+  const QString &fehler() const { return m_fehler; }
 
   QString readString(const QString &sektion, const QString &schluessel, const QString &vorgabe = {}) const;
   // Whole number; a value that is not a whole number yields the default.
@@ -28,7 +33,9 @@ public:
   void deleteKey(const QString &sektion, const QString &schluessel);
   void eraseSection(const QString &sektion);
 
-  // Writes the file (only when something changed). False when it could not be written.
+  // Writes the file (only when something changed), readable by its owner alone
+  // (it holds the scrambled database password). False when it could not be
+  // written or could not be read before.
   bool speichern();
   bool geaendert() const { return m_geaendert; }
 
@@ -54,4 +61,6 @@ private:
   QVector<Sektion> m_sektionen;
   bool m_geladen = false;
   bool m_geaendert = false;
+  bool m_lesefehler = false;
+  QString m_fehler;
 };

@@ -8,6 +8,9 @@ namespace LibreOffice {
 // "csv:Text - txt - csv (StarCalc):44,34,76"). Returns the written file, or "" with a German reason in fehler.
 QString konvertieren(const QString &datei, const QString &format, const QString &zielordner, QString *fehler = nullptr,
                      int zeitlimitMs = 180000);
+// Prints a document without a window: on the named printer, or on the default printer
+// when drucker is empty. False with a German reason in fehler.
+bool drucken(const QString &datei, const QString &drucker, QString *fehler = nullptr, int zeitlimitMs = 180000);
 // The program that is started ("soffice" from the PATH unless VELMOR_SOFFICE names another).
 QString programm();
 bool vorhanden();

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
+
 namespace {
 Meldungsbeantworter g_beantworter;
 QStringList g_gezeigt;
@@ -34,10 +36,35 @@ QMessageBox::ButtonRole rolle(Antwort a) {
   return QMessageBox::AcceptRole;
 }
 
+// The answer when nobody can be asked: the one of the escape button, so nothing goes ahead unasked.
+Antwort ohneAntwort(const Meldungsanfrage &anfrage) {
+  if (!anfrage.knoepfe.isEmpty())
+    return anfrage.knoepfe.contains(Antwort::Abbrechen) ? Antwort::Abbrechen
+           : anfrage.knoepfe.contains(Antwort::Nein)    ? Antwort::Nein
+                                                        : anfrage.knoepfe.last();
+  switch (anfrage.art) {
+  case Meldungsart::Information:
+  case Meldungsart::Fehler: return Antwort::Ok;
+  case Meldungsart::Frage: return Antwort::Nein;
+  case Meldungsart::FrageAlle: return anfrage.mitAbbrechen ? Antwort::Abbrechen : Antwort::Nein;
+  case Meldungsart::FrageAbbrechen: return Antwort::Abbrechen;
+  }
+  return Antwort::Nein;
+}
+
 Antwort zeigen(const Meldungsanfrage &anfrage, QWidget *eltern) {
   g_gezeigt << anfrage.text;
   if (g_beantworter)
     return g_beantworter(anfrage);
+  if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    // A console tool: a message box would abort the program, the text goes to standard error.
+    QString text = anfrage.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QByteArray zeile = (programmTitel() + QStringLiteral(": ") + text + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(zeile.constData(), 1, size_t(zeile.size()), stderr);
+    std::fflush(stderr);
+    return ohneAntwort(anfrage);
+  }
 
   QMessageBox box(eltern ? eltern : QApplication::activeWindow());
   box.setWindowTitle(anfrage.titel.isEmpty() ? programmTitel() : anfrage.titel);

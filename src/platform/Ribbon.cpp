@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QTabBar>
@@ -10,10 +11,16 @@
 #include <QVBoxLayout>
 
 QIcon ribbonSymbol(QStyle::StandardPixmap standard, const QString &themenname) {
+  // Each icon is loaded once: a list window shows several dozen of them.
+  static QHash<QPair<int, QString>, QIcon> geladen;
+  const QPair<int, QString> schluessel(int(standard), themenname);
+  const auto vorhanden = geladen.constFind(schluessel);
+  if (vorhanden != geladen.cend())
+    return *vorhanden;
   const QIcon eigenes = QApplication::style()->standardIcon(standard);
-  if (themenname.isEmpty())
-    return eigenes;
-  return QIcon::fromTheme(themenname, eigenes);
+  const QIcon symbol = themenname.isEmpty() ? eigenes : QIcon::fromTheme(themenname, eigenes);
+  geladen.insert(schluessel, symbol);
+  return symbol;
 }
 
 TRibbonGruppe::TRibbonGruppe(const QString &titel, QWidget *eltern) : QFrame(eltern) {

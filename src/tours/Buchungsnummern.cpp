@@ -9,8 +9,9 @@
 
 namespace {
 
-// The number this workstation drew last and has not given back.
+// The number this workstation drew last and has not given back, and its text.
 std::optional<int> g_gezogen;
+QString g_gezogentext;
 
 
 } // namespace
@@ -75,7 +76,8 @@ QString Buchungsnummererzeugen(TVerbindung &v, bool ziehen) {
   }
   g_gezogen = *gezogen;
   Konfig.buchungsnr = *gezogen + 1;
-  return Buchungsnummerformatieren(*gezogen, Konfig.buchungsnrtrenner, Konfig.buchungsnrjahr, Uhr::heute());
+  g_gezogentext = Buchungsnummerformatieren(*gezogen, Konfig.buchungsnrtrenner, Konfig.buchungsnrjahr, Uhr::heute());
+  return g_gezogentext;
 }
 
 bool Buchungsnummerzuruecknehmen(TVerbindung &v) {
@@ -96,4 +98,10 @@ bool Buchungsnummerzuruecknehmen(TVerbindung &v) {
   if (const std::optional<int> stand = Buchungszaehlerlesen(v))
     Konfig.buchungsnr = *stand;
   return false;
+}
+
+bool Buchungsnummerzuruecknehmen(TVerbindung &v, const QString &buchungsnr) {
+  if (!g_gezogen || buchungsnr.isEmpty() || buchungsnr != g_gezogentext)
+    return false;
+  return Buchungsnummerzuruecknehmen(v);
 }

@@ -29,3 +29,6 @@ QString Buchungsnummererzeugen(TVerbindung &verbindung, bool ziehen);
 // Gives back the number this workstation drew last (once), when no later number was drawn.
 // True when the counter went back.
 bool Buchungsnummerzuruecknehmen(TVerbindung &verbindung);
+// The same for a cancelled new tour: only when its booking number is the one this workstation
+// drew last, so that a number that belongs to another tour is never given out again.
+bool Buchungsnummerzuruecknehmen(TVerbindung &verbindung, const QString &buchungsnr);

@@ -46,17 +46,6 @@ void historieschreiben(TVerbindung &v, const TFuehrungsvorgaben &vorgaben, int d
                           QString::number(neu), vorgaben.benutzername);
 }
 
-// The yes/no columns of the tour table (TINYINT(1)).
-bool jaNeinSpalten(TVerbindung &v, QStringList &spalten) {
-  QSqlQuery q = v.neueAbfrage();
-  if (!v.ausfuehren(q, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                                      "AND TABLE_NAME = 'fuehrungen' AND COLUMN_TYPE = 'tinyint(1)'")))
-    return false;
-  while (q.next())
-    spalten << q.value(0).toString();
-  return true;
-}
-
 // The derived fee and total price of a new or changed row. False when the guide or topic could
 // not be read: a fee or price of 0 must not be stored for it.
 bool honorarsetzen(TVerbindung &v, TDatensatz &f, const TFuehrungsvorgaben &vorgaben) {
@@ -138,6 +127,16 @@ int kopieren(TVerbindung &v, TTabelle &fuehrungen, const QStringList &jaNein, in
 
 } // namespace
 
+bool Fuehrungsjaneinspalten(TVerbindung &v, QStringList &spalten) {
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                      "AND TABLE_NAME = 'fuehrungen' AND COLUMN_TYPE = 'tinyint(1)'")))
+    return false;
+  while (q.next())
+    spalten << q.value(0).toString();
+  return true;
+}
+
 TFuehrungsvorgaben FuehrungsvorgabenausKonfig() {
   TFuehrungsvorgaben v;
   v.benutzernr = Konfig.Benutzernr;
@@ -171,7 +170,7 @@ int Fuehrungkopieren(TVerbindung &v, int quelle, const QDateTime &von, const QDa
     TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
     QStringList jaNein;
     TTransaktion transaktion(v);
-    if (transaktion.ok() && fuehrungen.oeffnen() && jaNeinSpalten(v, jaNein)) {
+    if (transaktion.ok() && fuehrungen.oeffnen() && Fuehrungsjaneinspalten(v, jaNein)) {
       ergebnis = kopieren(v, fuehrungen, jaNein, quelle, von, bis, vorgaben);
       if (ergebnis >= 0 && !transaktion.bestaetigen())
         ergebnis = -2;
@@ -195,7 +194,7 @@ QList<int> Fuehrungserieeintragen(TVerbindung &v, int quelle, const QList<QDate>
     TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
     QStringList jaNein;
     TTransaktion transaktion(v);
-    if (transaktion.ok() && fuehrungen.oeffnen() && jaNeinSpalten(v, jaNein)) {
+    if (transaktion.ok() && fuehrungen.oeffnen() && Fuehrungsjaneinspalten(v, jaNein)) {
       const std::optional<TDatensatz> q = fuehrungen.finden(quelle);
       ok = fuehrungen.letzterFehler().isEmpty();
       weg = ok && !q;

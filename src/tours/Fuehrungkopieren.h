@@ -28,6 +28,10 @@ struct TFuehrungsvorgaben {
   std::function<void(int fuehrung)> spaltenaktualisieren;
 };
 TFuehrungsvorgaben FuehrungsvorgabenausKonfig();
+
+// The yes/no columns of the tour table (TINYINT(1)), which a new tour stores as 0 where it
+// leaves them empty. False when they could not be read.
+bool Fuehrungsjaneinspalten(TVerbindung &verbindung, QStringList &spalten);
 // The same with the derived columns (Fuehrungsspaltenaktualisieren) recomputed on that connection.
 TFuehrungsvorgaben FuehrungsvorgabenausKonfig(TVerbindung &verbindung);
 

@@ -92,9 +92,12 @@ QString Gruppennameermitteln(TVerbindung &v, int gruppe) {
   if (z.isEmpty())
     return {};
   const TDatensatz &g = z.first();
-  if (g.alsBool(QStringLiteral("institution")))
-    return g.alsText(QStringLiteral("organisation"));
-  return Namevornamebilden(g.alsText(QStringLiteral("name")), g.alsText(QStringLiteral("vorname")));
+  return Gruppennamebilden(g.alsBool(QStringLiteral("institution")), g.alsText(QStringLiteral("organisation")),
+                           g.alsText(QStringLiteral("name")), g.alsText(QStringLiteral("vorname")));
+}
+
+QString Gruppennamebilden(bool institution, const QString &organisation, const QString &name, const QString &vorname) {
+  return institution ? organisation : Namevornamebilden(name, vorname);
 }
 
 bool Treffpunktermitteln(TVerbindung &v, int treffpunkt, QString &text) {

@@ -31,6 +31,8 @@ QString Guidenameermitteln(TVerbindung &verbindung, int guide, bool kurz);
 QString Fuehrungsguidesermitteln(TVerbindung &verbindung, const TDatensatz &fuehrung, bool kurz);
 // organisation of an institution, else "Name, Vorname"; empty when not found.
 QString Gruppennameermitteln(TVerbindung &verbindung, int gruppe);
+// The same from the address's values (for rows that a query already joined).
+QString Gruppennamebilden(bool institution, const QString &organisation, const QString &name, const QString &vorname);
 // The meeting point's name into text; text stays as it was when the key is not found (false).
 bool Treffpunktermitteln(TVerbindung &verbindung, int treffpunkt, QString &text);
 // True when the guide is an additional guide of the tour (a guidefuehrungen row).
@@ -83,7 +85,9 @@ bool Planungoeffnen(const QDate &tag);
 
 // The tour booking form registers itself here, so that the windows that open it (tour list,
 // planner, reservations, reminders, day overview) need not know it. The form is opened on a
-// tour's key; neu says the caller has just created the tour, so a cancel removes it again.
+// tour's key; neu says the caller has just created the tour (and drawn its booking number): when
+// the user cancels it, the form itself removes the tour with the rows that exist only for it and
+// gives the number back if no later one was drawn; the caller does nothing more than re-query.
 // Until a form is registered Fuehrungsformularoeffnen does nothing and the callers keep their
 // buttons disabled.
 struct TFuehrungsformularergebnis {

@@ -128,7 +128,24 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
   return ok;
 }
 
-bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) {
+namespace {
+
+// Removes a room booking that still exists with the rows that exist only for it, inside the
+// caller's transaction. False when a statement failed.
+bool Buchungentfernen(TVerbindung &v, int raum) {
+  if (raum <= 0)
+    return true;
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT 1 FROM raumbelegungen WHERE zaehler = ? FOR UPDATE"), {raum}))
+    return false;
+  if (!q.next())
+    return true;
+  return Raumbelegungenloeschen(v, {raum});
+}
+
+// Removes a booking of a tour: the tour's main booking (raum < 0) or the one given. The tour's
+// raumbelegungszaehler is emptied when it named the booking.
+bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum) {
   if (!Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben))
     return false;
   QString meldung = kFehler;
@@ -143,16 +160,11 @@ bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) {
         ok = false;
         meldung = TTabelle::meldungGeloescht();
       }
-      const int raum = ok ? q.value(0).toInt() : 0;
-      bool vorhanden = false;
-      if (ok && raum > 0) {
-        ok = v.ausfuehren(q, QStringLiteral("SELECT 1 FROM raumbelegungen WHERE zaehler = ? FOR UPDATE"), {raum});
-        vorhanden = ok && q.next();
-      }
-      if (vorhanden) {
-        ok = Raumbelegungenloeschen(v, {raum});
-      }
-      ok = ok && v.aendern(QStringLiteral("UPDATE fuehrungen SET raumbelegungszaehler = NULL WHERE zaehler = ?"), {fuehrung}) >= 0;
+      const int haupt = ok ? q.value(0).toInt() : 0;
+      const int entfernen = raum < 0 ? haupt : raum;
+      ok = ok && Buchungentfernen(v, entfernen);
+      if (ok && (raum < 0 || (haupt > 0 && haupt == raum)))
+        ok = v.aendern(QStringLiteral("UPDATE fuehrungen SET raumbelegungszaehler = NULL WHERE zaehler = ?"), {fuehrung}) >= 0;
       ok = ok && transaktion.bestaetigen();
     }
   }
@@ -160,6 +172,12 @@ bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) {
     Meldungen::hinweis(meldung);
   return ok;
 }
+
+} // namespace
+
+bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) { return Raumbuchungentfernen(v, fuehrung, -1); }
+
+bool Raumbuchungloeschen(TVerbindung &v, int fuehrung, int raum) { return Raumbuchungentfernen(v, fuehrung, qMax(0, raum)); }
 
 bool Raumbelegungenloeschen(TVerbindung &v, const QList<int> &buchungen) {
   TTransaktion transaktion(v);

@@ -36,6 +36,11 @@ bool Raumserieaendern(TVerbindung &verbindung, int quelle, int serienzaehler);
 // Removes the main room booking of a tour (with its link rows and devices) and empties the tour's
 // raumbelegungszaehler. False when the tour is not found or a write failed (reported).
 bool Fuehrungsraumbuchungloeschen(TVerbindung &verbindung, int fuehrung);
+// Removes one room booking of a tour with its link rows and devices, all in one transaction; when
+// it is the tour's main booking the tour's raumbelegungszaehler is emptied. A booking that is
+// gone already leaves its link rows as they are. Both need the tour write right ("Sie haben
+// keine Schreibrechte."). False when the tour is gone or a write failed (reported).
+bool Raumbuchungloeschen(TVerbindung &verbindung, int fuehrung, int raumbuchung);
 
 // Deletes room bookings with the rows that exist only for them (their devices, technical
 // orders and tour links) and empties raumbelegungszaehler of every tour that names one of

@@ -275,6 +275,45 @@ private slots:
     QCOMPARE(neu.grid1->anwendungen, 1);
   }
 
+  void kennwortfelderWerdenNieGespeichert_data() {
+    QTest::addColumn<int>("modus");
+    QTest::newRow("Password") << int(QLineEdit::Password);
+    QTest::newRow("PasswordEchoOnEdit") << int(QLineEdit::PasswordEchoOnEdit);
+    QTest::newRow("NoEcho") << int(QLineEdit::NoEcho);
+  }
+  void kennwortfelderWerdenNieGespeichert() {
+    QFETCH(int, modus);
+    const QString schluessel = "\\SOFTWARE\\Torvelde-Software\\velmor\\Fuehrungsliste\\Geheim";
+    {
+      // What an older version stored for the field.
+      TRegistry r;
+      QVERIFY(r.OpenKey(schluessel, true));
+      r.WriteString("Text", "altes Kennwort");
+      r.CloseKey();
+    }
+    {
+      Testfenster f;
+      werteSetzen(f);
+      f.geheim->setEchoMode(QLineEdit::EchoMode(modus));
+      f.geheim->setText("Geheim123");
+      QVERIFY(Formulareinstellungenspeichern(&f.fenster, "name", "Basis", nullptr, true));
+    }
+    QFile datei(TRegistry::dateiname());
+    QVERIFY(datei.open(QIODevice::ReadOnly));
+    const QByteArray gespeichert = datei.readAll();
+    QVERIFY(!gespeichert.contains("Geheim123"));
+    QVERIFY(!gespeichert.contains("altes Kennwort"));
+    QVERIFY(!TRegistry().KeyExists(schluessel));
+    QVERIFY(TRegistry().KeyExists("\\SOFTWARE\\Torvelde-Software\\velmor\\Fuehrungsliste\\Filteredit"));
+
+    Testfenster neu;
+    neu.geheim->setEchoMode(QLineEdit::EchoMode(modus));
+    QString sortierung;
+    QVERIFY(Formulareinstellungenladen(&neu.fenster, sortierung));
+    QCOMPARE(neu.geheim->text(), QString("vorgabe"));
+    QCOMPARE(neu.ort->text(), QString("Köln"));
+  }
+
   void spaltenReihenfolgeUndVersteckteSpalte() {
     QStringList gespeichert;
     {

@@ -244,6 +244,30 @@ private slots:
     QVERIFY(!eineSeite.contains("scale="));
   }
 
+  // The PDF through LibreOffice replaces an older export in one step and leaves no temporary file.
+  void pdfUeberExcelErsetztDieAlteDatei() {
+    WERKZEUG("soffice");
+    WERKZEUG("pdftotext");
+    TTMSFalkonGrid g;
+    g.setColCount(2);
+    g.setRowCount(2);
+    g.setCells(0, 0, "Gruppe");
+    g.setCells(0, 1, "Nord");
+    QDir ordner(m_dir.filePath("pdfexport"));
+    QVERIFY(ordner.mkpath("."));
+    const QString datei = ordner.filePath("liste.pdf");
+    {
+      QFile alt(datei);
+      QVERIFY(alt.open(QIODevice::WriteOnly));
+      alt.write("alte Liste");
+    }
+    QString fehler;
+    QVERIFY2(g.SaveASXLS(datei, {}, true, true, &fehler), qPrintable(fehler));
+    const QString text = Dokumentpruefung::pdfText(datei);
+    QVERIFY2(text.contains("Gruppe") && text.contains("Nord"), qPrintable(text));
+    QCOMPARE(ordner.entryList(QDir::Files | QDir::Hidden), QStringList{"liste.pdf"});
+  }
+
   void excelExportMitFalscherZahlSchreibtNichts() {
     TTMSFalkonGrid g;
     g.setColCount(2);

@@ -6,6 +6,7 @@
 #include "platform/Uhr.h"
 
 #include <QListWidget>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
 #include <algorithm>
@@ -379,6 +380,49 @@ private slots:
     // Unknown sort columns are left out; every known one runs descending.
     QCOMPARE(m_d->SQLFuehrungen.wert(0, "zaehler").toInt(), 34);
     QCOMPARE(m_d->SQLFuehrungen.wert(1, "zaehler").toInt(), 33);
+  }
+
+  // The list sorts across tour and group: the wide joined rows must not be sorted in a
+  // temporary table (it leaves memory from a few hundred rows on, here from a few).
+  void sortierteListeOhneTemporaereDatei() {
+    QVERIFY(m_db->sqlLaden(QStringLiteral(
+        "INSERT INTO gruppen (zaehler, name, ansprechpartner, bemerkungen, tabu) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+        "SELECT 900 + i, CONCAT('Gruppe ', LPAD(31 - i, 2, '0')), 'AP', REPEAT('x', 3000), CONCAT('tabu ', i) FROM n;"
+        "INSERT INTO fuehrungen (zaehler, themennr, gruppennr, von, bis, bemerkungen) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+        "SELECT 900 + i, 1, 900 + i, '2024-08-01 10:00', '2024-08-01 11:00', CONCAT('Bemerkung ', i) FROM n;")));
+    TVerbindung &v = m_d->Connection;
+    QVERIFY(v.aendern(QStringLiteral("SET SESSION tmp_memory_table_size = 65536")) >= 0);
+    const auto plattentabellen = [&v] {
+      return v.einzelwert(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                         "WHERE VARIABLE_NAME = 'CREATED_TMP_DISK_TABLES'")).toInt();
+    };
+    // The fixture is wide enough: the rows sorted as they are go to disk.
+    int vorher = plattentabellen();
+    QSqlQuery breit = v.neueAbfrage();
+    QVERIFY(v.ausfuehren(breit, QStringLiteral("SELECT * FROM fuehrungen LEFT JOIN gruppen ON fuehrungen.gruppennr = gruppen.zaehler "
+                                               "WHERE fuehrungen.zaehler > 900 ORDER BY fuehrungen.von, gruppen.name")));
+    breit.finish();
+    QCOMPARE(plattentabellen(), vorher + 1);
+
+    TFuehrungsfilter f = tage(QDate(2024, 8, 1), QDate(2024, 8, 1));
+    f.aktuellesortierung = QStringLiteral("von, name, ansprechpartner, fuehrungen.zaehler");
+    for (const bool aufsteigend : {true, false}) {
+      f.sortasc = aufsteigend;
+      vorher = plattentabellen();
+      QVERIFY(m_d->Fuehrungenanzeigen(f));
+      QCOMPARE(plattentabellen(), vorher);
+      TGemeinsameAbfrage &t = m_d->SQLFuehrungen;
+      QCOMPARE(t.anzahl(), 30);
+      for (int z = 0; z < 30; ++z)
+        QCOMPARE(t.wert(z, "zaehler").toInt(), aufsteigend ? 930 - z : 901 + z);
+      // The long texts are there, each on its own row.
+      QCOMPARE(t.wert(0, "bemerkungen").toString(), QStringLiteral("Bemerkung %1").arg(aufsteigend ? 30 : 1));
+      QCOMPARE(t.wert(0, "bemerkungen_1").toString(), QString(3000, QLatin1Char('x')));
+      QCOMPARE(t.wert(0, "tabu").toString(), QStringLiteral("tabu %1").arg(aufsteigend ? 30 : 1));
+    }
+    QVERIFY(v.aendern(QStringLiteral("SET SESSION tmp_memory_table_size = DEFAULT")) >= 0);
   }
 
   void jederSpaltennameEinmal() {

@@ -1,3 +1,4 @@
+#include "Ohnedateirechte.h"
 #include "Testdatenbank.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
@@ -438,11 +439,37 @@ private slots:
     Konfig.fuehrungsbeginn = 9;
     QVERIFY(!Konfigurationspeichern());
     QCOMPARE(Meldungen::gezeigt().size(), 1);
-    QVERIFY(Meldungen::gezeigt().first().contains("konnten nicht"));
+    // A folder in its place cannot be read either.
+    QVERIFY(Meldungen::gezeigt().first().contains("konnte nicht gelesen werden"));
     QVERIFY(QDir(m_dir.path()).rmdir("config.ini"));
     // The change is still pending and is written at the next attempt.
     QVERIFY(Konfigurationspeichern());
     QCOMPARE(TIniFile(ini()).readString("Fuehrungen", "fuehrungsbeginn"), QString("9"));
+  }
+
+  // A config.ini that cannot be read for a moment must not lose its [SQL] section to the next save.
+  void unlesbareDateiBleibtUnveraendert() {
+    const QByteArray inhalt = "[SQL]\r\nServer=db1\r\nUser=velmor\r\nKennwort=101102103\r\n";
+    schreiben(inhalt);
+    Konfigurationladen();
+    Konfig.fuehrungsbeginn = 9;
+    QVERIFY(QFile::setPermissions(ini(), {}));
+    bool gespeichert = true;
+    {
+      TOhneDateirechte ohne;
+      if (QFile(ini()).open(QIODevice::ReadOnly)) {
+        QFile::setPermissions(ini(), QFile::ReadOwner | QFile::WriteOwner);
+        QSKIP("Die Datei bleibt trotz Rechten 000 lesbar (Rechte des Prozesses).");
+      }
+      gespeichert = Konfigurationspeichern();
+    }
+    QVERIFY(QFile::setPermissions(ini(), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(!gespeichert);
+    QCOMPARE(Meldungen::gezeigt().size(), 1);
+    QVERIFY2(Meldungen::gezeigt().first().startsWith(QString("Die Datei \"%1\" konnte nicht gelesen werden (").arg(ini())),
+             qPrintable(Meldungen::gezeigt().first()));
+    QVERIFY(Meldungen::gezeigt().first().endsWith("Damit keine Einstellung verloren geht, wurde nichts gespeichert."));
+    QCOMPARE(dateiinhalt().toUtf8(), inhalt);
   }
 
   void einrichtungWirdJedesMalGelesen() {

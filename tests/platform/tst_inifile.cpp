@@ -1,7 +1,10 @@
+#include "Ohnedateirechte.h"
 #include "platform/IniFile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 class TestIniFile : public QObject {
   Q_OBJECT
@@ -80,7 +83,68 @@ private slots:
   void fehlendeDatei() {
     TIniFile ini(datei("gibtsnicht.ini"));
     QVERIFY(!ini.geladen());
+    QVERIFY(!ini.lesefehler());
     QCOMPARE(ini.readInteger("a", "b", 14), 14);
+    ini.writeInteger("a", "b", 15);
+    QVERIFY(ini.speichern());  // a missing file is created
+    QCOMPARE(TIniFile(datei("gibtsnicht.ini")).readInteger("a", "b", 14), 15);
+  }
+
+  // The file holds the scrambled database password: owner only, also when it was readable by others before.
+  void gespeichertNurFuerDenBesitzer_data() {
+    QTest::addColumn<bool>("vorhanden");
+    QTest::newRow("neu") << false;
+    QTest::newRow("vorher 0644") << true;
+  }
+  void gespeichertNurFuerDenBesitzer() {
+    QFETCH(bool, vorhanden);
+    const QString name = QStringLiteral("modus%1.ini").arg(vorhanden);
+    if (vorhanden) {
+      schreiben(name, "[SQL]\r\nServer=db1\r\n");
+      QVERIFY(::chmod(QFile::encodeName(datei(name)).constData(), 0644) == 0);
+    }
+    const mode_t alt = ::umask(022);
+    TIniFile ini(datei(name));
+    ini.writeString("SQL", "Kennwort", "123456");
+    const bool ok = ini.speichern();
+    ::umask(alt);
+    QVERIFY(ok);
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(datei(name)).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    // and again on the next save
+    ini.writeString("SQL", "Kennwort", "654321");
+    QVERIFY(ini.speichern());
+    QVERIFY(::stat(QFile::encodeName(datei(name)).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).filter(name).size(), 1);  // no temporary file left
+  }
+
+  // A file that is there but cannot be read is never replaced by the few keys written since.
+  void unlesbareDateiWirdNichtUeberschrieben() {
+    const QByteArray inhalt = "[SQL]\r\nServer=db1\r\nKennwort=123\r\n[global]\r\nlastuser=anna\r\n";
+    schreiben("gesperrt.ini", inhalt);
+    const QByteArray pfad = QFile::encodeName(datei("gesperrt.ini"));
+    QVERIFY(::chmod(pfad.constData(), 0) == 0);
+    bool gespeichert = true;
+    {
+      TOhneDateirechte ohne;
+      if (QFile(datei("gesperrt.ini")).open(QIODevice::ReadOnly)) {
+        ::chmod(pfad.constData(), 0600);
+        QSKIP("Die Datei bleibt trotz Rechten 000 lesbar (Rechte des Prozesses).");
+      }
+      TIniFile ini(datei("gesperrt.ini"));
+      QVERIFY(ini.lesefehler());
+      QVERIFY(!ini.geladen());
+      QVERIFY(!ini.fehler().isEmpty());
+      ini.writeString("global", "lastuser", "bernd");
+      gespeichert = ini.speichern();
+    }
+    QVERIFY(!gespeichert);
+    QVERIFY(::chmod(pfad.constData(), 0600) == 0);
+    QFile f(datei("gesperrt.ini"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), inhalt);
   }
 };
 

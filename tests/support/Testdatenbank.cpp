@@ -1,5 +1,7 @@
 #include "Testdatenbank.h"
 
+#include "core/Tools.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +19,8 @@ Testdatenbank::Testdatenbank(bool mitSeed) {
   QString name = QStringLiteral("t_%1_%2_%3").arg(basis).arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(100000));
   name.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
   m_daten.server = socket();
-  m_daten.benutzer = QStringLiteral("root");
+  // The test server lets in the OS user through the socket, without a password.
+  m_daten.benutzer = Windowsbenutzernameermitteln();
   m_daten.datenbank = name.left(60);
   if (!client({QStringLiteral("-e"), QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(m_daten.datenbank)}, {}))
     return;
@@ -53,7 +56,7 @@ bool Testdatenbank::sqlLaden(const QString &sql) {
 bool Testdatenbank::client(const QStringList &argumente, const QByteArray &eingabe) {
   QProcess p;
   p.setProgram(QStringLiteral("mariadb"));
-  p.setArguments(QStringList{QStringLiteral("--no-defaults"), QStringLiteral("-S"), socket(), QStringLiteral("-uroot"),
+  p.setArguments(QStringList{QStringLiteral("--no-defaults"), QStringLiteral("-S"), socket(), QStringLiteral("-u") + Windowsbenutzernameermitteln(),
                              QStringLiteral("--default-character-set=utf8mb4")} + argumente);
   p.start();
   if (!p.waitForStarted()) {

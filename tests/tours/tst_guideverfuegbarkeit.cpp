@@ -160,6 +160,10 @@ private slots:
                                                 "Sie haben bereits Ihr Interesse für die gewählte Führung gezeigt.",
                                                 "Ihr Interesse an der gewählten Führung wurde gelöscht.",
                                                 "Sie hatten noch kein Interesse an der gewählten Führung gezeigt."}));
+    // Two workstations that both saw no row yet: the second insert is turned away by the index.
+    QCOMPARE(v().aendern("INSERT INTO interesseanfuehrung (fuehrung, guide) VALUES (10, 2)"), 1);
+    QCOMPARE(v().aendern("INSERT INTO interesseanfuehrung (fuehrung, guide) VALUES (10, 2)"), -1);
+    QVERIFY(v().letzterFehlerDoppelt());
   }
 };
 

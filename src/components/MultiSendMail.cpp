@@ -1,0 +1,246 @@
+#include "MultiSendMail.h"
+
+#include "Mailverfassen.h"
+
+#include "core/Datenbanken.h"
+#include "core/Konfiguration.h"
+#include "core/MySQLDatenbankDatenunit.h"
+#include "core/Programmordner.h"
+#include "core/Tools.h"
+#include "core/uEncrypt.h"
+#include "platform/IniFile.h"
+#include "platform/Meldungen.h"
+#include "platform/Tabelle.h"
+#include "platform/Uhr.h"
+
+#include <QFileInfo>
+#include <QTextDocument>
+
+namespace {
+const QString kSMTP = QStringLiteral("SMTP");
+
+bool sieheHtml(const QString &text) {
+  return Qt::mightBeRichText(text) || text.contains(QLatin1String("<br"), Qt::CaseInsensitive);
+}
+
+QString absenderDesNutzers() {
+  TDatenbank *db = Datenbank();
+  if (!db || Konfig.Benutzernr <= 0)
+    return {};
+  return db->Connection.einzelwert(QStringLiteral("SELECT email FROM nutzer WHERE zaehler = ?"), {Konfig.Benutzernr}).toString().trimmed();
+}
+
+void protokollieren(const TMailprotokoll *p) {
+  if (p)
+    Dokumentprotokollieren(p->dateiname, p->text, p->empfaengertext, p->fuehrung, p->empfaenger, p->empfaengertyp);
+}
+
+TMailergebnis mailprogramm(const TMailnachricht &mail, QWidget *fenster) {
+  QString fehler;
+  if (Mailversand::xdgEmailStarten(mail, &fehler))
+    return TMailergebnis::Uebergeben;
+  Meldungen::fehler(fehler, fenster);
+  return TMailergebnis::Fehler;
+}
+}
+
+TSmtpeinstellungen SMTPEinstellungenlesen() {
+  const TIniFile ini(Konfigurationsdatei());
+  TSmtpeinstellungen s;
+  s.server = ini.readString(kSMTP, QStringLiteral("Server")).trimmed();
+  const QString v = ini.readString(kSMTP, QStringLiteral("Verschluesselung"), QStringLiteral("starttls")).trimmed().toLower();
+  s.verschluesselung = v == QLatin1String("keine")  ? TSmtpeinstellungen::Verschluesselung::Keine
+                       : v == QLatin1String("ssl") ? TSmtpeinstellungen::Verschluesselung::SSL
+                                                   : TSmtpeinstellungen::Verschluesselung::StartTLS;
+  s.port = ini.readInteger(kSMTP, QStringLiteral("Port"), s.verschluesselung == TSmtpeinstellungen::Verschluesselung::SSL ? 465 : 587);
+  s.benutzer = ini.readString(kSMTP, QStringLiteral("Benutzer")).trimmed();
+  s.kennwort = Textentschluesseln(ini.readString(kSMTP, QStringLiteral("Kennwort")), Kennwortschluessel(ini));
+  s.absender = ini.readString(kSMTP, QStringLiteral("Absender")).trimmed();
+  if (s.absender.isEmpty())
+    s.absender = absenderDesNutzers();
+  s.absendername = ini.readString(kSMTP, QStringLiteral("Absendername"), Konfig.vollstaendigerbenutzername).trimmed();
+  s.zeitlimitSekunden = qBound(5, ini.readInteger(kSMTP, QStringLiteral("Zeitlimit"), 60), 600);
+  return s;
+}
+
+bool SMTPEinstellungenspeichern(const TSmtpeinstellungen &s) {
+  TIniFile ini(Konfigurationsdatei());
+  ini.writeString(kSMTP, QStringLiteral("Server"), s.server);
+  ini.writeInteger(kSMTP, QStringLiteral("Port"), s.port);
+  ini.writeString(kSMTP, QStringLiteral("Verschluesselung"),
+                  s.verschluesselung == TSmtpeinstellungen::Verschluesselung::Keine ? QStringLiteral("keine")
+                  : s.verschluesselung == TSmtpeinstellungen::Verschluesselung::SSL ? QStringLiteral("ssl")
+                                                                                     : QStringLiteral("starttls"));
+  ini.writeString(kSMTP, QStringLiteral("Benutzer"), s.benutzer);
+  ini.writeString(kSMTP, QStringLiteral("Kennwort"), Textverschluesseln(s.kennwort, Kennwortschluessel(ini)));
+  ini.writeString(kSMTP, QStringLiteral("Absender"), s.absender);
+  ini.writeString(kSMTP, QStringLiteral("Absendername"), s.absendername);
+  if (!ini.speichern()) {
+    Meldungen::fehler(QStringLiteral("Die Datei config.ini konnte nicht geschrieben werden."));
+    return false;
+  }
+  return true;
+}
+
+TMailergebnis Mailsenden(const QString &empfaenger, const QString &betreff, const QString &text, const QString &trenner, bool bcc,
+                         const QStringList *anhaenge, QWidget *fenster, const TMailprotokoll *protokoll) {
+  TMailnachricht m;
+  const QStringList liste = Mailversand::empfaengerZerlegen(empfaenger, trenner);
+  (bcc ? m.bcc : m.an) = liste;
+  m.betreff = betreff;
+  m.text = text;
+  m.html = sieheHtml(text);
+  if (anhaenge)
+    m.anhaenge = *anhaenge;
+  return Mailsenden(m, anhaenge != nullptr, fenster, protokoll);
+}
+
+TMailergebnis Mailsenden(const TMailnachricht &mail, bool mitAnhangsliste, QWidget *fenster, const TMailprotokoll *protokoll) {
+  TMailnachricht m = mail;
+  m.betreff.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  TMailergebnis e;
+  if (Konfig.mailsviashellsenden && !mitAnhangsliste) {
+    e = Webadresseoeffnen(Mailversand::mailtoLink(m).toString(QUrl::FullyEncoded), fenster) ? TMailergebnis::Uebergeben
+                                                                                            : TMailergebnis::Fehler;
+  } else if (Konfig.OutlookueberMapi) {
+    e = mailprogramm(m, fenster);
+  } else {
+    const TSmtpeinstellungen server = SMTPEinstellungenlesen();
+    if (!server.vollstaendig()) {
+      // No mail server set up: the desktop's mail program takes the mail.
+      e = mailprogramm(m, fenster);
+    } else {
+      TMailverfassen verfassen(m, server, fenster);
+      verfassen.exec();
+      e = verfassen.gesendet ? TMailergebnis::Gesendet : TMailergebnis::Abgebrochen;
+      if (verfassen.gesendet && protokoll) {
+        // What went out, as the user may have changed it.
+        TMailprotokoll p = *protokoll;
+        const TMailnachricht gesendet = verfassen.nachricht();
+        if (!p.text.isEmpty())
+          p.text = gesendet.text;
+        if (p.dateiname == mail.betreff)
+          p.dateiname = gesendet.betreff;
+        protokollieren(&p);
+        return e;
+      }
+    }
+  }
+  if (e == TMailergebnis::Gesendet || e == TMailergebnis::Uebergeben)
+    protokollieren(protokoll);
+  return e;
+}
+
+QString ReadMailKey(int praefix, int index, const QStringList &liste) {
+  static const char *const praefixe[] = {"to", "cc", "bcc"};
+  if (praefix < 1 || praefix > 3)
+    return {};
+  const QString schluessel = QLatin1String(praefixe[praefix - 1]) + QString::number(index);
+  for (const QString &z : liste) {
+    const qsizetype gleich = z.indexOf(QLatin1Char('='));
+    if (gleich > 0 && z.left(gleich).compare(schluessel, Qt::CaseInsensitive) == 0)
+      return z.mid(gleich + 1);
+  }
+  return {};
+}
+
+namespace {
+QString wertVon(const QStringList &liste, const QString &schluessel) {
+  for (const QString &z : liste) {
+    const qsizetype gleich = z.indexOf(QLatin1Char('='));
+    if (gleich > 0 && z.left(gleich).compare(schluessel, Qt::CaseInsensitive) == 0)
+      return z.mid(gleich + 1);
+  }
+  return {};
+}
+
+QStringList reihe(const QStringList &liste, const QString &praefix) {
+  QStringList werte;
+  for (int i = 0;; ++i) {
+    const QString w = wertVon(liste, praefix + QString::number(i));
+    if (w.isEmpty())
+      break;
+    werte << w;
+  }
+  return werte;
+}
+}
+
+int SendMultiMail(QWidget *fenster, const QStringList &liste) {
+  TMailnachricht m;
+  m.an = reihe(liste, QStringLiteral("to"));
+  m.cc = reihe(liste, QStringLiteral("cc"));
+  m.bcc = reihe(liste, QStringLiteral("bcc"));
+  m.betreff = wertVon(liste, QStringLiteral("subject"));
+  m.text = wertVon(liste, QStringLiteral("body"));
+  m.html = sieheHtml(m.text);
+  m.anhaenge = reihe(liste, QStringLiteral("attachment"));
+  QString fehler;
+  if (!Mailversand::xdgEmailStarten(m, &fehler)) {
+    Meldungen::fehler(QStringLiteral("Fehler beim Versuch eMails zu versenden\r") + fehler, fenster);
+    return 2;
+  }
+  return 0;
+}
+
+QStringList Anhaengeermitteln(int themennr, const QString &kategorie) {
+  TDatenbank *db = Datenbank();
+  if (!db)
+    return {};
+  QString thema;
+  if (themennr > 0)
+    thema = db->Connection.einzelwert(QStringLiteral("SELECT thema FROM themen WHERE zaehler = ?"), {themennr}).toString();
+  const QList<TDatensatz> zeilen =
+      db->Connection.zeilen(QStringLiteral("SELECT dateiname, kategorie, thema FROM externedateien ORDER BY zaehler"));
+  QStringList dateien;
+  auto gleich = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+  for (const TDatensatz &z : zeilen) {
+    const QString t = z.alsText(QStringLiteral("thema"));
+    const QString k = z.alsText(QStringLiteral("kategorie"));
+    const bool gewaehlt = (t.isEmpty() && k.isEmpty()) || (kategorie.isEmpty() && !thema.isEmpty() && gleich(t, thema)) ||
+                          (!kategorie.isEmpty() && gleich(k, kategorie) && (thema.isEmpty() || t.isEmpty() || gleich(t, thema)));
+    const QString datei = z.alsText(QStringLiteral("dateiname"));
+    if (gewaehlt && QFileInfo(datei).isFile())
+      dateien << datei;
+  }
+  return dateien;
+}
+
+QString Guidemailadressenermitteln() {
+  TDatenbank *db = Datenbank();
+  if (!db)
+    return {};
+  const QList<TDatensatz> zeilen = db->Connection.zeilen(
+      QStringLiteral("SELECT zaehler, email FROM guides WHERE email IS NOT NULL AND email <> '' "
+                     "AND COALESCE(ausgeschieden, 0) = 0 AND COALESCE(nichtanwesend, 0) = 0 ORDER BY zaehler"));
+  QStringList adressen;
+  for (const TDatensatz &z : zeilen)
+    if (QString::number(z.alsInt(QStringLiteral("zaehler"))) != Konfig.nichtgebuchterGuide.trimmed())
+      adressen << z.alsText(QStringLiteral("email"));
+  return adressen.join(QStringLiteral("; "));
+}
+
+bool Dokumentprotokollieren(const QString &dateiname, const QString &text, const QString &empfaengertext, int fuehrung, int empfaenger,
+                            const QString &empfaengertyp) {
+  TDatenbank *db = Datenbank();
+  if (!db)
+    return false;
+  TTabelle tabelle(db->Connection, QStringLiteral("dokumentegesendet"), QStringLiteral("uid"));
+  TDatensatz z;
+  if (tabelle.oeffnen()) {
+    z = tabelle.neuerDatensatz();
+    z.setzen(QStringLiteral("gesendetam"), Uhr::jetzt());
+    z.setzen(QStringLiteral("dateiname"), dateiname);
+    z.setzen(QStringLiteral("dateityp"), text.isEmpty() ? QStringLiteral("Datei") : QStringLiteral("E-Mail"));
+    z.setzen(QStringLiteral("benutzer"), Konfig.Benutzername);
+    z.setzen(QStringLiteral("empfaenger"), empfaenger);
+    z.setzen(QStringLiteral("fuehrung"), fuehrung);
+    z.setzen(QStringLiteral("empfengertyp"), empfaengertyp);
+    z.setzen(QStringLiteral("empfaengertext"), empfaengertext);
+    z.setzen(QStringLiteral("text"), text);
+    if (tabelle.einfuegen(z).isValid())
+      return true;
+  }
+  Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + tabelle.letzterFehler());
+  return false;
+}

@@ -1,0 +1,141 @@
+#include "Office.h"
+
+#include "core/Konfiguration.h"
+#include "core/Tools.h"
+#include "platform/LibreOffice.h"
+#include "platform/Mailversand.h"
+#include "platform/Meldungen.h"
+#include "platform/Tabellendatei.h"
+#include "platform/Textdokument.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+
+QString Wordvorlagenordner() { return Vorlagenverzeichnisermitteln({}, true) + QStringLiteral("Wordvorlagen/"); }
+QString Excelvorlagenordner() { return Vorlagenverzeichnisermitteln({}, true) + QStringLiteral("Excelvorlagen/"); }
+QString Formularordner(const QString &modul) {
+  return Vorlagenverzeichnisermitteln({}, true) + QStringLiteral("Formulare/") + Dateinamenteilbereinigen(modul) + QLatin1Char('/');
+}
+
+QString Briefzwischenordner() {
+  QString basis = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+  const QString ordner = basis + QStringLiteral("/velmor-briefe-") + Dateinamenteilbereinigen(Windowsbenutzernameermitteln());
+  QDir().mkpath(ordner);
+  QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return ordner + QLatin1Char('/');
+}
+
+namespace {
+bool altesTextformat(const QString &endung) {
+  return endung == QLatin1String("doc") || endung == QLatin1String("dot") || endung == QLatin1String("rtf");
+}
+bool altesTabellenformat(const QString &endung) { return endung == QLatin1String("xls") || endung == QLatin1String("xlt"); }
+}
+
+QString Vorlagebereitstellen(const QString &vorlage, QWidget *fenster) {
+  const QFileInfo info(vorlage);
+  if (vorlage.isEmpty() || !info.isFile()) {
+    Meldungen::hinweis(QStringLiteral("Die Vorlage \"%1\" wurde nicht gefunden.").arg(QDir::toNativeSeparators(vorlage)), fenster);
+    return {};
+  }
+  const QString endung = info.suffix().toLower();
+  const bool text = altesTextformat(endung);
+  if (!text && !altesTabellenformat(endung))
+    return vorlage;
+  const QString neueEndung = text ? QStringLiteral("docx") : QStringLiteral("xlsx");
+  const QString neu = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') + neueEndung;
+  if (QFileInfo(neu).isFile())
+    return neu;
+  // Converted in a private folder and copied next to the template, so nothing half-written lands there.
+  QTemporaryDir arbeit;
+  QString fehler;
+  const QString format = text ? QStringLiteral("docx:MS Word 2007 XML") : QStringLiteral("xlsx:Calc MS Excel 2007 XML");
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const QString ergebnis = arbeit.isValid() ? LibreOffice::konvertieren(vorlage, format, arbeit.path(), &fehler) : QString();
+  QApplication::restoreOverrideCursor();
+  if (ergebnis.isEmpty()) {
+    Meldungen::fehler(QStringLiteral("Die Vorlage \"%1\" liegt im alten Format vor und konnte nicht umgewandelt werden.\r%2")
+                          .arg(info.fileName(), fehler),
+                      fenster);
+    return {};
+  }
+  if (!QFile::copy(ergebnis, neu)) {
+    // A read-only template folder: the converted copy serves from the private folder this once.
+    const QString ersatz = Briefzwischenordner() + QFileInfo(neu).fileName();
+    QFile::remove(ersatz);
+    QFile::copy(ergebnis, ersatz);
+    Meldungen::hinweis(QStringLiteral("Die Vorlage \"%1\" liegt im alten Format vor. Sie wurde für diesen Brief in das Format "
+                                      ".%2 umgewandelt; im Vorlagenordner konnte die umgewandelte Vorlage nicht gespeichert werden.")
+                           .arg(info.fileName(), neueEndung),
+                       fenster);
+    return ersatz;
+  }
+  Meldungen::hinweis(QStringLiteral("Die Vorlage \"%1\" lag im alten Format vor und wurde einmalig in \"%2\" umgewandelt.\r"
+                                    "Bitte bearbeiten Sie künftig die neue Datei.")
+                         .arg(info.fileName(), QFileInfo(neu).fileName()),
+                     fenster);
+  return neu;
+}
+
+QString Dokumentziel(int fuehrung, const QString &vorlage, const QString &endung, bool imDokumentordner) {
+  const QString name = QFileInfo(vorlage).completeBaseName();
+  if (imDokumentordner && fuehrung > 0) {
+    const QString basis = Dokumentdateinamebilden(fuehrung, name);
+    return basis.isEmpty() ? QString() : basis + endung;
+  }
+  const QString ordner = Briefzwischenordner();
+  QString kandidat = ordner + Dateinamenteilbereinigen(name) + endung;
+  for (int n = 1; QFileInfo::exists(kandidat); ++n)
+    kandidat = ordner + Dateinamenteilbereinigen(name) + QLatin1Char('_') + QString::number(n) + endung;
+  return kandidat;
+}
+
+bool Worddokumentoeffnen(const QString &pfad, QWidget *fenster) {
+  if (pfad.isEmpty())
+    return false;
+  QStringList ordner{Vorlagenverzeichnisermitteln({}, true), Briefzwischenordner()};
+  if (!Konfig.wordformularspeicherpfad.trimmed().isEmpty())
+    ordner << QString(Konfig.wordformularspeicherpfad).replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return Dateioeffnen(pfad, ordner, fenster);
+}
+
+bool Mailverknuepfungoeffnen(const QString &betreff, const QString &text, const QString &empfaenger, QWidget *fenster) {
+  TMailnachricht m;
+  QString e = empfaenger;
+  e.replace(QLatin1Char(','), QLatin1Char(';'));
+  m.an = Mailversand::empfaengerZerlegen(e, QStringLiteral(";"));
+  m.betreff = betreff;
+  m.text = text;
+  return Webadresseoeffnen(Mailversand::mailtoLink(m).toString(QUrl::FullyEncoded), fenster);
+}
+
+QString Excelvorlagefuellen(const QString &name, const QString &ansprechpartner, const QString &strasse, const QString &ort,
+                            const QString &fuehrungsdatum, const QString &vorlage, int fuehrung, QWidget *fenster) {
+  if (vorlage.isEmpty())
+    return {};
+  const QString quelle = Vorlagebereitstellen(vorlage, fenster);
+  if (quelle.isEmpty())
+    return {};
+  const QString ziel = Dokumentziel(fuehrung, quelle, QStringLiteral(".xlsx"), !Konfig.wordformularspeicherpfad.trimmed().isEmpty());
+  if (ziel.isEmpty())
+    return {};
+  QList<QPair<QString, QString>> zellen;
+  if (!name.isEmpty()) {
+    const TExcelCell &z = Konfig.Excelzellen;
+    for (const auto &[zelle, wert] : {qMakePair(z.Name, name), qMakePair(z.Ansprechpartner, ansprechpartner), qMakePair(z.Strasse, strasse),
+                                      qMakePair(z.Ort, ort), qMakePair(z.Fuehrungsdatum, fuehrungsdatum)})
+      if (!zelle.trimmed().isEmpty() && !wert.isEmpty())
+        zellen.append({zelle, wert});
+  }
+  QString fehler;
+  if (!Tabellendatei::xlsxZellenSchreiben(quelle, ziel, zellen, &fehler)) {
+    Meldungen::fehler(QStringLiteral("Das Excel-Dokument konnte nicht erstellt werden.\r") + fehler, fenster);
+    return {};
+  }
+  Worddokumentoeffnen(ziel, fenster);
+  return ziel;
+}

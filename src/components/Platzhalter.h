@@ -1,0 +1,51 @@
+#pragma once
+#include "platform/Datensatz.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class TVerbindung;
+
+// The placeholder list: named values of one tour or one address that letters, mails and
+// exports put in where a template writes "<name>".
+
+struct TTupel {
+  QString name;
+  QString wert;
+};
+using TPlatzhalterliste = QList<TTupel>;
+
+// Where a value goes: as it is, into HTML (mail bodies) or into a mailto link.
+enum class TMaskierung { Keine, Html, Url };
+
+// Builds the list for the tour with this key (tabelle "fuehrungen", "sqlfuehrungen",
+// "fuehrungenansprechpartner", "gruppenmaske" or empty: the kind of letter head), or with
+// tabelle "sqlgruppen" for the address with this key. guide: the guide whose data fill the
+// "angefragterGuide_" placeholders (0: none). nullopt when the tour or address is not found
+// (nothing is built; the caller tells the user). A failed query is reported.
+std::optional<TPlatzhalterliste> Platzhalterlisteerstellen(int schluessel, const QString &tabelle, int guide);
+std::optional<TPlatzhalterliste> Platzhalterlisteerstellen(TVerbindung &verbindung, int schluessel, const QString &tabelle,
+                                                           int guide);
+
+// The row of a tour as the tour list shows it (the list's statement for the days around its
+// start, cancelled tours and hidden topics included). nullopt when it is not found or a query
+// failed (reported).
+std::optional<TDatensatz> Fuehrungslistenzeile(TVerbindung &verbindung, int fuehrung);
+
+// Replaces every "<name>" of the text by the value of the first entry of that name (letter
+// case counts) in one pass: inserted values are not searched again. Names not in the list
+// stay as they are. Values are escaped for where they go.
+QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text, TMaskierung maskierung = TMaskierung::Keine);
+
+// The value of the first entry of that name (letter case counts, or not with ohneGross).
+std::optional<QString> Platzhalterwert(const TPlatzhalterliste &liste, const QString &name, bool ohneGrossklein = false);
+
+// A database value in the standard text form of the placeholders: dates "dd.mm.yyyy" (with
+// " hh:mm:ss" when the time is not midnight), times "hh:mm:ss", yes/no "Wahr"/"Falsch",
+// numbers in their shortest form with a decimal comma, NULL empty.
+QString Standardtextform(const QVariant &wert);
+// A number with exactly two decimals and a decimal comma ("1234,50").
+QString Zweinachkommastellen(double zahl);

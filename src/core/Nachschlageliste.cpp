@@ -1,0 +1,452 @@
+#include "Nachschlageliste.h"
+
+#include "Listenpflege.h"
+#include "Tools.h"
+#include "platform/Abfragemodell.h"
+#include "platform/Dateidialog.h"
+#include "platform/Meldungen.h"
+#include "platform/Tabelle.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void schreibfehler(const QString &grund, QWidget *eltern) {
+  Meldungen::fehler(grund.isEmpty() ? QStringLiteral("Fehlerhafte SQL-Abfrage.") : QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + grund,
+                    eltern);
+}
+
+QString bearbeitungstext(const QVariant &wert, TNachschlagespalte::Art art) {
+  if (wert.isNull())
+    return {};
+  switch (art) {
+  case TNachschlagespalte::Text:
+    return wert.toString();
+  case TNachschlagespalte::Datum:
+    return wert.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+  default:
+    return anzeigetext(wert);
+  }
+}
+
+// A file name: a read-only field and "..." that asks for a file.
+class TDateifeld : public QWidget {
+public:
+  explicit TDateifeld(QWidget *eltern) : QWidget(eltern) {
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    feld = new QLineEdit(this);
+    feld->setReadOnly(true);
+    auto *knopf = new QToolButton(this);
+    knopf->setText(QStringLiteral("..."));
+    l->addWidget(feld, 1);
+    l->addWidget(knopf);
+    setFocusProxy(feld);
+    QObject::connect(knopf, &QToolButton::clicked, this, [this] {
+      const QString datei = Dateidialog::oeffnen(this, QStringLiteral("alle Dateien (*)"));
+      if (!datei.isEmpty())
+        feld->setText(datei);
+    });
+  }
+  QLineEdit *feld;
+};
+
+class TNachschlagedelegat : public QStyledItemDelegate {
+public:
+  TNachschlagedelegat(TNachschlageliste *liste) : QStyledItemDelegate(liste), m_liste(liste) {}
+
+  QWidget *createEditor(QWidget *eltern, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    const TNachschlagespalte &s = m_liste->spalten().at(index.column());
+    if (s.dateiwahl)
+      return new TDateifeld(eltern);
+    if (s.auswahl) {
+      auto *box = new QComboBox(eltern);
+      box->setEditable(!s.nurAuswahl);
+      box->addItems(s.auswahl());
+      return box;
+    }
+    QWidget *w = QStyledItemDelegate::createEditor(eltern, option, index);
+    if (auto *e = qobject_cast<QLineEdit *>(w)) {
+      const int breite = m_liste->tabelle().breite(s.feld);
+      if (s.art == TNachschlagespalte::Text && breite > 0)
+        e->setMaxLength(breite);
+    }
+    return w;
+  }
+
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto *d = dynamic_cast<TDateifeld *>(editor)) {
+      d->feld->setText(text);
+    } else if (auto *box = qobject_cast<QComboBox *>(editor)) {
+      const int i = box->findText(text, Qt::MatchFixedString);
+      if (i >= 0)
+        box->setCurrentIndex(i);
+      else if (box->isEditable())
+        box->setEditText(text);
+      else
+        box->setCurrentIndex(-1);
+    } else {
+      QStyledItemDelegate::setEditorData(editor, index);
+    }
+  }
+
+  void setModelData(QWidget *editor, QAbstractItemModel *modell, const QModelIndex &index) const override {
+    if (auto *d = dynamic_cast<TDateifeld *>(editor))
+      modell->setData(index, d->feld->text());
+    else if (auto *box = qobject_cast<QComboBox *>(editor))
+      modell->setData(index, box->currentText());
+    else
+      QStyledItemDelegate::setModelData(editor, modell, index);
+  }
+
+private:
+  TNachschlageliste *m_liste;
+};
+
+} // namespace
+
+// --- Model -----------------------------------------------------------------------------------
+
+TNachschlagemodell::TNachschlagemodell(TNachschlageliste *liste) : QAbstractTableModel(liste), m_liste(liste) {}
+
+int TNachschlagemodell::rowCount(const QModelIndex &eltern) const { return eltern.isValid() ? 0 : m_zeilen.size(); }
+
+int TNachschlagemodell::columnCount(const QModelIndex &eltern) const { return eltern.isValid() ? 0 : m_liste->spalten().size(); }
+
+QVariant TNachschlagemodell::data(const QModelIndex &index, int rolle) const {
+  if (!index.isValid() || index.row() >= m_zeilen.size())
+    return {};
+  const TNachschlagespalte &s = m_liste->spalten().at(index.column());
+  const TDatensatz &z = m_zeilen.at(index.row());
+  const QVariant wert = z.wert(s.feld);
+  switch (rolle) {
+  case Qt::DisplayRole:
+    if (s.art == TNachschlagespalte::Farbe)
+      return {};
+    if (s.art == TNachschlagespalte::Wahr)
+      return s.wahrtext.isEmpty() ? QVariant() : QVariant(z.alsBool(s.feld) ? s.wahrtext : s.falschtext);
+    return anzeigetext(wert);
+  case Qt::EditRole:
+    return bearbeitungstext(wert, s.art);
+  case Qt::CheckStateRole:
+    if (s.art == TNachschlagespalte::Wahr)
+      return z.alsBool(s.feld) ? Qt::Checked : Qt::Unchecked;
+    return {};
+  case Qt::BackgroundRole:
+    if (m_liste->Zeilenfarbe) {
+      const QColor farbe = m_liste->Zeilenfarbe(z);
+      if (farbe.isValid())
+        return farbe;
+    }
+    return {};
+  case Qt::TextAlignmentRole:
+    if (s.art == TNachschlagespalte::Zahl || s.art == TNachschlagespalte::Ganzzahl)
+      return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+  default:
+    return {};
+  }
+}
+
+QVariant TNachschlagemodell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const {
+  if (richtung != Qt::Horizontal || rolle != Qt::DisplayRole || abschnitt < 0 || abschnitt >= m_liste->spalten().size())
+    return QAbstractTableModel::headerData(abschnitt, richtung, rolle);
+  const TNachschlagespalte &s = m_liste->spalten().at(abschnitt);
+  return s.titel.isEmpty() ? s.feld : s.titel;
+}
+
+Qt::ItemFlags TNachschlagemodell::flags(const QModelIndex &index) const {
+  if (!index.isValid())
+    return Qt::NoItemFlags;
+  const TNachschlagespalte &s = m_liste->spalten().at(index.column());
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (s.art == TNachschlagespalte::Wahr)
+    return f | Qt::ItemIsUserCheckable;
+  if (s.art == TNachschlagespalte::Farbe)
+    return f;
+  return f | Qt::ItemIsEditable;
+}
+
+bool TNachschlagemodell::setData(const QModelIndex &index, const QVariant &wert, int rolle) {
+  if (!index.isValid())
+    return false;
+  const TNachschlagespalte &s = m_liste->spalten().at(index.column());
+  if (rolle == Qt::CheckStateRole && s.art == TNachschlagespalte::Wahr)
+    return m_liste->wertSetzen(index.row(), s.feld, wert.toInt() == Qt::Checked ? 1 : 0);
+  if (rolle == Qt::EditRole)
+    return m_liste->textSetzen(index.row(), s.feld, wert.toString());
+  return false;
+}
+
+// --- List ------------------------------------------------------------------------------------
+
+TNachschlageliste::TNachschlageliste(TTabelle &tabelle, const QList<TNachschlagespalte> &spalten, QWidget *eltern)
+    : QWidget(eltern), m_tabelle(tabelle), m_spalten(spalten) {
+  setObjectName(QStringLiteral("Liste_") + tabelle.name());
+  Werkzeugleiste = new QToolBar(this);
+  Werkzeugleiste->setIconSize(QSize(16, 16));
+  Werkzeugleiste->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  auto knopf = [this](const QString &text, QStyle::StandardPixmap symbol, const QString &name) {
+    auto *k = new QToolButton(Werkzeugleiste);
+    k->setObjectName(name);
+    k->setText(text);
+    k->setToolTip(text);
+    k->setIcon(style()->standardIcon(symbol));
+    k->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Werkzeugleiste->addWidget(k);
+    return k;
+  };
+  Einfuegenknopf = knopf(QStringLiteral("Datensatz einfügen"), QStyle::SP_FileDialogNewFolder, QStringLiteral("Einfuegenknopf"));
+  Loeschenknopf = knopf(QStringLiteral("Datensatz löschen"), QStyle::SP_TrashIcon, QStringLiteral("Loeschenknopf"));
+
+  Modell = new TNachschlagemodell(this);
+  Gitter = new QTableView(this);
+  Gitter->setObjectName(QStringLiteral("Gitter"));
+  Gitter->setModel(Modell);
+  Gitter->setItemDelegate(new TNachschlagedelegat(this));
+  Gitter->setAlternatingRowColors(true);
+  Gitter->setSelectionBehavior(QAbstractItemView::SelectItems);
+  Gitter->setSelectionMode(QAbstractItemView::SingleSelection);
+  Gitter->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+  Gitter->verticalHeader()->setDefaultSectionSize(22);
+  Gitter->verticalHeader()->setVisible(false);
+  Gitter->horizontalHeader()->setStretchLastSection(true);
+  for (int i = 0; i < m_spalten.size(); ++i) {
+    if (m_spalten[i].breite == 0)
+      Gitter->setColumnHidden(i, true);
+    else
+      Gitter->setColumnWidth(i, m_spalten[i].breite);
+  }
+
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  layout->addWidget(Werkzeugleiste);
+  layout->addWidget(Gitter, 1);
+
+  connect(Einfuegenknopf, &QToolButton::clicked, this, [this] { Datensatzeinfuegen(); });
+  connect(Loeschenknopf, &QToolButton::clicked, this, [this] { Datensatzloeschen(); });
+  connect(Gitter->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex &aktuell) { emit zeileGewechselt(aktuell.isValid() ? aktuell.row() : -1); });
+  knoepfeAktualisieren();
+}
+
+QToolButton *TNachschlageliste::knopfHinzufuegen(const QString &text, const QString &hinweis, const QString &name) {
+  auto *k = new QToolButton(Werkzeugleiste);
+  k->setObjectName(name);
+  k->setText(text);
+  k->setToolTip(hinweis.isEmpty() ? text : hinweis);
+  k->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  Werkzeugleiste->addWidget(k);
+  return k;
+}
+
+bool TNachschlageliste::laden() {
+  if (!m_tabelle.offen() && !m_tabelle.oeffnen()) {
+    knoepfeAktualisieren();
+    return false;
+  }
+  const QVariant schluessel = wert(aktuelleZeile(), m_tabelle.schluessel());
+  const int alt = aktuelleZeile();
+  Modell->beginResetModel();
+  Modell->m_zeilen = m_tabelle.auswaehlen(Bedingung, Ordnung);
+  Modell->endResetModel();
+  int z = zeileMitSchluessel(schluessel);
+  if (z < 0)
+    z = qMin(qMax(alt, 0), zeilenanzahl() - 1);
+  setAktuelleZeile(z);
+  knoepfeAktualisieren();
+  emit gelesen();
+  return true;
+}
+
+int TNachschlageliste::aktuelleZeile() const {
+  const QModelIndex i = Gitter->currentIndex();
+  return i.isValid() ? i.row() : -1;
+}
+
+void TNachschlageliste::setAktuelleZeile(int zeile) {
+  if (zeile < 0 || zeile >= zeilenanzahl()) {
+    Gitter->setCurrentIndex({});
+    emit zeileGewechselt(-1);
+    return;
+  }
+  int spalte = qMax(Gitter->currentIndex().column(), 0);
+  while (spalte < m_spalten.size() - 1 && Gitter->isColumnHidden(spalte))
+    ++spalte;
+  const bool gleich = aktuelleZeile() == zeile;
+  Gitter->setCurrentIndex(Modell->index(zeile, spalte));
+  if (gleich)
+    emit zeileGewechselt(zeile);
+}
+
+TDatensatz TNachschlageliste::zeile(int zeile) const {
+  return zeile >= 0 && zeile < zeilenanzahl() ? Modell->m_zeilen.at(zeile) : TDatensatz();
+}
+
+QVariant TNachschlageliste::wert(int z, const QString &feld) const { return zeile(z).wert(feld); }
+
+int TNachschlageliste::spaltenindex(const QString &feld) const {
+  for (int i = 0; i < m_spalten.size(); ++i)
+    if (m_spalten[i].feld.compare(feld, Qt::CaseInsensitive) == 0)
+      return i;
+  return -1;
+}
+
+int TNachschlageliste::zeileMitSchluessel(const QVariant &schluessel) const {
+  if (schluessel.isNull())
+    return -1;
+  for (int i = 0; i < zeilenanzahl(); ++i)
+    if (TDatensatz::wertGleich(Modell->m_zeilen[i].wert(m_tabelle.schluessel()), schluessel))
+      return i;
+  return -1;
+}
+
+bool TNachschlageliste::rechtPruefen() { return Schreibrechtpruefen(!Schreibrecht || Schreibrecht(), this); }
+
+void TNachschlageliste::knoepfeAktualisieren() {
+  Einfuegenknopf->setEnabled(m_tabelle.offen());
+  Loeschenknopf->setEnabled(m_tabelle.offen() && zeilenanzahl() > 0);
+}
+
+void TNachschlageliste::zeileNeuLesen(int z) {
+  const std::optional<TDatensatz> neu = m_tabelle.finden(wert(z, m_tabelle.schluessel()));
+  if (neu) {
+    Modell->m_zeilen[z] = *neu;
+    emit Modell->dataChanged(Modell->index(z, 0), Modell->index(z, m_spalten.size() - 1));
+  } else {
+    Modell->beginRemoveRows({}, z, z);
+    Modell->m_zeilen.removeAt(z);
+    Modell->endRemoveRows();
+    knoepfeAktualisieren();
+  }
+}
+
+bool TNachschlageliste::wertSetzen(int z, const QString &feld, const QVariant &neuerWert) {
+  if (z < 0 || z >= zeilenanzahl())
+    return false;
+  const TDatensatz vorher = Modell->m_zeilen.at(z);
+  TDatensatz neu = vorher;
+  neu.setzen(feld, neuerWert);
+  if (neu.unterschiede(vorher).isEmpty())
+    return true;
+  if (!rechtPruefen())
+    return false;
+  if (!m_tabelle.aendern(neu, &vorher)) {
+    // Changed or deleted at another workstation, or refused: the row shows what is stored now.
+    Meldungen::fehler(m_tabelle.meldung(), this);
+    zeileNeuLesen(z);
+    return false;
+  }
+  zeileNeuLesen(z);
+  if (Geaendert)
+    Geaendert(vorher, zeile(z));
+  return true;
+}
+
+bool TNachschlageliste::textSetzen(int z, const QString &feld, const QString &text) {
+  const int i = spaltenindex(feld);
+  if (i < 0 || z < 0 || z >= zeilenanzahl())
+    return false;
+  const TNachschlagespalte &s = m_spalten[i];
+  const QString t = s.art == TNachschlagespalte::Text ? text : text.trimmed();
+  QVariant neu;
+  switch (s.art) {
+  case TNachschlagespalte::Text:
+    if (s.nurAuswahl && !t.isEmpty() && s.auswahl && !s.auswahl().contains(t)) {
+      Meldungen::hinweis(QStringLiteral("Bitte wählen Sie einen Eintrag aus der Liste."), this);
+      return false;
+    }
+    // An untouched empty cell stays without a value.
+    neu = t.isEmpty() && zeile(z).istNull(feld) ? QVariant() : QVariant(t);
+    break;
+  case TNachschlagespalte::Zahl:
+  case TNachschlagespalte::Farbe: {
+    double zahl = 0;
+    if (!t.isEmpty() && !deutscheZahlLesen(t, zahl)) {
+      Meldungen::hinweis(QStringLiteral("\"%1\" ist keine gültige Zahl.").arg(t), this);
+      return false;
+    }
+    neu = t.isEmpty() ? QVariant() : QVariant(zahl);
+    break;
+  }
+  case TNachschlagespalte::Ganzzahl: {
+    bool ok = true;
+    const int zahl = t.toInt(&ok);
+    if (!t.isEmpty() && !ok) {
+      Meldungen::hinweis(QStringLiteral("\"%1\" ist keine gültige ganze Zahl.").arg(t), this);
+      return false;
+    }
+    neu = t.isEmpty() ? QVariant() : QVariant(zahl);
+    break;
+  }
+  case TNachschlagespalte::Datum: {
+    const QDate d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+    if (!t.isEmpty() && !d.isValid()) {
+      Meldungen::hinweis(QStringLiteral("\"%1\" ist kein gültiges Datum.").arg(t), this);
+      return false;
+    }
+    neu = t.isEmpty() ? QVariant() : QVariant(d);
+    break;
+  }
+  case TNachschlagespalte::Wahr:
+    neu = (t == QLatin1String("1") || t.compare(QLatin1String("X"), Qt::CaseInsensitive) == 0 || t == s.wahrtext) ? 1 : 0;
+    break;
+  }
+  return wertSetzen(z, feld, neu);
+}
+
+bool TNachschlageliste::Datensatzeinfuegen() {
+  if (!m_tabelle.offen() || !rechtPruefen())
+    return false;
+  TDatensatz neu = m_tabelle.neuerDatensatz();
+  for (const auto &v : Vorgaben)
+    neu.setzen(v.first, v.second);
+  const QVariant schluessel = m_tabelle.einfuegen(neu);
+  if (!schluessel.isValid()) {
+    schreibfehler(m_tabelle.letzterFehler(), this);
+    return false;
+  }
+  const std::optional<TDatensatz> gelesen = m_tabelle.finden(schluessel);
+  const int z = qMax(aktuelleZeile(), 0);
+  Modell->beginInsertRows({}, z, z);
+  Modell->m_zeilen.insert(z, gelesen ? *gelesen : neu);
+  Modell->endInsertRows();
+  setAktuelleZeile(z);
+  knoepfeAktualisieren();
+  return true;
+}
+
+bool TNachschlageliste::Datensatzloeschen() {
+  const int z = aktuelleZeile();
+  if (z < 0 || !Meldungen::frage(Loeschfrage, this) || !rechtPruefen())
+    return false;
+  const TDatensatz weg = zeile(z);
+  QString fehler;
+  const bool ok = Loeschen ? Loeschen(weg, &fehler) : Nachschlagezeileloeschen(m_tabelle, weg.wert(m_tabelle.schluessel()), &fehler);
+  if (!ok) {
+    schreibfehler(fehler, this);
+    return false;
+  }
+  const int i = zeileMitSchluessel(weg.wert(m_tabelle.schluessel()));
+  if (i >= 0) {
+    Modell->beginRemoveRows({}, i, i);
+    Modell->m_zeilen.removeAt(i);
+    Modell->endRemoveRows();
+  }
+  setAktuelleZeile(qMin(z, zeilenanzahl() - 1));
+  knoepfeAktualisieren();
+  return true;
+}

@@ -1,0 +1,121 @@
+#pragma once
+#include "platform/Bedingung.h"
+#include "platform/Datensatz.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class QTableView;
+class QToolBar;
+class QToolButton;
+class TTabelle;
+class TNachschlageliste;
+
+// One column of a lookup list.
+struct TNachschlagespalte {
+  enum Art { Text, Zahl, Ganzzahl, Datum, Wahr, Farbe };
+  QString feld;
+  QString titel;  // empty: the field name
+  Art art = Text;
+  int breite = 140;  // 0: hidden
+  // Check box columns that also show a text for yes and no ("X", "--").
+  QString wahrtext;
+  QString falschtext;
+  // Entries of a drop-down list; with nurAuswahl nothing else can be typed.
+  std::function<QStringList()> auswahl;
+  bool nurAuswahl = false;
+  // The cell takes a file name chosen with "..." and cannot be typed into.
+  bool dateiwahl = false;
+};
+
+// The rows of a lookup list, edited cell by cell; every change is written at once.
+class TNachschlagemodell : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  explicit TNachschlagemodell(TNachschlageliste *liste);
+  int rowCount(const QModelIndex &eltern = {}) const override;
+  int columnCount(const QModelIndex &eltern = {}) const override;
+  QVariant data(const QModelIndex &index, int rolle = Qt::DisplayRole) const override;
+  QVariant headerData(int abschnitt, Qt::Orientation richtung, int rolle = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
+  bool setData(const QModelIndex &index, const QVariant &wert, int rolle = Qt::EditRole) override;
+
+private:
+  friend class TNachschlageliste;
+  TNachschlageliste *m_liste;
+  QList<TDatensatz> m_zeilen;
+};
+
+// An editable list over one table of the data module with the tool bar "Datensatz einfügen"
+// and "Datensatz löschen": the lookup lists of the configuration windows. Rows are inserted,
+// changed and deleted in the database as the user works; a change is written only while the
+// row still holds what the list read.
+class TNachschlageliste : public QWidget {
+  Q_OBJECT
+public:
+  TNachschlageliste(TTabelle &tabelle, const QList<TNachschlagespalte> &spalten, QWidget *eltern = nullptr);
+
+  TTabelle &tabelle() const { return m_tabelle; }
+  const QList<TNachschlagespalte> &spalten() const { return m_spalten; }
+
+  // Which rows, in what order (set before laden()).
+  TBedingung Bedingung;
+  QStringList Ordnung{QStringLiteral("zaehler")};
+  // Values of every inserted row.
+  QList<QPair<QString, QVariant>> Vorgaben;
+  // Tested before every write; false answers "Sie haben keine Schreibrechte.".
+  std::function<bool()> Schreibrecht;
+  // Background of a row (invalid: the alternating colours).
+  std::function<QColor(const TDatensatz &zeile)> Zeilenfarbe;
+  // After a row was written: the row as it was and as it is now.
+  std::function<void(const TDatensatz &vorher, const TDatensatz &nachher)> Geaendert;
+  // Deletes a row; empty: the row with its link rows (Nachschlagezeileloeschen).
+  std::function<bool(const TDatensatz &zeile, QString *fehler)> Loeschen;
+  QString Loeschfrage = QStringLiteral("Datensatz löschen?");
+
+  QToolBar *Werkzeugleiste = nullptr;
+  QToolButton *Einfuegenknopf = nullptr;
+  QToolButton *Loeschenknopf = nullptr;
+  QTableView *Gitter = nullptr;
+  TNachschlagemodell *Modell = nullptr;
+
+  // Reads the rows again; the current row stays where it can.
+  bool laden();
+  int zeilenanzahl() const { return Modell->m_zeilen.size(); }
+  int aktuelleZeile() const;
+  void setAktuelleZeile(int zeile);
+  TDatensatz zeile(int zeile) const;
+  QVariant wert(int zeile, const QString &feld) const;
+  int spaltenindex(const QString &feld) const;
+  // Index of the row with that key, -1 when the list does not show it.
+  int zeileMitSchluessel(const QVariant &schluessel) const;
+
+  // Writes one value into a row (what an edit of a cell does). False when refused or failed
+  // (reported); the row then shows what the database holds.
+  bool wertSetzen(int zeile, const QString &feld, const QVariant &wert);
+  // Takes typed text: numbers and dates the German way, empty is no value. Bad input is
+  // reported and changes nothing.
+  bool textSetzen(int zeile, const QString &feld, const QString &text);
+  // Inserts an empty row at the current position, without a question.
+  bool Datensatzeinfuegen();
+  // Asks Loeschfrage and deletes the current row on "&Ja".
+  bool Datensatzloeschen();
+  // Adds a tool button after the standard ones.
+  QToolButton *knopfHinzufuegen(const QString &text, const QString &hinweis, const QString &name);
+
+signals:
+  void zeileGewechselt(int zeile);
+  void gelesen();
+
+private:
+  friend class TNachschlagemodell;
+  bool rechtPruefen();
+  void knoepfeAktualisieren();
+  void zeileNeuLesen(int zeile);
+
+  TTabelle &m_tabelle;
+  QList<TNachschlagespalte> m_spalten;
+};

@@ -1,0 +1,44 @@
+#include "Typenzuordnen.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TTypenzuordnen::TTypenzuordnen(const QString &alterTyp, QWidget *eltern) : QDialog(eltern) {
+  setObjectName(QStringLiteral("Typenzuordnen"));
+  setWindowTitle(QStringLiteral("Typen neu zuordnen"));
+  Alterlabel = new QLabel(alterTyp, this);
+  Alterlabel->setObjectName(QStringLiteral("Alterlabel"));
+  Alterlabel->setTextFormat(Qt::PlainText);
+  Neuedit = new QLineEdit(this);
+  Neuedit->setObjectName(QStringLiteral("Neuedit"));
+  OKbutton = new QPushButton(QStringLiteral("&OK"), this);
+  OKbutton->setObjectName(QStringLiteral("OKbutton"));
+  OKbutton->setDefault(true);
+  Abbrechenbutton = new QPushButton(QStringLiteral("&Abbrechen"), this);
+  Abbrechenbutton->setObjectName(QStringLiteral("Abbrechenbutton"));
+
+  auto *felder = new QFormLayout;
+  felder->addRow(QStringLiteral("alter Typ:"), Alterlabel);
+  felder->addRow(QStringLiteral("neuer Typ:"), Neuedit);
+  auto *knoepfe = new QHBoxLayout;
+  knoepfe->addStretch();
+  knoepfe->addWidget(OKbutton);
+  knoepfe->addWidget(Abbrechenbutton);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(felder);
+  layout->addLayout(knoepfe);
+  resize(340, sizeHint().height());
+
+  connect(OKbutton, &QPushButton::clicked, this, [this] {
+    abbruch = false;
+    accept();
+  });
+  connect(Abbrechenbutton, &QPushButton::clicked, this, [this] {
+    abbruch = true;
+    reject();
+  });
+}

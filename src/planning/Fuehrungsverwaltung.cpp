@@ -1,0 +1,306 @@
+#include "Fuehrungsverwaltung.h"
+
+#include "core/Buchungszaehler.h"
+#include "core/Konfiguration.h"
+#include "core/Tablehistory.h"
+#include "platform/Meldungen.h"
+#include "platform/Tabelle.h"
+#include "platform/Verbindung.h"
+#include "addresses/Adressroutinen.h"
+#include "tours/Buchungsnummern.h"
+#include "tours/Fuehrungloeschen.h"
+#include "tours/Fuehrungsabfragen.h"
+#include "tours/Preise.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
+
+bool melden(bool ok) {
+  if (!ok)
+    Meldungen::fehler(kFehler);
+  return ok;
+}
+
+// A key as it is written: none (0 or less) is NULL.
+QVariant schluesselwert(int schluessel) { return schluessel > 0 ? QVariant(schluessel) : QVariant(); }
+
+QString fragezeichen(qsizetype anzahl) {
+  QStringList f;
+  f.fill(QStringLiteral("?"), anzahl);
+  return f.join(QStringLiteral(", "));
+}
+
+QVariantList alsWerte(const QList<int> &schluessel) {
+  QVariantList werte;
+  for (int s : schluessel)
+    werte << s;
+  return werte;
+}
+
+// The keys in blocks that fit one statement each.
+QList<QList<int>> bloecke(const QList<int> &schluessel) {
+  QList<QList<int>> teile;
+  for (qsizetype i = 0; i < schluessel.size(); i += 500)
+    teile << schluessel.mid(i, 500);
+  return teile;
+}
+
+// Integers of the first column of a statement into the set; false on failure.
+bool sammeln(TVerbindung &v, const QString &sql, const QVariantList &werte, QSet<int> &menge) {
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, sql, werte))
+    return false;
+  while (q.next())
+    menge.insert(q.value(0).toInt());
+  return true;
+}
+
+// The web booking requests of a tour: requests made for it go with their offer rows; an offer
+// row of the tour goes, and its request when no other offer row belongs to it any more.
+bool Webanfragenloeschen(TVerbindung &v, int fuehrung) {
+  const QVariant anfragen = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM webbuchungsanfrage WHERE fuehrungsnr = ?"), {fuehrung});
+  if (anfragen.isNull())
+    return false;
+  if (anfragen.toInt() > 0) {
+    return v.aendern(QStringLiteral("DELETE FROM webbuchungsanfrageangebote WHERE webimportzaehler IN "
+                                    "(SELECT zaehler FROM webbuchungsanfrage WHERE fuehrungsnr = ?)"),
+                     {fuehrung}) >= 0 &&
+           v.aendern(QStringLiteral("DELETE FROM webbuchungsanfrage WHERE fuehrungsnr = ?"), {fuehrung}) >= 0;
+  }
+  QStringList webids;
+  {
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q, QStringLiteral("SELECT DISTINCT webid FROM webbuchungsanfrageangebote WHERE fuehrungsnr = ? AND webid <> ''"),
+                      {fuehrung}))
+      return false;
+    while (q.next())
+      webids << q.value(0).toString();
+  }
+  if (v.aendern(QStringLiteral("DELETE FROM webbuchungsanfrageangebote WHERE fuehrungsnr = ?"), {fuehrung}) < 0)
+    return false;
+  for (const QString &id : webids)
+    if (v.aendern(QStringLiteral("DELETE FROM webbuchungsanfrage WHERE id = ? AND NOT EXISTS "
+                                 "(SELECT 1 FROM webbuchungsanfrageangebote WHERE webid = ?)"),
+                  {id, id}) < 0)
+      return false;
+  return true;
+}
+
+// Deletes the address rows among the keys that nothing uses, with their link rows; a contact
+// person deleted frees its main address for the next round. *geloescht and *behalten count
+// the rows deleted and the existing rows kept.
+bool Gruppenloeschenwennfrei(TVerbindung &v, QList<int> schluessel, int *geloescht, int *behalten) {
+  int weg = 0;
+  for (;;) {
+    QSet<int> benutzt;
+    for (const QList<int> &b : bloecke(schluessel)) {
+      const QString in = QStringLiteral(" IN (") + fragezeichen(b.size()) + QLatin1Char(')');
+      const QVariantList w = alsWerte(b);
+      for (const char *sql : {"SELECT gruppennr FROM fuehrungen WHERE gruppennr",
+                              "SELECT ansprechpartnernr FROM fuehrungen WHERE ansprechpartnernr",
+                              "SELECT gruppennr FROM raumbelegungen WHERE gruppennr",
+                              "SELECT ansprechpartnernr FROM raumbelegungen WHERE ansprechpartnernr",
+                              "SELECT gruppe FROM fuehrungeneinzelbesucher WHERE gruppe",
+                              "SELECT ansprechpartnervon FROM gruppen WHERE ansprechpartnervon"})
+        if (!sammeln(v, QLatin1String(sql) + in, w, benutzt))
+          return false;
+    }
+    QList<int> frei;
+    QList<int> rest;
+    for (int s : std::as_const(schluessel))
+      (benutzt.contains(s) ? rest : frei) << s;
+    int dieseRunde = 0;
+    for (const QList<int> &b : bloecke(frei)) {
+      const QString in = QStringLiteral(" IN (") + fragezeichen(b.size()) + QLatin1Char(')');
+      const QVariantList w = alsWerte(b);
+      for (const char *sql : {"DELETE FROM gruppennrkategorienr WHERE gruppennr", "DELETE FROM gruppennrverteilerprionr WHERE gruppennr",
+                              "DELETE FROM gruppenbrechtigungen WHERE gruppennr", "DELETE FROM gruppenrechnungsadressen WHERE gruppe"})
+        if (v.aendern(QLatin1String(sql) + in, w) < 0)
+          return false;
+      const int n = v.aendern(QStringLiteral("DELETE FROM gruppen WHERE zaehler") + in, w);
+      if (n < 0)
+        return false;
+      dieseRunde += n;
+    }
+    weg += dieseRunde;
+    schluessel = rest;
+    if (dieseRunde == 0 || rest.isEmpty())
+      break;
+  }
+  int vorhanden = 0;
+  for (const QList<int> &b : bloecke(schluessel)) {
+    const QVariant n = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppen WHERE zaehler IN (") + fragezeichen(b.size()) +
+                                        QLatin1Char(')'),
+                                    alsWerte(b));
+    if (n.isNull())
+      return false;
+    vorhanden += n.toInt();
+  }
+  if (geloescht)
+    *geloescht = weg;
+  if (behalten)
+    *behalten = vorhanden;
+  return true;
+}
+
+QList<int> eindeutig(const QList<int> &schluessel) {
+  QList<int> liste;
+  QSet<int> gesehen;
+  for (int s : schluessel)
+    if (s > 0 && !gesehen.contains(s)) {
+      gesehen.insert(s);
+      liste << s;
+    }
+  return liste;
+}
+
+}  // namespace
+
+int Fuehrungneuanlegen(TVerbindung &v, const QDateTime &jetzt) {
+  TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
+  if (!fuehrungen.oeffnen()) {
+    melden(false);
+    return -1;
+  }
+  TDatensatz f = fuehrungen.neuerDatensatz();
+  const QDateTime von(jetzt.date(), QTime(jetzt.time().hour(), 30));
+  const int platzhalter = Konfig.nichtgebuchterGuide.trimmed().toInt();
+  f.setzen(QStringLiteral("bestaetigt"), false);
+  f.setzen(QStringLiteral("von"), von);
+  f.setzen(QStringLiteral("ankunft"), von.addSecs(-30 * 60));
+  f.setzen(QStringLiteral("angelegtvonnutzernr"), schluesselwert(Konfig.Benutzernr));
+  f.setzen(QStringLiteral("angelegtam"), jetzt);
+  f.setzen(QStringLiteral("letzteaenderung"), jetzt);
+  for (const char *flagge : {"nichterschienen", "bezahlt", "ermaessigt", "absage", "storno", "teilnehmernichtgesplittet"})
+    f.setzen(QLatin1String(flagge), false);
+  f.setzen(QStringLiteral("anreise"), v.einzelwert(QStringLiteral("SELECT anreise FROM anreise ORDER BY zaehler LIMIT 1")));
+  f.setzen(QStringLiteral("sprache"), QStringLiteral("deutsch"));
+  f.setzen(QStringLiteral("guidenr"), schluesselwert(platzhalter));
+  // Without topic and end the fee is 0; the booking form computes it once they are set.
+  f.setzen(QStringLiteral("honorar"), Honorarberechnen(v, platzhalter, 0, von, QDateTime()));
+  f.setzen(QStringLiteral("herkunft"), schluesselwert(Benutzerherkunftermitteln()));
+  if (Konfig.ReservierunginTagen >= 0)
+    f.setzen(QStringLiteral("reserviertbis"), jetzt.date().addDays(Konfig.ReservierunginTagen));
+  Fuehrungvorbelegen(v, f);
+
+  const QString buchungsnr = Buchungsnummererzeugen(v, true);
+  if (!buchungsnr.isEmpty())
+    f.setzen(QStringLiteral("buchungsnr"), buchungsnr);
+  bool ok = false;
+  int schluessel = -1;
+  {
+    TTransaktion t(v);
+    if (t.ok()) {
+      const QVariant neu = fuehrungen.einfuegen(f);
+      schluessel = neu.isValid() ? neu.toInt() : -1;
+      ok = schluessel > 0 && Nutzerhistorieschreiben(v, QStringLiteral("Datensatz angelegt"), schluessel, fuehrungen.name()) &&
+           t.bestaetigen();
+    }
+  }
+  if (!ok) {
+    if (!buchungsnr.isEmpty())
+      Buchungsnummerzuruecknehmen(v);
+    melden(false);
+    return -1;
+  }
+  return schluessel;
+}
+
+bool Fuehrungenloeschen(TVerbindung &v, const QList<int> &fuehrungen, bool mitGruppen, int *behalten) {
+  if (behalten)
+    *behalten = 0;
+  const QList<int> liste = eindeutig(fuehrungen);
+  QList<int> gruppen;
+  QList<int> ansprechpartner;
+  TTransaktion t(v);
+  bool ok = t.ok();
+  if (ok && mitGruppen) {
+    for (const QList<int> &b : bloecke(liste)) {
+      QSqlQuery q = v.neueAbfrage();
+      ok = v.ausfuehren(q, QStringLiteral("SELECT gruppennr, ansprechpartnernr FROM fuehrungen WHERE zaehler IN (") + fragezeichen(b.size()) +
+                               QLatin1Char(')'),
+                        alsWerte(b));
+      if (!ok)
+        break;
+      while (q.next()) {
+        gruppen << q.value(0).toInt();
+        ansprechpartner << q.value(1).toInt();
+      }
+    }
+  }
+  for (int i = 0; ok && i < liste.size(); ++i) {
+    // A tour another workstation deleted meanwhile is simply gone.
+    ok = Webanfragenloeschen(v, liste[i]);
+    const TSchreibergebnis e = ok ? Fuehrungloeschen(v, liste[i]) : TSchreibergebnis::Fehler;
+    ok = e == TSchreibergebnis::Ok || e == TSchreibergebnis::Geloescht;
+  }
+  // Contact persons first: a deleted contact person no longer holds its main address.
+  int kept = 0;
+  if (ok && mitGruppen)
+    ok = Gruppenloeschenwennfrei(v, eindeutig(ansprechpartner + gruppen), nullptr, &kept);
+  ok = ok && t.bestaetigen();
+  if (ok && behalten)
+    *behalten = kept;
+  return melden(ok);
+}
+
+bool Fuehrungsspaltenallerneuern(TVerbindung &v, const QList<int> &fuehrungen) {
+  TTransaktion t(v);
+  bool ok = t.ok();
+  for (int i = 0; ok && i < fuehrungen.size(); ++i)
+    Fuehrungsspaltenaktualisieren(v, fuehrungen[i], &ok);
+  return melden(ok && t.bestaetigen());
+}
+
+bool Fuehrungenstornieren(TVerbindung &v, const QList<int> &fuehrungen, int platzhalterguide) {
+  TTransaktion t(v);
+  bool ok = t.ok();
+  for (int i = 0; ok && i < fuehrungen.size(); ++i) {
+    ok = v.aendern(QStringLiteral("UPDATE fuehrungen SET guidenr = ? WHERE zaehler = ?"), {schluesselwert(platzhalterguide), fuehrungen[i]}) >= 0;
+    if (ok)
+      Fuehrungsspaltenaktualisieren(v, fuehrungen[i], &ok);
+  }
+  return melden(ok && t.bestaetigen());
+}
+
+int Gruppenlandsetzen(TVerbindung &v, const QList<int> &fuehrungen) {
+  TTransaktion t(v);
+  bool ok = t.ok();
+  int gesetzt = 0;
+  for (int i = 0; ok && i < fuehrungen.size(); ++i) {
+    const int n = v.aendern(QStringLiteral("UPDATE fuehrungen SET gruppenland = 'Deutschland' WHERE zaehler = ? "
+                                           "AND (gruppenland IS NULL OR gruppenland = '') AND gruppenbundesland <> ''"),
+                            {fuehrungen[i]});
+    ok = n >= 0;
+    gesetzt += qMax(0, n);
+    if (ok)
+      Fuehrungsspaltenaktualisieren(v, fuehrungen[i], &ok);
+  }
+  return melden(ok && t.bestaetigen()) ? gesetzt : -1;
+}
+
+bool Fuehrungenumgruppieren(TVerbindung &v, int alteGruppe, int neueGruppe, bool *geloescht) {
+  if (geloescht)
+    *geloescht = false;
+  if (alteGruppe <= 0 || neueGruppe <= 0 || alteGruppe == neueGruppe)
+    return false;
+  TTransaktion t(v);
+  int weg = 0;
+  bool ok = t.ok() && v.aendern(QStringLiteral("UPDATE fuehrungen SET gruppennr = ? WHERE gruppennr = ?"), {neueGruppe, alteGruppe}) >= 0 &&
+            Gruppenloeschenwennfrei(v, {alteGruppe}, &weg, nullptr) && t.bestaetigen();
+  if (ok && geloescht)
+    *geloescht = weg > 0;
+  return melden(ok);
+}
+
+bool Gruppeloeschenwennfrei(TVerbindung &v, int gruppe, bool *geloescht) {
+  int weg = 0;
+  const bool ok = gruppe <= 0 || Gruppenloeschenwennfrei(v, {gruppe}, &weg, nullptr);
+  if (geloescht)
+    *geloescht = weg > 0;
+  return ok;
+}

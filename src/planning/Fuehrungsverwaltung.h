@@ -1,0 +1,47 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class TVerbindung;
+
+// What the tour list writes: its new tour and the administration of every tour it shows.
+// Each routine runs its writes in one transaction, so either all tours are changed or none;
+// a failure is reported ("Fehlerhafte SQL-Abfrage.") and answered false. The rights are the
+// caller's to check.
+
+// A new tour as the list creates it at the moment jetzt: today at the current hour and 30
+// minutes, arrival half an hour before, the placeholder guide, the first journey type,
+// "deutsch", the user's origin, reservation, booking number and the presets of the
+// settings, with the history row "Datensatz angelegt". No topic, group or end yet.
+// The new key; -1 when a write failed (the booking number is given back then).
+int Fuehrungneuanlegen(TVerbindung &verbindung, const QDateTime &jetzt);
+
+// Deletes the tours with what exists only for them (Fuehrungloeschen) and their web
+// booking requests. With mitGruppen also the groups and contact persons of the tours, each
+// only when no other tour, room booking, contact person or single-visitor row uses it;
+// *behalten tells how many were kept for that reason.
+bool Fuehrungenloeschen(TVerbindung &verbindung, const QList<int> &fuehrungen, bool mitGruppen, int *behalten = nullptr);
+
+// Recomputes the derived columns of every tour (Fuehrungsspaltenaktualisieren).
+bool Fuehrungsspaltenallerneuern(TVerbindung &verbindung, const QList<int> &fuehrungen);
+
+// Books every tour on the placeholder guide (the cancel flags stay as they are) and
+// recomputes its derived columns, so that the guide column follows.
+bool Fuehrungenstornieren(TVerbindung &verbindung, const QList<int> &fuehrungen, int platzhalterguide);
+
+// "Deutschland" as the group's country of every tour whose group country is empty while its
+// federal state is not; then the derived columns of every tour. The number of tours whose
+// country was set; -1 on failure.
+int Gruppenlandsetzen(TVerbindung &verbindung, const QList<int> &fuehrungen);
+
+// Moves every tour of the old group to the new one and deletes the old group when nothing
+// uses it any more (its link rows go with it). *geloescht tells whether it was deleted.
+// False on failure, and for two equal or missing keys (nothing changes then).
+bool Fuehrungenumgruppieren(TVerbindung &verbindung, int alteGruppe, int neueGruppe, bool *geloescht = nullptr);
+
+// Deletes an address row with its link rows (categories, distribution lists, permissions,
+// invoice addresses) when no tour, room booking, contact person or single-visitor row uses
+// it. *geloescht: whether it was deleted (an unused key that does not exist counts as not).
+// False only when a statement failed.
+bool Gruppeloeschenwennfrei(TVerbindung &verbindung, int gruppe, bool *geloescht);

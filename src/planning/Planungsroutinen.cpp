@@ -1,0 +1,579 @@
+#include "Planungsroutinen.h"
+
+#include "addresses/Adressroutinen.h"
+#include "core/DatumundZeittools.h"
+#include "core/Konfiguration.h"
+#include "core/Tablehistory.h"
+#include "core/Tools.h"
+#include "platform/Farben.h"
+#include "platform/Meldungen.h"
+#include "platform/Tabelle.h"
+#include "platform/Uhr.h"
+#include "platform/Verbindung.h"
+#include "tours/Buchungsnummern.h"
+#include "tours/Fuehrungkopieren.h"
+#include "tours/Fuehrungloeschen.h"
+#include "tours/Fuehrungsabfragen.h"
+#include "tours/Preise.h"
+#include "tours/Raumbelegungskopien.h"
+#include "tours/Splitten.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
+const QString kTabelle = QStringLiteral("fuehrungen");
+
+QString esc(const QString &text) { return text.toHtmlEscaped(); }
+
+QVariant schluesselOderNull(int schluessel) { return schluessel > 0 ? QVariant(schluessel) : QVariant(); }
+
+int platzhalter() { return Konfig.nichtgebuchterGuide.trimmed().toInt(); }
+
+// A tour table on the operation's own connection.
+bool tabelleBereit(TTabelle &t) { return t.offen() || t.oeffnen(); }
+
+void stempeln(TDatensatz &f) {
+  f.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+  f.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
+}
+
+// The fee from the tour's guide, topic and times. False when they could not be read: no fee
+// of 0 is stored for them.
+bool honorarsetzen(TVerbindung &v, TDatensatz &f) {
+  bool ok = true;
+  const double h = Honorarberechnen(v, f.alsSchluessel(QStringLiteral("guidenr")), f.alsInt(QStringLiteral("themennr")),
+                                    f.alsDatumZeit(QStringLiteral("von")), f.alsDatumZeit(QStringLiteral("bis")), &ok);
+  if (ok)
+    f.setzen(QStringLiteral("honorar"), h);
+  return ok;
+}
+
+// Reads the tour locked for the rest of the transaction.
+std::optional<TDatensatz> sperrenUndLesen(TVerbindung &v, int fuehrung, bool &fehler) {
+  fehler = false;
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT * FROM fuehrungen WHERE zaehler = ? FOR UPDATE"), {fuehrung})) {
+    fehler = true;
+    return std::nullopt;
+  }
+  if (!q.next())
+    return std::nullopt;
+  return datensatzAusAbfrage(q, kTabelle);
+}
+
+// Writes the changed columns of a tour with its history rows; the message is the table's when
+// the row changed meanwhile.
+bool fuehrungschreiben(TVerbindung &v, TTabelle &t, const TDatensatz &neu, const TDatensatz &alt, QString &meldung) {
+  if (neu.unterschiede(alt).isEmpty())
+    return true;
+  if (!t.aendern(neu, &alt)) {
+    meldung = t.meldung();
+    return false;
+  }
+  TTablehistory historie(alt, kTabelle);
+  historie.d(v, neu);
+  return true;
+}
+
+// The topic row, if any.
+std::optional<TDatensatz> thema(TVerbindung &v, int thema) {
+  if (thema <= 0)
+    return std::nullopt;
+  const QList<TDatensatz> z = v.zeilen(QStringLiteral("SELECT * FROM themen WHERE zaehler = ?"), {thema});
+  if (z.isEmpty())
+    return std::nullopt;
+  return z.first();
+}
+
+QDateTime endeNachLaenge(const QDateTime &von, double laenge) {
+  // Hours as a time of day; a length of a day or more is no time (the end stays).
+  const QTime dauer = Stundeninuhrzeitumwandeln(laenge);
+  if (!dauer.isValid())
+    return {};
+  return von.addSecs(QTime(0, 0).secsTo(dauer));
+}
+
+void meldenFalls(bool fehler, const QString &meldung) {
+  if (fehler)
+    Meldungen::hinweis(meldung.isEmpty() ? kFehler : meldung);
+}
+
+}  // namespace
+
+// --- Items -------------------------------------------------------------------------------------
+
+QString Fuehrungstextbilden(const TPlanfuehrung &f) {
+  QString t;
+  if (!f.gruppenname.isEmpty())
+    t += QStringLiteral("<b>") + esc(f.gruppenname) + QStringLiteral("</b><br>");
+  if (!f.gruppenbeschreibung.isEmpty() && f.gruppenbeschreibung != f.gruppenname)
+    t += esc(f.gruppenbeschreibung) + QStringLiteral("<br>");
+  if (!f.subthema.isEmpty())
+    t += QStringLiteral("<b>") + esc(f.subthema) + QStringLiteral("</b><br>");
+  if (!f.kategorie.isEmpty())
+    t += QStringLiteral("(") + esc(f.kategorie) + QStringLiteral(")<br>");
+  if (!f.ansprechpartner.trimmed().isEmpty())
+    t += esc(f.ansprechpartner) + QStringLiteral("<br>");
+  if (!f.altersstruktur.isEmpty())
+    t += esc(f.altersstruktur) + QStringLiteral("<br>");
+  if (!f.sprache.isEmpty())
+    t += esc(f.sprache) + QStringLiteral("<br>");
+  if (f.guidenr > 0 && f.guidegefunden && !f.guides.isEmpty())
+    t += QStringLiteral("Guide(s): ") + esc(f.guides) + QStringLiteral("<br>");
+  if (!f.teilnehmerzahl.isNull())
+    t += QStringLiteral("#") + QString::number(f.teilnehmerzahl.toInt());
+  return t;
+}
+
+bool Platzhalterguide(int guidenr, int platzhalterguide) { return guidenr <= 0 || guidenr == platzhalterguide; }
+
+bool Fuehrungnichtzugeordnet(const TPlanfuehrung &f, int platzhalterguide) {
+  return !f.absage && !f.storno && Platzhalterguide(f.guidenr, platzhalterguide);
+}
+
+TPlanbilder Fuehrungsbilderermitteln(const TPlanfuehrung &f, int platzhalterguide) {
+  TPlanbilder b;
+  int bild = -1;
+  if (!Datumleerpruefen(f.reserviertbis)) {
+    bild = 50;
+    b.abgerundet = true;
+  }
+  if (f.bestaetigt)
+    bild = 52;
+  if (bild < 1)
+    bild = Platzhalterguide(f.guidenr, platzhalterguide) ? 53 : 51;
+  if (f.storno || f.absage || f.nichterschienen)
+    bild = 58;
+  b.bilder << bild;
+  if (f.raumbelegungszaehler > 0)
+    b.bilder << 72;
+  return b;
+}
+
+TPlanfarben Fuehrungsfarbenermitteln(const TPlanfuehrung &f, int themenfarbe, int platzhalterguide, bool themenfarben,
+                                     bool farbverlauf) {
+  // Windows colour values: #B6CAEA is blue EA, green CA, red B6.
+  int farbe = 0xEACAB6;
+  const bool guidezeile = f.guidenr > 0 && f.guidegefunden && !f.guides.isEmpty();
+  if (themenfarben && themenfarbe > 0)
+    farbe = themenfarbe;
+  else if (!themenfarben && guidezeile && f.guidefarbe != 0)
+    farbe = f.guidefarbe;
+  TPlanfarben p;
+  p.farbe = Farben::ausWindows(farbe);
+  p.farbeBis = farbverlauf ? Farben::ausWindows(Farbeaufhellen(farbe, 500)) : p.farbe;
+  p.spur = QColor(0x00, 0x00, 0xFF);
+  if (f.webanfragen) {
+    p.spur = QColor(0xFF, 0x00, 0xFF);
+    if (Platzhalterguide(f.guidenr, platzhalterguide)) {
+      p.schraffiert = true;
+      p.farbeBis = p.farbe;
+    }
+  }
+  return p;
+}
+
+TPlanfarben Abwesenheitsfarbenermitteln(int guidefarbe, bool farbverlauf) {
+  const int farbe = guidefarbe != 0 ? guidefarbe : 0xEACAB6;
+  TPlanfarben p;
+  p.farbe = Farben::ausWindows(farbe);
+  p.farbeBis = farbverlauf ? Farben::ausWindows(Farbeaufhellen(farbe, 500)) : p.farbe;
+  p.spur = QColor(0x00, 0x00, 0xFF);
+  return p;
+}
+
+QString Nichtzugeordnettext(int anzahl) {
+  if (anzahl <= 0)
+    return {};
+  return anzahl == 1 ? QStringLiteral("1 Führung nicht zugeordnet!") : QString::number(anzahl) + QStringLiteral(" Führungen nicht zugeordnet!");
+}
+
+QString Nichtbestaetigttext(int anzahl) {
+  if (anzahl <= 0)
+    return {};
+  return anzahl == 1 ? QStringLiteral("1 Führung nicht bestätigt!") : QString::number(anzahl) + QStringLiteral(" Führungen nicht bestätigt!");
+}
+
+QString Planhinweisbilden(const QString &zeittext, const QString &itemtext) {
+  static const QRegularExpression tags(QStringLiteral("</?b>|<br>"), QRegularExpression::CaseInsensitiveOption);
+  const QStringList z = itemtext.split(QStringLiteral("<br>"), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+  auto rein = [](QString s) {
+    s.remove(tags);
+    // Entities of the escaped values back to characters.
+    s.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    s.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    s.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    s.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    s.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return s;
+  };
+  QString text = rein(z.value(0));
+  if (z.size() > 1 && rein(z[1]) != text)
+    text += QStringLiteral("\r") + rein(z[1]);
+  if (z.size() > 2)
+    text += QStringLiteral("\r") + rein(z[2]);
+  if (z.size() > 3)
+    text += QStringLiteral(" ") + rein(z[3]);
+  if (z.size() > 4)
+    text += QStringLiteral("\r") + rein(z[4]);
+  while (text.contains(QLatin1String("\r\r")))
+    text.replace(QLatin1String("\r\r"), QLatin1String("\r"));
+  QString titel = rein(zeittext).trimmed();
+  return (titel + QStringLiteral("\r") + text.trimmed()).trimmed();
+}
+
+// --- Capacity ----------------------------------------------------------------------------------
+
+int Kapazitaetsfensterbreite(int minuten) { return std::max(1, minuten / 15); }
+
+QList<int> Kapazitaetsfensterermitteln(const QList<TKapazitaetseintrag> &eintraege, int zeilen, int maxteilnehmer, int minuten) {
+  QList<int> ueber;
+  if (maxteilnehmer <= 0 || minuten <= 0 || zeilen <= 0)
+    return ueber;
+  const int w = Kapazitaetsfensterbreite(minuten);
+  for (int k = 0; k * w < zeilen; ++k) {
+    const int a = k * w;
+    const int b = a + w;  // first cell after the window
+    QSet<int> gezaehlt;
+    int summe = 0;
+    for (const TKapazitaetseintrag &e : eintraege) {
+      if (e.ende <= a || e.beginn >= b || gezaehlt.contains(e.fuehrung))
+        continue;
+      gezaehlt.insert(e.fuehrung);
+      summe += e.teilnehmer;
+    }
+    if (summe > maxteilnehmer)
+      ueber << k;
+  }
+  return ueber;
+}
+
+// --- Next free day -----------------------------------------------------------------------------
+
+QDate Naechsterfreiertag(const QDate &ab, const QList<QDateTime> &termine, const TWochengrenzen &grenzen, int maxTage) {
+  for (int n = 1; n <= maxTage; ++n) {
+    const QDate d = ab.addDays(n);
+    const QDateTime anfang(d, QTime(0, 0));
+    const QDateTime ende(d.addDays(1), QTime(0, 0));
+    int anzahl = 0;
+    for (const QDateTime &t : termine)
+      if (t >= anfang && t <= ende)
+        ++anzahl;
+    const int grenze = grenzen[d.dayOfWeek() - 1];
+    if (grenze == -1)
+      continue;
+    if (anzahl < grenze || (grenze == 0 && anzahl == 0))
+      return d;
+  }
+  return {};
+}
+
+// --- Booking operations ------------------------------------------------------------------------
+
+int Angebotsthemaermitteln(TVerbindung &v, int angebot) {
+  if (angebot <= 0)
+    return 0;
+  const QList<TDatensatz> z =
+      v.zeilen(QStringLiteral("SELECT zaehler FROM themen WHERE angebot = ? ORDER BY thema DESC, zaehler DESC LIMIT 1"), {angebot});
+  return z.isEmpty() ? 0 : z.first().alsInt(QStringLiteral("zaehler"));
+}
+
+int Planfuehrunganlegen(TVerbindung &v, const QDateTime &von, const QDateTime &bis, int themennr, bool themenwerte) {
+  TTabelle fuehrungen(v, kTabelle);
+  int schluessel = -1;
+  {
+    TTransaktion transaktion(v);
+    QStringList jaNein;
+    if (!transaktion.ok() || !tabelleBereit(fuehrungen) || !Fuehrungsjaneinspalten(v, jaNein)) {
+      Meldungen::hinweis(kFehler);
+      return -1;
+    }
+    const QDateTime jetzt = Uhr::jetzt();
+    TDatensatz f = fuehrungen.neuerDatensatz();
+    f.setzen(QStringLiteral("bestaetigt"), 0);
+    f.setzen(QStringLiteral("teilnehmernichtgesplittet"), 0);
+    f.setzen(QStringLiteral("angelegtvonnutzernr"), schluesselOderNull(Konfig.Benutzernr));
+    f.setzen(QStringLiteral("angelegtam"), jetzt);
+    f.setzen(QStringLiteral("letzteaenderung"), jetzt);
+    f.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
+    f.setzen(QStringLiteral("zahlungsart"), Konfig.default_zahlungsart);
+    f.setzen(QStringLiteral("ermaessigt"), 0);
+    f.setzen(QStringLiteral("nichterschienen"), 0);
+    f.setzen(QStringLiteral("bezahlt"), 0);
+    const QList<TDatensatz> anreise = v.zeilen(QStringLiteral("SELECT anreise FROM anreise ORDER BY zaehler LIMIT 1"));
+    if (!anreise.isEmpty())
+      f.setzen(QStringLiteral("anreise"), anreise.first().wert(QStringLiteral("anreise")));
+    f.setzen(QStringLiteral("sprache"), QStringLiteral("deutsch"));
+    f.setzen(QStringLiteral("absage"), 0);
+    f.setzen(QStringLiteral("storno"), 0);
+    f.setzen(QStringLiteral("herkunft"), schluesselOderNull(Benutzerherkunftermitteln()));
+    if (!Fuehrungvorbelegen(v, f)) {
+      Meldungen::hinweis(kFehler);
+      return -1;
+    }
+    if (Konfig.ReservierunginTagen >= 0)
+      f.setzen(QStringLiteral("reserviertbis"), Uhr::heute().addDays(Konfig.ReservierunginTagen));
+    const QString nummer = Buchungsnummererzeugen(v, true);
+    f.setzen(QStringLiteral("buchungsnr"), nummer.isEmpty() ? QVariant() : QVariant(nummer));
+    QDateTime ende = bis;
+    f.setzen(QStringLiteral("von"), von);
+    f.setzen(QStringLiteral("ankunft"), von.addSecs(-30 * 60));
+    f.setzen(QStringLiteral("guidenr"), schluesselOderNull(platzhalter()));
+    if (const auto t = thema(v, themennr)) {
+      f.setzen(QStringLiteral("themennr"), themennr);
+      if (themenwerte) {
+        const double laenge = t->alsDouble(QStringLiteral("laenge"));
+        if (laenge > 0) {
+          const QDateTime e = endeNachLaenge(von, laenge);
+          if (e.isValid())
+            ende = e;
+        }
+        QString treffpunkt;
+        if (Treffpunktermitteln(v, t->alsInt(QStringLiteral("treffpunkt")), treffpunkt) && !treffpunkt.isEmpty())
+          f.setzen(QStringLiteral("treffpunkt"), treffpunkt);
+      }
+    }
+    f.setzen(QStringLiteral("bis"), ende);
+    // The fee last, from the topic, guide and times the tour now has.
+    if (!honorarsetzen(v, f)) {
+      Meldungen::hinweis(kFehler);
+      return -1;
+    }
+    for (const QString &spalte : std::as_const(jaNein))
+      if (f.istNull(spalte))
+        f.setzen(spalte, 0);
+    const QVariant neu = fuehrungen.einfuegen(f);
+    if (!neu.isValid()) {
+      Meldungen::hinweis(kFehler);
+      return -1;
+    }
+    schluessel = neu.toInt();
+    Nutzerhistorieschreiben(v, QStringLiteral("Datensatz angelegt"), schluessel, kTabelle);
+    bool ok = true;
+    Fuehrungsspaltenaktualisieren(v, schluessel, &ok);
+    if (!ok || !transaktion.bestaetigen()) {
+      Meldungen::hinweis(kFehler);
+      return -1;
+    }
+  }
+  return schluessel;
+}
+
+bool Planfuehrungverlegen(TVerbindung &v, int fuehrung, const QDateTime &von, const QDateTime &bis, int themennr,
+                          bool raumbuchungloeschen) {
+  TTabelle fuehrungen(v, kTabelle);
+  QString meldung;
+  bool fehler = false;
+  {
+    TTransaktion transaktion(v);
+    if (!transaktion.ok() || !tabelleBereit(fuehrungen)) {
+      Meldungen::hinweis(kFehler);
+      return false;
+    }
+    const std::optional<TDatensatz> alt = sperrenUndLesen(v, fuehrung, fehler);
+    if (!alt) {
+      Meldungen::hinweis(fehler ? kFehler : TTabelle::meldungGeloescht());
+      return false;
+    }
+    TDatensatz neu = *alt;
+    QDateTime ende = bis;
+    if (themennr > 0 && themennr != alt->alsInt(QStringLiteral("themennr"))) {
+      if (const auto t = thema(v, themennr)) {
+        const double laenge = t->alsDouble(QStringLiteral("laenge"));
+        if (laenge > 0) {
+          const QDateTime e = endeNachLaenge(von, laenge);
+          if (e.isValid())
+            ende = e;
+        }
+        neu.setzen(QStringLiteral("themennr"), themennr);
+        neu.setzen(QStringLiteral("preis"), alt->alsBool(QStringLiteral("ermaessigt")) ? t->wert(QStringLiteral("preiserm"))
+                                                                                     : t->wert(QStringLiteral("preis")));
+      }
+    }
+    neu.setzen(QStringLiteral("von"), von);
+    neu.setzen(QStringLiteral("bis"), ende);
+    stempeln(neu);
+    if (!honorarsetzen(v, neu) || !fuehrungschreiben(v, fuehrungen, neu, *alt, meldung)) {
+      fehler = true;
+    } else if (raumbuchungloeschen && alt->alsSchluessel(QStringLiteral("raumbelegungszaehler")) > 0 &&
+               !Fuehrungsraumbuchungloeschen(v, fuehrung)) {
+      // Reported by the room routine.
+      return false;
+    } else {
+      bool ok = true;
+      Fuehrungsspaltenaktualisieren(v, fuehrung, &ok);
+      fehler = !ok || !transaktion.bestaetigen();
+    }
+  }
+  meldenFalls(fehler, meldung);
+  return !fehler;
+}
+
+int Splittteileanzahl(TVerbindung &v, int gesplittetvon) {
+  if (gesplittetvon <= 0)
+    return 0;
+  return v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM fuehrungen WHERE gesplittetvon = ?"), {gesplittetvon}).toInt();
+}
+
+bool Planfuehrungumbuchen(TVerbindung &v, int fuehrung, const QDateTime &neuerBeginn, bool splitteile) {
+  TTabelle fuehrungen(v, kTabelle);
+  QString meldung;
+  bool fehler = false;
+  {
+    TTransaktion transaktion(v);
+    if (!transaktion.ok() || !tabelleBereit(fuehrungen)) {
+      Meldungen::hinweis(kFehler);
+      return false;
+    }
+    const std::optional<TDatensatz> alt = sperrenUndLesen(v, fuehrung, fehler);
+    if (!alt) {
+      Meldungen::hinweis(fehler ? kFehler : TTabelle::meldungGeloescht());
+      return false;
+    }
+    const QDateTime von = alt->alsDatumZeit(QStringLiteral("von"));
+    const QDateTime bis = alt->alsDatumZeit(QStringLiteral("bis"));
+    const qint64 dauer = von.isValid() && bis.isValid() ? von.secsTo(bis) : 0;
+    auto verlegen = [&](const TDatensatz &a) {
+      TDatensatz n = a;
+      n.setzen(QStringLiteral("von"), neuerBeginn);
+      n.setzen(QStringLiteral("bis"), neuerBeginn.addSecs(dauer));
+      stempeln(n);
+      return honorarsetzen(v, n) && fuehrungschreiben(v, fuehrungen, n, a, meldung);
+    };
+    fehler = !verlegen(*alt);
+    if (!fehler && alt->alsSchluessel(QStringLiteral("raumbelegungszaehler")) > 0 && !Fuehrungsraumbuchungloeschen(v, fuehrung))
+      return false;
+    const int gruppe = alt->alsSchluessel(QStringLiteral("gesplittetvon"));
+    if (!fehler && splitteile && gruppe > 0) {
+      QSqlQuery q = v.neueAbfrage();
+      if (!v.ausfuehren(q, QStringLiteral("SELECT * FROM fuehrungen WHERE gesplittetvon = ? AND zaehler <> ? FOR UPDATE"),
+                        {gruppe, fuehrung})) {
+        fehler = true;
+      } else {
+        QList<TDatensatz> teile;
+        while (q.next())
+          teile << datensatzAusAbfrage(q, kTabelle);
+        for (const TDatensatz &t : std::as_const(teile))
+          if (!verlegen(t)) {
+            fehler = true;
+            break;
+          }
+      }
+    }
+    if (!fehler) {
+      bool ok = true;
+      Fuehrungsspaltenaktualisieren(v, fuehrung, &ok);
+      fehler = !ok || !transaktion.bestaetigen();
+    }
+  }
+  meldenFalls(fehler, meldung);
+  return !fehler;
+}
+
+int Planfuehrungzusammenfuehren(TVerbindung &v, int fuehrung) {
+  TTabelle fuehrungen(v, kTabelle);
+  int schluessel = -1;
+  bool fehler = false;
+  {
+    TTransaktion transaktion(v);
+    if (!transaktion.ok() || !tabelleBereit(fuehrungen)) {
+      Meldungen::hinweis(kFehler);
+      return -1;
+    }
+    const std::optional<TDatensatz> q = sperrenUndLesen(v, fuehrung, fehler);
+    if (!q) {
+      Meldungen::hinweis(fehler ? kFehler : TTabelle::meldungGeloescht());
+      return -1;
+    }
+    const auto [teilnehmer, zuzahlende] = Splittteilnehmersummieren(v, fuehrung);
+    TDatensatz n = fuehrungen.neuerDatensatz();
+    const QDateTime von = q->alsDatumZeit(QStringLiteral("von")).addSecs(3600);
+    const QDateTime bis = q->alsDatumZeit(QStringLiteral("bis")).addSecs(3600);
+    n.setzen(QStringLiteral("von"), q->istNull(QStringLiteral("von")) ? QVariant() : QVariant(von));
+    n.setzen(QStringLiteral("bis"), q->istNull(QStringLiteral("bis")) ? QVariant() : QVariant(bis));
+    for (const char *spalte :
+         {"themennr", "gruppennr", "anreise", "sprache", "bemerkungen", "zahlungsart", "ermaessigt", "bestaetigt", "nichterschienen",
+          "bezahlt", "kategorie", "preis", "ansprechpartner", "ansprechpartnernr", "treffpunkt", "fuehrungenaltersstruktur",
+          "ankunft", "herkunft", "zahlungsdatum"})
+      n.setzen(QLatin1String(spalte), q->wert(QLatin1String(spalte)));
+    n.setzen(QStringLiteral("teilnehmerzahl"), teilnehmer);
+    n.setzen(QStringLiteral("zuzahlendeteilnehmer"), zuzahlende);
+    n.setzen(QStringLiteral("guidenr"), schluesselOderNull(platzhalter()));
+    const QDateTime jetzt = Uhr::jetzt();
+    n.setzen(QStringLiteral("angelegtvonnutzernr"), schluesselOderNull(Konfig.Benutzernr));
+    n.setzen(QStringLiteral("angelegtam"), jetzt);
+    n.setzen(QStringLiteral("letzteaenderung"), jetzt);
+    n.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
+    n.setzen(QStringLiteral("absage"), 0);
+    n.setzen(QStringLiteral("storno"), 0);
+    // A number is drawn, then the tour's own number is taken: the counter advances by one.
+    Buchungsnummererzeugen(v, true);
+    n.setzen(QStringLiteral("buchungsnr"), q->wert(QStringLiteral("buchungsnr")));
+    const QVariant neu = honorarsetzen(v, n) ? fuehrungen.einfuegen(n) : QVariant();
+    if (!neu.isValid()) {
+      fehler = true;
+    } else {
+      schluessel = neu.toInt();
+      Nutzerhistorieschreiben(v, QStringLiteral("Datensatz angelegt"), schluessel, kTabelle);
+      bool ok = true;
+      Fuehrungsspaltenaktualisieren(v, schluessel, &ok);
+      fehler = !ok || !transaktion.bestaetigen();
+    }
+  }
+  meldenFalls(fehler, {});
+  return fehler ? -1 : schluessel;
+}
+
+bool Planfuehrungloeschen(TVerbindung &v, int fuehrung) {
+  TSchreibergebnis ergebnis = TSchreibergebnis::Fehler;
+  {
+    TTransaktion transaktion(v);
+    if (transaktion.ok()) {
+      // The history row belongs to the same transaction and goes when the delete fails.
+      Nutzerhistorieschreiben(v, QStringLiteral("Datensatz gelöscht"), fuehrung, kTabelle);
+      ergebnis = Fuehrungloeschen(v, fuehrung);
+      if (ergebnis == TSchreibergebnis::Ok && !transaktion.bestaetigen())
+        ergebnis = TSchreibergebnis::Fehler;
+    }
+  }
+  if (ergebnis != TSchreibergebnis::Ok)
+    Meldungen::hinweis(Fuehrungloeschenmeldung(ergebnis));
+  return ergebnis == TSchreibergebnis::Ok;
+}
+
+QList<QDateTime> Thementermineermitteln(TVerbindung &v, int thema, const QDateTime &von, const QDateTime &bis, bool *ok) {
+  QList<QDateTime> l;
+  QSqlQuery q = v.neueAbfrage();
+  const bool gut =
+      v.ausfuehren(q, QStringLiteral("SELECT von FROM fuehrungen WHERE themennr = ? AND von >= ? AND von <= ? ORDER BY von"), {thema, von, bis});
+  if (ok)
+    *ok = gut;
+  while (gut && q.next())
+    l << q.value(0).toDateTime();
+  return l;
+}
+
+QSet<int> Webanfragenfuehrungen(TVerbindung &v, const QList<int> &fuehrungen) {
+  QSet<int> s;
+  if (fuehrungen.isEmpty())
+    return s;
+  QVariantList werte;
+  QStringList fragen;
+  for (int f : fuehrungen) {
+    werte << f;
+    fragen << QStringLiteral("?");
+  }
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT DISTINCT fuehrungsnr FROM webbuchungsanfrage WHERE fuehrungsnr IN (") +
+                           fragen.join(QLatin1Char(',')) + QStringLiteral(")"),
+                    werte))
+    return s;
+  while (q.next())
+    s.insert(q.value(0).toInt());
+  return s;
+}

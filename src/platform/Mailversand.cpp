@@ -1,0 +1,395 @@
+#include "Mailversand.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTextDocument>
+#include <QTimeZone>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace {
+Mailversand::TProgrammstarter g_starter;
+
+QByteArray crlf() { return QByteArrayLiteral("\r\n"); }
+
+// Base64 in lines of 76 characters.
+QByteArray base64Zeilen(const QByteArray &daten) {
+  const QByteArray b = daten.toBase64();
+  QByteArray aus;
+  aus.reserve(b.size() + b.size() / 76 * 2 + 2);
+  for (qsizetype i = 0; i < b.size(); i += 76)
+    aus += b.mid(i, 76) + crlf();
+  return aus;
+}
+
+bool nurAscii(const QString &text) {
+  for (QChar c : text)
+    if (c.unicode() > 0x7E || c.unicode() < 0x20)
+      return false;
+  return true;
+}
+
+// A header text as encoded words (RFC 2047) where it is not plain ASCII, in pieces that keep
+// the lines short and never split a character.
+QByteArray kopftext(const QString &text) {
+  QString t = text;
+  t.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  if (nurAscii(t))
+    return t.toLatin1();
+  QByteArrayList woerter;
+  QString stueck;
+  for (int i = 0; i < t.size(); ++i) {
+    QString zeichen(t.at(i));
+    if (t.at(i).isHighSurrogate() && i + 1 < t.size())
+      zeichen += t.at(++i);
+    if ((stueck + zeichen).toUtf8().size() > 45) {
+      woerter << "=?UTF-8?B?" + stueck.toUtf8().toBase64() + "?=";
+      stueck.clear();
+    }
+    stueck += zeichen;
+  }
+  if (!stueck.isEmpty())
+    woerter << "=?UTF-8?B?" + stueck.toUtf8().toBase64() + "?=";
+  return woerter.join("\r\n ");
+}
+
+QByteArray adressliste(const QStringList &adressen) { return adressen.join(QStringLiteral(", ")).toLatin1(); }
+
+QByteArray datumKopf(const QDateTime &datum) {
+  static const char *const tage[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  static const char *const monate[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const QDateTime d = datum.isValid() ? datum : QDateTime::currentDateTime();
+  const int versatz = d.offsetFromUtc() / 60;
+  const QDate tag = d.date();
+  return QStringLiteral("%1, %2 %3 %4 %5 %6%7%8")
+      .arg(QLatin1String(tage[tag.dayOfWeek() - 1]))
+      .arg(tag.day())
+      .arg(QLatin1String(monate[tag.month() - 1]))
+      .arg(tag.year())
+      .arg(d.time().toString(QStringLiteral("hh:mm:ss")))
+      .arg(versatz < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+      .arg(qAbs(versatz) / 60, 2, 10, QLatin1Char('0'))
+      .arg(qAbs(versatz) % 60, 2, 10, QLatin1Char('0'))
+      .toLatin1();
+}
+
+QByteArray grenze() {
+  return "velmor-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
+         QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+QByteArray textteil(const QString &text, const char *typ) {
+  QByteArray t;
+  t += "Content-Type: " + QByteArray(typ) + "; charset=UTF-8" + crlf();
+  t += "Content-Transfer-Encoding: base64" + crlf() + crlf();
+  QString n = text;
+  n.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  // The vertical tab is the line break of texts written for the old word processor.
+  n.replace(QChar(0x0B), QLatin1Char('\n'));
+  n.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+  t += base64Zeilen(n.toUtf8());
+  return t;
+}
+
+QByteArray rumpf(const TMailnachricht &mail, QByteArray &kopfTyp) {
+  if (!mail.html) {
+    QByteArray t = textteil(mail.text, "text/plain");
+    const qsizetype leer = t.indexOf("\r\n\r\n");
+    kopfTyp = t.left(leer + 2);
+    return t.mid(leer + 4);
+  }
+  const QByteArray g = grenze();
+  kopfTyp = "Content-Type: multipart/alternative; boundary=\"" + g + "\"" + crlf();
+  QString html = mail.text;
+  if (!html.contains(QLatin1String("<html"), Qt::CaseInsensitive))
+    html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>") + html + QStringLiteral("</body></html>");
+  QByteArray b;
+  b += "--" + g + crlf() + textteil(Mailversand::htmlAlsText(mail.text), "text/plain");
+  b += "--" + g + crlf() + textteil(html, "text/html");
+  b += "--" + g + "--" + crlf();
+  return b;
+}
+
+// File name parameter: plain when ASCII, else RFC 2231.
+QByteArray dateinameParameter(const char *name, const QString &datei) {
+  if (nurAscii(datei) && !datei.contains(QLatin1Char('"')) && !datei.contains(QLatin1Char('\\')))
+    return QByteArray(name) + "=\"" + datei.toLatin1() + "\"";
+  return QByteArray(name) + "*=UTF-8''" + QUrl::toPercentEncoding(datei);
+}
+
+struct TLesequelle {
+  const QByteArray *daten;
+  qsizetype position = 0;
+};
+
+size_t lesen(char *puffer, size_t groesse, size_t anzahl, void *nutzer) {
+  auto *q = static_cast<TLesequelle *>(nutzer);
+  const qsizetype frei = qsizetype(groesse * anzahl);
+  const qsizetype n = qMin(frei, q->daten->size() - q->position);
+  if (n <= 0)
+    return 0;
+  memcpy(puffer, q->daten->constData() + q->position, size_t(n));
+  q->position += n;
+  return size_t(n);
+}
+
+void curlStarten() {
+  static std::once_flag einmal;
+  std::call_once(einmal, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+}
+
+namespace Mailversand {
+
+QStringList empfaengerZerlegen(const QString &text, const QString &trenner) {
+  const QString t = trenner.isEmpty() ? QStringLiteral(";") : trenner;
+  QStringList liste;
+  for (const QString &teil : text.split(t)) {
+    const QString a = teil.trimmed();
+    if (!a.isEmpty())
+      liste << a;
+  }
+  return liste;
+}
+
+bool adressePruefen(const QString &adresse) {
+  if (adresse.isEmpty() || adresse.size() > 254 || adresse.count(QLatin1Char('@')) != 1)
+    return false;
+  for (QChar c : adresse)
+    if (c.unicode() <= 0x20 || c.unicode() == 0x7F || QStringLiteral("<>,;:\"()[]\\").contains(c))
+      return false;
+  const int at = int(adresse.indexOf(QLatin1Char('@')));
+  return at > 0 && at < adresse.size() - 1 && !adresse.endsWith(QLatin1Char('.'));
+}
+
+QString nachrichtPruefen(const TMailnachricht &mail) {
+  if (mail.alleEmpfaenger().isEmpty())
+    return QStringLiteral("Bitte geben Sie mindestens einen Empfänger an.");
+  for (const QString &a : mail.alleEmpfaenger())
+    if (!adressePruefen(a))
+      return QStringLiteral("\"%1\" ist keine gültige E-Mail-Adresse.").arg(a);
+  if (!mail.absender.isEmpty() && !adressePruefen(mail.absender))
+    return QStringLiteral("Die Absenderadresse \"%1\" ist keine gültige E-Mail-Adresse.").arg(mail.absender);
+  for (const QString &datei : mail.anhaenge)
+    if (!QFileInfo(datei).isFile() || !QFileInfo(datei).isReadable())
+      return QStringLiteral("Der Anhang \"%1\" kann nicht gelesen werden.").arg(QDir::toNativeSeparators(datei));
+  return {};
+}
+
+QString textAlsHtml(const QString &text) {
+  QString t = text.toHtmlEscaped();
+  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  t.replace(QChar(0x0B), QLatin1Char('\n'));
+  t.replace(QLatin1Char('\n'), QLatin1String("<br>\n"));
+  return t;
+}
+
+QString htmlAlsText(const QString &html) {
+  QTextDocument d;
+  d.setHtml(html);
+  QString t = d.toPlainText();
+  t.replace(QChar::LineSeparator, QLatin1Char('\n')).replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  t.replace(QChar::Nbsp, QLatin1Char(' '));
+  return t;
+}
+
+QByteArray nachrichtBauen(const TMailnachricht &mail, const QDateTime &datum, QString *fehler) {
+  QByteArray k;
+  const QByteArray von = mail.absendername.isEmpty()
+                             ? mail.absender.toLatin1()
+                             : kopftext(mail.absendername) + " <" + mail.absender.toLatin1() + ">";
+  k += "Date: " + datumKopf(datum) + crlf();
+  k += "From: " + von + crlf();
+  k += "To: " + (mail.an.isEmpty() ? QByteArray("undisclosed-recipients:;") : adressliste(mail.an)) + crlf();
+  if (!mail.cc.isEmpty())
+    k += "Cc: " + adressliste(mail.cc) + crlf();
+  k += "Subject: " + kopftext(mail.betreff) + crlf();
+  const QString host = mail.absender.section(QLatin1Char('@'), 1);
+  k += "Message-ID: <" + grenze() + "@" + (host.isEmpty() ? QByteArray("velmor") : host.toLatin1()) + ">" + crlf();
+  k += "MIME-Version: 1.0" + crlf();
+  k += "X-Mailer: Velmor" + crlf();
+
+  QByteArray inhaltTyp;
+  const QByteArray text = rumpf(mail, inhaltTyp);
+  if (mail.anhaenge.isEmpty())
+    return k + inhaltTyp + crlf() + text;
+
+  const QByteArray g = grenze();
+  QByteArray b = k + "Content-Type: multipart/mixed; boundary=\"" + g + "\"" + crlf() + crlf();
+  b += "This is a multi-part message in MIME format." + crlf();
+  b += "--" + g + crlf() + inhaltTyp + crlf() + text;
+  QMimeDatabase typen;
+  for (const QString &pfad : mail.anhaenge) {
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly)) {
+      if (fehler)
+        *fehler = QStringLiteral("Der Anhang \"%1\" kann nicht gelesen werden.").arg(QDir::toNativeSeparators(pfad));
+      return {};
+    }
+    const QString name = QFileInfo(pfad).fileName();
+    b += "--" + g + crlf();
+    b += "Content-Type: " + typen.mimeTypeForFile(pfad).name().toLatin1() + "; " + dateinameParameter("name", name) + crlf();
+    b += "Content-Disposition: attachment; " + dateinameParameter("filename", name) + crlf();
+    b += "Content-Transfer-Encoding: base64" + crlf() + crlf();
+    b += base64Zeilen(f.readAll());
+  }
+  b += "--" + g + "--" + crlf();
+  return b;
+}
+
+bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QString *fehler) {
+  auto scheitern = [fehler](const QString &text) {
+    if (fehler)
+      *fehler = text;
+    return false;
+  };
+  if (!server.vollstaendig())
+    return scheitern(QStringLiteral("Es ist kein Mailserver eingerichtet (config.ini, Abschnitt [SMTP]: Server und Absender)."));
+  const QString host = server.server.trimmed();
+  for (QChar c : host)
+    if (c.unicode() <= 0x20 || QStringLiteral("/@?#\\").contains(c))
+      return scheitern(QStringLiteral("Der Mailserver \"%1\" ist kein gültiger Rechnername.").arg(host));
+  if (server.port <= 0 || server.port > 65535)
+    return scheitern(QStringLiteral("Die Portnummer %1 des Mailservers ist ungültig.").arg(server.port));
+  TMailnachricht m = mail;
+  if (m.absender.isEmpty()) {
+    m.absender = server.absender.trimmed();
+    if (m.absendername.isEmpty())
+      m.absendername = server.absendername;
+  }
+  const QString pruefung = nachrichtPruefen(m);
+  if (!pruefung.isEmpty())
+    return scheitern(pruefung);
+  QString grund;
+  const QByteArray daten = nachrichtBauen(m, QDateTime::currentDateTime(), &grund);
+  if (daten.isEmpty())
+    return scheitern(grund);
+
+  curlStarten();
+  CURL *c = curl_easy_init();
+  if (!c)
+    return scheitern(QStringLiteral("Der Mailversand kann nicht gestartet werden."));
+  const bool ssl = server.verschluesselung == TSmtpeinstellungen::Verschluesselung::SSL;
+  const QByteArray url = (ssl ? "smtps://" : "smtp://") +
+                         (host.contains(QLatin1Char(':')) ? "[" + host.toUtf8() + "]" : host.toUtf8()) + ":" +
+                         QByteArray::number(server.port);
+  const QByteArray von = "<" + m.absender.toLatin1() + ">";
+  curl_slist *empfaenger = nullptr;
+  for (const QString &a : m.alleEmpfaenger())
+    empfaenger = curl_slist_append(empfaenger, ("<" + a.toLatin1() + ">").constData());
+  const QByteArray benutzer = server.benutzer.toUtf8();
+  const QByteArray kennwort = server.kennwort.toUtf8();
+  char fehlerpuffer[CURL_ERROR_SIZE] = {0};
+  TLesequelle quelle{&daten, 0};
+
+  curl_easy_setopt(c, CURLOPT_URL, url.constData());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  if (server.verschluesselung == TSmtpeinstellungen::Verschluesselung::StartTLS)
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+  if (!server.benutzer.isEmpty()) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, benutzer.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, kennwort.constData());
+  }
+  curl_easy_setopt(c, CURLOPT_MAIL_FROM, von.constData());
+  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, empfaenger);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, lesen);
+  curl_easy_setopt(c, CURLOPT_READDATA, &quelle);
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(daten.size()));
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(qMin(server.zeitlimitSekunden, 30)));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, long(qMax(server.zeitlimitSekunden, 10)));
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, fehlerpuffer);
+  const CURLcode r = curl_easy_perform(c);
+  curl_slist_free_all(empfaenger);
+  curl_easy_cleanup(c);
+  if (r == CURLE_OK)
+    return true;
+
+  const QString detail = QString::fromLocal8Bit(fehlerpuffer[0] ? fehlerpuffer : curl_easy_strerror(r)).trimmed();
+  switch (r) {
+  case CURLE_COULDNT_RESOLVE_HOST:
+  case CURLE_COULDNT_CONNECT:
+  case CURLE_OPERATION_TIMEDOUT:
+    return scheitern(QStringLiteral("Der Mailserver %1 (Port %2) ist nicht erreichbar.\r%3").arg(host).arg(server.port).arg(detail));
+  case CURLE_LOGIN_DENIED:
+    return scheitern(QStringLiteral("Der Mailserver hat die Anmeldung als \"%1\" abgelehnt.").arg(server.benutzer));
+  case CURLE_USE_SSL_FAILED:
+  case CURLE_SSL_CONNECT_ERROR:
+  case CURLE_PEER_FAILED_VERIFICATION:
+    return scheitern(QStringLiteral("Die verschlüsselte Verbindung zum Mailserver ist fehlgeschlagen.\r%1").arg(detail));
+  default:
+    return scheitern(QStringLiteral("Der Mailserver hat die E-Mail nicht angenommen.\r%1").arg(detail));
+  }
+}
+
+QStringList xdgEmailArgumente(const TMailnachricht &mail) {
+  QStringList a{QStringLiteral("--utf8")};
+  for (const QString &c : mail.cc)
+    a << QStringLiteral("--cc") << c;
+  for (const QString &b : mail.bcc)
+    a << QStringLiteral("--bcc") << b;
+  if (!mail.betreff.isEmpty())
+    a << QStringLiteral("--subject") << mail.betreff;
+  QString text = mail.html ? htmlAlsText(mail.text) : mail.text;
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).replace(QChar(0x0B), QLatin1Char('\n'));
+  if (!text.isEmpty())
+    a << QStringLiteral("--body") << text;
+  for (const QString &d : mail.anhaenge)
+    a << QStringLiteral("--attach") << QFileInfo(d).absoluteFilePath();
+  // The recipients last; an address never starts with "-" (checked), so none reads as an option.
+  a << mail.an;
+  return a;
+}
+
+bool xdgEmailStarten(const TMailnachricht &mail, QString *fehler) {
+  for (const QString &a : mail.alleEmpfaenger())
+    if (!adressePruefen(a)) {
+      if (fehler)
+        *fehler = QStringLiteral("\"%1\" ist keine gültige E-Mail-Adresse.").arg(a);
+      return false;
+    }
+  const QStringList argumente = xdgEmailArgumente(mail);
+  const bool ok = g_starter ? g_starter(QStringLiteral("xdg-email"), argumente)
+                            : QProcess::startDetached(QStringLiteral("xdg-email"), argumente);
+  if (!ok && fehler)
+    *fehler = QStringLiteral("Das E-Mail-Programm des Arbeitsplatzes lässt sich nicht starten (xdg-email).");
+  return ok;
+}
+
+QUrl mailtoLink(const TMailnachricht &mail) {
+  auto adressen = [](const QStringList &liste) {
+    QByteArrayList teile;
+    for (const QString &a : liste)
+      teile << QUrl::toPercentEncoding(a, "@");
+    return teile.join(',');
+  };
+  QString text = mail.html ? htmlAlsText(mail.text) : mail.text;
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  text.replace(QChar(0x0B), QLatin1Char('\n'));
+  text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+  QByteArray link = "mailto:" + adressen(mail.an);
+  QByteArrayList parameter;
+  if (!mail.cc.isEmpty())
+    parameter << "cc=" + adressen(mail.cc);
+  if (!mail.bcc.isEmpty())
+    parameter << "bcc=" + adressen(mail.bcc);
+  if (!mail.betreff.isEmpty())
+    parameter << "subject=" + QUrl::toPercentEncoding(mail.betreff);
+  if (!text.isEmpty())
+    parameter << "body=" + QUrl::toPercentEncoding(text);
+  if (!parameter.isEmpty())
+    link += "?" + parameter.join('&');
+  return QUrl::fromEncoded(link, QUrl::StrictMode);
+}
+
+void programmstarterSetzen(TProgrammstarter starter) { g_starter = std::move(starter); }
+}

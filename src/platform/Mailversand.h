@@ -1,0 +1,75 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+// Sending mails: our own SMTP client (libcurl), the desktop's mail program
+// (xdg-email) and mailto links. No business rules here.
+
+// One mail. Addresses are plain ("name@host"); the text is UTF-8.
+struct TMailnachricht {
+  QString absender;       // address of the sender
+  QString absendername;   // shown name of the sender (may be empty)
+  QStringList an;
+  QStringList cc;
+  QStringList bcc;
+  QString betreff;
+  QString text;
+  bool html = false;      // text is HTML
+  QStringList anhaenge;   // full paths
+
+  QStringList alleEmpfaenger() const { return an + cc + bcc; }
+};
+
+// Server settings of the SMTP way.
+struct TSmtpeinstellungen {
+  enum class Verschluesselung { Keine, StartTLS, SSL };
+  QString server;   // host name or address
+  int port = 587;
+  Verschluesselung verschluesselung = Verschluesselung::StartTLS;
+  QString benutzer;  // empty: no login
+  QString kennwort;
+  QString absender;
+  QString absendername;
+  int zeitlimitSekunden = 60;
+
+  bool vollstaendig() const { return !server.trimmed().isEmpty() && !absender.trimmed().isEmpty(); }
+};
+
+namespace Mailversand {
+// The recipients text cut at the separator (";" when empty): each part trimmed, empty parts
+// left out. A text without the separator is one recipient.
+QStringList empfaengerZerlegen(const QString &text, const QString &trenner = QStringLiteral(";"));
+// A plain address: one "@", no blanks, no control characters, no "<", ">", ",", ";".
+bool adressePruefen(const QString &adresse);
+// Checks a mail before it goes out; a German message for the user, empty when it is fine.
+QString nachrichtPruefen(const TMailnachricht &mail);
+
+// The whole message as it goes over the wire (MIME, UTF-8, attachments base64). Bcc
+// recipients appear in no header. Fails (empty, with a reason) when an attachment
+// cannot be read.
+QByteArray nachrichtBauen(const TMailnachricht &mail, const QDateTime &datum, QString *fehler = nullptr);
+
+// A plain text as simple HTML (escaped, line breaks as <br>), and HTML as plain text.
+QString textAlsHtml(const QString &text);
+QString htmlAlsText(const QString &html);
+
+// Sends through the SMTP server. False with a German reason (the password never appears in it).
+bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QString *fehler = nullptr);
+
+// The arguments of xdg-email for the mail (text as plain text).
+QStringList xdgEmailArgumente(const TMailnachricht &mail);
+// Hands the mail to the desktop's mail program. False when xdg-email cannot be started.
+bool xdgEmailStarten(const TMailnachricht &mail, QString *fehler = nullptr);
+
+// A mailto link with every part percent-encoded (text as plain text).
+QUrl mailtoLink(const TMailnachricht &mail);
+
+// Tests replace the program start (program, arguments → started).
+using TProgrammstarter = std::function<bool(const QString &, const QStringList &)>;
+void programmstarterSetzen(TProgrammstarter starter);
+}

@@ -1,0 +1,192 @@
+#include "Ziparchiv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <zip.h>
+
+#include <memory>
+
+namespace {
+bool scheitern(QString *fehler, const QString &text) {
+  if (fehler)
+    *fehler = text;
+  return false;
+}
+
+struct TArchivSchliesser {
+  void operator()(zip_t *z) const {
+    if (z)
+      zip_discard(z);
+  }
+};
+using TArchiv = std::unique_ptr<zip_t, TArchivSchliesser>;
+
+TArchiv oeffnen(const QString &datei, int flags, QString *fehler) {
+  int code = 0;
+  zip_t *z = zip_open(QFile::encodeName(datei).constData(), flags, &code);
+  if (!z) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    scheitern(fehler, QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
+                          .arg(QDir::toNativeSeparators(datei), QString::fromLocal8Bit(zip_error_strerror(&e))));
+    zip_error_fini(&e);
+  }
+  return TArchiv(z);
+}
+
+// A temporary file next to the target, so that the final rename stays on one file system.
+QString platzNeben(const QString &ziel, QString *fehler) {
+  QTemporaryFile t(QFileInfo(ziel).absolutePath() + QStringLiteral("/.velmor-XXXXXX.tmp"));
+  t.setAutoRemove(false);
+  if (!t.open()) {
+    scheitern(fehler, QStringLiteral("Im Ordner \"%1\" kann nicht geschrieben werden: %2")
+                          .arg(QDir::toNativeSeparators(QFileInfo(ziel).absolutePath()), t.errorString()));
+    return {};
+  }
+  const QString name = t.fileName();
+  t.close();
+  return name;
+}
+
+bool zipSchliessen(TArchiv &archiv, const QString &temp, QString *fehler) {
+  zip_t *z = archiv.release();
+  if (zip_close(z) != 0) {
+    const QString grund = QString::fromLocal8Bit(zip_strerror(z));
+    zip_discard(z);
+    QFile::remove(temp);
+    return scheitern(fehler, QStringLiteral("Die Datei konnte nicht geschrieben werden: %1").arg(grund));
+  }
+  return true;
+}
+
+bool anDieStelle(const QString &temp, const QString &ziel, QString *fehler) {
+  if (QFileInfo::exists(ziel) && !QFile::remove(ziel)) {
+    QFile::remove(temp);
+    return scheitern(fehler, QStringLiteral("Die Datei \"%1\" kann nicht ersetzt werden.").arg(QDir::toNativeSeparators(ziel)));
+  }
+  if (!QFile::rename(temp, ziel)) {
+    QFile::remove(temp);
+    return scheitern(fehler, QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(ziel)));
+  }
+  return true;
+}
+
+bool eintragSetzen(zip_t *z, const QString &name, const QByteArray &inhalt, zip_int64_t vorhanden, QString *fehler) {
+  // libzip frees the copy once the archive is written.
+  void *kopie = malloc(size_t(qMax<qsizetype>(inhalt.size(), 1)));
+  if (!kopie)
+    return scheitern(fehler, QStringLiteral("Zu wenig Speicher."));
+  memcpy(kopie, inhalt.constData(), size_t(inhalt.size()));
+  zip_source_t *quelle = zip_source_buffer(z, kopie, zip_uint64_t(inhalt.size()), 1);
+  if (!quelle) {
+    free(kopie);
+    return scheitern(fehler, QString::fromLocal8Bit(zip_strerror(z)));
+  }
+  zip_int64_t index = vorhanden;
+  if (vorhanden >= 0) {
+    if (zip_file_replace(z, zip_uint64_t(vorhanden), quelle, ZIP_FL_ENC_UTF_8) != 0) {
+      zip_source_free(quelle);
+      return scheitern(fehler, QString::fromLocal8Bit(zip_strerror(z)));
+    }
+  } else {
+    index = zip_file_add(z, name.toUtf8().constData(), quelle, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(quelle);
+      return scheitern(fehler, QString::fromLocal8Bit(zip_strerror(z)));
+    }
+  }
+  if (name == QLatin1String("mimetype"))
+    zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
+  return true;
+}
+}
+
+namespace Ziparchiv {
+
+QStringList eintraege(const QString &datei, QString *fehler) {
+  TArchiv z = oeffnen(datei, ZIP_RDONLY, fehler);
+  if (!z)
+    return {};
+  QStringList namen;
+  const zip_int64_t n = zip_get_num_entries(z.get(), 0);
+  for (zip_int64_t i = 0; i < n; ++i)
+    namen << QString::fromUtf8(zip_get_name(z.get(), zip_uint64_t(i), 0));
+  return namen;
+}
+
+bool lesen(const QString &datei, const QString &eintrag, QByteArray &inhalt, QString *fehler) {
+  inhalt.clear();
+  TArchiv z = oeffnen(datei, ZIP_RDONLY, fehler);
+  if (!z)
+    return false;
+  const QByteArray name = eintrag.toUtf8();
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat(z.get(), name.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    return scheitern(fehler, QStringLiteral("\"%1\" fehlt in der Datei \"%2\".").arg(eintrag, QDir::toNativeSeparators(datei)));
+  zip_file_t *f = zip_fopen(z.get(), name.constData(), 0);
+  if (!f)
+    return scheitern(fehler, QString::fromLocal8Bit(zip_strerror(z.get())));
+  inhalt.resize(qsizetype(st.size));
+  const zip_int64_t gelesen = zip_fread(f, inhalt.data(), st.size);
+  zip_fclose(f);
+  if (gelesen < 0 || zip_uint64_t(gelesen) != st.size) {
+    inhalt.clear();
+    return scheitern(fehler, QStringLiteral("\"%1\" in der Datei \"%2\" ist beschädigt.").arg(eintrag, QDir::toNativeSeparators(datei)));
+  }
+  return true;
+}
+
+bool schreiben(const QString &datei, const QList<QPair<QString, QByteArray>> &liste, QString *fehler) {
+  const QString temp = platzNeben(datei, fehler);
+  if (temp.isEmpty())
+    return false;
+  TArchiv z = oeffnen(temp, ZIP_CREATE | ZIP_TRUNCATE, fehler);
+  if (!z) {
+    QFile::remove(temp);
+    return false;
+  }
+  for (const auto &[name, inhalt] : liste)
+    if (!eintragSetzen(z.get(), name, inhalt, -1, fehler)) {
+      QFile::remove(temp);
+      return false;
+    }
+  return zipSchliessen(z, temp, fehler) && anDieStelle(temp, datei, fehler);
+}
+
+bool kopieren(const QString &quelle, const QString &ziel, const QHash<QString, QByteArray> &ersetzt, const QStringList &entfernt,
+              QString *fehler) {
+  if (!QFileInfo(quelle).isFile())
+    return scheitern(fehler, QStringLiteral("Die Datei \"%1\" gibt es nicht.").arg(QDir::toNativeSeparators(quelle)));
+  const QString temp = platzNeben(ziel, fehler);
+  if (temp.isEmpty())
+    return false;
+  QFile::remove(temp);
+  if (!QFile::copy(quelle, temp)) {
+    QFile::remove(temp);
+    return scheitern(fehler, QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(QDir::toNativeSeparators(ziel)));
+  }
+  QFile(temp).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  TArchiv z = oeffnen(temp, 0, fehler);
+  if (!z) {
+    QFile::remove(temp);
+    return false;
+  }
+  for (const QString &name : entfernt) {
+    const zip_int64_t i = zip_name_locate(z.get(), name.toUtf8().constData(), 0);
+    if (i >= 0)
+      zip_delete(z.get(), zip_uint64_t(i));
+  }
+  for (auto it = ersetzt.constBegin(); it != ersetzt.constEnd(); ++it) {
+    const zip_int64_t i = zip_name_locate(z.get(), it.key().toUtf8().constData(), 0);
+    if (!eintragSetzen(z.get(), it.key(), it.value(), i, fehler)) {
+      QFile::remove(temp);
+      return false;
+    }
+  }
+  return zipSchliessen(z, temp, fehler) && anDieStelle(temp, ziel, fehler);
+}
+}

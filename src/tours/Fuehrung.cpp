@@ -1,0 +1,709 @@
+#include "Fuehrung.h"
+
+#include "Buchungsnummern.h"
+#include "Fuehrungbesucher.h"
+#include "Fuehrunggruppe.h"
+#include "Fuehrungguides.h"
+#include "Fuehrungraeume.h"
+#include "Fuehrungstatus.h"
+#include "Fuehrungwerkzeuge.h"
+#include "Teilnehmerdetails.h"
+#include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
+#include "core/Konfiguration.h"
+#include "core/Tabreihenfolge.h"
+#include "core/Tools.h"
+#include "platform/Farben.h"
+#include "platform/Meldungen.h"
+#include "platform/Ribbon.h"
+#include "platform/Uhr.h"
+#include "Fuehrungloeschen.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
+const QString kFenstername = QStringLiteral("Führung bearbeiten");
+
+void farbeSetzen(QWidget *w, const QColor &farbe) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, farbe);
+  w->setPalette(p);
+}
+
+} // namespace
+
+TFuehrungen::TFuehrungen(int fuehrung, QWidget *owner) : QDialog(owner) {
+  Fuehrungsfelder = new TFeldbinder(Fuehrung, QStringLiteral("Fuehrungen"), this);
+  Gruppenfelder = new TFeldbinder(Gruppe, QStringLiteral("Gruppen"), this);
+  aufbauen();
+  verbinden();
+  erstellen(fuehrung);
+}
+
+TFuehrungen::~TFuehrungen() = default;
+
+int TFuehrungen::fuehrungsnr() const { return Fuehrung.alsSchluessel(QStringLiteral("zaehler")); }
+
+TDatenbank &TFuehrungen::db() const { return *Datenbank(); }
+
+TVerbindung &TFuehrungen::verbindung() const { return Datenbank()->Connection; }
+
+TTabelle &TFuehrungen::tabelle(TTabelle &t) const {
+  if (!t.offen())
+    t.oeffnen();
+  return t;
+}
+
+bool TFuehrungen::schreiben() const { return Konfig.benutzerfuehrungenschreiben; }
+
+std::optional<TDatensatz> TFuehrungen::thema() const {
+  const int nr = Fuehrung.alsSchluessel(QStringLiteral("themennr"));
+  if (nr <= 0)
+    return std::nullopt;
+  return tabelle(db().Themen).finden(nr);
+}
+
+std::optional<TDatensatz> TFuehrungen::subthema() const {
+  const int nr = Fuehrung.alsSchluessel(QStringLiteral("subthema"));
+  if (nr <= 0)
+    return std::nullopt;
+  return tabelle(db().Unterthemen).finden(nr);
+}
+
+// --- Reading and storing --------------------------------------------------------------------------
+
+bool TFuehrungen::Fuehrunglesen(int fuehrung) {
+  if (!Datenbank() || fuehrung <= 0)
+    return false;
+  // A tour that is not there is no error; a query that fails is.
+  QSqlQuery q = verbindung().neueAbfrage();
+  if (!verbindung().ausfuehren(q, QStringLiteral("SELECT * FROM fuehrungen WHERE zaehler = ?"), {fuehrung})) {
+    Meldungen::hinweis(kFehler, this);
+    return false;
+  }
+  if (!q.next())
+    return false;
+  const std::optional<TDatensatz> f = datensatzAusAbfrage(q, QStringLiteral("fuehrungen"));
+  Fuehrung = *f;
+  m_gelesen = *f;
+  return true;
+}
+
+void TFuehrungen::Gruppelesen() {
+  const int nr = Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
+  std::optional<TDatensatz> g;
+  if (nr > 0)
+    g = tabelle(db().Gruppen).finden(nr);
+  if (g) {
+    Gruppe = *g;
+    m_gruppegelesen = *g;
+  } else {
+    Gruppe = TDatensatz();
+    m_gruppegelesen = TDatensatz();
+  }
+}
+
+TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(bool gruppe) {
+  TTabelle &t = tabelle(gruppe ? db().Gruppen : db().Fuehrungen);
+  const TDatensatz &aktuell = gruppe ? Gruppe : Fuehrung;
+  TDatensatz &gelesen = gruppe ? m_gruppegelesen : m_gelesen;
+  if (aktuell.unterschiede(gelesen).isEmpty())
+    return TSchreiben::Ok;
+  if (t.aendern(aktuell, &gelesen)) {
+    gelesen = aktuell;
+    return TSchreiben::Ok;
+  }
+  m_schreibfehler = t.meldung();
+  switch (t.letztesErgebnis()) {
+  case TSchreibergebnis::Konflikt: return TSchreiben::Konflikt;
+  case TSchreibergebnis::Geloescht: return TSchreiben::Geloescht;
+  default: return TSchreiben::Fehler;
+  }
+}
+
+void TFuehrungen::Schreibfehlermelden(TSchreiben ergebnis) {
+  switch (ergebnis) {
+  case TSchreiben::Ok:
+    return;
+  case TSchreiben::Geloescht:
+    Meldungen::hinweis(m_schreibfehler, this);
+    m_geloescht = true;
+    QTimer::singleShot(0, this, [this] { reject(); });
+    return;
+  case TSchreiben::Konflikt:
+    Meldungen::hinweis(m_schreibfehler, this);
+    Fuehrungneuladen();
+    return;
+  case TSchreiben::Fehler:
+    Meldungen::hinweis(kFehler, this);
+    Fuehrungneuladen();
+    return;
+  }
+}
+
+bool TFuehrungen::Fuehrungspeichern() {
+  if (!m_geladen || m_geloescht || !schreiben())
+    return false;
+  const TSchreiben e = zeileschreiben(false);
+  Schreibfehlermelden(e);
+  return e == TSchreiben::Ok;
+}
+
+bool TFuehrungen::Gruppespeichern() {
+  if (!m_geladen || m_geloescht || Gruppe.leer() || !schreiben())
+    return false;
+  TSchreiben e = zeileschreiben(true);
+  // A group deleted meanwhile only leaves the tour without its address data.
+  if (e == TSchreiben::Geloescht)
+    e = TSchreiben::Fehler;
+  Schreibfehlermelden(e);
+  return e == TSchreiben::Ok;
+}
+
+bool TFuehrungen::Fuehrungneuladen() {
+  if (!Fuehrunglesen(fuehrungsnr())) {
+    m_geloescht = true;
+    QTimer::singleShot(0, this, [this] { reject(); });
+    return false;
+  }
+  Gruppelesen();
+  Fuehrungsfelder->anzeigen();
+  Gruppenfelder->anzeigen();
+  Zeitenanzeigen();
+  Zahlungsdatumfreigeben();
+  Guides->Guidesanzeigen();
+  Gruppenteil->Ansprechpartnerlistefuellen();
+  Status->Splittfuehrungenanzeigen();
+  Raeume->Raumbuchungslistefuellen();
+  Besucher->Einzelbesucherlistefuellen();
+  Honorarlabel->setText(QStringLiteral("Hornorar: ") + Preistextbilden(Fuehrung.alsDouble(QStringLiteral("honorar"))));
+  Preiszusammenfassung();
+  FuehrungendatasourceDataChange();
+  return true;
+}
+
+void TFuehrungen::Spaltennachladen(const QStringList &spalten) {
+  const std::optional<TDatensatz> f = tabelle(db().Fuehrungen).finden(fuehrungsnr());
+  if (!f)
+    return;
+  for (const QString &s : spalten) {
+    Fuehrung.setzen(s, f->wert(s));
+    m_gelesen.setzen(s, f->wert(s));
+    Fuehrungsfelder->anzeigen(s);
+  }
+}
+
+// --- Creation -------------------------------------------------------------------------------------
+
+void TFuehrungen::erstellen(int fuehrung) {
+  neu = false;
+  if (!Fuehrunglesen(fuehrung))
+    return;
+  m_geladen = true;
+  Fuehrungsfelder->schreibgeschuetzt = !schreiben();
+  Gruppenfelder->schreibgeschuetzt = !schreiben();
+  Gruppelesen();
+  Lookupsfuellen();
+
+  // Offers; the tour's topic chooses its offer, else the user's default offer.
+  Angebotelistefuellen();
+  {
+    const QSignalBlocker sperre(AngeboteCombobox);
+    int angebot = -1;
+    if (const std::optional<TDatensatz> t = thema())
+      angebot = t->alsInt(QStringLiteral("angebot"), -1);
+    else if (Konfig.BenutzerStandardAngebot >= 0)
+      angebot = Konfig.BenutzerStandardAngebot;
+    AngeboteCombobox->setCurrentIndex(AngeboteZaehlerList.indexOf(QString::number(angebot)));
+  }
+
+  Gridcomboboxselection.clear();
+  abbruch = Datengeaendert = themageaendert = guidegeaendert = GruppenDatengeaendert = false;
+  Pflichtfeldermarkieren(this, kFenstername);
+  Gruppenteil->Namefeldleeren();
+  Fuehrungsfelder->anzeigen();
+  Guides->Guidesanzeigen();
+
+  // Rights.
+  const bool s = schreiben();
+  for (QWidget *w : std::initializer_list<QWidget *>{GewaehltesAngebotbox, Gruppenseite, Guides->GebuchterGuidebox,
+                                                       Guides->VerfuegbareGuidesbox, cutbutton, copybutton, pastebutton})
+    w->setEnabled(s);
+  Angebotbox->setEnabled(s);
+  Guides->GebuchterGuidebox->setVisible(Konfig.FuherungDetailszumgebuchtenGuideanzeigen);
+  const bool guide = Konfig.benutzerguidezaehler > 0;
+  Annehmenbutton->setVisible(guide);
+  Ablehnenbutton->setVisible(guide);
+
+  // The group's yes/no columns get a value.
+  if (!Gruppe.leer()) {
+    if (Gruppe.istNull(QStringLiteral("institution")))
+      Gruppe.setzen(QStringLiteral("institution"), true);
+    if (Gruppe.istNull(QStringLiteral("datennichtweiterverarbeit")))
+      Gruppe.setzen(QStringLiteral("datennichtweiterverarbeit"), false);
+    Gruppespeichern();
+  }
+
+  startdate = Fuehrung.alsDatumZeit(QStringLiteral("von"));
+  Guides->Gebuchterguideanzeigen();
+  Zahlungsdatumfreigeben();
+
+  // Times; a tour without arrival arrives at its start.
+  if (Fuehrung.istNull(QStringLiteral("ankunft")))
+    Fuehrung.setzen(QStringLiteral("ankunft"), Fuehrung.wert(QStringLiteral("von")));
+  Zeitenanzeigen();
+  startbeginnzeit = beginnzeitbox->currentText();
+  startendezeit = endezeitbox->currentText();
+  Tabreihenfolgesetzen(Gruppenseite, QStringLiteral("FuehrungGruppen"));
+
+  // Remarks from the web form carry "<br>".
+  const QString bemerkungen = Fuehrung.alsText(QStringLiteral("bemerkungen"));
+  if (bemerkungen.contains(QLatin1String("<br>"))) {
+    Fuehrung.setzen(QStringLiteral("bemerkungen"), Zeilenumbruechebereinigen(bemerkungen));
+    Fuehrungsfelder->anzeigen(QStringLiteral("bemerkungen"));
+    Fuehrungspeichern();
+  }
+
+  Sichtbarkeitensetzen();
+  ToolButton17->setChecked(!Fuehrung.istNull(QStringLiteral("sab")));
+
+  Status->Splittfuehrungenanzeigen();
+  HIS.merken(Fuehrung);
+  if (Fuehrung.alsSchluessel(QStringLiteral("gruppennr")) > 0 && !Gruppe.leer())
+    His2.merken(Gruppe);
+  Gruppenteil->Ansprechpartnerlistefuellen();
+  startansprechpartnernr = Fuehrung.alsInt(QStringLiteral("ansprechpartnernr"));
+  Raeume->Raumbuchungslistefuellen();
+  Besucher->Einzelbesucherlistefuellen();
+
+  if (!Fuehrung.istNull(QStringLiteral("preis")))
+    preisberechnen(false, false);
+  else
+    preisberechnen(true, true);
+  Honoraraktualisieren();
+  Preiszusammenfassung();
+  FuehrungendatasourceDataChange();
+
+  m_uhr = new QTimer(this);
+  connect(m_uhr, &QTimer::timeout, this, &TFuehrungen::Zeitgeber);
+  m_uhr->start(1000);
+  Zeitgeber();
+}
+
+void TFuehrungen::Angebotelistefuellen() {
+  const QSignalBlocker sperre(AngeboteCombobox);
+  AngeboteCombobox->clear();
+  AngeboteZaehlerList.clear();
+  for (const TDatensatz &a : tabelle(db().Angebote).auswaehlen({}, {QStringLiteral("name")})) {
+    AngeboteCombobox->addItem(a.alsText(QStringLiteral("name")));
+    AngeboteZaehlerList << QString::number(a.alsInt(QStringLiteral("zaehler")));
+  }
+  AngeboteCombobox->setCurrentIndex(-1);
+}
+
+void TFuehrungen::Lookupsfuellen() {
+  TVerbindung &v = verbindung();
+  Zahlungsartbox->fuellen(v, QStringLiteral("zahlungsarten"), QStringLiteral("zahlungsart"));
+  Anreisebox->fuellen(v, QStringLiteral("anreisearten"), QStringLiteral("anreisearten"));
+  Abteilungbox->fuellen(v, QStringLiteral("anreise"), QStringLiteral("anreise"));
+  Kategoriebox->fuellen(v, QStringLiteral("kategorien"), QStringLiteral("kategorie"));
+  Herkunftbox->fuellen(v, QStringLiteral("herkunft"), QStringLiteral("herkunft"), QStringLiteral("zaehler"));
+  Altersstrukturbox->fuellen(v, QStringLiteral("fuehrungenaltersstruktur"), QStringLiteral("name"), QStringLiteral("zaehler"));
+  Schultypbox->fuellen(v, QStringLiteral("gruppentypen"), QStringLiteral("gruppentyp"));
+  Landbox->fuellen(v, QStringLiteral("laender"), QStringLiteral("land"));
+  Bundeslandbox->fuellen(v, QStringLiteral("bundeslaender"), QStringLiteral("bundesland"));
+  Honorarmittelbox->fuellen(v, QStringLiteral("honorarmittel"), QStringLiteral("honorarmittel"), QStringLiteral("zaehler"));
+  Werkzeuge->Bezirkefiltern();
+
+  // The language names, each once, in lower case, with their flags.
+  const QSignalBlocker sperre(Sprachebox);
+  Sprachebox->clear();
+  QStringList sprachen;
+  for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT DISTINCT LOWER(sprache) AS s FROM sprachen WHERE sprache IS NOT NULL ORDER BY s")))
+    if (!sprachen.contains(z.alsText(QStringLiteral("s"))))
+      sprachen << z.alsText(QStringLiteral("s"));
+  for (const QString &s : sprachen) {
+    const int flagge = Flaggenindexermitteln(s);
+    if (flagge >= 0)
+      Sprachebox->addItem(QIcon(Flaggenbild(flagge)), s);
+    else
+      Sprachebox->addItem(s);
+  }
+  Sprachebox->setIconSize(QSize(16, 16));
+}
+
+void TFuehrungen::Zeitenanzeigen() {
+  Uhrzeitlistefuellen(beginnzeitbox, false, Fuehrung.alsDatumZeit(QStringLiteral("von")));
+  Uhrzeitlistefuellen(endezeitbox, false, Fuehrung.alsDatumZeit(QStringLiteral("bis")));
+  Uhrzeitlistefuellen(ankunftszeitbox, false, Fuehrung.alsDatumZeit(QStringLiteral("ankunft")));
+  const QSignalBlocker s1(Dateedit1), s2(Dateedit2);
+  Dateedit1->setDate(Fuehrung.alsDatumZeit(QStringLiteral("von")).date());
+  const QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));
+  Dateedit2->setDate(bis.isValid() ? bis.date() : Fuehrung.alsDatumZeit(QStringLiteral("von")).date());
+}
+
+void TFuehrungen::Zahlungsdatumfreigeben() {
+  const bool frei = Fuehrung.alsBool(QStringLiteral("bezahlt")) || Fuehrung.alsBool(QStringLiteral("nichterschienen"));
+  Zahlungsdatumedit->setEnabled(frei);
+  Zahlungsdatumlabel->setEnabled(frei);
+}
+
+void TFuehrungen::Sichtbarkeitensetzen() {
+  const QString einrichtung = Einrichtunglesen();
+  if (!Konfig.FuherungzweitesBemekerkungenfeldanzeigen) {
+    Bemerkungen2memo->hide();
+    Bemerkungen2label->hide();
+    Bemerkungenlabel->setText(QStringLiteral("Bemerkungen und Gruppenprofil"));
+  }
+  if (einrichtung == QLatin1String("Kestrafon")) {
+    for (QWidget *w : std::initializer_list<QWidget *>{Treffpunktlabel, Treffpunktbox, Subthemalabel, Subthemabox, Subthemaentfernenbutton,
+                                                         Anreiselabel, Anreisebox, Abteilunglabel, Abteilungbox, Themendetailslabel})
+      w->hide();
+    Gruppenteil->Kestrafonsetzen();
+  } else if (einrichtung == QLatin1String("Morwenstal")) {
+    Nichterschienenbox->setText(QStringLiteral("Ausfall"));
+  } else if (einrichtung == QLatin1String("Quellbrunn")) {
+    if (Fuehrung.alsSchluessel(QStringLiteral("fuehrungenaltersstruktur")) <= 0 && !Fuehrung.alsText(QStringLiteral("kategorie")).isEmpty()) {
+      const QList<TDatensatz> z = verbindung().zeilen(QStringLiteral("SELECT zaehler FROM fuehrungenaltersstruktur WHERE name = ? LIMIT 1"),
+                                                      {Fuehrung.alsText(QStringLiteral("kategorie"))});
+      if (!z.isEmpty()) {
+        Fuehrung.setzen(QStringLiteral("fuehrungenaltersstruktur"), z.first().wert(QStringLiteral("zaehler")));
+        Fuehrungsfelder->anzeigen(QStringLiteral("fuehrungenaltersstruktur"));
+      }
+    }
+  } else if (einrichtung == QLatin1String("Tannhorst")) {
+    Abteilunglabel->setText(QStringLiteral("Alter:"));
+    Kategorielabel->setText(QStringLiteral("Klassenstufe:"));
+    Ansprechpartnerlabel->setText(QStringLiteral("Begleitende Person:"));
+    Reserviertlabel->setText(QStringLiteral("reservieren bis:"));
+  }
+
+  auto zeigen = [](bool an, std::initializer_list<QWidget *> felder) {
+    for (QWidget *w : felder)
+      w->setVisible(an);
+  };
+  zeigen(Konfig.FuehrungTreffpunktanzeigen, {Treffpunktlabel, Treffpunktbox, ankunftszeitbox});
+  zeigen(Konfig.FuehrungErmaessigtanzeigen, {Ermaessigtbox});
+  zeigen(Konfig.FuehrungAnreiseanzeigen, {Anreiselabel, Anreisebox});
+  zeigen(Konfig.FuehrungReserviertbisanzeigen, {Reserviertlabel, Reserviertedit});
+  zeigen(Konfig.FuehrungAbteilunganzeigen, {Abteilunglabel, Abteilungbox});
+  zeigen(Konfig.FuehrungKategorieanzeigen, {Kategorielabel, Kategoriebox, Kategorieleerenbutton});
+  zeigen(Konfig.FuehrungHerkunftanzeigen, {Herkunftlabel, Herkunftbox});
+  zeigen(Konfig.FuehrungGruppenbeschreibunganzeigen, {Gruppenbeschreibunglabel, Gruppenbeschreibungedit});
+  zeigen(Konfig.FuehrungTypanzeigen, {Schultyplabel, Schultypbox, Schultypleerenbutton});
+  zeigen(Konfig.FuehrungPreisanzeigen, {Preislabel, Preisedit, Gesamtpreislabel});
+  if (!Konfig.FuehrungBezirkanzeigen)
+    zeigen(false, {Bezirklabel, Bezirkbox, Bezirkleerenbutton});
+  zeigen(Konfig.FuehrungHonorarmittelanzeigen, {Honorarmittellabel, Honorarmittelbox, Honorarmittelleerenbutton});
+  zeigen(Konfig.FuehrungHonoraranzeigen, {Honorarlabel});
+  zeigen(Konfig.FuehrungAnsprechpartneranzeigen, {Ansprechpartnerlabel, Ansprechpartneredit});
+  zeigen(Konfig.FuehrungZahlungsdatumanzeigen, {Zahlungsdatumlabel, Zahlungsdatumedit});
+  Dateedit2->setVisible(!Konfig.FuehrungbisnuralsUhrzeitanzeigen);
+
+  Altersstrukturlabel->setText(Konfig.FuehrungAltersstrukturFeldname + QLatin1Char(':'));
+}
+
+// --- Topic part -----------------------------------------------------------------------------------
+
+void TFuehrungen::Themenauswahlaktualisieren() {
+  const int angebotindex = AngeboteCombobox->currentIndex();
+  const int angebot = angebotindex >= 0 ? AngeboteZaehlerList.value(angebotindex).toInt() : -1;
+
+  {
+    const QSignalBlocker sperre(ThemenComboBox);
+    ThemenComboBox->clear();
+    Themenzaehlerlist.clear();
+    for (const TDatensatz &t : tabelle(db().Themen).auswaehlen({}, {QStringLiteral("fuehrungsplanungstitel"), QStringLiteral("zaehler")})) {
+      if (angebotindex >= 0 && t.alsInt(QStringLiteral("angebot"), -1) != angebot)
+        continue;
+      const QString titel = t.alsText(QStringLiteral("fuehrungsplanungstitel"));
+      ThemenComboBox->addItem(titel.isEmpty() ? t.alsText(QStringLiteral("thema")) : titel);
+      Themenzaehlerlist << QString::number(t.alsInt(QStringLiteral("zaehler")));
+    }
+    ThemenComboBox->setCurrentIndex(-1);
+  }
+
+  const std::optional<TDatensatz> t = thema();
+  if (t) {
+    const QVariant farbe = t->wert(QStringLiteral("farbe"));
+    Themenfarbe->setVisible(!farbe.isNull());
+    if (!farbe.isNull())
+      farbeSetzen(Themenfarbe, Farben::ausWindows(farbe.toInt()));
+    {
+      const QSignalBlocker sperre(ThemenComboBox);
+      ThemenComboBox->setCurrentIndex(Themenzaehlerlist.indexOf(QString::number(t->alsInt(QStringLiteral("zaehler")))));
+    }
+    if (angebotindex < 0) {
+      const QSignalBlocker sperre(AngeboteCombobox);
+      AngeboteCombobox->setCurrentIndex(AngeboteZaehlerList.indexOf(QString::number(t->alsInt(QStringLiteral("angebot"), -1))));
+    }
+    // The visible sub-topics of the topic.
+    QList<QPair<QString, QVariant>> unterthemen;
+    for (const TDatensatz &u : verbindung().zeilen(QStringLiteral("SELECT zaehler, titel FROM unterthemen WHERE thema = ? "
+                                                                  "AND (ausgeblendet = 0 OR ausgeblendet IS NULL) ORDER BY titel"),
+                                                   {t->alsInt(QStringLiteral("zaehler"))}))
+      unterthemen.append({u.alsText(QStringLiteral("titel")), u.wert(QStringLiteral("zaehler"))});
+    Subthemabox->fuellen(unterthemen);
+    Subthemabox->setWert(Fuehrung.wert(QStringLiteral("subthema")));
+    const bool sub = !unterthemen.isEmpty() && Einrichtunglesen() != QLatin1String("Kestrafon");
+    for (QWidget *w : std::initializer_list<QWidget *>{Subthemalabel, Subthemabox, Subthemaentfernenbutton})
+      w->setVisible(sub);
+  } else {
+    for (QWidget *w : std::initializer_list<QWidget *>{Themenfarbe, Subthemalabel, Subthemabox, Subthemaentfernenbutton})
+      w->hide();
+  }
+
+  // The offer decides on the simplified mask.
+  einfachemaske = false;
+  const int gewaehlt = AngeboteCombobox->currentIndex();
+  if (gewaehlt >= 0)
+    if (const std::optional<TDatensatz> a = tabelle(db().Angebote).finden(AngeboteZaehlerList.value(gewaehlt).toInt()))
+      einfachemaske = a->alsBool(QStringLiteral("vereinfachtemaske"));
+
+  if (einfachemaske)
+    for (QWidget *w : std::initializer_list<QWidget *>{Treffpunktlabel, Treffpunktbox, ankunftszeitbox, Schultyplabel, Schultypbox,
+                                                         Zahlungsartlabel, Zahlungsartbox, Preislabel, Preisedit, Gesamtpreislabel})
+      w->hide();
+  for (QWidget *w : std::initializer_list<QWidget *>{Buchungsnrlabel, Buchungsnredit, Guides->VerfuegbareGuidesbox, Guides->GebuchterGuidebox,
+                                                       Bestaetigtbox, Bezahltbox, Nichterschienenbox, Stornobox, Absagebox})
+    w->setVisible(!einfachemaske);
+  // Controls with a visibility setting of their own keep to it.
+  Ermaessigtbox->setVisible(!einfachemaske && Konfig.FuehrungErmaessigtanzeigen);
+  Schultypleerenbutton->setVisible(!einfachemaske && Konfig.FuehrungTypanzeigen);
+  Gruppenbeschreibunglabel->setVisible(!einfachemaske && Konfig.FuehrungGruppenbeschreibunganzeigen);
+  Gruppenbeschreibungedit->setVisible(!einfachemaske && Konfig.FuehrungGruppenbeschreibunganzeigen);
+
+  if (einfachemaske) {
+    Bemerkungenlabel->setText(QStringLiteral("Veranstaltungstitel:"));
+    Bemerkungenlabel->setToolTip(QString());
+    Bemerkungenmemo->setToolTip(QStringLiteral("Veranstaltungstitel, wird in eine Raumbelegung mit übernommen."));
+    Guides->Guidedetailscheckbox->hide();
+  } else {
+    Bemerkungenlabel->setText(QStringLiteral("Bemerkungen, Gruppenprofil"));
+    const QString hinweis = QStringLiteral("Gruppenprofil (Webschnittstelle) bzw. Bemerkungen");
+    Bemerkungenlabel->setToolTip(hinweis);
+    Bemerkungenmemo->setToolTip(hinweis);
+    Guides->GebuchterGuidebox->setVisible(Konfig.FuherungDetailszumgebuchtenGuideanzeigen);
+    Guides->Guidedetailscheckbox->setVisible(true);
+    const QSignalBlocker sperre(Guides->Guidedetailscheckbox);
+    Guides->Guidedetailscheckbox->setChecked(Konfig.FuherungDetailszumgebuchtenGuideanzeigen);
+  }
+
+  Raeume->Raumhinweisanzeigen();
+
+  const bool mitThema = Fuehrung.alsSchluessel(QStringLiteral("themennr")) > 0;
+  Themenbemerkungenbutton->setEnabled(mitThema);
+  AdvOfficePager1->setTabVisible(AdvOfficePager1->indexOf(Themendetailsseite), mitThema);
+  Themendetailsanzeigen();
+}
+
+void TFuehrungen::Themendetailsanzeigen() {
+  const std::optional<TDatensatz> t = thema();
+  Themendetailsthema->setText(t ? t->alsText(QStringLiteral("thema")) : QString());
+  Themendetailsenglisch->setText(t ? t->alsText(QStringLiteral("themaenglisch")) : QString());
+  Themendetailsmemo->setPlainText(t ? t->alsText(QStringLiteral("erlaeuterungen")) : QString());
+}
+
+void TFuehrungen::AngeboteComboboxChange() {
+  Themenauswahlaktualisieren();
+  Guides->Guidesanzeigen();
+}
+
+// --- Display --------------------------------------------------------------------------------------
+
+void TFuehrungen::FuehrungendatasourceDataChange() {
+  const QString datum = QStringLiteral("dd.MM.yyyy");
+  const QString zeit = QStringLiteral("hh:mm");
+  const QDateTime angelegt = Fuehrung.alsDatumZeit(QStringLiteral("angelegtam"));
+  const QDateTime geaendert = Fuehrung.alsDatumZeit(QStringLiteral("letzteaenderung"));
+  QString text = QStringLiteral("Angelegt von: ") + Benutzernameermitteln(Fuehrung.alsInt(QStringLiteral("angelegtvonnutzernr"))) +
+                 QStringLiteral(" am ") + angelegt.toString(datum) + QStringLiteral(" um ") + angelegt.toString(zeit) +
+                 QStringLiteral(" letzte Änderung am ") + geaendert.toString(datum) + QStringLiteral(" um ") + geaendert.toString(zeit);
+  if (!Fuehrung.alsText(QStringLiteral("letzteaenderungvon")).isEmpty())
+    text += QStringLiteral(" von ") + Fuehrung.alsText(QStringLiteral("letzteaenderungvon"));
+  Statuspanel[3]->setText(text);
+  // The record's place in the tour table by key, and the number of tours.
+  const QList<TDatensatz> z = verbindung().zeilen(
+      QStringLiteral("SELECT (SELECT COUNT(*) FROM fuehrungen WHERE zaehler <= ?) AS nr, (SELECT COUNT(*) FROM fuehrungen) AS anzahl"),
+      {fuehrungsnr()});
+  if (!z.isEmpty())
+    Statuspanel[1]->setText(QStringLiteral("%1/%2").arg(z.first().alsInt(QStringLiteral("nr"))).arg(z.first().alsInt(QStringLiteral("anzahl"))));
+  Statuspanel[2]->setText(Zahlmitnullenauffuellen(fuehrungsnr(), 6));
+  Gruppendatenanzeigen(Fuehrung.alsSchluessel(QStringLiteral("gruppennr")) > 0);
+  Guides->Guidedetailszeigen(Fuehrung.alsSchluessel(QStringLiteral("guidenr")) > 0);
+}
+
+void TFuehrungen::Gruppendatenanzeigen(bool zeigen) { Gruppenteil->Gruppendatenanzeigen(zeigen); }
+
+void TFuehrungen::Zeitgeber() {
+  const QDateTime jetzt = Uhr::jetzt();
+  Statuspanel[0]->setText(jetzt.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ") + jetzt.toString(QStringLiteral("hh:mm:ss")));
+}
+
+void TFuehrungen::aktivieren() {
+  if (!m_geladen || m_geloescht)
+    return;
+  Gruppespeichern();
+  Gruppelesen();
+  Gruppendatenanzeigen(Fuehrung.alsSchluessel(QStringLiteral("gruppennr")) > 0 && !Gruppe.leer());
+  Guides->Gebuchterguideanzeigen();
+  if (schreiben())
+    Teilnehmeredit->setFocus();
+}
+
+void TFuehrungen::showEvent(QShowEvent *ereignis) {
+  QDialog::showEvent(ereignis);
+  aktivieren();
+}
+
+void TFuehrungen::keyPressEvent(QKeyEvent *ereignis) {
+  // Enter moves on to the next field, except in the memos.
+  if (ereignis->key() == Qt::Key_Return || ereignis->key() == Qt::Key_Enter) {
+    QWidget *fokus = QApplication::focusWidget();
+    if (!qobject_cast<QPlainTextEdit *>(fokus)) {
+      focusNextChild();
+      return;
+    }
+  }
+  // Escape closes like "schließen".
+  QDialog::keyPressEvent(ereignis);
+}
+
+void TFuehrungen::done(int ergebnis) {
+  if (m_geloescht || !m_geladen) {
+    abbruch = true;
+    QDialog::done(ergebnis);
+    return;
+  }
+  if (!Schliessenpruefen())
+    return;
+  if (m_uhr)
+    m_uhr->stop();
+  QDialog::done(ergebnis);
+}
+
+// --- Handlers -------------------------------------------------------------------------------------
+
+void TFuehrungen::verbinden() {
+  connect(Fuehrungsfelder, &TFeldbinder::geaendert, this, &TFuehrungen::Feldgeaendert);
+  connect(AngeboteCombobox, &QComboBox::activated, this, &TFuehrungen::AngeboteComboboxChange);
+  connect(ThemenComboBox, &QComboBox::activated, this, &TFuehrungen::ThemenComboBoxClick);
+  connect(beginnzeitbox, &QComboBox::activated, this, &TFuehrungen::beginnzeitboxChange);
+  connect(beginnzeitbox->lineEdit(), &QLineEdit::editingFinished, this, &TFuehrungen::beginnzeitboxChange);
+  connect(endezeitbox, &QComboBox::activated, this, &TFuehrungen::endezeitboxChange);
+  connect(endezeitbox->lineEdit(), &QLineEdit::editingFinished, this, &TFuehrungen::endezeitboxChange);
+  connect(Dateedit1, &QDateEdit::dateChanged, this, &TFuehrungen::DatumChange);
+  connect(Dateedit2, &QDateEdit::dateChanged, this, [this](const QDate &tag) {
+    // The end's day; the close puts the end back on the start's day.
+    const QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));
+    Fuehrung.setzen(QStringLiteral("bis"), QDateTime(tag, bis.isValid() ? bis.time() : QTime(0, 0)));
+  });
+  connect(Teilnehmeredit, &QLineEdit::editingFinished, this, [this] { TeilnehmerChange(true); });
+  connect(Teilnehmerdetailsbutton, &QToolButton::clicked, this, &TFuehrungen::Teilnehmerdetailsanzeigen);
+  connect(Altersstrukturleerenbutton, &QToolButton::clicked, this, &TFuehrungen::AltersstrukturLeeren);
+  connect(Schliessenbutton, &QToolButton::clicked, this, &QDialog::close);
+
+  Fuehrungsfelder->binden(Teilnehmernichtgesplittetbox, QStringLiteral("teilnehmernichtgesplittet"), TFeldart::JaNein);
+  Fuehrungsfelder->binden(Subthemabox, QStringLiteral("subthema"), TFeldart::Lookup, QStringLiteral("titel"));
+  Fuehrungsfelder->binden(Teilnehmeredit, QStringLiteral("teilnehmerzahl"), TFeldart::Ganzzahl);
+  Fuehrungsfelder->binden(Zahlungsartbox, QStringLiteral("zahlungsart"), TFeldart::Lookup, QStringLiteral("zahlungsart"));
+  Fuehrungsfelder->binden(Zahlungsdatumedit, QStringLiteral("zahlungsdatum"), TFeldart::Datum);
+  Fuehrungsfelder->binden(Preisedit, QStringLiteral("preis"), TFeldart::Betrag);
+  Fuehrungsfelder->binden(Buchungsnredit, QStringLiteral("buchungsnr"), TFeldart::Text);
+  Fuehrungsfelder->binden(Treffpunktbox, QStringLiteral("treffpunkt"), TFeldart::Combo);
+  Fuehrungsfelder->binden(Anreisebox, QStringLiteral("anreiseart"), TFeldart::Lookup, QStringLiteral("anreisearten"));
+  Fuehrungsfelder->binden(Abteilungbox, QStringLiteral("anreise"), TFeldart::Lookup, QStringLiteral("anreise"));
+  Fuehrungsfelder->binden(Sprachebox, QStringLiteral("sprache"), TFeldart::Combo);
+  Fuehrungsfelder->binden(Kategoriebox, QStringLiteral("kategorie"), TFeldart::Lookup, QStringLiteral("kategorie"));
+  Fuehrungsfelder->binden(Reserviertedit, QStringLiteral("reserviertbis"), TFeldart::Datum);
+  Fuehrungsfelder->binden(Herkunftbox, QStringLiteral("herkunft"), TFeldart::Lookup, QStringLiteral("herkunft"));
+  Fuehrungsfelder->binden(Altersstrukturbox, QStringLiteral("fuehrungenaltersstruktur"), TFeldart::Lookup, QStringLiteral("name"));
+  Fuehrungsfelder->binden(Schultypbox, QStringLiteral("gruppentyp"), TFeldart::Lookup, QStringLiteral("gruppentyp"));
+  Fuehrungsfelder->binden(Ansprechpartneredit, QStringLiteral("ansprechpartner"), TFeldart::Text);
+  Fuehrungsfelder->binden(Gruppenbeschreibungedit, QStringLiteral("gruppenbeschreibung"), TFeldart::Text);
+  Fuehrungsfelder->binden(Landbox, QStringLiteral("gruppenland"), TFeldart::Lookup, QStringLiteral("land"));
+  Fuehrungsfelder->binden(Bundeslandbox, QStringLiteral("gruppenbundesland"), TFeldart::Lookup, QStringLiteral("bundesland"));
+  Fuehrungsfelder->binden(Bezirkbox, QStringLiteral("GruppenBezirk"), TFeldart::Lookup, QStringLiteral("bezirk"));
+  Fuehrungsfelder->binden(Honorarmittelbox, QStringLiteral("honorarmittelzaehler"), TFeldart::Lookup, QStringLiteral("honorarmittel"));
+  Fuehrungsfelder->binden(Bestaetigtbox, QStringLiteral("bestaetigt"), TFeldart::JaNein);
+  Fuehrungsfelder->binden(Ermaessigtbox, QStringLiteral("ermaessigt"), TFeldart::JaNein);
+  Fuehrungsfelder->binden(Bezahltbox, QStringLiteral("bezahlt"), TFeldart::JaNein);
+  Fuehrungsfelder->binden(Nichterschienenbox, QStringLiteral("nichterschienen"), TFeldart::JaNein);
+  Fuehrungsfelder->binden(Stornobox, QStringLiteral("storno"), TFeldart::JaNein);
+  Fuehrungsfelder->binden(Absagebox, QStringLiteral("absage"), TFeldart::JaNein);
+  Fuehrungsfelder->binden(Bemerkungenmemo, QStringLiteral("bemerkungen"), TFeldart::Memo);
+  Fuehrungsfelder->binden(Bemerkungen2memo, QStringLiteral("bemerkungen2"), TFeldart::Memo);
+}
+
+void TFuehrungen::Feldgeaendert(const QString &spalte) {
+  const QString s = spalte.toLower();
+  if (s == QLatin1String("teilnehmerzahl"))
+    TeilnehmerChange(false);
+  else if (s == QLatin1String("ermaessigt"))
+    ErmaessigtClick();
+  else if (s == QLatin1String("zahlungsart"))
+    ZahlungsartChange();
+  else if (s == QLatin1String("preis")) {
+    Preiszusammenfassung();
+    Datengeaendert = true;
+  }
+  else if (s == QLatin1String("fuehrungenaltersstruktur"))
+    Besucher->AltersstrukturChange();
+  else if (Status->Statusgeaendert(s))
+    return;
+  else
+    Werkzeuge->Feldgeaendert(s);
+}
+
+// --- Opening from other windows -------------------------------------------------------------------
+
+TFuehrungsformularergebnis Fuehrungsformularzeigen(QWidget *eltern, int fuehrung, bool neu) {
+  TFuehrungsformularergebnis ergebnis;
+  TDatenbank *d = Datenbank();
+  if (!d || fuehrung <= 0)
+    return ergebnis;
+  d->FuehrungenSplitfueralleuebernehmen = false;
+  bool entfernen = false;
+  QString buchungsnr;
+  {
+    TFuehrungen form(fuehrung, eltern);
+    if (!form.geladen())
+      return ergebnis;
+    ergebnis.geoeffnet = true;
+    if (neu) {
+      form.neu = true;
+      form.preisberechnen(true, true);
+    }
+    buchungsnr = form.Fuehrung.alsText(QStringLiteral("buchungsnr"));
+    form.setWindowState(form.windowState() | Qt::WindowMaximized);
+    form.exec();
+    ergebnis.abbruch = form.abbruch;
+    ergebnis.Datengeaendert = form.Datengeaendert;
+    entfernen = neu && form.leeresangebotloeschen;
+  }
+  if (entfernen) {
+    // The one delete of a tour with the rows that exist only for it.
+    const TSchreibergebnis e = Fuehrungloeschen(d->Connection, fuehrung);
+    if (e == TSchreibergebnis::Ok || e == TSchreibergebnis::Geloescht)
+      Buchungsnummerzuruecknehmen(d->Connection, buchungsnr);
+    else
+      Meldungen::hinweis(Fuehrungloeschenmeldung(e), eltern);
+  }
+  return ergebnis;
+}

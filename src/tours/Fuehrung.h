@@ -1,0 +1,271 @@
+#pragma once
+#include "Fuehrungsabfragen.h"
+#include "Fuehrungsfelder.h"
+#include "core/Tablehistory.h"
+#include "platform/Datensatz.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QStringList>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TDatenbank;
+class TRibbon;
+class TTabelle;
+class TVerbindung;
+class TFuehrungGuides;
+class TFuehrungGruppe;
+class TFuehrungRaeume;
+class TFuehrungBesucher;
+class TFuehrungStatus;
+class TFuehrungWerkzeuge;
+
+// "Führung bearbeiten": one tour booking with its topic, times, price, participants, group and
+// contact, guides, rooms, visitors and status. The form works on the tour's key and a row
+// buffer of the tour (and one of its group): the handlers store what they change at once, and
+// closing checks the entries, stamps and stores the rest and writes the change history. A
+// store writes only the columns the form changed, and only while the row still holds what the
+// form read; otherwise the user is told and the form shows the row as it now is.
+//
+// The pages live in their own units: guide grid (Fuehrungguides), group and contact
+// (Fuehrunggruppe), rooms (Fuehrungraeume), visitors (Fuehrungbesucher), status actions, split
+// tours and series (Fuehrungstatus), tool bar and field handlers (Fuehrungwerkzeuge). Times,
+// topic, price and participants are in Fuehrungzeiten.cpp, closing in Fuehrungspeichern.cpp,
+// the layout in Fuehrungsaufbau.cpp.
+class TFuehrungen : public QDialog {
+  Q_OBJECT
+public:
+  // Creates the form on the tour with that key (see geladen()).
+  explicit TFuehrungen(int fuehrung, QWidget *owner = nullptr);
+  ~TFuehrungen() override;
+
+  // False when the tour was not found (or could not be read): the form must not be shown.
+  bool geladen() const { return m_geladen; }
+  int fuehrungsnr() const;
+
+  // --- Public fields -------------------------------------------------------------------------
+  bool neu = false;                    // set by the caller for a freshly created tour
+  bool abbruch = false;                // result: the user cancelled the input
+  bool Datengeaendert = false;         // result: the tour was changed
+  bool leeresangebotloeschen = false;  // result: the (new) tour is to be removed again
+  bool einfachemaske = false;          // the chosen offer uses the simplified mask
+  bool themageaendert = false;
+  bool guidegeaendert = false;
+  bool GruppenDatengeaendert = false;
+  QDateTime startdate;
+  QString startbeginnzeit;
+  QString startendezeit;
+  int startansprechpartnernr = 0;
+  TTablehistory HIS;
+  TTablehistory His2;  // empty when the tour had no group at opening
+  QStringList AngeboteZaehlerList;
+  QStringList Themenzaehlerlist;
+  QString Gridcomboboxselection;
+
+  // --- The rows the form edits ---------------------------------------------------------------
+  TDatensatz Fuehrung;  // the tour as the form shows it
+  TDatensatz Gruppe;    // the tour's group; empty without one
+  TFeldbinder *Fuehrungsfelder = nullptr;
+  TFeldbinder *Gruppenfelder = nullptr;
+
+  TDatenbank &db() const;
+  TVerbindung &verbindung() const;
+  // A table object of the data module, opened when needed.
+  TTabelle &tabelle(TTabelle &t) const;
+
+  // Stores the changed columns of the tour (only with the write right). On a conflict or a row
+  // deleted meanwhile the user is told and the form reloads (or closes); false then.
+  bool Fuehrungspeichern();
+  // The same for the group row.
+  bool Gruppespeichern();
+  // Reads the tour again (after a conflict, or after a write of another routine) and shows it.
+  bool Fuehrungneuladen();
+  // Reads the group named by the tour's gruppennr into Gruppe (emptied without one).
+  void Gruppelesen();
+  // Writes done directly to the database by other routines: the tour's buffer takes those
+  // columns from the database without touching what the user changed meanwhile.
+  void Spaltennachladen(const QStringList &spalten);
+  // Whether the user may change the tour.
+  bool schreiben() const;
+  // The tour's topic row (empty when none or not found) and sub-topic row.
+  std::optional<TDatensatz> thema() const;
+  std::optional<TDatensatz> subthema() const;
+
+  // --- Frame (layout, opening, display) ------------------------------------------------------
+  void Themenauswahlaktualisieren();
+  void FuehrungendatasourceDataChange();
+  void Gruppendatenanzeigen(bool zeigen);
+  void OrganisationPrivatSUCHEsetzen() {}
+  void AngeboteComboboxChange();
+  // The texts of the page "Themendetails".
+  void Themendetailsanzeigen();
+  // The payment date can be set when the tour is paid or the group did not come.
+  void Zahlungsdatumfreigeben();
+
+  // --- Times, topic, price and participants ----------------------------------------------------
+  void preisberechnen(bool neu, bool Preisspeichern);
+  void themenlaengesetzen();
+  void Honoraraktualisieren();
+  void Preiszusammenfassung();
+  void ThemenComboBoxClick();
+  void beginnzeitboxChange();
+  void endezeitboxChange();
+  void DatumChange();
+  void ErmaessigtClick();
+  void ZahlungsartChange();
+  // With verlassen the participants edit was left (the price summary follows).
+  void TeilnehmerChange(bool verlassen);
+  void Teilnehmerdetailsanzeigen();
+  void AltersstrukturLeeren();
+
+  // --- Closing -------------------------------------------------------------------------------
+  // The checks, questions and the save of the close; false keeps the window open.
+  bool Schliessenpruefen();
+  void DateninsplittFuehrungeneintragen(bool DatumoderZeithatsichgeaendert);
+
+  // --- Controls ------------------------------------------------------------------------------
+  TRibbon *AdvToolBarPager1;
+  QToolButton *Wordbutton, *PDFbutton, *Excelbutton;
+  QToolButton *pastebutton, *copybutton, *cutbutton;
+  QToolButton *Raumbelegungbutton, *Webbutton, *ToolButton17, *Historiebutton, *Rechnungbutton;
+  QToolButton *Guidesbutton, *Gruppenbutton, *Textfelderbutton;
+  QToolButton *Annehmenbutton, *Ablehnenbutton;
+  QToolButton *Druckenbutton, *Seitenansichtbutton;
+  QCheckBox *Einzellistecheckbox;
+  QToolButton *Wochebutton, *Tagbutton, *Monatbutton, *Planungbutton;
+  QToolButton *Pflichtfelderbutton;
+  QToolButton *Schliessenbutton;
+  QToolButton *Infobutton, *Handbuchbutton;
+
+  QGroupBox *Angebotbox;
+  QComboBox *AngeboteCombobox;
+  QLabel *HTMLabel1;  // room notice
+  QCheckBox *Teilnehmernichtgesplittetbox;
+
+  QGroupBox *GewaehltesAngebotbox;
+  QLabel *Beginnlabel, *Endelabel;
+  QComboBox *beginnzeitbox, *endezeitbox, *ankunftszeitbox;
+  QDateEdit *Dateedit1, *Dateedit2;
+  QLabel *Themalabel;
+  QComboBox *ThemenComboBox;
+  QFrame *Themenfarbe;
+  QToolButton *Themenbemerkungenbutton;
+  QLabel *Subthemalabel;
+  TLookupbox *Subthemabox;
+  QToolButton *Subthemaentfernenbutton;
+  QLabel *Teilnehmerlabel;
+  QLineEdit *Teilnehmeredit;
+  QToolButton *Teilnehmerdetailsbutton;
+  QLabel *Zahlungsartlabel, *Zahlungsdatumlabel;
+  TLookupbox *Zahlungsartbox;
+  TDatumsfeld *Zahlungsdatumedit;
+  QLabel *Preislabel;
+  QLineEdit *Preisedit;
+  QLabel *Gesamtpreislabel, *Honorarlabel;
+  QLabel *Buchungsnrlabel;
+  QLineEdit *Buchungsnredit;
+  QLabel *Treffpunktlabel;
+  QComboBox *Treffpunktbox;
+  QLabel *Anreiselabel, *Abteilunglabel;
+  TLookupbox *Anreisebox, *Abteilungbox;
+  QLabel *Sprachelabel;
+  QComboBox *Sprachebox;
+  QLabel *Kategorielabel;
+  TLookupbox *Kategoriebox;
+  QToolButton *Kategorieleerenbutton;
+  QLabel *Reserviertlabel;
+  TDatumsfeld *Reserviertedit;
+  QLabel *Herkunftlabel;
+  TLookupbox *Herkunftbox;
+  QLabel *Altersstrukturlabel;
+  TLookupbox *Altersstrukturbox;
+  QToolButton *Altersstrukturleerenbutton;
+  QLabel *Schultyplabel;
+  TLookupbox *Schultypbox;
+  QToolButton *Schultypleerenbutton;
+  QLabel *Ansprechpartnerlabel;
+  QLineEdit *Ansprechpartneredit;
+  QLabel *Gruppenbeschreibunglabel;
+  QLineEdit *Gruppenbeschreibungedit;
+  QLabel *Landlabel, *Bundeslandlabel, *Bezirklabel;
+  TLookupbox *Landbox, *Bundeslandbox, *Bezirkbox;
+  QToolButton *Bundeslandleerenbutton, *Bezirkleerenbutton;
+  QLabel *Honorarmittellabel;
+  TLookupbox *Honorarmittelbox;
+  QToolButton *Honorarmittelleerenbutton;
+  QCheckBox *Bestaetigtbox, *Ermaessigtbox, *Bezahltbox, *Nichterschienenbox, *Stornobox, *Absagebox;
+  QLabel *Bemerkungenlabel, *Bemerkungen2label;
+  QPlainTextEdit *Bemerkungenmemo, *Bemerkungen2memo;
+
+  QTabWidget *AdvOfficePager1;
+  QWidget *Gruppenseite, *Dokumenteseite, *Splittseite, *Themendetailsseite, *Raumseite, *Besucherseite, *Historieseite;
+  QLabel *Themendetailsthema, *Themendetailsenglisch, *Themendetailslabel;
+  QPlainTextEdit *Themendetailsmemo;
+
+  QStatusBar *StatusBar1;
+  QLabel *Statuspanel[4];
+
+  TFuehrungGuides *Guides = nullptr;
+  TFuehrungGruppe *Gruppenteil = nullptr;
+  TFuehrungRaeume *Raeume = nullptr;
+  TFuehrungBesucher *Besucher = nullptr;
+  TFuehrungStatus *Status = nullptr;
+  TFuehrungWerkzeuge *Werkzeuge = nullptr;
+
+public slots:
+  void done(int ergebnis) override;
+
+protected:
+  void showEvent(QShowEvent *ereignis) override;
+  void keyPressEvent(QKeyEvent *ereignis) override;
+
+private:
+  void aufbauen();
+  void verbinden();
+  void erstellen(int fuehrung);
+  void aktivieren();
+  void Sichtbarkeitensetzen();
+  void Angebotelistefuellen();
+  void Lookupsfuellen();
+  void Zeitenanzeigen();
+  void Zeitgeber();
+  bool Fuehrunglesen(int fuehrung);
+  // One store of the tour or group row: the changed columns, while the row still holds what
+  // the form read. The snapshot follows on success; nothing is shown.
+  enum class TSchreiben { Ok, Konflikt, Geloescht, Fehler };
+  TSchreiben zeileschreiben(bool gruppe);
+  // Tells the user why a store failed and reloads (or closes on a tour deleted meanwhile).
+  void Schreibfehlermelden(TSchreiben ergebnis);
+  bool Splittfrage(bool DatumoderZeithatsichgeaendert);
+  bool Splittdatenschreiben(bool DatumoderZeithatsichgeaendert);
+  void Feldgeaendert(const QString &spalte);
+  // Close: request summary and the writes of the save.
+  bool Speichern();
+  void Anfragezusammenfassung();
+
+  bool m_geladen = false;
+  bool m_geschlossen = false;   // the save went through: the window may close
+  bool m_geloescht = false;     // the tour is gone: close without a save
+  bool m_imSchliessen = false;
+  TDatensatz m_gelesen;        // the tour as the database held it at the last read or store
+  TDatensatz m_gruppegelesen;  // the same for the group
+  QString m_schreibfehler;     // why the last store failed
+  QTimer *m_uhr = nullptr;
+};
+
+// Opens the form on a tour for the windows that open it (tour list, planner, reservations,
+// day overview) and does what a cancelled new tour needs: removes it with its dependent rows
+// and gives its booking number back when it was the last one drawn here.
+TFuehrungsformularergebnis Fuehrungsformularzeigen(QWidget *eltern, int fuehrung, bool neu);

@@ -1,0 +1,202 @@
+#include "Fuehrungbesucher.h"
+
+#include "Fuehrung.h"
+#include "Fuehrunggruppe.h"
+#include "Fuehrungguides.h"
+#include "addresses/Adressroutinen.h"
+#include "components/TMSFalkonGrid.h"
+#include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
+#include "core/Konfiguration.h"
+#include "core/Tools.h"
+#include "platform/Meldungen.h"
+#include "platform/Uhr.h"
+#include "platform/Verbindung.h"
+
+#include <QGridLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
+}
+
+TFuehrungBesucher::TFuehrungBesucher(TFuehrungen &form) : QObject(&form), f(form) {
+  QWidget *seite = f.Besucherseite;
+  besuchergrid = new TTMSFalkonGrid(seite);
+  besuchergrid->setObjectName(QStringLiteral("besuchergrid"));
+  besuchergrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  besuchergrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  besuchergrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  besuchergrid->setBearbeitbar([this](int c, int r) {
+    // The mail of column 9 comes with the mail templates.
+    return Konfig.benutzerfuehrungenschreiben && besucherInZeile(r) > 0 && (c == SpaltePlaetze || c == SpalteBestaetigt);
+  });
+  auto knopf = [seite](const QString &text, const QString &name) {
+    auto *k = new QToolButton(seite);
+    k->setObjectName(name);
+    k->setText(text);
+    return k;
+  };
+  SpeedButton25 = knopf(QStringLiteral("neuen Einzelbesucher hinzufügen"), QStringLiteral("SpeedButton25"));
+  SpeedButton24 = knopf(QStringLiteral("gewählten Einzelbesucher löschen"), QStringLiteral("SpeedButton24"));
+  SpeedButton26 = knopf(QStringLiteral("Liste drucken"), QStringLiteral("SpeedButton26"));
+  SpeedButton27 = knopf(QStringLiteral("exportieren"), QStringLiteral("SpeedButton27"));
+  // Visitors are picked from the address list, which comes with the address windows.
+  SpeedButton25->setEnabled(false);
+  SpeedButton24->setEnabled(Konfig.benutzerfuehrungenschreiben);
+  auto *knoepfe = new QGridLayout;
+  knoepfe->setSpacing(2);
+  knoepfe->addWidget(SpeedButton25, 0, 0);
+  knoepfe->addWidget(SpeedButton24, 1, 0);
+  knoepfe->addWidget(SpeedButton26, 0, 1);
+  knoepfe->addWidget(SpeedButton27, 1, 1);
+  knoepfe->setColumnStretch(2, 1);
+  for (QToolButton *k : {SpeedButton25, SpeedButton24, SpeedButton26, SpeedButton27})
+    k->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto *l = new QVBoxLayout(seite);
+  l->setContentsMargins(2, 2, 2, 2);
+  l->addLayout(knoepfe);
+  l->addWidget(besuchergrid, 1);
+
+  connect(besuchergrid, &TTMSFalkonGrid::zelleBearbeitet, this, [this](int c, int r) {
+    if (c == SpaltePlaetze)
+      Plaetzegeaendert(r);
+  });
+  connect(besuchergrid, &TTMSFalkonGrid::checkBoxGeklickt, this, [this](int c, int r, bool an) {
+    if (c == SpalteBestaetigt && r >= besuchergrid->FixedRows())
+      Bestaetigunggeaendert(r, an);
+  });
+  connect(SpeedButton24, &QToolButton::clicked, this, [this] {
+    if (besuchergrid->currentIndex().isValid())
+      Besucherloeschen(besuchergrid->currentIndex().row() + besuchergrid->FixedRows());
+  });
+  connect(besuchergrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
+    const int c = i.column();
+    if (c != SpaltePlaetze && c != SpalteBestaetigt)
+      Adresseoeffnen(i.row() + besuchergrid->FixedRows());
+  });
+  connect(SpeedButton26, &QToolButton::clicked, this, &TFuehrungBesucher::Listedrucken);
+  connect(SpeedButton27, &QToolButton::clicked, this, [this] { besuchergrid->savetoXLSWITHDialog(); });
+}
+
+int TFuehrungBesucher::besucherInZeile(int zeile) const {
+  if (zeile < besuchergrid->FixedRows() || zeile >= besuchergrid->RowCount())
+    return 0;
+  return besuchergrid->Cells(SpalteZaehler, zeile).toInt();
+}
+
+void TFuehrungBesucher::Einzelbesucherlistefuellen() {
+  const QList<TDatensatz> zeilen = f.verbindung().zeilen(
+      QStringLiteral("SELECT b.zaehler, b.gruppe, b.plaetze, b.angelegtam, b.angelegtvon, b.bestaetigtam, g.institution, g.organisation, "
+                     "g.name, g.vorname, g.plz, g.ort, g.plzdienst, g.ortdienst, g.telefon, g.teldienst, g.email, g.email1dienst "
+                     "FROM fuehrungeneinzelbesucher b JOIN gruppen g ON g.zaehler = b.gruppe WHERE b.fuehrung = ? ORDER BY b.zaehler"),
+      {f.fuehrungsnr()});
+  besuchergrid->BeginUpdate();
+  besuchergrid->Clear();
+  besuchergrid->setColCount(Spaltenanzahl);
+  besuchergrid->setFixedRows(1);
+  besuchergrid->setRowCount(1 + qMax<qsizetype>(1, zeilen.size()));
+  const QStringList titel{QStringLiteral("fuerungeneinzelbesucher zaehler"), QStringLiteral("Gruppenzeahler"), QStringLiteral("Name"),
+                          QStringLiteral("Adresse"), QStringLiteral("Tel"), QStringLiteral("Plätze"), QStringLiteral("angelegt am"),
+                          QStringLiteral("angelegt von"), QStringLiteral("Anfrage"), QStringLiteral("Anfrage"), QStringLiteral("E-Mail")};
+  for (int c = 0; c < Spaltenanzahl; ++c) {
+    besuchergrid->setCells(c, 0, titel[c]);
+    besuchergrid->setAlignments(c, 0, Qt::AlignCenter);
+  }
+  for (int i = 0; i < zeilen.size(); ++i) {
+    const TDatensatz &z = zeilen[i];
+    const int r = i + 1;
+    const bool institution = z.alsBool(QStringLiteral("institution"));
+    besuchergrid->setCells(SpalteZaehler, r, z.alsText(QStringLiteral("zaehler")));
+    besuchergrid->setCells(SpalteGruppe, r, z.alsText(QStringLiteral("gruppe")));
+    besuchergrid->setCells(SpalteName, r, institution ? z.alsText(QStringLiteral("organisation"))
+                                                      : Namevornamebilden(z.alsText(QStringLiteral("name")), z.alsText(QStringLiteral("vorname"))));
+    besuchergrid->setCells(SpalteAdresse, r,
+                           institution ? z.alsText(QStringLiteral("plzdienst")) + QLatin1Char(' ') + z.alsText(QStringLiteral("ortdienst"))
+                                       : z.alsText(QStringLiteral("plz")) + QLatin1Char(' ') + z.alsText(QStringLiteral("ort")));
+    besuchergrid->setCells(SpalteTelefon, r, z.alsText(institution ? QStringLiteral("teldienst") : QStringLiteral("telefon")));
+    besuchergrid->setCells(SpaltePlaetze, r, z.alsText(QStringLiteral("plaetze")));
+    besuchergrid->setAlignments(SpaltePlaetze, r, Qt::AlignRight | Qt::AlignVCenter);
+    besuchergrid->setCells(SpalteAngelegtam, r, Datumuhrzeittextbilden(z.alsDatumZeit(QStringLiteral("angelegtam"))));
+    besuchergrid->setCells(SpalteAngelegtvon, r, z.alsText(QStringLiteral("angelegtvon")));
+    const QDateTime bestaetigt = z.alsDatumZeit(QStringLiteral("bestaetigtam"));
+    besuchergrid->AddCheckBox(SpalteBestaetigt, r, bestaetigt.isValid());
+    besuchergrid->setCells(SpalteAnfrage, r, Datumuhrzeittextbilden(bestaetigt));
+    besuchergrid->setCells(SpalteMail, r, z.alsText(institution ? QStringLiteral("email1dienst") : QStringLiteral("email")));
+  }
+  besuchergrid->setColWidths(SpalteZaehler, 0);
+  besuchergrid->setColWidths(SpalteGruppe, 0);
+  besuchergrid->setColWidths(SpalteName, 200);
+  for (int c : {SpalteAdresse, SpalteTelefon, SpaltePlaetze, SpalteAngelegtam, SpalteAngelegtvon})
+    besuchergrid->AutoSizeColumn(c);
+  besuchergrid->setColWidths(SpalteBestaetigt, 20);
+  besuchergrid->setColWidths(SpalteAnfrage, 200);
+  besuchergrid->setColWidths(SpalteMail, 200);
+  besuchergrid->MergeCells(SpalteBestaetigt, 0, 2, 1);
+  besuchergrid->setFixedCols(1);
+  besuchergrid->EndUpdate();
+}
+
+void TFuehrungBesucher::AltersstrukturChange() {
+  f.Guides->Guidesanzeigen();
+  f.Datengeaendert = true;
+}
+
+void TFuehrungBesucher::Plaetzegeaendert(int zeile) {
+  const int besucher = besucherInZeile(zeile);
+  if (besucher <= 0 || !Konfig.benutzerfuehrungenschreiben)
+    return;
+  bool ok = false;
+  int plaetze = besuchergrid->Cells(SpaltePlaetze, zeile).trimmed().toInt(&ok);
+  if (!ok) {
+    plaetze = 1;
+    besuchergrid->setCells(SpaltePlaetze, zeile, QStringLiteral("1"));
+  }
+  if (f.verbindung().aendern(QStringLiteral("UPDATE fuehrungeneinzelbesucher SET plaetze = ? WHERE zaehler = ?"), {plaetze, besucher}) < 0)
+    Meldungen::hinweis(kFehler, &f);
+}
+
+void TFuehrungBesucher::Bestaetigunggeaendert(int zeile, bool an) {
+  const int besucher = besucherInZeile(zeile);
+  if (besucher <= 0 || !Konfig.benutzerfuehrungenschreiben)
+    return;
+  const QVariant wert = an ? QVariant(Uhr::jetzt()) : QVariant();
+  if (f.verbindung().aendern(QStringLiteral("UPDATE fuehrungeneinzelbesucher SET bestaetigtam = ? WHERE zaehler = ?"), {wert, besucher}) < 0)
+    Meldungen::hinweis(kFehler, &f);
+  else
+    besuchergrid->setCells(SpalteAnfrage, zeile, an ? Datumuhrzeittextbilden(Uhr::jetzt()) : QString());
+}
+
+void TFuehrungBesucher::Besucherloeschen(int zeile) {
+  const int besucher = besucherInZeile(zeile);
+  if (besucher <= 0 || !Konfig.benutzerfuehrungenschreiben)
+    return;
+  if (!Meldungen::frage(QStringLiteral("Soll die gewählte Einzelbesucherbuchung wirklich gelöscht werden?"), &f))
+    return;
+  if (f.verbindung().aendern(QStringLiteral("DELETE FROM fuehrungeneinzelbesucher WHERE zaehler = ?"), {besucher}) < 0)
+    Meldungen::hinweis(kFehler, &f);
+  Einzelbesucherlistefuellen();
+}
+
+void TFuehrungBesucher::Listedrucken() {
+  QString thema;
+  if (const std::optional<TDatensatz> t = f.thema())
+    thema = t->alsText(QStringLiteral("thema"));
+  besuchergrid->PrintSettings.TitleLines = QStringList{QStringLiteral("Besucherliste ") +
+                                                      Datumuhrzeittextbilden(f.Fuehrung.alsDatumZeit(QStringLiteral("von"))) +
+                                                      QStringLiteral(", Thema: ") + thema};
+  besuchergrid->drucken(true, false);
+}
+
+void TFuehrungBesucher::Adresseoeffnen(int zeile) {
+  const int gruppe = besucherInZeile(zeile) > 0 ? besuchergrid->Cells(SpalteGruppe, zeile).toInt() : 0;
+  if (gruppe <= 0 || !Adresseditorverfuegbar())
+    return;
+  f.Gruppespeichern();
+  ::Adresseoeffnen(gruppe, true, {}, f.fuehrungsnr(), &f);
+  f.Gruppelesen();
+  f.FuehrungendatasourceDataChange();
+  f.Gruppenteil->Ansprechpartnerlistefuellen();
+  Einzelbesucherlistefuellen();
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <QObject>
+
+class QToolButton;
+class TFuehrungen;
+class TTMSFalkonGrid;
+
+// Individual visitors of a tour (page "Einzelbesucher"): each books a number of places; the
+// list shows their addresses, lets the user change the places, confirm a request, delete a
+// visitor, print the list and export it. Also the age structure of the tour.
+class TFuehrungBesucher : public QObject {
+  Q_OBJECT
+public:
+  explicit TFuehrungBesucher(TFuehrungen &form);
+
+  enum Spalte {
+    SpalteZaehler = 0, SpalteGruppe, SpalteName, SpalteAdresse, SpalteTelefon, SpaltePlaetze, SpalteAngelegtam, SpalteAngelegtvon,
+    SpalteBestaetigt, SpalteAnfrage, SpalteMail, Spaltenanzahl
+  };
+
+  TTMSFalkonGrid *besuchergrid;
+  QToolButton *SpeedButton25;  // "neuen Einzelbesucher hinzufügen"
+  QToolButton *SpeedButton24;  // "gewählten Einzelbesucher löschen"
+  QToolButton *SpeedButton26;  // "Liste drucken"
+  QToolButton *SpeedButton27;  // "exportieren"
+
+  void Einzelbesucherlistefuellen();
+  // The age structure was chosen by the user.
+  void AltersstrukturChange();
+  // The places typed into a row (letters give 1).
+  void Plaetzegeaendert(int zeile);
+  // The confirmation box of a row.
+  void Bestaetigunggeaendert(int zeile, bool an);
+  void Besucherloeschen(int zeile);
+  void Listedrucken();
+  // Opens the visitor's address in the address editor (when there is one).
+  void Adresseoeffnen(int zeile);
+  int besucherInZeile(int zeile) const;
+
+private:
+  TFuehrungen &f;
+};

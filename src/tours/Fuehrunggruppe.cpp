@@ -1,0 +1,696 @@
+#include "Fuehrunggruppe.h"
+
+#include "Fuehrung.h"
+#include "Fuehrungsfelder.h"
+#include "addresses/Adressroutinen.h"
+#include "addresses/Gruppenwahl.h"
+#include "addresses/Postleitzahlen.h"
+#include "components/Searchedit.h"
+#include "core/Datenbanken.h"
+#include "core/Konfiguration.h"
+#include "core/Tools.h"
+#include "platform/Meldungen.h"
+#include "platform/Ribbon.h"
+#include "platform/Tabelle.h"
+#include "platform/Uhr.h"
+#include "platform/Verbindung.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+QString &Gruppennamebisher() {
+  static QString name;
+  return name;
+}
+
+namespace {
+
+template <typename T> T *benannt(T *w, const QString &name) {
+  w->setObjectName(name);
+  return w;
+}
+
+// Columns of the address panel for an institution and for a person.
+struct TPanelspalte {
+  const char *institution;
+  const char *person;
+};
+
+} // namespace
+
+TFuehrungGruppe::TFuehrungGruppe(TFuehrungen &form) : QObject(&form), f(form) {
+  QWidget *s = f.Gruppenseite;
+  auto label = [s](const QString &text, const QString &name) { return benannt(new QLabel(text, s), name); };
+  auto edit = [s](const QString &name) { return benannt(new QLineEdit(s), name); };
+  auto knopf = [s](const QString &hinweis, const QString &name, QStyle::StandardPixmap symbol) {
+    auto *k = benannt(new QToolButton(s), name);
+    k->setToolTip(hinweis);
+    k->setIcon(ribbonSymbol(symbol));
+    k->setAutoRaise(true);
+    return k;
+  };
+
+  Namecaption = label(QStringLiteral("Institution:"), QStringLiteral("Namecaption"));
+  Namefeld = benannt(new TSearchEdit(f.verbindung(), s), QStringLiteral("Namefeld"));
+  Namefeld->Table = QStringLiteral("gruppen2");
+  Namefeld->TableField = QStringLiteral("name");
+  Namefeld->Volltext = Konfig.FuehrungGruppennamenvolltextsuche;
+  Gruppenbutton2 = knopf(QStringLiteral("Gruppenliste"), QStringLiteral("Gruppenbutton2"), QStyle::SP_DirIcon);
+  SpeedButton3 = knopf(QStringLiteral("Gruppe in der Führung löschen"), QStringLiteral("SpeedButton3"), QStyle::SP_DialogCloseButton);
+  SpeedButton16 = knopf(QStringLiteral("Gruppendetails"), QStringLiteral("SpeedButton16"), QStyle::SP_FileDialogDetailedView);
+  Zweitcaption = label(QStringLiteral("Abteilung:"), QStringLiteral("Zweitcaption"));
+  Zweitedit = edit(QStringLiteral("Zweitedit"));
+  Anredecaption = label(QStringLiteral("Anrede:"), QStringLiteral("Anredecaption"));
+  Anredeedit = edit(QStringLiteral("Anredeedit"));
+  Strassecaption = label(QStringLiteral("Straße:"), QStringLiteral("Strassecaption"));
+  Strasseedit = edit(QStringLiteral("Strasseedit"));
+  PLZcaption = label(QStringLiteral("PLZ:"), QStringLiteral("PLZcaption"));
+  DBEdit3 = edit(QStringLiteral("DBEdit3"));
+  Ortcaption = label(QStringLiteral("Ort:"), QStringLiteral("Ortcaption"));
+  Ortbox = benannt(new QComboBox(s), QStringLiteral("Ortbox"));
+  Ortbox->setEditable(true);
+  Ortbox->setInsertPolicy(QComboBox::NoInsert);
+  Bundeslandcaption = label(QStringLiteral("Bundesland:"), QStringLiteral("Bundeslandcaption"));
+  Bundeslandedit = edit(QStringLiteral("Bundeslandedit"));
+  Staatcaption = label(QStringLiteral("Land:"), QStringLiteral("Staatcaption"));
+  DBEdit4 = edit(QStringLiteral("DBEdit4"));
+  Telefoncaption = label(QStringLiteral("Tel. dienstlich:"), QStringLiteral("Telefoncaption"));
+  Telefonedit = edit(QStringLiteral("Telefonedit"));
+  Handycaption = label(QStringLiteral("Handy:"), QStringLiteral("Handycaption"));
+  Handyedit = edit(QStringLiteral("Handyedit"));
+  Faxcaption = label(QStringLiteral("Fax, dienstl.:"), QStringLiteral("Faxcaption"));
+  Faxedit = edit(QStringLiteral("Faxedit"));
+  Emailcaption = label(QStringLiteral("e-Mail, dienstlich:"), QStringLiteral("Emailcaption"));
+  Emailedit = edit(QStringLiteral("Emailedit"));
+  Ansprechpartneremailedit = edit(QStringLiteral("Ansprechpartneremailedit"));
+  Gruppenmailbutton = knopf(QStringLiteral("eine E-Mail schreiben"), QStringLiteral("Gruppenmailbutton"), QStyle::SP_MessageBoxInformation);
+  Typcaption = label(QStringLiteral("Typ:"), QStringLiteral("Typcaption"));
+  Typbox = benannt(new TLookupbox(s), QStringLiteral("Typbox"));
+  SpeedButton14 = knopf(QStringLiteral("Typ-Feld leeren"), QStringLiteral("SpeedButton14"), QStyle::SP_DialogCloseButton);
+  Aufmerksamcaption = label(QStringLiteral("aufmerksam:"), QStringLiteral("Aufmerksamcaption"));
+  Aufmerksambox = benannt(new TLookupbox(s), QStringLiteral("Aufmerksambox"));
+  SpeedButton15 = knopf(QStringLiteral("Aufmerksam-Feld leeren"), QStringLiteral("SpeedButton15"), QStyle::SP_DialogCloseButton);
+  DBCheckBox5 = benannt(new QCheckBox(QStringLiteral("Ist Institution:"), s), QStringLiteral("DBCheckBox5"));
+  DBCheckBox5->setLayoutDirection(Qt::RightToLeft);
+  Datennichtbox = benannt(new QCheckBox(QStringLiteral("Daten nicht weiterverarbeiten:"), s), QStringLiteral("Datennichtbox"));
+  Datennichtbox->setLayoutDirection(Qt::RightToLeft);
+  Ansprechpartnercaption = label(QStringLiteral("Ansprechpartner:"), QStringLiteral("Ansprechpartnercaption"));
+  ComboBox1 = benannt(new QComboBox(s), QStringLiteral("ComboBox1"));
+  SpeedButton8 = knopf(QStringLiteral("Ansprechpartnerdaten ändern"), QStringLiteral("SpeedButton8"), QStyle::SP_FileDialogDetailedView);
+  SpeedButton9 = knopf(QStringLiteral("neuen Ansprechpartner anlegen"), QStringLiteral("SpeedButton9"), QStyle::SP_FileDialogNewFolder);
+  SpeedButton7 = knopf(QStringLiteral("Ansprechpartner in der Führung löschen"), QStringLiteral("SpeedButton7"), QStyle::SP_DialogCloseButton);
+  Ansprechpartnermailbutton = knopf(QStringLiteral("eine E-Mail an den Ansprechpartner schreiben"), QStringLiteral("Ansprechpartnermailbutton"),
+                                    QStyle::SP_MessageBoxInformation);
+  Bemerkungencaption = label(QStringLiteral("Bemerkungen im Gruppendatensatz:"), QStringLiteral("Bemerkungencaption"));
+  Bemerkungenmemo = benannt(new QPlainTextEdit(s), QStringLiteral("Gruppenbemerkungenmemo"));
+  Bemerkungenmemo->setTabChangesFocus(true);
+  Institutionbild = label(QString(), QStringLiteral("Institutionbild"));
+  Institutionbild->setPixmap(ribbonSymbol(QStyle::SP_DirHomeIcon).pixmap(32, 32));
+  Personbild = label(QString(), QStringLiteral("Personbild"));
+  Personbild->setPixmap(ribbonSymbol(QStyle::SP_DesktopIcon).pixmap(32, 32));
+
+  {
+    auto *g = new QGridLayout(s);
+    g->setContentsMargins(6, 6, 6, 6);
+    g->setVerticalSpacing(3);
+    auto zeile = [](std::initializer_list<QWidget *> felder) {
+      auto *l = new QHBoxLayout;
+      l->setSpacing(2);
+      bool erstes = true;
+      for (QWidget *w : felder) {
+        l->addWidget(w, erstes ? 1 : 0);
+        erstes = false;
+      }
+      return l;
+    };
+    int r = 0;
+    g->addWidget(Namecaption, r, 0);
+    g->addLayout(zeile({Namefeld, Gruppenbutton2, SpeedButton3, SpeedButton16}), r, 1, 1, 3);
+    g->addWidget(Institutionbild, r, 4, 2, 1);
+    g->addWidget(Personbild, r, 4, 2, 1);
+    ++r;
+    g->addWidget(Zweitcaption, r, 0);
+    g->addWidget(Zweitedit, r, 1);
+    g->addWidget(Anredecaption, r, 2);
+    g->addWidget(Anredeedit, r, 3);
+    ++r;
+    g->addWidget(Strassecaption, r, 0);
+    g->addWidget(Strasseedit, r, 1, 1, 3);
+    ++r;
+    g->addWidget(PLZcaption, r, 0);
+    g->addWidget(DBEdit3, r, 1);
+    g->addWidget(Ortcaption, r, 2);
+    g->addWidget(Ortbox, r, 3, 1, 2);
+    ++r;
+    g->addWidget(Bundeslandcaption, r, 0);
+    g->addWidget(Bundeslandedit, r, 1);
+    g->addWidget(Staatcaption, r, 2);
+    g->addWidget(DBEdit4, r, 3, 1, 2);
+    ++r;
+    g->addWidget(Telefoncaption, r, 0);
+    g->addWidget(Telefonedit, r, 1);
+    g->addWidget(Handycaption, r, 2);
+    g->addWidget(Handyedit, r, 3, 1, 2);
+    ++r;
+    g->addWidget(Faxcaption, r, 0);
+    g->addWidget(Faxedit, r, 1);
+    g->addWidget(Typcaption, r, 2);
+    g->addLayout(zeile({Typbox, SpeedButton14}), r, 3, 1, 2);
+    ++r;
+    g->addWidget(Emailcaption, r, 0);
+    g->addLayout(zeile({Emailedit, Ansprechpartneremailedit, Gruppenmailbutton}), r, 1, 1, 4);
+    ++r;
+    g->addWidget(Ansprechpartnercaption, r, 0);
+    g->addLayout(zeile({ComboBox1, SpeedButton8, SpeedButton9, SpeedButton7, Ansprechpartnermailbutton}), r, 1, 1, 4);
+    ++r;
+    g->addWidget(Aufmerksamcaption, r, 0);
+    g->addLayout(zeile({Aufmerksambox, SpeedButton15}), r, 1);
+    g->addWidget(DBCheckBox5, r, 2, 1, 2);
+    ++r;
+    g->addWidget(Datennichtbox, r, 2, 1, 3);
+    ++r;
+    g->addWidget(Bemerkungencaption, r, 0, 1, 5);
+    ++r;
+    g->addWidget(Bemerkungenmemo, r, 0, 1, 5);
+    g->setRowStretch(r, 1);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+  }
+
+  m_ansprechpartnerfelder = new TFeldbinder(Ansprechpartner, QStringLiteral("GruppenAnsprechpartnerTable"), this);
+  m_ansprechpartnerfelder->binden(Ansprechpartneremailedit, QStringLiteral("email"), TFeldart::Text);
+  TFeldbinder *b = f.Gruppenfelder;
+  b->binden(Zweitedit, QStringLiteral("abteilung"), TFeldart::Text);
+  b->binden(Anredeedit, QStringLiteral("anrede"), TFeldart::Text);
+  b->binden(Strasseedit, QStringLiteral("strassedienst"), TFeldart::Text);
+  b->binden(DBEdit3, QStringLiteral("plzdienst"), TFeldart::Text);
+  b->binden(Ortbox, QStringLiteral("ortdienst"), TFeldart::Combo);
+  b->binden(Bundeslandedit, QStringLiteral("landdienst"), TFeldart::Text);
+  b->binden(DBEdit4, QStringLiteral("staatdienst"), TFeldart::Text);
+  b->binden(Telefonedit, QStringLiteral("teldienst"), TFeldart::Text);
+  b->binden(Emailedit, QStringLiteral("email1dienst"), TFeldart::Text);
+  b->binden(Handyedit, QStringLiteral("handydienst"), TFeldart::Text);
+  b->binden(Faxedit, QStringLiteral("faxdienst"), TFeldart::Text);
+  b->binden(Typbox, QStringLiteral("typ"), TFeldart::Lookup, QStringLiteral("gruppentyp"));
+  b->binden(Aufmerksambox, QStringLiteral("aufmerksamdurch"), TFeldart::Lookup, QStringLiteral("aufmerksamdurch"));
+  b->binden(DBCheckBox5, QStringLiteral("institution"), TFeldart::JaNein);
+  b->binden(Datennichtbox, QStringLiteral("datennichtweiterverarbeit"), TFeldart::JaNein);
+  b->binden(Bemerkungenmemo, QStringLiteral("bemerkungen"), TFeldart::Memo);
+  Typbox->fuellen(f.verbindung(), QStringLiteral("gruppentypen"), QStringLiteral("gruppentyp"));
+  Aufmerksambox->fuellen(f.verbindung(), QStringLiteral("aufmerksam"), QStringLiteral("aufmerksamdurch"));
+
+  // The address list and the mails come with later windows; the address editor when it is there.
+  Gruppenbutton2->setEnabled(false);
+  Gruppenmailbutton->setEnabled(false);
+  Ansprechpartnermailbutton->setEnabled(false);
+  const bool editor = Adresseditorverfuegbar();
+  const bool guide = Konfig.benutzerguidezaehler > 0;
+  SpeedButton16->setEnabled(editor);
+  SpeedButton8->setEnabled(editor && !guide);
+  SpeedButton9->setEnabled(editor && !guide);
+  SpeedButton7->setEnabled(!guide);
+  verbinden();
+}
+
+void TFuehrungGruppe::verbinden() {
+  connect(Namefeld, &TSearchEdit::betreten, this, [this] { Gruppennamebisher() = Namefeld->text(); });
+  connect(Namefeld, &TSearchEdit::verlassen, this, &TFuehrungGruppe::Namefeldverlassen);
+  connect(Namefeld, &TSearchEdit::tasteGedrueckt, this, [this](int taste, Qt::KeyboardModifiers) {
+    if (taste == Qt::Key_Return || taste == Qt::Key_Enter)
+      Namefeldverlassen();
+  });
+  connect(ComboBox1, &QComboBox::activated, this, &TFuehrungGruppe::Ansprechpartnergewaehlt);
+  connect(SpeedButton3, &QToolButton::clicked, this, &TFuehrungGruppe::Gruppeloesen);
+  connect(SpeedButton7, &QToolButton::clicked, this, &TFuehrungGruppe::Ansprechpartnerloesen);
+  connect(SpeedButton8, &QToolButton::clicked, this, &TFuehrungGruppe::Ansprechpartnerbearbeiten);
+  connect(SpeedButton9, &QToolButton::clicked, this, &TFuehrungGruppe::Ansprechpartneranlegen);
+  connect(SpeedButton16, &QToolButton::clicked, this, &TFuehrungGruppe::Gruppendetails);
+  connect(SpeedButton14, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("typ")); });
+  connect(SpeedButton15, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("aufmerksamdurch")); });
+  connect(DBEdit3, &QLineEdit::editingFinished, this, &TFuehrungGruppe::Postleitzahlverlassen);
+  connect(DBEdit4, &QLineEdit::editingFinished, this, &TFuehrungGruppe::Postleitzahlverlassen);
+  connect(Ansprechpartneremailedit, &QLineEdit::editingFinished, this, &TFuehrungGruppe::Ansprechpartnerspeichern);
+  connect(f.Gruppenfelder, &TFeldbinder::geaendert, this, [this](const QString &spalte) {
+    if (spalte == QLatin1String("institution"))
+      Institutiongeaendert();
+  });
+}
+
+QList<QWidget *> TFuehrungGruppe::Zwischenablagefelder() const {
+  return {Strasseedit, DBEdit3, Telefonedit, Anredeedit, Faxedit, Emailedit, Ansprechpartneremailedit, Handyedit};
+}
+
+void TFuehrungGruppe::Kestrafonsetzen() {
+  m_kestrafon = true;
+  for (QWidget *w : std::initializer_list<QWidget *>{Aufmerksamcaption, Aufmerksambox, SpeedButton15, Datennichtbox})
+    w->hide();
+}
+
+void TFuehrungGruppe::Namefeldleeren() {
+  const QSignalBlocker sperre(Namefeld);
+  Namefeld->clear();
+  Gruppennamebisher().clear();
+}
+
+// --- Address panel ----------------------------------------------------------------------------------
+
+void TFuehrungGruppe::Gruppendatenanzeigen(bool zeigen) {
+  const int gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
+  if (zeigen && gruppe > 0 && !Gruppenberechtigungpruefen(gruppe))
+    zeigen = false;
+  for (QWidget *w : std::initializer_list<QWidget *>{
+           Strassecaption, Strasseedit, Staatcaption, DBEdit4, Bundeslandcaption, Bundeslandedit, PLZcaption, DBEdit3, Ortcaption, Ortbox,
+           Telefoncaption, Telefonedit, Faxcaption, Faxedit, Emailcaption, Emailedit, Ansprechpartneremailedit, Handycaption, Handyedit,
+           Gruppenmailbutton, Typcaption, Typbox, SpeedButton14, ComboBox1, Anredecaption, Anredeedit, Zweitcaption, Zweitedit, DBCheckBox5,
+           Ansprechpartnercaption, SpeedButton8, SpeedButton9, SpeedButton7, Ansprechpartnermailbutton, SpeedButton3, SpeedButton16,
+           Datennichtbox, Bemerkungenmemo, Bemerkungencaption, Institutionbild, Personbild})
+    w->setVisible(zeigen);
+  const bool aufmerksam = zeigen && Konfig.FuehrungGruppenAufmerksamanzeigen && !m_kestrafon;
+  for (QWidget *w : std::initializer_list<QWidget *>{Aufmerksamcaption, Aufmerksambox, SpeedButton15})
+    w->setVisible(aufmerksam);
+  if (m_kestrafon)
+    Datennichtbox->hide();
+  Gruppeanzeigen(zeigen);
+}
+
+void TFuehrungGruppe::Gruppeanzeigen(bool layout) {
+  if (gruppenmaskegeoeffnet)
+    return;
+  const int gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
+  if (f.Gruppe.alsSchluessel(QStringLiteral("zaehler")) != gruppe) {
+    f.Gruppespeichern();
+    f.Gruppelesen();
+  }
+  f.Gruppenfelder->anzeigen();
+  if (!layout)
+    return;
+  const bool gefunden = !f.Gruppe.leer();
+  const bool institution = gefunden ? f.Gruppe.alsBool(QStringLiteral("institution")) : DBCheckBox5->isChecked();
+
+  static const TPanelspalte kSpalten[] = {{"strassedienst", "strasse"}, {"landdienst", "land"}, {"staatdienst", "staat"},
+                                          {"plzdienst", "plz"},         {"ortdienst", "ort"},   {"teldienst", "telefon"},
+                                          {"handydienst", "handy"},     {"faxdienst", "fax"}};
+  QWidget *felder[] = {Strasseedit, Bundeslandedit, DBEdit4, DBEdit3, Ortbox, Telefonedit, Handyedit, Faxedit};
+  for (int i = 0; i < 8; ++i)
+    f.Gruppenfelder->umbinden(felder[i], QLatin1String(institution ? kSpalten[i].institution : kSpalten[i].person));
+  Namecaption->setText(institution ? QStringLiteral("Institution:") : QStringLiteral("Name:"));
+  Telefoncaption->setText(institution ? QStringLiteral("Tel. dienstlich:") : QStringLiteral("Telefon:"));
+  Faxcaption->setText(institution ? QStringLiteral("Fax, dienstl.:") : QStringLiteral("Fax:"));
+  Handycaption->setText(QStringLiteral("Handy:"));
+  const bool sichtbar = Strasseedit->isVisible() || !Strasseedit->isHidden();
+  if (institution) {
+    Zweitcaption->setText(QStringLiteral("Abteilung:"));
+    f.Gruppenfelder->umbinden(Zweitedit, QStringLiteral("abteilung"));
+    Zweitcaption->setVisible(sichtbar && Konfig.FuehrungGruppenabteilunganzeigen);
+    Zweitedit->setVisible(sichtbar && Konfig.FuehrungGruppenabteilunganzeigen);
+    Anredecaption->hide();
+    Anredeedit->hide();
+  } else {
+    Zweitcaption->setText(QStringLiteral("Vorname:"));
+    f.Gruppenfelder->umbinden(Zweitedit, QStringLiteral("vorname"));
+    for (QWidget *w : std::initializer_list<QWidget *>{Zweitcaption, Zweitedit, Anredecaption, Anredeedit})
+      w->setVisible(sichtbar);
+  }
+  for (QWidget *w : std::initializer_list<QWidget *>{Ansprechpartnercaption, ComboBox1, SpeedButton8, SpeedButton7, SpeedButton9,
+                                                       Ansprechpartnermailbutton})
+    w->setVisible(sichtbar && institution);
+  Institutionbild->setVisible(sichtbar && institution);
+  Personbild->setVisible(sichtbar && !institution);
+
+  if (institution) {
+    Ansprechpartnerlistefuellen();
+    const bool mitKontakt = !AnsprechpartnerZaehlerList.isEmpty();
+    const bool kontaktmail = Einrichtunglesen() != QLatin1String("Larvenau") && mitKontakt && !Ansprechpartner.leer() &&
+                             !Ansprechpartner.alsText(QStringLiteral("email")).isEmpty();
+    Emailcaption->setText(kontaktmail ? QStringLiteral("Ansprechp. e-Mail:") : QStringLiteral("e-Mail, dienstlich:"));
+    f.Gruppenfelder->umbinden(Emailedit, QStringLiteral("email1dienst"));
+    Emailedit->setVisible(sichtbar && !kontaktmail);
+    Ansprechpartneremailedit->setVisible(sichtbar && kontaktmail);
+    if (!mitKontakt)
+      for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton8, SpeedButton7, Ansprechpartnermailbutton})
+        w->hide();
+    if (gefunden) {
+      const QSignalBlocker sperre(Namefeld);
+      Namefeld->setText(f.Gruppe.alsText(QStringLiteral("organisation")));
+      Gruppennamebisher() = Namefeld->text();
+    }
+  } else {
+    Emailcaption->setText(QStringLiteral("e-Mail:"));
+    f.Gruppenfelder->umbinden(Emailedit, QStringLiteral("email"));
+    Emailedit->setVisible(sichtbar);
+    Ansprechpartneremailedit->hide();
+    if (gefunden && f.Gruppe.alsText(QStringLiteral("name")).isEmpty() && !f.Gruppe.alsText(QStringLiteral("organisation")).isEmpty()) {
+      // A person whose name stands in the organisation.
+      f.Gruppe.setzen(QStringLiteral("name"), f.Gruppe.wert(QStringLiteral("organisation")));
+      f.Gruppe.setzenNull(QStringLiteral("organisation"));
+      f.Gruppe.setzen(QStringLiteral("institution"), false);
+      f.Gruppespeichern();
+    }
+    {
+      const QSignalBlocker sperre(DBCheckBox5);
+      DBCheckBox5->setChecked(false);
+    }
+    if (gefunden) {
+      const QSignalBlocker sperre(Namefeld);
+      Namefeld->setText(f.Gruppe.alsText(QStringLiteral("name")));
+      Gruppennamebisher() = Namefeld->text();
+    }
+  }
+  f.Gruppenfelder->anzeigen();
+}
+
+void TFuehrungGruppe::Institutiongeaendert() {
+  if (DBCheckBox5->isHidden())
+    return;
+  Gruppeanzeigen(true);
+}
+
+// --- Contact persons --------------------------------------------------------------------------------
+
+void TFuehrungGruppe::Ansprechpartnerlistefuellen() {
+  const QSignalBlocker sperre(ComboBox1);
+  ComboBox1->clear();
+  AnsprechpartnerZaehlerList.clear();
+  Ansprechpartner = TDatensatz();
+  m_ansprechpartnergelesen = TDatensatz();
+  const int gruppe = f.Gruppe.alsSchluessel(QStringLiteral("zaehler"));
+  QList<TDatensatz> kontakte;
+  if (gruppe > 0)
+    kontakte = f.tabelle(f.db().GruppenAnsprechpartnerTable)
+                   .auswaehlen(TBedingung::gleich(QStringLiteral("ansprechpartnervon"), gruppe), {QStringLiteral("zaehler")});
+  for (const TDatensatz &k : kontakte) {
+    ComboBox1->addItem(Namevornamebilden(k.alsText(QStringLiteral("name")), k.alsText(QStringLiteral("vorname"))));
+    AnsprechpartnerZaehlerList << QString::number(k.alsInt(QStringLiteral("zaehler")));
+  }
+  const int nr = f.Fuehrung.alsInt(QStringLiteral("ansprechpartnernr"));
+  ComboBox1->setCurrentIndex(AnsprechpartnerZaehlerList.indexOf(QString::number(nr)));
+  // The contact whose mail the panel shows: the tour's, or the first when the tour names none.
+  if (f.Fuehrung.istNull(QStringLiteral("ansprechpartnernr"))) {
+    if (!kontakte.isEmpty())
+      Ansprechpartner = kontakte.first();
+  } else {
+    for (const TDatensatz &k : kontakte)
+      if (k.alsInt(QStringLiteral("zaehler")) == nr)
+        Ansprechpartner = k;
+  }
+  m_ansprechpartnergelesen = Ansprechpartner;
+  m_ansprechpartnerfelder->anzeigen();
+}
+
+void TFuehrungGruppe::Ansprechpartnerspeichern() {
+  if (Ansprechpartner.leer() || !Konfig.benutzerfuehrungenschreiben || Ansprechpartner.unterschiede(m_ansprechpartnergelesen).isEmpty())
+    return;
+  TTabelle &t = f.tabelle(f.db().GruppenAnsprechpartnerTable);
+  if (t.aendern(Ansprechpartner, &m_ansprechpartnergelesen)) {
+    m_ansprechpartnergelesen = Ansprechpartner;
+    f.GruppenDatengeaendert = true;
+    return;
+  }
+  Meldungen::hinweis(t.letzterFehler().isEmpty() ? QStringLiteral("Fehlerhafte SQL-Abfrage.") : t.letzterFehler(), &f);
+  Ansprechpartnerlistefuellen();
+}
+
+void TFuehrungGruppe::Ansprechpartnergewaehlt() {
+  if (!Konfig.benutzerfuehrungenschreiben)
+    return;
+  f.Datengeaendert = true;
+  const int index = ComboBox1->currentIndex();
+  if (index < 0) {
+    f.Fuehrung.setzenNull(QStringLiteral("ansprechpartnernr"));
+    f.Fuehrung.setzenNull(QStringLiteral("ansprechpartner"));
+  } else {
+    const int nr = AnsprechpartnerZaehlerList.value(index).toInt();
+    f.Fuehrung.setzen(QStringLiteral("ansprechpartnernr"), nr);
+    if (const std::optional<TDatensatz> k = f.tabelle(f.db().GruppenAnsprechpartnerTable).finden(nr))
+      f.Fuehrung.setzen(QStringLiteral("ansprechpartner"),
+                        k->alsText(QStringLiteral("anrede")) + QLatin1Char(' ') + k->alsText(QStringLiteral("name")));
+  }
+  f.Fuehrungsfelder->anzeigen(QStringLiteral("ansprechpartner"));
+  f.Fuehrungspeichern();
+  Ansprechpartnerlistefuellen();
+}
+
+void TFuehrungGruppe::Ansprechpartnerloesen() {
+  if (!f.geladen() || !Konfig.benutzerfuehrungenschreiben)
+    return;
+  if (!f.Gruppe.leer()) {
+    f.Gruppe.setzenNull(QStringLiteral("ansprechpartner"));
+    f.Gruppespeichern();
+  }
+  f.Fuehrung.setzenNull(QStringLiteral("ansprechpartner"));
+  f.Fuehrung.setzenNull(QStringLiteral("ansprechpartnernr"));
+  f.Fuehrungsfelder->anzeigen(QStringLiteral("ansprechpartner"));
+  f.Fuehrungspeichern();
+  f.Datengeaendert = true;
+  Ansprechpartnerlistefuellen();
+}
+
+void TFuehrungGruppe::Ansprechpartnerbearbeiten() {
+  if (!Konfig.benutzerfuehrungenschreiben || !Adresseditorverfuegbar())
+    return;
+  const QScopedValueRollback<bool> offen(gruppenmaskegeoeffnet, true);
+  if (!f.Fuehrungspeichern())
+    return;
+  const int nr = f.Fuehrung.alsSchluessel(QStringLiteral("ansprechpartnernr"));
+  if (nr <= 0 || !f.tabelle(f.db().GruppenAnsprechpartnerTable).finden(nr))
+    return;
+  QString titel = f.Gruppe.alsText(QStringLiteral("organisation"));
+  if (titel.isEmpty())
+    titel = f.Gruppe.alsText(QStringLiteral("name"));
+  f.Gruppespeichern();
+  Adresseoeffnen(nr, true, titel, f.fuehrungsnr(), &f);
+  f.GruppenDatengeaendert = true;
+  if (const std::optional<TDatensatz> k = f.tabelle(f.db().GruppenAnsprechpartnerTable).finden(nr)) {
+    f.Fuehrung.setzen(QStringLiteral("ansprechpartnernr"), nr);
+    f.Fuehrung.setzen(QStringLiteral("ansprechpartner"),
+                      Namevornamebilden(k->alsText(QStringLiteral("name")), k->alsText(QStringLiteral("vorname"))));
+    f.Fuehrungsfelder->anzeigen(QStringLiteral("ansprechpartner"));
+    f.Fuehrungspeichern();
+  }
+  f.Gruppelesen();
+  f.Gruppenfelder->anzeigen();
+  Ansprechpartnerlistefuellen();
+}
+
+void TFuehrungGruppe::Ansprechpartneranlegen() {
+  const int gruppe = f.Gruppe.alsSchluessel(QStringLiteral("zaehler"));
+  if (!Konfig.benutzerfuehrungenschreiben || !Adresseditorverfuegbar() || gruppe <= 0)
+    return;
+  f.Gruppespeichern();
+  {
+    const QScopedValueRollback<bool> offen(gruppenmaskegeoeffnet, true);
+    const int neu = ::Ansprechpartneranlegen(gruppe, true);
+    if (neu <= 0)
+      return;
+    f.Gruppelesen();
+    f.GruppenDatengeaendert = true;
+    QString titel = f.Gruppe.alsText(QStringLiteral("organisation"));
+    if (titel.isEmpty())
+      titel = f.Gruppe.alsText(QStringLiteral("name"));
+    Adresseoeffnen(neu, true, titel, f.fuehrungsnr(), &f);
+    int nr = neu;
+    const std::optional<TDatensatz> k = f.tabelle(f.db().GruppenAnsprechpartnerTable).finden(neu);
+    if (k && k->alsText(QStringLiteral("name")).isEmpty() && !k->alsBool(QStringLiteral("institution"))) {
+      // Nothing was entered: the empty contact goes again.
+      f.verbindung().aendern(QStringLiteral("DELETE FROM gruppen WHERE zaehler = ? AND ansprechpartnervon = ? AND (name IS NULL OR name = '')"),
+                             {neu, gruppe});
+      nr = -1;
+    } else if (k) {
+      f.Fuehrung.setzen(QStringLiteral("ansprechpartner"), k->alsText(QStringLiteral("anrede")) + QLatin1Char(' ') + k->alsText(QStringLiteral("name")));
+    }
+    f.Fuehrung.setzen(QStringLiteral("ansprechpartnernr"), nr);
+    f.Fuehrungsfelder->anzeigen(QStringLiteral("ansprechpartner"));
+    f.Fuehrungspeichern();
+    f.Datengeaendert = true;
+    Ansprechpartnerlistefuellen();
+  }
+  Gruppeanzeigen(true);
+}
+
+void TFuehrungGruppe::Gruppendetails() {
+  const int gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
+  if (gruppe <= 0 || !Adresseditorverfuegbar())
+    return;
+  f.Gruppespeichern();
+  bool geaendert = false;
+  Adresseoeffnen(gruppe, true, {}, f.fuehrungsnr(), &f, &geaendert);
+  if (!geaendert)
+    return;
+  f.Gruppelesen();
+  f.FuehrungendatasourceDataChange();
+  Ansprechpartnerlistefuellen();
+}
+
+// --- The group ----------------------------------------------------------------------------------
+
+void TFuehrungGruppe::Gruppeloesen() {
+  if (!f.geladen() || !Konfig.benutzerfuehrungenschreiben)
+    return;
+  if (!Gruppennamebisher().isEmpty() &&
+      !Meldungen::frage(QStringLiteral("Gruppenverknüpfung wirklich löschen?\rDer Gruppendatensatz wird dabei nicht gelöscht."), &f))
+    return;
+  f.Gruppespeichern();
+  for (const char *spalte : {"gruppennr", "ansprechpartnernr", "ansprechpartner"})
+    f.Fuehrung.setzenNull(QLatin1String(spalte));
+  f.Fuehrungsfelder->anzeigen(QStringLiteral("ansprechpartner"));
+  f.Fuehrungspeichern();
+  Namefeldleeren();
+  f.Gruppelesen();
+  Ansprechpartnerlistefuellen();
+  Gruppendatenanzeigen(false);
+  Namefeld->setFocus();
+}
+
+bool TFuehrungGruppe::Gruppeerzeugen(const QString &text, bool institution) {
+  QVariantMap werte;
+  if (institution) {
+    werte.insert(QStringLiteral("organisation"), text);
+    werte.insert(QStringLiteral("institution"), true);
+  } else {
+    werte.insert(QStringLiteral("name"), text);
+    werte.insert(QStringLiteral("institution"), false);
+  }
+  const int neu = Gruppeanlegen(true, false, werte);
+  if (neu <= 0)
+    return false;
+  f.Gruppespeichern();
+  f.Fuehrung.setzen(QStringLiteral("gruppennr"), neu);
+  f.Fuehrungspeichern();
+  f.Gruppelesen();
+  {
+    const QSignalBlocker sperre(Namefeld);
+    Namefeld->setText(text);
+  }
+  Gruppennamebisher() = text;
+  f.GruppenDatengeaendert = true;
+  Ansprechpartnerlistefuellen();
+  return true;
+}
+
+void TFuehrungGruppe::Gruppeverknuepfen(int gruppe) {
+  const std::optional<TDatensatz> g = f.tabelle(f.db().Gruppen).finden(gruppe);
+  if (g) {
+    f.Gruppespeichern();
+    f.Datengeaendert = true;
+    f.Fuehrung.setzen(QStringLiteral("gruppennr"), gruppe);
+    if (!g->alsText(QStringLiteral("zahlungsart")).isEmpty()) {
+      f.Fuehrung.setzen(QStringLiteral("zahlungsart"), g->wert(QStringLiteral("zahlungsart")));
+      f.Fuehrungsfelder->anzeigen(QStringLiteral("zahlungsart"));
+    }
+    f.Fuehrungspeichern();
+    f.Gruppelesen();
+    if (f.Gruppe.istNull(QStringLiteral("institution")))
+      f.Gruppe.setzen(QStringLiteral("institution"), true);
+    if (f.Gruppe.istNull(QStringLiteral("datennichtweiterverarbeit")))
+      f.Gruppe.setzen(QStringLiteral("datennichtweiterverarbeit"), false);
+    f.Gruppespeichern();
+    Gruppennamebisher() = f.Gruppe.alsText(f.Gruppe.alsBool(QStringLiteral("institution")) ? QStringLiteral("organisation") : QStringLiteral("name"));
+  }
+  const QSignalBlocker sperre(Namefeld);
+  Namefeld->setText(Gruppennamebisher());
+  Ansprechpartnerlistefuellen();
+}
+
+void TFuehrungGruppe::Namefeldverlassen() {
+  static bool laeuft = false;
+  if (laeuft || !f.geladen() || !Konfig.benutzerfuehrungenschreiben)
+    return;
+  const QScopedValueRollback<bool> sperre(laeuft, true);
+  const QString text = Namefeld->text();
+  QString &bisher = Gruppennamebisher();
+  if (text == bisher)
+    return;
+
+  // A confirmed name changed: rename the address.
+  if (!bisher.isEmpty() && !text.isEmpty()) {
+    if (!f.Gruppe.leer() &&
+        Meldungen::frage(QStringLiteral("Soll der Gruppenname \"") + bisher + QStringLiteral("\" in \"") + text +
+                             QStringLiteral("\" geändert werden?"),
+                         &f)) {
+      f.Gruppe.setzen(f.Gruppe.alsBool(QStringLiteral("institution")) ? QStringLiteral("organisation") : QStringLiteral("name"), text);
+      f.Gruppe.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+      f.Gruppe.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
+      if (f.Gruppespeichern()) {
+        f.Datengeaendert = true;
+        bisher = text;
+      } else {
+        const QSignalBlocker s(Namefeld);
+        Namefeld->setText(bisher);
+      }
+    } else {
+      const QSignalBlocker s(Namefeld);
+      Namefeld->setText(bisher);
+    }
+    return;
+  }
+
+  if (text.isEmpty()) {
+    // The confirmed name was deleted: the tour keeps its group and the field its name.
+    Meldungen::hinweis(QStringLiteral("Bitte einen Gruppennamen eingeben oder auswählen."), &f);
+    const QSignalBlocker s(Namefeld);
+    Namefeld->setText(bisher);
+  } else {
+    // A new name: find the address, pick it or create it.
+    TGruppenauswahl auswahl(&f);
+    auswahl.search = text;
+    auswahl.makegrid();
+    bool abgebrochen = false;
+    if (auswahl.anzahlgruppen <= 0) {
+      Gruppeerzeugen(text, DBCheckBox5->isChecked());
+    } else {
+      {
+        const QScopedValueRollback<bool> offen(gruppenmaskegeoeffnet, true);
+        auswahl.exec();
+      }
+      const int gewaehlt = auswahl.uebernommergruppenzaehler;
+      if (gewaehlt > 0) {
+        Gruppeverknuepfen(gewaehlt);
+      } else if (gewaehlt == 0) {
+        Gruppeerzeugen(text, auswahl.Instititionanlegen);
+      } else {
+        abgebrochen = true;
+        Gruppeloesen();
+        bisher.clear();
+      }
+    }
+    if (!abgebrochen)
+      Gruppeanzeigen(true);
+  }
+
+  if (f.Fuehrung.alsText(QStringLiteral("gruppenbeschreibung")).isEmpty() && !Namefeld->text().isEmpty()) {
+    f.Fuehrung.setzen(QStringLiteral("gruppenbeschreibung"), Namefeld->text());
+    f.Fuehrungsfelder->anzeigen(QStringLiteral("gruppenbeschreibung"));
+    f.Fuehrungspeichern();
+  }
+  if (Strasseedit->isVisible())
+    Strasseedit->setFocus();
+}
+
+void TFuehrungGruppe::Postleitzahlverlassen() {
+  if (!Konfig.benutzerfuehrungenschreiben || f.Gruppe.leer())
+    return;
+  const bool institution = f.Gruppe.alsBool(QStringLiteral("institution"));
+  const QString plz = f.Gruppe.alsText(institution ? QStringLiteral("plzdienst") : QStringLiteral("plz"));
+  if (institution)
+    Postleitzahlauswerten(f.Gruppe, plz, Ortbox, QStringLiteral("staatdienst"), QStringLiteral("landdienst"), QStringLiteral("ortdienst"));
+  else
+    Postleitzahlauswerten(f.Gruppe, plz, Ortbox, QStringLiteral("staat"), QStringLiteral("land"), QStringLiteral("ort"));
+  f.Gruppespeichern();
+  f.Gruppenfelder->anzeigen();
+}
+
+void TFuehrungGruppe::Feldleeren(const QString &spalte) {
+  if (f.Gruppe.leer() || !Konfig.benutzerfuehrungenschreiben)
+    return;
+  f.Gruppe.setzenNull(spalte);
+  f.Gruppenfelder->anzeigen(spalte);
+  f.Gruppespeichern();
+}

@@ -1,0 +1,163 @@
+#include "Fuehrungraeume.h"
+
+#include "Fuehrung.h"
+#include "Raumbelegungskopien.h"
+#include "components/TMSFalkonGrid.h"
+#include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
+#include "core/Konfiguration.h"
+#include "core/Tools.h"
+#include "platform/Meldungen.h"
+#include "platform/Verbindung.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFuehrungRaeume::TFuehrungRaeume(TFuehrungen &form) : QObject(&form), f(form) {
+  QWidget *seite = f.Raumseite;
+  RaumGrid = new TTMSFalkonGrid(seite);
+  RaumGrid->setObjectName(QStringLiteral("RaumGrid"));
+  RaumGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  RaumGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+  auto knopf = [seite](const QString &text, const QString &name) {
+    auto *k = new QToolButton(seite);
+    k->setObjectName(name);
+    k->setText(text);
+    return k;
+  };
+  Neuraumbutton = knopf(QStringLiteral("neue Raumbuchung hinzufügen"), QStringLiteral("Neuraumbutton"));
+  Oeffnenbutton = knopf(QStringLiteral("gewählte Raumbuchung öffnen"), QStringLiteral("Oeffnenbutton"));
+  SpeedButton21 = knopf(QStringLiteral("gewählte Raumbuchung löschen"), QStringLiteral("SpeedButton21"));
+  // The room booking editor comes with the resources windows.
+  Neuraumbutton->setEnabled(Raumplanungverfuegbar() && Konfig.benutzerraeumeschreiben && Konfig.benutzerguidezaehler <= 0);
+  Oeffnenbutton->setEnabled(false);
+  SpeedButton21->setEnabled(Konfig.benutzerfuehrungenschreiben);
+  auto *knoepfe = new QGridLayout;
+  knoepfe->setSpacing(2);
+  knoepfe->addWidget(Neuraumbutton, 0, 0);
+  knoepfe->addWidget(Oeffnenbutton, 0, 1);
+  knoepfe->addWidget(SpeedButton21, 1, 0);
+  knoepfe->setColumnStretch(2, 1);
+  auto *l = new QVBoxLayout(seite);
+  l->setContentsMargins(2, 2, 2, 2);
+  l->addLayout(knoepfe);
+  l->addWidget(RaumGrid, 1);
+
+  connect(SpeedButton21, &QToolButton::clicked, this, [this] {
+    if (RaumGrid->currentIndex().isValid())
+      Raumbuchungloeschen(RaumGrid->currentIndex().row() + RaumGrid->FixedRows());
+  });
+  connect(Neuraumbutton, &QToolButton::clicked, this, &TFuehrungRaeume::Raumbelegunganlegen);
+  connect(f.HTMLabel1, &QLabel::linkActivated, this, &TFuehrungRaeume::Hinweislink);
+}
+
+void TFuehrungRaeume::Raumbuchungslistefuellen() {
+  const QList<TDatensatz> zeilen = f.verbindung().zeilen(
+      QStringLiteral("SELECT fr.uid, fr.raumbuchung, r.bezeichnung, r.nummer, rb.von, rb.bis FROM fuehrungenraeume fr "
+                     "JOIN raumbelegungen rb ON rb.zaehler = fr.raumbuchung JOIN raeume r ON r.zaehler = rb.raumnr "
+                     "WHERE fr.fuehrung = ? ORDER BY fr.uid"),
+      {f.fuehrungsnr()});
+  RaumGrid->Clear();
+  RaumGrid->setColCount(Spaltenanzahl);
+  RaumGrid->setFixedRows(1);
+  RaumGrid->setRowCount(1 + qMax<qsizetype>(1, zeilen.size()));
+  const QStringList titel{QStringLiteral("fuehrungenraeume UID"), QStringLiteral("Raumbelegungszaehler"), QStringLiteral("Raum"),
+                          QStringLiteral("Nummer"), QStringLiteral("von"), QStringLiteral("bis")};
+  for (int c = 0; c < Spaltenanzahl; ++c)
+    RaumGrid->setCells(c, 0, titel[c]);
+  for (int i = 0; i < zeilen.size(); ++i) {
+    const TDatensatz &z = zeilen[i];
+    RaumGrid->setCells(SpalteUid, i + 1, z.alsText(QStringLiteral("uid")));
+    RaumGrid->setCells(SpalteRaumbuchung, i + 1, z.alsText(QStringLiteral("raumbuchung")));
+    RaumGrid->setCells(SpalteRaum, i + 1, z.alsText(QStringLiteral("bezeichnung")));
+    RaumGrid->setCells(SpalteNummer, i + 1, z.alsText(QStringLiteral("nummer")));
+    RaumGrid->setCells(SpalteVon, i + 1, Datumuhrzeittextbilden(z.alsDatumZeit(QStringLiteral("von"))));
+    RaumGrid->setCells(SpalteBis, i + 1, Datumuhrzeittextbilden(z.alsDatumZeit(QStringLiteral("bis"))));
+  }
+  RaumGrid->setColWidths(SpalteUid, 0);
+  RaumGrid->setColWidths(SpalteRaumbuchung, 0);
+  RaumGrid->setColWidths(SpalteRaum, 100);
+  for (int c : {SpalteNummer, SpalteVon, SpalteBis})
+    RaumGrid->AutoSizeColumn(c);
+}
+
+void TFuehrungRaeume::Raumhinweisanzeigen() {
+  const int raum = f.Fuehrung.alsSchluessel(QStringLiteral("raumbelegungszaehler"));
+  f.HTMLabel1->setVisible(raum > 0);
+  if (raum <= 0)
+    return;
+  const QString name = f.verbindung()
+                           .einzelwert(QStringLiteral("SELECT r.bezeichnung FROM raumbelegungen rb JOIN raeume r ON r.zaehler = rb.raumnr "
+                                                      "WHERE rb.zaehler = ?"),
+                                       {raum})
+                           .toString();
+  // The opening link needs the room booking editor, which comes with the resources windows.
+  f.HTMLabel1->setText(QStringLiteral("Für dieses Angebot wurde der Raum <b>") + name.toHtmlEscaped() +
+                       QStringLiteral("</b> gebucht. Details dazu können Sie hier öffnen oder <a href=\"loeschen\">hier löschen</a>."));
+}
+
+void TFuehrungRaeume::Raumbuchungloeschen(int zeile) {
+  if (!Konfig.benutzerfuehrungenschreiben || zeile < RaumGrid->FixedRows() || zeile >= RaumGrid->RowCount())
+    return;
+  const int raum = RaumGrid->Cells(SpalteRaumbuchung, zeile).toInt();
+  if (raum <= 0)
+    return;
+  if (!Meldungen::frage(QStringLiteral("Soll die gewählte Raumbelegung wirklich gelöscht werden?"), &f))
+    return;
+  // Stored first, so the tour's own columns are not overwritten by what the form still holds.
+  if (!f.Fuehrungspeichern())
+    return;
+  ::Raumbuchungloeschen(f.verbindung(), f.fuehrungsnr(), raum);
+  f.Spaltennachladen({QStringLiteral("raumbelegungszaehler")});
+  Raumhinweisanzeigen();
+  Raumbuchungslistefuellen();
+}
+
+void TFuehrungRaeume::Hinweislink(const QString &link) {
+  if (link != QLatin1String("loeschen") || !Konfig.benutzerfuehrungenschreiben)
+    return;
+  if (!Meldungen::frage(QStringLiteral("Soll die Raumbelegung wirklich gelöscht werden?"), &f))
+    return;
+  if (!f.Fuehrungspeichern())
+    return;
+  Fuehrungsraumbuchungloeschen(f.verbindung(), f.fuehrungsnr());
+  f.Spaltennachladen({QStringLiteral("raumbelegungszaehler")});
+  Raumhinweisanzeigen();
+  Raumbuchungslistefuellen();
+}
+
+void TFuehrungRaeume::Raumbelegunganlegen() {
+  if (!Raumplanungverfuegbar() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, &f))
+    return;
+  // Stored first: the planner takes the tour's values as they are stored.
+  if (!f.Fuehrungspeichern())
+    return;
+  const TDatensatz &t = f.Fuehrung;
+  TRaumplanungsauftrag a;
+  const int gruppe = t.alsSchluessel(QStringLiteral("gruppennr"));
+  a.Gruppennr = gruppe > 0 ? gruppe : -1;
+  if (gruppe > 0 && !f.Gruppe.leer())
+    a.Gruppenname = f.Gruppe.alsText(f.Gruppe.alsBool(QStringLiteral("institution")) ? QStringLiteral("organisation") : QStringLiteral("name"));
+  const int ansprechpartner = t.alsSchluessel(QStringLiteral("ansprechpartnernr"));
+  a.Ansprechpnr = ansprechpartner > 0 ? QString::number(ansprechpartner) : QString();
+  a.Teilnehmer = t.alsText(QStringLiteral("teilnehmerzahl"));
+  a.Zahlungsart = t.alsText(QStringLiteral("zahlungsart"));
+  a.von = t.alsDatumZeit(QStringLiteral("von"));
+  a.bis = t.istNull(QStringLiteral("bis")) ? a.von : t.alsDatumZeit(QStringLiteral("bis"));
+  if (a.bis.isValid() && Einrichtunglesen().compare(QLatin1String("Kestrafon"), Qt::CaseInsensitive) == 0)
+    a.bis = a.bis.addSecs(30 * 60);
+  a.Herkunft = t.istNull(QStringLiteral("herkunft")) ? -1 : t.alsInt(QStringLiteral("herkunft"));
+  a.Thema = f.ThemenComboBox->currentText();
+  a.ArtderVeranstaltung = t.alsText(QStringLiteral("bemerkungen"));
+  const int buchung = Raumplanungoeffnen(&f, a);
+  if (buchung > 0) {
+    if (!Fuehrungsraumbuchungverknuepfen(f.verbindung(), f.fuehrungsnr(), buchung))
+      Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), &f);
+    f.Spaltennachladen({QStringLiteral("raumbelegungszaehler")});
+  }
+  Raumhinweisanzeigen();
+  Raumbuchungslistefuellen();
+  f.Themenauswahlaktualisieren();
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <QObject>
+
+class QToolButton;
+class TFuehrungen;
+class TTMSFalkonGrid;
+
+// The rooms of a tour: the page "Raumbuchungen" with the tour's room bookings, and the room
+// notice of the box "Angebot" with its links "oeffnen" and "loeschen".
+class TFuehrungRaeume : public QObject {
+  Q_OBJECT
+public:
+  explicit TFuehrungRaeume(TFuehrungen &form);
+
+  enum Spalte { SpalteUid = 0, SpalteRaumbuchung, SpalteRaum, SpalteNummer, SpalteVon, SpalteBis, Spaltenanzahl };
+
+  TTMSFalkonGrid *RaumGrid;
+  QToolButton *Neuraumbutton;     // "neue Raumbuchung hinzufügen"
+  QToolButton *Oeffnenbutton;     // "gewählte Raumbuchung öffnen"
+  QToolButton *SpeedButton21;     // "gewählte Raumbuchung löschen"
+
+  void Raumbuchungslistefuellen();
+  // "neue Raumbelegung": the room planner for the tour; the booking made there becomes the
+  // tour's main room booking and is linked to it.
+  void Raumbelegunganlegen();
+  // The room notice: shown exactly when the tour has a main room booking.
+  void Raumhinweisanzeigen();
+  // "gewählte Raumbuchung löschen" for a grid row.
+  void Raumbuchungloeschen(int zeile);
+  // The links of the room notice.
+  void Hinweislink(const QString &link);
+
+private:
+  TFuehrungen &f;
+};

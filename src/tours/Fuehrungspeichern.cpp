@@ -1,0 +1,385 @@
+// Closing the tour booking form: the checks and questions, the stamps, the times of the three
+// time boxes, the request summary, the derived columns, the propagation to the other parts of
+// a split tour and the change history. The writes of one close go into one transaction.
+#include "Fuehrung.h"
+#include "Fuehrunggruppe.h"
+#include "Preise.h"
+#include "addresses/Adressroutinen.h"
+#include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
+#include "core/Konfiguration.h"
+#include "core/Tabreihenfolge.h"
+#include "core/Tools.h"
+#include "platform/Meldungen.h"
+#include "platform/Tabelle.h"
+#include "platform/Uhr.h"
+#include "platform/Verbindung.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QScopedValueRollback>
+#include <QSqlQuery>
+
+namespace {
+
+const QString kFenstername = QStringLiteral("Führung bearbeiten");
+const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
+
+// The columns the other parts of a split tour take over.
+const QStringList kSplittspalten{
+    QStringLiteral("zahlungsart"),   QStringLiteral("anreiseart"),    QStringLiteral("anreise"),
+    QStringLiteral("kategorie"),     QStringLiteral("storno"),        QStringLiteral("absage"),
+    QStringLiteral("bezahlt"),       QStringLiteral("ermaessigt"),    QStringLiteral("nichterschienen"),
+    QStringLiteral("bestaetigt"),    QStringLiteral("reserviertbis"), QStringLiteral("bemerkungen"),
+    QStringLiteral("bemerkungen2"),  QStringLiteral("fuehrungenaltersstruktur"), QStringLiteral("gruppentyp"),
+    QStringLiteral("gruppenbeschreibung"), QStringLiteral("gruppenland"), QStringLiteral("gruppenbundesland"),
+    QStringLiteral("ansprechpartner"), QStringLiteral("ansprechpartnernr")};
+
+// The end of a part that starts at von and lasts its topic's length.
+QDateTime Teilende(const QDateTime &von, int themennr) {
+  const QTime dauer = Stundeninuhrzeitumwandeln(Themenlaengeermitteln(themennr));
+  if (!dauer.isValid())
+    return von;
+  return von.addSecs(dauer.hour() * 3600 + dauer.minute() * 60);
+}
+
+} // namespace
+
+bool TFuehrungen::Schliessenpruefen() {
+  if (m_imSchliessen)
+    return false;
+  // Without the write right the window closes with no check and no write.
+  if (!schreiben())
+    return true;
+  const QScopedValueRollback<bool> sperre(m_imSchliessen, true);
+
+  // Numbers typed but not yet taken; one that is no number keeps the window open.
+  if (!Fuehrungsfelder->uebernehmen() || !Gruppenfelder->uebernehmen()) {
+    abbruch = true;
+    return false;
+  }
+  Gruppenteil->Namefeldverlassen();
+  if (m_geloescht)
+    return true;
+  abbruch = false;
+  const QString zusatz = neu ? QStringLiteral("\rDas Angebot wird gelöscht!") : QString();
+
+  // Each question ends the input on "&Ja" and keeps the window open on "&Nein".
+  enum { Weiter, Schliessen, Offen } ausgang = Weiter;
+  auto frage = [&](const QString &text) {
+    if (ausgang != Weiter)
+      return;
+    if (Meldungen::frage(text + zusatz, this)) {
+      if (neu)
+        leeresangebotloeschen = true;
+      abbruch = true;
+      Datengeaendert = false;
+      ausgang = Schliessen;
+    } else {
+      abbruch = true;
+      ausgang = Offen;
+    }
+  };
+  if (!einfachemaske && Fuehrung.istNull(QStringLiteral("teilnehmerzahl")) && Fuehrung.istNull(QStringLiteral("gruppennr")))
+    frage(QStringLiteral("Es wurden keine Daten für dieses Angebot angegeben.\rEingabe abbrechen?"));
+  if (einfachemaske && Fuehrung.istNull(QStringLiteral("raumbelegungszaehler")))
+    frage(QStringLiteral("Es wurde keine Raum für dieses Angebot angegeben.\rEingabe abbrechen?"));
+  const bool ohneGuide = !einfachemaske && Fuehrung.istNull(QStringLiteral("guidenr"));
+  if (ohneGuide)
+    frage(QStringLiteral("Es wurden keine Guidedaten angegeben.\rEingabe abbrechen?"));
+  if (!einfachemaske && !ohneGuide && ausgang == Weiter) {
+    switch (Pflichtfelderabfragen(this, kFenstername, zusatz, this)) {
+    case TPflichtfeldpruefung::Vollstaendig: break;
+    case TPflichtfeldpruefung::Eingabeabbrechen:
+      if (neu)
+        leeresangebotloeschen = true;
+      abbruch = true;
+      Datengeaendert = false;
+      ausgang = Schliessen;
+      break;
+    case TPflichtfeldpruefung::Weiterbearbeiten:
+      abbruch = true;
+      ausgang = Offen;
+      break;
+    }
+  }
+  if (ausgang == Schliessen)
+    return true;
+  if (ausgang == Offen)
+    return false;
+  return Speichern();
+}
+
+void TFuehrungen::Anfragezusammenfassung() {
+  QStringList absagen, rechnungen;
+  QDateTime neueste;
+  const QDateTime grenze(QDate(1900, 1, 1), QTime(0, 0));
+  TVerbindung &v = verbindung();
+  for (const TDatensatz &a : v.zeilen(QStringLiteral("SELECT guide, anfrageguide, absageguide, guiderechnungerhalten FROM guideanfragenabsagen "
+                                                     "WHERE fuehrung = ? ORDER BY zaehler"),
+                                      {fuehrungsnr()})) {
+    const QDateTime anfrage = a.alsDatumZeit(QStringLiteral("anfrageguide"));
+    if (anfrage.isValid() && anfrage > grenze && (!neueste.isValid() || anfrage > neueste))
+      neueste = anfrage;
+    const QString kurz = Guidenameermitteln(v, a.alsInt(QStringLiteral("guide")), true);
+    const QDateTime absage = a.alsDatumZeit(QStringLiteral("absageguide"));
+    if (absage.isValid())
+      absagen << kurz + QLatin1Char(':') + absage.toString(QStringLiteral("dd.MM."));
+    // The invoices received: the rows that carry an invoice date.
+    const QDateTime rechnung = a.alsDatumZeit(QStringLiteral("guiderechnungerhalten"));
+    if (rechnung.isValid() && !Datumleerpruefen(rechnung))
+      rechnungen << kurz + QLatin1Char(':') + rechnung.toString(QStringLiteral("dd.MM."));
+  }
+  TTabelle &t = tabelle(db().Fuehrungen);
+  auto setzen = [&](const QString &spalte, const QString &text) {
+    const QString neu = t.zuschneiden(spalte, text).toString();
+    if (neu != Fuehrung.alsText(spalte)) {
+      Fuehrung.setzen(spalte, neu.isEmpty() ? QVariant() : QVariant(neu));
+      Datengeaendert = true;
+    }
+  };
+  setzen(QStringLiteral("absageguides"), absagen.join(QLatin1Char(',')));
+  setzen(QStringLiteral("guiderechnungerhaltenspalte"), rechnungen.join(QLatin1Char(',')));
+  if (neueste.isValid() && neueste != Fuehrung.alsDatumZeit(QStringLiteral("letzteguideanfrage"))) {
+    Fuehrung.setzen(QStringLiteral("letzteguideanfrage"), neueste);
+    Datengeaendert = true;
+  }
+}
+
+bool TFuehrungen::Speichern() {
+  // What the save computes first; the writes follow in one transaction.
+  const TDatensatz fuehrungvorher = Fuehrung, gelesenvorher = m_gelesen;
+  const TDatensatz gruppevorher = Gruppe, gruppegelesenvorher = m_gruppegelesen;
+  const bool datengeaendertvorher = Datengeaendert;
+  auto zuruecknehmen = [&] {
+    Fuehrung = fuehrungvorher;
+    m_gelesen = gelesenvorher;
+    Gruppe = gruppevorher;
+    m_gruppegelesen = gruppegelesenvorher;
+    Datengeaendert = datengeaendertvorher;
+  };
+
+  // 1. The group's stamps.
+  if (!Gruppe.leer() && GruppenDatengeaendert) {
+    Gruppe.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+    Gruppe.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
+  }
+  // 2. A free payment type has no price.
+  if (Fuehrung.alsText(QStringLiteral("zahlungsart")).toLower().contains(QLatin1String("kostenlos")))
+    Fuehrung.setzen(QStringLiteral("preis"), 0.0);
+  Preiszusammenfassung();
+  // 3. Stamps of the tour.
+  const bool datumoderzeit = Fuehrung.alsDatumZeit(QStringLiteral("von")) != startdate;
+  if (Datengeaendert || datumoderzeit) {
+    Fuehrung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+    Fuehrung.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
+  }
+  // 4. The times of the three boxes, each on its own day; a box that holds no time keeps the column.
+  auto zeit = [this](QComboBox *box, const QString &spalte) {
+    const QDateTime alt = Fuehrung.alsDatumZeit(spalte);
+    if (!alt.isValid() || box->currentText().trimmed().isEmpty())
+      return;
+    if (const std::optional<QDateTime> neu = Uhrzeitauslesen(box, alt.date()))
+      Fuehrung.setzen(spalte, *neu);
+  };
+  zeit(ankunftszeitbox, QStringLiteral("ankunft"));
+  zeit(beginnzeitbox, QStringLiteral("von"));
+  zeit(endezeitbox, QStringLiteral("bis"));
+  // 5. The end lies on the start's day.
+  const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
+  QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));
+  if (von.isValid() && bis.isValid() && bis.date() != von.date()) {
+    bis = QDateTime(von.date(), bis.time());
+    Fuehrung.setzen(QStringLiteral("bis"), bis);
+  }
+  // The arrival too, so that a tour moved to another day does not keep the old day's arrival.
+  const QDateTime ankunft = Fuehrung.alsDatumZeit(QStringLiteral("ankunft"));
+  if (von.isValid() && ankunft.isValid() && ankunft.date() != von.date())
+    Fuehrung.setzen(QStringLiteral("ankunft"), QDateTime(von.date(), ankunft.time()));
+  if (von.isValid() && bis.isValid() && bis < von) {
+    Meldungen::hinweis(QStringLiteral("Das Ende liegt vor dem Beginn der Führung."), this);
+    zuruecknehmen();
+    abbruch = true;
+    return false;
+  }
+  // The fee follows the times that were just set.
+  Fuehrung.setzen(QStringLiteral("honorar"),
+                  Honorarberechnen(verbindung(), Fuehrung.alsSchluessel(QStringLiteral("guidenr")),
+                                   Fuehrung.alsSchluessel(QStringLiteral("themennr")), von, bis));
+  // 6. The request summary.
+  Anfragezusammenfassung();
+  // 8. (asked before anything is written) The other parts of a split tour.
+  const bool splitt = Fuehrung.alsInt(QStringLiteral("gesplittetvon")) > 0;
+  const bool splittuebernehmen = splitt && Splittfrage(datumoderzeit);
+  if (splitt)
+    Datengeaendert = true;
+
+  TVerbindung &v = verbindung();
+  const TTablehistory hisvorher = HIS, his2vorher = His2;
+  TSchreiben fehler = TSchreiben::Ok;
+  bool ok = false;
+  {
+    TTransaktion transaktion(v);
+    ok = transaktion.ok();
+    auto schritt = [&](TSchreiben e) {
+      if (e != TSchreiben::Ok) {
+        fehler = e;
+        ok = false;
+      }
+    };
+    if (ok && !Gruppe.leer()) {
+      // A group deleted meanwhile leaves nothing to store; the tour is saved all the same.
+      const TSchreiben g = zeileschreiben(true);
+      if (g != TSchreiben::Geloescht)
+        schritt(g);
+    }
+    // 7. The tour and its derived columns.
+    if (ok)
+      schritt(zeileschreiben(false));
+    if (ok) {
+      bool spaltenok = true;
+      if (Fuehrungsspaltenaktualisieren(v, fuehrungsnr(), &spaltenok))
+        Datengeaendert = true;
+      ok = spaltenok;
+      if (ok)
+        Spaltennachladen({QStringLiteral("gebuchteguidesspalte"), QStringLiteral("gesamtpreisspalte"), QStringLiteral("bemerkungen"),
+                          QStringLiteral("bemerkungen2")});
+    }
+    if (ok && splittuebernehmen)
+      ok = Splittdatenschreiben(datumoderzeit);
+    // 9. and 10.
+    if (themageaendert || guidegeaendert)
+      Datengeaendert = true;
+    if (ok && Datengeaendert && !Fuehrung.istNull(QStringLiteral("reserviertbis"))) {
+      Fuehrung.setzenNull(QStringLiteral("reserviertbis"));
+      schritt(zeileschreiben(false));
+    }
+    // 11. The history, inside the same transaction.
+    if (ok) {
+      HIS.d(v, Fuehrung);
+      // The group's snapshot speaks only for the group it was taken of.
+      const int snapshot = His2.FeldWerte().value(His2.FeldNamen().indexOf(QStringLiteral("zaehler"))).toInt();
+      if (!His2.leer() && !Gruppe.leer() && snapshot == Gruppe.alsInt(QStringLiteral("zaehler")))
+        His2.d(v, Gruppe);
+    }
+    ok = ok && transaktion.bestaetigen();
+  }
+  if (ok) {
+    // The group's display columns are a display aid: recomputed after the save, whatever they give.
+    if (!Gruppe.leer())
+      ::Gruppenspaltenaktualisieren(Gruppe.alsInt(QStringLiteral("zaehler")));
+    return true;
+  }
+
+  // Nothing of this close was stored.
+  HIS = hisvorher;
+  His2 = his2vorher;
+  if (fehler == TSchreiben::Konflikt || fehler == TSchreiben::Geloescht) {
+    Schreibfehlermelden(fehler);
+  } else {
+    zuruecknehmen();
+    Meldungen::hinweis(kFehler, this);
+  }
+  abbruch = true;
+  return false;
+}
+
+// --- Split propagation ----------------------------------------------------------------------------
+
+bool TFuehrungen::Splittfrage(bool DatumoderZeithatsichgeaendert) {
+  const int gruppe = Fuehrung.alsInt(QStringLiteral("gesplittetvon"));
+  if (gruppe <= 0)
+    return false;
+  const int anzahl = verbindung().einzelwert(QStringLiteral("SELECT COUNT(*) FROM fuehrungen WHERE gesplittetvon = ?"), {gruppe}).toInt();
+  if (anzahl <= 1)
+    return false;
+  if (db().FuehrungenSplitfueralleuebernehmen)
+    return true;
+  const QString n = QString::number(anzahl - 1);
+  Antwort antwort;
+  if (DatumoderZeithatsichgeaendert)
+    antwort = Meldungen::dialog(QStringLiteral("Diese Führung wurde aufgesplittet und die Zeiten haben sich geändert.\rSollen die Zeiten "
+                                               "dieser Führung auch in den anderen Führungen (") +
+                                    n + QStringLiteral(") aktualisiert werden?"),
+                                Meldungsart::FrageAlle, {Antwort::Ja, Antwort::Nein, Antwort::JaAlle}, {}, this);
+  else
+    antwort = Meldungen::dialog(QStringLiteral("Diese Führung wurde aufgesplittet.\rSollen die Stammdaten dieser Führung auch in den "
+                                               "anderen Führungen (") +
+                                    n + QStringLiteral(") aktualisiert werden?") + QStringLiteral("\r") +
+                                    QStringLiteral("Die Sprachen und Zeiten bzw. Themen der gesplitteten Führungen werden dabei nicht geändert!"),
+                                Meldungsart::FrageAlle, {Antwort::Ja, Antwort::Nein, Antwort::JaAlle}, {}, this);
+  if (antwort == Antwort::JaAlle)
+    db().FuehrungenSplitfueralleuebernehmen = true;
+  return antwort == Antwort::Ja || antwort == Antwort::JaAlle;
+}
+
+bool TFuehrungen::Splittdatenschreiben(bool DatumoderZeithatsichgeaendert) {
+  TVerbindung &v = verbindung();
+  const int gruppe = Fuehrung.alsInt(QStringLiteral("gesplittetvon"));
+  const int selbst = fuehrungsnr();
+  TTabelle &t = tabelle(db().Fuehrungen);
+  // The parts are re-read inside the transaction and locked until it ends.
+  QList<TDatensatz> teile = v.zeilen(QStringLiteral("SELECT * FROM fuehrungen WHERE gesplittetvon = ? ORDER BY zaehler FOR UPDATE"), {gruppe});
+  if (teile.isEmpty())
+    return false;  // this tour itself belongs to the group: the query failed
+  const QList<TDatensatz> anfragen =
+      v.zeilen(QStringLiteral("SELECT guide, anfrageguide, absageguide FROM guideanfragenabsagen WHERE fuehrung = ? ORDER BY zaehler"), {selbst});
+  const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
+  for (const TDatensatz &alt : teile) {
+    const int teil = alt.alsInt(QStringLiteral("zaehler"));
+    TDatensatz neu = teil == selbst ? Fuehrung : alt;
+    if (DatumoderZeithatsichgeaendert && von.isValid()) {
+      neu.setzen(QStringLiteral("von"), von);
+      neu.setzen(QStringLiteral("bis"), Teilende(von, alt.alsInt(QStringLiteral("themennr"))));
+    }
+    for (const QString &s : kSplittspalten)
+      neu.setzen(s, Fuehrung.wert(s));
+    if (teil == selbst) {
+      // This tour is stored through its buffer, like every other write of the form.
+      Fuehrung = neu;
+      if (zeileschreiben(false) != TSchreiben::Ok)
+        return false;
+    } else if (!neu.unterschiede(alt).isEmpty() && !t.aendern(neu, &alt)) {
+      return false;
+    }
+    if (teil == selbst)
+      continue;
+    // The requests and declines of this tour's guides.
+    for (const TDatensatz &a : anfragen) {
+      const int guide = a.alsInt(QStringLiteral("guide"));
+      const QList<TDatensatz> vorhanden = v.zeilen(
+          QStringLiteral("SELECT zaehler, anfrageguide, absageguide FROM guideanfragenabsagen WHERE fuehrung = ? AND guide = ? ORDER BY zaehler LIMIT 1"),
+          {teil, guide});
+      int n = 0;
+      if (vorhanden.isEmpty()) {
+        n = v.aendern(QStringLiteral("INSERT INTO guideanfragenabsagen (guide, fuehrung, absageguide, anfrageguide) VALUES (?, ?, ?, ?)"),
+                      {guide, teil, a.wert(QStringLiteral("absageguide")), a.wert(QStringLiteral("anfrageguide"))});
+      } else {
+        n = v.aendern(QStringLiteral("UPDATE guideanfragenabsagen SET absageguide = COALESCE(absageguide, ?), "
+                                     "anfrageguide = COALESCE(anfrageguide, ?) WHERE zaehler = ?"),
+                      {a.wert(QStringLiteral("absageguide")), a.wert(QStringLiteral("anfrageguide")),
+                       vorhanden.first().wert(QStringLiteral("zaehler"))});
+      }
+      if (n < 0)
+        return false;
+    }
+  }
+  return true;
+}
+
+void TFuehrungen::DateninsplittFuehrungeneintragen(bool DatumoderZeithatsichgeaendert) {
+  if (Fuehrung.alsInt(QStringLiteral("gesplittetvon")) <= 0)
+    return;
+  Datengeaendert = true;
+  if (!Splittfrage(DatumoderZeithatsichgeaendert))
+    return;
+  bool ok = false;
+  {
+    TTransaktion transaktion(verbindung());
+    ok = transaktion.ok() && Splittdatenschreiben(DatumoderZeithatsichgeaendert) && transaktion.bestaetigen();
+  }
+  if (!ok) {
+    Meldungen::hinweis(kFehler, this);
+    Fuehrungneuladen();
+  }
+}

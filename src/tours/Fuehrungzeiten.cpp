@@ -1,0 +1,227 @@
+// Times, topic, price and participants of the tour booking form: the handlers that keep the tour
+// row, the guide grid, the price summary and the fee consistent while the user edits.
+#include "Fuehrung.h"
+#include "Fuehrungguides.h"
+#include "Preise.h"
+#include "Teilnehmerdetails.h"
+#include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
+#include "core/Hauptmenue.h"
+#include "core/Konfiguration.h"
+#include "platform/Meldungen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+namespace {
+
+const QString kPreis = QStringLiteral("preis");
+
+// The end of a period that starts at von and lasts stunden (decimal hours, whole minutes).
+QDateTime Laengeaddieren(const QDateTime &von, double stunden) {
+  const QTime dauer = Stundeninuhrzeitumwandeln(stunden);
+  if (!dauer.isValid())
+    return von.addSecs(qint64(stunden * 60) * 60);
+  return von.addSecs(dauer.hour() * 3600 + dauer.minute() * 60);
+}
+
+} // namespace
+
+void TFuehrungen::preisberechnen(bool neuePreise, bool Preisspeichern) {
+  Themenauswahlaktualisieren();
+  const std::optional<TDatensatz> t = thema();
+  const std::optional<TDatensatz> u = subthema();
+  double preis = 0, preiserm = 0;
+  if (u) {
+    preis = u->alsDouble(QStringLiteral("preis"));
+    preiserm = u->alsDouble(QStringLiteral("preiserm"));
+  } else if (t) {
+    preis = t->alsDouble(QStringLiteral("preis"));
+    preiserm = t->alsDouble(QStringLiteral("preiserm"));
+  }
+  if (!Preisspeichern || !t)
+    return;
+  const bool ermaessigt = neuePreise ? Fuehrung.alsBool(QStringLiteral("ermaessigt")) : Ermaessigtbox->isChecked();
+  Fuehrung.setzen(kPreis, ermaessigt ? preiserm : preis);
+  Fuehrungsfelder->anzeigen(kPreis);
+}
+
+void TFuehrungen::themenlaengesetzen() {
+  if (Fuehrung.alsSchluessel(QStringLiteral("themennr")) > 0) {
+    double laenge = 0;
+    if (const std::optional<TDatensatz> u = subthema())
+      laenge = u->alsDouble(QStringLiteral("laenge"));
+    else if (const std::optional<TDatensatz> t = thema())
+      laenge = t->alsDouble(QStringLiteral("laenge"));
+    const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
+    if (laenge > 0 && von.isValid()) {
+      const QDateTime bis = Laengeaddieren(von, laenge);
+      Fuehrung.setzen(QStringLiteral("bis"), bis);
+      Uhrzeitlistefuellen(endezeitbox, false, bis);
+      Fuehrungspeichern();
+    }
+  }
+  Honoraraktualisieren();
+}
+
+void TFuehrungen::Honoraraktualisieren() {
+  const double honorar = Honorarberechnen(verbindung(), Fuehrung.alsSchluessel(QStringLiteral("guidenr")),
+                                          Fuehrung.alsSchluessel(QStringLiteral("themennr")), Fuehrung.alsDatumZeit(QStringLiteral("von")),
+                                          Fuehrung.alsDatumZeit(QStringLiteral("bis")));
+  if (Fuehrung.istNull(QStringLiteral("honorar")) || Fuehrung.alsDouble(QStringLiteral("honorar")) != honorar) {
+    Fuehrung.setzen(QStringLiteral("honorar"), honorar);
+    Fuehrungspeichern();
+  }
+  Honorarlabel->setText(QStringLiteral("Hornorar: ") + Preistextbilden(Fuehrung.alsDouble(QStringLiteral("honorar"))));
+}
+
+void TFuehrungen::Preiszusammenfassung() {
+  Debugprotokollschreiben(QStringLiteral("Preis:") + Fuehrung.alsText(kPreis));
+  Debugprotokollschreiben(QStringLiteral("Teiln.:") + Fuehrung.alsText(QStringLiteral("teilnehmerzahl")));
+  Debugprotokollschreiben(QStringLiteral("zu zahlende Teiln:") + Fuehrung.alsText(QStringLiteral("zuzahlendeteilnehmer")));
+  Debugprotokollschreiben(QStringLiteral("Teiln. erm.:") + Fuehrung.alsText(QStringLiteral("teilnehmerermaessigt")));
+  const double gesamt = Themenpreisberechnen(verbindung(), Fuehrung.alsSchluessel(QStringLiteral("themennr")),
+                                             Fuehrung.alsInt(QStringLiteral("teilnehmerzahl")),
+                                             Fuehrung.alsInt(QStringLiteral("zuzahlendeteilnehmer")), true,
+                                             Fuehrung.alsInt(QStringLiteral("teilnehmerermaessigt")), Fuehrung.alsDouble(kPreis));
+  Gesamtpreislabel->setText(QStringLiteral("ges. Preis: ") + Preistextbilden(gesamt));
+}
+
+void TFuehrungen::ThemenComboBoxClick() {
+  if (!schreiben())
+    return;
+  const int index = ThemenComboBox->currentIndex();
+  if (index < 0 || index >= Themenzaehlerlist.size())
+    return;
+  Fuehrung.setzen(QStringLiteral("themennr"), Themenzaehlerlist[index].toInt());
+  Fuehrungspeichern();
+  Guides->Guidesanzeigen();
+  preisberechnen(false, true);
+  themenlaengesetzen();
+  themageaendert = true;
+}
+
+void TFuehrungen::beginnzeitboxChange() {
+  static const char *kZuletzt = "velmorZuletzt";
+  const QString text = beginnzeitbox->currentText();
+  const QVariant zuletzt = beginnzeitbox->property(kZuletzt);
+  if (text == (zuletzt.isValid() ? zuletzt.toString() : startbeginnzeit) || !schreiben())
+    return;
+  const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
+  if (text.trimmed().isEmpty() || !von.isValid())
+    return;
+  const std::optional<QDateTime> neu = Uhrzeitauslesen(beginnzeitbox, von.date());
+  if (!neu)
+    return;  // the message is shown; the start stays
+  beginnzeitbox->setProperty(kZuletzt, text);
+  Fuehrung.setzen(QStringLiteral("von"), *neu);
+  Fuehrungspeichern();
+  Guides->Guidesanzeigen();
+  themenlaengesetzen();
+  themageaendert = true;
+}
+
+void TFuehrungen::endezeitboxChange() {
+  static const char *kZuletzt = "velmorZuletzt";
+  const QString text = endezeitbox->currentText();
+  const QVariant zuletzt = endezeitbox->property(kZuletzt);
+  if (text == (zuletzt.isValid() ? zuletzt.toString() : startendezeit) || !schreiben())
+    return;
+  const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
+  if (text.trimmed().isEmpty() || !von.isValid())
+    return;
+  const std::optional<QDateTime> bis = Uhrzeitauslesen(endezeitbox, von.date());
+  if (!bis)
+    return;
+  endezeitbox->setProperty(kZuletzt, text);
+  if (*bis < von) {
+    Meldungen::hinweis(QStringLiteral("Das Ende liegt vor dem Beginn der Führung."), this);
+    Uhrzeitlistefuellen(endezeitbox, false, Fuehrung.alsDatumZeit(QStringLiteral("bis")));
+    endezeitbox->setProperty(kZuletzt, endezeitbox->currentText());
+    return;
+  }
+  // The end is stored at once, so that the grid and the fee see it.
+  Fuehrung.setzen(QStringLiteral("bis"), *bis);
+  Guides->Guidesanzeigen();
+  Honoraraktualisieren();
+  Datengeaendert = true;
+}
+
+void TFuehrungen::DatumChange() {
+  const QDate tag = Dateedit1->date();
+  const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
+  if (!schreiben() || !tag.isValid() || tag == startdate.date())
+    return;
+  bool verschieben = true;
+  if (Konfig.warnungenbeimloeschenanzeigen)
+    verschieben = Meldungen::frage(QStringLiteral("Führung wirklich zum ") + tag.toString(QStringLiteral("dd.MM.yyyy")) +
+                                       QStringLiteral(" verschieben?"),
+                                   this);
+  if (!verschieben) {
+    const QSignalBlocker sperre(Dateedit1);
+    Dateedit1->setDate(startdate.date());
+    Fuehrung.setzen(QStringLiteral("von"), QDateTime(startdate.date(), von.isValid() ? von.time() : QTime(0, 0)));
+    return;
+  }
+  Fuehrung.setzen(QStringLiteral("von"), QDateTime(tag, von.isValid() ? von.time() : QTime(0, 0)));
+  Guides->Guidesanzeigen();
+  Datengeaendert = true;
+}
+
+void TFuehrungen::ErmaessigtClick() { preisberechnen(false, true); }
+
+void TFuehrungen::ZahlungsartChange() {
+  if (Fuehrung.alsText(QStringLiteral("zahlungsart")).toLower().contains(QLatin1String("kostenlos"))) {
+    Fuehrung.setzen(kPreis, 0.0);
+    Fuehrungsfelder->anzeigen(kPreis);
+    Fuehrungspeichern();
+  }
+  Datengeaendert = true;
+  Preiszusammenfassung();
+}
+
+void TFuehrungen::TeilnehmerChange(bool verlassen) {
+  if (!schreiben())
+    return;
+  if (Konfig.FuherungTeilnehmerinLeheraufsplitten) {
+    Fuehrung.setzen(QStringLiteral("teilnehmerzahl"),
+                    Fuehrung.alsInt(QStringLiteral("anzahllehrer")) + Fuehrung.alsInt(QStringLiteral("anzahlschueler")));
+    Fuehrungsfelder->anzeigen(QStringLiteral("teilnehmerzahl"));
+  }
+  if (Fuehrung.alsInt(QStringLiteral("teilnehmerzahl")) > 0 && Fuehrung.istNull(QStringLiteral("zuzahlendeteilnehmer")))
+    Fuehrung.setzen(QStringLiteral("zuzahlendeteilnehmer"), Fuehrung.wert(QStringLiteral("teilnehmerzahl")));
+  if (verlassen)
+    Preiszusammenfassung();
+}
+
+void TFuehrungen::Teilnehmerdetailsanzeigen() {
+  if (!schreiben())
+    return;
+  if (!Fuehrungsfelder->uebernehmen() || !Fuehrungspeichern())
+    return;
+  TTeilnehmerdetails dialog(this);
+  if (!dialog.fuehrungLaden(verbindung(), fuehrungsnr()))
+    return;
+  dialog.exec();
+  if (dialog.abbruch)
+    return;
+  // Written for every part of the split at once; the form takes the new counts.
+  if (Teilnehmerdetailsspeichern(verbindung(), dialog))
+    Spaltennachladen({QStringLiteral("teilnehmerzahl"), QStringLiteral("zuzahlendeteilnehmer"), QStringLiteral("teilnehmerermaessigt"),
+                      QStringLiteral("teilnehmerfrei"), QStringLiteral("gesamtpreisspalte")});
+  preisberechnen(true, true);
+  Preiszusammenfassung();
+}
+
+void TFuehrungen::AltersstrukturLeeren() {
+  if (!m_geladen || !schreiben())
+    return;
+  Fuehrung.setzenNull(QStringLiteral("fuehrungenaltersstruktur"));
+  Fuehrungsfelder->anzeigen(QStringLiteral("fuehrungenaltersstruktur"));
+  Fuehrungspeichern();
+  Datengeaendert = true;
+}

@@ -1,0 +1,214 @@
+#include "Dokumentdaten.h"
+#include "Modaldialog.h"
+#include "components/Exporte.h"
+#include "platform/Excelmappe.h"
+#include "platform/LibreOffice.h"
+#include "platform/Tabelle.h"
+#include "platform/Tabellendatei.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+class TstExporte : public QObject {
+  Q_OBJECT
+  std::unique_ptr<Testdatenbank> m_db;
+  std::unique_ptr<TDatenbank> m_d;
+  QTemporaryDir m_ordner;
+  QStringList m_meldungen;
+
+  QList<TDatensatz> adressen(const QString &bedingung) {
+    return m_d->Connection.zeilen("SELECT * FROM gruppen WHERE " + bedingung + " ORDER BY zaehler");
+  }
+  static QByteArray lesen(const QString &datei) {
+    QFile f(datei);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }
+  // An import workbook: a header row and two addresses.
+  QString importmappe() {
+    const QString datei = m_ordner.filePath("import.xlsx");
+    TExcelMappe m(datei);
+    const QList<QStringList> zeilen{{"Name", "Vorname", "egal", "PLZ", "Geburtstag", "Institution"},
+                                    {"Özdemir", "Ayşe", "x", "01234", "05.03.1980", "ja"},
+                                    {"Berg", "Lena", "y", "10115", "", "nein"}};
+    for (int r = 0; r < zeilen.size(); ++r)
+      for (int c = 0; c < zeilen[r].size(); ++c)
+        m.text(r, c, zeilen[r][c]);
+    m.speichern();
+    return datei;
+  }
+  static void zuordnen(TImportspaltenwahl &d, const QStringList &felder) {
+    for (const QString &f : felder) {
+      const auto treffer = d.vorhandeneSpalten->findItems(f, Qt::MatchExactly);
+      QVERIFY2(!treffer.isEmpty(), qPrintable(f));
+      d.vorhandeneSpalten->setCurrentItem(treffer.first());
+      d.uebernehmen();
+    }
+  }
+
+private slots:
+  void initTestCase() {
+    Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
+      m_meldungen << a.text;
+      return Antwort::Ok;
+    });
+    m_db = std::make_unique<Testdatenbank>();
+    if (!m_db->bereit())
+      return;
+    QVERIFY(m_db->sqlLaden(QString::fromUtf8(Dokumentdatensql())));
+    m_d = std::make_unique<TDatenbank>();
+    QVERIFY(m_d->Connection.verbinden(m_db->daten()));
+    QVERIFY(m_d->Gruppen.oeffnen());
+  }
+  void init() {
+    m_meldungen.clear();
+    Dokumentkonfigsetzen(m_ordner.filePath("dokumente"), m_ordner.path());
+  }
+
+  void zelladressen_data() {
+    QTest::addColumn<int>("zeile");
+    QTest::addColumn<int>("spalte");
+    QTest::addColumn<QString>("adresse");
+    QTest::newRow("A1") << 1 << 1 << "A1";
+    QTest::newRow("Z5") << 5 << 26 << "Z5";
+    QTest::newRow("AA2") << 2 << 27 << "AA2";
+    QTest::newRow("AZ2") << 2 << 52 << "AZ2";
+    QTest::newRow("BA3") << 3 << 53 << "BA3";
+    QTest::newRow("ZZ1") << 1 << 702 << "ZZ1";
+  }
+  void zelladressen() {
+    QFETCH(int, zeile);
+    QFETCH(int, spalte);
+    QFETCH(QString, adresse);
+    QCOMPARE(Zelladressebilden(zeile, spalte), adresse);
+  }
+
+  // The minimal .xls byte for byte: start record, text cells in Windows-1252, end record.
+  void xlsDatei() {
+    TESTDATENBANK(*m_db);
+    const QString datei = m_ordner.filePath("adressen.xls");
+    QVERIFY(Adressenexportieren(adressen("zaehler = 11"), datei, false));
+    const QByteArray b = lesen(datei);
+    QCOMPARE(b.left(12), QByteArray::fromHex("090808000000100000000000"));
+    QCOMPARE(b.mid(12, 4 + 14), QByteArray::fromHex("04020e00000000000000") + QByteArray::fromHex("0600") + "Anrede");
+    // "Müller" in row 2, column 2: ü as one byte 0xFC.
+    QVERIFY(b.contains(QByteArray::fromHex("04020e000100010000000600") + "M\xfcller"));
+    // The postal code keeps its leading zero as text: '01234.
+    QVERIFY(b.contains(QByteArray::fromHex("04020e000100080000000600") + "'01234"));
+    QCOMPARE(b.right(4), QByteArray::fromHex("0a000000"));
+
+    // No rows: start and end record only.
+    QVERIFY(Adressenexportieren({}, datei, true));
+    QCOMPARE(lesen(datei), QByteArray::fromHex("090808000000100000000000") + QByteArray::fromHex("0a000000"));
+  }
+
+  void adressentabelle() {
+    TESTDATENBANK(*m_db);
+    const TWertetabelle t = Adressentabelle(adressen("zaehler IN (10, 11)"), true, false);
+    QCOMPARE(t.size(), 3);
+    QCOMPARE(t[0].size(), 17);
+    QCOMPARE(t[0][11], QStringLiteral("Telefon priv."));
+    // An institution with only a business address exports that one.
+    QCOMPARE(t[1].mid(7, 4), QStringList({"Seestraße 1", "'14467", "Potsdam", ""}));
+    QCOMPARE(t[2].mid(7, 4), QStringList({"Hauptstr. 5", "'01234", "Dresden", "hans.mueller@schule.example"}));
+    QCOMPARE(Adressentabelle(adressen("zaehler = 11"), true, true)[0][11], QStringLiteral("telefon"));
+    QCOMPARE(Adressentabelle(adressen("zaehler = 11"), false, true)[1][8], QStringLiteral("01234"));
+  }
+
+  // The placeholder export as a workbook: names in the first row, one row per address, line breaks kept.
+  void platzhalterexport() {
+    TESTDATENBANK(*m_db);
+    Konfig.excelviaole = true;
+    QCOMPARE(Exportdateiendung(), QStringLiteral("xlsx"));
+    const QString datei = m_ordner.filePath("serienbrief.xlsx");
+    QVERIFY(Platzhalterexportieren("sqlgruppen", {10, 11}, datei));
+    const QList<QStringList> zeilen = Tabellendatei::lesen(datei);
+    QCOMPARE(zeilen.size(), 3);
+    const int briefkopf = int(zeilen[0].indexOf("briefkopf"));
+    QVERIFY(briefkopf >= 0);
+    QCOMPARE(zeilen[2][briefkopf], QStringLiteral("Herrn\nDr. Hans Müller\nHauptstr. 5\n01234 Dresden\n"));
+    QCOMPARE(zeilen[1][zeilen[0].indexOf("organisation")], QStringLiteral("Schule am See & Co"));
+    Konfig.excelviaole = false;
+  }
+
+  void zuordnungsdialog() {
+    TESTDATENBANK(*m_db);
+    TImportspaltenwahl d;
+    d.Tabelle = &m_d->Gruppen;
+    d.fuellen();
+    QVERIFY(d.vorhandeneSpalten->findItems("zaehler", Qt::MatchExactly).isEmpty());
+    QVERIFY(d.vorhandeneSpalten->findItems("ansprechpartnervon", Qt::MatchExactly).size() == 1);
+    zuordnen(d, {"name", "Leerfeld", "Leerfeld", "vorname"});
+    QCOMPARE(d.zuordnung(), QStringList({"name", "Leerfeld", "Leerfeld", "vorname"}));
+    QCOMPARE(d.zuimportierendeSpalten->item(3)->text(), QStringLiteral("D:vorname"));
+    QVERIFY(d.vorhandeneSpalten->findItems("name", Qt::MatchExactly).isEmpty());
+    QCOMPARE(d.vorhandeneSpalten->findItems("Leerfeld", Qt::MatchExactly).size(), 1);
+    d.zuimportierendeSpalten->setCurrentRow(3);
+    d.hoch();
+    QCOMPARE(d.zuordnung(), QStringList({"name", "Leerfeld", "vorname", "Leerfeld"}));
+    d.zuimportierendeSpalten->setCurrentRow(1);
+    d.zurueckgeben();
+    d.zuimportierendeSpalten->setCurrentRow(0);
+    d.zurueckgeben();
+    QCOMPARE(d.zuordnung(), QStringList({"vorname", "Leerfeld"}));
+    QCOMPARE(d.zuimportierendeSpalten->item(0)->text(), QStringLiteral("A:vorname"));
+    QCOMPARE(d.vorhandeneSpalten->findItems("Leerfeld", Qt::MatchExactly).size(), 1);
+    QCOMPARE(d.vorhandeneSpalten->findItems("name", Qt::MatchExactly).size(), 1);
+  }
+
+  // Import of .xlsx and, through LibreOffice, of the same workbook as .xls.
+  void importieren_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("xlsx") << "";
+    QTest::newRow("xls") << "xls:MS Excel 97";
+  }
+  void importieren() {
+    TESTDATENBANK(*m_db);
+    QFETCH(QString, format);
+    QString datei = importmappe();
+    if (!format.isEmpty()) {
+      if (!LibreOffice::vorhanden())
+        QSKIP("LibreOffice ist nicht installiert.");
+      QString fehler;
+      datei = LibreOffice::konvertieren(datei, format, m_ordner.filePath("xls"), &fehler);
+      QVERIFY2(!datei.isEmpty(), qPrintable(fehler));
+    }
+    QVERIFY(m_db->sqlLaden("DELETE FROM gruppen WHERE zaehler > 100 OR name IN ('Özdemir', 'Berg');"));
+    Importdateiwahlsetzen([datei](QWidget *) { return datei; });
+    beimZeigen<TImportspaltenwahl>([](TImportspaltenwahl *d) {
+      zuordnen(*d, {"name", "vorname", "Leerfeld", "plz", "geburtsdatum", "institution"});
+      d->OKButton->click();
+    });
+    QCOMPARE(Excelimportieren(m_d->Gruppen), 2);
+    QCOMPARE(m_meldungen.value(0), QStringLiteral("2 Datensätze importiert."));
+    const QList<TDatensatz> z = adressen("name IN ('Özdemir', 'Berg')");
+    QCOMPARE(z.size(), 2);
+    QCOMPARE(z[0].alsText("vorname"), QStringLiteral("Ayşe"));
+    QCOMPARE(z[0].alsText("plz"), QStringLiteral("01234"));
+    QCOMPARE(z[0].alsDatum("geburtsdatum"), QDate(1980, 3, 5));
+    QVERIFY(z[0].alsBool("institution"));
+    QVERIFY(z[1].istNull("geburtsdatum"));
+    QVERIFY(!z[1].alsBool("institution"));
+    Importdateiwahlsetzen({});
+  }
+
+  // A value that does not fit its field: a message, and not one row is imported.
+  void importFehler() {
+    TESTDATENBANK(*m_db);
+    QVERIFY(m_db->sqlLaden("DELETE FROM gruppen WHERE name IN ('Özdemir', 'Berg');"));
+    TImportspaltenwahl d;
+    d.Tabelle = &m_d->Gruppen;
+    d.excelfilename = importmappe();
+    d.fuellen();
+    zuordnen(d, {"name", "vorname", "geburtsdatum"});
+    d.OKClick();
+    QVERIFY(d.abbruch);
+    QVERIFY2(m_meldungen.value(0).contains("passt nicht in das Feld \"geburtsdatum\""), qPrintable(m_meldungen.value(0)));
+    QCOMPARE(adressen("name IN ('Özdemir', 'Berg')").size(), 0);
+  }
+};
+
+QTEST_MAIN(TstExporte)
+#include "tst_exporte.moc"

@@ -1,0 +1,304 @@
+#include "Dokumentdaten.h"
+#include "Modaldialog.h"
+#include "Smtptestserver.h"
+#include "Vorlagenbau.h"
+#include "components/Mailverfassen.h"
+#include "components/Mailvorlagebearbeiten.h"
+#include "components/MultiSendMail.h"
+#include "components/Vorlagenmenues.h"
+#include "core/Tools.h"
+#include "platform/IniFile.h"
+#include "platform/LibreOffice.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+class TstMails : public QObject {
+  Q_OBJECT
+  std::unique_ptr<Testdatenbank> m_db;
+  std::unique_ptr<TDatenbank> m_d;
+  std::unique_ptr<TSmtptestserver> m_server;
+  QTemporaryDir m_ordner;
+  QList<QUrl> m_geoeffnet;
+  QStringList m_gestartet;
+  QStringList m_meldungen;
+
+  QString programm() const { return m_ordner.filePath("programm"); }
+  int anzahl(const QString &sql) { return m_d->Connection.einzelwert(sql).toInt(); }
+  void smtpEinrichten(int port) {
+    TIniFile ini(programm() + "/config.ini");
+    ini.writeString("SMTP", "Server", "127.0.0.1");
+    ini.writeInteger("SMTP", "Port", port);
+    ini.writeString("SMTP", "Verschluesselung", "keine");
+    ini.writeString("SMTP", "Absender", "buchung@museum.example");
+    ini.writeString("SMTP", "Zeitlimit", "5");
+    QVERIFY(ini.speichern());
+  }
+  QString datei(const QString &name, const QByteArray &inhalt = "x") {
+    QFile f(m_ordner.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(inhalt);
+    return f.fileName();
+  }
+  // Sends the compose window as soon as it shows.
+  void sendenBeimZeigen() {
+    beimZeigen<TMailverfassen>([](TMailverfassen *f) { f->Sendenbutton->click(); });
+  }
+
+private slots:
+  void initTestCase() {
+    Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
+      m_meldungen << a.text;
+      // A failed send leaves the window open: close it.
+      if (auto *f = qobject_cast<TMailverfassen *>(QApplication::activeModalWidget()))
+        QTimer::singleShot(0, f, [f] { f->Abbrechenbutton->click(); });
+      return Antwort::Ok;
+    });
+    Desktopoeffnersetzen([this](const QUrl &u) {
+      m_geoeffnet << u;
+      return true;
+    });
+    Mailversand::programmstarterSetzen([this](const QString &p, const QStringList &a) {
+      m_gestartet = QStringList{p} + a;
+      return true;
+    });
+    m_server = std::make_unique<TSmtptestserver>();
+    QVERIFY(m_server->laeuft());
+    m_db = std::make_unique<Testdatenbank>();
+    if (!m_db->bereit())
+      return;
+    QVERIFY(m_db->sqlLaden(QString::fromUtf8(Dokumentdatensql())));
+    m_d = std::make_unique<TDatenbank>();
+    QVERIFY(m_d->Connection.verbinden(m_db->daten()));
+    QVERIFY(QDir().mkpath(programm() + "/Wordvorlagen"));
+    QVERIFY(Vorlagenbau::docx(programm() + "/Wordvorlagen/Bestätigung.docx",
+                              {Vorlagenbau::lauf("Wir bestätigen die Führung am <fuehrungszeitraum_lang> für <organisation>.")}));
+  }
+  void cleanupTestCase() {
+    Desktopoeffnersetzen({});
+    Mailversand::programmstarterSetzen({});
+    Programmordnersetzen({});
+    Konfig = TKonfig();
+  }
+  void init() {
+    TESTDATENBANK(*m_db);
+    Dokumentkonfigsetzen(m_ordner.filePath("dokumente"), programm());
+    QFile::remove(programm() + "/config.ini");
+    smtpEinrichten(m_server->port());
+    Uhr::setzen(QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+    m_server->leeren();
+    m_server->abweisen({});
+    m_geoeffnet.clear();
+    m_gestartet.clear();
+    m_meldungen.clear();
+    Popupkontext = "fuehrungen";
+    Alspdfsenden = false;
+    Vorlagenkontext = TVorlagenkontext{42, 10, nullptr};
+    QVERIFY(m_db->sqlLaden("DELETE FROM dokumentegesendet; DELETE FROM externedateien; DELETE FROM mailvorlagen; "
+                           "DELETE FROM mailvorlagenangebote;"));
+  }
+  void cleanup() { Uhr::setzen({}); }
+
+  // The PDF confirmation goes to the group with the tour's attachments through the SMTP server
+  // and is recorded as a mail of the tour.
+  void gruppenbestaetigungAlsPdf() {
+    if (!LibreOffice::vorhanden())
+      QSKIP("LibreOffice ist nicht installiert.");
+    const QString allgemein = datei("Hausordnung.pdf", "%PDF allgemein");
+    const QString fremd = datei("Anderes.pdf", "%PDF fremd");
+    QVERIFY(m_db->sqlLaden(QStringLiteral("INSERT INTO externedateien (dateiname, kategorie, thema) VALUES ('%1', NULL, NULL), "
+                                          "('%2', NULL, 'Kinderführung'), ('/gibt/es/nicht.pdf', NULL, NULL);")
+                               .arg(allgemein, fremd)));
+    Alspdfsenden = true;
+    Konfig.Dienstplan_anrede = true;
+    Konfig.formaleanrede = true;
+    sendenBeimZeigen();
+    Wordpopuphandler(QStringLiteral("Bestätigung.docx"));
+    const auto mails = m_server->mails();
+    QCOMPARE(mails.size(), 1);
+    QCOMPARE(mails[0].empfaenger, QStringList{"sekretariat@schule.example"});
+    const TMimenachricht n = mimeLesen(mails[0].daten);
+    QCOMPARE(n.kopf.value("subject"), QStringLiteral("Bestätigung"));
+    QStringList anhaenge;
+    for (const TMimeteil &t : n.teile)
+      if (!t.dateiname.isEmpty())
+        anhaenge << t.dateiname;
+    QCOMPARE(anhaenge.size(), 2);
+    QCOMPARE(anhaenge[0], QStringLiteral("Hausordnung.pdf"));
+    QVERIFY(anhaenge[1].startsWith("20240305_InZe_SchuleamSee&Co_Bestaetigung_42") && anhaenge[1].endsWith(".pdf"));
+    QVERIFY(n.teile.last().inhalt.startsWith("%PDF"));
+    QVERIFY(n.teil("text/plain")->text().contains("Sehr geehrte Damen und Herren,\r\n\r\nMit freundlichen Grüßen\r\nIna Zeza"));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet WHERE dateityp = 'E-Mail' AND dateiname = 'Bestätigung' AND fuehrung = 42 "
+                    "AND empfaenger = 10 AND empfaengertext = 'sekretariat@schule.example' AND benutzer = 'ina'"),
+             1);
+  }
+
+  // A guide request from a mail template: values escaped for HTML, line breaks as <br>, blind copies to the guides.
+  void guideanfrageAlsBlindkopie() {
+    QVERIFY(m_db->sqlLaden("INSERT INTO mailvorlagen (zaehler, name, betreff, text, fuerguides, fuergruppen) VALUES "
+                           "(7, 'Anfrage', 'Anfrage <themenname> am <fuehrungsdatum_kurz>', "
+                           "'Hallo,\\r\\nkönnen Sie die Führung für <organisation> übernehmen?', 1, 0);"));
+    const QString guides = Guidemailadressenermitteln();
+    QCOMPARE(guides, QStringLiteral("rezor@guides.example; petra@guides.example"));
+    // The template filled for tour 42, then sent to every guide as blind copy.
+    TMailprotokoll p{"Anfrage", "x", guides, 42, 0, "Guide"};
+    sendenBeimZeigen();
+    QCOMPARE(Mailsenden(guides, "Anfrage", "Hallo<br>\nText", ";", true, nullptr, nullptr, &p), TMailergebnis::Gesendet);
+    auto mails = m_server->mails();
+    QCOMPARE(mails.size(), 1);
+    QCOMPARE(mails[0].empfaenger, QStringList({"rezor@guides.example", "petra@guides.example"}));
+    TMimenachricht n = mimeLesen(mails[0].daten);
+    QCOMPARE(n.kopf.value("to"), QStringLiteral("undisclosed-recipients:;"));
+    QVERIFY(!QString::fromUtf8(mails[0].daten).contains("rezor@"));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet WHERE empfengertyp = 'Guide' AND fuehrung = 42"), 1);
+
+    m_server->leeren();
+    Mailempfaenger = "rezor@guides.example";
+    sendenBeimZeigen();
+    MailPopUpmenuOnclick(7);
+    mails = m_server->mails();
+    QCOMPARE(mails.size(), 1);
+    n = mimeLesen(mails[0].daten);
+    QCOMPARE(n.kopf.value("subject"), QStringLiteral("Anfrage Rundgang Altstadt am 05.03.2024"));
+    const QString html = n.teil("text/html")->text();
+    QVERIFY2(html.contains("Hallo,<br>\r\nkönnen Sie die Führung für Schule am See &amp; Co übernehmen?"), qPrintable(html));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet WHERE dateityp = 'E-Mail' AND dateiname = 'Anfrage Rundgang Altstadt am 05.03.2024' "
+                    "AND empfaengertext = 'rezor@guides.example' AND fuehrung = 42 AND empfaenger = 10"),
+             1);
+  }
+
+  // A mail the server cannot take stays unsent and unrecorded; the user is told why.
+  void serverNichtErreichbar() {
+    smtpEinrichten(1);
+    TMailprotokoll p{"Betreff", "Text", "a@b.example", 42, 10, "Führung"};
+    sendenBeimZeigen();
+    QCOMPARE(Mailsenden("a@b.example", "Betreff", "Text", ";", false, nullptr, nullptr, &p), TMailergebnis::Abgebrochen);
+    QVERIFY2(m_meldungen.join("|").contains("Die E-Mail wurde nicht gesendet.\rDer Mailserver 127.0.0.1 (Port 1) ist nicht erreichbar."),
+             qPrintable(m_meldungen.join("|")));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet"), 0);
+  }
+
+  void ohneEmpfaenger() {
+    sendenBeimZeigen();
+    QCOMPARE(Mailsenden("", "Betreff", "Text", ";", false, nullptr, nullptr), TMailergebnis::Abgebrochen);
+    QVERIFY(m_meldungen.contains("Bitte geben Sie mindestens einen Empfänger an."));
+    QVERIFY(m_server->mails().isEmpty());
+  }
+
+  // The other ways: a mail link (every part encoded) and the desktop's mail program, blind copies on both.
+  void andereWege() {
+    Konfig.mailsviashellsenden = true;
+    TMailprotokoll p{"Betreff & mehr", "Zeile 1\rZeile 2", "a@b.example", 42, 10, "Führung"};
+    QCOMPARE(Mailsenden("a@b.example; c@d.example", "Betreff & mehr", "Zeile 1\rZeile 2", ";", true, nullptr, nullptr, &p),
+             TMailergebnis::Uebergeben);
+    QCOMPARE(m_geoeffnet.size(), 1);
+    QCOMPARE(m_geoeffnet[0].toString(QUrl::FullyEncoded),
+             QStringLiteral("mailto:?bcc=a@b.example,c@d.example&subject=Betreff%20%26%20mehr&body=Zeile%201%0D%0AZeile%202"));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet WHERE dateiname = 'Betreff & mehr'"), 1);
+
+    // With an attachment list the mail program takes it.
+    Konfig.OutlookueberMapi = true;
+    const QStringList anhaenge{datei("Plan.pdf")};
+    QCOMPARE(Mailsenden("a@b.example", "Plan", "Text", ";", true, &anhaenge, nullptr), TMailergebnis::Uebergeben);
+    QCOMPARE(m_gestartet, QStringList({"xdg-email", "--utf8", "--bcc", "a@b.example", "--subject", "Plan", "--body", "Text", "--attach",
+                                       anhaenge[0]}));
+
+    // Without a mail server the desktop's mail program is the fallback.
+    Konfig.mailsviashellsenden = false;
+    Konfig.OutlookueberMapi = false;
+    QFile::remove(programm() + "/config.ini");
+    m_gestartet.clear();
+    QCOMPARE(Mailsenden("a@b.example", "Ohne Server", "", ";", false, nullptr, nullptr), TMailergebnis::Uebergeben);
+    QCOMPARE(m_gestartet.value(0), QStringLiteral("xdg-email"));
+    QVERIFY(m_server->mails().isEmpty());
+  }
+
+  void multiSendMail() {
+    const QStringList liste{"to0=a@b.example", "to1=c@d.example", "to3=x@y.example", "cc0=k@d.example", "subject=Hallo", "body=Text",
+                            "attachment0=" + datei("a.pdf")};
+    QCOMPARE(ReadMailKey(1, 3, liste), QStringLiteral("x@y.example"));
+    QCOMPARE(ReadMailKey(2, 0, liste), QStringLiteral("k@d.example"));
+    QCOMPARE(SendMultiMail(nullptr, liste), 0);
+    QCOMPARE(m_gestartet.mid(0, 4), QStringList({"xdg-email", "--utf8", "--cc", "k@d.example"}));
+    QCOMPARE(m_gestartet.mid(m_gestartet.size() - 2), QStringList({"a@b.example", "c@d.example"}));
+  }
+
+  void anhaenge() {
+    const QString a = datei("allgemein.pdf"), b = datei("thema.pdf"), c = datei("kategorie.pdf"), d = datei("kategoriethema.pdf"),
+                  e = datei("anderes.pdf");
+    QVERIFY(m_db->sqlLaden(QStringLiteral("INSERT INTO externedateien (dateiname, kategorie, thema) VALUES "
+                                          "('%1', NULL, ''), ('%2', NULL, '1. RUNDGANG altstadt'), ('%3', 'schulen', NULL), "
+                                          "('%4', 'Schulen', '1. Rundgang Altstadt'), ('%5', 'Schulen', 'Kinderführung');")
+                               .arg(a, b, c, d, e)));
+    QCOMPARE(Anhaengeermitteln(1, {}), QStringList({a, b, d}));
+    QCOMPARE(Anhaengeermitteln(1, "Schulen"), QStringList({a, c, d}));
+    QCOMPARE(Anhaengeermitteln(0, "Schulen"), QStringList({a, c, d, e}));
+  }
+
+  void protokoll() {
+    QVERIFY(Dokumentprotokollieren("/x/brief.docx", {}, "Schule", 42, 10, "Führung"));
+    QVERIFY(Dokumentprotokollieren("Betreff", "Text", QString(300, 'e'), -1, 11, "Gruppe"));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet WHERE dateityp = 'Datei' AND fuehrung = 42"), 1);
+    QCOMPARE(anzahl("SELECT CHAR_LENGTH(empfaengertext) FROM dokumentegesendet WHERE fuehrung = -1"), 200);
+  }
+
+  void vorlagenauswahl() {
+    QVERIFY(m_db->sqlLaden("INSERT INTO mailvorlagen (zaehler, name, herkunft, fuergruppen, fuerguides) VALUES "
+                           "(1, 'Alle', NULL, NULL, NULL), (2, 'Nur Guides', NULL, 0, 1), (3, 'Herkunft 2', 2, 1, 1), "
+                           "(4, 'Angebot 1', NULL, 1, 1);"
+                           "INSERT INTO mailvorlagenangebote (mailvorlage, angebot) VALUES (4, 1);"));
+    auto namen = [](const QList<TMailvorlageneintrag> &l) {
+      QStringList n;
+      for (const auto &e : l)
+        n << e.name;
+      return n;
+    };
+    QCOMPARE(namen(Mailvorlagenwaehlen("Gruppen", "", "")), QStringList({"Alle", "Angebot 1", "Herkunft 2"}));
+    QCOMPARE(namen(Mailvorlagenwaehlen("guides", "1", "")), QStringList({"Alle", "Angebot 1", "Nur Guides"}));
+    QCOMPARE(namen(Mailvorlagenwaehlen("Guides", "", "1")), QStringList({"Angebot 1"}));
+    QCOMPARE(namen(Mailvorlagenwaehlen("Guides", "", "kein")), QStringList({"Alle", "Angebot 1", "Herkunft 2", "Nur Guides"}));
+    Mailempfaengerart = "Gruppen";
+    Mailherkunft = "1";
+    Mailangebot.clear();
+    Mailvorlagenmenuefuellen();
+    QCOMPARE(m_d->Mailvorlagenliste, QStringList({"Alle", "Angebot 1"}));
+    QCOMPARE(MailPopup()->actions().size(), 2);
+    QCOMPARE(MailPopup()->actions()[1]->toolTip(), QStringLiteral("4"));
+  }
+
+  // Offer links: a tick and cancel writes nothing, a tick and OK one row, untick and OK removes it.
+  void vorlageneditor() {
+    QVERIFY(m_db->sqlLaden("INSERT INTO mailvorlagen (zaehler, name, betreff, text) VALUES (5, 'Dank', 'Danke', 'Zeile 1\\r\\nZeile 2');"));
+    QCOMPARE(Zeilenumbruchersetzen("Zeile 1\r\nZeile 2"), QStringLiteral("Zeile 1<br>\nZeile 2"));
+    auto ankreuzen = [](bool ok, bool an) {
+      beimZeigen<TMailvorlagenbearbeitenformular>([ok, an](TMailvorlagenbearbeitenformular *f) {
+        QCOMPARE(f->windowTitle(), QStringLiteral("E-Mailvorlage bearbeiten"));
+        QCOMPARE(f->AngeboteListBox->count(), 2);
+        f->AngeboteListBox->item(0)->setCheckState(an ? Qt::Checked : Qt::Unchecked);
+        f->Edit2->setText("Vielen Dank");
+        (ok ? f->OKButton : f->AbbrechenButton)->click();
+      });
+    };
+    ankreuzen(false, true);
+    QVERIFY(!Mailvorlagebearbeiten(5, 42));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM mailvorlagenangebote"), 0);
+    ankreuzen(true, true);
+    QVERIFY(Mailvorlagebearbeiten(5, 42));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM mailvorlagenangebote WHERE mailvorlage = 5 AND angebot = 1"), 1);
+    QCOMPARE(m_d->Connection.einzelwert("SELECT betreff FROM mailvorlagen WHERE zaehler = 5").toString(), QStringLiteral("Vielen Dank"));
+    QCOMPARE(m_d->Connection.einzelwert("SELECT text FROM mailvorlagen WHERE zaehler = 5").toString(), QStringLiteral("Zeile 1\r\nZeile 2"));
+    ankreuzen(true, true);
+    QVERIFY(Mailvorlagebearbeiten(5, 42));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM mailvorlagenangebote"), 1);
+    ankreuzen(true, false);
+    QVERIFY(Mailvorlagebearbeiten(5, 42));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM mailvorlagenangebote"), 0);
+  }
+};
+
+QTEST_MAIN(TstMails)
+#include "tst_mails.moc"

@@ -1,0 +1,183 @@
+#include "Testdatenbank.h"
+#include "core/Datenbanksicherung.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+// Dump and restore against two databases of the test server.
+class TestDatenbanksicherung : public QObject {
+  Q_OBJECT
+  QTemporaryDir m_ordner;
+  std::unique_ptr<Testdatenbank> m_quelle;
+
+  static QList<QStringList> zeilen(TVerbindung &v, const QString &tabelle) {
+    QList<QStringList> ergebnis;
+    for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT * FROM `%1` ORDER BY 1").arg(tabelle))) {
+      QStringList werte;
+      for (const QString &s : z.spalten())
+        werte << (z.istNull(s) ? QStringLiteral("<NULL>") : z.wert(s).toString());
+      ergebnis << werte;
+    }
+    return ergebnis;
+  }
+
+  static int anzahl(TVerbindung &v, const QString &tabelle) {
+    return v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(tabelle)).toInt();
+  }
+
+  // An empty database: every table of the schema dropped.
+  static bool leeren(Testdatenbank &db) {
+    QString sql = QStringLiteral("SET FOREIGN_KEY_CHECKS = 0;\n");
+    for (const QString &t : Datenbanktabellen(db.verbindung()))
+      sql += QStringLiteral("DROP TABLE `%1`;\n").arg(t);
+    return db.sqlLaden(sql);
+  }
+
+  QString schreiben(const QString &name, const QByteArray &inhalt) {
+    const QString datei = m_ordner.filePath(name);
+    QFile f(datei);
+    if (!f.open(QIODevice::WriteOnly) || f.write(inhalt) != inhalt.size())
+      return {};
+    return datei;
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_ordner.isValid());
+    m_quelle = std::make_unique<Testdatenbank>();
+    if (!m_quelle->bereit())
+      return;
+    // Values that a dump must carry unchanged: quotes, backslashes, line breaks, umlauts,
+    // NULL, dates with and without time, money and a key 0.
+    QVERIFY(m_quelle->sqlLaden(QString::fromUtf8(
+        "INSERT INTO anreden (zaehler, anrede) VALUES (1, 'Herr'), (2, 'Frau'), (3, NULL), (4, 'O''Brien \\\\ \"Dr.\"; -- kein Kommentar');\n"
+        "INSERT INTO themen (zaehler, thema, preis, laenge, ausgeblendet, nichtverfuegbarvon, erlaeuterungen) VALUES "
+        "(7, 'Römer & Söhne', 12.5, 1.25, 1, '2026-03-01', 'Zeile 1\\nZeile 2\\r\\nEnde'), (8, 'Ohne', NULL, NULL, 0, NULL, '');\n"
+        "INSERT INTO nutzerhistorie (zaehler, nutzer, datum, vorgang) VALUES (1, 3, '2026-02-28 14:05:09', 'Datensatz geändert');\n"
+        "INSERT INTO sprachen (zaehler, sprache) VALUES (1, '日本語'), (2, 'Español');\n")));
+  }
+
+  void anweisungenZerlegen_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("anweisungen");
+    QTest::newRow("zwei") << "SELECT 1;\nSELECT 2;" << QStringList{"SELECT 1", "SELECT 2"};
+    QTest::newRow("ohne Schluss") << "SELECT 1" << QStringList{"SELECT 1"};
+    QTest::newRow("Semikolon im Text") << "INSERT INTO t VALUES ('a;b');" << QStringList{"INSERT INTO t VALUES ('a;b')"};
+    QTest::newRow("maskiertes Hochkomma") << "INSERT INTO t VALUES ('a\\';b');" << QStringList{"INSERT INTO t VALUES ('a\\';b')"};
+    QTest::newRow("verdoppeltes Hochkomma") << "INSERT INTO t VALUES ('a'';b');" << QStringList{"INSERT INTO t VALUES ('a'';b')"};
+    QTest::newRow("Kommentare") << "-- Dumping data for table `x`\n# noch einer\nSELECT 1; -- danach\n"
+                                << QStringList{"SELECT 1"};
+    QTest::newRow("Kommentar nur aus Blockkommentar") << "/* nichts */;\nSELECT 1;" << QStringList{"SELECT 1"};
+    QTest::newRow("ausführbarer Kommentar") << "/*!40101 SET @a = 1 */;" << QStringList{"/*!40101 SET @a = 1 */"};
+    QTest::newRow("Rückstriche") << "SELECT `a;b` FROM t;" << QStringList{"SELECT `a;b` FROM t"};
+  }
+  void anweisungenZerlegen() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, anweisungen);
+    QList<TSQLAnweisung> liste;
+    QString fehler;
+    QVERIFY2(SQLAnweisungenzerlegen(text, liste, &fehler), qPrintable(fehler));
+    QStringList texte;
+    for (const TSQLAnweisung &a : liste)
+      texte << a.text;
+    QCOMPARE(texte, anweisungen);
+  }
+
+  void offenerTextWirdAbgelehnt() {
+    QList<TSQLAnweisung> liste;
+    QString fehler;
+    QVERIFY(!SQLAnweisungenzerlegen(QStringLiteral("SELECT 1;\nINSERT INTO t VALUES ('offen);\n"), liste, &fehler));
+    QVERIFY2(fehler.contains(QStringLiteral("Zeile 2")), qPrintable(fehler));
+  }
+
+  void dumpStelltLeereDatenbankWiederHer() {
+    TESTDATENBANK(*m_quelle);
+    const QString datei = m_ordner.filePath(QStringLiteral("gesamt.sql"));
+    const QStringList tabellen = Datenbanktabellen(m_quelle->verbindung());
+    QVERIFY(tabellen.contains(QStringLiteral("fuehrungen")));
+    QString fehler;
+    QVERIFY2(Datenbankexportieren(m_quelle->verbindung(), tabellen, datei, &fehler), qPrintable(fehler));
+
+    Testdatenbank ziel(false);
+    TESTDATENBANK(ziel);
+    QVERIFY(leeren(ziel));
+    QVERIFY(Datenbanktabellen(ziel.verbindung()).isEmpty());
+    const TImportergebnis e = Datenbankimportieren(ziel.verbindung(), datei);
+    QVERIFY2(e.ok, qPrintable(e.fehler));
+    QCOMPARE(e.uebersprungen, 0);
+    QCOMPARE(Datenbanktabellen(ziel.verbindung()), tabellen);
+    for (const QString &t : tabellen)
+      QVERIFY2(zeilen(ziel.verbindung(), t) == zeilen(m_quelle->verbindung(), t), qPrintable(t));
+    QCOMPARE(zeilen(ziel.verbindung(), QStringLiteral("anreden")).at(3).at(1),
+             QString::fromUtf8("O'Brien \\ \"Dr.\"; -- kein Kommentar"));
+    QCOMPARE(e.tabelle, tabellen.last());
+
+    // The same file again: every row is there already and is skipped.
+    int gesamt = 0;
+    for (const QString &t : tabellen)
+      gesamt += anzahl(m_quelle->verbindung(), t);
+    const TImportergebnis nochmal = Datenbankimportieren(ziel.verbindung(), datei);
+    QVERIFY2(nochmal.ok, qPrintable(nochmal.fehler));
+    QCOMPARE(nochmal.uebersprungen, gesamt);
+    for (const QString &t : tabellen)
+      QCOMPARE(anzahl(ziel.verbindung(), t), anzahl(m_quelle->verbindung(), t));
+  }
+
+  void tabellendumpUeberspringtDoppelte() {
+    TESTDATENBANK(*m_quelle);
+    Testdatenbank ziel(false);
+    TESTDATENBANK(ziel);
+    QVERIFY(ziel.sqlLaden(QStringLiteral("INSERT INTO anreden (zaehler, anrede) VALUES (2, 'schon da');")));
+    const QString datei = m_ordner.filePath(QStringLiteral("anreden.sqld"));
+    QString fehler;
+    QVERIFY2(Datenbankexportieren(m_quelle->verbindung(), {QStringLiteral("anreden")}, datei, &fehler), qPrintable(fehler));
+    const TImportergebnis e = Datenbankimportieren(ziel.verbindung(), datei);
+    QVERIFY2(e.ok, qPrintable(e.fehler));
+    QCOMPARE(e.tabelle, QStringLiteral("anreden"));
+    QCOMPARE(e.uebersprungen, 1);
+    QCOMPARE(anzahl(ziel.verbindung(), QStringLiteral("anreden")), 4);
+    // The row that was there stays as it was.
+    QCOMPARE(ziel.verbindung().einzelwert(QStringLiteral("SELECT anrede FROM anreden WHERE zaehler = 2")).toString(), QStringLiteral("schon da"));
+    QCOMPARE(anzahl(ziel.verbindung(), QStringLiteral("themen")), 0);
+  }
+
+  void fehlerhafteAnweisungSchreibtNichts() {
+    TESTDATENBANK(*m_quelle);
+    Testdatenbank ziel(false);
+    TESTDATENBANK(ziel);
+    const QString datei = schreiben(QStringLiteral("kaputt.sqld"),
+                                    "-- Dumping data for table `anreden`\n"
+                                    "INSERT INTO `anreden` (`zaehler`, `anrede`) VALUES (11, 'Herr');\n"
+                                    "INSERT INTO `anreden` (`zaehler`, `anrede`) VALUES (12, 'Frau');\n"
+                                    "INSERT INTO `anreden` (`zaehler`, `gibtsnicht`) VALUES (13, 'x');\n");
+    QVERIFY(!datei.isEmpty());
+    const TImportergebnis e = Datenbankimportieren(ziel.verbindung(), datei);
+    QVERIFY(!e.ok);
+    QVERIFY2(e.fehler.contains(QStringLiteral("Zeile 4")), qPrintable(e.fehler));
+    QCOMPARE(anzahl(ziel.verbindung(), QStringLiteral("anreden")), 0);
+    // The connection is usable afterwards.
+    QCOMPARE(ziel.verbindung().aendern(QStringLiteral("INSERT INTO anreden (anrede) VALUES ('danach')")), 1);
+  }
+
+  void ohneDumpkommentarKeineTabelle() {
+    QCOMPARE(Dumptabelleermitteln(QStringLiteral("INSERT INTO x VALUES (1);")), QString());
+    QCOMPARE(Dumptabelleermitteln(QStringLiteral("-- Dumping data for table `a`\n...\n-- Dumping data for table `zwei`\n")),
+             QStringLiteral("zwei"));
+  }
+
+  void unbeschreibbarerOrdnerMeldetFehler() {
+    TESTDATENBANK(*m_quelle);
+    // A folder that is a file cannot take a dump, whoever runs the test.
+    const QString datei = schreiben(QStringLiteral("keinordner"), "x");
+    QVERIFY(!datei.isEmpty());
+    QString fehler;
+    QVERIFY(!Datenbankexportieren(m_quelle->verbindung(), {QStringLiteral("anreden")}, datei + QStringLiteral("/dump.sql"), &fehler));
+    QVERIFY2(fehler.contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(fehler));
+    QVERIFY(!QFile::exists(datei + QStringLiteral("/dump.sql")));
+  }
+};
+
+QTEST_MAIN(TestDatenbanksicherung)
+#include "tst_datenbanksicherung.moc"

@@ -1,0 +1,751 @@
+#include "Bildschirmfoto.h"
+#include "Testdatenbank.h"
+#include "components/TMSDBFalkonGrid.h"
+#include "components/suche.h"
+#include "core/Datenbanken.h"
+#include "core/Konfiguration.h"
+#include "core/Tools.h"
+#include "planning/Fuehrungslist.h"
+#include "planning/Fuehrungsplanung.h"
+#include "planning/Fuehrungsverwaltung.h"
+#include "platform/Farben.h"
+#include "platform/Meldungen.h"
+#include "platform/RadioGroup.h"
+#include "platform/Uhr.h"
+#include "tours/Fuehrungloeschen.h"
+#include "tours/Fuehrungsabfragen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <algorithm>
+
+using Schluessel = QList<int>;
+
+// Eight tours around the week of 4 to 10 November 2024 (now: Wednesday 6 November, 10:00).
+static const char *const fixture = R"SQL(
+DELETE FROM fuehrungen; DELETE FROM gruppen; DELETE FROM guides; DELETE FROM themen; DELETE FROM angebote;
+DELETE FROM herkunft; DELETE FROM herkunftzuordnung; DELETE FROM guidefuehrungen; DELETE FROM sprachen;
+DELETE FROM zahlungsarten; DELETE FROM gruppentypen; DELETE FROM kategorien; DELETE FROM anreise;
+DELETE FROM bundeslaender; DELETE FROM laender; DELETE FROM raumbelegungen; DELETE FROM fuehrungenraeume;
+DELETE FROM webbuchungsanfrage; DELETE FROM webbuchungsanfrageangebote; DELETE FROM nutzerhistorie; DELETE FROM nutzer;
+DELETE FROM gruppennrkategorienr; DELETE FROM guidehostsprachen;
+INSERT INTO nutzer (zaehler, name) VALUES (7, 'anna');
+INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'Nord'), (2, 'Süd');
+INSERT INTO angebote (zaehler, name) VALUES (1, 'Führungen'), (2, 'Workshops');
+INSERT INTO themen (zaehler, thema, angebot, ausgeblendet) VALUES (1, 'Altstadt', 1, 0), (2, 'Museum', 2, NULL), (3, 'Verborgen', 1, 1);
+INSERT INTO guides (zaehler, name, vorname, farbe, strasse, plz, ort, telefon) VALUES
+  (1, 'Noch niemand', NULL, NULL, NULL, NULL, NULL, NULL), (2, 'Zeza', 'Ina', '255', 'Am Hang 1', '10115', 'Berlin', '030 1'),
+  (3, 'Abel', 'Tom', NULL, NULL, NULL, NULL, NULL);
+INSERT INTO sprachen (zaehler, sprache) VALUES (1, 'deutsch'), (2, 'englisch');
+INSERT INTO zahlungsarten (zaehler, zahlungsart) VALUES (1, 'Überweisung'), (2, 'bar');
+INSERT INTO gruppentypen (zaehler, gruppentyp) VALUES (1, 'Schule');
+INSERT INTO kategorien (zaehler, kategorie) VALUES (1, 'Kita');
+INSERT INTO anreise (zaehler, anreise) VALUES (1, 'Bus'), (2, 'Bahn');
+INSERT INTO bundeslaender (zaehler, bundesland) VALUES (1, 'Bayern'), (2, 'Berlin');
+INSERT INTO laender (zaehler, land) VALUES (1, 'Deutschland'), (2, 'Österreich');
+INSERT INTO gruppen (zaehler, name, institution, organisation, typ, land, staat, ansprechpartnervon) VALUES
+  (10, 'Müller', 0, NULL, 'Schule', 'Bayern', 'Deutschland', NULL), (11, 'Meier', 1, 'Museumsverein', NULL, NULL, NULL, NULL),
+  (12, 'Schulz', 0, NULL, NULL, NULL, NULL, NULL), (13, 'Mustermann', 0, NULL, NULL, NULL, NULL, NULL),
+  (14, 'Kontakt', 0, NULL, NULL, NULL, NULL, 13);
+INSERT INTO fuehrungen (zaehler, von, bis, gruppennr, guidenr, themennr, bestaetigt, absage, storno, nichterschienen,
+  letzteguideanfrage, teilnehmerzahl, gesamtpreisspalte, zahlungsart, bezahlt, sprache, herkunft, kategorie, gesplittetvon,
+  gruppenbundesland, angelegtam, angelegtvonnutzernr, ansprechpartnernr, raumbelegungszaehler) VALUES
+  (100, '2024-11-04 09:00', '2024-11-04 10:00', 11, 2, 1, 1, 0, 0, 0, NULL, 20, 100.5, 'Überweisung', 1, 'deutsch', NULL, NULL, NULL, NULL, '2024-10-01 08:15:30', 7, NULL, 50),
+  (101, '2024-11-05 10:00', '2024-11-05 11:00', 13, 1, 1, 1, 0, 0, 0, '2024-11-01 12:00', 5, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (102, '2024-11-05 11:00', '2024-11-05 12:00', 12, 2, 1, 1, 1, 0, 0, '2024-11-01 12:00', 7, 20, NULL, NULL, NULL, NULL, 'Kita', NULL, NULL, NULL, NULL, NULL, NULL),
+  (103, '2024-11-06 10:00', '2024-11-06 11:00', 13, NULL, 1, 0, 0, 1, 0, NULL, 3, NULL, NULL, NULL, NULL, NULL, NULL, 103, NULL, NULL, NULL, 14, NULL),
+  (104, '2024-11-07 10:00', '2024-11-07 11:00', 10, 3, 2, 0, 0, 0, 0, NULL, 11, 55, 'bar', 0, 'englisch', 2, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (105, '2024-11-08 10:00', '2024-11-08 11:00', 11, NULL, 3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (106, '2024-11-20 10:00', '2024-11-20 11:00', 10, NULL, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, '2024-11-05 09:00', NULL, NULL, NULL),
+  (107, '2024-11-09 10:00', '2024-11-09 11:00', 10, NULL, 1, NULL, NULL, NULL, 1, NULL, NULL, NULL, NULL, NULL, NULL, 1, NULL, NULL, 'Bayern', NULL, NULL, NULL, NULL);
+INSERT INTO guidefuehrungen (fuehrung, guide) VALUES (100, 3);
+INSERT INTO raumbelegungen (zaehler, raumnr) VALUES (50, 1);
+INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (100, 50);
+)SQL";
+
+class TestFuehrungsliste : public QObject {
+  Q_OBJECT
+  QTemporaryDir m_dir;
+  Testdatenbank m_db;
+  TDatenbank m_modul;
+  QList<Antwort> m_antworten;  // the answers to the next questions, in order; then "Ja"
+
+  TVerbindung &v() { return m_db.verbindung(); }
+  int zahl(const QString &sql) { return v().einzelwert(sql).toInt(); }
+  static Schluessel gezeigt(const TFuehrungsliste &f) {
+    Schluessel l = f.angezeigteFuehrungen();
+    std::sort(l.begin(), l.end());
+    return l;
+  }
+  std::unique_ptr<TFuehrungsliste> liste() {
+    auto f = std::make_unique<TFuehrungsliste>();
+    f->sqlausfuehren = true;
+    f->abfragen();
+    return f;
+  }
+  static void anklicken(QCheckBox *c) { c->click(); }
+  static void waehlen(QComboBox *box, const QString &text) {
+    const int i = box->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+  }
+  static void ankreuzen(QListWidget *liste, const QString &text) {
+    const auto treffer = liste->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!treffer.isEmpty(), qPrintable(text));
+    treffer.first()->setCheckState(Qt::Checked);
+  }
+  static QColor farbe(int windows) { return Farben::ausWindows(windows); }
+  // Typed characters as the grid receives them (also umlauts, which QTest cannot type).
+  static void tippen(QWidget *w, const QString &text) {
+    for (const QChar c : text) {
+      QKeyEvent druck(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+      QApplication::sendEvent(w, &druck);
+    }
+  }
+
+private slots:
+  void initTestCase() {
+    qputenv("VELMOR_REGISTRY_DATEI", m_dir.filePath("registry.json").toUtf8());
+    Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
+      if (a.art != Meldungsart::Frage)
+        return Antwort::Ok;
+      return m_antworten.isEmpty() ? Antwort::Ja : m_antworten.takeFirst();
+    });
+    if (m_db.bereit())
+      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
+  }
+  void cleanupTestCase() {
+    Uhr::setzen({});
+    Konfig = TKonfig();
+    Fuehrungsformularsetzen({});
+    TFuehrungsliste::Gruppenlistesetzen({});
+  }
+  void init() {
+    Uhr::setzen(QDateTime(QDate(2024, 11, 6), QTime(10, 0)));
+    Konfig = TKonfig();
+    Konfig.nichtgebuchterGuide = QStringLiteral("1");
+    Konfig.benutzerfuehrungenschreiben = true;
+    Konfig.benutzerfuehrungenlesen = true;
+    Konfig.Benutzernr = 7;
+    Konfig.ReservierunginTagen = -1;
+    TFuehrungsliste::Listensortierung = TFuehrungsliste::Standardsortierung;
+    Fuehrungsformularsetzen({});
+    TFuehrungsliste::Gruppenlistesetzen({});
+    m_antworten.clear();
+    Meldungen::gezeigtLeeren();
+    QFile::remove(m_dir.filePath("registry.json"));  // no saved view from an earlier case
+    if (m_db.bereit())
+      QVERIFY(m_db.sqlLaden(QString::fromUtf8(fixture)));
+  }
+
+  void ohneSqlausfuehrenKeineAbfrage() {
+    TESTDATENBANK(m_db);
+    m_modul.SQLFuehrungen.schliessen();
+    TFuehrungsliste f;
+    QCOMPARE(f.windowTitle(), QString("Angebotsliste"));
+    QCOMPARE(f.Zeitraum->currentText(), QString("aktuelle Woche"));
+    QCOMPARE(f.Dateedit1->date(), QDate(2024, 11, 4));
+    QCOMPARE(f.Dateedit2->date(), QDate(2024, 11, 10));
+    anklicken(f.CheckBox6);
+    QVERIFY(!m_modul.SQLFuehrungen.offen());
+    QCOMPARE(f.Grid->zeilenanzahl(), 0);
+    QCOMPARE(f.Teilnehmerpanel->text(), QString("#Teiln.: 0"));
+    QCOMPARE(f.Preispanel->text(), QString("0,00 €"));
+  }
+
+  void filter_data() {
+    QTest::addColumn<QString>("fall");
+    QTest::addColumn<Schluessel>("erwartet");
+    QTest::newRow("Woche") << "" << Schluessel{100, 101, 102, 103, 104, 107};
+    QTest::newRow("Guide als Haupt- oder Zusatzguide") << "guide" << Schluessel{100, 104};
+    QTest::newRow("Trennlinie wählt den Platzhalter") << "trennlinie" << Schluessel{101};
+    QTest::newRow("Thema") << "thema" << Schluessel{104};
+    QTest::newRow("Sprache") << "sprache" << Schluessel{104};
+    QTest::newRow("Zahlungsart") << "zahlungsart" << Schluessel{104};
+    QTest::newRow("nicht bezahlte") << "nichtbezahlt" << Schluessel{104};
+    QTest::newRow("nicht bestätigte") << "nichtbestaetigt" << Schluessel{103, 104, 107};
+    QTest::newRow("ausgeblendete Themen") << "ausgeblendet" << Schluessel{100, 101, 102, 103, 104, 105, 107};
+    QTest::newRow("ohne stornierte und abgesagte") << "ohnestorno" << Schluessel{100, 101, 104, 107};
+    QTest::newRow("stornierte oder abgesagte") << "nurstorno" << Schluessel{102, 103};
+    QTest::newRow("Ausfälle") << "ausfall" << Schluessel{107};
+    QTest::newRow("allg. Filter Name") << "text" << Schluessel{104, 107};
+    QTest::newRow("allg. Filter Tag ohne Jahr") << "tag" << Schluessel{104};
+    QTest::newRow("Herkunft") << "herkunft" << Schluessel{104};
+    QTest::newRow("Angebot") << "angebot" << Schluessel{104};
+    QTest::newRow("Länder der Gruppe") << "laender" << Schluessel{104, 107};
+    QTest::newRow("Bundesland gebucht von, verneint") << "negation" << Schluessel{100, 101, 102, 103, 104};
+    QTest::newRow("Gruppentyp") << "typ" << Schluessel{104, 107};
+    QTest::newRow("Kategorie") << "kategorie" << Schluessel{102};
+    QTest::newRow("Gruppe") << "gruppe" << Schluessel{100};
+    QTest::newRow("Anfrage vom") << "anfrage" << Schluessel{106};
+    QTest::newRow("leeres Ende") << "offen" << Schluessel{106, 107};
+  }
+  void filter() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, fall);
+    QFETCH(Schluessel, erwartet);
+    auto f = liste();
+    if (fall == "guide" || fall == "trennlinie") {
+      anklicken(f->guideenabled);
+      QVERIFY(f->Guidename->isEnabled());
+      QCOMPARE(f->Guidename->itemText(0), QString("Noch niemand"));
+      QCOMPARE(f->Guidename->itemText(1), QString(63, '-'));
+      if (fall == "guide") {
+        waehlen(f->Guidename, "Abel, Tom");
+      } else {
+        f->Guidename->setCurrentIndex(1);
+        emit f->Guidename->activated(1);
+        QCOMPARE(f->Guidename->currentIndex(), 0);
+      }
+    } else if (fall == "thema") {
+      anklicken(f->themaenabled);
+      waehlen(f->Themabox, "Museum");
+    } else if (fall == "sprache") {
+      anklicken(f->CheckBox1);
+      waehlen(f->Sprachbox, "englisch");
+    } else if (fall == "zahlungsart") {
+      anklicken(f->CheckBox2);
+      waehlen(f->Zahlungsbox, "bar");
+    } else if (fall == "nichtbezahlt") {
+      anklicken(f->CheckBox3);
+    } else if (fall == "nichtbestaetigt") {
+      anklicken(f->CheckBox6);
+    } else if (fall == "ausgeblendet") {
+      anklicken(f->CheckBox11);
+    } else if (fall == "ohnestorno") {
+      anklicken(f->CheckBox7);
+    } else if (fall == "nurstorno") {
+      anklicken(f->CheckBox8);
+      anklicken(f->CheckBox9);
+    } else if (fall == "ausfall") {
+      anklicken(f->CheckBox10);
+    } else if (fall == "text" || fall == "tag") {
+      f->Filteredit->setText(fall == "text" ? "Müller" : "7.11");
+      emit f->Filteredit->returnPressed();
+    } else if (fall == "herkunft") {
+      ankreuzen(f->Herkunftchecklistbox, "Süd");
+    } else if (fall == "angebot") {
+      ankreuzen(f->Angebotechecklistbox, "Workshops");
+    } else if (fall == "laender" || fall == "negation") {
+      anklicken(f->Landfiltercheckbox);
+      QVERIFY(f->BundesLandCheckListBox->isEnabled());
+      QCOMPARE(f->BundesLandCheckListBox->item(0)->text(), QString("leer"));
+      if (fall == "negation") {
+        f->AdvOfficeRadioButton1->click();
+        anklicken(f->LandNegationCheckbox);
+      } else {
+        ankreuzen(f->StaatCheckListBox, "Deutschland");
+      }
+      ankreuzen(f->BundesLandCheckListBox, "Bayern");
+    } else if (fall == "typ") {
+      anklicken(f->CheckBox4);
+      waehlen(f->Gruppentypbox, "Schule");
+    } else if (fall == "kategorie") {
+      anklicken(f->CheckBox5);
+      waehlen(f->Kategorienbox, "Kita");
+    } else if (fall == "gruppe") {
+      f->gruppennrfilter = 11;
+      f->abfragen();
+    } else if (fall == "anfrage") {
+      waehlen(f->Zeitraumfeld, "Anfrage vom");
+    } else if (fall == "offen") {
+      f->Zeitraum->setCurrentIndex(0);
+      f->zeitraumberechnen();
+      QVERIFY(f->Dateedit1->isEnabled());
+      f->Dateedit1->setDate(QDate(2024, 11, 8));
+      QTest::keyClick(f->Dateedit2, Qt::Key_Delete);  // empties the field: open end
+      QCOMPARE(f->Dateedit2->text().trimmed(), QString());
+    }
+    QCOMPARE(gezeigt(*f), erwartet);
+  }
+
+  void zeitraumvorgaben() {
+    TESTDATENBANK(m_db);
+    auto f = liste();
+    QVERIFY(!f->Dateedit1->isEnabled());
+    waehlen(f->Zeitraum, "nächster Monat");
+    QCOMPARE(f->Dateedit1->date(), QDate(2024, 12, 1));
+    QVERIFY(!f->Dateedit1->isEnabled());
+    QCOMPARE(gezeigt(*f), Schluessel{});
+    // "ist leer" keeps the dates shown.
+    waehlen(f->Zeitraum, "ist leer");
+    QCOMPARE(f->Dateedit1->date(), QDate(2024, 12, 1));
+    waehlen(f->Zeitraum, "Benutzerdefiniert");
+    QVERIFY(f->Dateedit1->isEnabled() && f->Dateedit2->isEnabled());
+  }
+
+  void sortierungUndSchnellsuche() {
+    TESTDATENBANK(m_db);
+    auto f = liste();
+    QCOMPARE(f->angezeigteFuehrungen(), (Schluessel{100, 101, 102, 103, 104, 107}));
+    // The first click on "Termin" sorts descending, the second ascending again.
+    const int termin = f->Grid->spaltenindex("von");
+    emit f->Grid->kopfGeklickt(termin);
+    QCOMPARE(TFuehrungsliste::Listensortierung, TFuehrungsliste::Standardsortierung);
+    QCOMPARE(f->angezeigteFuehrungen(), (Schluessel{107, 104, 103, 102, 101, 100}));
+    QCOMPARE(f->Grid->horizontalHeader()->sortIndicatorSection(), termin);
+    emit f->Grid->kopfGeklickt(termin);
+    QCOMPARE(f->angezeigteFuehrungen(), (Schluessel{100, 101, 102, 103, 104, 107}));
+    // A long text only turns the indicator.
+    emit f->Grid->kopfGeklickt(f->Grid->spaltenindex("bemerkungen"));
+    QCOMPARE(TFuehrungsliste::Listensortierung, TFuehrungsliste::Standardsortierung);
+    emit f->Grid->kopfGeklickt(f->Grid->spaltenindex("gebuchtvon"));
+    QCOMPARE(TFuehrungsliste::Listensortierung, QString("gebuchtvon"));
+    emit f->Grid->kopfGeklickt(termin);
+    emit f->Grid->kopfGeklickt(termin);
+    QCOMPARE(f->angezeigteFuehrungen(), (Schluessel{100, 101, 102, 103, 104, 107}));
+
+    // Type-ahead on the group name while the list is sorted by "Termin".
+    f->Grid->setFocus();
+    f->Grid->setAktuelleZeile(5);
+    tippen(f->Grid, "M");
+    QCOMPARE(f->gewaehlteFuehrung(), 100);  // Meier
+    tippen(f->Grid, "u");
+    QCOMPARE(f->gewaehlteFuehrung(), 101);  // Mustermann
+    QCOMPARE(f->Schnellsuchpanel->text(), QString("Mu"));
+    QTest::keyClick(f->Grid, Qt::Key_Backspace);
+    QCOMPARE(TFuehrungsliste::Schnellsuchtext, QString());
+    tippen(f->Grid, QString::fromUtf8("Mü"));
+    QCOMPARE(f->gewaehlteFuehrung(), 104);  // Müller
+    tippen(f->Grid, "1");  // digits do nothing
+    QCOMPARE(TFuehrungsliste::Schnellsuchtext, QString::fromUtf8("Mü"));
+    QTest::mouseClick(f->statusleiste(), Qt::LeftButton);
+    QCOMPARE(f->Schnellsuchpanel->text(), QString());
+    QTest::keyClick(f->Grid, Qt::Key_End);
+    QCOMPARE(f->gewaehlteFuehrung(), 107);
+    QTest::keyClick(f->Grid, Qt::Key_Home);
+    QCOMPARE(f->gewaehlteFuehrung(), 100);
+  }
+
+  void farbenTexteUndSummen() {
+    TESTDATENBANK(m_db);
+    auto f = liste();
+    TTMSDBFalkonGrid *g = f->Grid;
+    const int thema = g->spaltenindex("thema");
+    // 100 confirmed with a real guide, 101 confirmed on the placeholder but a guide was asked,
+    // 102 confirmed and asked but declined, 103 cancelled, 104 and 107 nothing: stripes.
+    QCOMPARE(g->zellenfarbe(thema, 0), farbe(0xC2E0BC));
+    QCOMPARE(g->zellenfarbe(thema, 1), farbe(Farbeaufhellen(0xD1FAF9, -20)));
+    QCOMPARE(g->zellenfarbe(thema, 2), farbe(0xD7D7FF));
+    QCOMPARE(g->zellenfarbe(thema, 3), farbe(Farbeaufhellen(0xD7D7FF, -20)));
+    QCOMPARE(g->zellenfarbe(thema, 4), farbe(0xFFFFFF));
+    QCOMPARE(g->zellenfarbe(thema, 5), farbe(0xDDDDDD));
+    // The guide's colour column is a block of that colour.
+    const int guidefarbe = g->spaltenindex("farbe");
+    const QModelIndex zelle = g->model()->index(0, guidefarbe);
+    QCOMPARE(g->zellenfarbe(guidefarbe, 0), farbe(255));
+    QCOMPARE(zelle.data(Qt::ForegroundRole).value<QColor>(), farbe(255));
+    // A part of a split tour is bold.
+    QVERIFY(g->model()->index(3, thema).data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!g->model()->index(0, thema).data(Qt::FontRole).isValid());
+
+    QCOMPARE(g->zellentext(g->spaltenindex("bestaetigt"), 0), QString("X"));
+    QCOMPARE(g->zellentext(g->spaltenindex("storno"), 0), QString("--"));
+    QCOMPARE(g->zellentext(g->spaltenindex("nichterschienen"), 5), QString("x"));
+    QCOMPARE(g->zellentext(g->spaltenindex("von"), 0), QString("04.11.24, 09:00"));
+    QCOMPARE(g->zellentext(g->spaltenindex("gesamtpreisspalte"), 0), QString("100,50"));
+    QCOMPARE(g->zellentext(g->spaltenindex("gebuchtvon"), 0), QString("Museumsverein"));
+    QCOMPARE(g->model()->index(0, g->spaltenindex("bestaetigt")).data(Qt::ToolTipRole).toString(), QString("Führung wurde bestätigt"));
+
+    QCOMPARE(f->Teilnehmerpanel->text(), QString("#Teiln.: 46"));
+    QCOMPARE(f->Preispanel->text(), QString("175,50 €"));
+    f->Grid->setAktuelleZeile(0);
+    QCOMPARE(f->stempelpanel()->text(), QString("Angelegt von: anna am 01.10.2024 um 08.15.30 letzte Änderung am  um "));
+    f->statusAktualisieren();
+    QCOMPARE(f->datensatzpanel()->text(), QString("1/6"));
+
+    // Everything fits at 1280x800.
+    QVERIFY2(f->minimumSizeHint().width() <= 1280, qPrintable(QString::number(f->minimumSizeHint().width())));
+    QVERIFY(f->minimumSizeHint().height() <= 800);
+    f->resize(1280, 800);
+    QVERIFY(bildSpeichern(f.get(), "fuehrungsliste"));
+  }
+
+  void knoepfeNachRechten() {
+    TESTDATENBANK(m_db);
+    {
+      // Without the tour booking form there is nothing to open or create.
+      auto f = liste();
+      QVERIFY(f->Loeschenknopf->isEnabled() && f->Splittenknopf->isEnabled() && f->Suchenknopf->isEnabled());
+      QVERIFY(!f->Bearbeitenknopf->isEnabled() && !f->Hinzufuegenknopf->isEnabled());
+      QVERIFY(f->Alleloeschenknopf->isEnabled());
+      QVERIFY(!f->Wordknopf->isEnabled() && !f->Mirzuordnenknopf->isEnabled());
+      QVERIFY(f->RadioGroup1->isHidden());
+    }
+    Fuehrungsformularsetzen([](QWidget *, int, bool) { return TFuehrungsformularergebnis{true, false, false}; });
+    {
+      auto f = liste();
+      QVERIFY(f->Bearbeitenknopf->isEnabled() && f->Hinzufuegenknopf->isEnabled());
+      // An empty list leaves nothing to act on.
+      f->Filteredit->setText("niemand heißt so");
+      f->abfragen();
+      QVERIFY(!f->Bearbeitenknopf->isEnabled() && !f->Loeschenknopf->isEnabled() && !f->Alleloeschenknopf->isEnabled());
+    }
+    Konfig.benutzerfuehrungenschreiben = false;
+    {
+      auto f = liste();
+      QVERIFY(f->Bearbeitenknopf->isEnabled() && f->Suchenknopf->isEnabled());
+      QVERIFY(!f->Hinzufuegenknopf->isEnabled() && !f->Loeschenknopf->isEnabled() && !f->Splittenknopf->isEnabled());
+      QVERIFY(!f->Alleloeschenknopf->isEnabled() && !f->Stornierenknopf->isEnabled() && !f->Importierenknopf->isEnabled());
+      // The actions check the right themselves.
+      f->loeschen();
+      f->alleStornieren();
+      QCOMPARE(Meldungen::gezeigt(), QStringList(2, "Sie haben keine Schreibrechte."));
+      QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen"), 8);
+      QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 100"), 2);
+    }
+    // A guide user sees the period and the person filter, and nothing of the administration.
+    Konfig.benutzerfuehrungenschreiben = true;
+    Konfig.benutzerguidezaehler = 3;
+    {
+      auto f = liste();
+      QVERIFY(!f->RadioGroup1->isHidden());
+      QVERIFY(f->Guidegruppe->isHidden() && f->Gruppenfilter->isHidden() && f->WeitereFilter->isHidden() && f->Herkunftgruppe->isHidden());
+      QVERIFY(!f->Loeschenknopf->isEnabled() && !f->Bearbeitenknopf->isEnabled() && !f->Splittenknopf->isEnabled());
+      QVERIFY(!f->Suchenknopf->isEnabled() && !f->Excelknopf->isEnabled() && !f->Filter1->isEnabled());
+      QVERIFY(!f->ribbon()->vorhandeneSeite("Administration")->isEnabled());
+      f->RadioGroup1->setItemIndex(0);  // "meine zu betreuenden Angebote"
+      QCOMPARE(gezeigt(*f), Schluessel{104});
+      f->RadioGroup1->setItemIndex(1);  // "nicht zugeordnete Angebote"
+      QCOMPARE(gezeigt(*f), Schluessel{101});
+    }
+  }
+
+  void herkunftDesBenutzersIstAngekreuzt() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO herkunftzuordnung (benutzer, herkunft) VALUES (7, 2);"));
+    auto f = liste();
+    QCOMPARE(f->Herkunftchecklistbox->findItems("Süd", Qt::MatchExactly).first()->checkState(), Qt::Checked);
+    QCOMPARE(gezeigt(*f), Schluessel{104});
+  }
+
+  void gespeicherteAnsicht() {
+    TESTDATENBANK(m_db);
+    {
+      auto f = liste();
+      f->Zeitraum->setCurrentIndex(0);
+      f->zeitraumberechnen();
+      f->Dateedit1->setDate(QDate(2024, 11, 20));
+      f->Dateedit2->setDate(QDate(2024, 11, 20));
+      anklicken(f->CheckBox6);
+      emit f->Grid->kopfGeklickt(f->Grid->spaltenindex("thema"));
+      f->Ansichtspeichernknopf->click();
+    }
+    TFuehrungsliste::Listensortierung = TFuehrungsliste::Standardsortierung;
+    auto f = liste();
+    QCOMPARE(f->Dateedit1->date(), QDate(2024, 11, 20));
+    QVERIFY(f->Dateedit1->isEnabled());
+    QVERIFY(f->CheckBox6->isChecked());
+    QCOMPARE(TFuehrungsliste::Listensortierung, QString("thema"));
+    QCOMPARE(gezeigt(*f), Schluessel{106});
+    f->Ansichtzuruecksetzenknopf->click();
+  }
+
+  void filterdialogUndDeaktivieren() {
+    TESTDATENBANK(m_db);
+    auto f = liste();
+    f->gruppennrfilter = 13;
+    f->abfragen();
+    QCOMPARE(gezeigt(*f), (Schluessel{101, 103}));
+    QTimer::singleShot(0, [] {
+      auto *d = qobject_cast<TSuchen *>(QApplication::activeModalWidget());
+      QVERIFY(d);
+      d->ComboBox1->setCurrentText("#");
+      d->ComboBox2->setCurrentIndex(0);  // "ist gleich"
+      d->Edit1->setText("5");
+      d->OKButtonClick();
+    });
+    f->filtern();
+    QCOMPARE(gezeigt(*f), Schluessel{101});
+    QVERIFY(f->Filterdeaktivieren1->isChecked());
+    QCOMPARE(f->Filterpanel->text(), QString("Filter aktiv"));
+    // Switching it off ends the dialog's condition at once, the group filter with the next query.
+    f->Filterdeaktivieren1->click();
+    QCOMPARE(gezeigt(*f), (Schluessel{101, 103}));
+    QCOMPARE(f->Filterpanel->text(), QString("Filter inaktiv"));
+    QCOMPARE(f->gruppennrfilter, -1);
+    f->abfragen();
+    QCOMPARE(gezeigt(*f).size(), 6);
+  }
+
+  void neuUndOeffnen() {
+    TESTDATENBANK(m_db);
+    Konfig.BenutzerHerkunft = QStringLiteral("süd");
+    Konfig.ReservierunginTagen = 3;
+    Uhr::setzen(QDateTime(QDate(2024, 11, 6), QTime(14, 50)));
+    QList<int> geoeffnet;
+    bool abbrechen = true;
+    Fuehrungsformularsetzen([&](QWidget *, int fuehrung, bool neu) {
+      geoeffnet << (neu ? -fuehrung : fuehrung);
+      // A cancelled new tour is removed by the form.
+      if (neu && abbrechen)
+        Fuehrungloeschen(m_modul.Connection, fuehrung);
+      else if (neu)  // the form asks for the end
+        m_modul.Connection.aendern("UPDATE fuehrungen SET bis = von + INTERVAL 1 HOUR WHERE zaehler = ?", {fuehrung});
+      return TFuehrungsformularergebnis{true, neu && abbrechen, !neu};
+    });
+    auto f = liste();
+    f->neu();
+    QCOMPARE(geoeffnet.size(), 1);
+    QVERIFY(geoeffnet[0] < 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen"), 8);
+    QVERIFY(!f->Datengeaendert);
+
+    abbrechen = false;
+    f->neu();
+    const int neu = -geoeffnet[1];
+    const TDatensatz t = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = ?", {neu}).value(0);
+    QCOMPARE(t.alsDatumZeit("von"), QDateTime(QDate(2024, 11, 6), QTime(14, 30)));
+    QCOMPARE(t.alsDatumZeit("ankunft"), QDateTime(QDate(2024, 11, 6), QTime(14, 0)));
+    QCOMPARE(t.alsInt("guidenr"), 1);
+    QCOMPARE(t.alsText("sprache"), QString("deutsch"));
+    QCOMPARE(t.alsText("anreise"), QString("Bus"));
+    QCOMPARE(t.alsInt("herkunft"), 2);
+    QCOMPARE(t.alsInt("angelegtvonnutzernr"), 7);
+    QCOMPARE(t.alsDatum("reserviertbis"), QDate(2024, 11, 9));
+    QVERIFY(!t.alsBool("bestaetigt") && !t.istNull("storno"));
+    QCOMPARE(zahl(QString("SELECT COUNT(*) FROM nutzerhistorie WHERE datensatzzaehler = %1 AND vorgang = 'Datensatz angelegt'").arg(neu)), 1);
+    QCOMPARE(f->gewaehlteFuehrung(), neu);
+    QVERIFY(!f->Datengeaendert);
+
+    f->fuehrungWaehlen(102);
+    f->oeffnemaske();
+    QCOMPARE(geoeffnet.last(), 102);
+    QVERIFY(f->Datengeaendert);
+    QCOMPARE(f->gewaehlteFuehrung(), 102);
+  }
+
+  void einzelaktionen() {
+    TESTDATENBANK(m_db);
+    auto f = liste();
+    f->fuehrungWaehlen(100);
+    m_antworten = {Antwort::Nein};
+    f->loeschen();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100"), 1);
+    QVERIFY(!f->Datengeaendert);
+    f->loeschen();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50"), 0);  // its room booking went with it
+    QVERIFY(f->Datengeaendert);
+    QVERIFY(!f->angezeigteFuehrungen().contains(100));
+
+    f->Datengeaendert = false;
+    f->fuehrungWaehlen(104);
+    f->kopieren();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE von = '2024-11-07 10:00'"), 2);
+    QCOMPARE(f->gewaehlteFuehrung(), 104);  // the copied tour, not the copy
+    QVERIFY(f->Datengeaendert);
+
+    f->xmlImportieren();
+    QVERIFY(Meldungen::gezeigt().last().startsWith("Die XML-Schnittstelle wurde nicht gefunden.\rPfad: "));
+    QVERIFY(Meldungen::gezeigt().last().endsWith("XMLImport/xmlimport"));
+  }
+
+  void alleLoeschen() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO webbuchungsanfrage (zaehler, fuehrungsnr, id) VALUES (1, 101, 'w1'), (2, NULL, 'w2');"
+                          "INSERT INTO webbuchungsanfrageangebote (zaehler, webimportzaehler, webid, fuehrungsnr) VALUES"
+                          " (1, 1, 'w1', NULL), (2, 2, 'w2', 103), (3, 2, 'w2', 104);"
+                          "INSERT INTO gruppennrkategorienr (gruppennr, kategorienr) VALUES (13, 1);"));
+    auto f = liste();
+    f->gruppennrfilter = 13;
+    f->abfragen();
+    QCOMPARE(gezeigt(*f), (Schluessel{101, 103}));
+    // "Nein" at the first question, or at the second safety question: nothing happens.
+    for (const QList<Antwort> &antworten : {QList<Antwort>{Antwort::Nein}, QList<Antwort>{Antwort::Ja, Antwort::Ja, Antwort::Nein}}) {
+      m_antworten = antworten;
+      f->alleLoeschen();
+      QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen"), 8);
+    }
+    QCOMPARE(Meldungen::gezeigt().size(), 4);
+    // Tours, their web requests and, asked for, the group and the contact person that nothing else uses.
+    Meldungen::gezeigtLeeren();
+    m_antworten = {Antwort::Ja, Antwort::Ja, Antwort::Ja};
+    f->alleLoeschen();
+    QCOMPARE(Meldungen::gezeigt(), (QStringList{"Sollen wirklich alle angezeigten Führungen gelöscht werden?",
+                                                 "Sollen auch alle dazugehörigen Gruppen- und Ansprechpartnerdatensätze gelöscht werden?",
+                                                 "Sind Sie sich wirklich sicher?\rDieser Vorgang kann NICHT rückgängig gemacht werden!"}));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler IN (101, 103)"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen"), 6);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler IN (13, 14)"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppennrkategorienr"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM webbuchungsanfrage"), 1);  // w2 still has the offer of 104
+    QCOMPARE(zahl("SELECT COUNT(*) FROM webbuchungsanfrageangebote"), 1);
+    QCOMPARE(gezeigt(*f), Schluessel{});
+  }
+
+  void alleLoeschenBehaeltBenutzteGruppen() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO raumbelegungen (zaehler, raumnr, gruppennr) VALUES (60, 1, 13);"));
+    auto f = liste();
+    f->gruppennrfilter = 13;
+    f->abfragen();
+    // Groups kept when asked not to delete them.
+    m_antworten = {Antwort::Ja, Antwort::Nein, Antwort::Ja};
+    f->alleLoeschen();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen"), 6);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler IN (13, 14)"), 2);
+    // Group 13 is used by a room booking and by its contact person: it stays, with a message.
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gruppennr = 13 WHERE zaehler = 100;"));
+    f->gruppennrfilter = 13;
+    f->abfragen();
+    QCOMPARE(gezeigt(*f), Schluessel{100});
+    Meldungen::gezeigtLeeren();
+    f->alleLoeschen();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler = 13"), 1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler = 14"), 1);
+    QCOMPARE(Meldungen::gezeigt().last(),
+             QString("1 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet und wurden nicht gelöscht."));
+  }
+
+  void alleStornierenLandUndSpalten() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gebuchteguidesspalte = 'alt', gruppenland = NULL, gruppenbundesland = 'Bayern';"
+                          "UPDATE fuehrungen SET gruppenland = 'Österreich' WHERE zaehler = 100;"
+                          "UPDATE fuehrungen SET gruppenbundesland = '' WHERE zaehler = 101;"));
+    auto f = liste();
+    f->Filteredit->setText("5.11");  // 101 and 102
+    emit f->Filteredit->returnPressed();
+    QCOMPARE(gezeigt(*f), (Schluessel{101, 102}));
+    for (const QList<Antwort> &antworten : {QList<Antwort>{Antwort::Nein}, QList<Antwort>{Antwort::Ja, Antwort::Nein}}) {
+      m_antworten = antworten;
+      f->alleStornieren();
+      QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 102"), 2);
+    }
+    m_antworten = {Antwort::Ja, Antwort::Ja};
+    f->alleStornieren();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler IN (101, 102) AND guidenr = 1"), 2);
+    QCOMPARE(zahl("SELECT absage FROM fuehrungen WHERE zaehler = 102"), 1);  // the flags stay
+    QCOMPARE(zahl("SELECT storno FROM fuehrungen WHERE zaehler = 102"), 0);
+    QCOMPARE(v().einzelwert("SELECT gebuchteguidesspalte FROM fuehrungen WHERE zaehler = 102").toString(), QString("Noch niemand"));
+    QCOMPARE(v().einzelwert("SELECT gebuchteguidesspalte FROM fuehrungen WHERE zaehler = 104").toString(), QString("alt"));
+
+    f->Filteredit->clear();
+    emit f->Filteredit->returnPressed();
+    f->alleLandsetzen();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE gruppenland = 'Deutschland'"), 4);  // 102, 103, 104, 107
+    QCOMPARE(v().einzelwert("SELECT gruppenland FROM fuehrungen WHERE zaehler = 100").toString(), QString("Österreich"));
+    QVERIFY(v().einzelwert("SELECT gruppenland FROM fuehrungen WHERE zaehler = 101").isNull());
+    QVERIFY(v().einzelwert("SELECT gruppenland FROM fuehrungen WHERE zaehler = 105").isNull());  // not shown
+    QCOMPARE(v().einzelwert("SELECT gebuchteguidesspalte FROM fuehrungen WHERE zaehler = 104").toString(), QString("Abel, Tom"));
+
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gebuchteguidesspalte = 'alt';"));
+    f->alleSpaltenaktualisieren();
+    QCOMPARE(v().einzelwert("SELECT gebuchteguidesspalte FROM fuehrungen WHERE zaehler = 100").toString(), QString("Zeza, Ina, Abel, T."));
+    QCOMPARE(v().einzelwert("SELECT gebuchteguidesspalte FROM fuehrungen WHERE zaehler = 105").toString(), QString("alt"));
+  }
+
+  void zuEinerNeuenGruppeVerschieben() {
+    TESTDATENBANK(m_db);
+    auto f = liste();
+    QVERIFY(!f->Verschiebenknopf->isEnabled());  // no address list yet
+    int gewaehlt = 12;
+    QList<int> geoeffnetAuf;
+    TFuehrungsliste::Gruppenlistesetzen([&](QWidget *, int gruppe, bool auswahl, bool) {
+      geoeffnetAuf << gruppe;
+      return auswahl ? gewaehlt : 0;
+    });
+    f->knoepfeAktualisieren();
+    QVERIFY(f->Verschiebenknopf->isEnabled());
+    f->fuehrungWaehlen(104);  // group 10: tours 104, 106, 107
+    m_antworten = {Antwort::Nein};
+    f->alleGruppeverschieben();
+    QCOMPARE(geoeffnetAuf, QList<int>{10});
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE gruppennr = 10"), 3);
+    // The same group: nothing to do.
+    gewaehlt = 10;
+    f->alleGruppeverschieben();
+    QCOMPARE(Meldungen::gezeigt().last(), QString("Die Angebote gehören bereits zu dieser Gruppe."));
+    gewaehlt = 12;
+    m_antworten = {Antwort::Ja, Antwort::Ja};
+    f->fuehrungWaehlen(104);
+    f->alleGruppeverschieben();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE gruppennr = 12"), 4);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler = 10"), 0);
+    // A group that a contact person still belongs to stays.
+    f->fuehrungWaehlen(101);  // group 13 with contact person 14
+    f->alleGruppeverschieben();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE gruppennr = 13"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler = 13"), 1);
+    QCOMPARE(Meldungen::gezeigt().last(), QString("Der alte Gruppendatensatz wird noch von anderen Datensätzen verwendet und wurde nicht gelöscht."));
+
+    // "Gruppe filtern" takes the chosen group as the group filter.
+    gewaehlt = 11;
+    f->gruppeFiltern();
+    QCOMPARE(f->gruppennrfilter, 11);
+    QCOMPARE(gezeigt(*f), Schluessel{100});
+  }
+
+  void ausDerPlanung() {
+    TESTDATENBANK(m_db);
+    // The planner built the tour query for its day; the list shows it until asked to query.
+    TFuehrungsfilter tag = TFuehrungsfilter::tag(QDate(2024, 11, 7));
+    QVERIFY(m_modul.Fuehrungenanzeigen(tag));
+    for (const bool sofort : {false, true}) {
+      bool offen = false;
+      QTimer::singleShot(0, [&] {
+        auto *l = qobject_cast<TFuehrungsliste *>(QApplication::activeModalWidget());
+        QVERIFY(l);
+        offen = true;
+        QCOMPARE(l->Zeitraum->currentText(), QString("Benutzerdefiniert"));
+        QCOMPARE(l->Dateedit1->date(), QDate(2024, 11, 5));
+        QVERIFY(l->guideenabled->isChecked() && l->Guidename->isEnabled());
+        QCOMPARE(l->Guidename->currentText(), QString("Zeza, Ina"));
+        QVERIFY(l->themaenabled->isChecked());
+        QCOMPARE(l->Themabox->currentText(), QString("Altstadt"));
+        QCOMPARE(gezeigt(*l), sofort ? Schluessel{102} : Schluessel{104});
+        l->Dateedit2->setDate(QDate(2024, 11, 6));
+        l->Datengeaendert = true;
+        l->close();
+      });
+      TAngebotslistenaufruf aufruf;
+      aufruf.tag = QDate(2024, 11, 5);
+      aufruf.thema = 1;
+      aufruf.angebot = 1;
+      aufruf.guidefilter = true;
+      aufruf.guideindex = 3;  // after the placeholder, the separator and "Abel, Tom"
+      aufruf.sofortabfragen = sofort;
+      const TAngebotslistenergebnis e = Angebotslisteausplanung(nullptr, aufruf);
+      QVERIFY(offen);
+      QVERIFY(e.Datengeaendert);
+      QCOMPARE(e.von, QDate(2024, 11, 5));
+      QCOMPARE(e.bis, QDate(2024, 11, 6));
+      QVERIFY(e.guidefilter);
+      QCOMPARE(e.guideindex, 3);
+    }
+  }
+
+  void hauptmenueOeffnetDieListe() {
+    TESTDATENBANK(m_db);
+    Konfig.benutzerguidezaehler = 3;
+    bool offen = false;
+    QTimer::singleShot(0, [&] {
+      auto *l = qobject_cast<TFuehrungsliste *>(QApplication::activeModalWidget());
+      QVERIFY(l);
+      offen = true;
+      QCOMPARE(l->Zeitraum->currentText(), QString("Benutzerdefiniert"));
+      QCOMPARE(l->Dateedit1->date(), QDate(2024, 11, 1));
+      QCOMPARE(l->Dateedit2->date(), QDate(2024, 11, 30));
+      QCOMPARE(gezeigt(*l).size(), 7);  // "alle Angebote" of the month
+      l->close();
+    });
+    Fuehrungslisteoeffnen(nullptr);
+    QVERIFY(offen);
+  }
+};
+
+QTEST_MAIN(TestFuehrungsliste)
+#include "tst_fuehrungsliste.moc"

@@ -1,0 +1,175 @@
+#include "Smtptestserver.h"
+#include "platform/Mailversand.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstMailversand : public QObject {
+  Q_OBJECT
+  QTemporaryDir m_ordner;
+
+  QString anhang(const QString &name, const QByteArray &inhalt) {
+    QFile f(m_ordner.filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write(inhalt);
+    return f.fileName();
+  }
+
+private slots:
+  void empfaengerZerlegen_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("trenner");
+    QTest::addColumn<QStringList>("erwartet");
+    QTest::newRow("eine") << "a@x.de" << ";" << QStringList{"a@x.de"};
+    QTest::newRow("zwei mit Blank") << "a@x.de; b@y.de" << ";" << QStringList{"a@x.de", "b@y.de"};
+    QTest::newRow("Trenner am Ende") << "a@x.de;" << ";" << QStringList{"a@x.de"};
+    QTest::newRow("leerer Trenner") << "a@x.de;b@y.de" << "" << QStringList{"a@x.de", "b@y.de"};
+    QTest::newRow("Komma") << "a@x.de, b@y.de" << "," << QStringList{"a@x.de", "b@y.de"};
+    QTest::newRow("leer") << "  " << ";" << QStringList{};
+  }
+  void empfaengerZerlegen() {
+    QFETCH(QString, text);
+    QFETCH(QString, trenner);
+    QFETCH(QStringList, erwartet);
+    QCOMPARE(Mailversand::empfaengerZerlegen(text, trenner), erwartet);
+  }
+
+  void adressen() {
+    QVERIFY(Mailversand::adressePruefen(QStringLiteral("ina.zeza@museum.example")));
+    for (const char *falsch : {"", "ohne-at", "a@b@c", "a b@c.de", "a@c.de\r\nBcc: x@y.de", "<a@b.de>", "a@", "@b.de"})
+      QVERIFY2(!Mailversand::adressePruefen(QString::fromLatin1(falsch)), falsch);
+    TMailnachricht m;
+    QCOMPARE(Mailversand::nachrichtPruefen(m), QStringLiteral("Bitte geben Sie mindestens einen Empfänger an."));
+    m.an << QStringLiteral("kaputt");
+    QVERIFY(Mailversand::nachrichtPruefen(m).contains(QStringLiteral("keine gültige E-Mail-Adresse")));
+  }
+
+  // Blind copies appear in no header; umlauts in subject, text and file names survive.
+  void nachrichtBauen() {
+    TMailnachricht m;
+    m.absender = QStringLiteral("buchung@museum.example");
+    m.absendername = QStringLiteral("Besucherdienst Müller");
+    m.an << QStringLiteral("gruppe@schule.example");
+    m.cc << QStringLiteral("kopie@schule.example");
+    m.bcc << QStringLiteral("geheim@museum.example");
+    m.betreff = QStringLiteral("Bestätigung Ihrer Führung am 05.03.2024 – ein sehr langer Betreff, der umbrochen werden muss");
+    m.text = QStringLiteral("Sehr geehrte Damen und Herren,<br>\nGrüße & <b>Dank</b>");
+    m.html = true;
+    m.anhaenge << anhang(QStringLiteral("Bestätigung.pdf"), "%PDF-1.4 test");
+    const QByteArray roh = Mailversand::nachrichtBauen(m, QDateTime(QDate(2024, 3, 5), QTime(9, 5)));
+    QVERIFY(!roh.contains("geheim@"));
+    QVERIFY(!roh.contains("\n\n"));  // CRLF only
+    const TMimenachricht n = mimeLesen(roh);
+    QCOMPARE(n.kopf.value("subject"), m.betreff);
+    QCOMPARE(n.kopf.value("to"), QStringLiteral("gruppe@schule.example"));
+    QCOMPARE(n.kopf.value("cc"), QStringLiteral("kopie@schule.example"));
+    QVERIFY(n.kopf.value("from").endsWith(QStringLiteral("<buchung@museum.example>")));
+    QVERIFY(n.kopf.value("from").startsWith(QStringLiteral("Besucherdienst Müller")));
+    QVERIFY(n.teil("text/html"));
+    QVERIFY(n.teil("text/html")->text().contains(QStringLiteral("Grüße & <b>Dank</b>")));
+    QVERIFY(n.teil("text/plain")->text().contains(QStringLiteral("Grüße & Dank")));
+    QCOMPARE(n.teile.last().dateiname, QStringLiteral("Bestätigung.pdf"));
+    QCOMPARE(n.teile.last().inhalt, QByteArray("%PDF-1.4 test"));
+  }
+
+  void htmlUndText() {
+    QCOMPARE(Mailversand::textAlsHtml(QStringLiteral("a & <b>\r\nzwei\vdrei")), QStringLiteral("a &amp; &lt;b&gt;<br>\nzwei<br>\ndrei"));
+    QCOMPARE(Mailversand::htmlAlsText(QStringLiteral("eins<br>zwei &amp; drei")), QStringLiteral("eins\nzwei & drei"));
+  }
+
+  void smtpSenden() {
+    TSmtptestserver server;
+    QVERIFY(server.laeuft());
+    TSmtpeinstellungen s;
+    s.server = QStringLiteral("127.0.0.1");
+    s.port = server.port();
+    s.verschluesselung = TSmtpeinstellungen::Verschluesselung::Keine;
+    s.benutzer = QStringLiteral("velmor");
+    s.kennwort = QStringLiteral("geheim");
+    s.absender = QStringLiteral("buchung@museum.example");
+    TMailnachricht m;
+    m.an << QStringLiteral("gruppe@schule.example");
+    m.bcc << QStringLiteral("guide1@museum.example") << QStringLiteral("guide2@museum.example");
+    m.betreff = QStringLiteral("Anfrage");
+    m.text = QStringLiteral("Zeile\r\n.\r\nnach dem Punkt");
+    QString fehler;
+    QVERIFY2(Mailversand::smtpSenden(s, m, &fehler), qPrintable(fehler));
+    const auto mails = server.mails();
+    QCOMPARE(mails.size(), 1);
+    QCOMPARE(mails[0].absender, s.absender);
+    QCOMPARE(mails[0].anmeldung, QStringLiteral("velmor"));
+    QCOMPARE(mails[0].empfaenger,
+             QStringList({"gruppe@schule.example", "guide1@museum.example", "guide2@museum.example"}));
+    const TMimenachricht n = mimeLesen(mails[0].daten);
+    QVERIFY(!n.kopf.contains("bcc"));
+    QCOMPARE(n.teil("text/plain")->text(), QStringLiteral("Zeile\r\n.\r\nnach dem Punkt"));
+
+    // Wrong password, refused recipient: false with a reason that never shows the password.
+    s.kennwort = QStringLiteral("falsch");
+    QVERIFY(!Mailversand::smtpSenden(s, m, &fehler));
+    QVERIFY2(fehler.contains(QStringLiteral("Anmeldung")), qPrintable(fehler));
+    QVERIFY(!fehler.contains(QStringLiteral("falsch")));
+    s.kennwort = QStringLiteral("geheim");
+    server.abweisen({QStringLiteral("gruppe@schule.example")});
+    QVERIFY(!Mailversand::smtpSenden(s, m, &fehler));
+    QVERIFY2(fehler.contains(QStringLiteral("nicht angenommen")), qPrintable(fehler));
+    QCOMPARE(server.mails().size(), 1);
+  }
+
+  void serverNichtErreichbar() {
+    TSmtpeinstellungen s;
+    s.server = QStringLiteral("127.0.0.1");
+    s.port = 1;  // nothing listens there
+    s.verschluesselung = TSmtpeinstellungen::Verschluesselung::Keine;
+    s.absender = QStringLiteral("buchung@museum.example");
+    s.zeitlimitSekunden = 5;
+    TMailnachricht m;
+    m.an << QStringLiteral("gruppe@schule.example");
+    QString fehler;
+    QVERIFY(!Mailversand::smtpSenden(s, m, &fehler));
+    QVERIFY2(fehler.startsWith(QStringLiteral("Der Mailserver 127.0.0.1 (Port 1) ist nicht erreichbar.")), qPrintable(fehler));
+    s.server.clear();
+    QVERIFY(!Mailversand::smtpSenden(s, m, &fehler));
+    QVERIFY(fehler.contains(QStringLiteral("kein Mailserver")));
+  }
+
+  // Every part of a mail link is percent-encoded, "&" in the subject included.
+  void mailtoLink() {
+    TMailnachricht m;
+    m.an << QStringLiteral("a@x.de") << QStringLiteral("b@y.de");
+    m.bcc << QStringLiteral("c@z.de");
+    m.betreff = QStringLiteral("Führung & Co");
+    m.text = QStringLiteral("Zeile 1\rZeile 2");
+    const QString link = Mailversand::mailtoLink(m).toString(QUrl::FullyEncoded);
+    QCOMPARE(link, QStringLiteral("mailto:a@x.de,b@y.de?bcc=c@z.de&subject=F%C3%BChrung%20%26%20Co&body=Zeile%201%0D%0AZeile%202"));
+  }
+
+  void xdgEmail() {
+    TMailnachricht m;
+    m.an << QStringLiteral("a@x.de");
+    m.cc << QStringLiteral("k@x.de");
+    m.bcc << QStringLiteral("b@x.de");
+    m.betreff = QStringLiteral("Betreff");
+    m.text = QStringLiteral("eins<br>zwei");
+    m.html = true;
+    m.anhaenge << anhang(QStringLiteral("a.pdf"), "x");
+    QCOMPARE(Mailversand::xdgEmailArgumente(m),
+             QStringList({"--utf8", "--cc", "k@x.de", "--bcc", "b@x.de", "--subject", "Betreff", "--body", "eins\nzwei", "--attach",
+                          m_ordner.filePath("a.pdf"), "a@x.de"}));
+    QStringList gestartet;
+    Mailversand::programmstarterSetzen([&](const QString &p, const QStringList &a) {
+      gestartet = QStringList{p} + a;
+      return true;
+    });
+    QVERIFY(Mailversand::xdgEmailStarten(m));
+    QCOMPARE(gestartet.first(), QStringLiteral("xdg-email"));
+    m.an = {QStringLiteral("--help")};
+    gestartet.clear();
+    QVERIFY(!Mailversand::xdgEmailStarten(m));
+    QVERIFY(gestartet.isEmpty());
+    Mailversand::programmstarterSetzen({});
+  }
+};
+
+QTEST_MAIN(TstMailversand)
+#include "tst_mailversand.moc"

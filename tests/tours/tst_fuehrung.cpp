@@ -1,0 +1,885 @@
+#include "Testdatenbank.h"
+#include "addresses/Adressroutinen.h"
+#include "addresses/Gruppenwahl.h"
+#include "components/Searchedit.h"
+#include "components/TMSFalkonGrid.h"
+#include "core/Datenbanken.h"
+#include "core/Konfiguration.h"
+#include "core/Programmordner.h"
+#include "platform/Meldungen.h"
+#include "platform/Uhr.h"
+#include "tours/Buchungsnummern.h"
+#include "tours/Fuehrung.h"
+#include "tours/Fuehrungbesucher.h"
+#include "tours/Fuehrunggruppe.h"
+#include "tours/Fuehrungguides.h"
+#include "tours/Fuehrungraeume.h"
+#include "tours/Fuehrungstatus.h"
+#include "tours/Teilnehmerdetails.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include "Bildschirmfoto.h"
+#include "Modaldialog.h"
+
+namespace {
+
+// 11 May 2026 is a Monday.
+const char *kFixture = R"SQL(
+DELETE FROM fuehrungen; DELETE FROM themen; DELETE FROM unterthemen; DELETE FROM guides; DELETE FROM guidefuehrungen;
+DELETE FROM guideanfragenabsagen; DELETE FROM interesseanfuehrung; DELETE FROM guidethemen; DELETE FROM guidehostsprachen;
+DELETE FROM sprachen; DELETE FROM gruppen; DELETE FROM angebote; DELETE FROM nutzerhistorie; DELETE FROM fuehrungenraeume;
+DELETE FROM raumbelegungen; DELETE FROM raeume; DELETE FROM raumgeraete; DELETE FROM fuehrungeneinzelbesucher;
+DELETE FROM zahlungsarten; DELETE FROM treffpunkte; DELETE FROM guidezeiten; DELETE FROM guideverfuegbarkeit; DELETE FROM herkunft;
+DELETE FROM herkunftzuordnung; DELETE FROM gruppenbrechtigungen; DELETE FROM einstellungen;
+INSERT INTO einstellungen (buchungsnr) VALUES (41);
+INSERT INTO angebote (zaehler, name, vereinfachtemaske) VALUES (1, 'Führungen', 0), (2, 'Raumvermietung', 1);
+INSERT INTO themen (zaehler, thema, fuehrungsplanungstitel, laenge, preis, preiserm, angebot, farbe, honorarprostunde,
+ erlaeuterungen, themaenglisch, preismitteilnehmerzahlmul) VALUES
+ (1, 'Rundgang Altstadt', 'Altstadt', 1.5, 5, 3, 1, 255, 20, 'Treffpunkt am Brunnen', 'Old town', 1),
+ (2, 'Dombesuch', 'Dom', 1, 4, 2, 1, NULL, 30, NULL, NULL, 1),
+ (3, 'Saalmiete', 'Saal', 2, 0, 0, 2, NULL, 0, NULL, NULL, 0);
+INSERT INTO unterthemen (zaehler, titel, thema, preis, preiserm, laenge, ausgeblendet) VALUES (1, 'Für Kinder', 1, 2, 1, 0.75, 0);
+INSERT INTO sprachen (zaehler, sprache) VALUES (1, 'Deutsch'), (2, 'Englisch');
+INSERT INTO zahlungsarten (zahlungsart) VALUES ('bar'), ('Rechnung'), ('Kostenlos (Schule)');
+INSERT INTO treffpunkte (treffpunkt) VALUES ('Foyer'), ('Haupteingang');
+INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'Nord');
+INSERT INTO guides (zaehler, anrede, name, vorname, strasse, email, mo, di, mi, do, fr, sa, so, istaudioguide, ausgeschieden, farbe) VALUES
+ (1, NULL, 'Noch niemand', NULL, NULL, NULL, 1, 1, 1, 1, 1, 1, 1, 0, 0, NULL),
+ (2, 'Frau', 'Zeza', 'Ina', 'Am Markt 1', 'zeza@example.org', 1, 1, 1, 1, 1, 1, 1, 0, 0, 65280),
+ (3, 'Herr', 'Vidora', 'Rezor', 'Lindenweg 2', NULL, 1, 1, 1, 1, 1, 1, 1, 0, 0, NULL),
+ (4, NULL, 'Audio', 'Guide', NULL, NULL, 0, 0, 0, 0, 0, 0, 0, 1, 1, NULL);
+INSERT INTO guidethemen (guidenr, themennr) VALUES (2, 1), (3, 1), (2, 2), (3, 2);
+INSERT INTO guidehostsprachen (guide, sprache) VALUES (2, 1), (3, 1), (3, 2);
+INSERT INTO gruppen (zaehler, institution, name, vorname, anrede, organisation, strassedienst, plzdienst, ortdienst, zahlungsart,
+ ansprechpartnervon, email) VALUES
+ (10, 1, NULL, NULL, NULL, 'Lessing-Schule', 'Schulweg 3', '10115', 'Berlin', 'Rechnung', NULL, NULL),
+ (11, 0, 'Muster', 'Erika', 'Frau', NULL, NULL, NULL, NULL, NULL, NULL, 'erika@example.org'),
+ (12, 0, 'Berg', 'Anna', 'Frau', NULL, NULL, NULL, NULL, NULL, 10, 'berg@example.org'),
+ (13, 1, NULL, NULL, NULL, 'Lessing-Gymnasium', 'Allee 9', NULL, NULL, NULL, NULL, NULL);
+-- 100: a booked tour; 101: guide 3 busy at the same time; 200-202: a split tour
+INSERT INTO fuehrungen (zaehler, von, bis, ankunft, themennr, guidenr, gruppennr, ansprechpartnernr, teilnehmerzahl,
+ zuzahlendeteilnehmer, preis, sprache, buchungsnr, herkunft, zahlungsart, reserviertbis, angelegtam, angelegtvonnutzernr,
+ bemerkungen, gesplittetvon) VALUES
+ (100, '2026-05-11 10:00', '2026-05-11 11:30', '2026-05-11 09:45', 1, 2, 10, 12, 20, 20, 5, 'deutsch', '00040', 1, 'bar',
+  '2026-05-08', '2026-05-01 08:00', 1, 'Klasse 7b', NULL),
+ (101, '2026-05-11 10:30', '2026-05-11 11:30', NULL, 2, 3, NULL, NULL, 10, 10, 4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+ (200, '2026-05-12 10:00', '2026-05-12 11:30', NULL, 1, 1, 11, NULL, 10, 10, 5, NULL, NULL, NULL, 'bar', NULL, NULL, NULL, 'alt', 200),
+ (201, '2026-05-12 11:00', '2026-05-12 12:00', NULL, 2, 1, 11, NULL, 10, 10, 4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 200),
+ (202, '2026-05-12 12:00', '2026-05-12 13:30', NULL, 1, 1, 11, NULL, 10, 10, 5, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 200);
+INSERT INTO raeume (zaehler, bezeichnung, nummer) VALUES (1, 'Gartensaal', 'G1');
+INSERT INTO raumbelegungen (zaehler, raumnr, von, bis) VALUES (50, 1, '2026-05-11 10:00', '2026-05-11 12:00'),
+ (51, 1, '2026-05-11 13:00', '2026-05-11 14:00');
+INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (100, 50), (100, 51);
+UPDATE fuehrungen SET raumbelegungszaehler = 50 WHERE zaehler = 100;
+INSERT INTO fuehrungeneinzelbesucher (zaehler, fuehrung, gruppe, plaetze, angelegtvon, angelegtam) VALUES
+ (1, 100, 11, 2, 'Anna Admin', '2026-05-02 09:00');
+INSERT INTO guideanfragenabsagen (guide, fuehrung, anfrageguide, absageguide, guiderechnungerhalten) VALUES
+ (3, 100, '2026-05-02 10:00', '2026-05-03 09:00', NULL), (2, 100, '2026-05-04 08:00', NULL, '2026-05-20 00:00');
+)SQL";
+
+} // namespace
+
+class TestFuehrung : public QObject {
+  Q_OBJECT
+  Testdatenbank m_db;
+  TDatenbank m_modul;
+  QTemporaryDir m_ordner;
+  // Answers by the beginning of a question's text; anything else "&Ja" (questions) or "OK".
+  QList<QPair<QString, Antwort>> m_antworten;
+
+  TVerbindung &v() { return m_db.verbindung(); }
+  QVariant wert(const QString &sql, const QVariantList &werte = {}) { return v().einzelwert(sql, werte); }
+  int zahl(const QString &sql, const QVariantList &werte = {}) { return wert(sql, werte).toInt(); }
+  void antwort(const QString &anfang, Antwort a) { m_antworten.append({anfang, a}); }
+  static bool gezeigt(const QString &anfang) {
+    for (const QString &t : Meldungen::gezeigt())
+      if (t.startsWith(anfang))
+        return true;
+    return false;
+  }
+  static void waehlen(QComboBox *box, const QString &text) {
+    const int i = box->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+  }
+  static void zeitWaehlen(QComboBox *box, const QString &zeit) {
+    box->setEditText(zeit);
+    emit box->lineEdit()->editingFinished();
+  }
+  static void zahlEingeben(QLineEdit *e, const QString &text) {
+    e->setText(text);
+    emit e->textEdited(text);
+    emit e->editingFinished();
+  }
+
+private slots:
+  void initTestCase() {
+    Uhr::setzen(QDateTime(QDate(2026, 5, 4), QTime(9, 0)));
+    Programmordnersetzen(m_ordner.path());
+    Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
+      for (const auto &p : m_antworten)
+        if (a.text.startsWith(p.first))
+          return p.second;
+      return a.art == Meldungsart::Information || a.art == Meldungsart::Fehler ? Antwort::Ok : Antwort::Ja;
+    });
+    if (m_db.bereit())
+      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
+  }
+  void cleanupTestCase() {
+    Uhr::setzen({});
+    Programmordnersetzen({});
+    Konfig = TKonfig();
+  }
+  void init() {
+    Meldungen::gezeigtLeeren();
+    m_antworten.clear();
+    Konfig = TKonfig();
+    Konfig.benutzerfuehrungenschreiben = true;
+    Konfig.Benutzernr = 1;
+    Konfig.Benutzername = QStringLiteral("admin");
+    Konfig.vollstaendigerbenutzername = QStringLiteral("Anna Admin");
+    Konfig.nichtgebuchterGuide = QStringLiteral("1");
+    Konfig.fuehrungsbeginn = 8;
+    Konfig.fuehrungsende = 18;
+    Konfig.FuehrungPreisanzeigen = Konfig.FuehrungTreffpunktanzeigen = Konfig.FuehrungHerkunftanzeigen = true;
+    Konfig.FuherungDetailszumgebuchtenGuideanzeigen = true;
+    Konfig.FuehrungHonoraranzeigen = Konfig.FuehrungReserviertbisanzeigen = Konfig.FuehrungGruppenbeschreibunganzeigen = true;
+    Konfig.FuehrungAltersstrukturFeldname = QStringLiteral("Altersstruktur");
+    Gruppennamebisher().clear();
+    if (m_db.bereit())
+      QVERIFY(m_db.sqlLaden(kFixture));
+  }
+
+  // --- Opening and display ---------------------------------------------------------------------
+
+  void oeffnenZeigtDieFuehrung() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    QVERIFY(f.geladen());
+    QCOMPARE(f.windowTitle(), QString("Führung bearbeiten"));
+    QCOMPARE(f.AngeboteCombobox->currentText(), QString("Führungen"));
+    QCOMPARE(f.ThemenComboBox->currentText(), QString("Altstadt"));
+    QCOMPARE(f.ThemenComboBox->count(), 2);  // the topics of the offer only
+    QCOMPARE(f.beginnzeitbox->currentText(), QString("10:00"));
+    QCOMPARE(f.endezeitbox->currentText(), QString("11:30"));
+    QCOMPARE(f.ankunftszeitbox->currentText(), QString("09:45"));
+    QCOMPARE(f.Teilnehmeredit->text(), QString("20"));
+    QCOMPARE(f.Preisedit->text(), QString("5,00"));
+    QCOMPARE(f.Gesamtpreislabel->text(), QString("ges. Preis: 100,00 €"));
+    QCOMPARE(f.Honorarlabel->text(), QString("Hornorar: 30,00 €"));
+    QCOMPARE(f.Statuspanel[2]->text(), QString("000100"));
+    QVERIFY(f.Statuspanel[3]->text().startsWith("Angelegt von: "));
+    QVERIFY(!f.Subthemabox->isHidden());
+    QVERIFY(!f.HTMLabel1->isHidden());
+    QVERIFY(f.HTMLabel1->text().contains("<b>Gartensaal</b>"));
+    QCOMPARE(f.Gruppenteil->Namefeld->text(), QString("Lessing-Schule"));
+    QCOMPARE(f.Gruppenteil->ComboBox1->currentText(), QString("Berg, Anna"));
+    // The group's contact has a mail address: the panel shows it.
+    QVERIFY(!f.Gruppenteil->Ansprechpartneremailedit->isHidden());
+    QCOMPARE(f.Gruppenteil->Emailcaption->text(), QString("Ansprechp. e-Mail:"));
+    QVERIFY(f.AdvOfficePager1->isTabVisible(f.AdvOfficePager1->indexOf(f.Themendetailsseite)));
+    QVERIFY(!f.AdvOfficePager1->isTabVisible(f.AdvOfficePager1->indexOf(f.Splittseite)));
+    QCOMPARE(f.Themendetailsmemo->toPlainText(), QString("Treffpunkt am Brunnen"));
+    QCOMPARE(f.Raeume->RaumGrid->RowCount(), 3);
+    QCOMPARE(f.Besucher->besuchergrid->Cells(TFuehrungBesucher::SpalteName, 1), QString("Muster, Erika"));
+    // Later windows: their buttons stay disabled.
+    for (QToolButton *k : {f.Wordbutton, f.Historiebutton, f.Raumbelegungbutton, f.Gruppenbutton, f.Guidesbutton})
+      QVERIFY(!k->isEnabled());
+  }
+
+  void oeffnenOhneSchreibrechtSchreibtNichts() {
+    TESTDATENBANK(m_db);
+    Konfig.benutzerfuehrungenschreiben = false;
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET bemerkungen = '<br>eins<br>zwei', honorar = NULL, ankunft = NULL WHERE zaehler = 100"));
+    const QString vorher = m_db.verbindung().zeilen("SELECT * FROM fuehrungen WHERE zaehler = 100").first().alsText("bemerkungen");
+    {
+      TFuehrungen f(100);
+      QVERIFY(!f.GewaehltesAngebotbox->isEnabled());
+      QCOMPARE(f.Fuehrung.alsText("bemerkungen"), QString("eins\rzwei"));
+      QCOMPARE(f.Bemerkungenmemo->toPlainText(), QString("eins\nzwei"));
+      QVERIFY(f.Schliessenpruefen());
+    }
+    QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 100").toString(), vorher);
+    QVERIFY(wert("SELECT honorar FROM fuehrungen WHERE zaehler = 100").isNull());
+    QVERIFY(wert("SELECT ankunft FROM fuehrungen WHERE zaehler = 100").isNull());
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+  }
+
+  void vereinfachteMaske() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET themennr = 3 WHERE zaehler = 101"));
+    TFuehrungen f(101);
+    QVERIFY(f.einfachemaske);
+    QVERIFY(f.Guides->VerfuegbareGuidesbox->isHidden());
+    QVERIFY(f.Buchungsnredit->isHidden());
+    QVERIFY(f.Stornobox->isHidden());
+    QCOMPARE(f.Bemerkungenlabel->text(), QString("Veranstaltungstitel:"));
+    // Without a room booking only the room question is asked.
+    antwort("Es wurde keine Raum", Antwort::Nein);
+    QVERIFY(!f.Schliessenpruefen());
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Es wurde keine Raum für dieses Angebot angegeben.\rEingabe abbrechen?"});
+  }
+
+  // --- Times, topic, price and participants ------------------------------------------------------
+
+  void themaUndZeiten() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(101);
+    waehlen(f.ThemenComboBox, "Altstadt");
+    QCOMPARE(zahl("SELECT themennr FROM fuehrungen WHERE zaehler = 101"), 1);
+    // The end follows the topic's length, the price its price, the fee its rate.
+    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 101").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(12, 0)));
+    QCOMPARE(f.endezeitbox->currentText(), QString("12:00"));
+    QCOMPARE(f.Preisedit->text(), QString("5,00"));
+    QCOMPARE(wert("SELECT honorar FROM fuehrungen WHERE zaehler = 101").toDouble(), 30.0);
+    QVERIFY(f.themageaendert);
+
+    zeitWaehlen(f.beginnzeitbox, "14:15");
+    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 101").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(14, 15)));
+    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 101").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(15, 45)));
+
+    // A sub-topic brings its own length and price.
+    waehlen(f.Subthemabox, "Für Kinder");
+    QCOMPARE(f.Preisedit->text(), QString("2,00"));
+    QCOMPARE(f.endezeitbox->currentText(), QString("15:00"));
+
+    // The end typed by hand is stored with its fee.
+    zeitWaehlen(f.endezeitbox, "16:15");
+    QCOMPARE(f.Fuehrung.alsDatumZeit("bis"), QDateTime(QDate(2026, 5, 11), QTime(16, 15)));
+    QCOMPARE(wert("SELECT honorar FROM fuehrungen WHERE zaehler = 101").toDouble(), 40.0);
+    QVERIFY(f.Schliessenpruefen());
+    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 101").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(16, 15)));
+  }
+
+  void falscheEingaben() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    // A time that is no time keeps the start.
+    zeitWaehlen(f.beginnzeitbox, "25:99");
+    QVERIFY(gezeigt("Bitte geben Sie eine gültige Uhrzeit ein!"));
+    QCOMPARE(f.Fuehrung.alsDatumZeit("von"), QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
+    // An end before the start is refused.
+    Meldungen::gezeigtLeeren();
+    zeitWaehlen(f.endezeitbox, "09:00");
+    QVERIFY(gezeigt("Das Ende liegt vor dem Beginn der Führung."));
+    QCOMPARE(f.Fuehrung.alsDatumZeit("bis"), QDateTime(QDate(2026, 5, 11), QTime(11, 30)));
+    // Letters in a number field: the field shows the stored number again.
+    Meldungen::gezeigtLeeren();
+    zahlEingeben(f.Teilnehmeredit, "zwölf");
+    QCOMPARE(Meldungen::gezeigt(), QStringList{Zahlmeldung});
+    QCOMPARE(f.Teilnehmeredit->text(), QString("20"));
+    QCOMPARE(f.Fuehrung.alsInt("teilnehmerzahl"), 20);
+    zahlEingeben(f.Preisedit, "4,5x");
+    QCOMPARE(f.Preisedit->text(), QString("5,00"));
+    zahlEingeben(f.Preisedit, "4,50");
+    QCOMPARE(f.Fuehrung.alsDouble("preis"), 4.5);
+    QVERIFY(f.Schliessenpruefen());
+    QCOMPARE(wert("SELECT teilnehmerzahl FROM fuehrungen WHERE zaehler = 100").toInt(), 20);
+    QCOMPARE(wert("SELECT preis FROM fuehrungen WHERE zaehler = 100").toDouble(), 4.5);
+  }
+
+  void datumVerschoben() {
+    TESTDATENBANK(m_db);
+    Konfig.warnungenbeimloeschenanzeigen = true;
+    TFuehrungen f(100);
+    antwort("Führung wirklich zum ", Antwort::Nein);
+    f.Dateedit1->setDate(QDate(2026, 5, 12));
+    QVERIFY(gezeigt("Führung wirklich zum 12.05.2026 verschieben?"));
+    QCOMPARE(f.Dateedit1->date(), QDate(2026, 5, 11));
+    QCOMPARE(f.Fuehrung.alsDatumZeit("von"), QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
+    m_antworten.clear();
+    f.Dateedit1->setDate(QDate(2026, 5, 12));
+    QVERIFY(f.Datengeaendert);
+    QVERIFY(f.Schliessenpruefen());
+    // The end and the arrival stay on the start's day.
+    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(10, 0)));
+    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(11, 30)));
+    QCOMPARE(wert("SELECT ankunft FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(9, 45)));
+  }
+
+  void teilnehmerUndZahlungsart() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET zuzahlendeteilnehmer = NULL, teilnehmerzahl = NULL WHERE zaehler = 101"));
+    TFuehrungen f(101);
+    zahlEingeben(f.Teilnehmeredit, "12");
+    QCOMPARE(f.Fuehrung.alsInt("zuzahlendeteilnehmer"), 12);
+    zahlEingeben(f.Teilnehmeredit, "15");
+    QCOMPARE(f.Fuehrung.alsInt("zuzahlendeteilnehmer"), 12);
+    QCOMPARE(f.Gesamtpreislabel->text(), QString("ges. Preis: 48,00 €"));
+    waehlen(f.Zahlungsartbox, "Kostenlos (Schule)");
+    QCOMPARE(f.Fuehrung.alsDouble("preis"), 0.0);
+    QCOMPARE(wert("SELECT preis FROM fuehrungen WHERE zaehler = 101").toDouble(), 0.0);
+  }
+
+  void teilnehmerUeberDreiTeileVerteilt() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(200);
+    QVERIFY(f.AdvOfficePager1->isTabVisible(f.AdvOfficePager1->indexOf(f.Splittseite)));
+    QCOMPARE(f.Status->Grid2->RowCount(), 3);
+    QCOMPARE(f.Status->Grid2->Cells(1, 2), QString("2"));
+    beimZeigen<TTeilnehmerdetails>([](TTeilnehmerdetails *d) {
+      QVERIFY(d->splitt->isChecked());
+      d->zEdit->setValue(25);
+      d->eEdit->setValue(4);
+      d->fEdit->setValue(0);
+      d->OKButtonClick();
+    });
+    f.Teilnehmerdetailsanzeigen();
+    const QList<TDatensatz> z = v().zeilen("SELECT zaehler, teilnehmerzahl, zuzahlendeteilnehmer, teilnehmerermaessigt FROM fuehrungen "
+                                           "WHERE gesplittetvon = 200 ORDER BY zaehler");
+    QCOMPARE(z.size(), 3);
+    QCOMPARE(z[0].alsInt("teilnehmerzahl"), 11);
+    QCOMPARE(z[0].alsInt("zuzahlendeteilnehmer"), 9);
+    QCOMPARE(z[0].alsInt("teilnehmerermaessigt"), 2);
+    QCOMPARE(z[1].alsInt("teilnehmerzahl"), 9);
+    QCOMPARE(z[2].alsInt("zuzahlendeteilnehmer"), 8);
+    // The form shows the counts it wrote and saves nothing over them.
+    QCOMPARE(f.Teilnehmeredit->text(), QString("11"));
+    QVERIFY(f.Schliessenpruefen());
+    QCOMPARE(zahl("SELECT teilnehmerzahl FROM fuehrungen WHERE zaehler = 200"), 11);
+  }
+
+  void keineTeileZumVerteilen() {
+    TESTDATENBANK(m_db);
+    // Every part keeps its own count: there is nothing to share out.
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET teilnehmernichtgesplittet = 1 WHERE gesplittetvon = 200"));
+    TFuehrungen f(200);
+    beimZeigen<TTeilnehmerdetails>([](TTeilnehmerdetails *d) {
+      QVERIFY(!d->splitt->isEnabled());
+      QVERIFY(!d->splitt->isChecked());
+      d->zEdit->setValue(7);
+      d->OKButtonClick();
+    });
+    f.Teilnehmerdetailsanzeigen();
+    QCOMPARE(zahl("SELECT teilnehmerzahl FROM fuehrungen WHERE zaehler = 200"), 7);
+    QCOMPARE(zahl("SELECT teilnehmerzahl FROM fuehrungen WHERE zaehler = 201"), 10);
+  }
+
+  // --- Closing ---------------------------------------------------------------------------------
+
+  void schliessenFragen_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("frage");
+    QTest::addColumn<int>("antwort");
+    QTest::addColumn<bool>("schliesst");
+    const QString keineDaten = "Es wurden keine Daten für dieses Angebot angegeben.\rEingabe abbrechen?";
+    const QString keinGuide = "Es wurden keine Guidedaten angegeben.\rEingabe abbrechen?";
+    const QString pflicht = "Es wurden nicht alle Pflichtfelder ausgefüllt.\rEingabe abbrechen?";
+    const QString ohne = "UPDATE fuehrungen SET teilnehmerzahl = NULL, gruppennr = NULL WHERE zaehler = 101";
+    const QString ohneGuide = "UPDATE fuehrungen SET guidenr = NULL WHERE zaehler = 101";
+    const QString buchungsnr = "UPDATE fuehrungen SET buchungsnr = NULL WHERE zaehler = 101";
+    QTest::newRow("keine Daten, Ja") << ohne << keineDaten << int(Antwort::Ja) << true;
+    QTest::newRow("keine Daten, Nein") << ohne << keineDaten << int(Antwort::Nein) << false;
+    QTest::newRow("kein Guide, Ja") << ohneGuide << keinGuide << int(Antwort::Ja) << true;
+    QTest::newRow("kein Guide, Nein") << ohneGuide << keinGuide << int(Antwort::Nein) << false;
+    QTest::newRow("Pflichtfeld, Ja") << buchungsnr << pflicht << int(Antwort::Ja) << true;
+    QTest::newRow("Pflichtfeld, Nein") << buchungsnr << pflicht << int(Antwort::Nein) << false;
+  }
+  void schliessenFragen() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, sql);
+    QFETCH(QString, frage);
+    QFETCH(int, antwort);
+    QFETCH(bool, schliesst);
+    QVERIFY(m_db.sqlLaden(sql));
+    // The booking number is a required field.
+    QFile datei(Konfigurationsdatei());
+    QVERIFY(datei.open(QIODevice::WriteOnly));
+    datei.write("[TabReihenfolge_Führung bearbeiten]\nFelderanzahl=1\nFeld0=Angebote.buchungsnr\nFeld0_benoetigt=1\n");
+    datei.close();
+    this->antwort(frage.left(20), Antwort(antwort));
+    TFuehrungen f(101);
+    f.Bemerkungen2memo->setPlainText("geändert");
+    QCOMPARE(f.Schliessenpruefen(), schliesst);
+    QVERIFY(Meldungen::gezeigt().contains(frage));
+    QVERIFY(f.abbruch);
+    QCOMPARE(f.leeresangebotloeschen, false);  // an existing tour is never deleted
+    QVERIFY(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 101").isNull());
+    QFile::remove(Konfigurationsdatei());
+  }
+
+  void schliessenSpeichertUndSchreibtHistorie() {
+    TESTDATENBANK(m_db);
+    // The fee and the derived price as the form computes them, so only the user's changes count.
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET honorar = 30, gesamtpreisspalte = 100 WHERE zaehler = 100"));
+    TFuehrungen f(100);
+    f.Bemerkungen2memo->setPlainText("Rollstuhl");
+    f.Stornobox->click();  // no question without the setting; the placeholder guide is booked
+    QCOMPARE(f.Fuehrung.alsInt("guidenr"), 1);
+    QVERIFY(f.Schliessenpruefen());
+    QVERIFY(!f.abbruch);
+    QVERIFY(f.Datengeaendert);
+    const TDatensatz z = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = 100").first();
+    QCOMPARE(z.alsText("bemerkungen2"), QString("Rollstuhl"));
+    QVERIFY(z.alsBool("storno"));
+    QCOMPARE(z.alsText("letzteaenderungvon"), QString("Anna Admin"));
+    QVERIFY(z.istNull("reserviertbis"));  // a changed tour gives up its reservation
+    QCOMPARE(z.alsText("absageguides"), QString("R.V.:03.05."));
+    QCOMPARE(z.alsText("guiderechnungerhaltenspalte"), QString("I.Z.:20.05."));
+    QCOMPARE(z.alsDatumZeit("letzteguideanfrage"), QDateTime(QDate(2026, 5, 4), QTime(8, 0)));
+    QCOMPARE(z.alsText("gebuchteguidesspalte"), QString("Noch niemand"));
+    // One history row per changed field, none for the stamps.
+    QStringList felder;
+    for (const TDatensatz &h : v().zeilen("SELECT feldname FROM nutzerhistorie WHERE datensatzzaehler = 100 ORDER BY feldname"))
+      felder << h.alsText("feldname");
+    QCOMPARE(felder, (QStringList{"absageguides", "bemerkungen2", "gebuchteguidesspalte", "guidenr", "guiderechnungerhaltenspalte",
+                                  "letzteguideanfrage", "reserviertbis", "storno"}));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE vorgang = 'Datensatz geändert'"), felder.size());
+  }
+
+  void unveraendertBleibtReservierung() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM guideanfragenabsagen; UPDATE fuehrungen SET honorar = 30, gebuchteguidesspalte = 'Zeza, Ina', "
+                          "gesamtpreisspalte = 100 WHERE zaehler = 100"));
+    TFuehrungen f(100);
+    QVERIFY(f.Schliessenpruefen());
+    QVERIFY(!f.Datengeaendert);
+    QCOMPARE(wert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 100").toDate(), QDate(2026, 5, 8));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+  }
+
+  void splittUebernahmeJaAlle() {
+    TESTDATENBANK(m_db);
+    antwort("Diese Führung wurde aufgesplittet.", Antwort::JaAlle);
+    m_modul.FuehrungenSplitfueralleuebernehmen = false;
+    {
+      TFuehrungen f(200);
+      f.Bemerkungenmemo->setPlainText("Klasse 9");
+      waehlen(f.Zahlungsartbox, "Rechnung");
+      QVERIFY(f.Schliessenpruefen());
+      QVERIFY(m_modul.FuehrungenSplitfueralleuebernehmen);
+      QVERIFY(gezeigt("Diese Führung wurde aufgesplittet.\rSollen die Stammdaten dieser Führung auch in den anderen Führungen (2)"));
+    }
+    for (int teil : {200, 201, 202}) {
+      QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = ?", {teil}).toString(), QString("Klasse 9"));
+      QCOMPARE(wert("SELECT zahlungsart FROM fuehrungen WHERE zaehler = ?", {teil}).toString(), QString("Rechnung"));
+    }
+    // Topics and times of the parts stay their own.
+    QCOMPARE(zahl("SELECT themennr FROM fuehrungen WHERE zaehler = 201"), 2);
+    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 202").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(12, 0)));
+    // A second close in the same opening asks no more.
+    Meldungen::gezeigtLeeren();
+    {
+      TFuehrungen f(201);
+      f.Bemerkungenmemo->setPlainText("Klasse 10");
+      QVERIFY(f.Schliessenpruefen());
+    }
+    QVERIFY(!gezeigt("Diese Führung wurde aufgesplittet"));
+    QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 200").toString(), QString("Klasse 10"));
+  }
+
+  void splittZeitenGeaendert() {
+    TESTDATENBANK(m_db);
+    m_modul.FuehrungenSplitfueralleuebernehmen = false;
+    antwort("Diese Führung wurde aufgesplittet und die Zeiten", Antwort::Ja);
+    {
+      TFuehrungen f(201);
+      zeitWaehlen(f.beginnzeitbox, "14:00");
+      QVERIFY(f.Schliessenpruefen());
+    }
+    QVERIFY(gezeigt("Diese Führung wurde aufgesplittet und die Zeiten haben sich geändert."));
+    // Every part starts at the new start and ends after its own topic's length.
+    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 200").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(15, 30)));
+    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 201").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(15, 0)));
+    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 202").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(14, 0)));
+  }
+
+  // --- New tours --------------------------------------------------------------------------------
+
+  // A new tour as the tour list creates it: start, placeholder guide, a drawn booking number.
+  int neueFuehrung() {
+    Konfig.buchungsnrautomatisch = true;
+    const QString nummer = Buchungsnummererzeugen(v(), true);
+    if (nummer.isEmpty())
+      return 0;
+    v().aendern("INSERT INTO fuehrungen (von, ankunft, guidenr, sprache, buchungsnr, angelegtam, angelegtvonnutzernr) "
+                "VALUES ('2026-05-13 10:00', '2026-05-13 09:30', 1, 'deutsch', ?, NOW(), 1)",
+                {nummer});
+    return wert("SELECT MAX(zaehler) FROM fuehrungen").toInt();
+  }
+
+  void neueFuehrungAbgebrochen() {
+    TESTDATENBANK(m_db);
+    const int neu = neueFuehrung();
+    QVERIFY(neu > 0);
+    QCOMPARE(zahl("SELECT buchungsnr FROM einstellungen"), 42);
+    QVERIFY(m_db.sqlLaden(QString("INSERT INTO guidefuehrungen (fuehrung, guide) VALUES (%1, 2);"
+                                  "INSERT INTO fuehrungeneinzelbesucher (fuehrung, gruppe, plaetze) VALUES (%1, 11, 1);").arg(neu)));
+    beimZeigen<TFuehrungen>([](TFuehrungen *f) {
+      QVERIFY(f->neu);
+      f->close();
+    });
+    const TFuehrungsformularergebnis e = Fuehrungsformularzeigen(nullptr, neu, true);
+    QVERIFY(e.geoeffnet);
+    QVERIFY(e.abbruch);
+    QVERIFY(gezeigt("Es wurden keine Daten für dieses Angebot angegeben.\rEingabe abbrechen?\rDas Angebot wird gelöscht!"));
+    // The tour goes with its own rows, and its number is given back.
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = ?", {neu}), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = ?", {neu}), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungeneinzelbesucher WHERE fuehrung = ?", {neu}), 0);
+    QCOMPARE(zahl("SELECT buchungsnr FROM einstellungen"), 41);
+  }
+
+  void neueNummerNurZurueckWennZuletztGezogen() {
+    TESTDATENBANK(m_db);
+    const int neu = neueFuehrung();
+    // Another workstation drew a number meanwhile: this one stays used up.
+    QVERIFY(v().aendern("UPDATE einstellungen SET buchungsnr = buchungsnr + 1") == 1);
+    beimZeigen<TFuehrungen>([](TFuehrungen *f) { f->close(); });
+    Fuehrungsformularzeigen(nullptr, neu, true);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = ?", {neu}), 0);
+    QCOMPARE(zahl("SELECT buchungsnr FROM einstellungen"), 43);
+  }
+
+  void neueFuehrungAngelegt() {
+    TESTDATENBANK(m_db);
+    const int neu = neueFuehrung();
+    beimZeigen<TFuehrungen>([this](TFuehrungen *f) {
+      waehlen(f->ThemenComboBox, "Dom");
+      zahlEingeben(f->Teilnehmeredit, "18");
+      // A group by its typed name: no address has it, so a new one is made.
+      f->Gruppenteil->DBCheckBox5->setChecked(true);
+      f->Gruppenteil->Namefeld->setText("Kita O'Hara");
+      f->Gruppenteil->Namefeldverlassen();
+      f->close();
+    });
+    const TFuehrungsformularergebnis e = Fuehrungsformularzeigen(nullptr, neu, true);
+    QVERIFY(!e.abbruch);
+    const TDatensatz z = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = ?", {neu}).first();
+    QCOMPARE(z.alsInt("themennr"), 2);
+    QCOMPARE(z.alsInt("teilnehmerzahl"), 18);
+    QCOMPARE(z.alsDatumZeit("bis"), QDateTime(QDate(2026, 5, 13), QTime(11, 0)));
+    QCOMPARE(z.alsDouble("preis"), 4.0);
+    QCOMPARE(z.alsText("gruppenbeschreibung"), QString("Kita O'Hara"));
+    const TDatensatz g = v().zeilen("SELECT * FROM gruppen WHERE zaehler = ?", {z.alsInt("gruppennr")}).first();
+    QCOMPARE(g.alsText("organisation"), QString("Kita O'Hara"));
+    QVERIFY(g.alsBool("institution"));
+    QCOMPARE(zahl("SELECT buchungsnr FROM einstellungen"), 42);
+  }
+
+  // --- Group and contact ---------------------------------------------------------------------------
+
+  void gruppeGewaehlt() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gruppennr = NULL, ansprechpartnernr = NULL WHERE zaehler = 101"));
+    TFuehrungen f(101);
+    QVERIFY(f.Gruppenteil->Strasseedit->isHidden());
+    beimZeigen<TGruppenauswahl>([](TGruppenauswahl *d) {
+      QCOMPARE(d->anzahlgruppen, 2);  // Lessing-Schule and Lessing-Gymnasium
+      for (int r = 1; r <= d->anzahlgruppen; ++r)
+        if (d->Grid->Cells(TGruppenauswahl::SpalteZaehler, r) == "10")
+          d->zeileuebernehmen(r);
+    });
+    f.Gruppenteil->Namefeld->setText("Lessing");
+    f.Gruppenteil->Namefeldverlassen();
+    QCOMPARE(zahl("SELECT gruppennr FROM fuehrungen WHERE zaehler = 101"), 10);
+    // The address's payment type comes with it.
+    QCOMPARE(wert("SELECT zahlungsart FROM fuehrungen WHERE zaehler = 101").toString(), QString("Rechnung"));
+    QCOMPARE(f.Gruppenteil->Namefeld->text(), QString("Lessing-Schule"));
+    QCOMPARE(f.Gruppenteil->ComboBox1->count(), 1);
+    waehlen(f.Gruppenteil->ComboBox1, "Berg, Anna");
+    QCOMPARE(wert("SELECT ansprechpartner FROM fuehrungen WHERE zaehler = 101").toString(), QString("Frau Berg"));
+    QCOMPARE(zahl("SELECT ansprechpartnernr FROM fuehrungen WHERE zaehler = 101"), 12);
+  }
+
+  void gruppeUmbenennenUndLoesen() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    antwort("Soll der Gruppenname", Antwort::Nein);
+    f.Gruppenteil->Namefeld->setText("Lessing-Schule Mitte");
+    f.Gruppenteil->Namefeldverlassen();
+    QCOMPARE(f.Gruppenteil->Namefeld->text(), QString("Lessing-Schule"));
+    QCOMPARE(wert("SELECT organisation FROM gruppen WHERE zaehler = 10").toString(), QString("Lessing-Schule"));
+    m_antworten.clear();
+    f.Gruppenteil->Namefeld->setText("Lessing-Schule Mitte");
+    f.Gruppenteil->Namefeldverlassen();
+    QVERIFY(gezeigt("Soll der Gruppenname \"Lessing-Schule\" in \"Lessing-Schule Mitte\" geändert werden?"));
+    QCOMPARE(wert("SELECT organisation FROM gruppen WHERE zaehler = 10").toString(), QString("Lessing-Schule Mitte"));
+    // An emptied name is refused; the tour keeps its group.
+    Meldungen::gezeigtLeeren();
+    f.Gruppenteil->Namefeld->setText("");
+    f.Gruppenteil->Namefeldverlassen();
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Bitte einen Gruppennamen eingeben oder auswählen."});
+    QCOMPARE(zahl("SELECT gruppennr FROM fuehrungen WHERE zaehler = 100"), 10);
+    // Detaching keeps the address.
+    f.Gruppenteil->Gruppeloesen();
+    QVERIFY(wert("SELECT gruppennr FROM fuehrungen WHERE zaehler = 100").isNull());
+    QVERIFY(wert("SELECT ansprechpartnernr FROM fuehrungen WHERE zaehler = 100").isNull());
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler = 10"), 1);
+  }
+
+  void gruppeAbgebrochen() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gruppennr = NULL, ansprechpartnernr = NULL WHERE zaehler = 101"));
+    TFuehrungen f(101);
+    beimZeigen<TGruppenauswahl>([](TGruppenauswahl *d) { d->abbrechen(); });
+    f.Gruppenteil->Namefeld->setText("Lessing");
+    f.Gruppenteil->Namefeldverlassen();
+    QVERIFY(wert("SELECT gruppennr FROM fuehrungen WHERE zaehler = 101").isNull());
+    QVERIFY(f.Gruppenteil->Namefeld->text().isEmpty());
+  }
+
+  void neuerAnsprechpartner_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("nummer");
+    QTest::newRow("nichts eingegeben") << QString() << -1;
+    QTest::newRow("Name eingegeben") << QString("Kurz") << 0;
+  }
+  void neuerAnsprechpartner() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, name);
+    QFETCH(int, nummer);
+    // The address editor: here it only types a name, or nothing.
+    int bearbeitet = 0;
+    Adresseditorsetzen([&](QWidget *, int gruppe, const QString &haupt, int fuehrung) {
+      bearbeitet = gruppe;
+      [&] {
+        QCOMPARE(haupt, QString("Lessing-Schule"));
+        QCOMPARE(fuehrung, 100);
+      }();
+      if (!name.isEmpty())
+        v().aendern("UPDATE gruppen SET name = ?, anrede = 'Herr' WHERE zaehler = ?", {name, gruppe});
+      return !name.isEmpty();
+    });
+    {
+      TFuehrungen f(100);
+      QVERIFY(f.Gruppenteil->SpeedButton9->isEnabled());
+      f.Gruppenteil->SpeedButton9->click();
+      QVERIFY(bearbeitet > 0);
+      QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler = ?", {bearbeitet}), name.isEmpty() ? 0 : 1);
+      QCOMPARE(zahl("SELECT ansprechpartnernr FROM fuehrungen WHERE zaehler = 100"), nummer < 0 ? -1 : bearbeitet);
+      if (!name.isEmpty()) {
+        QCOMPARE(wert("SELECT ansprechpartner FROM fuehrungen WHERE zaehler = 100").toString(), QString("Herr Kurz"));
+        QCOMPARE(f.Gruppenteil->ComboBox1->currentText(), QString("Kurz"));
+      }
+    }
+    Adresseditorsetzen({});
+  }
+
+  // --- Guides --------------------------------------------------------------------------------------
+
+  void guideangebot_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("alle");
+    QTest::addColumn<QList<int>>("guides");
+    // Tour 100 (topic 1, Monday 10:00-11:30, German) has guide 2 as its primary guide.
+    QTest::newRow("belegt") << "" << false << QList<int>{4};
+    QTest::newRow("frei") << "UPDATE fuehrungen SET guidenr = 1 WHERE zaehler = 101" << false << QList<int>{4, 3};
+    QTest::newRow("alle") << "" << true << QList<int>{4, 3};
+    QTest::newRow("Sprache") << "UPDATE fuehrungen SET guidenr = 1 WHERE zaehler = 101; UPDATE fuehrungen SET sprache = 'englisch' WHERE zaehler = 100"
+                             << false << QList<int>{4, 3};
+    QTest::newRow("unbekannte Sprache")
+        << "UPDATE fuehrungen SET guidenr = 1 WHERE zaehler = 101; UPDATE fuehrungen SET sprache = 'dänisch' WHERE zaehler = 100" << false
+        << QList<int>{4};
+    QTest::newRow("kein Thema") << "UPDATE fuehrungen SET guidenr = 1 WHERE zaehler = 101; UPDATE fuehrungen SET themennr = NULL WHERE zaehler = 100"
+                                << false << QList<int>{4};
+    QTest::newRow("abwesend") << "UPDATE fuehrungen SET guidenr = 1 WHERE zaehler = 101; INSERT INTO guidezeiten (guidezaehler, beginn, ende) "
+                                 "VALUES (3, '2026-05-11 11:30', '2026-05-11 12:00')"
+                              << false << QList<int>{4};
+    QTest::newRow("Tageshoechstzahl, auch mit alle")
+        << "UPDATE guides SET maxbuchungenprotag = 1 WHERE zaehler = 3" << true << QList<int>{4};
+  }
+  void guideangebot() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, sql);
+    QFETCH(bool, alle);
+    QFETCH(QList<int>, guides);
+    if (!sql.isEmpty())
+      QVERIFY(m_db.sqlLaden(sql));
+    const TDatensatz f = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = 100").first();
+    QCOMPARE(Guideangebotermitteln(v(), f, alle, 1, false).guides, guides);
+  }
+
+  void guideGebuchtMitKonfliktfrage() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    TTMSFalkonGrid *g = f.Guides->Grid1;
+    // Placeholder, the primary guide, then the audio guide (guide 3 is busy with tour 101).
+    QCOMPARE(f.Guides->guideInZeile(1), 1);
+    QCOMPARE(f.Guides->guideInZeile(2), 2);
+    QCOMPARE(f.Guides->guideInZeile(3), 4);
+    QCOMPARE(g->Cells(TFuehrungGuides::SpalteInteresse, 1), QString("!"));
+    bool gebucht = false;
+    QVERIFY(g->GetCheckBoxState(TFuehrungGuides::SpalteGebucht, 2, gebucht) && gebucht);
+    QCOMPARE(g->zellenfarbe(TFuehrungGuides::SpalteName, 2), QColor(188, 224, 194));
+    // With every guide shown the busy guide can be booked, after the question.
+    f.Guides->AlleGuidescheckbox->click();
+    const int zeile = f.Guides->zeileVonGuide(3);
+    QVERIFY(zeile > 0);
+    antwort("Herr Rezor Vidora ist bereits verplant", Antwort::Nein);
+    f.Guides->Guidebuchen(zeile, true);
+    QVERIFY(gezeigt("Herr Rezor Vidora ist bereits verplant von 11.05.26, 10:30 bis 11.05.26, 11:30."));
+    QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 100"), 2);
+    m_antworten.clear();
+    f.Guides->Guidebuchen(f.Guides->zeileVonGuide(3), true);
+    QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 100"), 3);
+    QVERIFY(f.guidegeaendert);
+    QCOMPARE(f.Guides->Guidenamelabel->text(), QString("Vidora, Rezor"));
+  }
+
+  void guideAnfrageUndZusatz() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    f.Guides->AlleGuidescheckbox->click();
+    const int zeile = f.Guides->zeileVonGuide(3);
+    f.Guides->Checkboxklick(TFuehrungGuides::SpalteZusaetzlich, zeile, true);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = 100 AND guide = 3"), 1);
+    // Unticking the request of a row with a decline keeps the row; unticking the decline too removes it.
+    f.Guides->Checkboxklick(TFuehrungGuides::SpalteAnfrage, zeile, false);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM guideanfragenabsagen WHERE fuehrung = 100 AND guide = 3"), 1);
+    f.Guides->Checkboxklick(TFuehrungGuides::SpalteAbsage, zeile, false);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM guideanfragenabsagen WHERE fuehrung = 100 AND guide = 3"), 0);
+    QVERIFY(f.Guides->Grid1->Cells(TFuehrungGuides::SpalteAbsagetext, zeile).isEmpty());
+    f.Guides->Checkboxklick(TFuehrungGuides::SpalteAnfrage, zeile, true);
+    QCOMPARE(f.Guides->Grid1->Cells(TFuehrungGuides::SpalteAnfragetext, zeile), QString("04.05.26"));
+  }
+
+  // --- Status, rooms, visitors ---------------------------------------------------------------------
+
+  void statusMitFragen() {
+    TESTDATENBANK(m_db);
+    Konfig.warnungenbeimloeschenanzeigen = true;
+    TFuehrungen f(100);
+    antwort("Soll dieses Angebot wirklich storniert werden?", Antwort::Nein);
+    f.Stornobox->click();
+    QVERIFY(!f.Stornobox->isChecked());
+    QCOMPARE(f.Fuehrung.alsInt("guidenr"), 2);
+    antwort("Soll dieses Angebot wirklich abgesagt werden?", Antwort::Nein);
+    f.Absagebox->click();
+    QVERIFY(!f.Absagebox->isChecked());
+    f.Bestaetigtbox->click();
+    QVERIFY(f.Fuehrung.istNull("reserviertbis"));
+    QVERIFY(!f.Zahlungsdatumedit->isEnabled());
+    f.Bezahltbox->click();
+    QVERIFY(f.Zahlungsdatumedit->isEnabled());
+  }
+
+  void raumbuchungGeloescht() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    // A linked booking that is not the main one leaves the notice alone.
+    f.Raeume->Raumbuchungloeschen(2);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51"), 0);
+    QCOMPARE(zahl("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 100"), 50);
+    QVERIFY(!f.HTMLabel1->isHidden());
+    f.Raeume->Hinweislink("loeschen");
+    QVERIFY(wert("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 100").isNull());
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE fuehrung = 100"), 0);
+    QVERIFY(f.HTMLabel1->isHidden());
+    QCOMPARE(f.Raeume->RaumGrid->RowCount(), 2);
+    QVERIFY(f.Schliessenpruefen());
+    QVERIFY(wert("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 100").isNull());
+  }
+
+  void einzelbesucher() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    TTMSFalkonGrid *g = f.Besucher->besuchergrid;
+    g->setCells(TFuehrungBesucher::SpaltePlaetze, 1, "drei");
+    f.Besucher->Plaetzegeaendert(1);
+    QCOMPARE(g->Cells(TFuehrungBesucher::SpaltePlaetze, 1), QString("1"));
+    QCOMPARE(zahl("SELECT plaetze FROM fuehrungeneinzelbesucher WHERE zaehler = 1"), 1);
+    f.Besucher->Bestaetigunggeaendert(1, true);
+    QVERIFY(!wert("SELECT bestaetigtam FROM fuehrungeneinzelbesucher WHERE zaehler = 1").isNull());
+    f.Besucher->Bestaetigunggeaendert(1, false);
+    QVERIFY(wert("SELECT bestaetigtam FROM fuehrungeneinzelbesucher WHERE zaehler = 1").isNull());
+    f.Besucher->Besucherloeschen(1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungeneinzelbesucher"), 0);
+  }
+
+  void splittteilGeloescht() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(200);
+    QCOMPARE(f.Status->teilInZeile(1), 201);
+    f.Status->Splittfuehrungloeschen(1);
+    QVERIFY(gezeigt("Soll das gewählte Angebot am 12.05., 11:00 wirklich gelöscht werden?"));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 201"), 0);
+    QCOMPARE(f.Status->Grid2->RowCount(), 2);
+  }
+
+  void formularUeberDenEinstieg() {
+    TESTDATENBANK(m_db);
+    Fuehrungsformularsetzen(Fuehrungsformularzeigen);
+    beimZeigen<TFuehrungen>([](TFuehrungen *f) {
+      QCOMPARE(f->fuehrungsnr(), 100);
+      QVERIFY(f->isMaximized());
+      f->Bemerkungen2memo->setPlainText("über den Einstieg");
+      f->close();
+    });
+    const TFuehrungsformularergebnis e = Fuehrungsformularoeffnen(nullptr, 100);
+    Fuehrungsformularsetzen({});
+    QVERIFY(e.geoeffnet);
+    QVERIFY(!e.abbruch);
+    QVERIFY(e.Datengeaendert);
+    QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 100").toString(), QString("über den Einstieg"));
+    // A tour that is not there opens nothing.
+    QVERIFY(!Fuehrungsformularzeigen(nullptr, 999, false).geoeffnet);
+  }
+
+  // --- Two workstations ----------------------------------------------------------------------------
+
+  void zweiArbeitsplaetze() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    // The other workstation (the test's own connection) changes the remarks meanwhile.
+    QCOMPARE(v().aendern("UPDATE fuehrungen SET bemerkungen2 = 'fremd' WHERE zaehler = 100"), 1);
+    f.Bemerkungen2memo->setPlainText("eigen");
+    QVERIFY(!f.Schliessenpruefen());
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert."});
+    QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 100").toString(), QString("fremd"));
+    QCOMPARE(f.Bemerkungen2memo->toPlainText(), QString("fremd"));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+    // What the other one did not touch is saved over what it did.
+    f.Bemerkungenmemo->setPlainText("Klasse 8");
+    QVERIFY(f.Schliessenpruefen());
+    QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 100").toString(), QString("Klasse 8"));
+    QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 100").toString(), QString("fremd"));
+  }
+
+  void geloeschtWaehrendOffen() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(101);
+    QVERIFY(m_db.sqlLaden("DELETE FROM fuehrungen WHERE zaehler = 101"));
+    f.Bemerkungen2memo->setPlainText("noch da?");
+    QVERIFY(!f.Schliessenpruefen());
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."});
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 101"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+  }
+
+  // --- Picture ---------------------------------------------------------------------------------
+
+  void bildschirmfoto() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    f.resize(1280, 800);
+    f.show();
+    QApplication::processEvents();
+    // The form fits a screen of 1280 x 800.
+    QCOMPARE(f.size(), QSize(1280, 800));
+    for (int i = 0; i < f.AdvOfficePager1->count(); ++i) {
+      if (!f.AdvOfficePager1->isTabVisible(i) || !f.AdvOfficePager1->isTabEnabled(i))
+        continue;
+      f.AdvOfficePager1->setCurrentIndex(i);
+      QApplication::processEvents();
+      QVERIFY(bildSpeichern(&f, QString("Fuehrung_%1").arg(i)));
+    }
+    f.hide();
+  }
+};
+
+QTEST_MAIN(TestFuehrung)
+#include "tst_fuehrung.moc"
