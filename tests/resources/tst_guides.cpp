@@ -162,6 +162,10 @@ private slots:
     QCOMPARE(angekreuzt(f.SprachenListBox), QStringList{"englisch"});
     QCOMPARE(angekreuzt(f.HerkunftListBox), QStringList{"Nord"});
     QVERIFY(f.stempelpanel()->text().startsWith("Angelegt von: "));
+    if (!qEnvironmentVariableIsEmpty("VELMOR_BILDER")) {
+      f.resize(1280, 800);
+      QVERIFY(bildSpeichern(&f, "guideliste"));
+    }
     // The placeholder guide is read-only without the configuration right.
     QVERIFY(f.guideZeigen(1));
     QVERIFY(!f.GroupBox9->isEnabled());
