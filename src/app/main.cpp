@@ -24,6 +24,9 @@
 #include "platform/Listenfenster.h"
 #include "platform/Meldungen.h"
 #include "resources/Erinnerungen.h"
+#include "resources/Guides.h"
+#include "resources/Raumliste.h"
+#include "resources/Raumplanung.h"
 #include "resources/Reservierungen.h"
 #include "tours/Fuehrung.h"
 
@@ -58,6 +61,13 @@ static void Fensteranmelden(THauptmenue &menue) {
   menue.Oeffnersetzen(QStringLiteral("KennwortButton"), [](THauptmenue *m) {
     m->Fensterzeigen([m] { TKennwortaendern fenster(m); fenster.exec(); }, false);
   });
+  menue.Oeffnersetzen(QStringLiteral("Guidebutton"),
+                      [](THauptmenue *m) { m->Fensterzeigen([m] { Guidelisteanzeigen(m); }, true); });
+  menue.Oeffnersetzen(QStringLiteral("RaeumeButton"),
+                      [](THauptmenue *m) { m->Fensterzeigen([m] { Raeumeanzeigen(m); }, true); });
+  menue.Oeffnersetzen(QStringLiteral("RaumplanungButton"),
+                      [](THauptmenue *m) { m->Fensterzeigen([m] { Raumplanunganzeigen(m); }, true); });
+  Raumplanunganmelden();
   menue.Oeffnersetzen(QStringLiteral("KonfigButton"), [](THauptmenue *m) {
     m->Fensterzeigen([m] { Konfigurationanzeigen(m); }, false);
   });

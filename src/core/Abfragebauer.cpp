@@ -798,6 +798,10 @@ TAnweisung TDatenbank::RaumbelegungenSQL(const TRaumbelegungsfilter &f) {
     w << gleich(QStringLiteral("raumbelegungen"), QStringLiteral("gruppennr"), f.gruppenzaehler);
   if (f.Raeumefilter)
     w << gleich(QStringLiteral("raumbelegungen"), QStringLiteral("raumnr"), f.raumzaehler);
+  if (f.Technikempfaengerfilter)
+    w << gleich(QStringLiteral("raumbelegungen"), QStringLiteral("ansprechpartnervorort"), f.ansprechpartnervorort);
+  if (!f.sqlfilter.leer())
+    w << f.sqlfilter;
   sql += where(w, a.werte);
   sql += ordnung(f.aktuellesortierung, true, [&](const QString &n) { return s.sortierspalte(n); });
   a.sql = sql;
@@ -1132,6 +1136,8 @@ TAnweisung TDatenbank::GuidesSQL(const TGuidefilter &f) {
   if (f.sprache > 0)
     w << verknuepft(QStringLiteral("guidehostsprachen"), QStringLiteral("guide"),
                     TBedingung::gleich(QStringLiteral("guidehostsprachen.sprache"), f.sprache));
+  if (f.guide > 0)
+    w << TBedingung::gleich(QStringLiteral("guides.zaehler"), f.guide);
   a.sql = QStringLiteral("SELECT ") + s.sql() + QStringLiteral(" FROM `guides`") + where(w, a.werte) +
           ordnung(f.sortierung, f.aufsteigend, [&](const QString &n) { return s.sortierspalte(n); });
   return a;
@@ -1186,8 +1192,23 @@ TAnweisung TDatenbank::GuidezeitenSQL(int Guidenr, const QString &sortierung, bo
     a.fehler = keineSpalten.arg(Guidezeiten.name());
     return a;
   }
-  const auto liste = gemerkt(merkname(QStringLiteral("guidezeiten"), {spalten}),
-                            [&](TSpaltenliste &l) { l.alle(QStringLiteral("guidezeiten"), spalten); });
+  const auto liste = gemerkt(merkname(QStringLiteral("guidezeiten"), {spalten}), [&](TSpaltenliste &l) {
+    l.alle(QStringLiteral("guidezeiten"), spalten);
+    // The lists show "X" for a weekly absence and the period as one text.
+    l.ausdruck(QStringLiteral("IF(`guidezeiten`.`wiederholend` = 1, 'X', '')"), QStringLiteral("w"));
+    l.ausdruck(QStringLiteral(
+                   "IF(`guidezeiten`.`wiederholend` = 1,"
+                   " CONCAT('jeden ', IF(`guidezeiten`.`wochentag` = 'jeden Wochentag', 'Wochentag', IFNULL(`guidezeiten`.`wochentag`, '')),"
+                   "  IF(`guidezeiten`.`ganztaegig` = 1, '', CONCAT(' von ', IFNULL(TIME_FORMAT(`guidezeiten`.`wochentagbeginn`, '%H:%i'), ''),"
+                   "   ' bis ', IFNULL(TIME_FORMAT(`guidezeiten`.`wochentagende`, '%H:%i'), ''))),"
+                   "  IF(`guidezeiten`.`wiederholendanfang` IS NULL, '', CONCAT(' (', DATE_FORMAT(`guidezeiten`.`wiederholendanfang`, '%d.%m.%Y'),"
+                   "   '-', IFNULL(DATE_FORMAT(`guidezeiten`.`wiederholendende`, '%d.%m.%Y'), ''), ')'))),"
+                   " CONCAT('einmalig von ',"
+                   "  IFNULL(DATE_FORMAT(`guidezeiten`.`beginn`, IF(`guidezeiten`.`ganztaegig` = 1, '%d.%m.%Y', '%d.%m.%Y %H:%i:%s')), ''),"
+                   "  ' bis ',"
+                   "  IFNULL(DATE_FORMAT(`guidezeiten`.`ende`, IF(`guidezeiten`.`ganztaegig` = 1, '%d.%m.%Y', '%d.%m.%Y %H:%i:%s')), '')))"),
+               QStringLiteral("zeitraum"));
+  });
   const TSpaltenliste &s = *liste;
   a.sql = QStringLiteral("SELECT ") + s.sql() + QStringLiteral(" FROM `guidezeiten`");
   if (Guidenr >= 0) {

@@ -117,6 +117,9 @@ struct TRaumbelegungsfilter {
   int raumzaehler = 0;
   TBedingung herkunftsql;  // "herkunft" means the booking's origin
   bool nichtverfuegbareraeumeanzeigen = false;
+  bool Technikempfaengerfilter = false;  // only bookings whose on-site contact is ansprechpartnervorort
+  QString ansprechpartnervorort;
+  TBedingung sqlfilter;  // condition of the filter dialog over the result's columns
 };
 
 // Filters of the change history (SQLNutzerhistorieausfuehren). The callers pass
@@ -174,6 +177,7 @@ struct TGuidefilter {
   QString sortierung;  // column of guides
   bool aufsteigend = true;
   int sprache = 0;  // > 0: key of a language in guidehostsprachen
+  int guide = 0;    // > 0: only this guide (a guide user sees his own row alone)
 };
 
 // Filters of the visitor counts (SQLStatistikeingabenausfuehren).

@@ -1,4 +1,5 @@
 #include "Fuehrungloeschen.h"
+#include "Raumbelegungskopien.h"
 
 #include "platform/Verbindung.h"
 
@@ -65,8 +66,7 @@ TSchreibergebnis Fuehrungloeschen(TVerbindung &v, int fuehrung, const TBedingung
     if (andere.isNull()) {
       ok = false;
     } else if (andere.toInt() == 0) {
-      ok = loeschenWo(v, "DELETE FROM raumgeraete WHERE raumzaehler = ?", {raeume[i]}) &&
-           loeschenWo(v, "DELETE FROM raumbelegungen WHERE zaehler = ?", {raeume[i]});
+      ok = Raumbelegungenloeschen(v, {raeume[i]});
     }
   }
   ok = ok && v.aendern(QStringLiteral("DELETE FROM fuehrungen WHERE zaehler = ?"), f) == 1;

@@ -6,6 +6,7 @@
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
+#include "core/Tools.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
 
@@ -29,8 +30,8 @@ TFuehrungRaeume::TFuehrungRaeume(TFuehrungen &form) : QObject(&form), f(form) {
   Neuraumbutton = knopf(QStringLiteral("neue Raumbuchung hinzufügen"), QStringLiteral("Neuraumbutton"));
   Oeffnenbutton = knopf(QStringLiteral("gewählte Raumbuchung öffnen"), QStringLiteral("Oeffnenbutton"));
   SpeedButton21 = knopf(QStringLiteral("gewählte Raumbuchung löschen"), QStringLiteral("SpeedButton21"));
-  // The room planner and the room booking editor come with the resources windows.
-  Neuraumbutton->setEnabled(false);
+  // The room booking editor comes with the resources windows.
+  Neuraumbutton->setEnabled(Raumplanungverfuegbar() && Konfig.benutzerraeumeschreiben && Konfig.benutzerguidezaehler <= 0);
   Oeffnenbutton->setEnabled(false);
   SpeedButton21->setEnabled(Konfig.benutzerfuehrungenschreiben);
   auto *knoepfe = new QGridLayout;
@@ -48,6 +49,7 @@ TFuehrungRaeume::TFuehrungRaeume(TFuehrungen &form) : QObject(&form), f(form) {
     if (RaumGrid->currentIndex().isValid())
       Raumbuchungloeschen(RaumGrid->currentIndex().row() + RaumGrid->FixedRows());
   });
+  connect(Neuraumbutton, &QToolButton::clicked, this, &TFuehrungRaeume::Raumbelegunganlegen);
   connect(f.HTMLabel1, &QLabel::linkActivated, this, &TFuehrungRaeume::Hinweislink);
 }
 
@@ -124,4 +126,38 @@ void TFuehrungRaeume::Hinweislink(const QString &link) {
   f.Spaltennachladen({QStringLiteral("raumbelegungszaehler")});
   Raumhinweisanzeigen();
   Raumbuchungslistefuellen();
+}
+
+void TFuehrungRaeume::Raumbelegunganlegen() {
+  if (!Raumplanungverfuegbar() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, &f))
+    return;
+  // Stored first: the planner takes the tour's values as they are stored.
+  if (!f.Fuehrungspeichern())
+    return;
+  const TDatensatz &t = f.Fuehrung;
+  TRaumplanungsauftrag a;
+  const int gruppe = t.alsSchluessel(QStringLiteral("gruppennr"));
+  a.Gruppennr = gruppe > 0 ? gruppe : -1;
+  if (gruppe > 0 && !f.Gruppe.leer())
+    a.Gruppenname = f.Gruppe.alsText(f.Gruppe.alsBool(QStringLiteral("institution")) ? QStringLiteral("organisation") : QStringLiteral("name"));
+  const int ansprechpartner = t.alsSchluessel(QStringLiteral("ansprechpartnernr"));
+  a.Ansprechpnr = ansprechpartner > 0 ? QString::number(ansprechpartner) : QString();
+  a.Teilnehmer = t.alsText(QStringLiteral("teilnehmerzahl"));
+  a.Zahlungsart = t.alsText(QStringLiteral("zahlungsart"));
+  a.von = t.alsDatumZeit(QStringLiteral("von"));
+  a.bis = t.istNull(QStringLiteral("bis")) ? a.von : t.alsDatumZeit(QStringLiteral("bis"));
+  if (a.bis.isValid() && Einrichtunglesen().compare(QLatin1String("Kestrafon"), Qt::CaseInsensitive) == 0)
+    a.bis = a.bis.addSecs(30 * 60);
+  a.Herkunft = t.istNull(QStringLiteral("herkunft")) ? -1 : t.alsInt(QStringLiteral("herkunft"));
+  a.Thema = f.ThemenComboBox->currentText();
+  a.ArtderVeranstaltung = t.alsText(QStringLiteral("bemerkungen"));
+  const int buchung = Raumplanungoeffnen(&f, a);
+  if (buchung > 0) {
+    if (!Fuehrungsraumbuchungverknuepfen(f.verbindung(), f.fuehrungsnr(), buchung))
+      Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), &f);
+    f.Spaltennachladen({QStringLiteral("raumbelegungszaehler")});
+  }
+  Raumhinweisanzeigen();
+  Raumbuchungslistefuellen();
+  f.Themenauswahlaktualisieren();
 }

@@ -20,6 +20,9 @@ public:
   QToolButton *SpeedButton21;     // "gewählte Raumbuchung löschen"
 
   void Raumbuchungslistefuellen();
+  // "neue Raumbelegung": the room planner for the tour; the booking made there becomes the
+  // tour's main room booking and is linked to it.
+  void Raumbelegunganlegen();
   // The room notice: shown exactly when the tour has a main room booking.
   void Raumhinweisanzeigen();
   // "gewählte Raumbuchung löschen" for a grid row.

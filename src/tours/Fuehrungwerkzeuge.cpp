@@ -1,6 +1,8 @@
 #include "Fuehrungwerkzeuge.h"
 
 #include "Fuehrung.h"
+#include "Fuehrungraeume.h"
+#include "Raumbelegungskopien.h"
 #include "Fuehrungguides.h"
 #include "Fuehrunggruppe.h"
 #include "Fuehrungsabfragen.h"
@@ -37,13 +39,17 @@ TFuehrungWerkzeuge::TFuehrungWerkzeuge(TFuehrungen &form) : QObject(&form), f(fo
   connect(f.Bundeslandleerenbutton, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("gruppenbundesland")); });
   connect(f.Bezirkleerenbutton, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("GruppenBezirk")); });
   connect(f.Honorarmittelleerenbutton, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("honorarmittelzaehler")); });
+  connect(f.Raumbelegungbutton, &QToolButton::clicked, this, [this] {
+    if (f.Raeume)
+      f.Raeume->Raumbelegunganlegen();
+  });
   Knoepfefreigeben();
 }
 
 void TFuehrungWerkzeuge::Knoepfefreigeben() {
-  // The guide list, the room planner, the history viewer and the web requests are windows
-  // still to come: their buttons stay disabled. Letters and prints: TFuehrungDokumente.
-  for (QToolButton *k : {f.Raumbelegungbutton, f.Webbutton, f.Historiebutton, f.Guidesbutton})
+  // The guide list, the history viewer and the web requests are windows still to come: their
+  // buttons stay disabled. Letters and prints: TFuehrungDokumente.
+  for (QToolButton *k : {f.Webbutton, f.Historiebutton, f.Guidesbutton})
     k->setEnabled(false);
   f.Gruppenbutton->setEnabled(Konfig.benutzerguidezaehler <= 0);
   f.Einzellistecheckbox->setEnabled(false);
@@ -51,6 +57,7 @@ void TFuehrungWerkzeuge::Knoepfefreigeben() {
   for (QToolButton *k : {f.Tagbutton, f.Wochebutton, f.Monatbutton})
     k->setEnabled(kalender);
   f.Planungbutton->setEnabled(Planungverfuegbar());
+  f.Raumbelegungbutton->setEnabled(Raumplanungverfuegbar() && Konfig.benutzerraeumeschreiben && Konfig.benutzerguidezaehler <= 0);
   f.ToolButton17->setEnabled(Konfig.benutzerfuehrungenschreiben);
 }
 

@@ -130,8 +130,8 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
 
 namespace {
 
-// Removes a room booking that still exists with its link rows and devices, inside the caller's
-// transaction. False when a statement failed.
+// Removes a room booking that still exists with the rows that exist only for it, inside the
+// caller's transaction. False when a statement failed.
 bool Buchungentfernen(TVerbindung &v, int raum) {
   if (raum <= 0)
     return true;
@@ -140,10 +140,7 @@ bool Buchungentfernen(TVerbindung &v, int raum) {
     return false;
   if (!q.next())
     return true;
-  // The link rows and devices exist only for this booking.
-  return v.aendern(QStringLiteral("DELETE FROM fuehrungenraeume WHERE raumbuchung = ?"), {raum}) >= 0 &&
-         v.aendern(QStringLiteral("DELETE FROM raumgeraete WHERE raumzaehler = ?"), {raum}) >= 0 &&
-         v.aendern(QStringLiteral("DELETE FROM raumbelegungen WHERE zaehler = ?"), {raum}) >= 0;
+  return Raumbelegungenloeschen(v, {raum});
 }
 
 // Removes a booking of a tour: the tour's main booking (raum < 0) or the one given. The tour's
@@ -181,3 +178,60 @@ bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum) {
 bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) { return Raumbuchungentfernen(v, fuehrung, -1); }
 
 bool Raumbuchungloeschen(TVerbindung &v, int fuehrung, int raum) { return Raumbuchungentfernen(v, fuehrung, qMax(0, raum)); }
+
+bool Raumbelegungenloeschen(TVerbindung &v, const QList<int> &buchungen) {
+  TTransaktion transaktion(v);
+  if (!transaktion.ok())
+    return false;
+  for (int raum : buchungen) {
+    if (raum <= 0)
+      continue;
+    // Devices, technical orders and tour links exist only for the booking; the tours stay and
+    // forget it.
+    if (v.aendern(QStringLiteral("DELETE FROM raumgeraete WHERE raumzaehler = ?"), {raum}) < 0 ||
+        v.aendern(QStringLiteral("DELETE FROM technik WHERE raumbelegungsnr = ?"), {raum}) < 0 ||
+        v.aendern(QStringLiteral("DELETE FROM fuehrungenraeume WHERE raumbuchung = ?"), {raum}) < 0 ||
+        v.aendern(QStringLiteral("UPDATE fuehrungen SET raumbelegungszaehler = NULL WHERE raumbelegungszaehler = ?"), {raum}) < 0 ||
+        v.aendern(QStringLiteral("DELETE FROM raumbelegungen WHERE zaehler = ?"), {raum}) < 0)
+      return false;
+  }
+  return transaktion.bestaetigen();
+}
+
+QList<int> Raumbelegungsserie(TVerbindung &v, int serienzaehler) {
+  QList<int> serie;
+  if (serienzaehler <= 0)
+    return serie;
+  QSqlQuery q = v.neueAbfrage();
+  if (v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM raumbelegungen WHERE serienzaehler = ? ORDER BY zaehler"), {serienzaehler}))
+    while (q.next())
+      serie << q.value(0).toInt();
+  return serie;
+}
+
+namespace {
+TRaumplanungsfenster &raumplanungsfenster() {
+  static TRaumplanungsfenster fenster;
+  return fenster;
+}
+}  // namespace
+
+void Raumplanungsfenstersetzen(TRaumplanungsfenster fenster) { raumplanungsfenster() = std::move(fenster); }
+
+bool Raumplanungverfuegbar() { return static_cast<bool>(raumplanungsfenster()); }
+
+int Raumplanungoeffnen(QWidget *eltern, const TRaumplanungsauftrag &auftrag) {
+  return raumplanungsfenster() ? raumplanungsfenster()(eltern, auftrag) : -1;
+}
+
+bool Fuehrungsraumbuchungverknuepfen(TVerbindung &v, int fuehrung, int buchung) {
+  if (fuehrung <= 0 || buchung <= 0)
+    return false;
+  TTransaktion transaktion(v);
+  if (!transaktion.ok())
+    return false;
+  if (v.aendern(QStringLiteral("UPDATE fuehrungen SET raumbelegungszaehler = ? WHERE zaehler = ?"), {buchung, fuehrung}) != 1 ||
+      v.aendern(QStringLiteral("INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (?, ?)"), {fuehrung, buchung}) < 0)
+    return false;
+  return transaktion.bestaetigen();
+}

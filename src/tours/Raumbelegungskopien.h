@@ -1,5 +1,11 @@
 #pragma once
 #include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
 
 class TVerbindung;
 
@@ -35,3 +41,37 @@ bool Fuehrungsraumbuchungloeschen(TVerbindung &verbindung, int fuehrung);
 // gone already leaves its link rows as they are. Both need the tour write right ("Sie haben
 // keine Schreibrechte."). False when the tour is gone or a write failed (reported).
 bool Raumbuchungloeschen(TVerbindung &verbindung, int fuehrung, int raumbuchung);
+
+// Deletes room bookings with the rows that exist only for them (their devices, technical
+// orders and tour links) and empties raumbelegungszaehler of every tour that names one of
+// them, all in one transaction. Bookings that are gone already are skipped. False when a
+// write failed (nothing deleted then; not reported).
+bool Raumbelegungenloeschen(TVerbindung &verbindung, const QList<int> &buchungen);
+// The keys of the bookings of a series (none for serienzaehler <= 0), by key.
+QList<int> Raumbelegungsserie(TVerbindung &verbindung, int serienzaehler);
+
+// --- Room planner for a tour ---------------------------------------------------------------
+
+// What the tour form hands the room planner when it books a room for a tour.
+struct TRaumplanungsauftrag {
+  int Gruppennr = -1;  // > 0: the tour's group
+  QString Gruppenname;
+  QString Ansprechpnr;
+  QString Teilnehmer;
+  QString Zahlungsart;
+  QDateTime von, bis;
+  int Herkunft = -1;  // below 0: the logged-in user's origin
+  QString Thema;
+  QString ArtderVeranstaltung;
+};
+// The room planner belongs to the resources module, which registers it here. It answers the
+// key of the booking the user created (-1 for none). Until then Raumplanungoeffnen answers -1
+// and the tour form keeps "neue Raumbelegung" disabled.
+using TRaumplanungsfenster = std::function<int(QWidget *eltern, const TRaumplanungsauftrag &auftrag)>;
+void Raumplanungsfenstersetzen(TRaumplanungsfenster fenster);
+bool Raumplanungverfuegbar();
+int Raumplanungoeffnen(QWidget *eltern, const TRaumplanungsauftrag &auftrag);
+
+// Makes the booking the tour's main room booking and links it through fuehrungenraeume, in one
+// transaction. False when the tour is gone or a write failed (not reported).
+bool Fuehrungsraumbuchungverknuepfen(TVerbindung &verbindung, int fuehrung, int buchung);

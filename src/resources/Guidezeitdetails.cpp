@@ -1,0 +1,483 @@
+#include "Guidezeitdetails.h"
+
+#include "Guideroutinen.h"
+#include "Kalender.h"
+#include "components/TMSDBFalkonGrid.h"
+#include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
+#include "core/Tools.h"
+#include "platform/Meldungen.h"
+#include "platform/Uhr.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace {
+const QDate kLeer(1900, 1, 1);  // the day part of a time of day
+const QString kSchreibrechte = QStringLiteral("Sie haben keine Schreibrechte.");
+}
+
+// --- Tguidezeitdetail -------------------------------------------------------------------
+
+Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("guidezeitdetail"), QStringLiteral("Abwesenheit")) {
+  Modulwort = QStringLiteral("guides");
+  TRibbonGruppe *abwesenheit = startseite()->gruppe(QStringLiteral("Abwesenheit"));
+  Loeschenknopf = abwesenheit->knopf(QStringLiteral("&löschen"), QStyle::SP_TrashIcon, QStringLiteral("Abwesenheit löschen"),
+                                     QStringLiteral("Loeschenknopf"));
+  Hinzufuegenknopf = abwesenheit->knopf(QStringLiteral("&hinzufügen"), QStyle::SP_FileDialogNewFolder,
+                                        QStringLiteral("Abwesenheit hinzufügen"), QStringLiteral("Hinzufuegenknopf"));
+  Kalenderknopf = abwesenheit->knopf(QStringLiteral("Kalender"), QStyle::SP_FileDialogDetailedView,
+                                     QStringLiteral("Mehrere Tage eintragen"), QStringLiteral("Kalenderknopf"));
+  Excelknopf = startseite()->gruppe(QStringLiteral("exportieren"))
+                   ->knopf(QStringLiteral("Excel"), QStyle::SP_DialogSaveButton, QStringLiteral("Liste als Excel-Datei"),
+                           QStringLiteral("Excelknopf"));
+  druckenseite();
+  ansichtseite(false);
+
+  Grid = new TTMSDBFalkonGrid;
+  Grid->setObjectName(QStringLiteral("Grid"));
+  Grid->automatischeSpalten = false;
+  Grid->eigeneSortierung = false;
+  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  Grid->spalteAnhaengen(QStringLiteral("w"), QStringLiteral("W"), 22);
+  Grid->spalteAnhaengen(QStringLiteral("zeitraum"), QStringLiteral("Zeitraum"), 330);
+  Grid->spalteAnhaengen(QStringLiteral("grund"), QStringLiteral("Grund"), 200);
+  for (const char *feld : {"Beginn", "Ende", "Wiederholendanfang", "Wiederholendende", "Wochentag", "Wochentagbeginn",
+                           "Wochentagende", "ganztaegig"})
+    Grid->spalteAnhaengen(QString::fromLatin1(feld).toLower(), QString::fromLatin1(feld), 90);
+  Grid->hinweisErmitteln = [](int, int spalte) { return spalte == 0 ? QStringLiteral("w: wiederholend") : QString(); };
+
+  Gruppe = new QGroupBox(QStringLiteral("NICHT-Verfügbarkeit"));
+  Gruppe->setObjectName(QStringLiteral("Gruppe"));
+  Grundlabel = new QLabel(QStringLiteral("Grund:"));
+  Grundmemo = new QPlainTextEdit;
+  Grundmemo->setObjectName(QStringLiteral("Grundmemo"));
+  Grundmemo->setMaximumHeight(70);
+  Grundmemo->installEventFilter(this);
+
+  auto zeitbox = [](const QString &name) {
+    auto *b = new QComboBox;
+    b->setObjectName(name);
+    b->setEditable(true);
+    b->setMinimumWidth(80);
+    return b;
+  };
+  RadioButton1 = new QRadioButton(QStringLiteral("wiederholend:"));
+  RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+  ComboBox1 = new QComboBox;
+  ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+  ComboBox1->addItems(Abwesenheitswochentage());
+  ComboBox2 = zeitbox(QStringLiteral("ComboBox2"));
+  ComboBox3 = zeitbox(QStringLiteral("ComboBox3"));
+  CheckBox1 = new QCheckBox(QStringLiteral("ganztägig"));
+  CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+  Abdemfeld = new TLeerdatumfeld;
+  Abdemfeld->setObjectName(QStringLiteral("Abdemfeld"));
+  Biszumfeld = new TLeerdatumfeld;
+  Biszumfeld->setObjectName(QStringLiteral("Biszumfeld"));
+
+  RadioButton2 = new QRadioButton(QStringLiteral("einmalig:"));
+  RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+  auto datum = [](const QString &name) {
+    auto *e = new QDateEdit;
+    e->setObjectName(name);
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    e->setCalendarPopup(true);
+    return e;
+  };
+  DateTimePickerbeginn = datum(QStringLiteral("DateTimePickerbeginn"));
+  DateTimePickerende = datum(QStringLiteral("DateTimePickerende"));
+  beginnzeitbox = zeitbox(QStringLiteral("beginnzeitbox"));
+  endezeitbox = zeitbox(QStringLiteral("endezeitbox"));
+  CheckBox2 = new QCheckBox(QStringLiteral("jeweils ganztägig"));
+  CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+
+  auto *g = new QGridLayout(Gruppe);
+  g->addWidget(Grundlabel, 0, 0);
+  g->addWidget(Grundmemo, 0, 1, 1, 6);
+  g->addWidget(RadioButton1, 1, 0);
+  g->addWidget(new QLabel(QStringLiteral("jeden")), 1, 1);
+  g->addWidget(ComboBox1, 1, 2);
+  g->addWidget(new QLabel(QStringLiteral("Beginn:")), 1, 3);
+  g->addWidget(ComboBox2, 1, 4);
+  g->addWidget(new QLabel(QStringLiteral("Ende:")), 1, 5);
+  g->addWidget(ComboBox3, 1, 6);
+  g->addWidget(CheckBox1, 2, 2);
+  g->addWidget(new QLabel(QStringLiteral("ab dem:")), 2, 3);
+  g->addWidget(Abdemfeld, 2, 4);
+  g->addWidget(new QLabel(QStringLiteral("bis zum:")), 2, 5);
+  g->addWidget(Biszumfeld, 2, 6);
+  g->addWidget(RadioButton2, 3, 0);
+  g->addWidget(new QLabel(QStringLiteral("Beginn:")), 3, 1);
+  g->addWidget(DateTimePickerbeginn, 3, 2);
+  g->addWidget(beginnzeitbox, 3, 3);
+  g->addWidget(new QLabel(QStringLiteral("Ende:")), 3, 4);
+  g->addWidget(DateTimePickerende, 3, 5);
+  g->addWidget(endezeitbox, 3, 6);
+  g->addWidget(CheckBox2, 4, 2);
+  g->setColumnStretch(7, 1);
+
+  zentrallayout()->addWidget(Grid, 1);
+  zentrallayout()->addWidget(Gruppe);
+
+  if (TDatenbank *d = Datenbank())
+    Grid->setDatenquelle(&d->sqlguidezeiten);
+  datensatzposition = [this] {
+    TDatenbank *d = Datenbank();
+    if (!d || !d->sqlguidezeiten.offen())
+      return qMakePair(0, 0);
+    return qMakePair(Grid->aktuelleZeile() + 1, d->sqlguidezeiten.anzahl());
+  };
+
+  connect(Grid, &TTMSDBFalkonGrid::neuGeladen, this, [this] {
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Tguidezeitdetail::Datenaenderung,
+            Qt::UniqueConnection);
+  });
+  connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Tguidezeitdetail::Datenaenderung,
+          Qt::UniqueConnection);
+  connect(Grid, &TTMSDBFalkonGrid::kopfGeklickt, this, &Tguidezeitdetail::kopfGeklickt);
+
+  connect(Loeschenknopf, &QToolButton::clicked, this, &Tguidezeitdetail::loeschen);
+  connect(Hinzufuegenknopf, &QToolButton::clicked, this, &Tguidezeitdetail::hinzufuegen);
+  connect(Kalenderknopf, &QToolButton::clicked, this, &Tguidezeitdetail::kalender);
+  connect(Excelknopf, &QToolButton::clicked, Grid, &TTMSDBFalkonGrid::savetoXLSWITHDialog);
+  connect(Druckenknopf, &QToolButton::clicked, this, [this] { Grid->drucken(false, true); });
+  connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { Grid->drucken(true, false); });
+  connect(Anpassenknopf, &QToolButton::clicked, this, [this] { Grid->Spaltenwahl(this); });
+  connect(Aktualisierenknopf, &QToolButton::clicked, this, &Tguidezeitdetail::sqlausfuehren);
+
+  // Mode buttons.
+  connect(RadioButton1, &QRadioButton::clicked, this, [this] {
+    if (m_zeile.alsBool(QStringLiteral("wiederholend")))
+      return;
+    schreiben([](TDatensatz &z) { Abwesenheitwiederholendsetzen(z); });
+  });
+  connect(RadioButton2, &QRadioButton::clicked, this, [this] {
+    if (!m_zeile.alsBool(QStringLiteral("wiederholend")))
+      return;
+    schreiben([](TDatensatz &z) { Abwesenheiteinmaligsetzen(z, Uhr::heute()); });
+  });
+  connect(ComboBox1, &QComboBox::activated, this, [this] {
+    const QString tag = ComboBox1->currentText();
+    schreiben([tag](TDatensatz &z) { z.setzen(QStringLiteral("wochentag"), tag); });
+  });
+  // Time boxes: a chosen entry or a typed time when the box is left.
+  for (auto [box, spalte, nurZeit] : {std::tuple{ComboBox2, QStringLiteral("wochentagbeginn"), true},
+                                      std::tuple{ComboBox3, QStringLiteral("wochentagende"), true},
+                                      std::tuple{beginnzeitbox, QStringLiteral("beginn"), false},
+                                      std::tuple{endezeitbox, QStringLiteral("ende"), false}}) {
+    QComboBox *b = box;
+    const QString s = spalte;
+    const bool n = nurZeit;
+    connect(b, &QComboBox::activated, this, [this, b, s, n] { zeitUebernehmen(b, s, n); });
+    connect(b->lineEdit(), &QLineEdit::editingFinished, this, [this, b, s, n] { zeitUebernehmen(b, s, n); });
+  }
+  for (auto [feld, box, spalte] : {std::tuple{DateTimePickerbeginn, beginnzeitbox, QStringLiteral("beginn")},
+                                   std::tuple{DateTimePickerende, endezeitbox, QStringLiteral("ende")}}) {
+    QDateEdit *f = feld;
+    QComboBox *b = box;
+    const QString s = spalte;
+    connect(f, &QDateEdit::editingFinished, this, [this, f, b, s] { datumUebernehmen(f, b, s); });
+    connect(f->calendarWidget(), &QCalendarWidget::clicked, this, [this, f, b, s] { datumUebernehmen(f, b, s); });
+  }
+  for (auto [feld, spalte] : {std::pair{Abdemfeld, QStringLiteral("wiederholendanfang")},
+                              std::pair{Biszumfeld, QStringLiteral("wiederholendende")}}) {
+    TLeerdatumfeld *f = feld;
+    const QString s = spalte;
+    auto uebernehmen = [this, f, s] {
+      if (aendern || m_schluessel <= 0 || TDatensatz::wertGleich(m_zeile.alsDatum(s), f->datum()) ||
+          (!f->datum().isValid() && m_zeile.istNull(s)))
+        return;
+      const QDate d = f->datum();
+      schreiben([s, d](TDatensatz &z) { z.setzen(s, d.isValid() ? QVariant(d) : QVariant()); });
+    };
+    connect(f, &QDateEdit::editingFinished, this, uebernehmen);
+    connect(f->calendarWidget(), &QCalendarWidget::clicked, this, uebernehmen);
+  }
+  connect(CheckBox1, &QCheckBox::clicked, this, [this](bool an) {
+    schreiben([an](TDatensatz &z) { z.setzen(QStringLiteral("ganztaegig"), an ? 1 : 0); });
+  });
+  connect(CheckBox2, &QCheckBox::clicked, this, [this](bool an) {
+    schreiben([an](TDatensatz &z) { z.setzen(QStringLiteral("ganztaegig"), an ? 1 : 0); });
+  });
+}
+
+void Tguidezeitdetail::sqlausfuehren() {
+  TDatenbank *d = Datenbank();
+  if (!d || Guidezaehler <= 0)
+    return;
+  const int merken = m_schluessel;
+  const bool war = aendern;
+  aendern = true;
+  d->SQLGuidezeitenausfuehren(Guidezaehler, sortierung, aufsteigend);
+  if (Grid->datenquelle() != &d->sqlguidezeiten)
+    Grid->setDatenquelle(&d->sqlguidezeiten);
+  aendern = war;
+  if (!zeigen(merken) && Grid->zeilenanzahl() > 0)
+    Grid->setAktuelleZeile(0);
+  Datenaenderung();
+}
+
+bool Tguidezeitdetail::zeigen(int schluessel) {
+  if (schluessel <= 0)
+    return false;
+  for (int i = 0; i < Grid->zeilenanzahl(); ++i) {
+    if (Grid->wert(i, QStringLiteral("zaehler")).toInt() == schluessel) {
+      const bool war = aendern;
+      aendern = true;
+      Grid->setAktuelleZeile(i);
+      aendern = war;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Tguidezeitdetail::zeileLaden() {
+  TDatenbank *d = Datenbank();
+  const int zeile = Grid->aktuelleZeile();
+  const int schluessel = zeile >= 0 ? Grid->wert(zeile, QStringLiteral("zaehler")).toInt() : 0;
+  m_zeile = TDatensatz();
+  m_schluessel = 0;
+  if (!d || schluessel <= 0)
+    return;
+  if (const std::optional<TDatensatz> z = d->Guidezeiten.finden(schluessel);
+      z && z->alsInt(QStringLiteral("guidezaehler")) == Guidezaehler) {
+    m_zeile = *z;
+    m_schluessel = schluessel;
+  }
+  m_vorher = m_zeile;
+}
+
+void Tguidezeitdetail::Datenaenderung() {
+  // The memo's text belongs to the row shown before; storing it reads the list again.
+  if (!aendern && m_schluessel > 0 && Grundmemo->isEnabled() && Grundmemo->toPlainText() != m_zeile.alsText(QStringLiteral("grund"))) {
+    const int zeile = Grid->aktuelleZeile();
+    const int ziel = zeile >= 0 ? Grid->wert(zeile, QStringLiteral("zaehler")).toInt() : 0;
+    grundUebernehmen();
+    zeigen(ziel);
+  }
+  zeileLaden();
+  steuerungAnzeigen();
+  statusAktualisieren();
+}
+
+void Tguidezeitdetail::steuerungAnzeigen() {
+  const bool zeilen = m_schluessel > 0;
+  const bool recht = Guideschreibbar(Guidezaehler);
+  Hinzufuegenknopf->setEnabled(recht);
+  Kalenderknopf->setEnabled(recht);
+  Loeschenknopf->setEnabled(recht && zeilen);
+  Gruppe->setEnabled(zeilen && recht);
+  const QList<QWidget *> alle{RadioButton1, RadioButton2, ComboBox1, ComboBox2, ComboBox3, CheckBox1, Abdemfeld, Biszumfeld,
+                              DateTimePickerbeginn, DateTimePickerende, beginnzeitbox, endezeitbox, CheckBox2, Grundmemo, Grundlabel};
+  std::vector<QSignalBlocker> sperren;
+  for (QWidget *w : alle)
+    sperren.emplace_back(w);
+  if (!zeilen) {
+    for (QWidget *w : alle)
+      w->setEnabled(false);
+    Grundmemo->clear();
+    return;
+  }
+  for (QWidget *w : alle)
+    w->setEnabled(true);
+  Grundmemo->setPlainText(m_zeile.alsText(QStringLiteral("grund")));
+  const bool wiederholend = m_zeile.alsBool(QStringLiteral("wiederholend"));
+  const bool ganz = m_zeile.alsBool(QStringLiteral("ganztaegig"));
+  RadioButton1->setChecked(wiederholend);
+  RadioButton2->setChecked(!wiederholend);
+  for (QWidget *w : {static_cast<QWidget *>(ComboBox1), static_cast<QWidget *>(Abdemfeld), static_cast<QWidget *>(Biszumfeld),
+                     static_cast<QWidget *>(CheckBox1)})
+    w->setEnabled(wiederholend);
+  ComboBox2->setEnabled(wiederholend && !ganz);
+  ComboBox3->setEnabled(wiederholend && !ganz);
+  for (QWidget *w : {static_cast<QWidget *>(DateTimePickerbeginn), static_cast<QWidget *>(DateTimePickerende),
+                     static_cast<QWidget *>(CheckBox2)})
+    w->setEnabled(!wiederholend);
+  beginnzeitbox->setEnabled(!wiederholend && !ganz);
+  endezeitbox->setEnabled(!wiederholend && !ganz);
+  if (wiederholend) {
+    ComboBox1->setCurrentIndex(ComboBox1->findText(m_zeile.alsText(QStringLiteral("wochentag")), Qt::MatchFixedString));
+    CheckBox1->setChecked(ganz);
+    CheckBox2->setChecked(false);
+    Uhrzeitlistefuellen(ComboBox2, false, m_zeile.alsZeit(QStringLiteral("wochentagbeginn")));
+    Uhrzeitlistefuellen(ComboBox3, false, m_zeile.alsZeit(QStringLiteral("wochentagende")));
+  } else {
+    CheckBox2->setChecked(ganz);
+    CheckBox1->setChecked(false);
+    const QDateTime b = m_zeile.alsDatumZeit(QStringLiteral("beginn"));
+    const QDateTime e = m_zeile.alsDatumZeit(QStringLiteral("ende"));
+    DateTimePickerbeginn->setDate(b.isValid() ? b.date() : Uhr::heute());
+    DateTimePickerende->setDate(e.isValid() ? e.date() : Uhr::heute());
+    Uhrzeitlistefuellen(beginnzeitbox, false, b);
+    Uhrzeitlistefuellen(endezeitbox, false, e);
+  }
+  Abdemfeld->setDatum(m_zeile.alsDatum(QStringLiteral("wiederholendanfang")));
+  Biszumfeld->setDatum(m_zeile.alsDatum(QStringLiteral("wiederholendende")));
+}
+
+bool Tguidezeitdetail::schreiben(const std::function<void(TDatensatz &)> &aenderung) {
+  TDatenbank *d = Datenbank();
+  if (!d || m_schluessel <= 0)
+    return false;
+  if (!Guideschreibbar(Guidezaehler)) {
+    Meldungen::hinweis(kSchreibrechte, this);
+    steuerungAnzeigen();
+    return false;
+  }
+  TDatensatz neu = m_zeile;
+  aenderung(neu);
+  aendern = true;
+  const bool ok = Datensatznachspeichern(d->Guidezeiten, neu, &m_vorher);
+  if (ok)
+    m_zeile = neu;
+  aendern = false;
+  // Read again either way: after a conflict the list shows what the row now holds.
+  sqlausfuehren();
+  return ok;
+}
+
+void Tguidezeitdetail::zeitUebernehmen(QComboBox *box, const QString &spalte, bool nurZeit) {
+  if (aendern || m_schluessel <= 0 || !box->isEnabled())
+    return;
+  const QDateTime alt = nurZeit ? QDateTime(kLeer, m_zeile.alsZeit(spalte)) : m_zeile.alsDatumZeit(spalte);
+  const QDate tag = alt.isValid() ? alt.date() : Uhr::heute();
+  const std::optional<QDateTime> t = Uhrzeitauslesen(box, tag);
+  if (!t)
+    return;
+  if (nurZeit) {
+    if (t->time() == m_zeile.alsZeit(spalte))
+      return;
+    const QTime zeit = t->time();
+    schreiben([spalte, zeit](TDatensatz &z) { z.setzen(spalte, zeit); });
+  } else {
+    if (*t == alt)
+      return;
+    const QDateTime wert = *t;
+    schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
+  }
+}
+
+void Tguidezeitdetail::datumUebernehmen(QDateEdit *feld, QComboBox *box, const QString &spalte) {
+  if (aendern || m_schluessel <= 0 || !feld->isEnabled())
+    return;
+  const std::optional<QDateTime> t = Uhrzeitauslesen(box, feld->date());
+  if (!t || *t == m_zeile.alsDatumZeit(spalte))
+    return;
+  const QDateTime wert = *t;
+  schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
+}
+
+void Tguidezeitdetail::grundUebernehmen() {
+  if (m_schluessel <= 0 || !Grundmemo->isEnabled())
+    return;
+  const QString text = Grundmemo->toPlainText();
+  if (text == m_zeile.alsText(QStringLiteral("grund")))
+    return;
+  schreiben([text](TDatensatz &z) { z.setzen(QStringLiteral("grund"), text); });
+}
+
+bool Tguidezeitdetail::eventFilter(QObject *objekt, QEvent *ereignis) {
+  if (objekt == Grundmemo && ereignis->type() == QEvent::FocusOut && !aendern)
+    grundUebernehmen();
+  return TListenfenster::eventFilter(objekt, ereignis);
+}
+
+void Tguidezeitdetail::kopfGeklickt(int spalte) {
+  if (aendern || spalte < 0 || spalte >= Grid->spaltenanzahl())
+    return;
+  const QString feld = Grid->spalte(spalte).FieldName;
+  if (sortierung.compare(feld, Qt::CaseInsensitive) != 0)
+    aufsteigend = true;
+  else
+    aufsteigend = !aufsteigend;
+  if (feld.toLower() != QLatin1String("bemerkungen"))
+    sortierung = feld;
+  sqlausfuehren();
+  Grid->setSortierindikator(spalte, aufsteigend ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void Tguidezeitdetail::hinzufuegen() {
+  TDatenbank *d = Datenbank();
+  if (!d || !Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this))
+    return;
+  grundUebernehmen();
+  TDatensatz z = d->Guidezeiten.neuerDatensatz();
+  if (z.leer())
+    z = TDatensatz(QStringLiteral("guidezeiten"), {});
+  Abwesenheitvorbelegen(z, Guidezaehler, m_schluessel > 0 ? &m_zeile : nullptr, Uhr::heute());
+  if (!Datensatznachspeichern(d->Guidezeiten, z))
+    return;
+  m_schluessel = z.alsInt(QStringLiteral("zaehler"));
+  sqlausfuehren();
+}
+
+void Tguidezeitdetail::loeschen() {
+  TDatenbank *d = Datenbank();
+  if (!d || m_schluessel <= 0)
+    return;
+  if (!Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this))
+    return;
+  if (!Meldungen::frage(QStringLiteral("Abwesenheit wirklich löschen?"), this))
+    return;
+  const int zeile = Grid->aktuelleZeile();
+  if (d->Guidezeiten.loeschenWo(TBedingung::gleich(QStringLiteral("zaehler"), m_schluessel)
+                                    .und(TBedingung::gleich(QStringLiteral("guidezaehler"), Guidezaehler))) < 0) {
+    Meldungen::fehler(d->Guidezeiten.meldung(), this);
+    return;
+  }
+  m_schluessel = 0;
+  sqlausfuehren();
+  if (Grid->zeilenanzahl() > 0) {
+    Grid->setAktuelleZeile(qMin(zeile, Grid->zeilenanzahl() - 1));
+    Datenaenderung();
+  }
+}
+
+void Tguidezeitdetail::kalender() {
+  TDatenbank *d = Datenbank();
+  if (!d || !Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this))
+    return;
+  const QList<QDate> tage = Kalendertagewaehlen(this);
+  if (tage.isEmpty())
+    return;
+  Gruppe->setEnabled(false);
+  if (!Abwesenheitstageanlegen(d->Connection, Guidezaehler, tage))
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  sqlausfuehren();
+}
+
+void Tguidezeitdetail::closeEvent(QCloseEvent *ereignis) {
+  aendern = true;
+  grundUebernehmen();
+  aendern = false;
+  TListenfenster::closeEvent(ereignis);
+}
+
+void Guideabwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &name, const QString &vorname) {
+  Tguidezeitdetail f(eltern);
+  f.Guidezaehler = guide;
+  f.setWindowTitle(QStringLiteral("Abwesenheit ") + name + QStringLiteral(", ") + vorname);
+  f.Grid->PrintSettings.TitleLines = QStringList{QStringLiteral("NICHT-Verfügbarkeit von ") + name + QStringLiteral(", ") + vorname};
+  f.sqlausfuehren();
+  f.exec();
+}

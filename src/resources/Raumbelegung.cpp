@@ -1,0 +1,973 @@
+#include "Raumbelegung.h"
+
+#include "Raumroutinen.h"
+#include "Verknuepfungen.h"
+#include "addresses/Adressroutinen.h"
+#include "addresses/Gruppenwahl.h"
+#include "addresses/Postleitzahlen.h"
+#include "components/Searchedit.h"
+#include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
+#include "core/Konfiguration.h"
+#include "core/Tools.h"
+#include "platform/Abfragemodell.h"
+#include "platform/Meldungen.h"
+#include "platform/Uhr.h"
+#include "tours/Raumbelegungskopien.h"
+#include "tours/Terminserie.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <vector>
+
+namespace {
+
+const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
+
+TRaumbelegungen::TGruppenliste &gruppenliste() {
+  static TRaumbelegungen::TGruppenliste l;
+  return l;
+}
+
+QComboBox *liste(bool editierbar) {
+  auto *b = new QComboBox;
+  b->setEditable(editierbar);
+  b->setInsertPolicy(QComboBox::NoInsert);
+  return b;
+}
+
+void setzeText(QComboBox *b, const QString &text) {
+  const int i = b->findText(text, Qt::MatchFixedString);
+  if (i >= 0)
+    b->setCurrentIndex(i);
+  else if (b->isEditable())
+    b->setEditText(text);
+  else
+    b->setCurrentIndex(-1);
+}
+
+// A value of a text column: an empty text where the row had NULL stays NULL.
+QVariant textwert(const TDatensatz &z, const QString &spalte, const QString &text) {
+  return text.isEmpty() && z.istNull(spalte) ? QVariant() : QVariant(text);
+}
+
+} // namespace
+
+void TRaumbelegungen::Gruppenlistesetzen(TGruppenliste l) { gruppenliste() = std::move(l); }
+
+TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
+    : TListenfenster(eltern, QStringLiteral("Raumbelegungen"), QStringLiteral("Raumbelegung")), m_buchungnr(buchung) {
+  Modulwort = QStringLiteral("raeume");
+  Zeitformat = QStringLiteral("hh.mm.ss");
+  TDatenbank *d = Datenbank();
+
+  // --- Ribbon ---
+  TRibbonGruppe *bearbeiten = startseite()->gruppe(QStringLiteral("Bearbeiten"));
+  Einfuegenknopf = bearbeiten->knopf(QStringLiteral("einfügen"), QStyle::SP_DialogApplyButton, QString(), QStringLiteral("Einfuegenknopf"));
+  Kopierenknopf = bearbeiten->knopf(QStringLiteral("kopieren"), QStyle::SP_FileDialogNewFolder, QString(), QStringLiteral("Kopierenknopf"));
+  Ausschneidenknopf = bearbeiten->knopf(QStringLiteral("ausschneiden"), QStyle::SP_DialogDiscardButton, QString(),
+                                        QStringLiteral("Ausschneidenknopf"));
+  Serieknopf = bearbeiten->knopf(QStringLiteral("Serie"), QStyle::SP_BrowserReload, QStringLiteral("Serie anlegen"), QStringLiteral("Serieknopf"));
+  Gruppenknopf = bearbeiten->knopf(QStringLiteral("Gruppen"), QStyle::SP_FileDialogListView, QStringLiteral("Gruppenliste"),
+                                   QStringLiteral("Gruppenknopf"));
+  druckenseite();
+  // The detail sheet belongs to the print module, which this program does not have yet.
+  Druckenknopf->setEnabled(false);
+  Seitenansichtknopf->setEnabled(false);
+  TRibbonGruppe *kal = ribbon()->seite(QStringLiteral("Kalender"))->gruppe(QStringLiteral("Kalenderansicht"));
+  Tagknopf = kal->knopf(QStringLiteral("Tag"), QStyle::SP_FileDialogDetailedView, QString(), QStringLiteral("Tagknopf"));
+  Wocheknopf = kal->knopf(QStringLiteral("Woche"), QStyle::SP_FileDialogDetailedView, QString(), QStringLiteral("Wocheknopf"));
+  Monatknopf = kal->knopf(QStringLiteral("Monat"), QStyle::SP_FileDialogDetailedView, QString(), QStringLiteral("Monatknopf"));
+  for (QToolButton *k : {Tagknopf, Wocheknopf, Monatknopf})
+    k->setEnabled(Kalenderverfuegbar());
+
+  // --- Booking ---
+  Raumbelegungbox = new QGroupBox(QStringLiteral("Raumbelegung"));
+  auto datum = [] {
+    auto *e = new QDateEdit;
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    e->setCalendarPopup(true);
+    return e;
+  };
+  Vonfeld = datum();
+  Bisfeld = datum();
+  beginnzeitbox = liste(true);
+  endezeitbox = liste(true);
+  CheckBox1 = new QCheckBox(QStringLiteral("ganztägige Raumbelegung"));
+  Teilnehmeredit = new QLineEdit;
+  Preisedit = new QLineEdit;
+  Catereredit = new QLineEdit;
+  Zahlungsartbox = liste(false);
+  Themabox = liste(true);
+  Anreisebox = liste(false);
+  Vorortbox = liste(true);
+  Herkunftbox = liste(false);
+  Detailsmemo = new QPlainTextEdit;
+  Bemerkungenmemo = new QPlainTextEdit;
+  Detailsmemo->setMaximumHeight(60);
+  Bemerkungenmemo->setMaximumHeight(60);
+  Geraeteliste = new QListWidget;
+  Geraeteliste->setObjectName(QStringLiteral("Geraeteliste"));
+  auto *zeiten = new QGridLayout;
+  zeiten->addWidget(new QLabel(QStringLiteral("Beginnt um:")), 0, 0);
+  zeiten->addWidget(Vonfeld, 0, 1);
+  zeiten->addWidget(beginnzeitbox, 0, 2);
+  zeiten->addWidget(new QLabel(QStringLiteral("Endet um:")), 1, 0);
+  zeiten->addWidget(Bisfeld, 1, 1);
+  zeiten->addWidget(endezeitbox, 1, 2);
+  zeiten->addWidget(CheckBox1, 2, 1, 1, 2);
+  auto *bf = new QFormLayout;
+  bf->addRow(zeiten);
+  bf->addRow(QStringLiteral("Teilnehmeranzahl:"), Teilnehmeredit);
+  bf->addRow(QStringLiteral("Preis:"), Preisedit);
+  bf->addRow(QStringLiteral("Zahlungsart:"), Zahlungsartbox);
+  bf->addRow(QStringLiteral("Thema:"), Themabox);
+  bf->addRow(QStringLiteral("Caterer:"), Catereredit);
+  bf->addRow(QStringLiteral("Abteilung:"), Anreisebox);
+  bf->addRow(QStringLiteral("Ansprechp. vor Ort:"), Vorortbox);
+  bf->addRow(QStringLiteral("Herkunft:"), Herkunftbox);
+  bf->addRow(QStringLiteral("Details:"), Detailsmemo);
+  bf->addRow(QStringLiteral("Bemerkungen:"), Bemerkungenmemo);
+  (new QVBoxLayout(Raumbelegungbox))->addLayout(bf);
+
+  // --- Group ---
+  Gruppebox = new QGroupBox(QStringLiteral("Gruppe"));
+  static TVerbindung ohneDatenbank;
+  Gruppennamenedit = new TSearchEdit(d ? d->Connection : ohneDatenbank);
+  Gruppennamenedit->Table = QStringLiteral("gruppen");
+  Gruppennamenedit->Volltext = Konfig.FuehrungGruppennamenvolltextsuche;
+  Institutionbox = new QCheckBox;
+  Namecaption = new QLabel(QStringLiteral("Institution:"));
+  Zweitcaption = new QLabel(QStringLiteral("Abteilung:"));
+  Anredecaption = new QLabel(QStringLiteral("Anrede:"));
+  Ansprechpartnercaption = new QLabel(QStringLiteral("Ansprechpartner:"));
+  Telefoncaption = new QLabel(QStringLiteral("Telefon:"));
+  Emailcaption = new QLabel(QStringLiteral("e-Mail:"));
+  Faxcaption = new QLabel(QStringLiteral("Fax:"));
+  for (QLineEdit **e : {&Zweitedit, &Anredeedit, &Strasseedit, &Landedit, &Plzedit, &Ortedit, &Telefonedit, &Faxedit, &Emailedit,
+                        &Homepageedit, &Handyedit, &Typedit})
+    *e = new QLineEdit;
+  ComboBox2 = liste(false);
+  auto knopf = [](const QString &text, const QString &hinweis, const QString &name) {
+    auto *k = new QToolButton;
+    k->setText(text);
+    k->setToolTip(hinweis);
+    k->setObjectName(name);
+    return k;
+  };
+  SpeedButton1 = knopf(QStringLiteral("…"), QStringLiteral("Hompage öffnen"), QStringLiteral("SpeedButton1"));
+  SpeedButton3 = knopf(QStringLiteral("X"), QStringLiteral("Gruppe in der Führung löschen"), QStringLiteral("SpeedButton3"));
+  SpeedButton8 = knopf(QStringLiteral("…"), QStringLiteral("Ansprechpartnerdaten ändern"), QStringLiteral("SpeedButton8"));
+  SpeedButton9 = knopf(QStringLiteral("+"), QStringLiteral("neuen Ansprechpartner anlegen"), QStringLiteral("SpeedButton9"));
+  SpeedButton10 = knopf(QStringLiteral("X"), QStringLiteral("Ansprechpartner in der Führung löschen"), QStringLiteral("SpeedButton10"));
+  SpeedButton16 = knopf(QStringLiteral("Details"), QStringLiteral("Gruppendetails"), QStringLiteral("SpeedButton16"));
+  Gruppenbutton2 = knopf(QStringLiteral("Liste"), QStringLiteral("Gruppenliste"), QStringLiteral("Gruppenbutton2"));
+  auto *gl = new QGridLayout(Gruppebox);
+  int r = 0;
+  auto *namezeile = new QHBoxLayout;
+  namezeile->addWidget(Gruppennamenedit, 1);
+  namezeile->addWidget(Gruppenbutton2);
+  namezeile->addWidget(SpeedButton3);
+  namezeile->addWidget(SpeedButton16);
+  gl->addWidget(Namecaption, r, 0);
+  gl->addLayout(namezeile, r++, 1);
+  gl->addWidget(new QLabel(QStringLiteral("Institution:")), r, 0);
+  gl->addWidget(Institutionbox, r++, 1);
+  gl->addWidget(new QLabel(QStringLiteral("Typ:")), r, 0);
+  gl->addWidget(Typedit, r++, 1);
+  gl->addWidget(Anredecaption, r, 0);
+  gl->addWidget(Anredeedit, r++, 1);
+  gl->addWidget(Zweitcaption, r, 0);
+  gl->addWidget(Zweitedit, r++, 1);
+  auto *apzeile = new QHBoxLayout;
+  apzeile->addWidget(ComboBox2, 1);
+  apzeile->addWidget(SpeedButton8);
+  apzeile->addWidget(SpeedButton9);
+  apzeile->addWidget(SpeedButton10);
+  gl->addWidget(Ansprechpartnercaption, r, 0);
+  gl->addLayout(apzeile, r++, 1);
+  const QList<QPair<QString, QLineEdit *>> adresse{{QStringLiteral("Straße:"), Strasseedit}, {QStringLiteral("Land:"), Landedit},
+                                                   {QStringLiteral("Plz:"), Plzedit},         {QStringLiteral("Ort:"), Ortedit}};
+  for (const auto &a : adresse) {
+    gl->addWidget(new QLabel(a.first), r, 0);
+    gl->addWidget(a.second, r++, 1);
+  }
+  gl->addWidget(Telefoncaption, r, 0);
+  gl->addWidget(Telefonedit, r++, 1);
+  gl->addWidget(Faxcaption, r, 0);
+  gl->addWidget(Faxedit, r++, 1);
+  gl->addWidget(Emailcaption, r, 0);
+  gl->addWidget(Emailedit, r++, 1);
+  auto *hp = new QHBoxLayout;
+  hp->addWidget(Homepageedit, 1);
+  hp->addWidget(SpeedButton1);
+  gl->addWidget(new QLabel(QStringLiteral("Homepage:")), r, 0);
+  gl->addLayout(hp, r++, 1);
+  gl->addWidget(new QLabel(QStringLiteral("Handy:")), r, 0);
+  gl->addWidget(Handyedit, r++, 1);
+  gl->setRowStretch(r, 1);
+
+  auto *geraete = new QGroupBox(QStringLiteral("benötigte technische Geräte"));
+  (new QVBoxLayout(geraete))->addWidget(Geraeteliste);
+  auto *haupt = new QHBoxLayout;
+  haupt->addWidget(Raumbelegungbox, 3);
+  haupt->addWidget(Gruppebox, 3);
+  haupt->addWidget(geraete, 2);
+  zentrallayout()->addLayout(haupt, 1);
+
+  // --- Lists ---
+  if (d) {
+    TVerbindung &v = d->Connection;
+    for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT zahlungsart FROM zahlungsarten WHERE zahlungsart <> '' ORDER BY zahlungsart")))
+      Zahlungsartbox->addItem(z.alsText(QStringLiteral("zahlungsart")));
+    for (const TDatensatz &z :
+         v.zeilen(QStringLiteral("SELECT thema FROM themen WHERE inraumbuchungenanzeigen = 1 AND thema <> '' ORDER BY thema")))
+      Themabox->addItem(z.alsText(QStringLiteral("thema")));
+    for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT anreise FROM anreise WHERE anreise <> '' ORDER BY anreise")))
+      Anreisebox->addItem(z.alsText(QStringLiteral("anreise")));
+    for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT name FROM technikempfaenger WHERE name <> '' ORDER BY name")))
+      Vorortbox->addItem(z.alsText(QStringLiteral("name")));
+    for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT zaehler, herkunft FROM herkunft ORDER BY herkunft")))
+      Herkunftbox->addItem(z.alsText(QStringLiteral("herkunft")), z.alsInt(QStringLiteral("zaehler")));
+    for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT zaehler, geraet FROM geraete ORDER BY geraet"))) {
+      auto *item = new QListWidgetItem(z.alsText(QStringLiteral("geraet")), Geraeteliste);
+      item->setData(Qt::UserRole, z.alsInt(QStringLiteral("zaehler")));
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+      item->setCheckState(Qt::Unchecked);
+    }
+  }
+
+  const bool recht = Konfig.benutzerraeumeschreiben;
+  Raumbelegungbox->setEnabled(recht);
+  Gruppebox->setEnabled(recht);
+  // Devices belong to the booking: they need its write right too.
+  Geraeteliste->setEnabled(recht);
+  for (QToolButton *k : {Einfuegenknopf, Kopierenknopf, Ausschneidenknopf, Serieknopf})
+    k->setEnabled(recht);
+  Gruppenknopf->setEnabled(recht && bool(gruppenliste()));
+  Gruppenbutton2->setEnabled(recht && bool(gruppenliste()));
+  // The address editor belongs to the addresses module.
+  SpeedButton8->setEnabled(Adresseditorverfuegbar());
+  SpeedButton9->setEnabled(Adresseditorverfuegbar());
+  SpeedButton16->setEnabled(Adresseditorverfuegbar());
+
+  datensatzposition = [this] {
+    TDatenbank *d = Datenbank();
+    if (!d || m_buchungnr <= 0)
+      return qMakePair(0, 0);
+    return qMakePair(d->Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler <= ?"), {m_buchungnr}).toInt(),
+                     d->Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM raumbelegungen")).toInt());
+  };
+
+  // --- Signals ---
+  connect(CheckBox1, &QCheckBox::clicked, this, &TRaumbelegungen::ganztaegigGeklickt);
+  connect(Serieknopf, &QToolButton::clicked, this, &TRaumbelegungen::serie);
+  connect(Geraeteliste, &QListWidget::itemChanged, this, &TRaumbelegungen::Geraetegeklickt);
+  connect(Gruppennamenedit, &TSearchEdit::betreten, this, [this] { letzterGruppenname = Gruppennamenedit->text(); });
+  connect(Gruppennamenedit, &TSearchEdit::verlassen, this, &TRaumbelegungen::Gruppennameverlassen);
+  connect(Gruppennamenedit, &TSearchEdit::tasteGedrueckt, this, [this](int taste, Qt::KeyboardModifiers) {
+    if (taste == Qt::Key_Return || taste == Qt::Key_Enter)
+      Gruppennameverlassen();
+  });
+  connect(Institutionbox, &QCheckBox::clicked, this, [this](bool an) {
+    gruppenfelderUebernehmen();
+    if (m_gruppe.leer())
+      return;
+    m_gruppe.setzen(QStringLiteral("institution"), an ? 1 : 0);
+    Institutionsfelderanzeigen(true);
+  });
+  connect(ComboBox2, &QComboBox::activated, this, &TRaumbelegungen::Ansprechpartnergewaehlt);
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { Webadresseoeffnen(Homepageedit->text(), this); });
+  connect(SpeedButton3, &QToolButton::clicked, this, &TRaumbelegungen::Gruppeentfernen);
+  connect(SpeedButton8, &QToolButton::clicked, this, &TRaumbelegungen::Ansprechpartnerbearbeiten);
+  connect(SpeedButton9, &QToolButton::clicked, this, &TRaumbelegungen::Ansprechpartneranlegen);
+  connect(SpeedButton10, &QToolButton::clicked, this, &TRaumbelegungen::Ansprechpartnerentfernen);
+  connect(SpeedButton16, &QToolButton::clicked, this, &TRaumbelegungen::Gruppendetails);
+  auto auswahl = [this] {
+    if (!gruppenliste() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
+      return;
+    const int g = gruppenliste()(this, m_buchung.alsSchluessel(QStringLiteral("gruppennr")), Gruppennamenedit->text());
+    if (g > 0)
+      gruppeVerknuepfen(g);
+  };
+  connect(Gruppenknopf, &QToolButton::clicked, this, auswahl);
+  connect(Gruppenbutton2, &QToolButton::clicked, this, auswahl);
+  connect(Tagknopf, &QToolButton::clicked, this, [this] { kalender(true, false, false); });
+  connect(Wocheknopf, &QToolButton::clicked, this, [this] { kalender(false, true, false); });
+  connect(Monatknopf, &QToolButton::clicked, this, [this] { kalender(false, false, true); });
+  auto zwischenablage = [this](int art) {
+    QWidget *w = QApplication::focusWidget();
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+      art == 0 ? e->paste() : art == 1 ? e->copy() : e->cut();
+    else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+      art == 0 ? m->paste() : art == 1 ? m->copy() : m->cut();
+  };
+  for (QToolButton *k : {Einfuegenknopf, Kopierenknopf, Ausschneidenknopf})
+    k->setFocusPolicy(Qt::NoFocus);
+  connect(Einfuegenknopf, &QToolButton::clicked, this, [zwischenablage] { zwischenablage(0); });
+  connect(Kopierenknopf, &QToolButton::clicked, this, [zwischenablage] { zwischenablage(1); });
+  connect(Ausschneidenknopf, &QToolButton::clicked, this, [zwischenablage] { zwischenablage(2); });
+  Plzedit->installEventFilter(this);
+
+  laden();
+}
+
+// --- Reading and showing ------------------------------------------------------------------
+
+void TRaumbelegungen::laden() {
+  TDatenbank *d = Datenbank();
+  m_buchung = TDatensatz();
+  if (d && m_buchungnr > 0)
+    if (std::optional<TDatensatz> z = d->Raumbelegungen.finden(m_buchungnr))
+      m_buchung = *z;
+  m_buchungVorher = m_buchung;
+  // Technical orders of the booking are not shown here.
+  QString raumname;
+  if (d && m_buchung.alsSchluessel(QStringLiteral("raumnr")) > 0)
+    raumname = d->Connection.einzelwert(QStringLiteral("SELECT bezeichnung FROM raeume WHERE zaehler = ?"),
+                                        {m_buchung.alsSchluessel(QStringLiteral("raumnr"))})
+                   .toString();
+  setWindowTitle(d && !d->Connection.einzelwert(QStringLiteral("SELECT 1 FROM raeume WHERE zaehler = ?"),
+                                                {m_buchung.alsSchluessel(QStringLiteral("raumnr"))})
+                             .isNull()
+                     ? QStringLiteral("Raumbelegung für ") + raumname
+                     : QStringLiteral("Raumbelegung"));
+  gruppeLaden(m_buchung.alsSchluessel(QStringLiteral("gruppennr")));
+  // An address without the institution flag counts as an institution.
+  if (!m_gruppe.leer() && m_gruppe.istNull(QStringLiteral("institution")) && Konfig.benutzerraeumeschreiben) {
+    m_gruppe.setzen(QStringLiteral("institution"), 1);
+    gruppeSpeichern();
+  }
+  buchungAnzeigen();
+  Gruppennamenedit->clear();
+  GruppenAnsprechpartneranzeigen();
+  Gruppenfelderanzeigen(!m_gruppe.leer());
+  letzterGruppenname = Gruppennamenedit->text();
+  // Devices of the booking.
+  if (d) {
+    const QSet<int> da = Verknuepfungenlesen(d->Connection, TVerknuepfung::Raumgeraete, m_buchungnr);
+    const QSignalBlocker sperre(Geraeteliste);
+    for (int i = 0; i < Geraeteliste->count(); ++i)
+      Geraeteliste->item(i)->setCheckState(da.contains(Geraeteliste->item(i)->data(Qt::UserRole).toInt()) ? Qt::Checked : Qt::Unchecked);
+  }
+  stempelpanel()->setText(stempel());
+  statusAktualisieren();
+}
+
+QString TRaumbelegungen::stempel() const {
+  const QDateTime a = m_buchung.alsDatumZeit(QStringLiteral("angelegtam"));
+  const QDateTime l = m_buchung.alsDatumZeit(QStringLiteral("letzteaenderung"));
+  const auto zeit = [](const QDateTime &t) { return t.isValid() ? t.toString(QStringLiteral("hh:mm")) : QString(); };
+  return QStringLiteral("Angelegt von: ") + Benutzernameermitteln(m_buchung.alsInt(QStringLiteral("angelegtvonnutzernr"))) +
+         QStringLiteral(" am ") + (a.isValid() ? Wochentagkurzname(a.date()) + QStringLiteral(", ") + Datumstextbilden(a) : QString()) +
+         QStringLiteral(" um ") + zeit(a) + QStringLiteral(" letzte Änderung am ") + Datumstextbilden(l) + QStringLiteral(" um ") + zeit(l);
+}
+
+void TRaumbelegungen::buchungAnzeigen() {
+  m_laden = true;
+  const QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
+  const QDateTime bis = m_buchung.alsDatumZeit(QStringLiteral("bis"));
+  Vonfeld->setDate(von.isValid() ? von.date() : Uhr::heute());
+  Bisfeld->setDate(bis.isValid() ? bis.date() : Uhr::heute());
+  Uhrzeitlistefuellen(beginnzeitbox, false, von);
+  Uhrzeitlistefuellen(endezeitbox, false, bis);
+  Teilnehmeredit->setText(m_buchung.alsText(QStringLiteral("teilnehmerzahl")));
+  const QVariant preis = m_buchung.wert(QStringLiteral("preis"));
+  Preisedit->setText(preis.isNull() ? QString() : QLocale(QLocale::German).toString(preis.toDouble(), 'f', 2));
+  Catereredit->setText(m_buchung.alsText(QStringLiteral("caterer")));
+  setzeText(Zahlungsartbox, m_buchung.alsText(QStringLiteral("zahlungsart")));
+  setzeText(Themabox, m_buchung.alsText(QStringLiteral("thema")));
+  setzeText(Anreisebox, m_buchung.alsText(QStringLiteral("anreise")));
+  setzeText(Vorortbox, m_buchung.alsText(QStringLiteral("ansprechpartnervorort")));
+  Herkunftbox->setCurrentIndex(Herkunftbox->findData(m_buchung.alsSchluessel(QStringLiteral("herkunft"))));
+  Detailsmemo->setPlainText(m_buchung.alsText(QStringLiteral("artderveranstaltung")));
+  Bemerkungenmemo->setPlainText(m_buchung.alsText(QStringLiteral("bemerkungen")));
+  // Whole day: the boxes show the first and the last quarter hour of the day.
+  const bool ganz = beginnzeitbox->count() > 0 && beginnzeitbox->currentIndex() == 0 &&
+                    endezeitbox->currentIndex() == endezeitbox->count() - 1 && endezeitbox->count() > 0;
+  CheckBox1->setChecked(ganz);
+  beginnzeitbox->setVisible(!ganz);
+  endezeitbox->setVisible(!ganz);
+  m_laden = false;
+}
+
+void TRaumbelegungen::ganztaegigGeklickt(bool an) {
+  if (an) {
+    beginnzeitbox->setCurrentIndex(0);
+    endezeitbox->setCurrentIndex(endezeitbox->count() - 1);
+  }
+  beginnzeitbox->setVisible(!an);
+  endezeitbox->setVisible(!an);
+}
+
+void TRaumbelegungen::gruppeLaden(int gruppe) {
+  TDatenbank *d = Datenbank();
+  m_gruppe = TDatensatz();
+  if (d && gruppe > 0)
+    if (std::optional<TDatensatz> z = d->Gruppen.finden(gruppe))
+      m_gruppe = *z;
+  m_gruppeVorher = m_gruppe;
+}
+
+void TRaumbelegungen::Gruppenfelderanzeigen(bool anzeigen) {
+  for (QWidget *w : {static_cast<QWidget *>(Zweitedit), static_cast<QWidget *>(Anredeedit), static_cast<QWidget *>(Strasseedit),
+                     static_cast<QWidget *>(Landedit), static_cast<QWidget *>(Plzedit), static_cast<QWidget *>(Ortedit),
+                     static_cast<QWidget *>(Telefonedit), static_cast<QWidget *>(Faxedit), static_cast<QWidget *>(Emailedit),
+                     static_cast<QWidget *>(Homepageedit), static_cast<QWidget *>(Handyedit), static_cast<QWidget *>(Typedit),
+                     static_cast<QWidget *>(ComboBox2), static_cast<QWidget *>(SpeedButton1), static_cast<QWidget *>(SpeedButton3),
+                     static_cast<QWidget *>(SpeedButton8), static_cast<QWidget *>(SpeedButton9), static_cast<QWidget *>(SpeedButton10),
+                     static_cast<QWidget *>(SpeedButton16), static_cast<QWidget *>(Institutionbox)})
+    w->setVisible(anzeigen);
+  Institutionsfelderanzeigen(anzeigen);
+}
+
+void TRaumbelegungen::Institutionsfelderanzeigen(bool allesanzeigen) {
+  if (gruppenmaskegeoeffnet || !allesanzeigen || m_gruppe.leer()) {
+    m_gruppenspalten.clear();
+    return;
+  }
+  const bool inst = m_gruppe.alsBool(QStringLiteral("institution"));
+  m_laden = true;
+  {
+    const QSignalBlocker sperre(Institutionbox);
+    Institutionbox->setChecked(inst);
+  }
+  Namecaption->setText(inst ? QStringLiteral("Institution:") : QStringLiteral("Name:"));
+  Zweitcaption->setText(inst ? QStringLiteral("Abteilung:") : QStringLiteral("Vorname:"));
+  const bool zweit = !inst || Konfig.FuehrungGruppenabteilunganzeigen;
+  Zweitcaption->setVisible(zweit);
+  Zweitedit->setVisible(zweit);
+  Anredecaption->setVisible(!inst);
+  Anredeedit->setVisible(!inst);
+  for (QWidget *w : {static_cast<QWidget *>(ComboBox2), static_cast<QWidget *>(SpeedButton8), static_cast<QWidget *>(SpeedButton9),
+                     static_cast<QWidget *>(SpeedButton10), static_cast<QWidget *>(Ansprechpartnercaption)})
+    w->setVisible(inst);
+  Telefoncaption->setText(inst ? QStringLiteral("Tel. dienstlich:") : QStringLiteral("Telefon:"));
+  Faxcaption->setText(inst ? QStringLiteral("Fax, dienstl.:") : QStringLiteral("Fax:"));
+  // Institutions show the business block, persons the private one.
+  m_gruppenspalten = inst ? QStringList{QStringLiteral("abteilung"), QString(), QStringLiteral("strassedienst"), QStringLiteral("landdienst"),
+                                        QStringLiteral("plzdienst"), QStringLiteral("ortdienst"), QStringLiteral("teldienst"),
+                                        QStringLiteral("faxdienst"), QStringLiteral("email1dienst"), QStringLiteral("homepage"),
+                                        QStringLiteral("handydienst"), QStringLiteral("typ")}
+                          : QStringList{QStringLiteral("vorname"), QStringLiteral("anrede"), QStringLiteral("strasse"), QStringLiteral("land"),
+                                        QStringLiteral("plz"), QStringLiteral("ort"), QStringLiteral("telefon"), QStringLiteral("fax"),
+                                        QStringLiteral("email"), QStringLiteral("homepage"), QStringLiteral("handy"), QStringLiteral("typ")};
+  const QList<QLineEdit *> felder{Zweitedit, Anredeedit, Strasseedit, Landedit, Plzedit, Ortedit,
+                                  Telefonedit, Faxedit, Emailedit, Homepageedit, Handyedit, Typedit};
+  for (int i = 0; i < felder.size(); ++i)
+    felder[i]->setText(m_gruppenspalten[i].isEmpty() ? QString() : m_gruppe.alsText(m_gruppenspalten[i]));
+  Emailcaption->setText(inst ? QStringLiteral("e-Mail, dienstlich:") : QStringLiteral("e-Mail:"));
+  Emailedit->setReadOnly(false);
+  // An institution with a contact person shows the contact's address when it has one.
+  TDatenbank *d = Datenbank();
+  const int ap = m_buchung.alsSchluessel(QStringLiteral("ansprechpartnernr"));
+  if (inst && d && ap > 0) {
+    const QString mail = d->Connection.einzelwert(QStringLiteral("SELECT email FROM gruppen WHERE zaehler = ?"), {ap}).toString();
+    if (!mail.isEmpty()) {
+      Emailcaption->setText(QStringLiteral("Ansprechp. e-Mail:"));
+      Emailedit->setText(mail);
+      Emailedit->setReadOnly(true);
+      m_gruppenspalten[8].clear();
+    }
+  }
+  const QString name = m_gruppe.alsText(inst ? QStringLiteral("organisation") : QStringLiteral("name"));
+  Gruppennamenedit->setText(name);
+  letzterGruppenname = name;
+  m_laden = false;
+}
+
+void TRaumbelegungen::GruppenAnsprechpartneranzeigen() {
+  TDatenbank *d = Datenbank();
+  const QSignalBlocker sperre(ComboBox2);
+  ComboBox2->clear();
+  Ansprechpartnerzaehlerliste.clear();
+  const int gruppe = m_buchung.alsSchluessel(QStringLiteral("gruppennr"));
+  if (!d || gruppe <= 0)
+    return;
+  for (const TDatensatz &z : d->Connection.zeilen(
+           QStringLiteral("SELECT zaehler, name, vorname FROM gruppen WHERE ansprechpartnervon = ? ORDER BY name, vorname, zaehler"), {gruppe})) {
+    ComboBox2->addItem(Namevornamebilden(z.alsText(QStringLiteral("name")), z.alsText(QStringLiteral("vorname"))));
+    Ansprechpartnerzaehlerliste << z.alsInt(QStringLiteral("zaehler"));
+  }
+  ComboBox2->setCurrentIndex(Ansprechpartnerzaehlerliste.indexOf(m_buchung.alsSchluessel(QStringLiteral("ansprechpartnernr"))));
+}
+
+// --- Writing --------------------------------------------------------------------------------
+
+bool TRaumbelegungen::buchungSchreiben(const std::function<void(TDatensatz &)> &aenderung) {
+  TDatenbank *d = Datenbank();
+  if (!d || m_buchung.leer())
+    return false;
+  aenderung(m_buchung);
+  if (m_buchung.unterschiede(m_buchungVorher).isEmpty())
+    return true;
+  if (Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher))
+    return true;
+  // Another workstation changed or deleted the booking: show what is stored now.
+  laden();
+  return false;
+}
+
+void TRaumbelegungen::gruppenfelderUebernehmen() {
+  if (m_gruppe.leer() || m_gruppenspalten.isEmpty())
+    return;
+  const QList<QLineEdit *> felder{Zweitedit, Anredeedit, Strasseedit, Landedit, Plzedit, Ortedit,
+                                  Telefonedit, Faxedit, Emailedit, Homepageedit, Handyedit, Typedit};
+  for (int i = 0; i < felder.size() && i < m_gruppenspalten.size(); ++i) {
+    const QString &s = m_gruppenspalten[i];
+    if (!s.isEmpty() && felder[i]->text() != m_gruppe.alsText(s))
+      m_gruppe.setzen(s, textwert(m_gruppe, s, felder[i]->text()));
+  }
+}
+
+bool TRaumbelegungen::gruppeSpeichern() {
+  TDatenbank *d = Datenbank();
+  if (!d || m_gruppe.leer() || !Konfig.benutzerraeumeschreiben)
+    return true;
+  gruppenfelderUebernehmen();
+  if (m_gruppe.unterschiede(m_gruppeVorher).isEmpty())
+    return true;
+  m_gruppe.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+  m_gruppe.setzen(QStringLiteral("letzteaenderungvon"), Konfig.Benutzername);
+  const int gruppe = m_gruppe.alsInt(QStringLiteral("zaehler"));
+  if (!Datensatznachspeichern(d->Gruppen, m_gruppe, &m_gruppeVorher)) {
+    gruppeLaden(gruppe);
+    Institutionsfelderanzeigen(true);
+    return false;
+  }
+  Gruppenspaltenaktualisieren(gruppe);
+  return true;
+}
+
+void TRaumbelegungen::buchungsfelderUebernehmen() {
+  TDatensatz &b = m_buchung;
+  const auto text = [&b](const QString &spalte, const QString &t) {
+    if (t != b.alsText(spalte))
+      b.setzen(spalte, textwert(b, spalte, t));
+  };
+  const QString tn = Teilnehmeredit->text().trimmed();
+  bool ok = false;
+  const int n = tn.toInt(&ok);
+  if (tn.isEmpty() && !b.istNull(QStringLiteral("teilnehmerzahl")))
+    b.setzenNull(QStringLiteral("teilnehmerzahl"));
+  else if (ok && (b.istNull(QStringLiteral("teilnehmerzahl")) || n != b.alsInt(QStringLiteral("teilnehmerzahl"))))
+    b.setzen(QStringLiteral("teilnehmerzahl"), n);
+  const QString pt = Preisedit->text().trimmed();
+  double preis = 0;
+  if (pt.isEmpty() && !b.istNull(QStringLiteral("preis")))
+    b.setzenNull(QStringLiteral("preis"));
+  else if (deutscheZahlLesen(pt, preis)) {
+    preis = qRound64(preis * 100) / 100.0;
+    if (b.istNull(QStringLiteral("preis")) || qAbs(b.alsDouble(QStringLiteral("preis")) - preis) > 0.001)
+      b.setzen(QStringLiteral("preis"), preis);
+  }
+  text(QStringLiteral("caterer"), Catereredit->text());
+  text(QStringLiteral("zahlungsart"), Zahlungsartbox->currentText());
+  text(QStringLiteral("thema"), Themabox->currentText());
+  text(QStringLiteral("anreise"), Anreisebox->currentText());
+  text(QStringLiteral("ansprechpartnervorort"), Vorortbox->currentText());
+  text(QStringLiteral("artderveranstaltung"), Detailsmemo->toPlainText());
+  text(QStringLiteral("bemerkungen"), Bemerkungenmemo->toPlainText());
+  const QVariant herkunft = Herkunftbox->currentIndex() >= 0 ? Herkunftbox->currentData() : QVariant();
+  if (!TDatensatz::wertGleich(herkunft, b.wert(QStringLiteral("herkunft"))) &&
+      !(herkunft.isNull() && b.alsSchluessel(QStringLiteral("herkunft")) <= 0))
+    b.setzen(QStringLiteral("herkunft"), herkunft);
+}
+
+bool TRaumbelegungen::speichern() { return speichernIntern(true); }
+
+bool TRaumbelegungen::speichernIntern(bool serienfrage) {
+  TDatenbank *d = Datenbank();
+  if (!d || m_buchung.leer() || !Konfig.benutzerraeumeschreiben)
+    return true;
+  Gruppennameverlassen();
+  if (!gruppeSpeichern())
+    return false;
+  // Numbers that cannot be read are reported before anything is written.
+  bool zahl = true;
+  Teilnehmeredit->text().trimmed().toInt(&zahl);
+  double preis = 0;
+  if ((!Teilnehmeredit->text().trimmed().isEmpty() && !zahl) ||
+      (!Preisedit->text().trimmed().isEmpty() && !deutscheZahlLesen(Preisedit->text().trimmed(), preis))) {
+    Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Zahl ein."), this);
+    return false;
+  }
+  buchungsfelderUebernehmen();
+  m_buchung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+  QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
+  QDateTime bis = m_buchung.alsDatumZeit(QStringLiteral("bis"));
+  if (const std::optional<QDateTime> t = Uhrzeitauslesen(beginnzeitbox, Vonfeld->date()))
+    von = *t;
+  if (const std::optional<QDateTime> t = Uhrzeitauslesen(endezeitbox, Bisfeld->date()))
+    bis = *t;
+  Raumbelegungszeitennormalisieren(von, bis);
+  m_buchung.setzen(QStringLiteral("von"), von.isValid() ? QVariant(von) : QVariant());
+  m_buchung.setzen(QStringLiteral("bis"), bis.isValid() ? QVariant(bis) : QVariant());
+  if (!Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher)) {
+    const bool konflikt = d->Raumbelegungen.letztesErgebnis() == TSchreibergebnis::Konflikt;
+    laden();
+    return !konflikt;
+  }
+  const int serie = m_buchung.alsSchluessel(QStringLiteral("serienzaehler"));
+  if (serienfrage && serie > 0 && !neueserieangelegt)
+    Raumserieaendern(d->Connection, m_buchungnr, serie);
+  return true;
+}
+
+// --- The group ------------------------------------------------------------------------------
+
+void TRaumbelegungen::gruppeVerknuepfen(int gruppe) {
+  TDatenbank *d = Datenbank();
+  if (!d || gruppe <= 0)
+    return;
+  gruppeSpeichern();
+  gruppeLaden(gruppe);
+  if (m_gruppe.leer())
+    return;
+  bool aendern = false;
+  if (m_gruppe.istNull(QStringLiteral("institution"))) {
+    m_gruppe.setzen(QStringLiteral("institution"), 1);
+    aendern = true;
+  }
+  if (m_gruppe.istNull(QStringLiteral("datennichtweiterverarbeit"))) {
+    m_gruppe.setzen(QStringLiteral("datennichtweiterverarbeit"), 0);
+    aendern = true;
+  }
+  if (aendern && !Datensatznachspeichern(d->Gruppen, m_gruppe, &m_gruppeVorher))
+    gruppeLaden(gruppe);
+  const QString zahlungsart = m_gruppe.alsText(QStringLiteral("zahlungsart"));
+  buchungSchreiben([gruppe, zahlungsart](TDatensatz &b) {
+    b.setzen(QStringLiteral("gruppennr"), gruppe);
+    if (!zahlungsart.isEmpty())
+      b.setzen(QStringLiteral("zahlungsart"), zahlungsart);
+  });
+  setzeText(Zahlungsartbox, m_buchung.alsText(QStringLiteral("zahlungsart")));
+  GruppenAnsprechpartneranzeigen();
+  Gruppenfelderanzeigen(true);
+}
+
+int TRaumbelegungen::gruppeErzeugen(const QString &text, bool institution) {
+  TDatensatz neu;
+  const int gruppe = Gruppeanlegen(false, !institution,
+                                   {{institution ? QStringLiteral("organisation") : QStringLiteral("name"), text},
+                                    {QStringLiteral("institution"), institution ? 1 : 0}},
+                                   &neu);
+  if (gruppe <= 0)
+    return 0;
+  gruppeSpeichern();
+  buchungSchreiben([gruppe](TDatensatz &b) { b.setzen(QStringLiteral("gruppennr"), gruppe); });
+  gruppeLaden(gruppe);
+  GruppenAnsprechpartneranzeigen();
+  Gruppenfelderanzeigen(true);
+  return gruppe;
+}
+
+void TRaumbelegungen::Gruppennameverlassen() {
+  if (m_laden || !Konfig.benutzerraeumeschreiben || m_buchung.leer())
+    return;
+  const QString text = Gruppennamenedit->text().trimmed();
+  if (text == letzterGruppenname.trimmed())
+    return;
+  if (!text.isEmpty() && !letzterGruppenname.trimmed().isEmpty()) {
+    if (Meldungen::frage(QStringLiteral("Soll der Gruppenname \"") + letzterGruppenname + QStringLiteral("\" in \"") + text +
+                             QStringLiteral("\" geändert werden?"),
+                         this) &&
+        !m_gruppe.leer()) {
+      gruppenfelderUebernehmen();
+      m_gruppe.setzen(m_gruppe.alsBool(QStringLiteral("institution")) ? QStringLiteral("organisation") : QStringLiteral("name"), text);
+      if (gruppeSpeichern())
+        letzterGruppenname = text;
+      else
+        Gruppennamenedit->setText(letzterGruppenname);
+    } else {
+      m_laden = true;
+      Gruppennamenedit->setText(letzterGruppenname);
+      m_laden = false;
+    }
+    return;
+  }
+  if (text.isEmpty()) {
+    Meldungen::hinweis(QStringLiteral("Bitte einen Gruppennamen eingeben oder auswählen."), this);
+    Gruppennamenedit->setFocus();
+    return;
+  }
+  TDatenbank *d = Datenbank();
+  if (!d)
+    return;
+  TGruppenauswahl wahl(this);
+  wahl.search = text;
+  wahl.makegrid();
+  if (wahl.anzahlgruppen == 0) {
+    if (gruppeErzeugen(text, Institutionbox->isChecked()) > 0)
+      letzterGruppenname = text;
+  } else {
+    wahl.exec();
+    const int g = wahl.uebernommergruppenzaehler;
+    if (g > 0) {
+      gruppeVerknuepfen(g);
+    } else if (g == 0) {
+      if (gruppeErzeugen(text, wahl.Instititionanlegen) > 0)
+        letzterGruppenname = text;
+    } else {
+      // Cancelled: the box is emptied and no group is linked.
+      buchungSchreiben([](TDatensatz &b) {
+        b.setzenNull(QStringLiteral("gruppennr"));
+        b.setzenNull(QStringLiteral("ansprechpartnernr"));
+        b.setzenNull(QStringLiteral("ansprechpartner"));
+      });
+      gruppeLaden(0);
+      Gruppennamenedit->clear();
+      letzterGruppenname.clear();
+      GruppenAnsprechpartneranzeigen();
+      Gruppenfelderanzeigen(false);
+    }
+  }
+  if (Strasseedit->isVisible())
+    Strasseedit->setFocus();
+}
+
+void TRaumbelegungen::Gruppeentfernen() {
+  if (!Schreibrechtpruefen(Konfig.benutzerraeumeschreiben && Konfig.benutzerfuehrungenschreiben, this))
+    return;
+  if (!Gruppennamenedit->text().isEmpty() &&
+      !Meldungen::frage(QStringLiteral("Gruppenverknüpfung wirklich löschen?\rDer Gruppendatensatz wird dabei nicht gelöscht."), this))
+    return;
+  gruppeSpeichern();
+  buchungSchreiben([](TDatensatz &b) {
+    b.setzenNull(QStringLiteral("gruppennr"));
+    b.setzenNull(QStringLiteral("ansprechpartnernr"));
+    b.setzenNull(QStringLiteral("ansprechpartner"));
+  });
+  gruppeLaden(0);
+  m_laden = true;
+  Gruppennamenedit->clear();
+  m_laden = false;
+  letzterGruppenname.clear();
+  GruppenAnsprechpartneranzeigen();
+  Gruppenfelderanzeigen(false);
+}
+
+void TRaumbelegungen::Ansprechpartnergewaehlt() {
+  TDatenbank *d = Datenbank();
+  if (!d || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
+    return;
+  const int i = ComboBox2->currentIndex();
+  if (i < 0 || i >= Ansprechpartnerzaehlerliste.size()) {
+    buchungSchreiben([](TDatensatz &b) {
+      b.setzenNull(QStringLiteral("ansprechpartnernr"));
+      b.setzenNull(QStringLiteral("ansprechpartner"));
+    });
+    return;
+  }
+  const int ap = Ansprechpartnerzaehlerliste[i];
+  const TDatensatz z = d->Connection.zeilen(QStringLiteral("SELECT anrede, name FROM gruppen WHERE zaehler = ?"), {ap}).value(0);
+  const QString text = z.alsText(QStringLiteral("anrede")) + QLatin1Char(' ') + z.alsText(QStringLiteral("name"));
+  buchungSchreiben([ap, text](TDatensatz &b) {
+    b.setzen(QStringLiteral("ansprechpartnernr"), ap);
+    b.setzen(QStringLiteral("ansprechpartner"), text);
+  });
+  Institutionsfelderanzeigen(true);
+}
+
+void TRaumbelegungen::Ansprechpartnerentfernen() {
+  if (!Schreibrechtpruefen(Konfig.benutzerraeumeschreiben && Konfig.benutzerfuehrungenschreiben, this))
+    return;
+  if (!m_gruppe.leer()) {
+    gruppenfelderUebernehmen();
+    m_gruppe.setzenNull(QStringLiteral("ansprechpartner"));
+    gruppeSpeichern();
+  }
+  buchungSchreiben([](TDatensatz &b) {
+    b.setzenNull(QStringLiteral("ansprechpartnernr"));
+    b.setzenNull(QStringLiteral("ansprechpartner"));
+  });
+  GruppenAnsprechpartneranzeigen();
+  Institutionsfelderanzeigen(true);
+}
+
+void TRaumbelegungen::Ansprechpartnerbearbeiten() {
+  TDatenbank *d = Datenbank();
+  const int ap = m_buchung.alsSchluessel(QStringLiteral("ansprechpartnernr"));
+  if (!d || ap <= 0 || !Adresseoeffnen(ap, false))
+    return;
+  gruppeSpeichern();
+  gruppenmaskegeoeffnet = true;
+  const QString haupt = m_gruppe.alsText(QStringLiteral("organisation")).isEmpty() ? m_gruppe.alsText(QStringLiteral("name"))
+                                                                                  : m_gruppe.alsText(QStringLiteral("organisation"));
+  Adresseoeffnen(ap, true, haupt, -1, this);
+  gruppenmaskegeoeffnet = false;
+  const TDatensatz z = d->Connection.zeilen(QStringLiteral("SELECT anrede, name FROM gruppen WHERE zaehler = ?"), {ap}).value(0);
+  const QString text = z.alsText(QStringLiteral("anrede")) + QLatin1Char(' ') + z.alsText(QStringLiteral("name"));
+  if (Konfig.benutzerraeumeschreiben)
+    buchungSchreiben([text](TDatensatz &b) { b.setzen(QStringLiteral("ansprechpartner"), text); });
+  gruppeLaden(m_buchung.alsSchluessel(QStringLiteral("gruppennr")));
+  GruppenAnsprechpartneranzeigen();
+  Institutionsfelderanzeigen(true);
+}
+
+void TRaumbelegungen::Ansprechpartneranlegen() {
+  TDatenbank *d = Datenbank();
+  const int gruppe = m_buchung.alsSchluessel(QStringLiteral("gruppennr"));
+  if (!d || gruppe <= 0 || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
+    return;
+  gruppeSpeichern();
+  const int ap = ::Ansprechpartneranlegen(gruppe, false);
+  if (ap <= 0)
+    return;
+  gruppenmaskegeoeffnet = true;
+  const QString haupt = m_gruppe.alsText(QStringLiteral("organisation")).isEmpty() ? m_gruppe.alsText(QStringLiteral("name"))
+                                                                                  : m_gruppe.alsText(QStringLiteral("organisation"));
+  Adresseoeffnen(ap, true, haupt, -1, this);
+  gruppenmaskegeoeffnet = false;
+  const TDatensatz z = d->Connection.zeilen(QStringLiteral("SELECT anrede, name, institution FROM gruppen WHERE zaehler = ?"), {ap}).value(0);
+  if (z.alsText(QStringLiteral("name")).trimmed().isEmpty() && !z.alsBool(QStringLiteral("institution"))) {
+    // A contact left without a name is removed again; the booking then has none.
+    d->Connection.aendern(QStringLiteral("DELETE FROM gruppen WHERE zaehler = ?"), {ap});
+    buchungSchreiben([](TDatensatz &b) {
+      b.setzenNull(QStringLiteral("ansprechpartnernr"));
+      b.setzenNull(QStringLiteral("ansprechpartner"));
+    });
+  } else {
+    const QString text = z.alsText(QStringLiteral("anrede")) + QLatin1Char(' ') + z.alsText(QStringLiteral("name"));
+    buchungSchreiben([ap, text](TDatensatz &b) {
+      b.setzen(QStringLiteral("ansprechpartnernr"), ap);
+      b.setzen(QStringLiteral("ansprechpartner"), text);
+    });
+  }
+  GruppenAnsprechpartneranzeigen();
+  Institutionsfelderanzeigen(true);
+}
+
+void TRaumbelegungen::Gruppendetails() {
+  const int gruppe = m_buchung.alsSchluessel(QStringLiteral("gruppennr"));
+  if (gruppe <= 0)
+    return;
+  gruppeSpeichern();
+  gruppenmaskegeoeffnet = true;
+  bool geaendert = false;
+  Adresseoeffnen(gruppe, true, QString(), -1, this, &geaendert);
+  gruppenmaskegeoeffnet = false;
+  gruppeLaden(gruppe);
+  GruppenAnsprechpartneranzeigen();
+  Institutionsfelderanzeigen(true);
+}
+
+void TRaumbelegungen::plzVerlassen() {
+  TDatenbank *d = Datenbank();
+  if (!d || m_gruppe.leer() || !Konfig.benutzerraeumeschreiben || m_gruppenspalten.size() < 6)
+    return;
+  gruppenfelderUebernehmen();
+  const QString ortspalte = m_gruppenspalten[5];
+  if (m_gruppe.alsText(ortspalte).trimmed().isEmpty()) {
+    const QString ort = Ortermitteln(Plzedit->text().trimmed());
+    if (!ort.isEmpty()) {
+      Ortedit->setText(ort);
+      m_gruppe.setzen(ortspalte, ort);
+    }
+  }
+  gruppeSpeichern();
+}
+
+void TRaumbelegungen::Geraetegeklickt() {
+  TDatenbank *d = Datenbank();
+  if (!d || m_buchungnr <= 0 || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
+    return;
+  QSet<int> gezeigt, an;
+  for (int i = 0; i < Geraeteliste->count(); ++i) {
+    const int g = Geraeteliste->item(i)->data(Qt::UserRole).toInt();
+    gezeigt.insert(g);
+    if (Geraeteliste->item(i)->checkState() == Qt::Checked)
+      an.insert(g);
+  }
+  if (!Verknuepfungensetzen(d->Connection, TVerknuepfung::Raumgeraete, m_buchungnr, gezeigt, an))
+    Meldungen::fehler(kFehler, this);
+}
+
+// --- Series and calendar --------------------------------------------------------------------
+
+void TRaumbelegungen::serie() {
+  TDatenbank *d = Datenbank();
+  if (!d || m_buchung.leer() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
+    return;
+  TTerminserie s(this);
+  const QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
+  const QDateTime bis = m_buchung.alsDatumZeit(QStringLiteral("bis"));
+  Uhrzeitlistefuellen(s.beginnzeitbox, false, von);
+  Uhrzeitlistefuellen(s.endezeitbox, false, bis);
+  s.beginnzeitbox->setCurrentText(beginnzeitbox->currentText());
+  s.endezeitbox->setCurrentText(endezeitbox->currentText());
+  s.Dateedit1->setDate(Monatsanfangermitteln(Uhr::heute()));
+  s.Dateedit2->setDate(Monatsendeermitteln(Uhr::heute()));
+  s.exec();
+  if (s.abbruch || s.zeiten.isEmpty())
+    return;
+  const std::optional<QTime> beginn = s.beginn();
+  const std::optional<QTime> ende = s.ende();
+  if (!beginn || !ende) {
+    Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!"), this);
+    return;
+  }
+  if (!Meldungen::frage(QStringLiteral("Soll diese Raumbelegung wirklich %1x eingetragen werden?").arg(s.zeiten.size()), this))
+    return;
+  // The copies take the booking as it is stored: store what the window shows first.
+  if (!speichernIntern(false))
+    return;
+  if (Raumbelegungserieanlegen(d->Connection, m_buchungnr, s.tage(), *beginn, *ende, Konfig.Benutzernr) < 0) {
+    Meldungen::fehler(kFehler, this);
+    laden();
+    return;
+  }
+  neueserieangelegt = true;
+  laden();
+}
+
+void TRaumbelegungen::kalender(bool tag, bool woche, bool monat) {
+  TDatenbank *d = Datenbank();
+  const QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
+  Kalenderanzeigen(tag, woche, monat, von.isValid() ? von.date() : Uhr::heute());
+  // The booking may have been deleted from the calendar.
+  if (d && !d->Raumbelegungen.finden(m_buchungnr)) {
+    m_buchung = TDatensatz();
+    close();
+  }
+}
+
+// --- Events -----------------------------------------------------------------------------------
+
+bool TRaumbelegungen::eventFilter(QObject *objekt, QEvent *ereignis) {
+  if (objekt == Plzedit && ereignis->type() == QEvent::FocusOut && !m_laden)
+    plzVerlassen();
+  return TListenfenster::eventFilter(objekt, ereignis);
+}
+
+void TRaumbelegungen::closeEvent(QCloseEvent *ereignis) {
+  abbruch = false;
+  if (!speichern()) {
+    // Another workstation changed the booking: the window shows it now; close again to keep it.
+    ereignis->ignore();
+    return;
+  }
+  TListenfenster::closeEvent(ereignis);
+}
+
+bool Raumbelegungbearbeiten(QWidget *eltern, int buchung) {
+  TRaumbelegungen f(eltern, buchung);
+  f.exec();
+  return f.abbruch;
+}

@@ -1,0 +1,111 @@
+#pragma once
+#include "platform/Datensatz.h"
+#include "platform/Listenfenster.h"
+
+#include <QStringList>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class TSearchEdit;
+
+// "Raumbelegung für <Raum>": one room booking with its times, participants, price, payment,
+// topic, caterer, arrival, origin, on-site contact, details and remarks, the group that booked
+// it (an address) with its contact person, and the devices it needs. Closing saves (with the
+// rooms write right): the times from the boxes, a start after the end mended, only the columns
+// changed and only while the rows still hold what the window read.
+class TRaumbelegungen : public TListenfenster {
+  Q_OBJECT
+public:
+  TRaumbelegungen(QWidget *eltern, int buchung);
+
+  bool abbruch = false;  // the window has no cancel
+  bool neueserieangelegt = false;
+  bool gruppenmaskegeoeffnet = false;
+  QString letzterGruppenname;
+  QList<int> Ansprechpartnerzaehlerliste;
+
+  int buchung() const { return m_buchungnr; }
+  const TDatensatz &belegung() const { return m_buchung; }
+  const TDatensatz &gruppe() const { return m_gruppe; }
+
+  QGroupBox *Raumbelegungbox;  // "Raumbelegung"
+  QGroupBox *Gruppebox;        // "Gruppe"
+  QDateEdit *Vonfeld, *Bisfeld;
+  QComboBox *beginnzeitbox, *endezeitbox;
+  QCheckBox *CheckBox1;        // "ganztägige Raumbelegung"
+  QLineEdit *Teilnehmeredit, *Preisedit, *Catereredit;
+  QComboBox *Zahlungsartbox, *Themabox, *Anreisebox, *Vorortbox, *Herkunftbox;
+  QPlainTextEdit *Detailsmemo, *Bemerkungenmemo;
+  QListWidget *Geraeteliste;  // "benötigte technische Geräte"
+
+  TSearchEdit *Gruppennamenedit;
+  QLabel *Namecaption, *Zweitcaption, *Anredecaption, *Ansprechpartnercaption, *Telefoncaption, *Emailcaption, *Faxcaption;
+  QCheckBox *Institutionbox;  // "Institution:"
+  QLineEdit *Zweitedit, *Anredeedit, *Strasseedit, *Landedit, *Plzedit, *Ortedit, *Telefonedit, *Faxedit, *Emailedit,
+      *Homepageedit, *Handyedit, *Typedit;
+  QComboBox *ComboBox2;  // contact persons
+  QToolButton *SpeedButton1, *SpeedButton3, *SpeedButton8, *SpeedButton9, *SpeedButton10, *SpeedButton16, *Gruppenbutton2;
+  QToolButton *Einfuegenknopf, *Kopierenknopf, *Ausschneidenknopf, *Serieknopf, *Gruppenknopf, *Tagknopf, *Wocheknopf,
+      *Monatknopf;
+
+  // The closing steps (with the right): the name box as left, the group and the booking saved
+  // with the times of the boxes, then the series question. False when a save was refused
+  // because another workstation changed the row (the window then shows what is stored).
+  bool speichern();
+  void serie();
+  // The group name box as left (also Enter): rename, find, pick or create the group.
+  void Gruppennameverlassen();
+  void Gruppeentfernen();
+  void Ansprechpartnerentfernen();
+  void Ansprechpartnergewaehlt();
+  void Ansprechpartnerbearbeiten();
+  void Ansprechpartneranlegen();
+  void Gruppendetails();
+  void Geraetegeklickt();
+  void GruppenAnsprechpartneranzeigen();
+  // Lays out the panel for an institution or a person (nothing while an address editor shows).
+  void Institutionsfelderanzeigen(bool allesanzeigen);
+  void Gruppenfelderanzeigen(bool anzeigen);
+
+  // The address list as a picker belongs to the addresses module, which registers it here:
+  // it starts on the group (or the name) and answers the chosen key (0 for none). Without it
+  // "Gruppen" stays disabled.
+  using TGruppenliste = std::function<int(QWidget *eltern, int gruppe, const QString &name)>;
+  static void Gruppenlistesetzen(TGruppenliste liste);
+
+protected:
+  void closeEvent(QCloseEvent *ereignis) override;
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override;
+
+private:
+  void laden();
+  void buchungAnzeigen();
+  void gruppeLaden(int gruppe);
+  bool speichernIntern(bool serienfrage);
+  bool buchungSchreiben(const std::function<void(TDatensatz &)> &aenderung);
+  bool gruppeSpeichern();
+  void gruppenfelderUebernehmen();
+  void buchungsfelderUebernehmen();
+  void gruppeVerknuepfen(int gruppe);
+  int gruppeErzeugen(const QString &text, bool institution);
+  void plzVerlassen();
+  void kalender(bool tag, bool woche, bool monat);
+  void ganztaegigGeklickt(bool an);
+  QString stempel() const;
+
+  int m_buchungnr = 0;
+  TDatensatz m_buchung, m_buchungVorher;
+  TDatensatz m_gruppe, m_gruppeVorher;
+  QStringList m_gruppenspalten;  // the columns the panel's fields show now, in field order
+  bool m_laden = false;
+};
+
+// Shows the editor on the booking; answers abbruch (always false: closing saves).
+bool Raumbelegungbearbeiten(QWidget *eltern, int buchung);

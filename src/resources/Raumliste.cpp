@@ -1,0 +1,432 @@
+#include "Raumliste.h"
+
+#include "Leerdatumfeld.h"
+#include "Raumroutinen.h"
+#include "Verknuepfungen.h"
+#include "components/TMSDBFalkonGrid.h"
+#include "components/formsave.h"
+#include "components/suche.h"
+#include "core/Datenbanken.h"
+#include "core/Konfiguration.h"
+#include "core/Tools.h"
+#include "platform/Farben.h"
+#include "platform/Meldungen.h"
+#include "platform/Uhr.h"
+#include "tours/Fuehrungssuche.h"
+
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
+const QString kNummer = QStringLiteral("Bitte geben Sie eine eindeutige Raummimmer ein.");
+const QString kAnsicht = QStringLiteral("Raumliste");
+const QStringList kAuslassen{QStringLiteral("HerkunftListBox")};
+}
+
+std::function<int(QWidget *, int)> Traeume::Farbdialog = [](QWidget *eltern, int farbe) {
+  const QColor c = QColorDialog::getColor(Farben::ausWindows(farbe), eltern);
+  return c.isValid() ? Farben::zuWindows(c) : -1;
+};
+
+Traeume::Traeume(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("Raeume"), QStringLiteral("Räume")) {
+  Modulwort = QStringLiteral("bildung");
+  TRibbonGruppe *ds = startseite()->gruppe(QStringLiteral("Datensatz"));
+  Loeschenknopf = ds->knopf(QStringLiteral("&löschen"), QStyle::SP_TrashIcon, QStringLiteral("Den gewählten Raumdatensatz löschen."),
+                            QStringLiteral("Loeschenknopf"));
+  Hinzufuegenknopf = ds->knopf(QStringLiteral("&hinzufügen"), QStyle::SP_FileDialogNewFolder, QStringLiteral("Neuen Raum hinzufügen"),
+                               QStringLiteral("Hinzufuegenknopf"));
+  Suchenknopf = ds->knopf(QStringLiteral("suchen"), QStyle::SP_FileDialogContentsView, QStringLiteral("suchen"),
+                          QStringLiteral("Suchenknopf"));
+  druckenseite();
+  ansichtseite(true);
+  TRibbonGruppe *f = ribbon()->seite(QStringLiteral("Filtern"))->gruppe(QStringLiteral("Filtern"));
+  Filternknopf = f->knopf(QStringLiteral("filtern"), QStyle::SP_FileDialogContentsView, QStringLiteral("Angebote filtern."),
+                          QStringLiteral("Filternknopf"));
+  Filterausknopf = f->knopf(QStringLiteral("Filter deaktivieren"), QStyle::SP_DialogCancelButton, QString(),
+                            QStringLiteral("Filterausknopf"));
+  Filterausknopf->setCheckable(true);
+
+  Grid = new TTMSDBFalkonGrid;
+  Grid->setObjectName(QStringLiteral("Grid"));
+  Grid->automatischeSpalten = false;
+  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  for (const char *feld : {"Bezeichnung", "Nummer", "Ansprechpartner", "Bemerkungen", "Stockwerk"})
+    Grid->spalteAnhaengen(QString::fromLatin1(feld).toLower(), QString::fromLatin1(feld), 140);
+  Grid->PrintSettings.TitleLines = QStringList{QStringLiteral("Räume")};
+
+  Editor = new QGroupBox(QStringLiteral("gewählter Raum"));
+  Editor->setObjectName(QStringLiteral("Editor"));
+  Bezeichnungedit = new QLineEdit;
+  Nummeredit = new QLineEdit;
+  Ansprechpartneredit = new QLineEdit;
+  Stockwerkedit = new QLineEdit;
+  Bemerkungenmemo = new QPlainTextEdit;
+  Nummerlabel = new QLabel;
+  Farbebutton = new QPushButton(QStringLiteral("Farbe"));
+  Nichtvonfeld = new TLeerdatumfeld;
+  Nichtbisfeld = new TLeerdatumfeld;
+  HerkunftListBox = new QListWidget;
+  HerkunftListBox->setObjectName(QStringLiteral("HerkunftListBox"));
+  auto *nummer = new QHBoxLayout;
+  nummer->addWidget(Nummeredit);
+  nummer->addWidget(new QLabel(QStringLiteral("(eindeutige Nummer, unbedingt eintragen!)")));
+  auto *daten = new QFormLayout;
+  daten->addRow(QString(), Nummerlabel);
+  daten->addRow(QStringLiteral("Raumname:"), Bezeichnungedit);
+  daten->addRow(QStringLiteral("Nummer:"), nummer);
+  daten->addRow(QStringLiteral("Ansprechpartner:"), Ansprechpartneredit);
+  daten->addRow(QStringLiteral("Stockwerk:"), Stockwerkedit);
+  daten->addRow(QStringLiteral("Bemerkungen:"), Bemerkungenmemo);
+  auto *farbe = new QGroupBox(QStringLiteral("Farbe"));
+  (new QVBoxLayout(farbe))->addWidget(Farbebutton);
+  auto *nicht = new QGroupBox(QStringLiteral("nicht verfügbar"));
+  auto *nl = new QFormLayout(nicht);
+  nl->addRow(QStringLiteral("von:"), Nichtvonfeld);
+  nl->addRow(QStringLiteral("bis:"), Nichtbisfeld);
+  auto *herkunft = new QGroupBox(QStringLiteral("Herkunft / Standorte / Zweigstellen"));
+  (new QVBoxLayout(herkunft))->addWidget(HerkunftListBox);
+  auto *rechts = new QVBoxLayout;
+  rechts->addWidget(farbe);
+  rechts->addWidget(nicht);
+  rechts->addStretch(1);
+  auto *el = new QHBoxLayout(Editor);
+  el->addLayout(daten, 3);
+  el->addLayout(rechts, 1);
+  el->addWidget(herkunft, 2);
+  zentrallayout()->addWidget(Grid, 1);
+  zentrallayout()->addWidget(Editor);
+
+  statusleiste()->installEventFilter(this);
+  Nummeredit->installEventFilter(this);
+
+  // Creation.
+  formgeloescht = false;
+  Formulareinstellungenladen(this, sortierung);
+  const bool recht = Konfig.benutzerraeumeschreiben;
+  Editor->setEnabled(recht);
+  Hinzufuegenknopf->setEnabled(recht);
+  Loeschenknopf->setEnabled(recht);
+  if (TDatenbank *d = Datenbank()) {
+    for (const TDatensatz &z :
+         d->Connection.zeilen(QStringLiteral("SELECT zaehler, herkunft FROM herkunft WHERE herkunft <> '' ORDER BY herkunft"))) {
+      auto *item = new QListWidgetItem(z.alsText(QStringLiteral("herkunft")), HerkunftListBox);
+      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+      item->setCheckState(Qt::Unchecked);
+      HerkunftstrList << z.alsText(QStringLiteral("zaehler"));
+    }
+  }
+
+  datensatzposition = [this] { return qMakePair(Grid->aktuelleZeile() + 1, Grid->zeilenanzahl()); };
+  connect(Grid, &TTMSDBFalkonGrid::neuGeladen, this, [this] {
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Traeume::zeileGeaendert, Qt::UniqueConnection);
+  });
+  connect(Loeschenknopf, &QToolButton::clicked, this, &Traeume::loeschen);
+  connect(Hinzufuegenknopf, &QToolButton::clicked, this, &Traeume::hinzufuegen);
+  connect(Suchenknopf, &QToolButton::clicked, this, &Traeume::schnellsuche);
+  connect(Filternknopf, &QToolButton::clicked, this, &Traeume::filtern);
+  connect(Filterausknopf, &QToolButton::clicked, this, &Traeume::filterAus);
+  connect(Farbebutton, &QPushButton::clicked, this, &Traeume::farbeWaehlen);
+  connect(HerkunftListBox, &QListWidget::itemChanged, this, &Traeume::herkunftGeklickt);
+  connect(Druckenknopf, &QToolButton::clicked, this, [this] { Grid->drucken(true, false); });
+  connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { Grid->drucken(true, false); });
+  connect(Anpassenknopf, &QToolButton::clicked, this, [this] { Grid->Spaltenwahl(this); });
+  connect(Aktualisierenknopf, &QToolButton::clicked, this, [this] {
+    speichern();
+    lesen();
+  });
+  connect(Ansichtspeichernknopf, &QToolButton::clicked, this, [this] {
+    formgeloescht = false;
+    Formulareinstellungenspeichern(this, sortierung, kAnsicht, &kAuslassen, true);
+  });
+  connect(Ansichtladenknopf, &QToolButton::clicked, this, [this] { Formulareinstellungenladen(this, sortierung, kAnsicht); });
+  connect(Ansichtzuruecksetzenknopf, &QToolButton::clicked, this, [this] {
+    Formulareinstellungenloeschen(this, QString());
+    formgeloescht = true;
+    close();
+  });
+  lesen();
+}
+
+void Traeume::lesen() {
+  TDatenbank *d = Datenbank();
+  if (!d)
+    return;
+  const int merken = m_raumnr;
+  m_laden = true;
+  if (!Grid->oeffnen(d->Connection, QStringLiteral("SELECT * FROM raeume") + m_filter.where() + QStringLiteral(" ORDER BY nummer, zaehler"),
+                     m_filter.werte()))
+    Meldungen::fehler(kFehler, this);
+  connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Traeume::zeileGeaendert, Qt::UniqueConnection);
+  m_laden = false;
+  if (!raumZeigen(merken) && Grid->zeilenanzahl() > 0)
+    Grid->setAktuelleZeile(0);
+  m_raumnr = -1;  // load whatever row the list stands on
+  zeileGeaendert();
+}
+
+bool Traeume::raumZeigen(int raum) {
+  if (raum <= 0)
+    return false;
+  for (int i = 0; i < Grid->zeilenanzahl(); ++i)
+    if (Grid->wert(i, QStringLiteral("zaehler")).toInt() == raum) {
+      Grid->setAktuelleZeile(i);
+      return true;
+    }
+  return false;
+}
+
+void Traeume::zeileGeaendert() {
+  if (m_laden)
+    return;
+  const int zeile = Grid->aktuelleZeile();
+  const int raum = zeile >= 0 ? Grid->wert(zeile, QStringLiteral("zaehler")).toInt() : 0;
+  if (raum == m_raumnr)
+    return;
+  if (m_raumnr > 0)
+    speichern();
+  raumLaden(raum);
+}
+
+void Traeume::raumLaden(int raum) {
+  TDatenbank *d = Datenbank();
+  m_raum = TDatensatz();
+  m_raumnr = 0;
+  if (d && raum > 0) {
+    if (std::optional<TDatensatz> z = d->Raeume.finden(raum)) {
+      m_raum = *z;
+      m_raumnr = raum;
+    }
+  }
+  m_vorher = m_raum;
+  raumAnzeigen();
+}
+
+void Traeume::raumAnzeigen() {
+  m_laden = true;
+  Bezeichnungedit->setText(m_raum.alsText(QStringLiteral("bezeichnung")));
+  Nummeredit->setText(m_raum.alsText(QStringLiteral("nummer")));
+  Ansprechpartneredit->setText(m_raum.alsText(QStringLiteral("ansprechpartner")));
+  Stockwerkedit->setText(m_raum.alsText(QStringLiteral("stockwerk")));
+  Bemerkungenmemo->setPlainText(m_raum.alsText(QStringLiteral("bemerkungen")));
+  Nummerlabel->setText(m_raumnr > 0 ? QString::number(m_raumnr) : QString());
+  Nichtvonfeld->setDatum(m_raum.alsDatum(QStringLiteral("nichtverfuegbarvon")));
+  Nichtbisfeld->setDatum(m_raum.alsDatum(QStringLiteral("nichtverfuegbarbis")));
+  // The button's text in the room's colour.
+  QPalette p = Farbebutton->palette();
+  p.setColor(QPalette::ButtonText, m_raumnr > 0 && m_raum.alsInt(QStringLiteral("farbe")) > 0
+                                       ? Farben::ausWindows(m_raum.alsInt(QStringLiteral("farbe")))
+                                       : palette().color(QPalette::ButtonText));
+  Farbebutton->setPalette(p);
+  {
+    const QSignalBlocker sperre(HerkunftListBox);
+    TDatenbank *d = Datenbank();
+    const QSet<int> zugeordnet = d && m_raumnr > 0 ? Verknuepfungenlesen(d->Connection, TVerknuepfung::RaumHerkunft, m_raumnr) : QSet<int>();
+    for (int i = 0; i < HerkunftListBox->count(); ++i)
+      HerkunftListBox->item(i)->setCheckState(i < HerkunftstrList.size() && zugeordnet.contains(HerkunftstrList[i].toInt())
+                                                  ? Qt::Checked
+                                                  : Qt::Unchecked);
+  }
+  if (m_raumnr > 0)
+    stempelSetzen(Benutzernameermitteln(m_raum.alsInt(QStringLiteral("angelegtvonnutzernr"))),
+                  m_raum.alsDatumZeit(QStringLiteral("angelegtam")), m_raum.alsDatumZeit(QStringLiteral("letzteaenderung")));
+  else
+    stempelpanel()->clear();
+  Editor->setEnabled(Konfig.benutzerraeumeschreiben && m_raumnr > 0);
+  Loeschenknopf->setEnabled(Konfig.benutzerraeumeschreiben && m_raumnr > 0);
+  m_laden = false;
+  statusAktualisieren();
+}
+
+void Traeume::felderUebernehmen() {
+  const auto text = [this](const QString &spalte, const QString &t) {
+    if (t != m_raum.alsText(spalte))
+      m_raum.setzen(spalte, t.isEmpty() && m_raum.istNull(spalte) ? QVariant() : QVariant(t));
+  };
+  text(QStringLiteral("bezeichnung"), Bezeichnungedit->text());
+  text(QStringLiteral("nummer"), Nummeredit->text());
+  text(QStringLiteral("ansprechpartner"), Ansprechpartneredit->text());
+  text(QStringLiteral("stockwerk"), Stockwerkedit->text());
+  text(QStringLiteral("bemerkungen"), Bemerkungenmemo->toPlainText());
+  for (auto [feld, spalte] : {std::pair{Nichtvonfeld, QStringLiteral("nichtverfuegbarvon")},
+                              std::pair{Nichtbisfeld, QStringLiteral("nichtverfuegbarbis")}}) {
+    const QDate neu = feld->datum();
+    if (neu != m_raum.alsDatum(spalte) || (!neu.isValid() && !m_raum.istNull(spalte)))
+      m_raum.setzen(spalte, neu.isValid() ? QVariant(QDateTime(neu, QTime(0, 0))) : QVariant());
+  }
+}
+
+bool Traeume::speichern() {
+  TDatenbank *d = Datenbank();
+  if (!d || m_raumnr <= 0 || !Konfig.benutzerraeumeschreiben)
+    return false;
+  felderUebernehmen();
+  if (m_raum.unterschiede(m_vorher).isEmpty())
+    return true;
+  if (Datensatznachspeichern(d->Raeume, m_raum, &m_vorher)) {
+    Grid->aktualisieren();
+    return true;
+  }
+  const int raum = m_raumnr;
+  raumLaden(raum);
+  return false;
+}
+
+bool Traeume::nummerPruefen() {
+  if (m_raumnr <= 0 || !Editor->isEnabled() || !Nummeredit->text().trimmed().isEmpty())
+    return true;
+  Meldungen::hinweis(kNummer, this);
+  Nummeredit->setFocus();
+  return false;
+}
+
+void Traeume::hinzufuegen() {
+  TDatenbank *d = Datenbank();
+  if (!d || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
+    return;
+  speichern();
+  const int neu = Raumanlegen(d->Connection, Konfig.Benutzernr, Uhr::jetzt());
+  if (neu <= 0) {
+    Meldungen::fehler(kFehler, this);
+    return;
+  }
+  m_raumnr = neu;
+  lesen();
+  raumZeigen(neu);
+  Bezeichnungedit->setFocus();
+}
+
+void Traeume::loeschen() {
+  TDatenbank *d = Datenbank();
+  if (!d || m_raumnr <= 0 || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
+    return;
+  if (!Meldungen::frage(QStringLiteral("Raum ") + m_raum.alsText(QStringLiteral("nummer")) + QStringLiteral(" wirklich löschen?"), this))
+    return;
+  if (!Raumloeschen(d->Connection, m_raumnr)) {
+    Meldungen::fehler(kFehler, this);
+    return;
+  }
+  m_raumnr = 0;
+  m_raum = TDatensatz();
+  m_vorher = m_raum;
+  lesen();
+}
+
+void Traeume::farbeWaehlen() {
+  TDatenbank *d = Datenbank();
+  if (!d || m_raumnr <= 0 || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
+    return;
+  const int farbe = Farbdialog ? Farbdialog(this, m_raum.alsInt(QStringLiteral("farbe"))) : -1;
+  if (farbe < 0)
+    return;
+  felderUebernehmen();
+  m_raum.setzen(QStringLiteral("farbe"), farbe);
+  if (!Datensatznachspeichern(d->Raeume, m_raum, &m_vorher))
+    raumLaden(m_raumnr);
+  else
+    raumAnzeigen();
+}
+
+void Traeume::herkunftGeklickt() {
+  TDatenbank *d = Datenbank();
+  if (m_laden || !d || m_raumnr <= 0)
+    return;
+  if (Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this)) {
+    QSet<int> gezeigt, an;
+    for (int i = 0; i < HerkunftListBox->count() && i < HerkunftstrList.size(); ++i) {
+      const int k = HerkunftstrList[i].toInt();
+      if (k <= 0)
+        continue;
+      gezeigt.insert(k);
+      if (HerkunftListBox->item(i)->checkState() == Qt::Checked)
+        an.insert(k);
+    }
+    if (!Verknuepfungensetzen(d->Connection, TVerknuepfung::RaumHerkunft, m_raumnr, gezeigt, an))
+      Meldungen::fehler(kFehler, this);
+  }
+  felderUebernehmen();
+  raumAnzeigen();
+}
+
+void Traeume::filtern() {
+  speichern();
+  TSuchen s(this);
+  for (const auto &[name, art] : std::initializer_list<std::pair<const char *, TFeldart>>{
+           {"bezeichnung", TFeldart::Text}, {"nummer", TFeldart::Text}, {"ansprechpartner", TFeldart::Text},
+           {"bemerkungen", TFeldart::Text}, {"stockwerk", TFeldart::Text}, {"farbe", TFeldart::Zahl},
+           {"nichtverfuegbarvon", TFeldart::DatumZeit}, {"nichtverfuegbarbis", TFeldart::DatumZeit},
+           {"angelegtam", TFeldart::DatumZeit}, {"letzteaenderung", TFeldart::DatumZeit}, {"zaehler", TFeldart::Zahl}})
+    s.Suchtabelle << TSuchfeld{QLatin1String(name), art, {}};
+  s.nichtfiltern = true;
+  s.exec();
+  if (s.abbruch || s.Filterstring.leer())
+    return;
+  m_filter = s.Filterstring;
+  Filterausknopf->setChecked(true);
+  lesen();
+}
+
+void Traeume::filterAus() {
+  m_filter = TBedingung();
+  Filterausknopf->setChecked(false);
+  speichern();
+  lesen();
+}
+
+void Traeume::schnellsuche() {
+  speichern();
+  TModellsuchdaten daten(Grid->datenquelle(), [this] { return Grid->aktuelleZeile(); }, [this](int zeile) { Grid->setAktuelleZeile(zeile); });
+  TFuehrungssuche suche(this);
+  suche.Tabelle = &daten;
+  suche.felderSetzen(daten.feldnamen());
+  suche.Edit1->clear();
+  suche.exec();
+}
+
+bool Traeume::eventFilter(QObject *objekt, QEvent *ereignis) {
+  if (objekt == statusleiste() && ereignis->type() == QEvent::MouseButtonPress)
+    statusleiste()->clearMessage();
+  else if (objekt == Nummeredit && ereignis->type() == QEvent::FocusOut && !m_laden)
+    nummerPruefen();
+  return TListenfenster::eventFilter(objekt, ereignis);
+}
+
+void Traeume::closeEvent(QCloseEvent *ereignis) {
+  TDatenbank *d = Datenbank();
+  if (d && Konfig.benutzerraeumeschreiben) {
+    if (!formgeloescht)
+      Formulareinstellungenspeichern(this, sortierung, QString(), &kAuslassen, true);
+    if (m_raumnr > 0) {
+      speichern();
+      // Every closing stamps the room shown; the stamp alone needs no check.
+      d->Connection.aendern(QStringLiteral("UPDATE raeume SET letzteaenderung = ? WHERE zaehler = ?"), {Uhr::jetzt(), m_raumnr});
+      if (m_raum.alsText(QStringLiteral("nummer")).trimmed().isEmpty()) {
+        Meldungen::hinweis(kNummer, this);
+        Nummeredit->setFocus();
+        ereignis->ignore();
+        return;
+      }
+    }
+  }
+  TListenfenster::closeEvent(ereignis);
+}
+
+void Raeumeanzeigen(QWidget *eltern) {
+  Traeume f(eltern);
+  f.exec();
+}

@@ -1,0 +1,149 @@
+#include "Raumroutinen.h"
+
+#include "core/Konfiguration.h"
+#include "core/Tools.h"
+#include "platform/Datensatz.h"
+#include "platform/Meldungen.h"
+#include "platform/Verbindung.h"
+#include "tours/Raumbelegungskopien.h"
+
+#include <QSqlQuery>
+
+int Raumanlegen(TVerbindung &v, int benutzernr, const QDateTime &jetzt) {
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("INSERT INTO raeume (angelegtvonnutzernr, angelegtam, letzteaenderung) VALUES (?, ?, ?)"),
+                    {benutzernr > 0 ? QVariant(benutzernr) : QVariant(), jetzt, jetzt}))
+    return 0;
+  return q.lastInsertId().toInt();
+}
+
+bool Raumloeschen(TVerbindung &v, int raum) {
+  if (raum <= 0)
+    return false;
+  TTransaktion transaktion(v);
+  if (!transaktion.ok())
+    return false;
+  // The origin rows exist only for the room; bookings are records of their own.
+  if (v.aendern(QStringLiteral("DELETE FROM herkunftzuordnung WHERE raum = ?"), {raum}) < 0 ||
+      v.aendern(QStringLiteral("DELETE FROM raeume WHERE zaehler = ?"), {raum}) < 0)
+    return false;
+  return transaktion.bestaetigen();
+}
+
+bool Raumverfuegbar(const TDatensatz &raum, const QDateTime &jetzt) {
+  const QDateTime von = raum.alsDatumZeit(QStringLiteral("nichtverfuegbarvon"));
+  const QDateTime bis = raum.alsDatumZeit(QStringLiteral("nichtverfuegbarbis"));
+  if (!von.isValid() || jetzt < von)
+    return true;
+  return !bis.isValid() || jetzt > bis;
+}
+
+void Raumbelegungszeitennormalisieren(QDateTime &von, QDateTime &bis) {
+  if (!von.isValid() || !bis.isValid() || von <= bis)
+    return;
+  bis = QDateTime(von.date(), bis.time());
+  if (von > bis)
+    bis = von.addSecs(90 * 60);
+}
+
+int Raumbelegungserieanlegen(TVerbindung &v, int quelle, const QList<QDate> &tage, const QTime &beginn, const QTime &ende,
+                             int benutzernr) {
+  TTransaktion transaktion(v);
+  if (!transaktion.ok())
+    return -1;
+  // The head of the series carries its own key even when no day was chosen.
+  if (v.aendern(QStringLiteral("UPDATE raumbelegungen SET serienzaehler = ? WHERE zaehler = ?"), {quelle, quelle}) <= 0)
+    return -1;
+  int n = 0;
+  for (const QDate &tag : tage) {
+    if (!tag.isValid())
+      continue;
+    const QDateTime von(tag, beginn.isValid() ? beginn : QTime(0, 0));
+    const QDateTime bis(tag, ende.isValid() ? ende : QTime(0, 0));
+    if (RaumbelegungkopierenohneMeldung(v, quelle, true, false, von, bis, 0, benutzernr) < 0)
+      return -1;
+    ++n;
+  }
+  return transaktion.bestaetigen() ? n : -1;
+}
+
+QPair<int, int> Raumbelegungszellen(const QDateTime &von, const QDateTime &bis, int s) {
+  const QTime a = von.time();
+  int beginn = 0;
+  if (a.hour() >= s) {
+    const int m = a.minute();
+    beginn = (a.hour() - s) * 4 + (m >= 41 ? 3 : m >= 21 ? 2 : m >= 15 ? 1 : 0);
+  }
+  int h = a.hour() + 1, m = a.minute();
+  if (bis.isValid() && bis.time() > a) {
+    h = bis.time().hour();
+    m = bis.time().minute();
+  }
+  const int ende = (h - s) * 4 + (m >= 51 ? 4 : m >= 41 ? 3 : m >= 21 ? 2 : m >= 15 ? 1 : 0);
+  return {beginn, qMax(ende, beginn + 1)};
+}
+
+QString Raumplanerkopf(const TDatensatz &raum) {
+  QString kopf = raum.alsText(QStringLiteral("nummer")) + QStringLiteral("\\n") + raum.alsText(QStringLiteral("bezeichnung")) +
+                 QStringLiteral("\\n");
+  const QString stock = raum.alsText(QStringLiteral("stockwerk"));
+  if (!stock.isEmpty())
+    kopf += QStringLiteral(" Etg.: ") + stock;
+  return kopf;
+}
+
+QString Raumbelegungsplanertext(const TDatensatz &b, const QString &ansprechpartner) {
+  const auto html = [](const QString &t) { return t.toHtmlEscaped(); };
+  const QDateTime von = b.alsDatumZeit(QStringLiteral("von"));
+  const QDateTime bis = b.alsDatumZeit(QStringLiteral("bis"));
+  const auto tagmonat = [](const QDate &d) { return d.toString(QStringLiteral("dd.MM.")); };
+  QString t;
+  if (von.isValid()) {
+    if (!bis.isValid() || von.date() == bis.date())
+      t += QStringLiteral("<center>") + tagmonat(von.date()) + QStringLiteral("</center><br>");
+    else
+      t += QStringLiteral("<center>") + tagmonat(von.date()) + QStringLiteral("-") + tagmonat(bis.date()) + QStringLiteral("</center><br>");
+  }
+  if (b.alsSchluessel(QStringLiteral("gruppennr")) > 0) {
+    const QString name = b.alsText(QStringLiteral("gruppenname"));
+    if (!name.isEmpty())
+      t += QStringLiteral("<b>") + html(name) + QStringLiteral("</b><br>");
+  }
+  if (!ansprechpartner.trimmed().isEmpty())
+    t += html(ansprechpartner) + QStringLiteral("<br>");
+  for (const char *feld : {"thema", "artderveranstaltung"}) {
+    const QString w = b.alsText(QLatin1String(feld));
+    if (!w.isEmpty())
+      t += QStringLiteral("<b>") + html(w) + QStringLiteral("</b><br>");
+  }
+  for (const char *feld : {"caterer", "ansprechpartnervorort"}) {
+    const QString w = b.alsText(QLatin1String(feld));
+    if (!w.isEmpty())
+      t += html(w) + QStringLiteral("<br>");
+  }
+  const QString tn = b.alsText(QStringLiteral("teilnehmerzahl"));
+  if (!tn.isEmpty())
+    t += QStringLiteral("#") + html(tn);
+  return t;
+}
+
+bool Raumbelegungloeschenfragen(TVerbindung &v, int buchung, QWidget *eltern, const QString &frage) {
+  if (buchung <= 0 || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, eltern))
+    return false;
+  const QVariant serie = v.einzelwert(QStringLiteral("SELECT IFNULL(serienzaehler, 0) FROM raumbelegungen WHERE zaehler = ?"), {buchung});
+  if (serie.isNull())
+    return false;  // gone already
+  if (!Meldungen::frage(frage, eltern))
+    return false;
+  QList<int> weg{buchung};
+  if (serie.toInt() > 0 &&
+      Meldungen::frage(QStringLiteral("Für diese Raumbelegung wurde eine Serie angelegt.\rSoll die komplette Serie gelöscht werden?"), eltern))
+    for (int s : Raumbelegungsserie(v, serie.toInt()))
+      if (!weg.contains(s))
+        weg << s;
+  if (!Raumbelegungenloeschen(v, weg)) {
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), eltern);
+    return false;
+  }
+  return true;
+}

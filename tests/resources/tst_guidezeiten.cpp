@@ -1,0 +1,293 @@
+#include "Bildschirmfoto.h"
+#include "Modaldialog.h"
+#include "Testdatenbank.h"
+#include "components/TMSDBFalkonGrid.h"
+#include "core/Datenbanken.h"
+#include "core/Konfiguration.h"
+#include "platform/Meldungen.h"
+#include "platform/Uhr.h"
+#include "resources/Guideanwesenddetails.h"
+#include "resources/Guidezeitdetails.h"
+#include "resources/Kalender.h"
+#include "tours/Terminserie.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QtTest>
+
+class TestGuidezeiten : public QObject {
+  Q_OBJECT
+  Testdatenbank m_db;
+  TDatenbank m_modul;
+  Antwort m_antwort = Antwort::Ja;
+
+  TVerbindung &v() { return m_db.verbindung(); }
+  int anzahl(const QString &sql, const QVariantList &werte = {}) { return v().einzelwert(sql, werte).toInt(); }
+
+  // Marks the days in the calendar dialog when it shows, then "&Eintragen" (or "&Abbrechen").
+  static void kalenderBeantworten(const QList<QDate> &tage, bool eintragen) {
+    beimZeigen<TKalender>([tage, eintragen](TKalender *k) {
+      QCOMPARE(k->Kalender->selectedDate(), Uhr::heute());
+      for (const QDate &t : tage)
+        k->Kalender->tagUmschalten(t);
+      (eintragen ? k->Eintragenbutton : k->Abbrechenbutton)->click();
+    });
+  }
+
+private slots:
+  void initTestCase() {
+    Uhr::setzen(QDateTime(QDate(2024, 5, 3), QTime(9, 0)));  // a Friday
+    Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? m_antwort : Antwort::Ok; });
+    if (m_db.bereit())
+      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
+  }
+  void cleanupTestCase() {
+    Uhr::setzen({});
+    Konfig = TKonfig();
+  }
+  void init() {
+    Meldungen::gezeigtLeeren();
+    m_antwort = Antwort::Ja;
+    Konfig = TKonfig();
+    Konfig.fuehrungsbeginn = 8;
+    Konfig.fuehrungsende = 18;
+    Konfig.Schicht1von = "07:00";
+    Konfig.Schicht2bis = "20:00";
+    Konfig.benutzerfuehrungenschreiben = true;
+    if (!m_db.bereit())
+      return;
+    QVERIFY(m_db.sqlLaden("DELETE FROM guides; DELETE FROM guidezeiten; DELETE FROM guideverfuegbarkeit;"
+                          "INSERT INTO guides (zaehler, name, vorname) VALUES (2, 'Berg', 'Ida'), (3, 'Cornelsen', 'Tom');"));
+  }
+
+  void kalenderMarkiertUndEntmarkiert() {
+    TKalender k;
+    const QDate a(2024, 5, 6), b(2024, 5, 9);
+    k.Kalender->tagUmschalten(a);
+    k.Kalender->tagUmschalten(b);
+    k.Kalender->tagUmschalten(a);
+    k.Kalender->tagUmschalten(QDate(2024, 5, 1));
+    QCOMPARE(k.tage(), (QList<QDate>{b, QDate(2024, 5, 1)}));
+    QVERIFY(k.abbruch);
+    k.Eintragenbutton->click();
+    QVERIFY(!k.abbruch);
+  }
+
+  void abwesenheitOhneZeilen() {
+    TESTDATENBANK(m_db);
+    Tguidezeitdetail f;
+    f.Guidezaehler = 2;
+    f.sqlausfuehren();
+    QCOMPARE(f.Grid->zeilenanzahl(), 0);
+    QVERIFY(!f.Loeschenknopf->isEnabled());
+    QVERIFY(!f.Gruppe->isEnabled());
+    QVERIFY(!f.RadioButton1->isEnabled());
+    QVERIFY(f.Hinzufuegenknopf->isEnabled());
+    f.loeschen();  // nothing to delete, nothing asked
+    QVERIFY(Meldungen::gezeigt().isEmpty());
+  }
+
+  void abwesenheitNeuUndModi() {
+    TESTDATENBANK(m_db);
+    Tguidezeitdetail f;
+    f.Guidezaehler = 2;
+    f.sqlausfuehren();
+    f.Hinzufuegenknopf->click();
+    QCOMPARE(f.Grid->zeilenanzahl(), 1);
+    const int z = f.aktuellerSchluessel();
+    QVERIFY(z > 0);
+    QCOMPARE(f.Grid->zellentext(1, 0), QString("jeden Montag"));
+    QCOMPARE(f.Grid->zellentext(0, 0), QString("X"));
+    QVERIFY(f.RadioButton1->isChecked());
+    QVERIFY(f.CheckBox1->isChecked());
+    QVERIFY(!f.ComboBox2->isEnabled());
+    QVERIFY(!f.DateTimePickerbeginn->isEnabled());
+
+    f.RadioButton2->click();
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guidezeiten WHERE zaehler = ? AND wiederholend = 0 AND wochentag IS NULL"
+                    " AND DATE(beginn) = '2024-05-03' AND DATE(ende) = '2024-05-03'", {z}),
+             1);
+    QVERIFY(f.RadioButton2->isChecked());
+    QVERIFY(f.DateTimePickerbeginn->isEnabled());
+    QVERIFY(f.CheckBox2->isChecked());
+    QVERIFY(!f.beginnzeitbox->isEnabled());
+    QCOMPARE(f.Grid->zellentext(1, 0), QString("einmalig von 03.05.2024 bis 03.05.2024"));
+
+    // A timed one-off absence: the typed time is stored with the picker's day.
+    f.CheckBox2->click();
+    QVERIFY(f.beginnzeitbox->isEnabled());
+    f.DateTimePickerende->setDate(QDate(2024, 5, 4));
+    emit f.DateTimePickerende->editingFinished();
+    f.endezeitbox->setEditText("14:30");
+    emit f.endezeitbox->lineEdit()->editingFinished();
+    QCOMPARE(v().einzelwert("SELECT ende FROM guidezeiten WHERE zaehler = ?", {z}).toDateTime(),
+             QDateTime(QDate(2024, 5, 4), QTime(14, 30)));
+    f.beginnzeitbox->setEditText("25:00");
+    emit f.beginnzeitbox->lineEdit()->editingFinished();
+    QCOMPARE(Meldungen::gezeigt().last(), QString("Bitte geben Sie eine gültige Uhrzeit ein!"));
+
+    f.RadioButton1->click();
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guidezeiten WHERE zaehler = ? AND wiederholend = 1 AND wochentag = 'Montag'"
+                    " AND wochentagbeginn = '08:00' AND wochentagende = '13:00' AND beginn IS NULL",
+                    {z}),
+             1);
+    QCOMPARE(f.Grid->zellentext(1, 0), QString("jeden Montag von 08:00 bis 13:00"));
+    QVERIFY(f.ComboBox2->isEnabled());
+    f.ComboBox1->setCurrentText("jeden Wochentag");
+    emit f.ComboBox1->activated(f.ComboBox1->currentIndex());
+    QCOMPARE(f.Grid->zellentext(1, 0), QString("jeden Wochentag von 08:00 bis 13:00"));
+    f.Grundmemo->setPlainText("Fortbildung");
+    f.close();
+    QCOMPARE(v().einzelwert("SELECT grund FROM guidezeiten WHERE zaehler = ?", {z}).toString(), QString("Fortbildung"));
+    if (!qEnvironmentVariableIsEmpty("VELMOR_BILDER")) {
+      f.resize(1000, 500);
+      QVERIFY(bildSpeichern(&f, "abwesenheiten"));
+    }
+  }
+
+  void abwesenheitKalenderUndLoeschen() {
+    TESTDATENBANK(m_db);
+    Tguidezeitdetail f;
+    f.Guidezaehler = 2;
+    f.sqlausfuehren();
+    kalenderBeantworten({QDate(2024, 5, 6), QDate(2024, 5, 7), QDate(2024, 5, 10)}, true);
+    f.Kalenderknopf->click();
+    QCOMPARE(f.Grid->zeilenanzahl(), 3);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guidezeiten WHERE guidezaehler = 2 AND wiederholend = 0 AND ganztaegig = 1"
+                    " AND TIME(beginn) = '00:00' AND TIME(ende) = '23:45'"),
+             3);
+    kalenderBeantworten({QDate(2024, 5, 20)}, false);
+    f.Kalenderknopf->click();
+    QCOMPARE(f.Grid->zeilenanzahl(), 3);
+
+    m_antwort = Antwort::Nein;
+    f.Loeschenknopf->click();
+    QCOMPARE(Meldungen::gezeigt().last(), QString("Abwesenheit wirklich löschen?"));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guidezeiten"), 3);
+    m_antwort = Antwort::Ja;
+    f.Loeschenknopf->click();
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guidezeiten"), 2);
+    QCOMPARE(f.Grid->zeilenanzahl(), 2);
+  }
+
+  // Two workstations: a change of another column stays, a change of the same column is not
+  // overwritten.
+  void abwesenheitZweiArbeitsplaetze() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, ganztaegig, wochentag, grund)"
+                          " VALUES (50, 2, 1, 1, 'Montag', 'Kurs');"));
+    Tguidezeitdetail f;
+    f.Guidezaehler = 2;
+    f.sqlausfuehren();
+    QCOMPARE(f.aktuellerSchluessel(), 50);
+    QVERIFY(m_db.sqlLaden("UPDATE guidezeiten SET grund = 'Urlaub' WHERE zaehler = 50;"));
+    f.ComboBox1->setCurrentText("Freitag");
+    emit f.ComboBox1->activated(f.ComboBox1->currentIndex());
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guidezeiten WHERE wochentag = 'Freitag' AND grund = 'Urlaub'"), 1);
+    QVERIFY(Meldungen::gezeigt().isEmpty());
+    QCOMPARE(f.Grundmemo->toPlainText(), QString("Urlaub"));
+
+    QVERIFY(m_db.sqlLaden("UPDATE guidezeiten SET wochentag = 'Dienstag' WHERE zaehler = 50;"));
+    f.ComboBox1->setCurrentText("Sonntag");
+    emit f.ComboBox1->activated(f.ComboBox1->currentIndex());
+    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt());
+    QCOMPARE(v().einzelwert("SELECT wochentag FROM guidezeiten WHERE zaehler = 50").toString(), QString("Dienstag"));
+    QCOMPARE(f.ComboBox1->currentText(), QString("Dienstag"));  // shows what the row holds now
+  }
+
+  // A guide user reaches only his own absences.
+  void guideNutzerNurEigene() {
+    TESTDATENBANK(m_db);
+    Konfig.benutzerguidezaehler = 2;
+    QVERIFY(m_db.sqlLaden("INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, ganztaegig, wochentag)"
+                          " VALUES (60, 3, 1, 1, 'Montag');"));
+    Tguidezeitdetail fremd;
+    fremd.Guidezaehler = 3;
+    fremd.sqlausfuehren();
+    QCOMPARE(fremd.Grid->zeilenanzahl(), 1);
+    QVERIFY(!fremd.Hinzufuegenknopf->isEnabled());
+    QVERIFY(!fremd.Gruppe->isEnabled());
+    fremd.hinzufuegen();
+    fremd.loeschen();
+    QVERIFY(!fremd.schreiben([](TDatensatz &z) { z.setzen("wochentag", "Freitag"); }));
+    QCOMPARE(Meldungen::gezeigt(), QStringList(3, "Sie haben keine Schreibrechte."));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guidezeiten WHERE guidezaehler = 3 AND wochentag = 'Montag'"), 1);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guidezeiten"), 1);
+
+    Konfig.benutzerfuehrungenschreiben = false;  // the own rows need no tour write right
+    Tguidezeitdetail eigen;
+    eigen.Guidezaehler = 2;
+    eigen.sqlausfuehren();
+    eigen.Hinzufuegenknopf->click();
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guidezeiten WHERE guidezaehler = 2"), 1);
+  }
+
+  void anwesenheitOhneZeilen() {
+    TESTDATENBANK(m_db);
+    TGuideanwesendzeiten f;
+    f.Guidezaehler = 2;
+    f.lesen();
+    QVERIFY(!f.Loeschenknopf->isEnabled());
+    QVERIFY(!f.Allesloeschenknopf->isEnabled());
+    QVERIFY(!f.Beginnfeld->isEnabled());
+    QVERIFY(f.Hinzufuegenknopf->isEnabled() && f.Kalenderknopf->isEnabled() && f.Serieknopf->isEnabled());
+    f.Hinzufuegenknopf->click();
+    QCOMPARE(f.Grid->zeilenanzahl(), 1);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guideverfuegbarkeit WHERE guidezaehler = 2 AND datumbegin = '2024-05-03 00:00'"
+                    " AND datumende = '2024-05-03 23:45'"),
+             1);
+    QVERIFY(f.Allesloeschenknopf->isEnabled());
+    // The shown row offers the shift hours.
+    QCOMPARE(f.beginnzeitbox->itemText(0), QString("07:00"));
+    f.beginnzeitbox->setEditText("09:15");
+    emit f.beginnzeitbox->lineEdit()->editingFinished();
+    f.Endefeld->setDate(QDate(2024, 5, 5));
+    emit f.Endefeld->editingFinished();
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guideverfuegbarkeit WHERE datumbegin = '2024-05-03 09:15' AND datumende = '2024-05-05 23:45'"),
+             1);
+  }
+
+  void anwesenheitSerieUndAllesLoeschen() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO guideverfuegbarkeit (guidezaehler, datumbegin, datumende) VALUES (3, '2024-05-01', '2024-05-02');"));
+    TGuideanwesendzeiten f;
+    f.Guidezaehler = 2;
+    f.lesen();
+    beimZeigen<TTerminserie>([](TTerminserie *s) {
+      QCOMPARE(s->Dateedit1->date(), QDate(2024, 5, 1));
+      QCOMPARE(s->Dateedit2->date(), QDate(2024, 5, 31));
+      QCOMPARE(s->endezeitbox->currentText(), QString("23:45"));
+      QCOMPARE(s->beginnzeitbox->currentText(), QString());
+      s->endezeitbox->setEditText("");
+      s->Dateedit1->setDate(QDate(2024, 5, 6));
+      s->Dateedit2->setDate(QDate(2024, 5, 8));
+      s->Termineberechnen();
+      s->EintragenButton->click();
+    });
+    f.Serieknopf->click();
+    // Both boxes empty: from 00:00 to 00:00 of each day.
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guideverfuegbarkeit WHERE guidezaehler = 2 AND TIME(datumbegin) = '00:00'"
+                    " AND datumende = datumbegin"),
+             3);
+    kalenderBeantworten({QDate(2024, 5, 20)}, true);
+    f.Kalenderknopf->click();
+    QCOMPARE(f.Grid->zeilenanzahl(), 4);
+
+    m_antwort = Antwort::Ja;
+    f.Allesloeschenknopf->click();
+    QCOMPARE(Meldungen::gezeigt().last(), QString("Wirklich alle Einträge löschen?"));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guideverfuegbarkeit"), 1);  // the other guide's
+    QCOMPARE(f.Grid->zeilenanzahl(), 0);
+    QVERIFY(!f.Loeschenknopf->isEnabled());
+  }
+};
+
+QTEST_MAIN(TestGuidezeiten)
+#include "tst_guidezeiten.moc"

@@ -1,0 +1,255 @@
+#include "Bildschirmfoto.h"
+#include "Modaldialog.h"
+#include "Testdatenbank.h"
+#include "core/Datenbanken.h"
+#include "core/Konfiguration.h"
+#include "platform/Datensatz.h"
+#include "platform/Meldungen.h"
+#include "platform/Planer.h"
+#include "platform/Uhr.h"
+#include "resources/Raumbelegung.h"
+#include "resources/Raumplanung.h"
+#include "resources/Raumroutinen.h"
+#include "tours/Raumbelegungskopien.h"
+
+#include <QToolButton>
+#include <QtTest>
+
+class TestRaumplanung : public QObject {
+  Q_OBJECT
+  Testdatenbank m_db;
+  TDatenbank m_modul;
+  QList<Antwort> m_antworten;
+
+  TVerbindung &v() { return m_db.verbindung(); }
+  QVariant wert(const QString &sql, const QVariantList &werte = {}) { return v().einzelwert(sql, werte); }
+  static QDateTime zeit(int h, int m, int tag = 3) { return QDateTime(QDate(2024, 5, tag), QTime(h, m)); }
+  // The booking editor opened by the planner is closed at once.
+  static void editorSchliessen() {
+    beimZeigen<TRaumbelegungen>([](TRaumbelegungen *e) { e->close(); });
+  }
+
+private slots:
+  void initTestCase() {
+    Uhr::setzen(QDateTime(QDate(2024, 5, 3), QTime(9, 0)));
+    Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
+      if (a.art != Meldungsart::Frage)
+        return Antwort::Ok;
+      return m_antworten.isEmpty() ? Antwort::Nein : m_antworten.takeFirst();
+    });
+    qputenv("XDG_CONFIG_HOME", QByteArray("/tmp/velmor-test-raumplanung-") + QByteArray::number(QCoreApplication::applicationPid()));
+    if (m_db.bereit())
+      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
+  }
+  void cleanupTestCase() {
+    Uhr::setzen({});
+    Konfig = TKonfig();
+  }
+  void init() {
+    Meldungen::gezeigtLeeren();
+    m_antworten.clear();
+    Konfig = TKonfig();
+    Konfig.Benutzernr = 5;
+    Konfig.benutzerraeumeschreiben = true;
+    Konfig.fuehrungsbeginn = 8;
+    Konfig.fuehrungsende = 20;
+    Konfig.themenzeit = QTime(1, 30);
+    if (!m_db.bereit())
+      return;
+    QVERIFY(m_db.sqlLaden("DELETE FROM raeume; DELETE FROM herkunftzuordnung; DELETE FROM raumbelegungen; DELETE FROM technik;"
+                          "DELETE FROM raumgeraete; DELETE FROM fuehrungenraeume;"
+                          "INSERT INTO raeume (zaehler, nummer, bezeichnung, stockwerk, farbe) VALUES (1, '101', 'Saal', 'EG', 255),"
+                          " (2, '102', 'Werkraum', '', 65280),"
+                          " (3, '103', 'Keller', '', 0);"
+                          "UPDATE raeume SET nichtverfuegbarvon = '2024-05-01', nichtverfuegbarbis = '2024-05-10' WHERE zaehler = 3;"
+                          "INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, thema, teilnehmerzahl) VALUES"
+                          " (10, 1, '2024-05-03 10:50', '2024-05-03 11:55', 'Töpfern <b>', 12),"
+                          " (11, 2, '2024-05-04 10:00', '2024-05-04 11:00', NULL, NULL);"));
+  }
+
+  void zellen_data() {
+    QTest::addColumn<QDateTime>("von");
+    QTest::addColumn<QDateTime>("bis");
+    QTest::addColumn<int>("beginn");
+    QTest::addColumn<int>("ende");
+    QTest::newRow("viertel gerundet") << zeit(10, 50) << zeit(11, 55) << 11 << 16;
+    QTest::newRow("volle stunden") << zeit(9, 0) << zeit(10, 0) << 4 << 8;
+    QTest::newRow("vor dem beginn") << zeit(7, 30) << zeit(9, 15) << 0 << 5;
+    QTest::newRow("über mitternacht eine stunde") << zeit(23, 0) << zeit(1, 0, 4) << 60 << 64;
+    QTest::newRow("ende gleich beginn") << zeit(9, 0) << zeit(9, 0) << 4 << 8;
+  }
+  void zellen() {
+    QFETCH(QDateTime, von);
+    QFETCH(QDateTime, bis);
+    QFETCH(int, beginn);
+    QFETCH(int, ende);
+    QCOMPARE(Raumbelegungszellen(von, bis, 8), qMakePair(beginn, ende));
+  }
+
+  void kopfUndText() {
+    TDatensatz r;
+    r.setzen("nummer", "101");
+    r.setzen("bezeichnung", "Saal");
+    r.setzen("stockwerk", "");
+    QCOMPARE(Raumplanerkopf(r), QString("101\\nSaal\\n"));
+    r.setzen("stockwerk", "EG");
+    QCOMPARE(Raumplanerkopf(r), QString("101\\nSaal\\n Etg.: EG"));
+    TDatensatz b;
+    b.setzen("von", zeit(23, 0));
+    b.setzen("bis", zeit(1, 0, 4));
+    b.setzen("gruppennr", 4);
+    b.setzen("gruppenname", "Schule <A&B>");
+    b.setzen("thema", "Ton");
+    b.setzen("teilnehmerzahl", 12);
+    QCOMPARE(Raumbelegungsplanertext(b, "Eva Muster"),
+             QString("<center>03.05.-04.05.</center><br><b>Schule &lt;A&amp;B&gt;</b><br>Eva Muster<br><b>Ton</b><br>#12"));
+  }
+
+  void spaltenUndTag() {
+    TESTDATENBANK(m_db);
+    TRaumplanung f;
+    QCOMPARE(f.windowTitle(), QString("Raumplanung"));
+    // The unavailable room has no column until the box asks for it.
+    QCOMPARE(f.Raeumezaehlerliste, (QStringList{"1", "2"}));
+    QCOMPARE(f.Planer->spaltentitel(0), QString("101\\nSaal\\n Etg.: EG"));
+    QCOMPARE(f.Planer->eintragsanzahl(), 1);
+    const TPlanereintrag *e = f.Planer->eintrag("10");
+    QVERIFY(e);
+    QCOMPARE(e->lage, (TPlanerlage{0, 11, 16}));
+    QVERIFY(e->text.contains("Töpfern &lt;b&gt;"));
+    QCOMPARE(f.Label4->text(), QString("Freitag, Kw.: 18"));
+    f.plustagbutton->click();
+    QCOMPARE(f.tag(), QDate(2024, 5, 4));
+    QVERIFY(f.Planer->eintrag("11"));
+    QCOMPARE(f.Planer->eintrag("11")->lage.spalte, 1);
+    f.nichverfuegbareraeumecheckbox->click();
+    QCOMPARE(f.Raeumezaehlerliste, (QStringList{"1", "2", "3"}));
+    if (!qEnvironmentVariableIsEmpty("VELMOR_BILDER")) {
+      f.minustagbutton->click();
+      f.resize(1280, 800);
+      QVERIFY(bildSpeichern(&f, "raumplanung"));
+    }
+  }
+
+  void neueBuchung_data() {
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<int>("gruppe");
+    QTest::addColumn<QDateTime>("von");
+    QTest::addColumn<QDateTime>("bis");
+    QTest::newRow("vier zellen") << 36 << 40 << -1 << zeit(9, 0) << zeit(10, 0);
+    QTest::newRow("eine zelle: themenzeit") << 36 << 37 << -1 << zeit(9, 0) << zeit(10, 30);
+    QTest::newRow("für eine führung mit gruppe") << 36 << 40 << 4 << zeit(9, 0) << zeit(12, 15);
+  }
+  void neueBuchung() {
+    TESTDATENBANK(m_db);
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(int, gruppe);
+    QFETCH(QDateTime, von);
+    QFETCH(QDateTime, bis);
+    TRaumplanung f;
+    f.Fuehrung_Gruppennr = gruppe;
+    f.Fuehrung_bis = zeit(12, 15);
+    f.Fuehrung_Teilnehmer = "20";
+    f.Fuehrung_Thema = "Malen";
+    editorSchliessen();
+    f.Raumbelegunganlegen(a, b, 1);
+    const int neu = f.Fuehrung_Raumbelegungszaehler;
+    QVERIFY(neu > 11);
+    const TDatensatz z = v().zeilen("SELECT * FROM raumbelegungen WHERE zaehler = ?", {neu}).value(0);
+    QCOMPARE(z.alsDatumZeit("von"), von);
+    QCOMPARE(z.alsDatumZeit("bis"), bis);
+    QCOMPARE(z.alsInt("raumnr"), 2);
+    QCOMPARE(z.alsInt("teilnehmerzahl"), 20);
+    QCOMPARE(z.alsText("thema"), QString("Malen"));
+    QCOMPARE(z.alsInt("angelegtvonnutzernr"), 5);
+    QVERIFY(f.Planer->eintrag(QString::number(neu)));
+  }
+
+  void verschiebenUeberRaeume() {
+    TESTDATENBANK(m_db);
+    TRaumplanung f;
+    // Into the second room, one hour earlier: room, times and colour follow.
+    QVERIFY(f.Planer->eintragVerschieben("10", TPlanerlage{1, 7, 12}));
+    const TDatensatz z = v().zeilen("SELECT raumnr, von, bis FROM raumbelegungen WHERE zaehler = 10").value(0);
+    QCOMPARE(z.alsInt("raumnr"), 2);
+    QCOMPARE(z.alsDatumZeit("von"), zeit(9, 45));
+    QCOMPARE(z.alsDatumZeit("bis"), zeit(11, 0));
+    QCOMPARE(f.Planer->eintrag("10")->farbe, QColor(0, 255, 0));
+    // Within the column only the times change.
+    QVERIFY(f.Planer->eintragGroesseAendern("10", TPlanerlage{1, 7, 14}));
+    QCOMPARE(wert("SELECT bis FROM raumbelegungen WHERE zaehler = 10").toDateTime(), zeit(11, 30));
+    QCOMPARE(wert("SELECT raumnr FROM raumbelegungen WHERE zaehler = 10").toInt(), 2);
+  }
+
+  void ohneRechtNichts() {
+    TESTDATENBANK(m_db);
+    TRaumplanung f;
+    Konfig.benutzerraeumeschreiben = false;
+    QVERIFY(!f.Planer->eintragVerschieben("10", TPlanerlage{1, 7, 12}));
+    QCOMPARE(wert("SELECT raumnr FROM raumbelegungen WHERE zaehler = 10").toInt(), 1);
+    f.Raumbelegunganlegen(36, 40, 0);
+    f.Auswahlzaehler = 10;
+    f.Auswahlloeschen();
+    QCOMPARE(wert("SELECT COUNT(*) FROM raumbelegungen").toInt(), 2);
+    QCOMPARE(Meldungen::gezeigt().count("Sie haben keine Schreibrechte."), 3);
+  }
+
+  void loeschenMitSerie_data() {
+    QTest::addColumn<bool>("ganzeSerie");
+    QTest::addColumn<int>("uebrig");
+    QTest::newRow("nur diese") << false << 2;
+    QTest::newRow("ganze serie") << true << 0;
+  }
+  void loeschenMitSerie() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, ganzeSerie);
+    QFETCH(int, uebrig);
+    QVERIFY(m_db.sqlLaden("UPDATE raumbelegungen SET serienzaehler = 10 WHERE zaehler IN (10, 11);"
+                          "INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, serienzaehler) VALUES"
+                          " (12, 1, '2024-05-05 10:00', '2024-05-05 11:00', 10);"
+                          "INSERT INTO technik (raumbelegungsnr) VALUES (10);"
+                          "INSERT INTO raumgeraete (raumzaehler, geraetzaehler) VALUES (10, 1);"
+                          "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (77, 10);"));
+    TRaumplanung f;
+    f.Planer->eintragWaehlen("10");
+    QCOMPARE(f.Auswahlzaehler, 10);
+    QVERIFY(f.deletebutton->isEnabled());
+    m_antworten = {Antwort::Ja, ganzeSerie ? Antwort::Ja : Antwort::Nein};
+    f.deletebutton->click();
+    QVERIFY(Meldungen::gezeigt().contains("Raumbelegung wirklich löschen ?"));
+    QCOMPARE(wert("SELECT COUNT(*) FROM raumbelegungen").toInt(), uebrig);
+    QCOMPARE(wert("SELECT COUNT(*) FROM technik WHERE raumbelegungsnr = 10").toInt(), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM raumgeraete WHERE raumzaehler = 10").toInt(), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = 10").toInt(), 0);
+    QCOMPARE(f.Planer->eintragsanzahl(), 0);
+  }
+
+  void fuerEineFuehrung() {
+    TESTDATENBANK(m_db);
+    Raumplanunganmelden();
+    QVERIFY(Raumplanungverfuegbar());
+    QVERIFY(m_db.sqlLaden("DELETE FROM fuehrungen; INSERT INTO fuehrungen (zaehler, von) VALUES (40, '2024-05-04 10:00');"));
+    beimZeigen<TRaumplanung>([](TRaumplanung *p) {
+      QCOMPARE(p->tag(), QDate(2024, 5, 4));
+      QVERIFY(p->Label2->text().startsWith("Angebot: Ton, 04.05.2024 10:00:00"));
+      editorSchliessen();
+      p->Raumbelegunganlegen(40, 44, 0);
+      p->close();
+    });
+    TRaumplanungsauftrag a;
+    a.von = zeit(10, 0, 4);
+    a.bis = zeit(11, 0, 4);
+    a.Thema = "Ton";
+    const int neu = Raumplanungoeffnen(nullptr, a);
+    QVERIFY(neu > 11);
+    QVERIFY(Fuehrungsraumbuchungverknuepfen(v(), 40, neu));
+    QCOMPARE(wert("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 40").toInt(), neu);
+    QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungenraeume WHERE fuehrung = 40 AND raumbuchung = ?", {neu}).toInt(), 1);
+    Raumplanungsfenstersetzen({});
+  }
+};
+
+QTEST_MAIN(TestRaumplanung)
+#include "tst_raumplanung.moc"
