@@ -110,6 +110,11 @@ TFuehrungsliste::TGruppenliste &gruppenliste() {
   return liste;
 }
 
+TFuehrungsliste::TStatistikfenster &statistikfenster() {
+  static TFuehrungsliste::TStatistikfenster f;
+  return f;
+}
+
 // The long texts of the query are read by key; they cannot be sorted by.
 bool langerText(const QString &feld) {
   const QString f = feld.toLower();
@@ -121,6 +126,7 @@ bool langerText(const QString &feld) {
 
 void TFuehrungsliste::Gruppenlistesetzen(TGruppenliste liste) { gruppenliste() = std::move(liste); }
 bool TFuehrungsliste::Gruppenlisteverfuegbar() { return static_cast<bool>(gruppenliste()); }
+void TFuehrungsliste::Statistikfenstersetzen(const TStatistikfenster &fenster) { statistikfenster() = fenster; }
 
 // ---------------------------------------------------------------- creation
 
@@ -734,6 +740,19 @@ void TFuehrungsliste::filterVerbinden() {
   connect(Suchenknopf, &QToolButton::clicked, this, &TFuehrungsliste::suchen);
   connect(Ansprechpartnersuchenknopf, &QToolButton::clicked, this, &TFuehrungsliste::gruppeUndAnsprechpartnersuchen);
   connect(Kalenderknopf, &QToolButton::clicked, this, &TFuehrungsliste::kalenderOeffnen);
+  connect(Eingabenknopf, &QToolButton::clicked, this, [this] {
+    if (statistikfenster().Eingaben)
+      statistikfenster().Eingaben(this);
+  });
+  connect(Matrixknopf, &QToolButton::clicked, this, [this] {
+    if (statistikfenster().Matrix)
+      statistikfenster().Matrix(this, Dateedit1->date(), Dateedit2->date(),
+                                Herkunftchecklisthelper ? Herkunftchecklisthelper->GetWerteZaehlerchecked() : QStringList());
+  });
+  connect(Verlaufknopf, &QToolButton::clicked, this, [this] {
+    if (statistikfenster().Verlauf)
+      statistikfenster().Verlauf(this);
+  });
   connect(Excelknopf, &QToolButton::clicked, this, [this] { Grid->savetoXLSWITHDialog(); });
   connect(Gruppenlisteknopf, &QToolButton::clicked, this, &TFuehrungsliste::gruppenlisteOeffnen);
   connect(Alleloeschenknopf, &QToolButton::clicked, this, &TFuehrungsliste::alleLoeschen);
@@ -1067,8 +1086,11 @@ void TFuehrungsliste::knoepfeAktualisieren() {
   Kalenderknopf->setEnabled(Planungverfuegbar());
   // Windows that come with later parts of the program.
   for (QToolButton *k : {Wordknopf, PDFknopf, Dienstplanpersonalisiertknopf, Dienstplanknopf, Guideanfrageknopf, Guidezuordnungknopf,
-                         Mirzuordnenknopf, Mailzwischenablageknopf, Eingabenknopf, Matrixknopf, Verlaufknopf})
+                         Mirzuordnenknopf, Mailzwischenablageknopf})
     k->setEnabled(false);
+  Eingabenknopf->setEnabled(bool(statistikfenster().Eingaben) && (Konfig.Benutzerstatistikeingabeoeffnen || Konfig.superuser));
+  Matrixknopf->setEnabled(bool(statistikfenster().Matrix) && !guide);
+  Verlaufknopf->setEnabled(bool(statistikfenster().Verlauf) && zeilen && !guide);
   for (QToolButton *k : std::as_const(Druckknoepfe))
     k->setEnabled(false);
   Gruppenlisteknopf->setEnabled(Gruppenlisteverfuegbar());
