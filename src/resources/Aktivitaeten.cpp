@@ -78,6 +78,8 @@ TAktivitaeten::TAktivitaeten(int aktivitaet, QWidget *eltern) : QDialog(eltern),
   TDatenbank *d = Datenbank();
   if (!d)
     return;
+  if (!d->aktivitaeten.offen())
+    d->aktivitaeten.oeffnen();
   const auto zeile = d->aktivitaeten.finden(zaehler);
   if (!zeile)
     return;

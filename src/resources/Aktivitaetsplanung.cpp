@@ -113,6 +113,8 @@ Taktivitaetsplanung::Taktivitaetsplanung(QWidget *eltern) : QDialog(eltern) {
   });
   Plan->Verschiebenpruefen = [this](const TPlanereintrag &e, const TPlanerlage &neu) { return verschieben(e.schluessel.toInt(), neu); };
   Plan->Groessepruefen = [this](const TPlanereintrag &e, const TPlanerlage &neu) { return verschieben(e.schluessel.toInt(), neu); };
+  if (TDatenbank *d = Datenbank(); d && !d->aktivitaeten.offen())
+    d->aktivitaeten.oeffnen();
   Aktivitaetenabfragen(Uhr::heute());
 }
 

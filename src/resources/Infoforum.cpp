@@ -121,6 +121,8 @@ TInfoforum::TInfoforum(QWidget *eltern) : QDialog(eltern) {
   Neuknopf->setEnabled(Konfig.benutzerinfosschreiben);
   Loeschenknopf->setEnabled(Konfig.benutzerinfosschreiben);
   Empfaengerbox->addItem(QStringLiteral("Jeder"));
+  if (TDatenbank *d = Datenbank(); d && !d->infos.offen())
+    d->infos.oeffnen();
   if (TDatenbank *d = Datenbank())
     for (const TDatensatz &n : d->Nutzer.auswaehlen({}, {QStringLiteral("name")})) {
       Empfaengerbox->addItem(n.alsText(QStringLiteral("name")));

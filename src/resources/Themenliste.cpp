@@ -133,6 +133,10 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
 
   // Page "Thema".
   TDatenbank *d = Datenbank();
+  if (d)
+    for (TTabelle *t : {&d->Themen, &d->Unterthemen})
+      if (!t->offen())
+        t->oeffnen();
   auto *seite = new QWidget;
   auto *spalten = new QHBoxLayout(seite);
   auto *f1 = new QFormLayout;

@@ -148,7 +148,8 @@ TNutzerhistorienliste::TNutzerhistorienliste(QWidget *eltern)
   // Grouping by the history's own columns.
   QStringList felder;
   if (TDatenbank *d = Datenbank()) {
-    d->Nutzerhistorie.oeffnen();
+    if (!d->Nutzerhistorie.offen())
+      d->Nutzerhistorie.oeffnen();
     for (const QString &s : d->Nutzerhistorie.spalten())
       if (!s.contains(QLatin1String("aehler")))
         felder << s;

@@ -209,6 +209,9 @@ TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
   Summenpanel = panelHinzufuegen(QStringLiteral("Besucher: 0"), 100, QStringLiteral("Summenpanel"));
 
   if (d) {
+    for (TTabelle *t : {&d->Statistikeingaben, &d->Besucherzaehlpunkte, &d->Herkunft})
+      if (!t->offen())
+        t->oeffnen();
     Herkunftchecklisthelper = std::make_unique<Tmschecklistbox>(*Herkunftchecklistbox, d->Herkunft, &d->Herkunftzuordnung,
                                                                 QStringLiteral("Herkunft"), QStringLiteral("Benutzer"),
                                                                 QStringLiteral("Herkunft"), true);
