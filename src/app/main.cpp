@@ -23,6 +23,7 @@
 #include "resources/Themenliste.h"
 #include "platform/Uhr.h"
 #include "statistics/Chartdruck.h"
+#include "statistics/Nutzerhistorienliste.h"
 #include "statistics/Statistikeingabe.h"
 #include "statistics/Statistikmatrix.h"
 #include "tours/Fuehrung.h"
@@ -99,6 +100,8 @@ static void Fensteranmelden(THauptmenue &menue) {
   };
   statistik.Verlauf = [](QWidget *eltern) { Teilnehmerverlaufanzeigen(eltern, &Datenbank()->SQLFuehrungen); };
   TFuehrungsliste::Statistikfenstersetzen(statistik);
+  Historienfenstersetzen([](QWidget *eltern, const QString &tabelle, int datensatz, const QString &tabelle2, int datensatz2,
+                            bool keinDatum) { Nutzerhistorieanzeigen(eltern, tabelle, datensatz, tabelle2, datensatz2, keinDatum); });
   // The planner opens the tour list on its day, topic or offer.
   TPlanungsanschluesse anschluesse = TPlanung::Anschluesse();
   anschluesse.Angebotsliste = [](QWidget *eltern, const TAngebotslistenaufruf &aufruf) { return Angebotslisteausplanung(eltern, aufruf); };

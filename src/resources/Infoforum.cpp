@@ -253,12 +253,17 @@ void TInfoforum::neu() {
   i.setzen(QStringLiteral("nutzername"), Konfig.Benutzername);
   i.setzen(QStringLiteral("fuer"), QStringLiteral("Jeder"));
   i.setzen(QStringLiteral("wichtig"), 0);
-  if (!d->infos.einfuegen(i).isValid()) {
+  const QVariant schluessel = d->infos.einfuegen(i);
+  if (!schluessel.isValid()) {
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
     return;
   }
   m_vorher = TDatensatz();
   anzeigen();
+  // The user writes the text into the new message.
+  for (int z = 0; z < Infos.size(); ++z)
+    if (Infos[z].alsInt(QStringLiteral("zaehler")) == schluessel.toInt())
+      Liste->setCurrentRow(z);
 }
 
 void TInfoforum::loeschen() {

@@ -53,7 +53,7 @@ public:
   QToolButton *Loeschenknopf = nullptr;
   QStatusBar *StatusBar = nullptr;
 
-protected:
+  // Closing writes the edits first; a failed write keeps the window open.
   void reject() override;
 
 private:

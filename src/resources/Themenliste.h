@@ -65,7 +65,7 @@ public:
   // The editors by column name.
   QWidget *editor(const QString &spalte) const;
 
-protected:
+  // Closing writes the edits first; a failed write keeps the window open.
   void reject() override;
 
 private:

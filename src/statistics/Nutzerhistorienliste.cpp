@@ -345,7 +345,7 @@ void TNutzerhistorienliste::Grafik() {
   chart.exec();
 }
 
-void Historieanzeigen(QWidget *eltern, const QString &tabelle, int datensatz, const QString &tabelle2, int datensatz2, bool keinDatum) {
+void Nutzerhistorieanzeigen(QWidget *eltern, const QString &tabelle, int datensatz, const QString &tabelle2, int datensatz2, bool keinDatum) {
   TNutzerhistorienliste fenster(eltern);
   fenster.Tabelle = Tabellennameermitteln(tabelle);
   fenster.Datensatz = QString::number(datensatz);

@@ -67,5 +67,5 @@ private:
 
 // Shows the history of a record (and of a second one) as the forms open it: maximised, from the
 // day before today to the day after, or without period limit.
-void Historieanzeigen(QWidget *eltern, const QString &tabelle, int datensatz, const QString &tabelle2 = {}, int datensatz2 = 0,
+void Nutzerhistorieanzeigen(QWidget *eltern, const QString &tabelle, int datensatz, const QString &tabelle2 = {}, int datensatz2 = 0,
                       bool keinDatum = false);

@@ -23,6 +23,13 @@ TFuehrungWerkzeuge::TFuehrungWerkzeuge(TFuehrungen &form) : QObject(&form), f(fo
   connect(f.Wochebutton, &QToolButton::clicked, this, [this] { Kalender(false, true, false); });
   connect(f.Monatbutton, &QToolButton::clicked, this, [this] { Kalender(false, false, true); });
   connect(f.Planungbutton, &QToolButton::clicked, this, &TFuehrungWerkzeuge::Planung);
+  // The tour's history with its address's, without period limit.
+  connect(f.Historiebutton, &QToolButton::clicked, this, [this] {
+    const int gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
+    f.hide();
+    Historienfensteranzeigen(&f, QStringLiteral("fuehrungen"), f.fuehrungsnr(), gruppe > 0 ? QStringLiteral("gruppen") : QString(), gruppe, true);
+    f.show();
+  });
   connect(f.Pflichtfelderbutton, &QToolButton::clicked, this, &TFuehrungWerkzeuge::Pflichtfelder);
   connect(f.Infobutton, &QToolButton::clicked, this, [] { Infoanzeigen(); });
   connect(f.Handbuchbutton, &QToolButton::clicked, this, [this] { Handbuchoeffnen(&f, QStringLiteral("bildung")); });
@@ -41,11 +48,12 @@ TFuehrungWerkzeuge::TFuehrungWerkzeuge(TFuehrungen &form) : QObject(&form), f(fo
 }
 
 void TFuehrungWerkzeuge::Knoepfefreigeben() {
-  // Letters, mails, invoices, the address and guide lists, the room planner, the history viewer
-  // and the web requests are windows still to come: their buttons stay disabled.
+  // Letters, mails, invoices, the address and guide lists, the room planner and the web requests
+  // are windows still to come: their buttons stay disabled.
   for (QToolButton *k : {f.Wordbutton, f.PDFbutton, f.Excelbutton, f.Rechnungbutton, f.Textfelderbutton, f.Druckenbutton,
-                         f.Seitenansichtbutton, f.Raumbelegungbutton, f.Webbutton, f.Historiebutton, f.Guidesbutton, f.Gruppenbutton})
+                         f.Seitenansichtbutton, f.Raumbelegungbutton, f.Webbutton, f.Guidesbutton, f.Gruppenbutton})
     k->setEnabled(false);
+  f.Historiebutton->setEnabled(Historienfensterverfuegbar() && f.fuehrungsnr() > 0);
   f.Einzellistecheckbox->setEnabled(false);
   const bool kalender = Kalenderverfuegbar();
   for (QToolButton *k : {f.Tagbutton, f.Wochebutton, f.Monatbutton})

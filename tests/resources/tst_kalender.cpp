@@ -1,4 +1,5 @@
 #include "Testdatenbank.h"
+#include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
@@ -216,8 +217,8 @@ private slots:
     f.Zeitraumanzeigen(kTag);
     QCOMPARE(f.Plan->spaltenanzahl(), 7);
     QCOMPARE(f.Plan->spaltentitel(0), QStringLiteral("Mo, 06.05.2024"));
-    // The tour before the start hour is loaded but not visible.
-    QCOMPARE(schluessel(f.Plan), (QStringList{"A1", "A2", "A3", "F100", "F101", "R50", "R51"}));
+    // The tour before the start hour and the night work are loaded but not visible.
+    QCOMPARE(schluessel(f.Plan), (QStringList{"A1", "A2", "F100", "F101", "R50", "R51"}));
     QCOMPARE(f.Anzahlfuehrungen, 3);
     QCOMPARE(f.Anzahlpanel->text(), QStringLiteral("8"));
     // Rounded rule for tours, exact quarters for room bookings and activities.
@@ -382,6 +383,7 @@ private slots:
     QCOMPARE(v().einzelwert("SELECT beginn FROM aktivitaeten WHERE zaehler = 1").toDateTime(), QDateTime(QDate(2024, 5, 9), QTime(11, 0)));
 
     // Deleting with nothing selected asks nothing.
+    Meldungen::gezeigtLeeren();
     p.Aktivitaetauswahlzaehler = -1;
     p.Aktivitaetloeschen();
     QVERIFY(Meldungen::gezeigt().isEmpty());
@@ -404,10 +406,14 @@ private slots:
 
     TInfoforum f;
     f.neu();
-    QCOMPARE(zahl("SELECT COUNT(*) FROM infos WHERE fuer = 'Jeder' AND nutzername = 'tina' AND eintragsdatum = '2024-05-08 12:00'"), 1);
+    const int neu = zahl("SELECT MAX(zaehler) FROM infos");
+    QCOMPARE(zahl(QString("SELECT COUNT(*) FROM infos WHERE zaehler = %1 AND fuer = 'Jeder' AND nutzername = 'tina' "
+                          "AND eintragsdatum = '2024-05-08 12:00'").arg(neu)), 1);
+    // The new message is the one being written.
+    QCOMPARE(f.aktuelleInfo(), neu);
     f.Bemerkungen->setPlainText("Neue Nachricht");
     f.reject();
-    QCOMPARE(zahl("SELECT COUNT(*) FROM infos WHERE bemerkungen = 'Neue Nachricht'"), 1);
+    QCOMPARE(v().einzelwert(QString("SELECT bemerkungen FROM infos WHERE zaehler = %1").arg(neu)).toString(), QStringLiteral("Neue Nachricht"));
 
     // Without the right nothing can be changed.
     Konfig.benutzerinfosschreiben = false;
