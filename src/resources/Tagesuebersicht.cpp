@@ -3,6 +3,7 @@
 #include "Aktivitaeten.h"
 #include "addresses/Adressroutinen.h"
 #include "components/druckformulareunit.h"
+#include "components/formsave.h"
 #include "components/mschecklistboxen.h"
 #include "core/Abfragebauer.h"
 #include "core/Datenbanken.h"
@@ -223,7 +224,10 @@ TTagesuebersicht::TTagesuebersicht(QWidget *eltern)
   druckenseite();
   Druckenknopf->setObjectName(QStringLiteral("ToolButton4"));
   Seitenansichtknopf->setObjectName(QStringLiteral("ToolButton3"));
-  TRibbonSeite *ansichtsseite = ribbon()->seite(QStringLiteral("Ansicht"));
+  TRibbonSeite *ansichtsseite = ansichtseite();
+  // The saved view "Kalender": the planner's column width, the check boxes and lists.
+  Ansichtsknoepfeverbinden(this, &m_sortierung, QStringLiteral("Kalender"), [this] { aktualisieren(); });
+  connect(Aktualisierenknopf, &QToolButton::clicked, this, &TTagesuebersicht::aktualisieren);
   passendzoomen1 = haken(QStringLiteral("passend zoomen"), QStringLiteral("passendzoomen1"), false);
   ansichtsseite->gruppe(QStringLiteral("Zoom"))->widgetHinzufuegen(passendzoomen1);
 

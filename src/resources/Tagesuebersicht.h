@@ -120,6 +120,7 @@ private:
   void aktualisieren() { Zeitraumanzeigen(Dateedit1->date()); }
   QString Eintraghinweis(const QString &schluessel) const;
 
+  QString m_sortierung;  // the saved view keeps no sort order
   QList<TDatensatz> m_fuehrungen;
   QList<TDatensatz> m_raumbelegungen;
   QList<TDatensatz> m_aktivitaeten;

@@ -2,6 +2,7 @@
 #include "components/TMSDBFalkonGrid.h"
 #include "components/TMSFalkonGrid.h"
 #include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
 #include "platform/Abfragemodell.h"
