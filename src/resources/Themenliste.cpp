@@ -40,7 +40,7 @@ bool Themaloeschen(TVerbindung &v, int thema, QString *meldung) {
   }
   v.aendern(QStringLiteral("DELETE FROM unterthemen WHERE thema = ?"), {thema});
   v.aendern(QStringLiteral("DELETE FROM herkunftzuordnung WHERE thema = ?"), {thema});
-  v.aendern(QStringLiteral("DELETE FROM guidethemen WHERE thema = ?"), {thema});
+  v.aendern(QStringLiteral("DELETE FROM guidethemen WHERE themennr = ?"), {thema});
   v.aendern(QStringLiteral("DELETE FROM themen WHERE zaehler = ?"), {thema});
   if (!t.bestaetigen()) {
     if (meldung)

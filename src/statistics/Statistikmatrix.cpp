@@ -482,9 +482,9 @@ void TStatistikmatrixform::Matrixaufbauen() {
   const QString xname = XFeld->Items().value(XFeld->ItemIndex());
   const QString yname = YFeld->Items().value(YFeld->ItemIndex());
   // Sums of count points are never shown.
-  if (xname == QLatin1String("Besucherzählpunkte"))
+  if (xname == QStringLiteral("Besucherzählpunkte"))
     xsumme->setChecked(false);
-  if (yname == QLatin1String("Besucherzählpunkte"))
+  if (yname == QStringLiteral("Besucherzählpunkte"))
     YSumme->setChecked(false);
   xvon->setEnabled(xname == QLatin1String("Jahre"));
   xbis->setEnabled(xname == QLatin1String("Jahre"));

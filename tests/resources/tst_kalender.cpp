@@ -45,7 +45,7 @@ INSERT INTO guides (zaehler, name, vorname, nichtanwesend, ausgeschieden, mo, di
  (2, 'Vidora', 'Rezor', 0, 0, 0, 1, 1, 1, 1, 1, 1),
  (3, 'Alt', 'Otto', 0, 1, 0, 0, 0, 0, 0, 0, 0);
 INSERT INTO gruppen (zaehler, institution, organisation, name) VALUES (10, 1, 'Lessing-Schule', 'Sekretariat');
-INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, bezeichnung) VALUES
+INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, artderveranstaltung) VALUES
  (50, 1, '2024-05-08 14:20', '2024-05-08 15:50', 'Vortrag'), (51, 1, '2024-05-06 09:00', '2024-05-06 10:00', 'Zur Tour');
 INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilnehmerzahl, preis, bestaetigt, storno, absage,
  herkunft, raumbelegungszaehler, reserviertbis, buchungsnr) VALUES
