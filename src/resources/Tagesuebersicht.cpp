@@ -191,13 +191,14 @@ TTagesuebersicht::TTagesuebersicht(QWidget *eltern)
   for (QCheckBox *b : {Fuehrungenanz, raumbelegungenanz, aktivitaetenanz, Guideanz})
     sp->addWidget(b);
 
-  TRibbonGruppe *filter = start->gruppe(QStringLiteral("Filter"));
-  QVBoxLayout *sp2 = filter->spalte();
+  // The filters stand in the panel at the left, so the ribbon keeps its captions whole.
+  auto *filter = new QGroupBox(QStringLiteral("Filter"));
+  auto *sp2 = new QVBoxLayout(filter);
   auto *themenzeile = new QHBoxLayout;
   themaenabled = haken(QStringLiteral("Thema:"), QStringLiteral("themaenabled"), false);
   Themabox = new QComboBox;
   Themabox->setObjectName(QStringLiteral("Themabox"));
-  Themabox->setMinimumWidth(180);
+  Themabox->setMinimumWidth(140);
   Themabox->setEnabled(false);
   themenzeile->addWidget(themaenabled);
   themenzeile->addWidget(Themabox);
@@ -205,7 +206,7 @@ TTagesuebersicht::TTagesuebersicht(QWidget *eltern)
   CheckBox1 = haken(QStringLiteral("nur meine Angebote anzeigen"), QStringLiteral("CheckBox1"), false);
   CheckBox1->setEnabled(Konfig.benutzerguidezaehler > 0);
   sp2->addWidget(CheckBox1);
-  QVBoxLayout *sp3 = filter->spalte();
+  QVBoxLayout *sp3 = sp2;
   CheckBox4 = haken(QStringLiteral("nur nicht bestätigte Angebote anzeigen"), QStringLiteral("CheckBox4"), false);
   CheckBox2 = haken(QStringLiteral("Stornierte oder abgesagte Angebote anzeigen"), QStringLiteral("CheckBox2"), false);
   sp3->addWidget(CheckBox4);
@@ -249,9 +250,11 @@ TTagesuebersicht::TTagesuebersicht(QWidget *eltern)
   Angebotechecklistbox = new QListWidget;
   Angebotechecklistbox->setObjectName(QStringLiteral("Angebotechecklistbox"));
   al->addWidget(Angebotechecklistbox);
+  ll->addWidget(filter);
   ll->addWidget(herkunft, 1);
   ll->addWidget(angebotsgruppe, 1);
-  links->setMaximumWidth(240);
+  // As wide as its longest caption, no wider.
+  links->setFixedWidth(std::max(240, links->sizeHint().width()));
   Plan = new TPlaner;
   Plan->setObjectName(QStringLiteral("Plan"));
   Plan->setSeitenleistenbreite(45);
@@ -353,6 +356,18 @@ TTagesuebersicht::TTagesuebersicht(QWidget *eltern)
 
 TTagesuebersicht::~TTagesuebersicht() = default;
 
+void TTagesuebersicht::spaltenbreiteAnpassen() {
+  // The positions share the planner's width (the window is maximised when it opens).
+  const int breite = std::max(Plan->viewport()->width(), 600) - Plan->seitenleistenbreite() - 20;
+  const int n = std::max(1, Plan->spaltenanzahl());
+  Plan->setSpaltenbreite(std::max(40, int(std::lround(double(breite) / n)) - 1));
+}
+
+void TTagesuebersicht::resizeEvent(QResizeEvent *ereignis) {
+  TListenfenster::resizeEvent(ereignis);
+  spaltenbreiteAnpassen();
+}
+
 Kalender::Modus TTagesuebersicht::modus() const {
   if (monatsbutton->isChecked())
     return Kalender::Modus::Monat;
@@ -439,8 +454,7 @@ void TTagesuebersicht::Kalenderaufbauen() {
   for (const QDate &t : tage)
     titel << Kalender::kopftext(t);
   Plan->setSpalten(titel);
-  const int breite = (screen() ? screen()->availableGeometry().width() : 1280) - 60 - 240;
-  Plan->setSpaltenbreite(m == Kalender::Modus::Tag ? breite : std::max(40, int(std::lround(double(breite) / tage.size())) - 1));
+  spaltenbreiteAnpassen();
   const int zeilen = Plan->zeilen();
   const QColor gelb(0xFF, 0xFF, 0xE1);
   const auto verlauf = [](int farbe, int betrag) {

@@ -130,6 +130,9 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
   ul->addWidget(herkunft);
   teiler->addWidget(unten);
   zentrallayout()->addWidget(teiler, 1);
+  teiler->setStretchFactor(0, 1);
+  teiler->setStretchFactor(1, 3);
+  teiler->setSizes({200, 600});
 
   // Page "Thema".
   TDatenbank *d = Datenbank();
@@ -321,7 +324,7 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
         kurz->setText(name->text());
     });
 
-  resize(1100, 760);
+  resize(1150, 860);
   Themenanzeigen();
 }
 

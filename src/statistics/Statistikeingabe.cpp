@@ -135,7 +135,6 @@ TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
   sp->addWidget(ZaehlpunktBox);
   checkbox3 = new QCheckBox(QStringLiteral("Beim Ändern eines Datumeintrages auch alle anderen mit dem selben Datum ändern."));
   checkbox3->setObjectName(QStringLiteral("checkbox3"));
-  startseite()->gruppe(QStringLiteral("Optionen"))->widgetHinzufuegen(checkbox3);
 
   TRibbonGruppe *eingaben = startseite()->gruppe(QStringLiteral("Eingaben"));
   AdvToolBarButton3 = eingaben->knopf(QStringLiteral("&hinzufügen"), QStyle::SP_FileDialogNewFolder, {}, QStringLiteral("AdvToolBarButton3"));
@@ -198,6 +197,9 @@ TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
   form->addRow(QStringLiteral("Zählpunkt:"), DBLookupComboBox1);
   form->addRow(QStringLiteral("Herkunft:"), DBLookupComboBox3);
   form->addRow(Label1);
+  // The option belongs to the date change on this page; the long text wraps here.
+  checkbox3->setText(QStringLiteral("Beim Ändern eines Datumeintrages auch\nalle anderen mit dem selben Datum ändern."));
+  form->addRow(checkbox3);
   seiten->addTab(eingabe, QStringLiteral("Dateneingabe"));
   seiten->setMaximumWidth(340);
 
