@@ -12,6 +12,7 @@
 #include "core/Benutzerverwaltung.h"
 #include "core/Datenbankabfragen.h"
 #include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
 #include "core/Hauptmenue.h"
 #include "core/Kennwortaenderung.h"
 #include "core/Konfiguration.h"
@@ -23,11 +24,20 @@
 #include "planning/Guidezuordnung.h"
 #include "platform/Listenfenster.h"
 #include "platform/Meldungen.h"
+#include "resources/Aktivitaetsplanung.h"
 #include "resources/Erinnerungen.h"
 #include "resources/Guides.h"
 #include "resources/Raumliste.h"
 #include "resources/Raumplanung.h"
+#include "resources/Infoforum.h"
 #include "resources/Reservierungen.h"
+#include "resources/Tagesuebersicht.h"
+#include "resources/Themenliste.h"
+#include "platform/Uhr.h"
+#include "statistics/Chartdruck.h"
+#include "statistics/Nutzerhistorienliste.h"
+#include "statistics/Statistikeingabe.h"
+#include "statistics/Statistikmatrix.h"
 #include "tours/Fuehrung.h"
 
 #include <QApplication>
@@ -94,6 +104,32 @@ static void Fensteranmelden(THauptmenue &menue) {
     m->Fensterzeigen([m] { TPlanung fenster(m); fenster.exec(); }, true);
   });
   Planunganmelden();
+  // The calendar for every window that shows a date in it (no owner).
+  Kalenderfenstersetzen([](bool, bool woche, bool monat, const QDate &datum) {
+    Tagesuebersichtanzeigen(nullptr, monat ? Kalender::Modus::Monat : woche ? Kalender::Modus::Woche : Kalender::Modus::Tag, datum);
+  });
+  menue.Oeffnersetzen(QStringLiteral("TagesButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([] { Kalenderanzeigen(true, false, false, Uhr::heute()); }, false);
+  });
+  menue.Oeffnersetzen(QStringLiteral("ThemenButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TThemenliste fenster(m); fenster.exec(); }, false);
+  });
+  menue.Oeffnersetzen(QStringLiteral("InfoButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TInfoforum fenster(m); fenster.exec(); }, false);
+  });
+  menue.Oeffnersetzen(QStringLiteral("AktivitaetenButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { Taktivitaetsplanung fenster(m); fenster.exec(); }, false);
+  });
+  // The tour list's statistics: visitor counts, the cross table and the participants over time.
+  TFuehrungsliste::TStatistikfenster statistik;
+  statistik.Eingaben = [](QWidget *eltern) { TStatistikeingabe fenster(eltern); fenster.exec(); };
+  statistik.Matrix = [](QWidget *eltern, const QDate &von, const QDate &bis, const QStringList &herkuenfte) {
+    Statistikmatrixanzeigen(eltern, von, bis, herkuenfte);
+  };
+  statistik.Verlauf = [](QWidget *eltern) { Teilnehmerverlaufanzeigen(eltern, &Datenbank()->SQLFuehrungen); };
+  TFuehrungsliste::Statistikfenstersetzen(statistik);
+  Historienfenstersetzen([](QWidget *eltern, const QString &tabelle, int datensatz, const QString &tabelle2, int datensatz2,
+                            bool keinDatum) { Nutzerhistorieanzeigen(eltern, tabelle, datensatz, tabelle2, datensatz2, keinDatum); });
   // The planner opens the tour list on its day, topic or offer.
   TPlanungsanschluesse anschluesse = TPlanung::Anschluesse();
   anschluesse.Angebotsliste = [](QWidget *eltern, const TAngebotslistenaufruf &aufruf) { return Angebotslisteausplanung(eltern, aufruf); };
@@ -104,6 +140,17 @@ static void Fensteranmelden(THauptmenue &menue) {
   };
   // The address list from the planner and the tour list; the tour list of one address from the address list.
   anschluesse.Gruppenliste = [](QWidget *eltern) { Adresslisteanzeigen(eltern, TAdresslistenaufruf{}); };
+  anschluesse.Tagesuebersicht = [](QWidget *eltern, const QDate &tag, int thema, int angebot) {
+    Tagesuebersichtanzeigen(eltern, Kalender::Modus::Woche, tag, thema, angebot);
+  };
+  anschluesse.Infos = [](QWidget *eltern, const QDate &von, const QDate &bis) {
+    TInfoforum fenster(eltern);
+    fenster.Zeitraumbox->setCurrentIndex(ZeitraumBenutzerdefiniert);
+    fenster.Vonedit->setDate(von);
+    fenster.Bisedit->setDate(bis);
+    fenster.Zeitraumanwenden();
+    fenster.exec();
+  };
   TPlanung::Anschluessesetzen(anschluesse);
   TFuehrungsliste::Gruppenlistesetzen(Adresslisteauswahl);
   Gruppenfuehrungslistesetzen([](QWidget *eltern, int gruppe, const QString &titel) {

@@ -35,6 +35,7 @@
 namespace {
 TDesktopoeffner g_oeffner;
 TKalenderfenster g_kalender;
+THistorienfenster g_historie;
 std::function<void()> g_bereinigung;
 
 QString mitSchraegstrich(QString pfad) {
@@ -266,6 +267,18 @@ bool Kalenderanzeigen(bool tag, bool woche, bool monat, const QDate &datum) {
     return false;
   auto fenster = g_kalender;  // the window may register another one while it runs
   fenster(tag, woche, monat, datum);
+  return true;
+}
+
+void Historienfenstersetzen(THistorienfenster fenster) { g_historie = std::move(fenster); }
+bool Historienfensterverfuegbar() { return bool(g_historie); }
+
+bool Historienfensteranzeigen(QWidget *eltern, const QString &tabelle, int datensatz, const QString &tabelle2, int datensatz2,
+                              bool keinDatum) {
+  if (!g_historie)
+    return false;
+  auto fenster = g_historie;
+  fenster(eltern, tabelle, datensatz, tabelle2, datensatz2, keinDatum);
   return true;
 }
 

@@ -91,6 +91,16 @@ void Kalenderfenstersetzen(TKalenderfenster fenster);
 bool Kalenderanzeigen(bool tag, bool woche, bool monat, const QDate &datum);
 bool Kalenderverfuegbar();
 
+// The change history viewer belongs to the statistics module, which registers it here: the
+// history of a record (and of a second one), without period limit when keinDatum. Without a
+// registered window the history buttons stay disabled.
+using THistorienfenster = std::function<void(QWidget *eltern, const QString &tabelle, int datensatz, const QString &tabelle2,
+                                             int datensatz2, bool keinDatum)>;
+void Historienfenstersetzen(THistorienfenster fenster);
+bool Historienfensterverfuegbar();
+bool Historienfensteranzeigen(QWidget *eltern, const QString &tabelle, int datensatz, const QString &tabelle2 = {}, int datensatz2 = 0,
+                              bool keinDatum = false);
+
 // The duplicate-address window belongs to the addresses module, which registers it here.
 void Datensatzbereinigungsfenstersetzen(std::function<void()> fenster);
 bool Datensatzbereinigunganzeigen();

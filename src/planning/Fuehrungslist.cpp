@@ -116,6 +116,11 @@ TFuehrungsliste::TGruppenliste &gruppenliste() {
   return liste;
 }
 
+TFuehrungsliste::TStatistikfenster &statistikfenster() {
+  static TFuehrungsliste::TStatistikfenster f;
+  return f;
+}
+
 // The long texts of the query are read by key; they cannot be sorted by.
 bool langerText(const QString &feld) {
   const QString f = feld.toLower();
@@ -127,6 +132,7 @@ bool langerText(const QString &feld) {
 
 void TFuehrungsliste::Gruppenlistesetzen(TGruppenliste liste) { gruppenliste() = std::move(liste); }
 bool TFuehrungsliste::Gruppenlisteverfuegbar() { return static_cast<bool>(gruppenliste()); }
+void TFuehrungsliste::Statistikfenstersetzen(const TStatistikfenster &fenster) { statistikfenster() = fenster; }
 
 // ---------------------------------------------------------------- creation
 
@@ -746,6 +752,19 @@ void TFuehrungsliste::filterVerbinden() {
   connect(Suchenknopf, &QToolButton::clicked, this, &TFuehrungsliste::suchen);
   connect(Ansprechpartnersuchenknopf, &QToolButton::clicked, this, &TFuehrungsliste::gruppeUndAnsprechpartnersuchen);
   connect(Kalenderknopf, &QToolButton::clicked, this, &TFuehrungsliste::kalenderOeffnen);
+  connect(Eingabenknopf, &QToolButton::clicked, this, [this] {
+    if (statistikfenster().Eingaben)
+      statistikfenster().Eingaben(this);
+  });
+  connect(Matrixknopf, &QToolButton::clicked, this, [this] {
+    if (statistikfenster().Matrix)
+      statistikfenster().Matrix(this, Dateedit1->date(), Dateedit2->date(),
+                                Herkunftchecklisthelper ? Herkunftchecklisthelper->GetWerteZaehlerchecked() : QStringList());
+  });
+  connect(Verlaufknopf, &QToolButton::clicked, this, [this] {
+    if (statistikfenster().Verlauf)
+      statistikfenster().Verlauf(this);
+  });
   connect(Excelknopf, &QToolButton::clicked, this, [this] { Grid->savetoXLSWITHDialog(); });
   connect(Wordknopf, &QToolButton::clicked, this, [this] { briefvorlagen(false); });
   connect(PDFknopf, &QToolButton::clicked, this, [this] { briefvorlagen(true); });
@@ -1104,8 +1123,10 @@ void TFuehrungsliste::knoepfeAktualisieren() {
   for (int i = 0; i < Druckknoepfe.size(); ++i)
     Druckknoepfe[i]->setEnabled(i >= 2 || !guide);
   // Windows that come with later parts of the program.
-  for (QToolButton *k : {Mailzwischenablageknopf, Eingabenknopf, Matrixknopf, Verlaufknopf})
-    k->setEnabled(false);
+  Mailzwischenablageknopf->setEnabled(false);
+  Eingabenknopf->setEnabled(bool(statistikfenster().Eingaben) && (Konfig.Benutzerstatistikeingabeoeffnen || Konfig.superuser));
+  Matrixknopf->setEnabled(bool(statistikfenster().Matrix) && !guide);
+  Verlaufknopf->setEnabled(bool(statistikfenster().Verlauf) && zeilen && !guide);
   Gruppenlisteknopf->setEnabled(Gruppenlisteverfuegbar());
   AdvGlowButton29->setEnabled(Gruppenlisteverfuegbar() && !guide);
   // Administration: every shown tour, with the write right.

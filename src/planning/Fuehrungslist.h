@@ -120,6 +120,15 @@ public:
   using TGruppenliste = std::function<int(QWidget *eltern, int gruppe, bool auswahl, bool uebernehmenErlaubt)>;
   static void Gruppenlistesetzen(TGruppenliste liste);
   static bool Gruppenlisteverfuegbar();
+  // The statistics windows (visitor counts, cross table of the listed tours, chart of their
+  // participants) belong to the statistics module, which registers them here; without them
+  // their buttons stay disabled.
+  struct TStatistikfenster {
+    std::function<void(QWidget *eltern)> Eingaben;
+    std::function<void(QWidget *eltern, const QDate &von, const QDate &bis, const QStringList &herkuenfte)> Matrix;
+    std::function<void(QWidget *eltern)> Verlauf;
+  };
+  static void Statistikfenstersetzen(const TStatistikfenster &fenster);
 
   // Controls (component names as the window knows them).
   QComboBox *Zeitraum = nullptr;

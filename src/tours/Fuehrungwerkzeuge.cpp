@@ -25,6 +25,13 @@ TFuehrungWerkzeuge::TFuehrungWerkzeuge(TFuehrungen &form) : QObject(&form), f(fo
   connect(f.Wochebutton, &QToolButton::clicked, this, [this] { Kalender(false, true, false); });
   connect(f.Monatbutton, &QToolButton::clicked, this, [this] { Kalender(false, false, true); });
   connect(f.Planungbutton, &QToolButton::clicked, this, &TFuehrungWerkzeuge::Planung);
+  // The tour's history with its address's, without period limit.
+  connect(f.Historiebutton, &QToolButton::clicked, this, [this] {
+    const int gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
+    f.hide();
+    Historienfensteranzeigen(&f, QStringLiteral("fuehrungen"), f.fuehrungsnr(), gruppe > 0 ? QStringLiteral("gruppen") : QString(), gruppe, true);
+    f.show();
+  });
   connect(f.Pflichtfelderbutton, &QToolButton::clicked, this, &TFuehrungWerkzeuge::Pflichtfelder);
   connect(f.Infobutton, &QToolButton::clicked, this, [] { Infoanzeigen(); });
   connect(f.Handbuchbutton, &QToolButton::clicked, this, [this] { Handbuchoeffnen(&f, QStringLiteral("bildung")); });
@@ -47,11 +54,12 @@ TFuehrungWerkzeuge::TFuehrungWerkzeuge(TFuehrungen &form) : QObject(&form), f(fo
 }
 
 void TFuehrungWerkzeuge::Knoepfefreigeben() {
-  // The guide list, the history viewer and the web requests are windows still to come: their
-  // buttons stay disabled. Letters and prints: TFuehrungDokumente.
-  for (QToolButton *k : {f.Webbutton, f.Historiebutton, f.Guidesbutton})
+  // The guide list and the web requests are windows still to come: their buttons stay disabled.
+  // Letters and prints: TFuehrungDokumente.
+  for (QToolButton *k : {f.Webbutton, f.Guidesbutton})
     k->setEnabled(false);
   f.Gruppenbutton->setEnabled(Konfig.benutzerguidezaehler <= 0);
+  f.Historiebutton->setEnabled(Historienfensterverfuegbar() && f.fuehrungsnr() > 0);
   f.Einzellistecheckbox->setEnabled(false);
   const bool kalender = Kalenderverfuegbar();
   for (QToolButton *k : {f.Tagbutton, f.Wochebutton, f.Monatbutton})

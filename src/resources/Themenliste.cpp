@@ -1,0 +1,626 @@
+#include "Themenliste.h"
+
+#include "components/TMSDBFalkonGrid.h"
+#include "core/Datenbanken.h"
+#include "core/Konfiguration.h"
+#include "core/Tools.h"
+#include "platform/Farben.h"
+#include "platform/Meldungen.h"
+#include "platform/Verbindung.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+bool Themaloeschen(TVerbindung &v, int thema, QString *meldung) {
+  if (meldung)
+    meldung->clear();
+  TTransaktion t(v);
+  if (v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM fuehrungen WHERE themennr = ?"), {thema}).toInt() > 0) {
+    if (meldung)
+      *meldung = QStringLiteral("Auf dieses Thema sind Führungen gebucht. Es kann nicht gelöscht werden.\n"
+                                "Sie können es stattdessen ausblenden.");
+    return false;
+  }
+  v.aendern(QStringLiteral("DELETE FROM unterthemen WHERE thema = ?"), {thema});
+  v.aendern(QStringLiteral("DELETE FROM herkunftzuordnung WHERE thema = ?"), {thema});
+  v.aendern(QStringLiteral("DELETE FROM guidethemen WHERE themennr = ?"), {thema});
+  v.aendern(QStringLiteral("DELETE FROM themen WHERE zaehler = ?"), {thema});
+  if (!t.bestaetigen()) {
+    if (meldung)
+      *meldung = QStringLiteral("Fehlerhafte SQL-Abfrage.");
+    return false;
+  }
+  return true;
+}
+
+namespace {
+QDoubleSpinBox *zahlfeld(double max, int stellen) {
+  auto *s = new QDoubleSpinBox;
+  s->setRange(0, max);
+  s->setDecimals(stellen);
+  s->setLocale(QLocale(QLocale::German));
+  return s;
+}
+// An editor cannot show NULL: an empty field or 0 read back from it is no change of NULL, and a
+// number is the same number whatever its type.
+QString vergleichstext(const QVariant &w) {
+  if (w.isNull())
+    return {};
+  bool ok = false;
+  const double d = w.toString().toDouble(&ok);
+  if (ok)
+    return d == 0.0 ? QString() : QString::number(d, 'f', 6);
+  return w.toString();
+}
+bool gleichwertig(const QVariant &a, const QVariant &b) { return vergleichstext(a) == vergleichstext(b); }
+const char *const kTage[] = {"mo", "di", "mi", "do", "fr", "sa", "so"};
+const char *const kTagnamen[] = {"Montag:", "Dienstag:", "Mittwoch:", "Donnerstag:", "Freitag:", "Samstag:", "Sonntag:"};
+}  // namespace
+
+TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("Themenliste"), QStringLiteral("Themenliste")) {
+  Modulwort = QStringLiteral("bildung");
+  TRibbonGruppe *start = startseite()->gruppe(QStringLiteral("Themen"));
+  Excelknopf = start->knopf(QStringLiteral("Excel"), QStyle::SP_DialogSaveButton, {}, QStringLiteral("Excelknopf"));
+  Loeschenknopf = start->knopf(QStringLiteral("&löschen"), QStyle::SP_TrashIcon, {}, QStringLiteral("Loeschenknopf"));
+  Hinzufuegenknopf = start->knopf(QStringLiteral("&hinzufügen"), QStyle::SP_FileDialogNewFolder, {}, QStringLiteral("Hinzufuegenknopf"));
+  Ausgeblendetcheck = new QCheckBox(QStringLiteral("ausgeblendete Themen anzeigen"));
+  Ausgeblendetcheck->setObjectName(QStringLiteral("Ausgeblendetcheck"));
+  start->widgetHinzufuegen(Ausgeblendetcheck);
+  druckenseite();
+  ansichtseite(false);
+  Kurztitelknopf = ribbon()->seite(QStringLiteral("Administration"))
+                       ->gruppe(QStringLiteral("Themen"))
+                       ->knopf(QStringLiteral("Kurztitel setzen, falls leer"), QStyle::SP_FileDialogDetailedView, {},
+                               QStringLiteral("Kurztitelknopf"));
+
+  auto *teiler = new QSplitter(Qt::Vertical, zentralbereich());
+  Grid = new TTMSDBFalkonGrid;
+  Grid->setObjectName(QStringLiteral("Grid"));
+  Grid->automatischeSpalten = false;
+  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  Grid->spalteAnhaengen(QStringLiteral("zaehler"), QStringLiteral("Zaehler"), 0);
+  Grid->spalteAnhaengen(QStringLiteral("thema"), QStringLiteral("Thema"), 260);
+  Grid->spalteAnhaengen(QStringLiteral("fuehrungsplanungstitel"), QStringLiteral("Titel"), 160);
+  Grid->spalteAnhaengen(QStringLiteral("preis"), QStringLiteral("Preis"), 70);
+  Grid->spalteAnhaengen(QStringLiteral("preiserm"), QStringLiteral("Preis erm."), 70);
+  Grid->spalteAnhaengen(QStringLiteral("laenge"), QStringLiteral("Länge"), 60);
+  Grid->PrintSettings.TitleLines = QStringList{windowTitle()};
+  Grid->ausrichtungErmitteln = [this](int, int spalte) -> Qt::Alignment {
+    const QString f = Grid->spalte(spalte).FieldName.toLower();
+    return f == QLatin1String("preis") || f == QLatin1String("preiserm") || f == QLatin1String("farbe") ? Qt::AlignRight | Qt::AlignVCenter
+                                                                                                         : Qt::AlignLeft | Qt::AlignVCenter;
+  };
+  Grid->zellenfarbeErmitteln = [this](int zeile, int spalte) {
+    if (Grid->spalte(spalte).FieldName.compare(QLatin1String("farbe"), Qt::CaseInsensitive) != 0)
+      return QColor();
+    const QVariant f = Grid->wert(zeile, QStringLiteral("farbe"));
+    return f.isNull() ? QColor() : Farben::ausWindows(f.toInt());
+  };
+  teiler->addWidget(Grid);
+
+  auto *unten = new QWidget;
+  auto *ul = new QHBoxLayout(unten);
+  Seiten = new QTabWidget;
+  Seiten->setObjectName(QStringLiteral("Seiten"));
+  ul->addWidget(Seiten, 1);
+  auto *herkunft = new QGroupBox(QStringLiteral("Herkunft / Standorte / Zweigstellen"));
+  auto *hl = new QVBoxLayout(herkunft);
+  Herkunftchecklistbox = new QListWidget;
+  Herkunftchecklistbox->setObjectName(QStringLiteral("Herkunftchecklistbox"));
+  hl->addWidget(Herkunftchecklistbox);
+  herkunft->setMaximumWidth(240);
+  ul->addWidget(herkunft);
+  teiler->addWidget(unten);
+  zentrallayout()->addWidget(teiler, 1);
+  teiler->setStretchFactor(0, 1);
+  teiler->setStretchFactor(1, 3);
+  teiler->setSizes({200, 600});
+
+  // Page "Thema".
+  TDatenbank *d = Datenbank();
+  if (d)
+    for (TTabelle *t : {&d->Themen, &d->Unterthemen})
+      if (!t->offen())
+        t->oeffnen();
+  auto *seite = new QWidget;
+  auto *spalten = new QHBoxLayout(seite);
+  auto *f1 = new QFormLayout;
+  auto *f2 = new QFormLayout;
+  spalten->addLayout(f1, 1);
+  spalten->addLayout(f2, 1);
+  const auto text = [this](const QString &spalte, int breite) {
+    auto *e = new QLineEdit;
+    e->setMaxLength(breite);
+    m_felder << Feld{spalte, e, [e] { return QVariant(e->text()); }, [e](const QVariant &w) { e->setText(w.toString()); }};
+    return e;
+  };
+  const auto zahl = [this](const QString &spalte, double max, int stellen) {
+    QDoubleSpinBox *s = zahlfeld(max, stellen);
+    m_felder << Feld{spalte, s, [s] { return QVariant(s->value()); }, [s](const QVariant &w) { s->setValue(w.toDouble()); }};
+    return s;
+  };
+  const auto ganz = [this](const QString &spalte, int min) {
+    auto *s = new QSpinBox;
+    s->setRange(min, 99999);
+    m_felder << Feld{spalte, s, [s] { return QVariant(s->value()); }, [s](const QVariant &w) { s->setValue(w.toInt()); }};
+    return s;
+  };
+  const auto haken = [this](const QString &spalte) {
+    auto *c = new QCheckBox;
+    m_felder << Feld{spalte, c, [c] { return QVariant(c->isChecked() ? 1 : 0); }, [c](const QVariant &w) { c->setChecked(w.toBool()); }};
+    return c;
+  };
+  const auto datum = [this](const QString &spalte) {
+    auto *e = new QDateEdit;
+    e->setCalendarPopup(true);
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    e->setMinimumDate(QDate(1900, 1, 1));
+    e->setSpecialValueText(QStringLiteral(" "));
+    m_felder << Feld{spalte, e, [e] { return e->date() == e->minimumDate() ? QVariant() : QVariant(e->date()); },
+                     [e](const QVariant &w) { e->setDate(w.toDate().isValid() ? w.toDate() : e->minimumDate()); }};
+    return e;
+  };
+  const auto auswahl = [this](const QString &spalte, const QList<TDatensatz> &zeilen, const QString &textspalte) {
+    auto *b = new QComboBox;
+    b->addItem(QString(), 0);
+    for (const TDatensatz &z : zeilen)
+      b->addItem(z.alsText(textspalte), z.alsInt(QStringLiteral("zaehler")));
+    m_felder << Feld{spalte, b, [b] { return b->currentData().toInt() > 0 ? b->currentData() : QVariant(); },
+                     [b](const QVariant &w) { b->setCurrentIndex(std::max(0, b->findData(w.toInt()))); }};
+    return b;
+  };
+  f1->addRow(QStringLiteral("Themenname:"), text(QStringLiteral("thema"), 255));
+  f1->addRow(QStringLiteral("engl. Themenname:"), text(QStringLiteral("themaenglisch"), 255));
+  f1->addRow(QStringLiteral("Kurztitel:"), text(QStringLiteral("fuehrungsplanungstitel"), 255));
+  f1->addRow(QStringLiteral("Preis:"), zahl(QStringLiteral("preis"), 99999999, 2));
+  f1->addRow(QStringLiteral("Preis, ermäßigt:"), zahl(QStringLiteral("preiserm"), 99999999, 2));
+  QDoubleSpinBox *laenge = zahl(QStringLiteral("laenge"), 24, 2);
+  laenge->setToolTip(QStringLiteral("Länge in h (Bsp. 1,5 entspricht 1h und 30 min)"));
+  f1->addRow(QStringLiteral("Länge in h:"), laenge);
+  f1->addRow(QStringLiteral("Preisminimum:"), zahl(QStringLiteral("mindestpreis"), 99999999, 2));
+  QSpinBox *bis = ganz(QStringLiteral("preisminbispersonen"), 0);
+  bis->setToolTip(QStringLiteral("Das Preisminimum gilt nur bis zur angegebenen Personenanzahl.\n"
+                                 "Ist das Feld leer so gilt das Preisminimum bei einer bel. Personanaznzahl."));
+  f1->addRow(QStringLiteral("bis Personenanz.:"), bis);
+  auto *erl = new QPlainTextEdit;
+  erl->setMaximumHeight(70);
+  m_felder << Feld{QStringLiteral("erlaeuterungen"), erl, [erl] { return QVariant(erl->toPlainText()); },
+                   [erl](const QVariant &w) { erl->setPlainText(w.toString()); }};
+  f1->addRow(QStringLiteral("Erläuterungen:"), erl);
+  f2->addRow(QStringLiteral("nicht verfügbar ab:"), datum(QStringLiteral("nichtverfuegbarvon")));
+  f2->addRow(QStringLiteral("nicht verfügbar bis:"), datum(QStringLiteral("nichtverfuegbarbis")));
+  f2->addRow(QStringLiteral("Angebot:"), auswahl(QStringLiteral("angebot"), d ? d->Angebote.auswaehlen({}, {QStringLiteral("name")}) : QList<TDatensatz>(),
+                                                  QStringLiteral("name")));
+  f2->addRow(QStringLiteral("Treffpunkt:"),
+             auswahl(QStringLiteral("treffpunkt"), d ? d->Treffpunkte.auswaehlen({}, {QStringLiteral("treffpunkt")}) : QList<TDatensatz>(),
+                     QStringLiteral("treffpunkt")));
+  QDoubleSpinBox *pause = zahl(QStringLiteral("pausenachfuehrung"), 24, 2);
+  pause->setToolTip(QStringLiteral("Pausenlänge in h (Bsp. 0,5 entspricht 30 min)"));
+  f2->addRow(QStringLiteral("Pause nach Führung:"), pause);
+  auto *bereich = new QComboBox;
+  bereich->setEditable(true);
+  if (d)
+    for (const TDatensatz &z : d->Connection.zeilen(QStringLiteral("SELECT themenbereich FROM themen GROUP BY themenbereich ORDER BY themenbereich")))
+      if (!z.alsText(QStringLiteral("themenbereich")).isEmpty())
+        bereich->addItem(z.alsText(QStringLiteral("themenbereich")));
+  m_felder << Feld{QStringLiteral("themenbereich"), bereich, [bereich] { return QVariant(bereich->currentText()); },
+                   [bereich](const QVariant &w) { bereich->setCurrentText(w.toString()); }};
+  f2->addRow(QStringLiteral("Themenbereich:"), bereich);
+  f2->addRow(QStringLiteral("ausgeblendet:"), haken(QStringLiteral("ausgeblendet")));
+  f2->addRow(QStringLiteral("für Raumbuchungen verwenden:"), haken(QStringLiteral("inraumbuchungenanzeigen")));
+  f2->addRow(QStringLiteral("Gesamtpreis = Preis mit Teilnehmeranzahl multiplizieren:"), haken(QStringLiteral("preismitteilnehmerzahlmul")));
+  QDoubleSpinBox *honorar = zahl(QStringLiteral("honorarprostunde"), 99999999, 2);
+  honorar->setToolTip(QStringLiteral("pro Stunde in Euro"));
+  f2->addRow(QStringLiteral("Hornorar pro h:"), honorar);
+  auto *farbe = new QGroupBox(QStringLiteral("Farbe"));
+  auto *fl = new QHBoxLayout(farbe);
+  Farbvorschau = new QLabel;
+  Farbvorschau->setObjectName(QStringLiteral("Farbvorschau"));
+  Farbvorschau->setFixedSize(80, 20);
+  auto *waehlen = new QToolButton;
+  waehlen->setText(QStringLiteral("wählen"));
+  waehlen->setObjectName(QStringLiteral("Farbwaehlenknopf"));
+  auto *keine = new QToolButton;
+  keine->setText(QStringLiteral("-"));
+  keine->setObjectName(QStringLiteral("Farbeleerenknopf"));
+  fl->addWidget(waehlen);
+  fl->addWidget(keine);
+  fl->addWidget(Farbvorschau);
+  f2->addRow(farbe);
+  Seiten->addTab(seite, QStringLiteral("Thema"));
+
+  auto *tage = new QWidget;
+  auto *tl = new QFormLayout(tage);
+  tl->addRow(new QLabel(QStringLiteral("Anzahl der Angebote pro Wochentag")));
+  for (int i = 0; i < 7; ++i)
+    tl->addRow(QString::fromLatin1(kTagnamen[i]), ganz(QLatin1String(kTage[i]), -1));
+  auto *erklaerung = new QLabel(QStringLiteral(
+      "Durch die Angebe dieser Daten können Sie iin der Kalenderansicht zum nächsten freien Termin für dieses Thema springen.\n"
+      "Tragen Sie -1 ein, wenn an diesem Tag kein freier Termin gefunden werden soll."));
+  erklaerung->setWordWrap(true);
+  tl->addRow(erklaerung);
+  Seiten->addTab(tage, QStringLiteral("Angebote pro Wochentag"));
+
+  auto *unter = new QWidget;
+  auto *ol = new QVBoxLayout(unter);
+  auto *ul2 = new QHBoxLayout;
+  Unterthemahinzufuegenknopf = new QToolButton;
+  Unterthemahinzufuegenknopf->setText(QStringLiteral("hinzufügen"));
+  Unterthemahinzufuegenknopf->setObjectName(QStringLiteral("Unterthemahinzufuegenknopf"));
+  Unterthemaloeschenknopf = new QToolButton;
+  Unterthemaloeschenknopf->setText(QStringLiteral("löschen"));
+  Unterthemaloeschenknopf->setObjectName(QStringLiteral("Unterthemaloeschenknopf"));
+  ul2->addWidget(Unterthemahinzufuegenknopf);
+  ul2->addWidget(Unterthemaloeschenknopf);
+  ul2->addStretch();
+  ol->addLayout(ul2);
+  Unterthemengrid = new QTableWidget(0, 7);
+  Unterthemengrid->setObjectName(QStringLiteral("Unterthemengrid"));
+  Unterthemengrid->setHorizontalHeaderLabels({QStringLiteral("ausg."), QStringLiteral("Titel:"), QStringLiteral("Kurztitel:"),
+                                              QStringLiteral("Preis:"), QStringLiteral("Preis, ermäßigt:"), QStringLiteral("Länge in h:"),
+                                              QStringLiteral("Erläuterungen:")});
+  Unterthemengrid->horizontalHeader()->setStretchLastSection(true);
+  ol->addWidget(Unterthemengrid);
+  Seiten->addTab(unter, QStringLiteral("untergeordnete Themen"));
+
+  if (d) {
+    for (const TDatensatz &h : d->Herkunft.auswaehlen({}, {QStringLiteral("herkunft")})) {
+      if (h.alsText(QStringLiteral("herkunft")).isEmpty())
+        continue;
+      auto *it = new QListWidgetItem(h.alsText(QStringLiteral("herkunft")), Herkunftchecklistbox);
+      it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+      it->setCheckState(Qt::Unchecked);
+      HerkunftstrList << QString::number(h.alsInt(QStringLiteral("zaehler")));
+    }
+    // Sub-topics without a hidden flag count as shown.
+    d->Connection.aendern(QStringLiteral("UPDATE unterthemen SET ausgeblendet = 0 WHERE ausgeblendet IS NULL"));
+  }
+  datensatzposition = [this] { return qMakePair(Grid->aktuelleZeile() + 1, Grid->zeilenanzahl()); };
+
+  connect(Ausgeblendetcheck, &QCheckBox::toggled, this, &TThemenliste::Themenanzeigen);
+  connect(Hinzufuegenknopf, &QToolButton::clicked, this, &TThemenliste::hinzufuegen);
+  connect(Loeschenknopf, &QToolButton::clicked, this, &TThemenliste::loeschen);
+  connect(Excelknopf, &QToolButton::clicked, Grid, &TTMSDBFalkonGrid::savetoXLSWITHDialog);
+  connect(Kurztitelknopf, &QToolButton::clicked, this, &TThemenliste::Kurztitelsetzen);
+  connect(Druckenknopf, &QToolButton::clicked, this, [this] { Grid->drucken(false, false); });
+  connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { Grid->drucken(true, false); });
+  connect(Aktualisierenknopf, &QToolButton::clicked, this, &TThemenliste::Themenanzeigen);
+  connect(Grid, &TTMSDBFalkonGrid::neuGeladen, this, &TThemenliste::zeileGewaehlt);
+  connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TThemenliste::zeileGewaehlt);
+  connect(Herkunftchecklistbox, &QListWidget::itemChanged, this, [this](QListWidgetItem *it) {
+    if (!m_laden)
+      Herkunftsetzen(Herkunftchecklistbox->row(it), it->checkState() == Qt::Checked);
+  });
+  connect(waehlen, &QToolButton::clicked, this, [this] {
+    const QColor c = QColorDialog::getColor(m_farbe >= 0 ? Farben::ausWindows(m_farbe) : Qt::white, this);
+    if (c.isValid())
+      Farbesetzen(Farben::zuWindows(c));
+  });
+  connect(keine, &QToolButton::clicked, this, [this] { Farbesetzen(-1); });
+  connect(Unterthemahinzufuegenknopf, &QToolButton::clicked, this, &TThemenliste::Unterthemahinzufuegen);
+  connect(Unterthemaloeschenknopf, &QToolButton::clicked, this, &TThemenliste::Unterthemaloeschen);
+  if (auto *name = qobject_cast<QLineEdit *>(editor(QStringLiteral("thema"))))
+    connect(name, &QLineEdit::editingFinished, this, [this, name] {
+      auto *kurz = qobject_cast<QLineEdit *>(editor(QStringLiteral("fuehrungsplanungstitel")));
+      if (kurz && kurz->text().isEmpty())
+        kurz->setText(name->text());
+    });
+
+  resize(1150, 860);
+  Themenanzeigen();
+}
+
+TThemenliste::~TThemenliste() = default;
+
+QWidget *TThemenliste::editor(const QString &spalte) const {
+  for (const Feld &f : m_felder)
+    if (f.spalte == spalte)
+      return f.widget;
+  return nullptr;
+}
+
+bool TThemenliste::schreibrecht() { return Schreibrechtpruefen(Konfig.superuser || Konfig.benutzerfuehrungenschreiben, this); }
+
+void TThemenliste::Themenanzeigen() {
+  TDatenbank *d = Datenbank();
+  if (!d)
+    return;
+  const int vorher = oldzaehler;
+  if (!d->SQLThemenausfuehren(Ausgeblendetcheck->isChecked(), sortierung, aufsteigend))
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  if (Grid->datenquelle() != &d->SQLThemen)
+    Grid->setDatenquelle(&d->SQLThemen);
+  int zeile = Grid->zeilenanzahl() > 0 ? 0 : -1;
+  for (int i = 0; i < Grid->zeilenanzahl(); ++i)
+    if (Grid->wert(i, QStringLiteral("zaehler")).toInt() == vorher)
+      zeile = i;
+  oldzaehler = -1;
+  if (zeile >= 0)
+    Grid->setAktuelleZeile(zeile);
+  zeileGewaehlt();
+}
+
+void TThemenliste::zeileGewaehlt() {
+  const int z = Grid->aktuelleZeile();
+  const int zaehler = z >= 0 ? Grid->wert(z, QStringLiteral("zaehler")).toInt() : -1;
+  if (zaehler == oldzaehler)
+    return;
+  // What the user typed for the topic left behind is kept first.
+  if (oldzaehler > 0 && !speichern())
+    return;
+  themaLaden(zaehler);
+}
+
+void TThemenliste::themaLaden(int zaehler) {
+  TDatenbank *d = Datenbank();
+  oldzaehler = zaehler;
+  m_vorher = TDatensatz();
+  m_laden = true;
+  std::optional<TDatensatz> zeile;
+  if (d && zaehler > 0)
+    zeile = d->Themen.finden(zaehler);
+  if (zeile)
+    m_vorher = *zeile;
+  for (const Feld &f : std::as_const(m_felder))
+    f.schreiben(zeile ? zeile->wert(f.spalte) : QVariant());
+  m_farbe = zeile && !zeile->istNull(QStringLiteral("farbe")) ? zeile->alsInt(QStringLiteral("farbe")) : -1;
+  Farbesetzen(m_farbe);
+  QSet<int> herkuenfte;
+  if (d && zaehler > 0)
+    for (const TDatensatz &h : d->Connection.zeilen(QStringLiteral("SELECT herkunft FROM herkunftzuordnung WHERE thema = ?"), {zaehler}))
+      herkuenfte.insert(h.alsInt(QStringLiteral("herkunft")));
+  for (int i = 0; i < Herkunftchecklistbox->count(); ++i)
+    Herkunftchecklistbox->item(i)->setCheckState(herkuenfte.contains(HerkunftstrList.value(i).toInt()) ? Qt::Checked : Qt::Unchecked);
+  m_laden = false;
+  Seiten->setEnabled(zeile.has_value());
+  Herkunftchecklistbox->setEnabled(zeile.has_value());
+  Unterthemenladen();
+  knoepfeAktualisieren();
+}
+
+void TThemenliste::knoepfeAktualisieren() {
+  const bool zeilen = Grid->zeilenanzahl() > 0;
+  const bool recht = Konfig.superuser || Konfig.benutzerfuehrungenschreiben;
+  Loeschenknopf->setEnabled(zeilen && recht);
+  Hinzufuegenknopf->setEnabled(recht);
+  Kurztitelknopf->setEnabled(recht);
+  Unterthemahinzufuegenknopf->setEnabled(oldzaehler > 0 && recht);
+  Unterthemaloeschenknopf->setEnabled(!m_unterthemen.isEmpty() && recht);
+  statusAktualisieren();
+}
+
+bool TThemenliste::speichern() {
+  TDatenbank *d = Datenbank();
+  if (!d || m_vorher.leer())
+    return true;
+  TDatensatz neu = m_vorher;
+  for (const Feld &f : std::as_const(m_felder))
+    neu.setzen(f.spalte, f.lesen());
+  if (m_farbe >= 0)
+    neu.setzen(QStringLiteral("farbe"), m_farbe);
+  else
+    neu.setzenNull(QStringLiteral("farbe"));
+  // Unchanged values read back from the editors (0 for an empty number) are no change.
+  TDatensatz geaendert = m_vorher;
+  for (const TDatensatz::Aenderung &a : neu.unterschiede(m_vorher))
+    if (!gleichwertig(a.alt, a.neu))
+      geaendert.setzen(a.spalte, a.neu);
+  bool ok = true;
+  if (!geaendert.unterschiede(m_vorher).isEmpty()) {
+    if (!schreibrecht())
+      return true;
+    ok = d->Themen.aendern(geaendert, &m_vorher);
+    if (!ok)
+      Meldungen::fehler(d->Themen.meldung(), this);
+    else {
+      m_vorher = geaendert;
+      Datengeaendert = true;
+    }
+  }
+  return Unterthemenspeichern() && ok;
+}
+
+void TThemenliste::reject() {
+  if (speichern())
+    TListenfenster::reject();
+}
+
+void TThemenliste::hinzufuegen() {
+  TDatenbank *d = Datenbank();
+  if (!d || !schreibrecht() || !speichern())
+    return;
+  {
+    QSignalBlocker sperre(Ausgeblendetcheck);
+    Ausgeblendetcheck->setChecked(false);
+  }
+  TDatensatz t = d->Themen.neuerDatensatz();
+  t.setzen(QStringLiteral("ausgeblendet"), 0);
+  t.setzen(QStringLiteral("preismitteilnehmerzahlmul"), 1);
+  const QVariant neu = d->Themen.einfuegen(t);
+  if (!neu.isValid()) {
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+    return;
+  }
+  Datengeaendert = true;
+  oldzaehler = neu.toInt();
+  Themenanzeigen();
+  for (int i = 0; i < Grid->zeilenanzahl(); ++i)
+    if (Grid->wert(i, QStringLiteral("zaehler")).toInt() == neu.toInt())
+      Grid->setAktuelleZeile(i);
+  themaLaden(neu.toInt());
+}
+
+void TThemenliste::loeschen() {
+  TDatenbank *d = Datenbank();
+  if (!d || Grid->zeilenanzahl() == 0 || oldzaehler <= 0 || !schreibrecht())
+    return;
+  const QString name = Grid->aktuellerWert(QStringLiteral("thema")).toString();
+  if (!Meldungen::frage(QStringLiteral("Soll das gewählte Thema\n") + name + QStringLiteral("\nwirklich gelöscht werden?"), this))
+    return;
+  QString meldung;
+  if (!Themaloeschen(d->Connection, oldzaehler, &meldung)) {
+    Meldungen::hinweis(meldung, this);
+    return;
+  }
+  Datengeaendert = true;
+  m_vorher = TDatensatz();
+  oldzaehler = -1;
+  Themenanzeigen();
+}
+
+void TThemenliste::Kurztitelsetzen() {
+  TDatenbank *d = Datenbank();
+  if (!d || !schreibrecht() || !speichern())
+    return;
+  if (d->Connection.aendern(QStringLiteral("UPDATE themen SET fuehrungsplanungstitel = thema "
+                                           "WHERE fuehrungsplanungstitel IS NULL OR fuehrungsplanungstitel = ''")) < 0)
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  const int z = oldzaehler;
+  oldzaehler = -1;
+  themaLaden(z);
+  Themenanzeigen();
+}
+
+void TThemenliste::Farbesetzen(int farbe) {
+  m_farbe = farbe;
+  if (farbe < 0) {
+    Farbvorschau->setVisible(false);
+    return;
+  }
+  const QColor hell = Farben::ausWindows(Farbeaufhellen(farbe, 500));
+  const QColor c = Farben::ausWindows(farbe);
+  Farbvorschau->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 %1, stop:1 %2);")
+                                  .arg(hell.name(), c.name()));
+  Farbvorschau->setVisible(true);
+}
+
+void TThemenliste::Herkunftsetzen(int zeile, bool an) {
+  TDatenbank *d = Datenbank();
+  const int herkunft = HerkunftstrList.value(zeile).toInt();
+  if (!d || oldzaehler <= 0 || herkunft <= 0 || !schreibrecht())
+    return;
+  bool ok = true;
+  if (an) {
+    if (d->Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM herkunftzuordnung WHERE thema = ? AND herkunft = ?"),
+                                 {oldzaehler, herkunft})
+            .toInt() == 0)
+      ok = d->Connection.aendern(QStringLiteral("INSERT INTO herkunftzuordnung (thema, herkunft) VALUES (?, ?)"), {oldzaehler, herkunft}) >= 0;
+  } else {
+    ok = d->Connection.aendern(QStringLiteral("DELETE FROM herkunftzuordnung WHERE thema = ? AND herkunft = ?"), {oldzaehler, herkunft}) >= 0;
+  }
+  if (!ok)
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+}
+
+void TThemenliste::Unterthemenladen() {
+  TDatenbank *d = Datenbank();
+  m_unterthemen.clear();
+  if (d && oldzaehler > 0)
+    m_unterthemen = d->Unterthemen.auswaehlen(TBedingung::gleich(QStringLiteral("thema"), oldzaehler), {QStringLiteral("titel")});
+  QSignalBlocker sperre(Unterthemengrid);
+  Unterthemengrid->setRowCount(m_unterthemen.size());
+  const QLocale de(QLocale::German);
+  for (int i = 0; i < m_unterthemen.size(); ++i) {
+    const TDatensatz &u = m_unterthemen[i];
+    auto *aus = new QTableWidgetItem;
+    aus->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    aus->setCheckState(u.alsInt(QStringLiteral("ausgeblendet")) ? Qt::Checked : Qt::Unchecked);
+    Unterthemengrid->setItem(i, 0, aus);
+    Unterthemengrid->setItem(i, 1, new QTableWidgetItem(u.alsText(QStringLiteral("titel"))));
+    Unterthemengrid->setItem(i, 2, new QTableWidgetItem(u.alsText(QStringLiteral("kurztitel"))));
+    Unterthemengrid->setItem(i, 3, new QTableWidgetItem(u.istNull(QStringLiteral("preis")) ? QString() : de.toString(u.alsDouble(QStringLiteral("preis")), 'f', 2)));
+    Unterthemengrid->setItem(i, 4, new QTableWidgetItem(u.istNull(QStringLiteral("preiserm")) ? QString() : de.toString(u.alsDouble(QStringLiteral("preiserm")), 'f', 2)));
+    Unterthemengrid->setItem(i, 5, new QTableWidgetItem(u.istNull(QStringLiteral("laenge")) ? QString() : de.toString(u.alsDouble(QStringLiteral("laenge")))));
+    Unterthemengrid->setItem(i, 6, new QTableWidgetItem(u.alsText(QStringLiteral("beschreibung"))));
+  }
+  Unterthemengrid->setEnabled(!m_unterthemen.isEmpty());
+}
+
+bool TThemenliste::Unterthemenspeichern() {
+  TDatenbank *d = Datenbank();
+  if (!d || m_unterthemen.isEmpty())
+    return true;
+  const QLocale de(QLocale::German);
+  const auto zahl = [&de](const QString &t) {
+    bool ok = false;
+    const double w = de.toDouble(t.trimmed(), &ok);
+    return ok ? QVariant(w) : QVariant();
+  };
+  bool ok = true;
+  bool geschrieben = false;
+  for (int i = 0; i < m_unterthemen.size() && i < Unterthemengrid->rowCount(); ++i) {
+    const TDatensatz &alt = m_unterthemen[i];
+    TDatensatz neu = alt;
+    const auto text = [this, i](int c) { return Unterthemengrid->item(i, c) ? Unterthemengrid->item(i, c)->text() : QString(); };
+    neu.setzen(QStringLiteral("ausgeblendet"), Unterthemengrid->item(i, 0)->checkState() == Qt::Checked ? 1 : 0);
+    neu.setzen(QStringLiteral("titel"), text(1));
+    neu.setzen(QStringLiteral("kurztitel"), text(2));
+    neu.setzen(QStringLiteral("preis"), zahl(text(3)));
+    neu.setzen(QStringLiteral("preiserm"), zahl(text(4)));
+    neu.setzen(QStringLiteral("laenge"), zahl(text(5)));
+    neu.setzen(QStringLiteral("beschreibung"), text(6));
+    bool anders = false;
+    for (const TDatensatz::Aenderung &a : neu.unterschiede(alt))
+      if (!gleichwertig(a.alt, a.neu))
+        anders = true;
+    if (!anders)
+      continue;
+    if (!schreibrecht())
+      return true;
+    if (!d->Unterthemen.aendern(neu, &alt)) {
+      Meldungen::fehler(d->Unterthemen.meldung(), this);
+      ok = false;
+      break;
+    }
+    geschrieben = true;
+  }
+  if (geschrieben)
+    Unterthemenladen();
+  return ok;
+}
+
+void TThemenliste::Unterthemahinzufuegen() {
+  TDatenbank *d = Datenbank();
+  if (!d || oldzaehler <= 0 || !schreibrecht() || !Unterthemenspeichern())
+    return;
+  TDatensatz u = d->Unterthemen.neuerDatensatz();
+  u.setzen(QStringLiteral("thema"), oldzaehler);
+  u.setzen(QStringLiteral("ausgeblendet"), 0);
+  if (!d->Unterthemen.einfuegen(u).isValid())
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  Unterthemenladen();
+  knoepfeAktualisieren();
+}
+
+void TThemenliste::Unterthemaloeschen() {
+  TDatenbank *d = Datenbank();
+  const int z = Unterthemengrid->currentRow();
+  if (!d || z < 0 || z >= m_unterthemen.size() || !schreibrecht())
+    return;
+  if (!Meldungen::frage(QStringLiteral("Soll das untergeordnete Thema ") + m_unterthemen[z].alsText(QStringLiteral("titel")) +
+                            QStringLiteral(" wirklich gelöscht werden?"),
+                        this))
+    return;
+  if (!d->Unterthemen.loeschen(m_unterthemen[z].alsInt(QStringLiteral("zaehler"))))
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  Unterthemenladen();
+  knoepfeAktualisieren();
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include "platform/Datensatz.h"
+#include "platform/Listenfenster.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTableWidget;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class TTMSDBFalkonGrid;
+class TVerbindung;
+
+// Deletes a topic with the rows that exist only for it (sub-topics, origin and guide
+// assignments) in one transaction. A topic that tours are booked on stays (false with a
+// message in meldung); false with "Fehlerhafte SQL-Abfrage." when a write failed.
+bool Themaloeschen(TVerbindung &verbindung, int thema, QString *meldung = nullptr);
+
+// "Themenliste": the topics with their prices, lengths, weekday offers, colours, sub-topics
+// and origins.
+class TThemenliste : public TListenfenster {
+  Q_OBJECT
+public:
+  explicit TThemenliste(QWidget *eltern = nullptr);
+  ~TThemenliste() override;
+
+  void Themenanzeigen();
+  // Writes what the user changed in the editor; false (reported) when the write failed.
+  bool speichern();
+  void hinzufuegen();
+  void loeschen();
+  void Kurztitelsetzen();
+  void Unterthemahinzufuegen();
+  void Unterthemaloeschen();
+  void Farbesetzen(int farbe);  // < 0: none
+  // Assigns or removes the topic's origin of a check-list item.
+  void Herkunftsetzen(int zeile, bool an);
+  int gewaehltesThema() const { return oldzaehler; }
+
+  QString sortierung = QStringLiteral("thema");
+  bool aufsteigend = true;
+  int oldzaehler = -1;
+  QStringList HerkunftstrList;
+  bool Datengeaendert = false;
+
+  TTMSDBFalkonGrid *Grid = nullptr;
+  QCheckBox *Ausgeblendetcheck = nullptr;
+  QToolButton *Hinzufuegenknopf = nullptr;
+  QToolButton *Loeschenknopf = nullptr;
+  QToolButton *Excelknopf = nullptr;
+  QToolButton *Kurztitelknopf = nullptr;
+  QTabWidget *Seiten = nullptr;
+  QListWidget *Herkunftchecklistbox = nullptr;
+  QLabel *Farbvorschau = nullptr;
+  QTableWidget *Unterthemengrid = nullptr;
+  QToolButton *Unterthemahinzufuegenknopf = nullptr;
+  QToolButton *Unterthemaloeschenknopf = nullptr;
+  // The editors by column name.
+  QWidget *editor(const QString &spalte) const;
+
+  // Closing writes the edits first; a failed write keeps the window open.
+  void reject() override;
+
+private:
+  struct Feld {
+    QString spalte;
+    QWidget *widget;
+    std::function<QVariant()> lesen;
+    std::function<void(const QVariant &)> schreiben;
+  };
+  void themaLaden(int zaehler);
+  void zeileGewaehlt();
+  void Unterthemenladen();
+  bool Unterthemenspeichern();
+  void knoepfeAktualisieren();
+  bool schreibrecht();
+  QList<Feld> m_felder;
+  TDatensatz m_vorher;
+  QList<TDatensatz> m_unterthemen;
+  int m_farbe = -1;
+  bool m_laden = false;
+};

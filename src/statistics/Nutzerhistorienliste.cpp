@@ -1,0 +1,358 @@
+#include "Nutzerhistorienliste.h"
+
+#include "Chartdruck.h"
+#include "components/TMSDBFalkonGrid.h"
+#include "core/Abfragebauer.h"
+#include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
+#include "core/Konfiguration.h"
+#include "core/Tablehistory.h"
+#include "core/Tools.h"
+#include "platform/Meldungen.h"
+#include "platform/Uhr.h"
+#include "platform/Verbindung.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The old value of a history row as the column takes it: history texts write dates as
+// "dd.mm.yyyy" (with the time when it is not midnight), numbers with a decimal comma, yes/no as
+// 1 and 0 and NULL as nothing.
+QVariant spaltenwert(const QString &typ, const QString &text) {
+  const QString t = typ.toLower();
+  if (text.isEmpty())
+    return QVariant();
+  if (t == QLatin1String("date")) {
+    const QDate d = QDate::fromString(text.left(10), QStringLiteral("dd.MM.yyyy"));
+    return d.isValid() ? QVariant(d) : QVariant();
+  }
+  if (t == QLatin1String("datetime") || t == QLatin1String("timestamp")) {
+    QDateTime d = QDateTime::fromString(text, QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    if (!d.isValid())
+      d = QDateTime(QDate::fromString(text.left(10), QStringLiteral("dd.MM.yyyy")), QTime(0, 0));
+    return d.isValid() ? QVariant(d) : QVariant();
+  }
+  if (t.contains(QLatin1String("int"))) {
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    return ok ? QVariant(n) : QVariant();
+  }
+  if (t == QLatin1String("decimal") || t == QLatin1String("double") || t == QLatin1String("float")) {
+    QString z = text;
+    z.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double d = z.toDouble(&ok);
+    return ok ? QVariant(d) : QVariant();
+  }
+  return text;
+}
+
+}  // namespace
+
+bool Historierueckgaengig(TVerbindung &v, int eintrag, QString *meldung) {
+  const auto fehler = [meldung](const QString &m) {
+    if (meldung)
+      *meldung = m;
+    return false;
+  };
+  if (meldung)
+    meldung->clear();
+  const QList<TDatensatz> zeilen = v.zeilen(QStringLiteral("SELECT * FROM nutzerhistorie WHERE zaehler = ?"), {eintrag});
+  if (zeilen.isEmpty())
+    return false;
+  const TDatensatz &h = zeilen.first();
+  const QString tabelle = h.alsText(QStringLiteral("tabellenname")).toLower();
+  const QString feld = h.alsText(QStringLiteral("feldname"));
+  if (tabelle != QLatin1String("gruppen") || feld.isEmpty())
+    return false;
+  TDatenbank *d = Datenbank();
+  TTabelle gruppen(v, QStringLiteral("gruppen"));
+  if (!gruppen.oeffnen())
+    return fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."));
+  // The field name is taken only when it is a column of the table.
+  QString spalte;
+  for (const QString &s : gruppen.spalten())
+    if (s.compare(feld, Qt::CaseInsensitive) == 0)
+      spalte = s;
+  if (spalte.isEmpty() || spalte.compare(gruppen.schluessel(), Qt::CaseInsensitive) == 0)
+    return false;
+  const QString typ = v.einzelwert(QStringLiteral("SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                                  "AND TABLE_NAME = 'gruppen' AND COLUMN_NAME = ?"),
+                                   {spalte})
+                          .toString();
+  const int adresse = h.alsInt(QStringLiteral("datensatzzaehler"));
+  TTransaktion t(v);
+  const auto vorher = gruppen.finden(adresse);
+  if (!vorher)
+    return false;  // the address is gone: the entry stays
+  const QString jetzt = TTablehistory::Feldtext(vorher->wert(spalte));
+  TDatensatz neu = *vorher;
+  neu.setzen(spalte, gruppen.zuschneiden(spalte, spaltenwert(typ, h.alsText(QStringLiteral("feldwert")))));
+  if (!gruppen.aendern(neu, &*vorher))
+    return fehler(gruppen.meldung());
+  Nutzerhistorieschreiben(v, QStringLiteral("Änderung rückgängig gemacht"), adresse, QStringLiteral("gruppen"), spalte, jetzt,
+                          h.alsText(QStringLiteral("feldwert")));
+  v.aendern(QStringLiteral("DELETE FROM nutzerhistorie WHERE zaehler = ?"), {eintrag});
+  Q_UNUSED(d);
+  if (!t.bestaetigen())
+    return fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."));
+  return true;
+}
+
+TNutzerhistorienliste::TNutzerhistorienliste(QWidget *eltern)
+    : TListenfenster(eltern, QStringLiteral("Nutzerhistorienliste"), QStringLiteral("Historie")) {
+  Modulwort = QStringLiteral("bildung");
+  const TZeitraumfelder z = zeitraumgruppe();
+  Zeitraumbox = z.box;
+  Vonedit = z.von;
+  Bisedit = z.bis;
+
+  TRibbonGruppe *gruppe = startseite()->gruppe(QStringLiteral("Gruppierung"));
+  QVBoxLayout *sp = gruppe->spalte();
+  Gruppierungcheck = new QCheckBox(QStringLiteral("Gruppierung:"));
+  Gruppierungcheck->setObjectName(QStringLiteral("Gruppierungcheck"));
+  Gruppierungbox = new QComboBox;
+  Gruppierungbox->setObjectName(QStringLiteral("Gruppierungbox"));
+  Gruppierungbox->setEnabled(false);
+  Gruppierungbox->setMinimumWidth(140);
+  sp->addWidget(Gruppierungcheck);
+  sp->addWidget(Gruppierungbox);
+  Grafikknopf = gruppe->knopf(QStringLiteral("Grafik"), QStyle::SP_FileDialogContentsView, {}, QStringLiteral("Grafikknopf"));
+
+  TRibbonGruppe *bearbeiten = startseite()->gruppe(QStringLiteral("Bearbeiten"));
+  Loeschenknopf = bearbeiten->knopf(QStringLiteral("&löschen"), QStyle::SP_TrashIcon, {}, QStringLiteral("Loeschenknopf"));
+  Rueckgaengigknopf = bearbeiten->knopf(QStringLiteral("rückgängig"), QStyle::SP_ArrowBack, QStringLiteral("Datensatzänderung wieder herstellen"),
+                                        QStringLiteral("Rueckgaengigknopf"));
+  Excelknopf = bearbeiten->knopf(QStringLiteral("Excel"), QStyle::SP_DialogSaveButton, {}, QStringLiteral("Excelknopf"));
+  druckenseite();
+  TRibbonGruppe *admin = ribbon()->seite(QStringLiteral("Administration"))->gruppe(QStringLiteral("Löschen"));
+  Angezeigteloeschenknopf =
+      admin->knopf(QStringLiteral("angezeigte löschen"), QStyle::SP_TrashIcon, {}, QStringLiteral("Angezeigteloeschenknopf"));
+  Alleloeschenknopf = admin->knopf(QStringLiteral("ALLE löschen"), QStyle::SP_TrashIcon, {}, QStringLiteral("Alleloeschenknopf"));
+
+  Grid = new TTMSDBFalkonGrid(zentralbereich());
+  Grid->setObjectName(QStringLiteral("Grid"));
+  Grid->automatischeSpalten = false;
+  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  Grid->PrintSettings.TitleLines = QStringList{windowTitle()};
+  zentrallayout()->addWidget(Grid);
+  datensatzposition = [this] { return qMakePair(Grid->aktuelleZeile() + 1, Grid->zeilenanzahl()); };
+
+  // Grouping by the history's own columns.
+  QStringList felder;
+  if (TDatenbank *d = Datenbank()) {
+    if (!d->Nutzerhistorie.offen())
+      d->Nutzerhistorie.oeffnen();
+    for (const QString &s : d->Nutzerhistorie.spalten())
+      if (!s.contains(QLatin1String("aehler")))
+        felder << s;
+  }
+  felder.sort(Qt::CaseInsensitive);
+  Gruppierungbox->addItems(felder);
+  Gruppierungbox->setCurrentIndex(-1);
+
+  connect(Zeitraumbox, &QComboBox::currentIndexChanged, this, &TNutzerhistorienliste::Zeitraumanwenden);
+  for (QDateEdit *e : {Vonedit, Bisedit})
+    connect(e, &QDateEdit::userDateChanged, this, [this, e] {
+      if (e->hasFocus() || e->calendarWidget()->isVisible())
+        sqlausfuehren(Vonedit->date(), Bisedit->date());
+    });
+  connect(Gruppierungcheck, &QCheckBox::toggled, this, [this](bool an) {
+    Gruppierungbox->setEnabled(an);
+    if (!an)
+      sortierung = QStringLiteral("Datum");
+    sqlausfuehren(Vonedit->date(), Bisedit->date());
+  });
+  connect(Gruppierungbox, &QComboBox::activated, this, [this] { sqlausfuehren(Vonedit->date(), Bisedit->date()); });
+  connect(Loeschenknopf, &QToolButton::clicked, this, &TNutzerhistorienliste::loeschen);
+  connect(Angezeigteloeschenknopf, &QToolButton::clicked, this, &TNutzerhistorienliste::angezeigteloeschen);
+  connect(Alleloeschenknopf, &QToolButton::clicked, this, &TNutzerhistorienliste::alleloeschen);
+  connect(Rueckgaengigknopf, &QToolButton::clicked, this, &TNutzerhistorienliste::rueckgaengig);
+  connect(Grafikknopf, &QToolButton::clicked, this, &TNutzerhistorienliste::Grafik);
+  connect(Excelknopf, &QToolButton::clicked, Grid, &TTMSDBFalkonGrid::savetoXLSWITHDialog);
+  connect(Druckenknopf, &QToolButton::clicked, this, [this] { Grid->drucken(false, false); });
+  connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { Grid->drucken(true, false); });
+  connect(Grid, &TTMSDBFalkonGrid::neuGeladen, this, &TNutzerhistorienliste::knoepfeAktualisieren);
+
+  resize(1100, 600);
+  Zeitraumlistefuellen(Zeitraumbox);
+  Zeitraumanwenden();
+}
+
+void TNutzerhistorienliste::showEvent(QShowEvent *ereignis) {
+  // Without a period the period tools have nothing to do.
+  Zeitraumbox->parentWidget()->setVisible(!keinDatum);
+  TListenfenster::showEvent(ereignis);
+}
+
+void TNutzerhistorienliste::Zeitraumanwenden() {
+  const bool frei = Zeitraumbox->currentIndex() == ZeitraumBenutzerdefiniert;
+  Vonedit->setEnabled(frei);
+  Bisedit->setEnabled(frei);
+  if (!frei) {
+    QDate von = Vonedit->date(), bis = Bisedit->date();
+    if (Zeitraumgrenzenermitteln(Zeitraumbox->currentIndex(), von, bis)) {
+      Vonedit->setDate(von);
+      Bisedit->setDate(bis);
+    }
+  }
+  sqlausfuehren(Vonedit->date(), Bisedit->date());
+}
+
+void TNutzerhistorienliste::sqlausfuehren(const QDate &von, const QDate &bis) {
+  TDatenbank *d = Datenbank();
+  if (Tabelle.isEmpty() || !d)
+    return;
+  TNutzerhistorienfilter f;
+  if (keinDatum) {
+    f.von = QDate(1900, 1, 1);
+    f.bis = Uhr::heute().addDays(1);
+  } else {
+    f.von = von.addDays(-1);
+    f.bis = bis.addDays(1);
+  }
+  groupby = Gruppierungcheck->isChecked() && Gruppierungbox->currentIndex() >= 0 ? Gruppierungbox->currentText() : QString();
+  f.Tabelle = Tabelle;
+  f.Datensatz = Datensatz.toInt();
+  f.tabelle2 = Tabelle2;
+  f.Datensatz2 = Datensatz2.toInt();
+  f.sortierung = sortierung;
+  f.groupby = groupby;
+  f.c = std::max(1, c);
+  if (!d->SQLNutzerhistorieausfuehren(f))
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  QList<TDBSpalte> spalten;
+  const auto spalte = [&spalten](const QString &feld, const QString &kopf, int breite) {
+    TDBSpalte s;
+    s.FieldName = feld;
+    s.Header = kopf;
+    s.Width = breite;
+    spalten << s;
+  };
+  if (!groupby.isEmpty()) {
+    spalte(QStringLiteral("c"), QStringLiteral("Anzahl"), 100);
+    spalte(QStringLiteral("p"), QStringLiteral("%"), 100);
+    spalte(QStringLiteral("gruppierung"), groupby, 200);
+  } else {
+    spalte(QStringLiteral("datum"), QStringLiteral("Datum"), 130);
+    spalte(QStringLiteral("nutzer"), QStringLiteral("Nutzer"), 100);
+    spalte(QStringLiteral("vorgang"), QStringLiteral("Vorgang"), 140);
+    spalte(QStringLiteral("datensatzzaehler"), QStringLiteral("Nr"), 60);
+    spalte(QStringLiteral("tabellenname"), QStringLiteral("Tabellenname"), 110);
+    spalte(QStringLiteral("pcname"), QStringLiteral("PCName"), 100);
+    spalte(QStringLiteral("feldname"), QStringLiteral("Feld"), 120);
+    spalte(QStringLiteral("feldwert"), QStringLiteral("alt"), 160);
+    spalte(QStringLiteral("neuerfeldwert"), QStringLiteral("neu"), 160);
+  }
+  Grid->spaltenSetzen(spalten);
+  if (Grid->datenquelle() != &d->SQLNutzerhistorie)
+    Grid->setDatenquelle(&d->SQLNutzerhistorie);
+  const int anzahl = d->SQLNutzerhistorie.anzahl();
+  if (groupby.isEmpty())
+    c = std::max(1, anzahl);
+  if (anzahl == 0 || !groupby.isEmpty())
+    m_gesperrt = true;
+  if (anzahl > 0 && Grid->aktuelleZeile() < 0)
+    Grid->setAktuelleZeile(0);
+  knoepfeAktualisieren();
+}
+
+void TNutzerhistorienliste::knoepfeAktualisieren() {
+  const bool zeilen = Grid->zeilenanzahl() > 0;
+  const bool gruppiert = !groupby.isEmpty();
+  Loeschenknopf->setEnabled(zeilen && !gruppiert && Konfig.superuser);
+  Angezeigteloeschenknopf->setEnabled(zeilen && !gruppiert && !m_gesperrt && Konfig.superuser);
+  Alleloeschenknopf->setEnabled(!m_gesperrt && Konfig.superuser);
+  Rueckgaengigknopf->setEnabled(zeilen && !gruppiert && !m_gesperrt);
+  Excelknopf->setEnabled(zeilen && !m_gesperrt);
+  Grafikknopf->setEnabled(Gruppierungcheck->isChecked() && gruppiert);
+  statusAktualisieren();
+}
+
+void TNutzerhistorienliste::loeschen() {
+  TDatenbank *d = Datenbank();
+  if (!d || Grid->zeilenanzahl() == 0 || !groupby.isEmpty())
+    return;
+  // The history is the record of who changed what: only a superuser removes it.
+  if (!Schreibrechtpruefen(Konfig.superuser, this))
+    return;
+  const int eintrag = Grid->aktuellerWert(QStringLiteral("zaehler")).toInt();
+  if (eintrag <= 0 || !Meldungen::frage(QStringLiteral("Eintrag wirklich löschen ?"), this))
+    return;
+  if (!d->Nutzerhistorie.loeschen(eintrag))
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  sqlausfuehren(Vonedit->date(), Bisedit->date());
+}
+
+void TNutzerhistorienliste::angezeigteloeschen() {
+  TDatenbank *d = Datenbank();
+  if (!d || !groupby.isEmpty() || !Schreibrechtpruefen(Konfig.superuser, this))
+    return;
+  if (!Meldungen::frage(QStringLiteral("alle angezeigten Datensätze wirklich löschen ?"), this))
+    return;
+  QVariantList schluessel;
+  for (int i = 0; i < Grid->zeilenanzahl(); ++i)
+    schluessel << Grid->wert(i, QStringLiteral("zaehler"));
+  if (!schluessel.isEmpty() && d->Nutzerhistorie.loeschenWo(TBedingung::in(QStringLiteral("zaehler"), schluessel)) < 0)
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  sqlausfuehren(Vonedit->date(), Bisedit->date());
+}
+
+void TNutzerhistorienliste::alleloeschen() {
+  TDatenbank *d = Datenbank();
+  if (!d || !Schreibrechtpruefen(Konfig.superuser, this))
+    return;
+  if (!Meldungen::frage(QStringLiteral("ALLE Datensätze wirklich löschen ?"), this))
+    return;
+  // The second question: this removes the history of every record.
+  if (!Meldungen::frage(QStringLiteral("Es werden alle Einträge der Historie gelöscht, auch die anderer Datensätze.\nWirklich fortfahren?"),
+                        this))
+    return;
+  if (d->Connection.aendern(QStringLiteral("DELETE FROM nutzerhistorie")) < 0)
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  sqlausfuehren(Vonedit->date(), Bisedit->date());
+}
+
+void TNutzerhistorienliste::rueckgaengig() {
+  TDatenbank *d = Datenbank();
+  if (!d || Grid->zeilenanzahl() == 0 || !groupby.isEmpty())
+    return;
+  if (!Schreibrechtpruefen(Konfig.benutzergruppenverwschreiben || Konfig.superuser, this))
+    return;
+  QString meldung;
+  if (!Historierueckgaengig(d->Connection, Grid->aktuellerWert(QStringLiteral("zaehler")).toInt(), &meldung) && !meldung.isEmpty())
+    Meldungen::hinweis(meldung, this);
+  sqlausfuehren(Vonedit->date(), Bisedit->date());
+}
+
+void TNutzerhistorienliste::Grafik() {
+  TDatenbank *d = Datenbank();
+  if (!d || groupby.isEmpty())
+    return;
+  Tchartdruck chart(this);
+  chart.xvalue = QStringLiteral("Gruppierung");
+  chart.yvalue = QStringLiteral("c");
+  chart.titel = QStringLiteral("Gruppierung: ") + groupby;
+  chart.dbsource = &d->SQLNutzerhistorie;
+  chart.makechart();
+  chart.exec();
+}
+
+void Nutzerhistorieanzeigen(QWidget *eltern, const QString &tabelle, int datensatz, const QString &tabelle2, int datensatz2, bool keinDatum) {
+  TNutzerhistorienliste fenster(eltern);
+  fenster.Tabelle = Tabellennameermitteln(tabelle);
+  fenster.Datensatz = QString::number(datensatz);
+  fenster.Tabelle2 = tabelle2.isEmpty() ? QString() : Tabellennameermitteln(tabelle2);
+  fenster.Datensatz2 = datensatz2 > 0 ? QString::number(datensatz2) : QString();
+  fenster.keinDatum = keinDatum;
+  fenster.sqlausfuehren(Uhr::heute(), Uhr::heute());
+  fenster.showMaximized();
+  fenster.exec();
+}

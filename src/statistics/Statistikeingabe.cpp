@@ -1,0 +1,558 @@
+#include "Statistikeingabe.h"
+
+#include "addresses/Adressroutinen.h"
+#include "components/TMSDBFalkonGrid.h"
+#include "components/mschecklistboxen.h"
+#include "core/Abfragebauer.h"
+#include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
+#include "core/Konfiguration.h"
+#include "core/Tools.h"
+#include "platform/Meldungen.h"
+#include "platform/Uhr.h"
+#include "platform/Verbindung.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+const QString kAussen = QStringLiteral("QHV: Außengelände");
+
+int Aussenpunkt(TVerbindung &v) {
+  return v.einzelwert(QStringLiteral("SELECT zaehler FROM besucherzaehlpunkte WHERE name = ? ORDER BY zaehler LIMIT 1"), {kAussen})
+      .toInt();
+}
+}  // namespace
+
+int Aussengelaendebesucher(int anzahl, double prozentsatz) {
+  // In thousandths of a percent, so that 12.5 % of 250 is exactly 31.25 and cut to 31.
+  const qint64 promille = std::llround(prozentsatz * 1000.0);
+  return int(anzahl + (qint64(anzahl) * promille) / 100000);
+}
+
+bool Aussengelaendeberechnen(TVerbindung &v, int eintrag) {
+  const QList<TDatensatz> zeilen = v.zeilen(
+      QStringLiteral("SELECT s.*, p.name AS punktname FROM statistikeingaben s "
+                     "LEFT OUTER JOIN besucherzaehlpunkte p ON p.zaehler = s.besucherzaehlpunkt WHERE s.zaehler = ?"),
+      {eintrag});
+  if (zeilen.isEmpty())
+    return true;
+  const TDatensatz &e = zeilen.first();
+  const QDateTime datum = e.alsDatumZeit(QStringLiteral("datum"));
+  if (!datum.isValid())
+    return true;
+  QString basis = Konfig.StatieingabeGrundlageStandort.trimmed();
+  if (basis.isEmpty() || datum.date() < QDate(2013, 10, 1))
+    basis = QStringLiteral("Brennholm");
+  if (!e.alsText(QStringLiteral("punktname")).toUpper().contains(basis.toUpper()))
+    return true;
+  const QVariant prozent =
+      v.einzelwert(QStringLiteral("SELECT prozentsatz FROM besucherprozentsaetze WHERE monat = ? AND jahr = ? ORDER BY zaehler LIMIT 1"),
+                   {datum.date().month(), datum.date().year()});
+  if (prozent.isNull() || prozent.toDouble() == 0.0)
+    return true;
+  const int wert = Aussengelaendebesucher(e.alsInt(QStringLiteral("besucheranzahl")), prozent.toDouble());
+
+  TTransaktion t(v);
+  const int fuer = e.alsInt(QStringLiteral("automberechnetfuer"));
+  if (fuer > 0 && v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM statistikeingaben WHERE zaehler = ?"), {fuer}).toInt() > 0) {
+    v.aendern(QStringLiteral("UPDATE statistikeingaben SET besucheranzahl = ? WHERE zaehler = ?"), {wert, fuer});
+    return t.bestaetigen();
+  }
+  const int punkt = Aussenpunkt(v);
+  if (punkt <= 0)
+    return t.bestaetigen();
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("INSERT INTO statistikeingaben (besucheranzahl, herkunft, angelegtvon, angelegtam, "
+                                      "besucherzaehlpunkt, besucherkategorie, datum, automberechnetvon) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {wert, e.wert(QStringLiteral("herkunft")), Konfig.vollstaendigerbenutzername.left(100), Uhr::jetzt(), punkt,
+                     e.wert(QStringLiteral("besucherkategorie")), datum, eintrag}))
+    return false;
+  const int neu = q.lastInsertId().toInt();
+  v.aendern(QStringLiteral("UPDATE statistikeingaben SET automberechnetfuer = ? WHERE zaehler = ?"), {neu, eintrag});
+  return t.bestaetigen();
+}
+
+bool Aussengelaendeneuberechnen(TVerbindung &v, const QList<int> &eintraege) {
+  const int punkt = Aussenpunkt(v);
+  if (punkt <= 0)
+    return true;
+  TTransaktion t(v);
+  QList<int> bleibende;
+  for (int e : eintraege) {
+    const QVariant p = v.einzelwert(QStringLiteral("SELECT besucherzaehlpunkt FROM statistikeingaben WHERE zaehler = ?"), {e});
+    if (p.toInt() == punkt) {
+      // The entry the derived row came from no longer points at a row that is gone.
+      v.aendern(QStringLiteral("UPDATE statistikeingaben SET automberechnetfuer = NULL WHERE automberechnetfuer = ?"), {e});
+      v.aendern(QStringLiteral("DELETE FROM statistikeingaben WHERE zaehler = ?"), {e});
+    } else {
+      bleibende << e;
+    }
+  }
+  for (int e : std::as_const(bleibende))
+    if (!Aussengelaendeberechnen(v, e))
+      break;
+  return t.bestaetigen();
+}
+
+// --- Window -----------------------------------------------------------------------------------
+
+TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
+    : TListenfenster(eltern, QStringLiteral("Statistikeingabe"), QStringLiteral("Statistikeingabe")) {
+  Modulwort = QStringLiteral("bildung");
+  TDatenbank *d = Datenbank();
+
+  const TZeitraumfelder zr = zeitraumgruppe();
+  Zeitraum = zr.box;
+  Zeitraum->setObjectName(QStringLiteral("Zeitraum"));
+  Dateedit1 = zr.von;
+  Dateedit1->setObjectName(QStringLiteral("Dateedit1"));
+  Dateedit2 = zr.bis;
+  Dateedit2->setObjectName(QStringLiteral("Dateedit2"));
+
+  TRibbonGruppe *filter = startseite()->gruppe(QStringLiteral("weitere Filter"));
+  QVBoxLayout *sp = filter->spalte();
+  Checkbox1 = new QCheckBox(QStringLiteral("Besucherzählpunkt:"));
+  Checkbox1->setObjectName(QStringLiteral("Checkbox1"));
+  ZaehlpunktBox = new QComboBox;
+  ZaehlpunktBox->setObjectName(QStringLiteral("ZaehlpunktBox"));
+  ZaehlpunktBox->setEnabled(false);
+  ZaehlpunktBox->setMinimumWidth(160);
+  sp->addWidget(Checkbox1);
+  sp->addWidget(ZaehlpunktBox);
+  checkbox3 = new QCheckBox(QStringLiteral("Beim Ändern eines Datumeintrages auch alle anderen mit dem selben Datum ändern."));
+  checkbox3->setObjectName(QStringLiteral("checkbox3"));
+
+  TRibbonGruppe *eingaben = startseite()->gruppe(QStringLiteral("Eingaben"));
+  AdvToolBarButton3 = eingaben->knopf(QStringLiteral("&hinzufügen"), QStyle::SP_FileDialogNewFolder, {}, QStringLiteral("AdvToolBarButton3"));
+  AdvToolBarButton4 = eingaben->knopf(QStringLiteral("gewählten Tag löschen"), QStyle::SP_TrashIcon, {}, QStringLiteral("AdvToolBarButton4"));
+  AdvGlowButton1 = eingaben->knopf(QStringLiteral("nur diesen Datensatz löschen"), QStyle::SP_DialogDiscardButton, {},
+                                   QStringLiteral("AdvGlowButton1"));
+  AdvToolBarButton1 = eingaben->knopf(QStringLiteral("Excel"), QStyle::SP_DialogSaveButton, {}, QStringLiteral("AdvToolBarButton1"));
+  AdvToolBarButton2 = eingaben->knopf(QStringLiteral("aktualisieren"), QStyle::SP_BrowserReload, {}, QStringLiteral("AdvToolBarButton2"));
+  druckenseite();
+  AdvGlowButton12 = ribbon()->seite(QStringLiteral("Administration"))
+                        ->gruppe(QStringLiteral("Berechnungen"))
+                        ->knopf(QStringLiteral("QHV: Außengelände neu berechnen"), QStyle::SP_BrowserReload, {},
+                                QStringLiteral("AdvGlowButton12"));
+
+  auto *oben = new QHBoxLayout;
+  auto *herkunft = new QGroupBox(QStringLiteral("Herkunft"));
+  auto *hl = new QVBoxLayout(herkunft);
+  Herkunftchecklistbox = new QListWidget;
+  Herkunftchecklistbox->setObjectName(QStringLiteral("Herkunftchecklistbox"));
+  hl->addWidget(Herkunftchecklistbox);
+  herkunft->setMaximumWidth(220);
+
+  Grid = new TTMSDBFalkonGrid;
+  Grid->setObjectName(QStringLiteral("Grid"));
+  Grid->automatischeSpalten = false;
+  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  Grid->spalteAnhaengen(QStringLiteral("Datum"), QStringLiteral("Datum"), 140);
+  Grid->spalteAnhaengen(QStringLiteral("Besucheranzahl"), QStringLiteral("Besucheranzahl"), 100);
+  Grid->spalteAnhaengen(QStringLiteral("Name"), QStringLiteral("Besucherzählpunkt"), 180);
+  Grid->spalteAnhaengen(QStringLiteral("Name_1"), QStringLiteral("Besucherkategorie"), 130);
+  Grid->spalteAnhaengen(QStringLiteral("Herkunft_1"), QStringLiteral("Herkunft"), 120);
+  Grid->spalteAnhaengen(QStringLiteral("Angelegtam"), QStringLiteral("Angelegt am"), 140);
+  Grid->spalteAnhaengen(QStringLiteral("Angelegtvon"), QStringLiteral("Angelegt von"), 140);
+  Grid->PrintSettings.TitleLines = QStringList{windowTitle()};
+
+  auto *seiten = new QTabWidget;
+  auto *eingabe = new QWidget;
+  auto *form = new QFormLayout(eingabe);
+  Dateedit3 = new QDateEdit;
+  Dateedit3->setObjectName(QStringLiteral("Dateedit3"));
+  Dateedit3->setCalendarPopup(true);
+  Dateedit3->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  zeitbox = new QComboBox;
+  zeitbox->setObjectName(QStringLiteral("zeitbox"));
+  zeitbox->setEditable(true);
+  DBBesucherzahledit = new QSpinBox;
+  DBBesucherzahledit->setObjectName(QStringLiteral("DBBesucherzahledit"));
+  DBBesucherzahledit->setRange(0, 9999999);
+  DBLookupComboBox1 = new QComboBox;
+  DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+  DBLookupComboBox3 = new QComboBox;
+  DBLookupComboBox3->setObjectName(QStringLiteral("DBLookupComboBox3"));
+  Label1 = new QLabel(QStringLiteral("Dieser Wert wurde automatisch berechnet."));
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setVisible(false);
+  form->addRow(QStringLiteral("Datum:"), Dateedit3);
+  form->addRow(QStringLiteral("Uhrzeit:"), zeitbox);
+  form->addRow(QStringLiteral("Besucheranzahl:"), DBBesucherzahledit);
+  form->addRow(QStringLiteral("Zählpunkt:"), DBLookupComboBox1);
+  form->addRow(QStringLiteral("Herkunft:"), DBLookupComboBox3);
+  form->addRow(Label1);
+  // The option belongs to the date change on this page; the long text wraps here.
+  checkbox3->setText(QStringLiteral("Beim Ändern eines Datumeintrages auch\nalle anderen mit dem selben Datum ändern."));
+  form->addRow(checkbox3);
+  seiten->addTab(eingabe, QStringLiteral("Dateneingabe"));
+  seiten->setMaximumWidth(340);
+
+  oben->addWidget(herkunft);
+  oben->addWidget(Grid, 1);
+  oben->addWidget(seiten);
+  zentrallayout()->addLayout(oben, 1);
+  Anzahlpanel = panelHinzufuegen(QStringLiteral("# 0"), 60, QStringLiteral("Anzahlpanel"));
+  Summenpanel = panelHinzufuegen(QStringLiteral("Besucher: 0"), 100, QStringLiteral("Summenpanel"));
+
+  if (d) {
+    for (TTabelle *t : {&d->Statistikeingaben, &d->Besucherzaehlpunkte, &d->Herkunft})
+      if (!t->offen())
+        t->oeffnen();
+    Herkunftchecklisthelper = std::make_unique<Tmschecklistbox>(*Herkunftchecklistbox, d->Herkunft, &d->Herkunftzuordnung,
+                                                                QStringLiteral("Herkunft"), QStringLiteral("Benutzer"),
+                                                                QStringLiteral("Herkunft"), true);
+    for (const TDatensatz &p : d->Besucherzaehlpunkte.auswaehlen({}, {QStringLiteral("zaehler")})) {
+      ZaehlpunktBox->addItem(p.alsText(QStringLiteral("name")));
+      Zaehlpuktelist << QString::number(p.alsInt(QStringLiteral("zaehler")));
+      DBLookupComboBox1->addItem(p.alsText(QStringLiteral("name")), p.alsInt(QStringLiteral("zaehler")));
+    }
+    DBLookupComboBox1->model()->sort(0);
+    DBLookupComboBox1->insertItem(0, QString(), 0);
+    for (const TDatensatz &h : d->Herkunft.auswaehlen({}, {QStringLiteral("herkunft")}))
+      DBLookupComboBox3->addItem(h.alsText(QStringLiteral("herkunft")), h.alsInt(QStringLiteral("zaehler")));
+    DBLookupComboBox3->insertItem(0, QString(), 0);
+    Grid->setDatenquelle(&d->SQLStatistikeingaben);
+  }
+  ZaehlpunktBox->setCurrentIndex(-1);
+  datensatzposition = [this] { return qMakePair(Grid->aktuelleZeile() + 1, Grid->zeilenanzahl()); };
+
+  connect(Zeitraum, &QComboBox::currentIndexChanged, this, &TStatistikeingabe::Zeitraumanwenden);
+  for (QDateEdit *e : {Dateedit1, Dateedit2})
+    connect(e, &QDateEdit::userDateChanged, this, [this, e] {
+      if (e->hasFocus())
+        Statistikeingabenladen();
+    });
+  connect(Herkunftchecklistbox, &QListWidget::itemChanged, this, &TStatistikeingabe::Statistikeingabenladen);
+  connect(Checkbox1, &QCheckBox::toggled, this, [this](bool an) {
+    ZaehlpunktBox->setEnabled(an);
+    Statistikeingabenladen();
+  });
+  connect(ZaehlpunktBox, &QComboBox::activated, this, &TStatistikeingabe::Statistikeingabenladen);
+  connect(AdvToolBarButton3, &QToolButton::clicked, this, &TStatistikeingabe::hinzufuegen);
+  connect(AdvToolBarButton4, &QToolButton::clicked, this, &TStatistikeingabe::Tagloeschen);
+  connect(AdvGlowButton1, &QToolButton::clicked, this, &TStatistikeingabe::Datensatzloeschen);
+  connect(AdvToolBarButton1, &QToolButton::clicked, Grid, &TTMSDBFalkonGrid::savetoXLSWITHDialog);
+  connect(AdvToolBarButton2, &QToolButton::clicked, this, [this] {
+    if (speichern())
+      Statistikeingabenladen();
+  });
+  connect(Druckenknopf, &QToolButton::clicked, this, [this] { Grid->drucken(false, false); });
+  connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { Grid->drucken(true, false); });
+  connect(AdvGlowButton12, &QToolButton::clicked, this, &TStatistikeingabe::Aussengelaendeneuberechnen);
+  connect(Grid, &TTMSDBFalkonGrid::neuGeladen, this, &TStatistikeingabe::zeileGewaehlt);
+  connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TStatistikeingabe::zeileGewaehlt);
+  connect(DBBesucherzahledit, &QSpinBox::editingFinished, this, [this] {
+    if (m_fuellen || gewaehlterEintrag() <= 0)
+      return;
+    const int e = gewaehlterEintrag();
+    if (speichern()) {
+      berechnen = false;
+      Statistikeingabenladen();
+      berechnen = true;
+      if (TDatenbank *db = Datenbank())
+        db->SQLStatistikeingaben.finden(e);
+      Statistikeingabenladen();
+    }
+  });
+  for (QComboBox *b : {DBLookupComboBox1, DBLookupComboBox3})
+    connect(b, &QComboBox::activated, this, [this] {
+      if (!m_fuellen && speichern())
+        Statistikeingabenladen();
+    });
+  connect(Dateedit3, &QDateEdit::userDateChanged, this, [this](const QDate &datum) {
+    if (!m_fuellen && Dateedit3->hasFocus())
+      Datumaendern(datum);
+  });
+  connect(zeitbox, &QComboBox::activated, this, &TStatistikeingabe::Zeitaendern);
+
+  resize(1150, 640);
+  Zeitraumlistefuellen(Zeitraum);
+  {
+    QSignalBlocker sperre(Zeitraum);
+    Zeitraum->setCurrentIndex(ZeitraumAktuellerMonat);
+  }
+  Zeitraumanwenden();
+}
+
+TStatistikeingabe::~TStatistikeingabe() = default;
+
+void TStatistikeingabe::Zeitraumanwenden() {
+  const bool frei = Zeitraum->currentIndex() == ZeitraumBenutzerdefiniert;
+  Dateedit1->setEnabled(frei);
+  Dateedit2->setEnabled(frei);
+  if (!frei) {
+    QDate von = Dateedit1->date(), bis = Dateedit2->date();
+    if (Zeitraumgrenzenermitteln(Zeitraum->currentIndex(), von, bis)) {
+      Dateedit1->setDate(von);
+      Dateedit2->setDate(bis);
+    }
+  }
+  Statistikeingabenladen();
+}
+
+void TStatistikeingabe::Statistikeingabenladen() {
+  TDatenbank *d = Datenbank();
+  if (!d)
+    return;
+  const int vorher = gewaehlterEintrag();
+  TStatistikfilter f;
+  if (Herkunftchecklisthelper)
+    f.herkunftsql = Herkunftchecklisthelper->getsqlstring();
+  f.beginn = Dateedit1->date();
+  f.ende = Dateedit2->date();
+  if (Checkbox1->isChecked() && ZaehlpunktBox->currentIndex() >= 0)
+    f.Besucherzaehlpunkt = Zaehlpuktelist.value(ZaehlpunktBox->currentIndex()).toInt();
+  f.sortierung = sortierung;
+  f.aufsteigend = asc;
+  Grid->BeginUpdate();
+  if (!d->SQLStatistikeingabenausfuehren(f))
+    Meldungen::fehler(d->SQLStatistikeingaben.letzterFehler().isEmpty() ? QStringLiteral("Fehlerhafte SQL-Abfrage.")
+                                                                        : d->SQLStatistikeingaben.letzterFehler(),
+                      this);
+  if (Grid->datenquelle() != &d->SQLStatistikeingaben)
+    Grid->setDatenquelle(&d->SQLStatistikeingaben);
+  Grid->EndUpdate();
+  Besuchersumme = 0;
+  const int n = d->SQLStatistikeingaben.anzahl();
+  if (berechnen)
+    for (int i = 0; i < n; ++i)
+      Besuchersumme += d->SQLStatistikeingaben.wert(i, QStringLiteral("besucheranzahl")).toInt();
+  int zeile = n > 0 ? 0 : -1;
+  for (int i = 0; i < n && vorher > 0; ++i)
+    if (d->SQLStatistikeingaben.wert(i, QStringLiteral("zaehler")).toInt() == vorher)
+      zeile = i;
+  if (zeile >= 0)
+    Grid->setAktuelleZeile(zeile);
+  Summenpanel->setText(QStringLiteral("Besucher: ") + QString::number(Besuchersumme));
+  Anzahlpanel->setText(QStringLiteral("# ") + QString::number(n));
+  zeileGewaehlt();
+}
+
+int TStatistikeingabe::gewaehlterEintrag() const {
+  TDatenbank *d = Datenbank();
+  if (!d || !d->SQLStatistikeingaben.offen())
+    return 0;
+  const int z = Grid->aktuelleZeile();
+  return z < 0 ? 0 : d->SQLStatistikeingaben.wert(z, QStringLiteral("zaehler")).toInt();
+}
+
+void TStatistikeingabe::zeileGewaehlt() {
+  TDatenbank *d = Datenbank();
+  const int z = Grid->aktuelleZeile();
+  m_fuellen = true;
+  const bool zeile = d && z >= 0 && d->SQLStatistikeingaben.offen() && z < d->SQLStatistikeingaben.anzahl();
+  bool abgeleitet = false;
+  if (zeile) {
+    const TAbfragemodell &q = d->SQLStatistikeingaben;
+    const QDateTime datum = q.wert(z, QStringLiteral("datum")).toDateTime();
+    Dateedit3->setDate(datum.date());
+    Uhrzeitlistefuellen(zeitbox, false, datum);
+    DBBesucherzahledit->setValue(q.wert(z, QStringLiteral("besucheranzahl")).toInt());
+    DBLookupComboBox1->setCurrentIndex(std::max(0, DBLookupComboBox1->findData(q.wert(z, QStringLiteral("besucherzaehlpunkt")).toInt())));
+    DBLookupComboBox3->setCurrentIndex(std::max(0, DBLookupComboBox3->findData(q.wert(z, QStringLiteral("herkunft")).toInt())));
+    abgeleitet = q.wert(z, QStringLiteral("automberechnetvon")).toInt() > 0;
+  }
+  m_fuellen = false;
+  for (QWidget *w : std::initializer_list<QWidget *>{Dateedit3, zeitbox, DBBesucherzahledit, DBLookupComboBox1, DBLookupComboBox3,
+                                                    AdvToolBarButton4, AdvGlowButton1, AdvToolBarButton1})
+    w->setEnabled(zeile);
+  // Derived rows follow their entry; they are not edited by hand.
+  DBBesucherzahledit->setEnabled(zeile && !abgeleitet);
+  DBLookupComboBox1->setEnabled(zeile && !abgeleitet);
+  Label1->setVisible(abgeleitet);
+  statusAktualisieren();
+}
+
+bool TStatistikeingabe::speichern() {
+  TDatenbank *d = Datenbank();
+  const int e = gewaehlterEintrag();
+  if (!d || e <= 0)
+    return true;
+  const auto vorher = d->Statistikeingaben.finden(e);
+  if (!vorher)
+    return true;
+  TDatensatz neu = *vorher;
+  if (vorher->alsInt(QStringLiteral("automberechnetvon")) <= 0) {
+    neu.setzen(QStringLiteral("besucheranzahl"), DBBesucherzahledit->value());
+    neu.setzen(QStringLiteral("besucherzaehlpunkt"), DBLookupComboBox1->currentData().toInt() > 0 ? DBLookupComboBox1->currentData() : QVariant());
+  }
+  neu.setzen(QStringLiteral("herkunft"), DBLookupComboBox3->currentData().toInt() > 0 ? DBLookupComboBox3->currentData() : QVariant());
+  if (neu.unterschiede(*vorher).isEmpty())
+    return true;
+  TTransaktion t(d->Connection);
+  bool ok = d->Statistikeingaben.aendern(neu, &*vorher);
+  // The derived outdoor count follows the entry in the same transaction.
+  if (ok && DBLookupComboBox3->currentText().toUpper() == QLatin1String("QHV"))
+    ok = Aussengelaendeberechnen(d->Connection, e);
+  ok = t.bestaetigen() && ok;
+  if (!ok)
+    Meldungen::fehler(d->Statistikeingaben.letztesErgebnis() == TSchreibergebnis::Ok ? QStringLiteral("Fehlerhafte SQL-Abfrage.")
+                                                                                     : d->Statistikeingaben.meldung(),
+                      this);
+  return ok;
+}
+
+void TStatistikeingabe::hinzufuegen() {
+  TDatenbank *d = Datenbank();
+  if (!d || !Schreibrechtpruefen(Konfig.Benutzerstatistikeingabeoeffnen || Konfig.superuser, this))
+    return;
+  if (DBBesucherzahledit->hasFocus() && !speichern())
+    return;
+  const QDateTime jetzt = Uhr::jetzt();
+  if (jetzt < QDateTime(Dateedit1->date(), QTime(0, 0)) || jetzt >= QDateTime(Dateedit2->date().addDays(1), QTime(0, 0))) {
+    Meldungen::hinweis(QStringLiteral("Der angezeigte Zeitraum (Filter) liegt nicht im Bereich des heutigen Tages (") +
+                           jetzt.date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(").\nBitte verändern Sie den Zeitraum."),
+                       this);
+    return;
+  }
+  QString o;
+  for (int i = 0; i < Herkunftchecklistbox->count(); ++i)
+    if (Herkunftchecklistbox->item(i)->checkState() == Qt::Checked)
+      o = Herkunftchecklistbox->item(i)->text();
+  const auto punktVon = [this](const QString &name) {
+    for (int i = 0; i < ZaehlpunktBox->count(); ++i)
+      if (ZaehlpunktBox->itemText(i) == name)
+        return Zaehlpuktelist.value(i).toInt();
+    return 0;
+  };
+  int punkt = 0;
+  if (o == QLatin1String("QHV"))
+    punkt = punktVon(QStringLiteral("QHV: Kapelle"));
+  else if (o == QLatin1String("RWP"))
+    punkt = punktVon(QStringLiteral("RWP: Einzelbesucher"));
+  if (ZaehlpunktBox->isEnabled() && ZaehlpunktBox->currentIndex() >= 0)
+    punkt = Zaehlpuktelist.value(ZaehlpunktBox->currentIndex()).toInt();
+  const int herkunft = Herkunftnummerermitteln(o);
+  QList<QTime> zeiten{QTime(9, 0)};
+  if (o == QLatin1String("QHV"))
+    zeiten << QTime(14, 0);
+  int erste = 0;
+  {
+    TTransaktion t(d->Connection);
+    for (const QTime &z : zeiten) {
+      TDatensatz r = d->Statistikeingaben.neuerDatensatz();
+      r.setzen(QStringLiteral("angelegtam"), jetzt);
+      r.setzen(QStringLiteral("herkunft"), herkunft);
+      r.setzen(QStringLiteral("angelegtvon"), Konfig.vollstaendigerbenutzername);
+      if (punkt > 0)
+        r.setzen(QStringLiteral("besucherzaehlpunkt"), punkt);
+      r.setzen(QStringLiteral("datum"), QDateTime(Uhr::heute(), z));
+      const QVariant k = d->Statistikeingaben.einfuegen(r);
+      if (!erste && k.isValid())
+        erste = k.toInt();
+    }
+    if (!t.bestaetigen()) {
+      Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+      erste = 0;
+    }
+  }
+  Statistikeingabenladen();
+  for (int i = 0; erste > 0 && i < Grid->zeilenanzahl(); ++i)
+    if (Grid->wert(i, QStringLiteral("zaehler")).toInt() == erste)
+      Grid->setAktuelleZeile(i);
+  zeileGewaehlt();
+}
+
+void TStatistikeingabe::Datensatzloeschen() {
+  TDatenbank *d = Datenbank();
+  const int e = gewaehlterEintrag();
+  if (!d || e <= 0 || !Schreibrechtpruefen(Konfig.Benutzerstatistikeingabeoeffnen || Konfig.superuser, this))
+    return;
+  if (!Meldungen::frage(QStringLiteral("Sollen der gewählte Datensatz wirklich gelöscht werden?"), this))
+    return;
+  if (!d->Statistikeingaben.loeschen(e))
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  Statistikeingabenladen();
+}
+
+void TStatistikeingabe::Tagloeschen() {
+  TDatenbank *d = Datenbank();
+  const int e = gewaehlterEintrag();
+  if (!d || e <= 0 || !Schreibrechtpruefen(Konfig.Benutzerstatistikeingabeoeffnen || Konfig.superuser, this))
+    return;
+  const auto zeile = d->Statistikeingaben.finden(e);
+  if (!zeile)
+    return;
+  const QDate tag = zeile->alsDatumZeit(QStringLiteral("datum")).date();
+  if (!Meldungen::frage(QStringLiteral("Sollen die Datensätze vom ") + tag.toString(QStringLiteral("dd.MM.yyyy")) +
+                            QStringLiteral(" wirklich gelöscht werden?"),
+                        this))
+    return;
+  const QVariant h = zeile->wert(QStringLiteral("herkunft"));
+  if (d->Connection.aendern(QStringLiteral("DELETE FROM statistikeingaben WHERE datum >= ? AND datum < ? AND herkunft <=> ?"),
+                            {QDateTime(tag, QTime(0, 0)), QDateTime(tag.addDays(1), QTime(0, 0)), h}) < 0)
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  Statistikeingabenladen();
+  if (Grid->zeilenanzahl() > 0)
+    Grid->setAktuelleZeile(0);
+}
+
+void TStatistikeingabe::Datumaendern(const QDate &datum) {
+  TDatenbank *d = Datenbank();
+  const int e = gewaehlterEintrag();
+  if (!d || e <= 0 || !datum.isValid())
+    return;
+  if (datum < Dateedit1->date() || datum > Dateedit2->date()) {
+    Meldungen::hinweis(QStringLiteral("Das angegebene Datum (") + datum.toString(QStringLiteral("dd.MM.yyyy")) +
+                           QStringLiteral(") liegt nicht innerhalb des angezeigten Zeitraumes (Filter).\nBitte verändern Sie das Datum."),
+                       this);
+    return;
+  }
+  const auto zeile = d->Statistikeingaben.finden(e);
+  if (!zeile)
+    return;
+  const QDateTime alt = zeile->alsDatumZeit(QStringLiteral("datum"));
+  const int tage = int(alt.date().daysTo(datum));
+  TTransaktion t(d->Connection);
+  // Every row keeps its own time of day.
+  d->Connection.aendern(QStringLiteral("UPDATE statistikeingaben SET datum = datum + INTERVAL ? DAY WHERE zaehler = ?"), {tage, e});
+  if (checkbox3->isChecked())
+    d->Connection.aendern(QStringLiteral("UPDATE statistikeingaben SET datum = datum + INTERVAL ? DAY "
+                                         "WHERE zaehler <> ? AND datum >= ? AND datum < ? AND herkunft <=> ?"),
+                          {tage, e, QDateTime(alt.date(), QTime(0, 0)), QDateTime(alt.date().addDays(1), QTime(0, 0)),
+                           zeile->wert(QStringLiteral("herkunft"))});
+  if (!t.bestaetigen())
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  Statistikeingabenladen();
+}
+
+void TStatistikeingabe::Zeitaendern() {
+  TDatenbank *d = Datenbank();
+  const int e = gewaehlterEintrag();
+  if (!d || e <= 0)
+    return;
+  const std::optional<QDateTime> t = Uhrzeitauslesen(zeitbox, Dateedit3->date());
+  if (!t)
+    return;
+  if (d->Connection.aendern(QStringLiteral("UPDATE statistikeingaben SET datum = ? WHERE zaehler = ?"), {*t, e}) < 0)
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  Statistikeingabenladen();
+}
+
+void TStatistikeingabe::Aussengelaendeneuberechnen() {
+  TDatenbank *d = Datenbank();
+  if (!d || !Schreibrechtpruefen(Konfig.Benutzerstatistikeingabeoeffnen || Konfig.superuser, this))
+    return;
+  QList<int> eintraege;
+  for (int i = 0; i < d->SQLStatistikeingaben.anzahl(); ++i)
+    eintraege << d->SQLStatistikeingaben.wert(i, QStringLiteral("zaehler")).toInt();
+  if (!::Aussengelaendeneuberechnen(d->Connection, eintraege))
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  Statistikeingabenladen();
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include "platform/Listenfenster.h"
+
+#include <QDate>
+#include <QList>
+#include <QStringList>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QListWidget;
+class QSpinBox;
+class QToolButton;
+class TTMSDBFalkonGrid;
+class TVerbindung;
+class Tmschecklistbox;
+
+// The outdoor count derived from a count: n plus n × percent / 100 cut towards zero
+// (250 at 12.5 % gives 281).
+int Aussengelaendebesucher(int anzahl, double prozentsatz);
+
+// Computes the derived outdoor entry of one visitor count (the row of the "QHV: Außengelände"
+// count point that follows a count of the base point by the month's percentage): updates the
+// derived row the entry names, or adds one and links it. Nothing happens when the entry's count
+// point is not the base, the month has no percentage or the outdoor point does not exist.
+// Runs inside the caller's transaction when one is open. False only when a write failed.
+bool Aussengelaendeberechnen(TVerbindung &verbindung, int eintrag);
+// Recomputes the derived entries of the given entries in one transaction: the derived rows
+// among them are deleted (their links cleared), then each remaining entry is computed afresh.
+// False (nothing changed) when a write failed.
+bool Aussengelaendeneuberechnen(TVerbindung &verbindung, const QList<int> &eintraege);
+
+// "Statistikeingabe": the visitor counts of a period per day, count point and origin.
+class TStatistikeingabe : public TListenfenster {
+  Q_OBJECT
+public:
+  explicit TStatistikeingabe(QWidget *eltern = nullptr);
+  ~TStatistikeingabe() override;
+
+  // Reloads the list with the filters; the visitor sum goes to the status bar.
+  void Statistikeingabenladen();
+  // Adds the entries of today for the origin last ticked.
+  void hinzufuegen();
+  void Datensatzloeschen();
+  void Tagloeschen();
+  // Writes count, count point and origin of the entry page into the selected row (and the
+  // derived entry of a QHV count); false when the write failed (reported).
+  bool speichern();
+  // Date or time of the selected entry from the entry page.
+  void Datumaendern(const QDate &datum);
+  void Zeitaendern();
+  void Aussengelaendeneuberechnen();
+  int gewaehlterEintrag() const;
+
+  QString sortierung = QStringLiteral("Datum");
+  bool asc = true;
+  bool berechnen = true;
+  int Besuchersumme = 0;
+  QStringList Zaehlpuktelist;
+  std::unique_ptr<Tmschecklistbox> Herkunftchecklisthelper;
+
+  TTMSDBFalkonGrid *Grid = nullptr;
+  QComboBox *Zeitraum = nullptr;
+  QDateEdit *Dateedit1 = nullptr;
+  QDateEdit *Dateedit2 = nullptr;
+  QListWidget *Herkunftchecklistbox = nullptr;
+  QCheckBox *Checkbox1 = nullptr;
+  QComboBox *ZaehlpunktBox = nullptr;
+  QCheckBox *checkbox3 = nullptr;
+  QToolButton *AdvToolBarButton3 = nullptr;  // "&hinzufügen"
+  QToolButton *AdvToolBarButton4 = nullptr;  // "gewählten Tag löschen"
+  QToolButton *AdvGlowButton1 = nullptr;     // "nur diesen Datensatz löschen"
+  QToolButton *AdvToolBarButton1 = nullptr;  // "Excel"
+  QToolButton *AdvToolBarButton2 = nullptr;  // "aktualisieren"
+  QToolButton *AdvGlowButton12 = nullptr;    // "QHV: Außengelände neu berechnen"
+  QDateEdit *Dateedit3 = nullptr;
+  QComboBox *zeitbox = nullptr;
+  QSpinBox *DBBesucherzahledit = nullptr;
+  QComboBox *DBLookupComboBox1 = nullptr;  // count point
+  QComboBox *DBLookupComboBox3 = nullptr;  // origin
+  QLabel *Label1 = nullptr;
+  QLabel *Summenpanel = nullptr;
+  QLabel *Anzahlpanel = nullptr;
+
+private:
+  void Zeitraumanwenden();
+  void zeileGewaehlt();
+  void knoepfeAktualisieren();
+  bool m_fuellen = false;  // the entry page is being filled from the row
+};

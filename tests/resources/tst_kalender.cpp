@@ -1,0 +1,478 @@
+#include "Testdatenbank.h"
+#include "components/TMSDBFalkonGrid.h"
+#include "core/Datenbanken.h"
+#include "core/Konfiguration.h"
+#include "platform/Meldungen.h"
+#include "platform/Planer.h"
+#include "platform/Uhr.h"
+#include "resources/Aktivitaeten.h"
+#include "resources/Aktivitaetsplanung.h"
+#include "resources/Infoforum.h"
+#include "resources/Tagesuebersicht.h"
+#include "resources/Themenliste.h"
+#include "tours/Fuehrungsabfragen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include "Bildschirmfoto.h"
+
+namespace {
+
+// Wednesday 8 May 2024: its week runs from Monday 6 to Sunday 12 May.
+const QDate kTag(2024, 5, 8);
+
+const char *kDaten = R"SQL(
+DELETE FROM fuehrungen; DELETE FROM themen; DELETE FROM unterthemen; DELETE FROM angebote; DELETE FROM guides;
+DELETE FROM guidezeiten; DELETE FROM guideverfuegbarkeit; DELETE FROM herkunft; DELETE FROM herkunftzuordnung;
+DELETE FROM gruppen; DELETE FROM raumbelegungen; DELETE FROM fuehrungenraeume; DELETE FROM raumgeraete;
+DELETE FROM aktivitaeten; DELETE FROM infos; DELETE FROM interesseanfuehrung; DELETE FROM nutzer; DELETE FROM raeume;
+INSERT INTO nutzer (zaehler, name) VALUES (1, 'tina'), (2, 'paul');
+INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'Nord'), (2, 'Süd');
+INSERT INTO themen (zaehler, thema, fuehrungsplanungstitel, preis, laenge, farbe, ausgeblendet) VALUES
+ (1, 'Altstadt', 'Altstadt-Rundgang', 5, NULL, 8454016, 0), (2, 'Museum', 'Museum', 8, 2, NULL, 0), (3, 'Hafen', 'Hafen', 6, NULL, NULL, 1);
+INSERT INTO raeume (zaehler, bezeichnung) VALUES (1, 'Saal');
+INSERT INTO guides (zaehler, name, vorname, nichtanwesend, ausgeschieden, mo, di, mi, do, fr, sa, so) VALUES
+ (1, 'Noch niemand', NULL, 0, 0, 1, 1, 1, 1, 1, 1, 1),
+ (2, 'Vidora', 'Rezor', 0, 0, 0, 1, 1, 1, 1, 1, 1),
+ (3, 'Alt', 'Otto', 0, 1, 0, 0, 0, 0, 0, 0, 0);
+INSERT INTO gruppen (zaehler, institution, organisation, name) VALUES (10, 1, 'Lessing-Schule', 'Sekretariat');
+INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, artderveranstaltung) VALUES
+ (50, 1, '2024-05-08 14:20', '2024-05-08 15:50', 'Vortrag'), (51, 1, '2024-05-06 09:00', '2024-05-06 10:00', 'Zur Tour');
+INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilnehmerzahl, preis, bestaetigt, storno, absage,
+ herkunft, raumbelegungszaehler, reserviertbis, buchungsnr) VALUES
+ (100, '2024-05-08 14:20', '2024-05-08 15:50', 1, 10, 2, 25, 5, 0, 0, 0, 1, NULL, NULL, '1'),
+ (101, '2024-05-12 10:00', '2024-05-12 11:00', 2, 10, 1, 12, 8, 1, 0, 0, 1, 51, '2024-05-10', '2'),
+ (102, '2024-05-06 07:00', '2024-05-06 07:45', 1, 10, 2, 5, 5, 0, 0, 0, 1, NULL, NULL, '3');
+INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (101, 51);
+INSERT INTO aktivitaeten (zaehler, beginn, ende, name, bemerkungen) VALUES
+ (1, '2024-05-08 10:20', '2024-05-08 11:00', 'Teamsitzung', 'Raum 2'),
+ (2, '2024-05-12 09:00', '2024-05-12 10:00', 'Sonntagsdienst', NULL),
+ (3, '2024-05-08 23:00', '2024-05-09 01:00', 'Nachtaufbau', NULL),
+ (4, '2024-05-13 09:00', '2024-05-13 10:00', 'Nächste Woche', NULL);
+INSERT INTO infos (zaehler, eintragsdatum, nutzernr, nutzername, fuer, bemerkungen) VALUES
+ (1, '2024-05-07 09:00', 2, 'paul', 'Jeder', 'Für alle'),
+ (2, '2024-05-07 10:00', 2, 'paul', 'paul', 'Nur für Paul'),
+ (3, '2024-05-08 16:00', 2, 'paul', 'tina', 'Für Tina'),
+ (4, '2024-05-08 17:00', 1, 'tina', NULL, 'Ohne Empfänger');
+)SQL";
+
+QStringList schluessel(const TPlaner *p) {
+  QStringList l;
+  for (const TPlanereintrag &e : p->eintraege())
+    l << e.schluessel;
+  l.sort();
+  return l;
+}
+
+}  // namespace
+
+class TestKalender : public QObject {
+  Q_OBJECT
+  Testdatenbank m_db;
+  TDatenbank m_modul;
+  Antwort m_antwort = Antwort::Ja;
+
+  TVerbindung &v() { return m_db.verbindung(); }
+  int zahl(const QString &sql) { return v().einzelwert(sql).toInt(); }
+
+private slots:
+  void initTestCase() {
+    Uhr::setzen(QDateTime(kTag, QTime(12, 0)));
+    Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? m_antwort : Antwort::Ok; });
+    if (m_db.bereit())
+      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
+  }
+  void cleanupTestCase() {
+    Uhr::setzen({});
+    Meldungen::beantworterSetzen({});
+    Fuehrungsformularsetzen({});
+  }
+  void init() {
+    Meldungen::gezeigtLeeren();
+    m_antwort = Antwort::Ja;
+    Fuehrungsformularsetzen({});
+    Konfig.fuehrungsbeginn = 8;
+    Konfig.fuehrungsende = 18;
+    Konfig.themenzeit = QTime(1, 0);
+    Konfig.nichtgebuchterGuide = QStringLiteral("1");
+    Konfig.benutzerfuehrungenschreiben = true;
+    Konfig.benutzeraktivitaetenschreiben = true;
+    Konfig.benutzerinfosschreiben = true;
+    Konfig.benutzerguidezaehler = 0;
+    Konfig.KalenderThemenfarben = false;
+    Konfig.FuehrungsPlanungFarbverlauf = false;
+    Konfig.Benutzernr = 1;
+    Konfig.Benutzername = QStringLiteral("tina");
+    Konfig.vollstaendigerbenutzername = QStringLiteral("Tina Tester");
+    Konfig.BenutzerHerkunft.clear();
+    if (m_db.bereit())
+      QVERIFY(m_db.sqlLaden(kDaten));
+  }
+
+  // --- Rules without the database ---
+
+  void perioden_data() {
+    QTest::addColumn<int>("modus");
+    QTest::addColumn<QDate>("datum");
+    QTest::addColumn<QDate>("von");
+    QTest::addColumn<QDate>("bis");
+    QTest::addColumn<int>("positionen");
+    QTest::newRow("Tag") << 0 << kTag << kTag << kTag << 1;
+    QTest::newRow("Woche ab Mittwoch") << 1 << kTag << QDate(2024, 5, 6) << QDate(2024, 5, 12) << 7;
+    QTest::newRow("Woche am Sonntag") << 1 << QDate(2024, 5, 12) << QDate(2024, 5, 6) << QDate(2024, 5, 12) << 7;
+    QTest::newRow("Monat Februar Schaltjahr") << 2 << QDate(2024, 2, 14) << QDate(2024, 2, 1) << QDate(2024, 2, 29) << 29;
+  }
+  void perioden() {
+    QFETCH(int, modus);
+    QFETCH(QDate, datum);
+    QFETCH(QDate, von);
+    QFETCH(QDate, bis);
+    QFETCH(int, positionen);
+    const auto m = Kalender::Modus(modus);
+    QCOMPARE(Kalender::periodenbeginn(m, datum), von);
+    QCOMPARE(Kalender::periodenende(m, datum), bis);
+    QCOMPARE(Kalender::positionstage(m, datum).size(), positionen);
+    QCOMPARE(Kalender::position(m, datum, bis), positionen - 1);
+    QCOMPARE(Kalender::position(m, datum, bis.addDays(1)), -1);
+  }
+
+  void schluesselUndKopf() {
+    QCOMPARE(Kalender::schluessel('F', 12), QStringLiteral("F12"));
+    QCOMPARE(Kalender::schluessel('G', 7), QStringLiteral("Guide:7"));
+    const Kalender::Schluessel r = Kalender::schluesselLesen(QStringLiteral("R50"));
+    QCOMPARE(r.art, QChar('R'));
+    QCOMPARE(r.zaehler, 50);
+    const Kalender::Schluessel g = Kalender::schluesselLesen(QStringLiteral("Guide:7"));
+    QCOMPARE(g.art, QChar('G'));
+    QCOMPARE(g.zaehler, 7);
+    QCOMPARE(Kalender::kopftext(QDate(2011, 8, 29)), QStringLiteral("Mo, 29.08.2011"));
+  }
+
+  void hauptbild_data() {
+    QTest::addColumn<QVariant>("reserviertbis");
+    QTest::addColumn<bool>("bestaetigt");
+    QTest::addColumn<QString>("guide");
+    QTest::addColumn<bool>("storno");
+    QTest::addColumn<bool>("interesse");
+    QTest::addColumn<int>("bild");
+    QTest::newRow("anderer Guide") << QVariant() << false << "2" << false << false << 51;
+    QTest::newRow("nur Platzhalter") << QVariant() << false << "1" << false << false << 53;
+    QTest::newRow("altes leeres Datum") << QVariant(QDate(1899, 12, 30)) << false << "2" << false << false << 51;
+    QTest::newRow("reserviert") << QVariant(QDate(2024, 5, 10)) << false << "1" << false << false << 50;
+    QTest::newRow("bestätigt trotz Reservierung") << QVariant(QDate(2024, 5, 10)) << true << "2" << false << false << 52;
+    QTest::newRow("storniert") << QVariant(QDate(2024, 5, 10)) << true << "2" << true << false << 58;
+    QTest::newRow("Interesse schlägt alles") << QVariant() << true << "2" << true << true << 60;
+  }
+  void hauptbild() {
+    QFETCH(QVariant, reserviertbis);
+    QFETCH(bool, bestaetigt);
+    QFETCH(QString, guide);
+    QFETCH(bool, storno);
+    QFETCH(bool, interesse);
+    QFETCH(int, bild);
+    Konfig.nichtgebuchterGuide = QStringLiteral("1");
+    TDatensatz f(QStringLiteral("fuehrungen"), {"reserviertbis", "bestaetigt", "guidenr", "storno", "nichterschienen"});
+    f.setzen("reserviertbis", reserviertbis);
+    f.setzen("bestaetigt", bestaetigt);
+    f.setzen("guidenr", guide.toInt());
+    f.setzen("storno", storno);
+    f.setzen("nichterschienen", false);
+    QCOMPARE(Kalender::hauptbild(f, interesse), bild);
+  }
+
+  // --- Activities: the period is compared as dates, whole days ---
+
+  void aktivitaetenDesTagesUndDerWoche() {
+    TESTDATENBANK(m_db);
+    const auto namen = [](const QList<TDatensatz> &l) {
+      QStringList n;
+      for (const TDatensatz &z : l)
+        n << z.alsText("name");
+      return n;
+    };
+    // The night shift ends on the next day and is not one of the day's activities.
+    QCOMPARE(namen(Aktivitaetenabfragen(m_modul.Connection, kTag, kTag)), QStringList{"Teamsitzung"});
+    QCOMPARE(namen(Aktivitaetenabfragen(m_modul.Connection, QDate(2024, 5, 6), QDate(2024, 5, 12))),
+             (QStringList{"Teamsitzung", "Nachtaufbau", "Sonntagsdienst"}));
+    QVERIFY(Aktivitaetenabfragen(m_modul.Connection, QDate(2024, 5, 1), QDate(2024, 5, 5)).isEmpty());
+  }
+
+  // --- The overview ---
+
+  void wocheZeigtZellenUndSchluessel() {
+    TESTDATENBANK(m_db);
+    TTagesuebersicht f;
+    f.aktivitaetenanz->setChecked(true);
+    f.Dateedit1->setDate(kTag);
+    f.modusSetzen(Kalender::Modus::Woche);
+    f.Zeitraumanzeigen(kTag);
+    QCOMPARE(f.Plan->spaltenanzahl(), 7);
+    QCOMPARE(f.Plan->spaltentitel(0), QStringLiteral("Mo, 06.05.2024"));
+    // The tour before the start hour and the night work are loaded but not visible.
+    QCOMPARE(schluessel(f.Plan), (QStringList{"A1", "A2", "F100", "F101", "R50", "R51"}));
+    QCOMPARE(f.Anzahlfuehrungen, 3);
+    QCOMPARE(f.Anzahlpanel->text(), QStringLiteral("8"));
+    // Rounded rule for tours, exact quarters for room bookings and activities.
+    QCOMPARE(f.Plan->eintrag("F100")->lage, (TPlanerlage{2, 25, 31}));
+    QCOMPARE(f.Plan->eintrag("R50")->lage, (TPlanerlage{2, 24, 28}));
+    QCOMPARE(f.Plan->eintrag("A1")->lage, (TPlanerlage{2, 8, 12}));
+    QCOMPARE(f.Plan->eintrag("A2")->lage.spalte, 6);
+    QCOMPARE(f.Plan->eintrag("F101")->lage.spalte, 6);
+    QCOMPARE(f.Plan->eintrag("F101")->bilder, (QList<int>{52, 72}));
+    QVERIFY(f.Plan->eintrag("F100")->text.contains("Lessing-Schule"));
+    QVERIFY(f.Label4->text().contains("Kw.: 19"));
+    f.resize(1300, 800);
+    QVERIFY(bildSpeichern(&f, "kalender_woche"));
+
+    // Day view leaves one position; the previous-day button moves by one day there.
+    f.modusSetzen(Kalender::Modus::Tag);
+    f.minustagbutton->click();
+    QCOMPARE(f.Dateedit1->date(), QDate(2024, 5, 7));
+    QCOMPARE(f.Plan->spaltenanzahl(), 1);
+    QVERIFY(f.Plan->eintraege().isEmpty());
+    QCOMPARE(f.Anzahlpanel->text(), QStringLiteral("0"));
+    // In the month view "nächster Tag" moves by a week.
+    f.modusSetzen(Kalender::Modus::Monat);
+    f.plustagbutton->click();
+    QCOMPARE(f.Dateedit1->date(), QDate(2024, 5, 14));
+    QCOMPARE(f.Plan->spaltenanzahl(), 31);
+  }
+
+  void guideleistenNurFuerAbwesende() {
+    TESTDATENBANK(m_db);
+    TTagesuebersicht f;
+    f.Dateedit1->setDate(kTag);
+    f.modusSetzen(Kalender::Modus::Woche);
+    f.Guideanz->setChecked(true);
+    QStringList bars;
+    for (const TPlanereintrag &e : f.Plan->eintraege())
+      if (e.imKopf)
+        bars << e.schluessel + "@" + QString::number(e.lage.spalte);
+    // Vidora does not work on Mondays; the placeholder and the retired guide never show.
+    QCOMPARE(bars, QStringList{"Guide:2@0"});
+  }
+
+  void auswahlUndLoeschen() {
+    TESTDATENBANK(m_db);
+    TTagesuebersicht f;
+    f.Dateedit1->setDate(QDate(2024, 5, 12));
+    f.modusSetzen(Kalender::Modus::Tag);
+    f.Zeitraumanzeigen(QDate(2024, 5, 12));
+    f.Plan->eintragWaehlen("F101");
+    QCOMPARE(f.selitem, 101);
+    QCOMPARE(f.selitemtyp, QStringLiteral("F"));
+    QVERIFY(f.deleteButton->isEnabled());
+    QVERIFY(!f.ToolButton7->isEnabled());  // no guide user
+
+    m_antwort = Antwort::Nein;
+    f.deleteButton->click();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 101"), 1);
+    m_antwort = Antwort::Ja;
+    f.Plan->eintragWaehlen("F101");
+    f.deleteButton->click();
+    QVERIFY(Meldungen::gezeigt().contains("Soll dieses Angebot wirklich gelöscht werden?"));
+    // The tour goes with its room booking.
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 101"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51"), 0);
+    QVERIFY(f.Plan->eintraege().isEmpty());
+
+    // Without the right nothing is deleted.
+    f.Dateedit1->setDate(kTag);
+    f.Zeitraumanzeigen(kTag);
+    f.Plan->eintragWaehlen("R50");
+    Konfig.benutzerfuehrungenschreiben = false;
+    f.loeschen();
+    QVERIFY(Meldungen::gezeigt().contains("Sie haben keine Schreibrechte."));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50"), 1);
+    Konfig.benutzerfuehrungenschreiben = true;
+    f.loeschen();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50"), 0);
+  }
+
+  void neueFuehrungAusZellen() {
+    TESTDATENBANK(m_db);
+    TTagesuebersicht f;
+    f.Dateedit1->setDate(kTag);
+    f.modusSetzen(Kalender::Modus::Woche);
+    f.Zeitraumanzeigen(kTag);
+    // Without a topic the user is told to choose one.
+    f.Plan->zellenWaehlen(1, 8, 12);
+    f.hinzufuegen();
+    QVERIFY(Meldungen::gezeigt().contains("Bitte wählen Sie zuerst ein Thema aus."));
+    f.themaenabled->setChecked(true);
+    f.Themabox->setCurrentIndex(f.Themabox->findText("Altstadt"));
+    QVERIFY(f.ToolButton5->isEnabled());
+    // A cancelled form removes the new tour again.
+    Fuehrungsformularsetzen([](QWidget *, int, bool) { return TFuehrungsformularergebnis{true, true, false}; });
+    const int vorher = zahl("SELECT COUNT(*) FROM fuehrungen");
+    f.Plan->zellenWaehlen(1, 8, 12);
+    f.hinzufuegen();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen"), vorher);
+    // Saved: Tuesday (position 1) from 10:00 to 11:00 on the chosen topic.
+    Fuehrungsformularsetzen([](QWidget *, int, bool) { return TFuehrungsformularergebnis{true, false, true}; });
+    f.Plan->zellenWaehlen(1, 8, 12);
+    f.hinzufuegen();
+    const QList<TDatensatz> neu = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler > 102");
+    QCOMPARE(neu.size(), 1);
+    QCOMPARE(neu[0].alsDatumZeit("von"), QDateTime(QDate(2024, 5, 7), QTime(10, 0)));
+    QCOMPARE(neu[0].alsDatumZeit("bis"), QDateTime(QDate(2024, 5, 7), QTime(11, 0)));
+    QCOMPARE(neu[0].alsInt("themennr"), 1);
+  }
+
+  void tageslisteAusDenZeilen() {
+    TESTDATENBANK(m_db);
+    TTagesuebersicht f;
+    f.aktivitaetenanz->setChecked(true);
+    f.Dateedit1->setDate(kTag);
+    f.modusSetzen(Kalender::Modus::Woche);
+    f.Zeitraumanzeigen(kTag);
+    QCOMPARE(f.Tageslistentitel(), QStringLiteral("Wochenübersicht vom 06.05.2024 bis zum 12.05.2024 (kW 19)"));
+    const QList<TDatensatz> z = f.Tageslistenzeilen();
+    QCOMPARE(z.size(), 8);
+    QCOMPARE(z.first().alsText("art"), QStringLiteral("Veranstaltung der Bildungsabt."));  // 07:00 on Monday
+    QStringList arten;
+    for (const TDatensatz &r : z)
+      arten << r.alsText("art");
+    QCOMPARE(arten.count("raumbelegung"), 2);
+    QCOMPARE(arten.count("div. Aktivität"), 3);
+    f.modusSetzen(Kalender::Modus::Tag);
+    QCOMPARE(f.Tageslistentitel(), QStringLiteral("Tagesübersicht vom 08.05.2024"));
+  }
+
+  // --- Activity planner and editor ---
+
+  void aktivitaetsplanung() {
+    TESTDATENBANK(m_db);
+    Taktivitaetsplanung p;
+    p.Aktivitaetenabfragen(kTag);
+    QCOMPARE(p.Plan->eintragsanzahl(), 1);
+    QCOMPARE(p.Plan->eintrag("1")->lage, (TPlanerlage{0, 8, 12}));
+    p.wochenmodusSetzen(true);
+    p.Aktivitaetenabfragen(kTag);
+    QCOMPARE(p.Plan->eintrag("2")->lage.spalte, 6);
+
+    // A new activity from one cell lasts Konfig.themenzeit; the editor is shown on it.
+    QTimer::singleShot(0, [] {
+      auto *e = qobject_cast<TAktivitaeten *>(QApplication::activeModalWidget());
+      QVERIFY(e);
+      e->Name->setText("Aufbau");
+      e->close();
+    });
+    p.Plan->zellenWaehlen(1, 24, 25);
+    const int neu = p.Aktivitaetanlegen(24 + 32, 25 + 32);
+    QVERIFY(neu > 0);
+    const TDatensatz a = v().zeilen(QString("SELECT * FROM aktivitaeten WHERE zaehler = %1").arg(neu)).value(0);
+    QCOMPARE(a.alsDatumZeit("beginn"), QDateTime(QDate(2024, 5, 7), QTime(14, 0)));
+    QCOMPARE(a.alsDatumZeit("ende"), QDateTime(QDate(2024, 5, 7), QTime(15, 0)));
+    QCOMPARE(a.alsText("name"), QStringLiteral("Aufbau"));
+
+    // Moving needs the right and writes at once.
+    Konfig.benutzeraktivitaetenschreiben = false;
+    QVERIFY(!p.verschieben(1, TPlanerlage{3, 12, 16}));
+    Konfig.benutzeraktivitaetenschreiben = true;
+    QVERIFY(p.verschieben(1, TPlanerlage{3, 12, 16}));
+    QCOMPARE(v().einzelwert("SELECT beginn FROM aktivitaeten WHERE zaehler = 1").toDateTime(), QDateTime(QDate(2024, 5, 9), QTime(11, 0)));
+
+    // Deleting with nothing selected asks nothing.
+    Meldungen::gezeigtLeeren();
+    p.Aktivitaetauswahlzaehler = -1;
+    p.Aktivitaetloeschen();
+    QVERIFY(Meldungen::gezeigt().isEmpty());
+    p.Aktivitaetauswahlzaehler = 2;
+    p.Aktivitaetloeschen();
+    QVERIFY(Meldungen::gezeigt().contains("Aktivität wirklich löschen ?"));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM aktivitaeten WHERE zaehler = 2"), 0);
+  }
+
+  // --- Notice board ---
+
+  void infoforum() {
+    TESTDATENBANK(m_db);
+    QStringList texte;
+    for (const TDatensatz &i : Infosabfragen(m_modul.Connection, QDate(2024, 5, 6), kTag))
+      texte << i.alsText("bemerkungen");
+    // Another user's message never shows; the last day counts whole.
+    QCOMPARE(texte, (QStringList{"Für alle", "Für Tina", "Ohne Empfänger"}));
+    QCOMPARE(Infosabfragen(m_modul.Connection, QDate(2024, 5, 6), kTag, 1).size(), 1);
+
+    TInfoforum f;
+    f.neu();
+    const int neu = zahl("SELECT MAX(zaehler) FROM infos");
+    QCOMPARE(zahl(QString("SELECT COUNT(*) FROM infos WHERE zaehler = %1 AND fuer = 'Jeder' AND nutzername = 'tina' "
+                          "AND eintragsdatum = '2024-05-08 12:00'").arg(neu)), 1);
+    // The new message is the one being written.
+    QCOMPARE(f.aktuelleInfo(), neu);
+    f.Bemerkungen->setPlainText("Neue Nachricht");
+    f.reject();
+    QCOMPARE(v().einzelwert(QString("SELECT bemerkungen FROM infos WHERE zaehler = %1").arg(neu)).toString(), QStringLiteral("Neue Nachricht"));
+
+    // Without the right nothing can be changed.
+    Konfig.benutzerinfosschreiben = false;
+    TInfoforum g;
+    QVERIFY(!g.Bemerkungen->isEnabled());
+    QVERIFY(!g.Neuknopf->isEnabled());
+  }
+
+  // --- Topic list ---
+
+  void themenliste() {
+    TESTDATENBANK(m_db);
+    TThemenliste t;
+    QCOMPARE(t.Grid->zeilenanzahl(), 3);
+    t.Ausgeblendetcheck->setChecked(true);
+    QCOMPARE(t.Grid->zeilenanzahl(), 1);
+    t.Ausgeblendetcheck->setChecked(false);
+
+    t.hinzufuegen();
+    const int neu = t.gewaehltesThema();
+    QVERIFY(neu > 3);
+    QCOMPARE(zahl(QString("SELECT preismitteilnehmerzahlmul FROM themen WHERE zaehler = %1").arg(neu)), 1);
+    QCOMPARE(zahl(QString("SELECT ausgeblendet FROM themen WHERE zaehler = %1").arg(neu)), 0);
+    auto *name = qobject_cast<QLineEdit *>(t.editor("thema"));
+    name->setText("Stadtmauer");
+    QVERIFY(t.speichern());
+    QCOMPARE(v().einzelwert(QString("SELECT thema FROM themen WHERE zaehler = %1").arg(neu)).toString(), QStringLiteral("Stadtmauer"));
+    // Only the changed field was written.
+    QVERIFY(v().einzelwert(QString("SELECT preis FROM themen WHERE zaehler = %1").arg(neu)).isNull());
+
+    // Origins: ticking adds, unticking removes exactly that row.
+    t.Herkunftsetzen(0, true);
+    t.Herkunftsetzen(1, true);
+    t.Herkunftsetzen(0, false);
+    QCOMPARE(zahl(QString("SELECT COUNT(*) FROM herkunftzuordnung WHERE thema = %1").arg(neu)), 1);
+
+    t.Unterthemahinzufuegen();
+    QCOMPARE(t.Unterthemengrid->rowCount(), 1);
+    t.Unterthemengrid->item(0, 1)->setText("Nordturm");
+    QVERIFY(t.speichern());
+    QCOMPARE(v().einzelwert(QString("SELECT titel FROM unterthemen WHERE thema = %1").arg(neu)).toString(), QStringLiteral("Nordturm"));
+
+    t.Farbesetzen(255);
+    QVERIFY(t.Farbvorschau->isVisibleTo(&t));
+    QVERIFY(t.speichern());
+    QCOMPARE(zahl(QString("SELECT farbe FROM themen WHERE zaehler = %1").arg(neu)), 255);
+    t.Farbesetzen(-1);
+    QVERIFY(!t.Farbvorschau->isVisibleTo(&t));
+    QVERIFY(bildSpeichern(&t, "themenliste"));
+
+    // A topic with tours stays; one without goes with its sub-topics and origins.
+    QString meldung;
+    QVERIFY(!Themaloeschen(m_modul.Connection, 1, &meldung));
+    QVERIFY(meldung.contains("Führungen"));
+    QVERIFY(Themaloeschen(m_modul.Connection, neu, &meldung));
+    QCOMPARE(zahl(QString("SELECT COUNT(*) FROM unterthemen WHERE thema = %1").arg(neu)), 0);
+    QCOMPARE(zahl(QString("SELECT COUNT(*) FROM herkunftzuordnung WHERE thema = %1").arg(neu)), 0);
+  }
+};
+
+QTEST_MAIN(TestKalender)
+#include "tst_kalender.moc"

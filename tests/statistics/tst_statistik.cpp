@@ -1,0 +1,378 @@
+#include "Testdatenbank.h"
+#include "components/TMSDBFalkonGrid.h"
+#include "components/TMSFalkonGrid.h"
+#include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
+#include "core/Konfiguration.h"
+#include "core/Tablehistory.h"
+#include "platform/Abfragemodell.h"
+#include "platform/Meldungen.h"
+#include "platform/RadioGroup.h"
+#include "platform/Uhr.h"
+#include "statistics/Chartdruck.h"
+#include "statistics/Nutzerhistorienliste.h"
+#include "statistics/Statistikeingabe.h"
+#include "statistics/Statistikmatrix.h"
+
+#include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QListWidget>
+#include <QPieSeries>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QtTest>
+
+#include "Bildschirmfoto.h"
+
+namespace {
+
+const char *kDaten = R"SQL(
+DELETE FROM statistikeingaben; DELETE FROM besucherzaehlpunkte; DELETE FROM besucherprozentsaetze; DELETE FROM herkunft;
+DELETE FROM herkunftzuordnung; DELETE FROM fuehrungen; DELETE FROM themen; DELETE FROM gruppen; DELETE FROM nutzerhistorie;
+DELETE FROM raumbelegungen; DELETE FROM guides; DELETE FROM fuehrungeneinzelbesucher;
+INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'QHV'), (2, 'RWP'), (3, 'Nord');
+INSERT INTO besucherzaehlpunkte (zaehler, name) VALUES (1, 'QHV: Kapelle'), (2, 'RWP: Einzelbesucher'), (3, 'QHV: Brennholm'),
+ (4, 'QHV: Außengelände');
+INSERT INTO besucherprozentsaetze (monat, jahr, prozentsatz) VALUES (3, 2011, 12.5), (4, 2011, 0), (9, 2013, 10);
+INSERT INTO themen (zaehler, thema, preis) VALUES (1, 'Altstadt', 5), (2, 'Museum', 8);
+INSERT INTO guides (zaehler, name, vorname) VALUES (2, 'Vidora', 'Rezor');
+INSERT INTO gruppen (zaehler, name, ort, typ, infosmail, geburtsdatum) VALUES (10, 'Lessing-Schule', 'Altdorf', 'Schule', 1, '2000-02-03');
+INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilnehmerzahl, zuzahlendeteilnehmer, preis, herkunft,
+ gesplittetvon) VALUES
+ (1, '2011-03-14 10:00', '2011-03-14 11:00', 1, 10, 2, 25, 25, 5, 1, NULL),
+ (2, '2011-03-20 13:45', '2011-03-20 14:45', 2, 10, 2, 10, 10, 8, 3, NULL),
+ (3, '2011-05-02 14:00', '2011-05-02 15:00', 1, NULL, NULL, 7, 7, 5, 3, NULL),
+ (4, '2012-03-01 14:00', '2012-03-01 15:00', 2, 10, 2, 12, 12, 8, 1, 4),
+ (5, '2012-03-01 14:00', '2012-03-01 15:00', 2, 10, 2, 9, 9, 8, 1, 4),
+ (6, '2012-03-01 14:00', '2012-03-01 15:00', 2, 10, 2, 4, 4, 8, 1, 4);
+)SQL";
+
+QList<TDatensatz> touren(TVerbindung &v) {
+  return v.zeilen("SELECT f.*, f.herkunft AS fuehrungsherkunft, t.thema FROM fuehrungen f LEFT JOIN themen t ON t.zaehler = f.themennr "
+                  "ORDER BY f.zaehler");
+}
+
+}  // namespace
+
+class TestStatistik : public QObject {
+  Q_OBJECT
+  Testdatenbank m_db;
+  TDatenbank m_modul;
+  QList<Antwort> m_antworten;
+
+  TVerbindung &v() { return m_db.verbindung(); }
+  int zahl(const QString &sql) { return v().einzelwert(sql).toInt(); }
+
+  void matrix(TStatistikmatrixform &m, const QString &x, const QString &y) {
+    m.Fuehrungszeilen = touren(m_modul.Connection);
+    m.eigeneFuehrungszeilen = true;
+    m.XFeld->setItemIndex(m.XFeld->Items().indexOf(x));
+    m.YFeld->setItemIndex(m.YFeld->Items().indexOf(y));
+    m.Matrixaufbauen();
+  }
+
+private slots:
+  void initTestCase() {
+    Uhr::setzen(QDateTime(QDate(2011, 3, 20), QTime(12, 0)));
+    Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
+      if (a.art != Meldungsart::Frage)
+        return Antwort::Ok;
+      return m_antworten.isEmpty() ? Antwort::Ja : m_antworten.takeFirst();
+    });
+    if (m_db.bereit())
+      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
+  }
+  void cleanupTestCase() {
+    Uhr::setzen({});
+    Meldungen::beantworterSetzen({});
+  }
+  void init() {
+    Uhr::setzen(QDateTime(QDate(2011, 3, 20), QTime(12, 0)));
+    m_antworten.clear();
+    Meldungen::gezeigtLeeren();
+    Konfig.StatieingabeGrundlageStandort = QStringLiteral("Brennholm");
+    Konfig.vollstaendigerbenutzername = QStringLiteral("Tina Tester");
+    Konfig.Benutzername = QStringLiteral("tina");
+    Konfig.Benutzernr = 1;
+    Konfig.Benutzerstatistikeingabeoeffnen = true;
+    Konfig.superuser = false;
+    Konfig.benutzergruppenverwschreiben = true;
+    if (m_db.bereit())
+      QVERIFY(m_db.sqlLaden(kDaten));
+  }
+
+  // --- Visitor counts ---
+
+  void aussengelaendezahl_data() {
+    QTest::addColumn<int>("anzahl");
+    QTest::addColumn<double>("prozent");
+    QTest::addColumn<int>("ergebnis");
+    QTest::newRow("12,5 %") << 250 << 12.5 << 281;
+    QTest::newRow("abgeschnitten") << 7 << 33.333 << 9;
+    QTest::newRow("null") << 0 << 10.0 << 0;
+  }
+  void aussengelaendezahl() {
+    QFETCH(int, anzahl);
+    QFETCH(double, prozent);
+    QFETCH(int, ergebnis);
+    QCOMPARE(Aussengelaendebesucher(anzahl, prozent), ergebnis);
+  }
+
+  void abgeleiteteZaehlung() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, besucherzaehlpunkt, herkunft) VALUES "
+                          "(1, '2011-03-14 09:00', 250, 3, 1), (2, '2011-04-14 09:00', 100, 3, 1), (3, '2011-03-14 09:00', 80, 1, 1),"
+                          "(4, '2013-09-30 09:00', 100, 3, 1);"));
+    QVERIFY(Aussengelaendeberechnen(m_modul.Connection, 1));
+    const int abgeleitet = zahl("SELECT automberechnetfuer FROM statistikeingaben WHERE zaehler = 1");
+    QVERIFY(abgeleitet > 0);
+    QCOMPARE(zahl(QString("SELECT besucheranzahl FROM statistikeingaben WHERE zaehler = %1").arg(abgeleitet)), 281);
+    QCOMPARE(zahl(QString("SELECT besucherzaehlpunkt FROM statistikeingaben WHERE zaehler = %1").arg(abgeleitet)), 4);
+    QCOMPARE(zahl(QString("SELECT automberechnetvon FROM statistikeingaben WHERE zaehler = %1").arg(abgeleitet)), 1);
+    // A changed count updates the derived row instead of adding one.
+    QVERIFY(m_db.sqlLaden("UPDATE statistikeingaben SET besucheranzahl = 200 WHERE zaehler = 1;"));
+    QVERIFY(Aussengelaendeberechnen(m_modul.Connection, 1));
+    QCOMPARE(zahl(QString("SELECT besucheranzahl FROM statistikeingaben WHERE zaehler = %1").arg(abgeleitet)), 225);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM statistikeingaben WHERE besucherzaehlpunkt = 4"), 1);
+    // No percentage (0 %), another count point: nothing derived.
+    QVERIFY(Aussengelaendeberechnen(m_modul.Connection, 2));
+    QVERIFY(Aussengelaendeberechnen(m_modul.Connection, 3));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM statistikeingaben WHERE besucherzaehlpunkt = 4"), 1);
+    // Before October 2013 the base is Brennholm whatever the setting says.
+    Konfig.StatieingabeGrundlageStandort = QStringLiteral("Kapelle");
+    QVERIFY(Aussengelaendeberechnen(m_modul.Connection, 4));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM statistikeingaben WHERE besucherzaehlpunkt = 4"), 2);
+
+    // The recalculation of a period rebuilds the derived rows in one go.
+    QList<int> alle;
+    for (const TDatensatz &z : v().zeilen("SELECT zaehler FROM statistikeingaben"))
+      alle << z.alsInt("zaehler");
+    Konfig.StatieingabeGrundlageStandort = QStringLiteral("Brennholm");
+    QVERIFY(Aussengelaendeneuberechnen(m_modul.Connection, alle));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM statistikeingaben WHERE besucherzaehlpunkt = 4"), 2);
+    QCOMPARE(zahl("SELECT SUM(besucheranzahl) FROM statistikeingaben WHERE besucherzaehlpunkt = 4"), 225 + 110);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM statistikeingaben e WHERE automberechnetfuer > 0 AND NOT EXISTS "
+                  "(SELECT 1 FROM statistikeingaben d WHERE d.zaehler = e.automberechnetfuer)"),
+             0);
+  }
+
+  void eingabefenster() {
+    TESTDATENBANK(m_db);
+    TStatistikeingabe f;
+    QCOMPARE(f.Dateedit1->date(), QDate(2011, 3, 1));
+    QCOMPARE(f.Dateedit2->date(), QDate(2011, 3, 31));
+    // "&hinzufügen" for QHV adds the two counts of the day at the chapel.
+    for (int i = 0; i < f.Herkunftchecklistbox->count(); ++i)
+      f.Herkunftchecklistbox->item(i)->setCheckState(f.Herkunftchecklistbox->item(i)->text() == "QHV" ? Qt::Checked : Qt::Unchecked);
+    f.hinzufuegen();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM statistikeingaben WHERE herkunft = 1 AND besucherzaehlpunkt = 1"), 2);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM statistikeingaben WHERE datum = '2011-03-20 14:00'"), 1);
+    QCOMPARE(f.Grid->zeilenanzahl(), 2);
+
+    // The count entered on a QHV base entry derives the outdoor count in the same save.
+    const int e = f.gewaehlterEintrag();
+    QVERIFY(e > 0);
+    f.DBLookupComboBox1->setCurrentIndex(f.DBLookupComboBox1->findText("QHV: Brennholm"));
+    f.DBBesucherzahledit->setValue(250);
+    QVERIFY(f.speichern());
+    f.Statistikeingabenladen();
+    QCOMPARE(zahl(QString("SELECT besucheranzahl FROM statistikeingaben WHERE automberechnetvon = %1").arg(e)), 281);
+    QCOMPARE(f.Besuchersumme, 250 + 281);
+    QVERIFY(f.Summenpanel->text().endsWith("531"));
+
+    // Adding outside the shown period is refused.
+    f.Zeitraum->setCurrentIndex(ZeitraumVormonat);
+    f.hinzufuegen();
+    QVERIFY(Meldungen::gezeigt().last().startsWith("Der angezeigte Zeitraum (Filter) liegt nicht im Bereich des heutigen Tages (20.03.2011)."));
+    QVERIFY(bildSpeichern(&f, "statistikeingabe"));
+  }
+
+  // --- Cross table ---
+
+  void matrixPlatzierungUndSummen() {
+    TESTDATENBANK(m_db);
+    Uhr::setzen(QDateTime(QDate(2012, 6, 1), QTime(12, 0)));  // the years run to the current one
+    TStatistikmatrixform m;
+    matrix(m, "Jahre", "Monate");
+    QCOMPARE(m.zahl(0, 0), 0.0);
+    QCOMPARE(m.wert("2011", "März"), 35.0);
+    QCOMPARE(m.wert("2011", "Mai"), 7.0);
+    QCOMPARE(m.wert("2012", "März"), 25.0);
+    QCOMPARE(m.wert("Summe", "März"), 60.0);
+    QCOMPARE(m.wert("2011", "Summe"), 42.0);
+    QCOMPARE(m.wert("Summe", "Summe"), 67.0);
+    QCOMPARE(m.zellentext(m.spalteVon("2011") + 1, m.zeileVon("März") + 1), QStringLiteral("35"));
+    QCOMPARE(m.zellentext(m.spalteVon("Summe") + 1, m.zeileVon("Summe") + 1), QStringLiteral("67,00"));
+    QCOMPARE(m.Grid->Cells(0, m.zeileVon("Januar") + 1), QStringLiteral("Januar"));
+    m.resize(1200, 700);
+    QVERIFY(bildSpeichern(&m, "statistikmatrix"));
+
+    // Rows are counted; the afternoon begins with hour 14.
+    m.Datenfeld->setItemIndex(0);
+    matrix(m, "vormittags / nachmittags", "Themen");
+    QCOMPARE(m.wert("vormittags", "Museum"), 1.0);  // 13:45
+    QCOMPARE(m.wert("nachmittags", "Museum"), 3.0);
+    QCOMPARE(m.wert("vormittags", "Altstadt"), 1.0);
+
+    // A tour without address counts only under "keine Angabe", and only with the option.
+    matrix(m, "Orte", "Jahre");
+    QCOMPARE(m.wert("Summe", "2011"), 2.0);
+    QCOMPARE(m.spalteVon("keine Angabe"), -1);
+    m.Datenfeldoptions[2]->setChecked(true);
+    QCOMPARE(m.wert("keine Angabe", "2011"), 1.0);
+    m.Datenfeldoptions[2]->setChecked(false);
+
+    // Split tours count once with the participants of all parts.
+    m.Datenfeld->setItemIndex(1);
+    m.Datenfeldoptions[3]->setChecked(true);
+    matrix(m, "Jahre", "Monate");
+    QCOMPARE(m.wert("2012", "März"), 25.0);
+    m.Datenfeld->setItemIndex(0);
+    QCOMPARE(m.wert("2012", "März"), 1.0);
+    m.Datenfeldoptions[3]->setChecked(false);
+
+    // Count points: no sums; the entered counts instead of tours.
+    QVERIFY(m_db.sqlLaden("INSERT INTO statistikeingaben (datum, besucheranzahl, besucherzaehlpunkt, herkunft) VALUES "
+                          "('2011-03-14 09:00', 40, 1, 1), ('2011-03-15 09:00', 60, 1, 1), ('2011-04-15 09:00', 5, 2, 2);"));
+    m.von = QDate(2011, 1, 1);
+    m.bis = QDate(2011, 12, 31);
+    m.herkunftzaehlerlist = QStringList{"1"};
+    m.Datenfeld->setItemIndex(1);
+    m.Datenfeldoptions[0]->setChecked(true);
+    matrix(m, "Besucherzählpunkte", "Monate");
+    QVERIFY(!m.xsumme->isChecked());
+    QCOMPARE(m.spalteVon("Summe"), -1);
+    QCOMPARE(m.wert("QHV: Kapelle", "März"), 100.0);
+    QCOMPARE(m.wert("RWP: Einzelbesucher", "April"), 0.0);
+    QCOMPARE(m.wert("QHV: Kapelle", "Summe"), 100.0);
+  }
+
+  void achsenVollstaendig() {
+    TESTDATENBANK(m_db);
+    QCOMPARE(Matrixachsen().size(), 25);
+    TMatrixnamen namen(m_modul.Connection);
+    const TDatensatz tour = touren(m_modul.Connection).first();
+    // Every axis labels every kind of row ("keine Angabe" where the row gives nothing).
+    for (const TMatrixachse &a : Matrixachsen()) {
+      a.kopf(namen, true, 2010, 2012);
+      QVERIFY2(!a.wert(namen, TMatrixquelle::Fuehrung, tour).isEmpty(), qPrintable(a.name));
+      QVERIFY2(!a.wert(namen, TMatrixquelle::Statistikeingabe, TDatensatz()).isEmpty(), qPrintable(a.name));
+    }
+    QCOMPARE(Matrixachse("Herkunft")->wert(namen, TMatrixquelle::Fuehrung, tour), QStringLiteral("QHV"));
+    QCOMPARE(Matrixachse("Schultypen")->wert(namen, TMatrixquelle::Fuehrung, tour), QStringLiteral("Schule"));
+    QCOMPARE(Matrixachse("Themen")->wert(namen, TMatrixquelle::Statistikeingabe, TDatensatz()), QStringLiteral("keine Angabe"));
+    QCOMPARE(Matrixachse("Guides")->wert(namen, TMatrixquelle::Fuehrung, tour), QStringLiteral("Vidora, Rezor"));
+    QCOMPARE(Matrixachse("Jahre")->kopf(namen, false, 2010, 2012).first(), QStringLiteral("1990"));
+  }
+
+  // --- Chart ---
+
+  void diagramm() {
+    TESTDATENBANK(m_db);
+    TAbfragemodell q;
+    QVERIFY(q.oeffnen(m_modul.Connection, "SELECT t.thema, f.von, f.teilnehmerzahl FROM fuehrungen f JOIN themen t ON t.zaehler = f.themennr"));
+    Tchartdruck c;
+    c.xvalue = "thema";
+    c.yvalue = "Anzahl";
+    c.titel = "Themen";
+    c.dbsource = &q;
+    c.makechart();
+    QCOMPARE(c.Punkte.L.size(), 2);
+    QCOMPARE(c.Punkte.FindBezeichnung("Museum")->Anzahl, 4);
+    QCOMPARE(c.chart()->series().size(), 1);
+    QVERIFY(qobject_cast<QPieSeries *>(c.chart()->series().first()));
+    QCOMPARE(c.chart()->title(), QStringLiteral("Themen"));
+    c.resize(900, 560);
+    QVERIFY(bildSpeichern(&c, "diagramm"));
+    // Sum of a numeric column; a date column summarised by months.
+    c.ComboBox2->setCurrentIndex(c.ComboBox2->findText("teilnehmerzahl"));
+    c.RadioButton2->setChecked(true);
+    QCOMPARE(c.Punkte.FindBezeichnung("Museum")->Wert, 35.0);
+    c.ComboBox1->setCurrentIndex(c.ComboBox1->findText("von"));
+    c.ComboBox3->setCurrentIndex(c.ComboBox3->findText("Monate"));
+    c.ComboBox3->setEnabled(true);
+    c.makechart();
+    QCOMPARE(c.Punkte.L.size(), 2);  // March of both years falls together, and May
+    QCOMPARE(c.Punkte.FindBezeichnung("3")->Wert, 60.0);
+  }
+
+  // --- History ---
+
+  void historieRueckgaengig_data() {
+    QTest::addColumn<QString>("feld");
+    QTest::addColumn<QString>("alt");
+    QTest::addColumn<QString>("neu");
+    QTest::addColumn<QString>("sqlalt");
+    QTest::newRow("Text") << "ort" << "Neustadt" << "Altdorf" << "Neustadt";
+    QTest::newRow("Datum") << "geburtsdatum" << "01.02.1999" << "03.02.2000" << "1999-02-01";
+    QTest::newRow("Ja/Nein") << "infosmail" << "0" << "1" << "0";
+  }
+  void historieRueckgaengig() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, feld);
+    QFETCH(QString, alt);
+    QFETCH(QString, neu);
+    QFETCH(QString, sqlalt);
+    QVERIFY(Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 10, "gruppen", feld, alt, neu));
+    const int eintrag = zahl("SELECT MAX(zaehler) FROM nutzerhistorie");
+    QString meldung;
+    QVERIFY2(Historierueckgaengig(m_modul.Connection, eintrag, &meldung), qPrintable(meldung));
+    QCOMPARE(v().einzelwert(QString("SELECT %1 FROM gruppen WHERE zaehler = 10").arg(feld)).toString().left(10), sqlalt);
+    QCOMPARE(zahl(QString("SELECT COUNT(*) FROM nutzerhistorie WHERE zaehler = %1").arg(eintrag)), 0);
+    // The undo is a change of its own.
+    const TDatensatz r = v().zeilen("SELECT * FROM nutzerhistorie ORDER BY zaehler DESC LIMIT 1").value(0);
+    QCOMPARE(r.alsText("vorgang"), QStringLiteral("Änderung rückgängig gemacht"));
+    QCOMPARE(r.alsText("feldname"), feld);
+    QCOMPARE(r.alsText("feldwert"), neu);
+    QCOMPARE(r.alsText("neuerfeldwert"), alt);
+  }
+
+  void historieFenster() {
+    TESTDATENBANK(m_db);
+    Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 1, "fuehrungen", "teilnehmerzahl", "20", "25");
+    Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 10, "gruppen", "ort", "Neustadt", "Altdorf");
+    Nutzerhistorieschreiben(m_modul.Connection, "Datensatz angelegt", 1, "fuehrungen");
+    Nutzerhistorieschreiben(m_modul.Connection, "Datensatz angelegt", 2, "fuehrungen");
+    TNutzerhistorienliste h;
+    h.Tabelle = "fuehrungen";
+    h.Datensatz = "1";
+    h.Tabelle2 = "gruppen";
+    h.Datensatz2 = "10";
+    h.keinDatum = true;
+    h.sqlausfuehren(Uhr::heute(), Uhr::heute());
+    QCOMPARE(h.Grid->zeilenanzahl(), 3);
+    // The undo of a tour's entry does nothing.
+    for (int i = 0; i < h.Grid->zeilenanzahl(); ++i)
+      if (h.Grid->wert(i, "tabellenname").toString() == "fuehrungen" && h.Grid->wert(i, "feldname").toString() == "teilnehmerzahl")
+        h.Grid->setAktuelleZeile(i);
+    h.rueckgaengig();
+    QCOMPARE(h.Grid->zeilenanzahl(), 3);
+
+    // Grouping: counts and percentages against the last ungrouped count.
+    h.Gruppierungcheck->setChecked(true);
+    h.Gruppierungbox->setCurrentIndex(h.Gruppierungbox->findText("vorgang"));
+    h.sqlausfuehren(Uhr::heute(), Uhr::heute());
+    QCOMPARE(h.Grid->zeilenanzahl(), 2);
+    QVERIFY(h.Grafikknopf->isEnabled());
+    QVERIFY(!h.Rueckgaengigknopf->isEnabled());
+    h.Gruppierungcheck->setChecked(false);
+
+    // Deleting is for superusers, and emptying all asks twice.
+    h.loeschen();
+    QVERIFY(Meldungen::gezeigt().contains("Sie haben keine Schreibrechte."));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 4);
+    Konfig.superuser = true;
+    m_antworten = {Antwort::Ja, Antwort::Nein};
+    h.alleloeschen();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 4);
+    m_antworten = {Antwort::Ja, Antwort::Ja};
+    h.alleloeschen();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+  }
+};
+
+QTEST_MAIN(TestStatistik)
+#include "tst_statistik.moc"
