@@ -19,7 +19,9 @@ ich="$(id -un)"
 basis="$(mktemp -d /tmp/velmor-privat.XXXXXX)"
 daten="$basis/mariadb"
 sock="$basis/mysql.sock"
-aufraeumen() { server_stoppen "$daten" "$sock" >/dev/null 2>&1; rm -rf "$basis"; }
+# Stops this script's own server only: $sock names the shared test server further down.
+privatsock="$sock"
+aufraeumen() { server_stoppen "$daten" "$privatsock" >/dev/null 2>&1; rm -rf "$basis"; }
 trap aufraeumen EXIT
 
 # Another OS user (or root without the OS identity) does not get in.
