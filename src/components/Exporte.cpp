@@ -8,6 +8,7 @@
 #include "core/Tools.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Excelmappe.h"
+#include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 #include "platform/Tabellendatei.h"
@@ -237,10 +238,7 @@ TImportspaltenwahl::TImportspaltenwahl(QWidget *eltern) : QDialog(eltern) {
   zeile->addWidget(new QLabel(QStringLiteral("ab Zeile importieren (ab 2):"), this));
   zeile->addWidget(abZeileEdit);
   zeile->addStretch();
-  auto *knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(OKButton);
-  knoepfe->addWidget(AbbrechenButton);
+  auto *knoepfe = Knopfzeile({OKButton, AbbrechenButton});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(gitter);
   layout->addLayout(zeile);

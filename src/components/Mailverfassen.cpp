@@ -1,5 +1,6 @@
 #include "Mailverfassen.h"
 
+#include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 
 #include <QApplication>
@@ -70,10 +71,7 @@ TMailverfassen::TMailverfassen(const TMailnachricht &mail, const TSmtpeinstellun
   Sendenbutton->setDefault(true);
   connect(Sendenbutton, &QPushButton::clicked, this, &TMailverfassen::Senden);
   connect(Abbrechenbutton, &QPushButton::clicked, this, &QDialog::reject);
-  auto *knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(Sendenbutton);
-  knoepfe->addWidget(Abbrechenbutton);
+  auto *knoepfe = Knopfzeile({Sendenbutton, Abbrechenbutton});
 
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(kopf);

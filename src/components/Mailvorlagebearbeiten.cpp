@@ -5,6 +5,7 @@
 
 #include "core/Datenbanken.h"
 #include "core/Konfigurationsform.h"
+#include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
@@ -71,10 +72,7 @@ TMailvorlagenbearbeitenformular::TMailvorlagenbearbeitenformular(int vorlage, in
   auto *mitte = new QHBoxLayout;
   mitte->addWidget(textgruppe, 3);
   mitte->addWidget(Angebotegruppe, 1);
-  auto *knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(OKButton);
-  knoepfe->addWidget(AbbrechenButton);
+  auto *knoepfe = Knopfzeile({OKButton, AbbrechenButton});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(kopf);
   layout->addLayout(mitte, 1);

@@ -3,6 +3,7 @@
 #include "TMSDBFalkonGrid.h"
 #include "TMSFalkonGrid.h"
 #include "platform/Farben.h"
+#include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 
 #include <QCheckBox>
@@ -549,10 +550,7 @@ TFalkonGridSpaltenwahlForm::TFalkonGridSpaltenwahlForm(TGridFelder *felder, QWid
   hinweis->setWordWrap(true);
   okKnopf = new QPushButton(QStringLiteral("OK"), this);
   abbrechenKnopf = new QPushButton(QStringLiteral("Abbrechen"), this);
-  auto *knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(okKnopf);
-  knoepfe->addWidget(abbrechenKnopf);
+  auto *knoepfe = Knopfzeile({okKnopf, abbrechenKnopf});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(kopf);
   layout->addWidget(hinweis);

@@ -8,6 +8,7 @@
 #include "platform/Abfragemodell.h"
 #include "platform/Farben.h"
 #include "platform/Kennwort.h"
+#include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Ribbon.h"
 #include "platform/Tabelle.h"
@@ -127,10 +128,7 @@ TBenutzeranlegen::TBenutzeranlegen(QWidget *eltern) : QDialog(eltern) {
   auto *ok = new QPushButton(QStringLiteral("&OK"), this);
   auto *abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
   ok->setDefault(true);
-  auto *knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(ok);
-  knoepfe->addWidget(abbrechen);
+  auto *knoepfe = Knopfzeile({ok, abbrechen});
   auto *haupt = new QVBoxLayout(this);
   haupt->addLayout(form);
   haupt->addWidget(new QLabel(QStringLiteral("Beachten Sie die Groß- und Kleinschreibung bei Kennwörtern."), this));

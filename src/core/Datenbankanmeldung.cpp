@@ -1,10 +1,10 @@
 #include "Datenbankanmeldung.h"
 
+#include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 
 #include <QApplication>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,19 +20,13 @@ TDatenbankanmeldung::TDatenbankanmeldung(QWidget *eltern) : QDialog(eltern) {
   Kennwortedit = new QLineEdit(this);
   Kennwortedit->setObjectName(QStringLiteral("Kennwortedit"));
   Kennwortedit->setEchoMode(QLineEdit::Password);
-  OKbutton = new QPushButton(QStringLiteral("&OK"), this);
-  OKbutton->setObjectName(QStringLiteral("OKbutton"));
-  OKbutton->setDefault(true);
-  Abbrechenbutton = new QPushButton(QStringLiteral("&Abbrechen"), this);
-  Abbrechenbutton->setObjectName(QStringLiteral("Abbrechenbutton"));
+  OKbutton = Knopf(QStringLiteral("&OK"), QStringLiteral("OKbutton"), this, true);
+  Abbrechenbutton = Knopf(QStringLiteral("&Abbrechen"), QStringLiteral("Abbrechenbutton"), this);
 
   auto *felder = new QFormLayout;
   felder->addRow(QStringLiteral("Benutzername:"), Benutzeredit);
   felder->addRow(QStringLiteral("Kennwort:"), Kennwortedit);
-  auto *knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(OKbutton);
-  knoepfe->addWidget(Abbrechenbutton);
+  auto *knoepfe = Knopfzeile({OKbutton, Abbrechenbutton});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(hinweis);
   layout->addLayout(felder);

@@ -2,6 +2,7 @@
 
 #include "Konfiguration.h"
 #include "platform/Farben.h"
+#include "platform/Knopfzeile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,10 +59,7 @@ TFarbgebung::TFarbgebung(QWidget *eltern) : QDialog(eltern) {
   raster->addWidget(Maskenfarbe, 1, 1);
   raster->addWidget(Maskenfarbebutton, 1, 2);
   raster->addWidget(Listendruckgraucheckbox, 2, 0, 1, 2, Qt::AlignLeft);
-  auto *knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(OKbutton);
-  knoepfe->addWidget(Abbrechenbutton);
+  auto *knoepfe = Knopfzeile({OKbutton, Abbrechenbutton});
   auto *haupt = new QVBoxLayout(this);
   haupt->addLayout(raster);
   haupt->addSpacing(8);

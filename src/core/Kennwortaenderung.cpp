@@ -3,6 +3,7 @@
 #include "Datenbanken.h"
 #include "Konfiguration.h"
 #include "platform/Kennwort.h"
+#include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 
@@ -47,10 +48,7 @@ TKennwortaendern::TKennwortaendern(QWidget *eltern, TTabelle *nutzer) : QDialog(
   zeile(1, QStringLiteral("Altes Kennwort:"), Altesedit);
   zeile(2, QStringLiteral("Neues Kennwort:"), Neuesedit);
   zeile(3, QStringLiteral("Neues Kennwort bestätigen:"), Bestaetigungedit);
-  auto *knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(OKbutton);
-  knoepfe->addWidget(Abbrechenbutton);
+  auto *knoepfe = Knopfzeile({OKbutton, Abbrechenbutton});
   auto *haupt = new QVBoxLayout(this);
   haupt->addLayout(raster);
   haupt->addWidget(Hinweislabel);

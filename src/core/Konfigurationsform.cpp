@@ -10,6 +10,7 @@
 #include "Typenzuordnen.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "platform/Farben.h"
+#include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/RadioGroup.h"
 #include "platform/Tabelle.h"
@@ -330,10 +331,7 @@ void TKonfigurationsform::aufbauen() {
   OKbutton->setDefault(true);
   Abbrechenbutton = new QPushButton(QStringLiteral("&Abbrechen"), this);
   Abbrechenbutton->setObjectName(QStringLiteral("Abbrechenbutton"));
-  auto *knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(OKbutton);
-  knoepfe->addWidget(Abbrechenbutton);
+  auto *knoepfe = Knopfzeile({OKbutton, Abbrechenbutton});
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(Seiten, 1);
   layout->addLayout(knoepfe);

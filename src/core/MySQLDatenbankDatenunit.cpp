@@ -4,6 +4,7 @@
 #include "Programmordner.h"
 #include "uEncrypt.h"
 #include "platform/IniFile.h"
+#include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 
 #include <QApplication>
@@ -113,10 +114,7 @@ TDatenbankverbindungsdaten::TDatenbankverbindungsdaten(QWidget *eltern) : QDialo
   Speichernbutton = new QPushButton(QStringLiteral("A&bspeichern"), this);
   Abbrechenbutton = new QPushButton(QStringLiteral("&Abbrechen"), this);
   Speichernbutton->setDefault(true);
-  auto *knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(Speichernbutton);
-  knoepfe->addWidget(Abbrechenbutton);
+  auto *knoepfe = Knopfzeile({Speichernbutton, Abbrechenbutton});
   auto *haupt = new QVBoxLayout(this);
   haupt->addWidget(GroupBox1);
   haupt->addLayout(knoepfe);

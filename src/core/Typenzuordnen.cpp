@@ -1,7 +1,8 @@
 #include "Typenzuordnen.h"
 
+#include "platform/Knopfzeile.h"
+
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,19 +16,13 @@ TTypenzuordnen::TTypenzuordnen(const QString &alterTyp, QWidget *eltern) : QDial
   Alterlabel->setTextFormat(Qt::PlainText);
   Neuedit = new QLineEdit(this);
   Neuedit->setObjectName(QStringLiteral("Neuedit"));
-  OKbutton = new QPushButton(QStringLiteral("&OK"), this);
-  OKbutton->setObjectName(QStringLiteral("OKbutton"));
-  OKbutton->setDefault(true);
-  Abbrechenbutton = new QPushButton(QStringLiteral("&Abbrechen"), this);
-  Abbrechenbutton->setObjectName(QStringLiteral("Abbrechenbutton"));
+  OKbutton = Knopf(QStringLiteral("&OK"), QStringLiteral("OKbutton"), this, true);
+  Abbrechenbutton = Knopf(QStringLiteral("&Abbrechen"), QStringLiteral("Abbrechenbutton"), this);
 
   auto *felder = new QFormLayout;
   felder->addRow(QStringLiteral("alter Typ:"), Alterlabel);
   felder->addRow(QStringLiteral("neuer Typ:"), Neuedit);
-  auto *knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(OKbutton);
-  knoepfe->addWidget(Abbrechenbutton);
+  auto *knoepfe = Knopfzeile({OKbutton, Abbrechenbutton});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(felder);
   layout->addLayout(knoepfe);

@@ -1,10 +1,10 @@
 #include "Zeitraum.h"
 
+#include "platform/Knopfzeile.h"
 #include "platform/Uhr.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,19 +20,13 @@ TZeitraum::TZeitraum(QWidget *eltern) : QDialog(eltern) {
   };
   Beginnedit = datum(QStringLiteral("Beginnedit"));
   Endeedit = datum(QStringLiteral("Endeedit"));
-  OKbutton = new QPushButton(QStringLiteral("&OK"), this);
-  OKbutton->setObjectName(QStringLiteral("OKbutton"));
-  OKbutton->setDefault(true);
-  Abbrechenbutton = new QPushButton(QStringLiteral("&Abbrechen"), this);
-  Abbrechenbutton->setObjectName(QStringLiteral("Abbrechenbutton"));
+  OKbutton = Knopf(QStringLiteral("&OK"), QStringLiteral("OKbutton"), this, true);
+  Abbrechenbutton = Knopf(QStringLiteral("&Abbrechen"), QStringLiteral("Abbrechenbutton"), this);
 
   auto *felder = new QFormLayout;
   felder->addRow(QStringLiteral("Beginn:"), Beginnedit);
   felder->addRow(QStringLiteral("Ende:"), Endeedit);
-  auto *knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(OKbutton);
-  knoepfe->addWidget(Abbrechenbutton);
+  auto *knoepfe = Knopfzeile({OKbutton, Abbrechenbutton});
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(felder);
   layout->addLayout(knoepfe);

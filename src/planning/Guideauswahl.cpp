@@ -3,6 +3,7 @@
 #include "Guideanfragen.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
+#include "platform/Knopfzeile.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "tours/Guideverfuegbarkeit.h"
@@ -94,10 +95,7 @@ TGuideauswahl::TGuideauswahl(QWidget *eltern) : QDialog(eltern) {
   Button1->setObjectName(QStringLiteral("Button1"));
   Button2 = new QPushButton(QStringLiteral("abbrechen"));
   Button2->setObjectName(QStringLiteral("Button2"));
-  auto *knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(Button1);
-  knoepfe->addWidget(Button2);
+  auto *knoepfe = Knopfzeile({Button1, Button2});
 
   Panel0 = new QLabel;
   Panel1 = new QLabel;

@@ -4,6 +4,7 @@
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
 #include "tours/Fuehrungsabfragen.h"
@@ -85,10 +86,7 @@ TGuidezuordnung::TGuidezuordnung(QWidget *eltern) : QDialog(eltern) {
   Button1->setDefault(true);
   Button2 = new QPushButton(QStringLiteral("&Abbrechen"));
   Button2->setObjectName(QStringLiteral("Button2"));
-  auto *knoepfe = new QHBoxLayout;
-  knoepfe->addStretch();
-  knoepfe->addWidget(Button1);
-  knoepfe->addWidget(Button2);
+  auto *knoepfe = Knopfzeile({Button1, Button2});
 
   auto *haupt = new QVBoxLayout(this);
   haupt->addWidget(anleitung);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <initializer_list>
+
+// A dialog button under its object name, by which tests and saved views find it.
+QPushButton *Knopf(const QString &text, const QString &name, QWidget *eltern, bool standard = false);
+
+// The buttons of a dialog at its right edge.
+QHBoxLayout *Knopfzeile(std::initializer_list<QWidget *> knoepfe);
