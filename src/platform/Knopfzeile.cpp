@@ -1,5 +1,8 @@
 #include "platform/Knopfzeile.h"
 
+#include <QToolBar>
+#include <QToolButton>
+
 QPushButton *Knopf(const QString &text, const QString &name, QWidget *eltern, bool standard) {
   auto *knopf = new QPushButton(text, eltern);
   knopf->setObjectName(name);
@@ -14,4 +17,13 @@ QHBoxLayout *Knopfzeile(std::initializer_list<QWidget *> knoepfe) {
   for (QWidget *knopf : knoepfe)
     zeile->addWidget(knopf);
   return zeile;
+}
+
+QToolButton *Werkzeugknopf(QToolBar *leiste, const QString &text, const QString &hinweis, const QString &name) {
+  auto *knopf = new QToolButton(leiste);
+  knopf->setText(text);
+  knopf->setToolTip(hinweis);
+  knopf->setObjectName(name);
+  leiste->addWidget(knopf);
+  return knopf;
 }

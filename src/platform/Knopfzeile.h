@@ -9,3 +9,9 @@ QPushButton *Knopf(const QString &text, const QString &name, QWidget *eltern, bo
 
 // The buttons of a dialog at its right edge.
 QHBoxLayout *Knopfzeile(std::initializer_list<QWidget *> knoepfe);
+
+class QToolBar;
+class QToolButton;
+
+// A button of a window's tool bar, with its hint.
+QToolButton *Werkzeugknopf(QToolBar *leiste, const QString &text, const QString &hinweis, const QString &name);

@@ -5,6 +5,7 @@
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
 #include "platform/Planerzellen.h"
@@ -25,12 +26,7 @@ Taktivitaetsplanung::Taktivitaetsplanung(QWidget *eltern) : QDialog(eltern) {
   auto *layout = new QVBoxLayout(this);
   auto *leiste = new QToolBar(this);
   const auto knopf = [&](const QString &text, const QString &hinweis, const QString &name) {
-    auto *b = new QToolButton(this);
-    b->setText(text);
-    b->setToolTip(hinweis);
-    b->setObjectName(name);
-    leiste->addWidget(b);
-    return b;
+    return Werkzeugknopf(leiste, text, hinweis, name);
   };
   closebutton = knopf(QStringLiteral("schließen"), QStringLiteral("Fenster schließen"), QStringLiteral("closebutton"));
   ToolButton3 = knopf(QStringLiteral("neu"), QStringLiteral("neue Aktivität einfügen"), QStringLiteral("ToolButton3"));

@@ -5,6 +5,7 @@
 #include "core/DatumundZeittools.h"
 #include "addresses/Adressroutinen.h"
 #include "core/Konfiguration.h"
+#include "core/Zeitraumfelder.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
 
@@ -150,17 +151,7 @@ TErinnerungen::TErinnerungen(QWidget *eltern)
 }
 
 void TErinnerungen::Zeitraumanwenden() {
-  const bool frei = Zeitraumbox->currentIndex() == ZeitraumBenutzerdefiniert;
-  Vonedit->setEnabled(frei);
-  Bisedit->setEnabled(frei);
-  if (!frei) {
-    QDate von = Vonedit->date(), bis = Bisedit->date();
-    if (Zeitraumgrenzenermitteln(Zeitraumbox->currentIndex(), von, bis)) {
-      const QSignalBlocker b1(Vonedit), b2(Bisedit);
-      Vonedit->setDate(von);
-      Bisedit->setDate(bis);
-    }
-  }
+  Zeitraumfelderanwenden(Zeitraumbox, Vonedit, Bisedit);
   fuellen(Vonedit->date(), Bisedit->date());
 }
 

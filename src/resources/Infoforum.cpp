@@ -4,6 +4,8 @@
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "core/Zeitraumfelder.h"
+#include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
@@ -44,12 +46,7 @@ TInfoforum::TInfoforum(QWidget *eltern) : QDialog(eltern) {
   auto *layout = new QVBoxLayout(this);
   auto *leiste = new QToolBar(this);
   const auto knopf = [&](const QString &text, const QString &hinweis, const QString &name) {
-    auto *b = new QToolButton(this);
-    b->setText(text);
-    b->setToolTip(hinweis);
-    b->setObjectName(name);
-    leiste->addWidget(b);
-    return b;
+    return Werkzeugknopf(leiste, text, hinweis, name);
   };
   Schliessenknopf = knopf(QStringLiteral("schließen"), QStringLiteral("Fenster schließen"), QStringLiteral("Schliessenknopf"));
   Neuknopf = knopf(QStringLiteral("neu"), QStringLiteral("neue Infonachricht einfügen"), QStringLiteral("Neuknopf"));
@@ -150,16 +147,7 @@ TInfoforum::TInfoforum(QWidget *eltern) : QDialog(eltern) {
 }
 
 void TInfoforum::Zeitraumanwenden() {
-  const bool frei = Zeitraumbox->currentIndex() == ZeitraumBenutzerdefiniert;
-  Vonedit->setEnabled(frei);
-  Bisedit->setEnabled(frei);
-  if (!frei) {
-    QDate von = Vonedit->date(), bis = Bisedit->date();
-    if (Zeitraumgrenzenermitteln(Zeitraumbox->currentIndex(), von, bis)) {
-      Vonedit->setDate(von);
-      Bisedit->setDate(bis);
-    }
-  }
+  Zeitraumfelderanwenden(Zeitraumbox, Vonedit, Bisedit);
   anzeigen();
 }
 

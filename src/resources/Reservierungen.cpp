@@ -5,6 +5,7 @@
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
+#include "core/Zeitraumfelder.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
 #include "tours/Fuehrungloeschen.h"
@@ -136,16 +137,7 @@ bool TReservierung::abfragen() {
 }
 
 void TReservierung::Zeitraumanwenden() {
-  const bool frei = Zeitraumbox->currentIndex() == ZeitraumBenutzerdefiniert;
-  Vonedit->setEnabled(frei);
-  Bisedit->setEnabled(frei);
-  if (!frei) {
-    QDate von = Vonedit->date(), bis = Bisedit->date();
-    if (Zeitraumgrenzenermitteln(Zeitraumbox->currentIndex(), von, bis)) {
-      Vonedit->setDate(von);
-      Bisedit->setDate(bis);
-    }
-  }
+  Zeitraumfelderanwenden(Zeitraumbox, Vonedit, Bisedit);
   abfragen();
 }
 

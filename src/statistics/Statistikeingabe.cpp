@@ -8,6 +8,7 @@
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "core/Zeitraumfelder.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
@@ -293,16 +294,7 @@ TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
 TStatistikeingabe::~TStatistikeingabe() = default;
 
 void TStatistikeingabe::Zeitraumanwenden() {
-  const bool frei = Zeitraum->currentIndex() == ZeitraumBenutzerdefiniert;
-  Dateedit1->setEnabled(frei);
-  Dateedit2->setEnabled(frei);
-  if (!frei) {
-    QDate von = Dateedit1->date(), bis = Dateedit2->date();
-    if (Zeitraumgrenzenermitteln(Zeitraum->currentIndex(), von, bis)) {
-      Dateedit1->setDate(von);
-      Dateedit2->setDate(bis);
-    }
-  }
+  Zeitraumfelderanwenden(Zeitraum, Dateedit1, Dateedit2);
   Statistikeingabenladen();
 }
 
