@@ -6,6 +6,7 @@
 #include "addresses/Gruppendatensatzbereinigungen.h"
 #include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenstammdatenunit2.h"
+#include "addresses/WebbuchungsanfragenUnit.h"
 #include "components/MultiSendMail.h"
 #include "components/Vorlagenmenues.h"
 #include "core/Anmeldungen.h"
@@ -27,6 +28,7 @@
 #include "resources/Aktivitaetsplanung.h"
 #include "resources/Erinnerungen.h"
 #include "resources/Guides.h"
+#include "resources/Raumbelegung.h"
 #include "resources/Raumliste.h"
 #include "resources/Raumplanung.h"
 #include "resources/Infoforum.h"
@@ -176,6 +178,15 @@ static void Fensteranmelden(THauptmenue &menue) {
   menue.Reservierungenvorbereiten = [](THauptmenue *m) { Reservierungenvorbereiten(m); };
   // The tour booking form for every window that opens a tour.
   Fuehrungsformularsetzen(Fuehrungsformularzeigen);
+  TFuehrungen::TAnschluesse fuehrungsfenster;
+  fuehrungsfenster.Guideliste = [](QWidget *eltern, int guide) {
+    TGuidelist liste(eltern);
+    liste.guideZeigen(guide);
+    liste.exec();
+  };
+  fuehrungsfenster.Raumbelegung = [](QWidget *eltern, int buchung) { Raumbelegungbearbeiten(eltern, buchung); };
+  fuehrungsfenster.Webanfragen = [](QWidget *eltern, int fuehrung) { Webanfragenanzeigen(0, fuehrung, eltern); };
+  TFuehrungen::Anschluessesetzen(fuehrungsfenster);
   TReservierung::Fuehrungsformularsetzen(
       [](QWidget *eltern, int fuehrung) { return Fuehrungsformularoeffnen(eltern, fuehrung, false).Datengeaendert; });
   menue.Reservierungsanzahl = [] { return Reservierungsanzahl(); };

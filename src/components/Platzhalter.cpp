@@ -209,7 +209,7 @@ void briefkopfzeilen(TBau &b, const TAdressblock &k) {
 }
 
 // The tour as the tour list shows it: the list's statement for the days around its start.
-std::optional<TDatensatz> tourzeile(TVerbindung &v, int schluessel, TDatensatz &fuehrung) {
+std::optional<TDatensatz> tourzeile(TVerbindung &v, int schluessel, TDatensatz &fuehrung, int einzelbesucher = 0) {
   fuehrung = lesen(v, QStringLiteral("SELECT * FROM fuehrungen WHERE zaehler = ?"), {schluessel});
   if (fuehrung.leer())
     return std::nullopt;
@@ -225,6 +225,8 @@ std::optional<TDatensatz> tourzeile(TVerbindung &v, int schluessel, TDatensatz &
   f.stornosanzeigen = true;
   f.auchausgeblendeteanzeigen = true;
   f.gruppennr = fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
+  if (einzelbesucher > 0)
+    f.gruppenzaehler_fuereinzelbesucher = einzelbesucher;
   const TAnweisung a = db->FuehrungenSQL(f);
   if (!a.ok()) {
     Meldungen::fehler(a.fehler);
@@ -492,7 +494,8 @@ std::optional<TPlatzhalterliste> Platzhalterlisteerstellen(int schluessel, const
   return Platzhalterlisteerstellen(db->Connection, schluessel, tabelle, guide);
 }
 
-std::optional<TPlatzhalterliste> Platzhalterlisteerstellen(TVerbindung &verbindung, int schluessel, const QString &tabelle, int guide) {
+std::optional<TPlatzhalterliste> Platzhalterlisteerstellen(TVerbindung &verbindung, int schluessel, const QString &tabelle, int guide,
+                                                           int einzelbesucher) {
   TPlatzhalterliste liste;
   TBau b(liste);
   try {
@@ -504,7 +507,7 @@ std::optional<TPlatzhalterliste> Platzhalterlisteerstellen(TVerbindung &verbindu
       return liste;
     }
     TDatensatz fuehrung;
-    const std::optional<TDatensatz> q = tourzeile(verbindung, schluessel, fuehrung);
+    const std::optional<TDatensatz> q = tourzeile(verbindung, schluessel, fuehrung, einzelbesucher);
     if (!q)
       return std::nullopt;
     tourliste(verbindung, b, *q, fuehrung, tabelle.isEmpty() ? QStringLiteral("fuehrungen") : tabelle, guide);

@@ -25,10 +25,11 @@ enum class TMaskierung { Keine, Html, Url };
 // "fuehrungenansprechpartner", "gruppenmaske" or empty: the kind of letter head), or with
 // tabelle "sqlgruppen" for the address with this key. guide: the guide whose data fill the
 // "angefragterGuide_" placeholders (0: none). nullopt when the tour or address is not found
-// (nothing is built; the caller tells the user). A failed query is reported.
+// (nothing is built; the caller tells the user). A failed query is reported. einzelbesucher > 0:
+// the address of an individual visitor of the tour takes the place of the tour's group.
 std::optional<TPlatzhalterliste> Platzhalterlisteerstellen(int schluessel, const QString &tabelle, int guide);
 std::optional<TPlatzhalterliste> Platzhalterlisteerstellen(TVerbindung &verbindung, int schluessel, const QString &tabelle,
-                                                           int guide);
+                                                           int guide, int einzelbesucher = 0);
 
 // The row of a tour as the tour list shows it (the list's statement for the days around its
 // start, cancelled tours and hidden topics included). nullopt when it is not found or a query

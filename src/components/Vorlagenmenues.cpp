@@ -336,12 +336,34 @@ void Formularpopuphandler(const QString &dateiname) {
                      Vorlagenkontext.fenster);
 }
 
+namespace {
+// The template's body and subject filled from the list and sent; with protokoll the mail is
+// recorded once it went out.
+bool vorlagemailsenden(const TDatensatz &vorlage, const TPlatzhalterliste &liste, const QString &empfaenger, TMailprotokoll *protokoll,
+                       QWidget *fenster) {
+  const QString text = Zeilenumbruchersetzen(Platzhalterersetzen(liste, vorlage.alsText(QStringLiteral("text")), TMaskierung::Html));
+  const QString betreff = Platzhalterersetzen(liste, vorlage.alsText(QStringLiteral("betreff")));
+  if (protokoll) {
+    protokoll->dateiname = betreff;
+    protokoll->text = text.isEmpty() ? QStringLiteral(" ") : text;
+    protokoll->empfaengertext = empfaenger;
+  }
+  const TMailergebnis e = Mailsenden(empfaenger, betreff, text, QStringLiteral(";"), false, nullptr, fenster, protokoll);
+  return e == TMailergebnis::Gesendet || e == TMailergebnis::Uebergeben;
+}
+
+TDatensatz mailvorlage(TVerbindung &v, int vorlage) {
+  const QList<TDatensatz> z = v.zeilen(QStringLiteral("SELECT betreff, text FROM mailvorlagen WHERE zaehler = ?"), {vorlage});
+  return z.isEmpty() ? TDatensatz() : z.first();
+}
+}  // namespace
+
 bool Mailvorlagesenden(int vorlage, const QString &empfaenger, int fuehrung, int guide, QWidget *fenster) {
   TVerbindung *v = verbindung();
   if (!v || empfaenger.trimmed().isEmpty())
     return false;
-  const QList<TDatensatz> z = v->zeilen(QStringLiteral("SELECT betreff, text FROM mailvorlagen WHERE zaehler = ?"), {vorlage});
-  if (z.isEmpty())
+  const TDatensatz z = mailvorlage(*v, vorlage);
+  if (z.leer())
     return false;
   const bool adressbrief = Popupkontext.compare(QLatin1String("sqlgruppen"), Qt::CaseInsensitive) == 0;
   const int schluessel = adressbrief ? Vorlagenkontext.gruppe : fuehrung;
@@ -351,12 +373,7 @@ bool Mailvorlagesenden(int vorlage, const QString &empfaenger, int fuehrung, int
                        fenster);
     return false;
   }
-  const QString text = Zeilenumbruchersetzen(Platzhalterersetzen(*liste, z.first().alsText(QStringLiteral("text")), TMaskierung::Html));
-  const QString betreff = Platzhalterersetzen(*liste, z.first().alsText(QStringLiteral("betreff")));
   TMailprotokoll p;
-  p.dateiname = betreff;
-  p.text = text;
-  p.empfaengertext = empfaenger;
   if (adressbrief) {
     p.empfaengertyp = QStringLiteral("Gruppe");
     p.empfaenger = Vorlagenkontext.gruppe;
@@ -370,10 +387,22 @@ bool Mailvorlagesenden(int vorlage, const QString &empfaenger, int fuehrung, int
     p.empfaenger = tourMitGruppe(*v, fuehrung).alsInt(QStringLiteral("gruppennr"));
     p.fuehrung = fuehrung;
   }
-  if (text.isEmpty())
-    p.text = QStringLiteral(" ");
-  const TMailergebnis e = Mailsenden(empfaenger, betreff, text, QStringLiteral(";"), false, nullptr, fenster, &p);
-  return e == TMailergebnis::Gesendet || e == TMailergebnis::Uebergeben;
+  return vorlagemailsenden(z, *liste, empfaenger, &p, fenster);
+}
+
+bool Einzelbesuchermailsenden(int vorlage, const QString &empfaenger, int fuehrung, int besucher, QWidget *fenster) {
+  TVerbindung *v = verbindung();
+  if (!v || empfaenger.trimmed().isEmpty() || besucher <= 0)
+    return false;
+  const TDatensatz z = mailvorlage(*v, vorlage);
+  if (z.leer())
+    return false;
+  const std::optional<TPlatzhalterliste> liste = Platzhalterlisteerstellen(*v, fuehrung, QStringLiteral("fuehrungen"), 0, besucher);
+  if (!liste) {
+    Meldungen::hinweis(QStringLiteral("Die Führung wurde nicht gefunden."), fenster);
+    return false;
+  }
+  return vorlagemailsenden(z, *liste, empfaenger, nullptr, fenster);
 }
 
 void MailPopUpmenuOnclick(int vorlage) {

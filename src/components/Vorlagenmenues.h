@@ -52,6 +52,9 @@ void MailPopUpmenuOnclick(int vorlage);
 // recorded in dokumentegesendet once it went out. guide fills the "angefragterGuide_"
 // placeholders and makes the mail one to that guide. False when nothing was sent (template or tour missing: the user is told).
 bool Mailvorlagesenden(int vorlage, const QString &empfaenger, int fuehrung, int guide = 0, QWidget *fenster = nullptr);
+// The mail template filled for a tour with the address of one of its individual visitors
+// (besucher) in place of the group, sent to that visitor; not recorded in dokumentegesendet.
+bool Einzelbesuchermailsenden(int vorlage, const QString &empfaenger, int fuehrung, int besucher, QWidget *fenster = nullptr);
 
 // Registers the template steps of the data module's start-up (Wordvorlagenlesen,
 // Mailvorlagenmenuefuellen).

@@ -47,7 +47,15 @@ void farbeSetzen(QWidget *w, const QColor &farbe) {
   w->setPalette(p);
 }
 
+TFuehrungen::TAnschluesse &anschluesse() {
+  static TFuehrungen::TAnschluesse a;
+  return a;
+}
+
 } // namespace
+
+void TFuehrungen::Anschluessesetzen(TAnschluesse a) { anschluesse() = std::move(a); }
+const TFuehrungen::TAnschluesse &TFuehrungen::Anschluesse() { return anschluesse(); }
 
 TFuehrungen::TFuehrungen(int fuehrung, QWidget *owner) : QDialog(owner) {
   Fuehrungsfelder = new TFeldbinder(Fuehrung, QStringLiteral("Fuehrungen"), this);
@@ -251,6 +259,8 @@ void TFuehrungen::erstellen(int fuehrung) {
   const bool guide = Konfig.benutzerguidezaehler > 0;
   Annehmenbutton->setVisible(guide);
   Ablehnenbutton->setVisible(guide);
+  // Again now that the tour is read: some buttons need its key.
+  Werkzeuge->Knoepfefreigeben();
 
   // The group's yes/no columns get a value.
   if (!Gruppe.leer()) {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QCheckBox;
@@ -49,6 +50,16 @@ class TFuehrungDokumente;
 class TFuehrungen : public QDialog {
   Q_OBJECT
 public:
+  // Windows of other modules the form opens; the program registers them at start. A button
+  // whose window is not registered stays disabled.
+  struct TAnschluesse {
+    std::function<void(QWidget *eltern, int guide)> Guideliste;      // the guide list on that guide (0: none)
+    std::function<void(QWidget *eltern, int buchung)> Raumbelegung;  // the room booking editor on that booking
+    std::function<void(QWidget *eltern, int fuehrung)> Webanfragen;  // the web booking requests of the tour
+  };
+  static void Anschluessesetzen(TAnschluesse anschluesse);
+  static const TAnschluesse &Anschluesse();
+
   // Creates the form on the tour with that key (see geladen()).
   explicit TFuehrungen(int fuehrung, QWidget *owner = nullptr);
   ~TFuehrungen() override;

@@ -1,10 +1,14 @@
 #include "Fuehrungbesucher.h"
 
+#include "Formularbau.h"
 #include "Fuehrung.h"
+#include "Fuehrungdokumente.h"
 #include "Fuehrunggruppe.h"
 #include "Fuehrungguides.h"
 #include "addresses/Adressroutinen.h"
+#include "addresses/Gruppenliste2.h"
 #include "components/TMSFalkonGrid.h"
+#include "components/Vorlagenmenues.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
@@ -29,21 +33,15 @@ TFuehrungBesucher::TFuehrungBesucher(TFuehrungen &form) : QObject(&form), f(form
   besuchergrid->setSelectionMode(QAbstractItemView::SingleSelection);
   besuchergrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
   besuchergrid->setBearbeitbar([this](int c, int r) {
-    // The mail of column 9 comes with the mail templates.
+    // The mail of column 9 is a menu at the cell, not an editor.
     return Konfig.benutzerfuehrungenschreiben && besucherInZeile(r) > 0 && (c == SpaltePlaetze || c == SpalteBestaetigt);
   });
-  auto knopf = [seite](const QString &text, const QString &name) {
-    auto *k = new QToolButton(seite);
-    k->setObjectName(name);
-    k->setText(text);
-    return k;
-  };
+  auto knopf = [seite](const QString &text, const QString &name) { return Textknopf(seite, text, name); };
   SpeedButton25 = knopf(QStringLiteral("neuen Einzelbesucher hinzufügen"), QStringLiteral("SpeedButton25"));
   SpeedButton24 = knopf(QStringLiteral("gewählten Einzelbesucher löschen"), QStringLiteral("SpeedButton24"));
   SpeedButton26 = knopf(QStringLiteral("Liste drucken"), QStringLiteral("SpeedButton26"));
   SpeedButton27 = knopf(QStringLiteral("exportieren"), QStringLiteral("SpeedButton27"));
-  // Visitors are picked from the address list, which comes with the address windows.
-  SpeedButton25->setEnabled(false);
+  SpeedButton25->setEnabled(Konfig.benutzerfuehrungenschreiben);
   SpeedButton24->setEnabled(Konfig.benutzerfuehrungenschreiben);
   auto *knoepfe = new QGridLayout;
   knoepfe->setSpacing(2);
@@ -73,9 +71,14 @@ TFuehrungBesucher::TFuehrungBesucher(TFuehrungen &form) : QObject(&form), f(form
   });
   connect(besuchergrid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
     const int c = i.column();
-    if (c != SpaltePlaetze && c != SpalteBestaetigt)
+    if (c != SpaltePlaetze && c != SpalteBestaetigt && c != SpalteAnfrage)
       Adresseoeffnen(i.row() + besuchergrid->FixedRows());
   });
+  connect(besuchergrid, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+    if (i.column() == SpalteAnfrage)
+      Mailmenue(i.row() + besuchergrid->FixedRows(), besuchergrid->viewport()->mapToGlobal(besuchergrid->visualRect(i).bottomLeft()));
+  });
+  connect(SpeedButton25, &QToolButton::clicked, this, &TFuehrungBesucher::Besucherhinzufuegen);
   connect(SpeedButton26, &QToolButton::clicked, this, &TFuehrungBesucher::Listedrucken);
   connect(SpeedButton27, &QToolButton::clicked, this, [this] { besuchergrid->savetoXLSWITHDialog(); });
 }
@@ -199,4 +202,45 @@ void TFuehrungBesucher::Adresseoeffnen(int zeile) {
   f.FuehrungendatasourceDataChange();
   f.Gruppenteil->Ansprechpartnerlistefuellen();
   Einzelbesucherlistefuellen();
+}
+
+void TFuehrungBesucher::Besucherhinzufuegen() {
+  if (!f.geladen() || !Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f))
+    return;
+  TAdresslistenaufruf aufruf;
+  aufruf.uebernehmen = true;
+  aufruf.Personeinfuegen = true;
+  const int gruppe = Adresslisteanzeigen(&f, aufruf);
+  if (gruppe <= 0)
+    return;
+  if (f.verbindung().aendern(QStringLiteral("INSERT INTO fuehrungeneinzelbesucher (fuehrung, gruppe, plaetze, angelegtvon, angelegtam) "
+                                            "VALUES (?, ?, 1, ?, ?)"),
+                             {f.fuehrungsnr(), gruppe, Konfig.vollstaendigerbenutzername, Uhr::jetzt()}) < 0) {
+    Meldungen::hinweis(kFehler, &f);
+    return;
+  }
+  f.Datengeaendert = true;
+  Einzelbesucherlistefuellen();
+}
+
+void TFuehrungBesucher::Mailmenue(int zeile, const QPoint &ort) {
+  if (!f.geladen() || besucherInZeile(zeile) <= 0 || !Konfig.benutzerfuehrungenschreiben)
+    return;
+  if (besuchergrid->Cells(SpalteMail, zeile).trimmed().isEmpty()) {
+    Meldungen::hinweis(QStringLiteral("Für die gewählte Gruppe wurde keine E-Mailadresse hinterlegt."), &f);
+    return;
+  }
+  if (const int vorlage = f.Dokumentteil->Mailvorlagewaehlen(QStringLiteral("gruppen"), ort); vorlage > 0)
+    Besuchermailsenden(zeile, vorlage);
+}
+
+bool TFuehrungBesucher::Besuchermailsenden(int zeile, int vorlage) {
+  const int besucher = besucherInZeile(zeile);
+  const QString an = besuchergrid->Cells(SpalteMail, zeile).trimmed();
+  if (besucher <= 0 || an.isEmpty())
+    return false;
+  // The placeholders read the tour from the database.
+  if (!f.Fuehrungspeichern() && f.schreiben())
+    return false;
+  return Einzelbesuchermailsenden(vorlage, an, f.fuehrungsnr(), besuchergrid->Cells(SpalteGruppe, zeile).toInt(), &f);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 
+class QPoint;
+
 class QToolButton;
 class TFuehrungen;
 class TTMSFalkonGrid;
@@ -32,6 +34,14 @@ public:
   // The confirmation box of a row.
   void Bestaetigunggeaendert(int zeile, bool an);
   void Besucherloeschen(int zeile);
+  // "neuen Einzelbesucher hinzufügen": an address picked from the address list books one place.
+  void Besucherhinzufuegen();
+  // Column 9: the mail templates for groups as a menu at the cell; the chosen one goes to the
+  // row's visitor (Besuchermailsenden).
+  void Mailmenue(int zeile, const QPoint &ort);
+  // The template filled for the tour with the visitor's address, sent to its e-mail address.
+  // False when nothing went out.
+  bool Besuchermailsenden(int zeile, int vorlage);
   void Listedrucken();
   // Opens the visitor's address in the address editor (when there is one).
   void Adresseoeffnen(int zeile);

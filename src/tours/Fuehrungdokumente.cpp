@@ -227,16 +227,21 @@ void TFuehrungDokumente::Guideanfragemenue(int zeile, const QPoint &ort) {
     Meldungen::hinweis(QStringLiteral("Für den gewählten Guide wurde keine E-Mailadresse hinterlegt."), &f);
     return;
   }
+  if (const int vorlage = Mailvorlagewaehlen(QStringLiteral("guides"), ort); vorlage > 0)
+    Guideanfragesenden(zeile, vorlage);
+}
+
+int TFuehrungDokumente::Mailvorlagewaehlen(const QString &empfaengerart, const QPoint &ort) {
   const std::optional<TDatensatz> t = f.thema();
   QMenu menue;
   for (const TMailvorlageneintrag &e :
-       Mailvorlagenwaehlen(QStringLiteral("guides"), f.Fuehrung.istNull(QStringLiteral("herkunft")) ? QString() : f.Fuehrung.alsText(QStringLiteral("herkunft")),
+       Mailvorlagenwaehlen(empfaengerart, f.Fuehrung.istNull(QStringLiteral("herkunft")) ? QString() : f.Fuehrung.alsText(QStringLiteral("herkunft")),
                            t && !t->istNull(QStringLiteral("angebot")) ? t->alsText(QStringLiteral("angebot")) : QString()))
     menue.addAction(QString(e.name).replace(QLatin1Char('&'), QStringLiteral("&&")))->setData(e.zaehler);
   if (menue.isEmpty())
-    return;
-  if (QAction *a = menue.exec(ort))
-    Guideanfragesenden(zeile, a->data().toInt());
+    return 0;
+  const QAction *a = menue.exec(ort);
+  return a ? a->data().toInt() : 0;
 }
 
 bool TFuehrungDokumente::Guideanfragesenden(int zeile, int vorlage) {

@@ -42,6 +42,9 @@ public:
   // The request mail from the template to the guide of the grid row; once it went out, the
   // request is recorded for the guide. False when nothing went out.
   bool Guideanfragesenden(int zeile, int vorlage);
+  // The mail templates for the addressee kind ("gruppen", "guides") that fit the tour's origin
+  // and offer, as a menu at the point; the key chosen, 0 for none.
+  int Mailvorlagewaehlen(const QString &empfaengerart, const QPoint &ort);
 
 protected:
   bool eventFilter(QObject *objekt, QEvent *ereignis) override;

@@ -1,6 +1,7 @@
 #include "Fuehrunggruppe.h"
 
 #include "Fuehrung.h"
+#include "Formularbau.h"
 #include "Fuehrungsfelder.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenliste2.h"
@@ -34,11 +35,6 @@ QString &Gruppennamebisher() {
 
 namespace {
 
-template <typename T> T *benannt(T *w, const QString &name) {
-  w->setObjectName(name);
-  return w;
-}
-
 // Columns of the address panel for an institution and for a person.
 struct TPanelspalte {
   const char *institution;
@@ -50,13 +46,8 @@ struct TPanelspalte {
 TFuehrungGruppe::TFuehrungGruppe(TFuehrungen &form) : QObject(&form), f(form) {
   QWidget *s = f.Gruppenseite;
   auto label = [s](const QString &text, const QString &name) { return benannt(new QLabel(text, s), name); };
-  auto edit = [s](const QString &name) { return benannt(new QLineEdit(s), name); };
   auto knopf = [s](const QString &hinweis, const QString &name, QStyle::StandardPixmap symbol) {
-    auto *k = benannt(new QToolButton(s), name);
-    k->setToolTip(hinweis);
-    k->setIcon(ribbonSymbol(symbol));
-    k->setAutoRaise(true);
-    return k;
+    return Symbolknopf(s, name, hinweis, symbol, true);
   };
 
   Namecaption = label(QStringLiteral("Institution:"), QStringLiteral("Namecaption"));
@@ -67,31 +58,21 @@ TFuehrungGruppe::TFuehrungGruppe(TFuehrungen &form) : QObject(&form), f(form) {
   Gruppenbutton2 = knopf(QStringLiteral("Gruppenliste"), QStringLiteral("Gruppenbutton2"), QStyle::SP_DirIcon);
   SpeedButton3 = knopf(QStringLiteral("Gruppe in der Führung löschen"), QStringLiteral("SpeedButton3"), QStyle::SP_DialogCloseButton);
   SpeedButton16 = knopf(QStringLiteral("Gruppendetails"), QStringLiteral("SpeedButton16"), QStyle::SP_FileDialogDetailedView);
-  Zweitcaption = label(QStringLiteral("Abteilung:"), QStringLiteral("Zweitcaption"));
-  Zweitedit = edit(QStringLiteral("Zweitedit"));
-  Anredecaption = label(QStringLiteral("Anrede:"), QStringLiteral("Anredecaption"));
-  Anredeedit = edit(QStringLiteral("Anredeedit"));
-  Strassecaption = label(QStringLiteral("Straße:"), QStringLiteral("Strassecaption"));
-  Strasseedit = edit(QStringLiteral("Strasseedit"));
-  PLZcaption = label(QStringLiteral("PLZ:"), QStringLiteral("PLZcaption"));
-  DBEdit3 = edit(QStringLiteral("DBEdit3"));
+  Felderanlegen(s, {{&Zweitcaption, "Abteilung:", "Zweitcaption", &Zweitedit, "Zweitedit"},
+                    {&Anredecaption, "Anrede:", "Anredecaption", &Anredeedit, "Anredeedit"},
+                    {&Strassecaption, "Straße:", "Strassecaption", &Strasseedit, "Strasseedit"},
+                    {&PLZcaption, "PLZ:", "PLZcaption", &DBEdit3, "DBEdit3"}});
   Ortcaption = label(QStringLiteral("Ort:"), QStringLiteral("Ortcaption"));
   Ortbox = benannt(new QComboBox(s), QStringLiteral("Ortbox"));
   Ortbox->setEditable(true);
   Ortbox->setInsertPolicy(QComboBox::NoInsert);
-  Bundeslandcaption = label(QStringLiteral("Bundesland:"), QStringLiteral("Bundeslandcaption"));
-  Bundeslandedit = edit(QStringLiteral("Bundeslandedit"));
-  Staatcaption = label(QStringLiteral("Land:"), QStringLiteral("Staatcaption"));
-  DBEdit4 = edit(QStringLiteral("DBEdit4"));
-  Telefoncaption = label(QStringLiteral("Tel. dienstlich:"), QStringLiteral("Telefoncaption"));
-  Telefonedit = edit(QStringLiteral("Telefonedit"));
-  Handycaption = label(QStringLiteral("Handy:"), QStringLiteral("Handycaption"));
-  Handyedit = edit(QStringLiteral("Handyedit"));
-  Faxcaption = label(QStringLiteral("Fax, dienstl.:"), QStringLiteral("Faxcaption"));
-  Faxedit = edit(QStringLiteral("Faxedit"));
-  Emailcaption = label(QStringLiteral("e-Mail, dienstlich:"), QStringLiteral("Emailcaption"));
-  Emailedit = edit(QStringLiteral("Emailedit"));
-  Ansprechpartneremailedit = edit(QStringLiteral("Ansprechpartneremailedit"));
+  Felderanlegen(s, {{&Bundeslandcaption, "Bundesland:", "Bundeslandcaption", &Bundeslandedit, "Bundeslandedit"},
+                    {&Staatcaption, "Land:", "Staatcaption", &DBEdit4, "DBEdit4"},
+                    {&Telefoncaption, "Tel. dienstlich:", "Telefoncaption", &Telefonedit, "Telefonedit"},
+                    {&Handycaption, "Handy:", "Handycaption", &Handyedit, "Handyedit"},
+                    {&Faxcaption, "Fax, dienstl.:", "Faxcaption", &Faxedit, "Faxedit"},
+                    {&Emailcaption, "e-Mail, dienstlich:", "Emailcaption", &Emailedit, "Emailedit"}});
+  Ansprechpartneremailedit = benannt(new QLineEdit(s), QStringLiteral("Ansprechpartneremailedit"));
   Gruppenmailbutton = knopf(QStringLiteral("eine E-Mail schreiben"), QStringLiteral("Gruppenmailbutton"), QStyle::SP_MessageBoxInformation);
   Typcaption = label(QStringLiteral("Typ:"), QStringLiteral("Typcaption"));
   Typbox = benannt(new TLookupbox(s), QStringLiteral("Typbox"));
@@ -122,58 +103,34 @@ TFuehrungGruppe::TFuehrungGruppe(TFuehrungen &form) : QObject(&form), f(form) {
     auto *g = new QGridLayout(s);
     g->setContentsMargins(6, 6, 6, 6);
     g->setVerticalSpacing(3);
-    auto zeile = [](std::initializer_list<QWidget *> felder) {
-      auto *l = new QHBoxLayout;
-      l->setSpacing(2);
-      bool erstes = true;
-      for (QWidget *w : felder) {
-        l->addWidget(w, erstes ? 1 : 0);
-        erstes = false;
-      }
-      return l;
+    // A caption at column c and its field right of it, over breite columns.
+    auto paar = [g](int r, int c, QLabel *caption, QWidget *feld, int breite = 1) {
+      g->addWidget(caption, r, c);
+      g->addWidget(feld, r, c + 1, 1, breite);
     };
     int r = 0;
     g->addWidget(Namecaption, r, 0);
-    g->addLayout(zeile({Namefeld, Gruppenbutton2, SpeedButton3, SpeedButton16}), r, 1, 1, 3);
+    g->addLayout(Feldzeile({Namefeld, Gruppenbutton2, SpeedButton3, SpeedButton16}), r, 1, 1, 3);
     g->addWidget(Institutionbild, r, 4, 2, 1);
     g->addWidget(Personbild, r, 4, 2, 1);
     ++r;
-    g->addWidget(Zweitcaption, r, 0);
-    g->addWidget(Zweitedit, r, 1);
-    g->addWidget(Anredecaption, r, 2);
-    g->addWidget(Anredeedit, r, 3);
-    ++r;
-    g->addWidget(Strassecaption, r, 0);
-    g->addWidget(Strasseedit, r, 1, 1, 3);
-    ++r;
-    g->addWidget(PLZcaption, r, 0);
-    g->addWidget(DBEdit3, r, 1);
-    g->addWidget(Ortcaption, r, 2);
-    g->addWidget(Ortbox, r, 3, 1, 2);
-    ++r;
-    g->addWidget(Bundeslandcaption, r, 0);
-    g->addWidget(Bundeslandedit, r, 1);
-    g->addWidget(Staatcaption, r, 2);
-    g->addWidget(DBEdit4, r, 3, 1, 2);
-    ++r;
-    g->addWidget(Telefoncaption, r, 0);
-    g->addWidget(Telefonedit, r, 1);
-    g->addWidget(Handycaption, r, 2);
-    g->addWidget(Handyedit, r, 3, 1, 2);
-    ++r;
-    g->addWidget(Faxcaption, r, 0);
-    g->addWidget(Faxedit, r, 1);
+    paar(r, 0, Zweitcaption, Zweitedit); paar(r, 2, Anredecaption, Anredeedit);
+    paar(++r, 0, Strassecaption, Strasseedit, 3);
+    paar(++r, 0, PLZcaption, DBEdit3); paar(r, 2, Ortcaption, Ortbox, 2);
+    paar(++r, 0, Bundeslandcaption, Bundeslandedit); paar(r, 2, Staatcaption, DBEdit4, 2);
+    paar(++r, 0, Telefoncaption, Telefonedit); paar(r, 2, Handycaption, Handyedit, 2);
+    paar(++r, 0, Faxcaption, Faxedit);
     g->addWidget(Typcaption, r, 2);
-    g->addLayout(zeile({Typbox, SpeedButton14}), r, 3, 1, 2);
+    g->addLayout(Feldzeile({Typbox, SpeedButton14}), r, 3, 1, 2);
     ++r;
     g->addWidget(Emailcaption, r, 0);
-    g->addLayout(zeile({Emailedit, Ansprechpartneremailedit, Gruppenmailbutton}), r, 1, 1, 4);
+    g->addLayout(Feldzeile({Emailedit, Ansprechpartneremailedit, Gruppenmailbutton}), r, 1, 1, 4);
     ++r;
     g->addWidget(Ansprechpartnercaption, r, 0);
-    g->addLayout(zeile({ComboBox1, SpeedButton8, SpeedButton9, SpeedButton7, Ansprechpartnermailbutton}), r, 1, 1, 4);
+    g->addLayout(Feldzeile({ComboBox1, SpeedButton8, SpeedButton9, SpeedButton7, Ansprechpartnermailbutton}), r, 1, 1, 4);
     ++r;
     g->addWidget(Aufmerksamcaption, r, 0);
-    g->addLayout(zeile({Aufmerksambox, SpeedButton15}), r, 1);
+    g->addLayout(Feldzeile({Aufmerksambox, SpeedButton15}), r, 1);
     g->addWidget(DBCheckBox5, r, 2, 1, 2);
     ++r;
     g->addWidget(Datennichtbox, r, 2, 1, 3);

@@ -1,5 +1,6 @@
 #include "Fuehrungguides.h"
 
+#include "Formularbau.h"
 #include "Fuehrung.h"
 #include "Fuehrungsabfragen.h"
 #include "Guideverfuegbarkeit.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -195,12 +197,7 @@ TFuehrungGuides::TFuehrungGuides(TFuehrungen &form) : QObject(&form), f(form) {
   Guidethemenliste = new QListWidget(GebuchterGuidebox);
   Guidethemenliste->setObjectName(QStringLiteral("Guidethemenliste"));
   Guidethemenliste->setMinimumHeight(24);
-  auto knopf = [this](const QString &text, const QString &name) {
-    auto *k = new QToolButton(GebuchterGuidebox);
-    k->setObjectName(name);
-    k->setText(text);
-    return k;
-  };
+  auto knopf = [this](const QString &text, const QString &name) { return Textknopf(GebuchterGuidebox, text, name); };
   KeinGuidebutton = knopf(QStringLiteral("keinen Guide zuweisen"), QStringLiteral("KeinGuidebutton"));
   Guidebearbeitenbutton = knopf(QStringLiteral("Guidedaten bearbeiten"), QStringLiteral("Guidebearbeitenbutton"));
   Guidemailbutton = knopf(QStringLiteral("eine E-Mail schreiben"), QStringLiteral("Guidemailbutton"));
@@ -238,6 +235,8 @@ TFuehrungGuides::TFuehrungGuides(TFuehrungen &form) : QObject(&form), f(form) {
   connect(AlleGuidescheckbox, &QCheckBox::clicked, this, &TFuehrungGuides::Guidesanzeigen);
   connect(Guidedetailscheckbox, &QCheckBox::clicked, this, [this](bool an) { GebuchterGuidebox->setVisible(an); });
   connect(KeinGuidebutton, &QToolButton::clicked, this, &TFuehrungGuides::KeinGuideClick);
+  connect(Guidebearbeitenbutton, &QToolButton::clicked, this,
+          [this] { Guidelisteoeffnen(f.Fuehrung.alsSchluessel(QStringLiteral("guidenr"))); });
 }
 
 bool TFuehrungGuides::bearbeitbar(int spalte, int zeile) const {
@@ -323,13 +322,21 @@ void TFuehrungGuides::Guidesanzeigen() {
     Grid1->AutoSizeColumn(c);
   Grid1->setColWidths(SpalteBemerkungen, qMin(Grid1->ColWidths(SpalteBemerkungen), 300));
   Grid1->setColWidths(SpalteThemen, qMin(Grid1->ColWidths(SpalteThemen), 300));
-  Grid1->setColWidths(SpalteAnfragetext, qMax(Grid1->ColWidths(SpalteAnfragetext), 55));
-  Grid1->AutoSizeColumn(SpalteAbsagetext);
-  Grid1->setColWidths(SpalteAbsagetext, qMax(Grid1->ColWidths(SpalteAbsagetext), 55));
-  Grid1->setColWidths(SpalteRechnungstext, 55);
+  for (int c : {SpalteAnfragetext, SpalteAbsagetext, SpalteRechnungstext}) {
+    Grid1->AutoSizeColumn(c);
+    Grid1->setColWidths(c, qMax(Grid1->ColWidths(c), 55));
+  }
+  // The placeholder guide's name is drawn bold, wider than the measure of the plain text.
+  if (const int r = zeileVonGuide(m_platzhalter); r > 0) {
+    QFont fett = Grid1->font();
+    fett.setBold(true);
+    const QString name = Grid1->Cells(SpalteName, r).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    Grid1->setColWidths(SpalteName, qMax(Grid1->ColWidths(SpalteName), QFontMetrics(fett).horizontalAdvance(name) + 10));
+  }
   if (Grid1->RowCount() > 2)
     Grid1->setRowCount(Grid1->RowCount() - 1);
   Grid1->setColWidths(SpalteWohnort, 0);
+  Kopfbreitensichern();
   for (int c = 0; c < Spaltenanzahl; ++c)
     Grid1->setAlignments(c, 0, Qt::AlignCenter);
   for (int r = 1; r < Grid1->RowCount(); ++r)
@@ -337,6 +344,21 @@ void TFuehrungGuides::Guidesanzeigen() {
   Zellenfarben();
   Grid1->EndUpdate();
   f.Themenauswahlaktualisieren();
+}
+
+void TFuehrungGuides::Kopfbreitensichern() {
+  // A merged header spans its column and the next one.
+  static const QList<int> kVerbunden{SpalteSymbol, SpalteAnfrage, SpalteAbsage, SpalteRechnung};
+  const QFontMetrics fm(Grid1->font());
+  for (int c = 0; c < Spaltenanzahl; ++c) {
+    const QString titel = Grid1->Cells(c, 0);
+    if (Grid1->ColWidths(c) <= 0 || titel.isEmpty())
+      continue;
+    const int breite = Grid1->ColWidths(c) + (kVerbunden.contains(c) ? Grid1->ColWidths(c + 1) : 0);
+    const int noetig = fm.horizontalAdvance(titel) + 10;
+    if (breite < noetig)
+      Grid1->setColWidths(c, Grid1->ColWidths(c) + noetig - breite);
+  }
 }
 
 void TFuehrungGuides::Guidezeileanfuegen(const TDatensatz &g, bool platzhalter) {
@@ -512,13 +534,29 @@ void TFuehrungGuides::KeinGuideClick() {
   Guidesanzeigen();
 }
 
+int TFuehrungGuides::gewaehlterGuide() const {
+  const QModelIndex i = Grid1->currentIndex();
+  return i.isValid() ? guideInZeile(i.row() + Grid1->FixedRows()) : 0;
+}
+
+void TFuehrungGuides::Guidelisteoeffnen(int guide) {
+  const auto &liste = TFuehrungen::Anschluesse().Guideliste;
+  if (guide <= 0 || !liste || !f.geladen())
+    return;
+  f.Fuehrungspeichern();
+  // The form stays shown under the list: hiding a dialog ends its exec(), and the form would
+  // close without its checks and history.
+  liste(&f, guide);
+  Gebuchterguideanzeigen();
+  Guidesanzeigen();
+}
+
 void TFuehrungGuides::Guidedetailszeigen(bool zeigen) {
   for (QWidget *w : std::initializer_list<QWidget *>{Guideanredelabel, Guidestrassenlabel, Guideortlabel, Guidesprachenlabel, Guidetelefonlabel,
                                                        Guidenamelabel, Guidebemerkungen, Guidethemenliste, Guidefarbe})
     w->setVisible(zeigen);
   KeinGuidebutton->setEnabled(zeigen);
-  // The guide list belongs to a later window.
-  Guidebearbeitenbutton->setEnabled(false);
+  Guidebearbeitenbutton->setEnabled(zeigen && bool(TFuehrungen::Anschluesse().Guideliste));
   Guidemailbutton->setEnabled(zeigen && Konfig.benutzerfuehrungenschreiben);
 }
 

@@ -73,11 +73,18 @@ public:
   void Guidebuchen(int zeile, bool doppelklick);
   void Checkboxklick(int spalte, int zeile, bool an);
   void KeinGuideClick();
+  // The guide list on the guide (nothing without one); afterwards the form shows the guides as
+  // they are then.
+  void Guidelisteoeffnen(int guide);
+  // The guide of the grid's selected row (0 for none).
+  int gewaehlterGuide() const;
 
 private:
   void Guidezeileanfuegen(const TDatensatz &guide, bool platzhalter);
   void Anfragezellenschreiben(int zeile, int guide);
   void Zellenfarben();
+  // Widens the columns whose header text would be cut.
+  void Kopfbreitensichern();
   bool bearbeitbar(int spalte, int zeile) const;
   TFuehrungen &f;
   int m_platzhalter = 0;

@@ -1,5 +1,6 @@
 #include "Fuehrungraeume.h"
 
+#include "Formularbau.h"
 #include "Fuehrung.h"
 #include "Raumbelegungskopien.h"
 #include "components/TMSFalkonGrid.h"
@@ -21,18 +22,12 @@ TFuehrungRaeume::TFuehrungRaeume(TFuehrungen &form) : QObject(&form), f(form) {
   RaumGrid->setObjectName(QStringLiteral("RaumGrid"));
   RaumGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
   RaumGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-  auto knopf = [seite](const QString &text, const QString &name) {
-    auto *k = new QToolButton(seite);
-    k->setObjectName(name);
-    k->setText(text);
-    return k;
-  };
+  auto knopf = [seite](const QString &text, const QString &name) { return Textknopf(seite, text, name); };
   Neuraumbutton = knopf(QStringLiteral("neue Raumbuchung hinzufügen"), QStringLiteral("Neuraumbutton"));
   Oeffnenbutton = knopf(QStringLiteral("gewählte Raumbuchung öffnen"), QStringLiteral("Oeffnenbutton"));
   SpeedButton21 = knopf(QStringLiteral("gewählte Raumbuchung löschen"), QStringLiteral("SpeedButton21"));
-  // The room booking editor comes with the resources windows.
   Neuraumbutton->setEnabled(Raumplanungverfuegbar() && Konfig.benutzerraeumeschreiben && Konfig.benutzerguidezaehler <= 0);
-  Oeffnenbutton->setEnabled(false);
+  Oeffnenbutton->setEnabled(bool(TFuehrungen::Anschluesse().Raumbelegung));
   SpeedButton21->setEnabled(Konfig.benutzerfuehrungenschreiben);
   auto *knoepfe = new QGridLayout;
   knoepfe->setSpacing(2);
@@ -50,6 +45,12 @@ TFuehrungRaeume::TFuehrungRaeume(TFuehrungen &form) : QObject(&form), f(form) {
       Raumbuchungloeschen(RaumGrid->currentIndex().row() + RaumGrid->FixedRows());
   });
   connect(Neuraumbutton, &QToolButton::clicked, this, &TFuehrungRaeume::Raumbelegunganlegen);
+  connect(Oeffnenbutton, &QToolButton::clicked, this, [this] {
+    if (RaumGrid->currentIndex().isValid())
+      Raumbuchungoeffnen(RaumGrid->currentIndex().row() + RaumGrid->FixedRows());
+  });
+  connect(RaumGrid, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex &i) { Raumbuchungoeffnen(i.row() + RaumGrid->FixedRows()); });
   connect(f.HTMLabel1, &QLabel::linkActivated, this, &TFuehrungRaeume::Hinweislink);
 }
 
@@ -93,9 +94,11 @@ void TFuehrungRaeume::Raumhinweisanzeigen() {
                                                       "WHERE rb.zaehler = ?"),
                                        {raum})
                            .toString();
-  // The opening link needs the room booking editor, which comes with the resources windows.
+  // Without the room booking editor "hier öffnen" is plain text.
+  const QString oeffnen = TFuehrungen::Anschluesse().Raumbelegung ? QStringLiteral("<a href=\"oeffnen\">hier öffnen</a>") : QStringLiteral("hier öffnen");
   f.HTMLabel1->setText(QStringLiteral("Für dieses Angebot wurde der Raum <b>") + name.toHtmlEscaped() +
-                       QStringLiteral("</b> gebucht. Details dazu können Sie hier öffnen oder <a href=\"loeschen\">hier löschen</a>."));
+                       QStringLiteral("</b> gebucht. Details dazu können Sie ") + oeffnen +
+                       QStringLiteral(" oder <a href=\"loeschen\">hier löschen</a>."));
 }
 
 void TFuehrungRaeume::Raumbuchungloeschen(int zeile) {
@@ -116,6 +119,11 @@ void TFuehrungRaeume::Raumbuchungloeschen(int zeile) {
 }
 
 void TFuehrungRaeume::Hinweislink(const QString &link) {
+  if (link == QLatin1String("oeffnen")) {
+    if (const int buchung = f.Fuehrung.alsSchluessel(QStringLiteral("raumbelegungszaehler")); buchung > 0)
+      Raumbelegungbearbeiten(buchung);
+    return;
+  }
   if (link != QLatin1String("loeschen") || !Konfig.benutzerfuehrungenschreiben)
     return;
   if (!Meldungen::frage(QStringLiteral("Soll die Raumbelegung wirklich gelöscht werden?"), &f))
@@ -160,4 +168,21 @@ void TFuehrungRaeume::Raumbelegunganlegen() {
   Raumhinweisanzeigen();
   Raumbuchungslistefuellen();
   f.Themenauswahlaktualisieren();
+}
+
+void TFuehrungRaeume::Raumbuchungoeffnen(int zeile) {
+  if (zeile < RaumGrid->FixedRows() || zeile >= RaumGrid->RowCount())
+    return;
+  if (const int buchung = RaumGrid->Cells(SpalteRaumbuchung, zeile).toInt(); buchung > 0)
+    Raumbelegungbearbeiten(buchung);
+}
+
+void TFuehrungRaeume::Raumbelegungbearbeiten(int buchung) {
+  const auto &editor = TFuehrungen::Anschluesse().Raumbelegung;
+  if (!editor || !f.geladen())
+    return;
+  if (f.verbindung().einzelwert(QStringLiteral("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = ?"), {buchung}).toInt() > 0)
+    editor(&f, buchung);
+  f.Themenauswahlaktualisieren();
+  Raumbuchungslistefuellen();
 }

@@ -29,7 +29,12 @@ public:
   void Raumbuchungloeschen(int zeile);
   // The links of the room notice.
   void Hinweislink(const QString &link);
+  // "gewählte Raumbuchung öffnen" for a grid row (also a double click on it).
+  void Raumbuchungoeffnen(int zeile);
 
 private:
+  // The room booking editor on the booking (when it still exists), then the notice and the list
+  // as they are now.
+  void Raumbelegungbearbeiten(int buchung);
   TFuehrungen &f;
 };

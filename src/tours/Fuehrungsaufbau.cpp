@@ -1,6 +1,7 @@
 // Layout of the tour booking form: ribbon, the boxes "Angebot" and "gewähltes Angebot", the
 // pager with the pages, the guide area and the status bar.
 #include "Fuehrung.h"
+#include "Formularbau.h"
 #include "Fuehrungbesucher.h"
 #include "Fuehrunggruppe.h"
 #include "Fuehrungguides.h"
@@ -23,36 +24,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-template <typename T> T *benannt(T *w, const QString &name) {
-  w->setObjectName(name);
-  return w;
-}
-
-QToolButton *kleinerKnopf(QWidget *eltern, const QString &name, const QString &hinweis, QStyle::StandardPixmap symbol) {
-  auto *k = benannt(new QToolButton(eltern), name);
-  k->setToolTip(hinweis);
-  k->setIcon(ribbonSymbol(symbol));
-  k->setAutoRaise(true);
-  k->setFocusPolicy(Qt::NoFocus);
-  return k;
-}
-
-// A field with the buttons after it, as one cell of the grid.
-QHBoxLayout *zeile(std::initializer_list<QWidget *> felder) {
-  auto *l = new QHBoxLayout;
-  l->setSpacing(2);
-  bool erstes = true;
-  for (QWidget *w : felder) {
-    l->addWidget(w, erstes ? 1 : 0);
-    erstes = false;
-  }
-  return l;
-}
-
-} // namespace
 
 void TFuehrungen::aufbauen() {
   setObjectName(QStringLiteral("Fuehrungen"));
@@ -163,11 +134,11 @@ void TFuehrungen::aufbauen() {
   Themenfarbe->setFixedSize(16, 16);
   Themenfarbe->setFrameShape(QFrame::Box);
   Themenfarbe->setAutoFillBackground(true);
-  Themenbemerkungenbutton = kleinerKnopf(b, QStringLiteral("Themenbemerkungenbutton"), QStringLiteral("Bemerkungen zum gewählten Thema anzeigen"),
+  Themenbemerkungenbutton = Symbolknopf(b, QStringLiteral("Themenbemerkungenbutton"), QStringLiteral("Bemerkungen zum gewählten Thema anzeigen"),
                                          QStyle::SP_FileDialogInfoView);
   Subthemalabel = label(QStringLiteral("Subthema:"), QStringLiteral("Subthemalabel"));
   Subthemabox = lookup(QStringLiteral("Subthemabox"));
-  Subthemaentfernenbutton = kleinerKnopf(b, QStringLiteral("Subthemaentfernenbutton"),
+  Subthemaentfernenbutton = Symbolknopf(b, QStringLiteral("Subthemaentfernenbutton"),
                                          QStringLiteral("Verknüpfung auf das untergeordnete Thema entfernen"), QStyle::SP_DialogCloseButton);
 
   Teilnehmerlabel = label(QStringLiteral("Teilnehmeranzahl:"), QStringLiteral("Teilnehmerlabel"));
@@ -196,7 +167,7 @@ void TFuehrungen::aufbauen() {
   Sprachebox = benannt(new QComboBox(b), QStringLiteral("Sprachebox"));
   Kategorielabel = label(QStringLiteral("Kategorie:"), QStringLiteral("Kategorielabel"));
   Kategoriebox = lookup(QStringLiteral("Kategoriebox"));
-  Kategorieleerenbutton = kleinerKnopf(b, QStringLiteral("Kategorieleerenbutton"), QStringLiteral("Kategorie in dieser Führung löschen"),
+  Kategorieleerenbutton = Symbolknopf(b, QStringLiteral("Kategorieleerenbutton"), QStringLiteral("Kategorie in dieser Führung löschen"),
                                        QStyle::SP_DialogCloseButton);
   Reserviertlabel = label(QStringLiteral("Res.:"), QStringLiteral("Reserviertlabel"));
   Reserviertlabel->setToolTip(QStringLiteral("Reserviert bis zum"));
@@ -206,11 +177,11 @@ void TFuehrungen::aufbauen() {
   Herkunftbox = lookup(QStringLiteral("Herkunftbox"));
   Altersstrukturlabel = label(QStringLiteral("Altersstruktur:"), QStringLiteral("Altersstrukturlabel"));
   Altersstrukturbox = lookup(QStringLiteral("Altersstrukturbox"));
-  Altersstrukturleerenbutton = kleinerKnopf(b, QStringLiteral("Altersstrukturleerenbutton"), QStringLiteral("Feld leeren"),
+  Altersstrukturleerenbutton = Symbolknopf(b, QStringLiteral("Altersstrukturleerenbutton"), QStringLiteral("Feld leeren"),
                                             QStyle::SP_DialogCloseButton);
   Schultyplabel = label(QStringLiteral("Schultyp:"), QStringLiteral("Schultyplabel"));
   Schultypbox = lookup(QStringLiteral("Schultypbox"));
-  Schultypleerenbutton = kleinerKnopf(b, QStringLiteral("Schultypleerenbutton"), QStringLiteral("Typ-Feld leeren"), QStyle::SP_DialogCloseButton);
+  Schultypleerenbutton = Symbolknopf(b, QStringLiteral("Schultypleerenbutton"), QStringLiteral("Typ-Feld leeren"), QStyle::SP_DialogCloseButton);
   Ansprechpartnerlabel = label(QStringLiteral("Ansprechpartner:"), QStringLiteral("Ansprechpartnerlabel"));
   Ansprechpartneredit = edit(QStringLiteral("Ansprechpartneredit"));
   Gruppenbeschreibunglabel = label(QStringLiteral("Name der Gruppe:"), QStringLiteral("Gruppenbeschreibunglabel"));
@@ -219,13 +190,13 @@ void TFuehrungen::aufbauen() {
   Landbox = lookup(QStringLiteral("Landbox"));
   Bundeslandlabel = label(QStringLiteral("Bundesland d. G:"), QStringLiteral("Bundeslandlabel"));
   Bundeslandbox = lookup(QStringLiteral("Bundeslandbox"));
-  Bundeslandleerenbutton = kleinerKnopf(b, QStringLiteral("Bundeslandleerenbutton"), QStringLiteral("Typ-Feld leeren"), QStyle::SP_DialogCloseButton);
+  Bundeslandleerenbutton = Symbolknopf(b, QStringLiteral("Bundeslandleerenbutton"), QStringLiteral("Typ-Feld leeren"), QStyle::SP_DialogCloseButton);
   Bezirklabel = label(QStringLiteral("Bezirk d. G:"), QStringLiteral("Bezirklabel"));
   Bezirkbox = lookup(QStringLiteral("Bezirkbox"));
-  Bezirkleerenbutton = kleinerKnopf(b, QStringLiteral("Bezirkleerenbutton"), QStringLiteral("Typ-Feld leeren"), QStyle::SP_DialogCloseButton);
+  Bezirkleerenbutton = Symbolknopf(b, QStringLiteral("Bezirkleerenbutton"), QStringLiteral("Typ-Feld leeren"), QStyle::SP_DialogCloseButton);
   Honorarmittellabel = label(QStringLiteral("Honorarmittel:"), QStringLiteral("Honorarmittellabel"));
   Honorarmittelbox = lookup(QStringLiteral("Honorarmittelbox"));
-  Honorarmittelleerenbutton = kleinerKnopf(b, QStringLiteral("Honorarmittelleerenbutton"), QStringLiteral("Honoramittel-Feld leeren"),
+  Honorarmittelleerenbutton = Symbolknopf(b, QStringLiteral("Honorarmittelleerenbutton"), QStringLiteral("Honoramittel-Feld leeren"),
                                            QStyle::SP_DialogCloseButton);
   auto check = [b](const QString &text, const QString &name, const QString &hinweis = {}) {
     auto *c = benannt(new QCheckBox(text, b), name);
@@ -255,33 +226,33 @@ void TFuehrungen::aufbauen() {
       g->addWidget(l, r, c * 2, Qt::AlignRight | Qt::AlignVCenter);
       g->addLayout(feld, r, c * 2 + 1);
     };
-    paar(0, 0, Beginnlabel, zeile({beginnzeitbox, Dateedit1}));
-    paar(0, 1, Endelabel, zeile({endezeitbox, Dateedit2}));
-    paar(0, 2, Herkunftlabel, zeile({Herkunftbox}));
+    paar(0, 0, Beginnlabel, Feldzeile({beginnzeitbox, Dateedit1}));
+    paar(0, 1, Endelabel, Feldzeile({endezeitbox, Dateedit2}));
+    paar(0, 2, Herkunftlabel, Feldzeile({Herkunftbox}));
     g->addWidget(Themalabel, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
-    g->addLayout(zeile({ThemenComboBox, Themenfarbe, Themenbemerkungenbutton}), 1, 1, 1, 3);
-    paar(1, 2, Subthemalabel, zeile({Subthemabox, Subthemaentfernenbutton}));
-    paar(2, 0, Teilnehmerlabel, zeile({Teilnehmeredit, Teilnehmerdetailsbutton}));
-    paar(2, 1, Zahlungsartlabel, zeile({Zahlungsartbox}));
-    paar(2, 2, Zahlungsdatumlabel, zeile({Zahlungsdatumedit}));
-    paar(3, 0, Preislabel, zeile({Preisedit}));
+    g->addLayout(Feldzeile({ThemenComboBox, Themenfarbe, Themenbemerkungenbutton}), 1, 1, 1, 3);
+    paar(1, 2, Subthemalabel, Feldzeile({Subthemabox, Subthemaentfernenbutton}));
+    paar(2, 0, Teilnehmerlabel, Feldzeile({Teilnehmeredit, Teilnehmerdetailsbutton}));
+    paar(2, 1, Zahlungsartlabel, Feldzeile({Zahlungsartbox}));
+    paar(2, 2, Zahlungsdatumlabel, Feldzeile({Zahlungsdatumedit}));
+    paar(3, 0, Preislabel, Feldzeile({Preisedit}));
     g->addWidget(Gesamtpreislabel, 3, 2, 1, 2);
     g->addWidget(Honorarlabel, 3, 4, 1, 2);
-    paar(4, 0, Buchungsnrlabel, zeile({Buchungsnredit}));
-    paar(4, 1, Sprachelabel, zeile({Sprachebox}));
-    paar(4, 2, Treffpunktlabel, zeile({Treffpunktbox, ankunftszeitbox}));
-    paar(5, 0, Anreiselabel, zeile({Anreisebox}));
-    paar(5, 1, Abteilunglabel, zeile({Abteilungbox}));
-    paar(5, 2, Kategorielabel, zeile({Kategoriebox, Kategorieleerenbutton}));
-    paar(6, 0, Reserviertlabel, zeile({Reserviertedit}));
-    paar(6, 1, Altersstrukturlabel, zeile({Altersstrukturbox, Altersstrukturleerenbutton}));
-    paar(6, 2, Schultyplabel, zeile({Schultypbox, Schultypleerenbutton}));
-    paar(7, 0, Ansprechpartnerlabel, zeile({Ansprechpartneredit}));
-    paar(7, 1, Gruppenbeschreibunglabel, zeile({Gruppenbeschreibungedit}));
-    paar(7, 2, Honorarmittellabel, zeile({Honorarmittelbox, Honorarmittelleerenbutton}));
-    paar(8, 0, Landlabel, zeile({Landbox}));
-    paar(8, 1, Bundeslandlabel, zeile({Bundeslandbox, Bundeslandleerenbutton}));
-    paar(8, 2, Bezirklabel, zeile({Bezirkbox, Bezirkleerenbutton}));
+    paar(4, 0, Buchungsnrlabel, Feldzeile({Buchungsnredit}));
+    paar(4, 1, Sprachelabel, Feldzeile({Sprachebox}));
+    paar(4, 2, Treffpunktlabel, Feldzeile({Treffpunktbox, ankunftszeitbox}));
+    paar(5, 0, Anreiselabel, Feldzeile({Anreisebox}));
+    paar(5, 1, Abteilunglabel, Feldzeile({Abteilungbox}));
+    paar(5, 2, Kategorielabel, Feldzeile({Kategoriebox, Kategorieleerenbutton}));
+    paar(6, 0, Reserviertlabel, Feldzeile({Reserviertedit}));
+    paar(6, 1, Altersstrukturlabel, Feldzeile({Altersstrukturbox, Altersstrukturleerenbutton}));
+    paar(6, 2, Schultyplabel, Feldzeile({Schultypbox, Schultypleerenbutton}));
+    paar(7, 0, Ansprechpartnerlabel, Feldzeile({Ansprechpartneredit}));
+    paar(7, 1, Gruppenbeschreibunglabel, Feldzeile({Gruppenbeschreibungedit}));
+    paar(7, 2, Honorarmittellabel, Feldzeile({Honorarmittelbox, Honorarmittelleerenbutton}));
+    paar(8, 0, Landlabel, Feldzeile({Landbox}));
+    paar(8, 1, Bundeslandlabel, Feldzeile({Bundeslandbox, Bundeslandleerenbutton}));
+    paar(8, 2, Bezirklabel, Feldzeile({Bezirkbox, Bezirkleerenbutton}));
     auto *status = new QHBoxLayout;
     for (QCheckBox *c : {Bestaetigtbox, Ermaessigtbox, Bezahltbox, Nichterschienenbox, Stornobox, Absagebox})
       status->addWidget(c);

@@ -25,12 +25,11 @@ TFuehrungWerkzeuge::TFuehrungWerkzeuge(TFuehrungen &form) : QObject(&form), f(fo
   connect(f.Wochebutton, &QToolButton::clicked, this, [this] { Kalender(false, true, false); });
   connect(f.Monatbutton, &QToolButton::clicked, this, [this] { Kalender(false, false, true); });
   connect(f.Planungbutton, &QToolButton::clicked, this, &TFuehrungWerkzeuge::Planung);
-  // The tour's history with its address's, without period limit.
+  // The tour's history with its address's, without period limit. The form stays shown: hiding
+  // it would end its exec() and close it without its checks.
   connect(f.Historiebutton, &QToolButton::clicked, this, [this] {
     const int gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
-    f.hide();
     Historienfensteranzeigen(&f, QStringLiteral("fuehrungen"), f.fuehrungsnr(), gruppe > 0 ? QStringLiteral("gruppen") : QString(), gruppe, true);
-    f.show();
   });
   connect(f.Pflichtfelderbutton, &QToolButton::clicked, this, &TFuehrungWerkzeuge::Pflichtfelder);
   connect(f.Infobutton, &QToolButton::clicked, this, [] { Infoanzeigen(); });
@@ -46,6 +45,11 @@ TFuehrungWerkzeuge::TFuehrungWerkzeuge(TFuehrungen &form) : QObject(&form), f(fo
   connect(f.Bundeslandleerenbutton, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("gruppenbundesland")); });
   connect(f.Bezirkleerenbutton, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("GruppenBezirk")); });
   connect(f.Honorarmittelleerenbutton, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("honorarmittelzaehler")); });
+  connect(f.Guidesbutton, &QToolButton::clicked, this, [this] { f.Guides->Guidelisteoeffnen(f.Guides->gewaehlterGuide()); });
+  connect(f.Webbutton, &QToolButton::clicked, this, [this] {
+    if (const auto &web = TFuehrungen::Anschluesse().Webanfragen; web && f.geladen())
+      web(&f, f.fuehrungsnr());
+  });
   connect(f.Raumbelegungbutton, &QToolButton::clicked, this, [this] {
     if (f.Raeume)
       f.Raeume->Raumbelegunganlegen();
@@ -54,12 +58,12 @@ TFuehrungWerkzeuge::TFuehrungWerkzeuge(TFuehrungen &form) : QObject(&form), f(fo
 }
 
 void TFuehrungWerkzeuge::Knoepfefreigeben() {
-  // The guide list and the web requests are windows still to come: their buttons stay disabled.
   // Letters and prints: TFuehrungDokumente.
-  for (QToolButton *k : {f.Webbutton, f.Guidesbutton})
-    k->setEnabled(false);
+  const TFuehrungen::TAnschluesse &fenster = TFuehrungen::Anschluesse();
+  f.Webbutton->setEnabled(bool(fenster.Webanfragen));
+  f.Guidesbutton->setEnabled(bool(fenster.Guideliste) && Konfig.benutzerfuehrungenschreiben);
   f.Gruppenbutton->setEnabled(Konfig.benutzerguidezaehler <= 0);
-  f.Historiebutton->setEnabled(Historienfensterverfuegbar() && f.fuehrungsnr() > 0);
+  f.Historiebutton->setEnabled(Historienfensterverfuegbar() && f.fuehrungsnr() > 0 && Konfig.benutzerguidezaehler <= 0);
   f.Einzellistecheckbox->setEnabled(false);
   const bool kalender = Kalenderverfuegbar();
   for (QToolButton *k : {f.Tagbutton, f.Wochebutton, f.Monatbutton})

@@ -832,6 +832,120 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungeneinzelbesucher"), 0);
   }
 
+  // A visitor picked from the address list books one place; cancelling the list adds nothing.
+  void einzelbesucherHinzufuegen() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    QVERIFY(f.Besucher->SpeedButton25->isEnabled());
+    beimZeigen<TGruppenlisten2>([](TGruppenlisten2 *l) { l->reject(); });
+    f.Besucher->SpeedButton25->click();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungeneinzelbesucher"), 1);
+    beimZeigen<TGruppenlisten2>([](TGruppenlisten2 *l) {
+      QVERIFY(l->uebernahmebutton->isEnabled());
+      QVERIFY(l->positionieren(13));
+      l->uebernahmebutton->click();
+    });
+    f.Besucher->SpeedButton25->click();
+    const TDatensatz z = v().zeilen("SELECT * FROM fuehrungeneinzelbesucher WHERE gruppe = 13").value(0);
+    QCOMPARE(z.alsInt("fuehrung"), 100);
+    QCOMPARE(z.alsInt("plaetze"), 1);
+    QCOMPARE(z.alsDatumZeit("angelegtam"), Uhr::jetzt());
+    QVERIFY(f.Datengeaendert);
+    QCOMPARE(f.Besucher->besuchergrid->Cells(TFuehrungBesucher::SpalteName, 2), QString("Lessing-Gymnasium"));
+  }
+
+  // The mail to a visitor: the group templates as a menu at the cell; the chosen one is filled
+  // with the visitor's address (not the group's) and goes to the visitor, without a sent row.
+  void einzelbesucherMail() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM mailvorlagen; DELETE FROM mailvorlagenangebote; DELETE FROM dokumentegesendet;"
+                          "INSERT INTO mailvorlagen (zaehler, name, betreff, text, fuergruppen, fuerguides) VALUES"
+                          " (1, 'Einladung', 'Hallo <vorname> <name>', 'Thema: <themenname>', 1, 0), (2, 'Anfrage', 'Anfrage', 'x', 0, 1);"
+                          "INSERT INTO mailvorlagenangebote (mailvorlage, angebot) VALUES (1, 1), (2, 1);"));
+    Konfig.mailsviashellsenden = true;
+    QList<QUrl> geoeffnet;
+    Desktopoeffnersetzen([&geoeffnet](const QUrl &u) {
+      geoeffnet << u;
+      return true;
+    });
+    TFuehrungen f(100);
+    QStringList angeboten;
+    QTimer::singleShot(0, [&angeboten] {
+      auto *menue = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+      QVERIFY(menue);
+      for (QAction *a : menue->actions())
+        angeboten << a->text();
+      menue->setActiveAction(menue->actions().value(0));
+      QTest::keyClick(menue, Qt::Key_Return);
+    });
+    f.Besucher->Mailmenue(1, {});
+    QCOMPARE(angeboten, QStringList{"Einladung"});
+    QCOMPARE(geoeffnet.size(), 1);
+    const QString link = QUrl::fromPercentEncoding(geoeffnet.first().toString().toUtf8());
+    QVERIFY2(link.startsWith("mailto:erika@example.org?subject=Hallo Erika Muster"), qPrintable(link));
+    QVERIFY2(link.contains("Thema: Rundgang Altstadt"), qPrintable(link));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM dokumentegesendet"), 0);
+
+    // A visitor without an address gets the notice and no menu.
+    Meldungen::gezeigtLeeren();
+    f.Besucher->besuchergrid->setCells(TFuehrungBesucher::SpalteMail, 1, QString());
+    f.Besucher->Mailmenue(1, {});
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Für die gewählte Gruppe wurde keine E-Mailadresse hinterlegt."});
+    QCOMPARE(geoeffnet.size(), 1);
+    Desktopoeffnersetzen({});
+  }
+
+  // The buttons for the guide list, the room booking editor and the web requests call the
+  // windows the program registered, with the right key; without them they stay disabled.
+  void fensteranschluesse() {
+    TESTDATENBANK(m_db);
+    {
+      TFuehrungen ohne(100);
+      for (QToolButton *k : {ohne.Guidesbutton, ohne.Webbutton, ohne.Guides->Guidebearbeitenbutton, ohne.Raeume->Oeffnenbutton})
+        QVERIFY(!k->isEnabled());
+      QVERIFY(!ohne.HTMLabel1->text().contains("href=\"oeffnen\""));
+    }
+    QStringList aufrufe;
+    TFuehrungen::TAnschluesse a;
+    // The form stays shown under the windows: hiding it would end its exec().
+    a.Guideliste = [&aufrufe](QWidget *eltern, int guide) {
+      QVERIFY(eltern->isVisible());
+      aufrufe << QString("Guide %1").arg(guide);
+    };
+    Historienfenstersetzen([&aufrufe](QWidget *eltern, const QString &, int datensatz, const QString &, int, bool) {
+      QVERIFY(eltern->isVisible());
+      aufrufe << QString("Historie %1").arg(datensatz);
+    });
+    a.Raumbelegung = [&aufrufe](QWidget *, int buchung) { aufrufe << QString("Raum %1").arg(buchung); };
+    a.Webanfragen = [&aufrufe](QWidget *, int fuehrung) { aufrufe << QString("Web %1").arg(fuehrung); };
+    TFuehrungen::Anschluessesetzen(a);
+    {
+      TFuehrungen f(100);
+      f.show();
+      f.Historiebutton->click();
+      TTMSFalkonGrid *guides = f.Guides->Grid1;
+      guides->setCurrentIndex(QModelIndex());
+      f.Guidesbutton->click();  // no guide selected: nothing
+      guides->setCurrentIndex(guides->model()->index(f.Guides->zeileVonGuide(4) - guides->FixedRows(), 0));
+      f.Guidesbutton->click();
+      f.Guides->Guidebearbeitenbutton->click();  // the tour's guide
+      TTMSFalkonGrid *raeume = f.Raeume->RaumGrid;
+      raeume->setCurrentIndex(raeume->model()->index(1, 0));
+      f.Raeume->Oeffnenbutton->click();
+      QVERIFY(f.HTMLabel1->text().contains("href=\"oeffnen\""));
+      emit f.HTMLabel1->linkActivated("oeffnen");
+      f.Webbutton->click();
+      // A booking deleted elsewhere is not opened.
+      QVERIFY(m_db.sqlLaden("DELETE FROM raumbelegungen WHERE zaehler = 51"));
+      f.Raeume->Raumbuchungoeffnen(2);
+      f.hide();
+    }
+    TFuehrungen::Anschluessesetzen({});
+    Historienfenstersetzen({});
+    QVERIFY2(aufrufe.size() == 6, qPrintable(aufrufe.join(", ")));
+    QCOMPARE(aufrufe, (QStringList{"Historie 100", "Guide 4", "Guide 2", "Raum 51", "Raum 50", "Web 100"}));
+  }
+
   void splittteilGeloescht() {
     TESTDATENBANK(m_db);
     TFuehrungen f(200);
@@ -1037,6 +1151,15 @@ private slots:
     QApplication::processEvents();
     // The form fits a screen of 1280 x 800.
     QCOMPARE(f.size(), QSize(1280, 800));
+    // Every header of the guide grid reads in full (merged headers span two columns).
+    TTMSFalkonGrid *g = f.Guides->Grid1;
+    for (int c = 0; c < g->ColCount(); ++c) {
+      const QString titel = g->Cells(c, 0);
+      if (titel.isEmpty() || g->ColWidths(c) <= 0)
+        continue;
+      const bool verbunden = c + 1 < g->ColCount() && g->Cells(c + 1, 0).isEmpty() && g->ColWidths(c + 1) > 0;
+      QVERIFY2(g->ColWidths(c) + (verbunden ? g->ColWidths(c + 1) : 0) >= g->fontMetrics().horizontalAdvance(titel), qPrintable(titel));
+    }
     for (int i = 0; i < f.AdvOfficePager1->count(); ++i) {
       if (!f.AdvOfficePager1->isTabVisible(i) || !f.AdvOfficePager1->isTabEnabled(i))
         continue;
