@@ -11,6 +11,7 @@
 #include "platform/Uhr.h"
 #include "resources/Raumbelegung.h"
 #include "resources/Raumplanung.h"
+#include "resources/Raumplanungsliste.h"
 #include "resources/Raumroutinen.h"
 #include "tours/Raumbelegungskopien.h"
 
@@ -304,6 +305,31 @@ private slots:
     QCOMPARE(zeilen, (QList<int>{1, 1}));
     QVERIFY(texte.contains("Klasse 4b"));
     QVERIFY(texte.contains("Weg 1, 24103 Kiel"));
+  }
+
+  // The booking list's detail list runs over the rows the list shows.
+  void detailliste() {
+    TESTDATENBANK(m_db);
+    QStringList titel;
+    QList<int> zeilen;
+    Tdruckformulare::ausgabeSetzen([&](TBericht &b, bool) {
+      titel << b.titel;
+      zeilen << b.datensaetze;
+    });
+    TRaumplanungsliste l;
+    l.Dateedit1->setDate(QDate(2024, 5, 3));
+    l.Dateedit2->setDate(QDate(2024, 5, 4));
+    l.sqlausfuehren = true;
+    l.aktualisieren();
+    QVERIFY(l.Detailvorschauknopf->isEnabled());
+    l.Detailvorschauknopf->click();
+    l.Dateedit2->setDate(QDate(2024, 5, 3));
+    l.aktualisieren();
+    l.Detaildruckknopf->click();
+    Tdruckformulare::ausgabeSetzen({});
+    QCOMPARE(titel, (QStringList{"Übersicht der Raumbelegungen vom 03.05.2024 bis zum 04.05.2024",
+                                 "Übersicht der Raumbelegungen vom 03.05.2024 bis zum 03.05.2024"}));
+    QCOMPARE(zeilen, (QList<int>{2, 1}));
   }
 
   void fuerEineFuehrung() {
