@@ -75,6 +75,8 @@ static void Fensteranmelden(THauptmenue &menue) {
   });
   menue.Oeffnersetzen(QStringLiteral("Guidebutton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Guidelisteanzeigen(m); }, true); });
+  // The guide list's "Angebote": the guide's tours in the tour list.
+  TGuidelist::Fuehrungslistesetzen([](QWidget *eltern, int guide, const QString &) { Guidefuehrungenanzeigen(eltern, guide); });
   menue.Oeffnersetzen(QStringLiteral("RaeumeButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Raeumeanzeigen(m); }, true); });
   menue.Oeffnersetzen(QStringLiteral("RaumplanungButton"),

@@ -1614,6 +1614,20 @@ void Fuehrungslisteoeffnen(QWidget *menue) {
   liste.exec();
 }
 
+void Guidefuehrungenanzeigen(QWidget *eltern, int guide) {
+  TFuehrungsliste liste(eltern);
+  // By key: two guides may share a name.
+  const int i = liste.guidezaehlerList.indexOf(QString::number(guide));
+  if (guide > 0 && i >= 0) {
+    liste.guideenabled->setChecked(true);
+    liste.Guidename->setCurrentIndex(i);
+    liste.enableguidebox(true);  // also shows the guide's details
+  }
+  liste.sqlausfuehren = true;
+  liste.zeitraumberechnen();
+  liste.exec();
+}
+
 TAngebotslistenergebnis Angebotslisteausplanung(QWidget *eltern, const TAngebotslistenaufruf &aufruf) {
   TFuehrungsliste liste(eltern);
   {

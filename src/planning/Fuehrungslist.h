@@ -256,6 +256,10 @@ private:
 // whose setting asks for the list rather than the planner.
 void Fuehrungslisteoeffnen(QWidget *menue);
 
+// The guide list's "Angebote": the tours of the guide (filter on its key) in the list's
+// preset period.
+void Guidefuehrungenanzeigen(QWidget *eltern, int guide);
+
 // The planner's "Angebote": the list on the planner's day with its guide, topic and offer, at
 // first showing the tour query as the planner built it (queried at once when the planner has
 // just changed tours); hands back what the planner takes over.

@@ -32,22 +32,12 @@ const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 }
 
 TGuideanwesendzeiten::TGuideanwesendzeiten(QWidget *eltern)
-    : TListenfenster(eltern, QStringLiteral("Guideanwesendzeiten"), QStringLiteral("Anwesenheit")) {
-  Modulwort = QStringLiteral("guides");
+    : TGuidezeitfenster(eltern, QStringLiteral("Guideanwesendzeiten"), QStringLiteral("Anwesenheit"), QStringLiteral("Eintrag")) {
   TRibbonGruppe *anwesenheit = startseite()->gruppe(QStringLiteral("Anwesenheit"));
-  Loeschenknopf = anwesenheit->knopf(QStringLiteral("&löschen"), QStyle::SP_TrashIcon, QStringLiteral("Eintrag löschen"),
-                                     QStringLiteral("Loeschenknopf"));
-  Hinzufuegenknopf = anwesenheit->knopf(QStringLiteral("&hinzufügen"), QStyle::SP_FileDialogNewFolder,
-                                        QStringLiteral("Eintrag hinzufügen"), QStringLiteral("Hinzufuegenknopf"));
-  Kalenderknopf = anwesenheit->knopf(QStringLiteral("Kalender"), QStyle::SP_FileDialogDetailedView,
-                                     QStringLiteral("Mehrere Tage eintragen"), QStringLiteral("Kalenderknopf"));
   Allesloeschenknopf = anwesenheit->knopf(QStringLiteral("Alles löschen (!)"), QStyle::SP_DialogDiscardButton,
                                           QStringLiteral("Alle Einträge löschen"), QStringLiteral("Allesloeschenknopf"));
   Serieknopf = anwesenheit->knopf(QStringLiteral("Serie"), QStyle::SP_BrowserReload, QStringLiteral("Serie eintragen"),
                                   QStringLiteral("Serieknopf"));
-  Excelknopf = startseite()->gruppe(QStringLiteral("exportieren"))
-                   ->knopf(QStringLiteral("Excel"), QStyle::SP_DialogSaveButton, QStringLiteral("Liste als Excel-Datei"),
-                           QStringLiteral("Excelknopf"));
   Hinweislabel = new QLabel(QStringLiteral(
       "Hinweis:\nLöschen Sie alle Einträge, sofern der Guide grundsätzlich immer verfügbar ist. Sofern mindestens in der Liste ein "
       "Eintrag existiert, ist der Guide nur dann verfügbar.\nNutzen Sie die auch die detaillierte Abwesenheits- planung."));
@@ -58,37 +48,14 @@ TGuideanwesendzeiten::TGuideanwesendzeiten(QWidget *eltern)
   druckenseite();
   ansichtseite(false);
 
-  Grid = new TTMSDBFalkonGrid;
-  Grid->setObjectName(QStringLiteral("Grid"));
-  Grid->automatischeSpalten = false;
-  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   Grid->spalteAnhaengen(QStringLiteral("datumbegin"), QStringLiteral("Datumbegin"), 140);
   Grid->spalteAnhaengen(QStringLiteral("datumende"), QStringLiteral("Datumende"), 140);
   Grid->spalteAnhaengen(QStringLiteral("grund"), QStringLiteral("Grund"), 300);
 
-  Gruppe = new QGroupBox(QStringLiteral("Verfügbarkeit"));
-  Gruppe->setObjectName(QStringLiteral("Gruppe"));
-  Grundmemo = new QPlainTextEdit;
-  Grundmemo->setObjectName(QStringLiteral("Grundmemo"));
+  Gruppe->setTitle(QStringLiteral("Verfügbarkeit"));
   Grundmemo->setMaximumHeight(60);
-  Grundmemo->installEventFilter(this);
-  auto datum = [](const QString &name) {
-    auto *e = new QDateEdit;
-    e->setObjectName(name);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    return e;
-  };
-  auto zeitbox = [](const QString &name) {
-    auto *b = new QComboBox;
-    b->setObjectName(name);
-    b->setEditable(true);
-    b->setMinimumWidth(80);
-    return b;
-  };
-  Beginnfeld = datum(QStringLiteral("Beginnfeld"));
-  Endefeld = datum(QStringLiteral("Endefeld"));
+  Beginnfeld = datumfeld(QStringLiteral("Beginnfeld"));
+  Endefeld = datumfeld(QStringLiteral("Endefeld"));
   beginnzeitbox = zeitbox(QStringLiteral("beginnzeitbox"));
   endezeitbox = zeitbox(QStringLiteral("endezeitbox"));
   auto *g = new QGridLayout(Gruppe);
@@ -106,18 +73,8 @@ TGuideanwesendzeiten::TGuideanwesendzeiten(QWidget *eltern)
   Uhrzeitlistefuellen(beginnzeitbox, false, QTime());
   Uhrzeitlistefuellen(endezeitbox, false, QTime());
 
-  datensatzposition = [this] { return qMakePair(Grid->aktuelleZeile() + 1, Grid->zeilenanzahl()); };
-  connect(Grid, &TTMSDBFalkonGrid::neuGeladen, this, [this] {
-    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TGuideanwesendzeiten::Datenaenderung,
-            Qt::UniqueConnection);
-  });
-
-  connect(Loeschenknopf, &QToolButton::clicked, this, &TGuideanwesendzeiten::loeschen);
-  connect(Hinzufuegenknopf, &QToolButton::clicked, this, &TGuideanwesendzeiten::hinzufuegen);
-  connect(Kalenderknopf, &QToolButton::clicked, this, &TGuideanwesendzeiten::kalender);
   connect(Allesloeschenknopf, &QToolButton::clicked, this, &TGuideanwesendzeiten::allesloeschen);
   connect(Serieknopf, &QToolButton::clicked, this, &TGuideanwesendzeiten::serie);
-  connect(Excelknopf, &QToolButton::clicked, Grid, &TTMSDBFalkonGrid::savetoXLSWITHDialog);
   connect(Druckenknopf, &QToolButton::clicked, this, [this] { Grid->drucken(false, true); });
   connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { Grid->drucken(true, false); });
   connect(Anpassenknopf, &QToolButton::clicked, this, [this] { Grid->Spaltenwahl(this); });
@@ -137,61 +94,12 @@ TGuideanwesendzeiten::TGuideanwesendzeiten(QWidget *eltern)
   }
 }
 
-void TGuideanwesendzeiten::lesen() {
-  TDatenbank *d = Datenbank();
-  if (!d || Guidezaehler <= 0)
-    return;
-  const int merken = m_schluessel;
-  const bool war = aendern;
-  aendern = true;
-  Grid->oeffnen(d->Connection, QStringLiteral("SELECT * FROM guideverfuegbarkeit WHERE guidezaehler = ? ORDER BY datumbegin, zaehler"),
-                {Guidezaehler});
-  connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TGuideanwesendzeiten::Datenaenderung,
-          Qt::UniqueConnection);
-  aendern = war;
-  if (!zeigen(merken) && Grid->zeilenanzahl() > 0)
-    Grid->setAktuelleZeile(0);
-  Datenaenderung();
+void TGuideanwesendzeiten::abfragen() {
+  Grid->oeffnen(Datenbank()->Connection,
+                QStringLiteral("SELECT * FROM guideverfuegbarkeit WHERE guidezaehler = ? ORDER BY datumbegin, zaehler"), {Guidezaehler});
 }
 
-bool TGuideanwesendzeiten::zeigen(int schluessel) {
-  if (schluessel <= 0)
-    return false;
-  for (int i = 0; i < Grid->zeilenanzahl(); ++i) {
-    if (Grid->wert(i, QStringLiteral("zaehler")).toInt() == schluessel) {
-      const bool war = aendern;
-      aendern = true;
-      Grid->setAktuelleZeile(i);
-      aendern = war;
-      return true;
-    }
-  }
-  return false;
-}
-
-void TGuideanwesendzeiten::Datenaenderung() {
-  if (!aendern && m_schluessel > 0 && Grundmemo->isEnabled() && Grundmemo->toPlainText() != m_zeile.alsText(QStringLiteral("grund"))) {
-    const int zeile = Grid->aktuelleZeile();
-    const int ziel = zeile >= 0 ? Grid->wert(zeile, QStringLiteral("zaehler")).toInt() : 0;
-    grundUebernehmen();
-    zeigen(ziel);
-  }
-  TDatenbank *d = Datenbank();
-  const int zeile = Grid->aktuelleZeile();
-  const int schluessel = zeile >= 0 ? Grid->wert(zeile, QStringLiteral("zaehler")).toInt() : 0;
-  m_zeile = TDatensatz();
-  m_schluessel = 0;
-  if (d && schluessel > 0) {
-    if (const std::optional<TDatensatz> z = d->Guideverfuegbarkeit.finden(schluessel);
-        z && z->alsInt(QStringLiteral("guidezaehler")) == Guidezaehler) {
-      m_zeile = *z;
-      m_schluessel = schluessel;
-    }
-  }
-  m_vorher = m_zeile;
-  steuerungAnzeigen();
-  statusAktualisieren();
-}
+TTabelle &TGuideanwesendzeiten::tabelle() { return Datenbank()->Guideverfuegbarkeit; }
 
 void TGuideanwesendzeiten::steuerungAnzeigen() {
   const bool zeilen = m_schluessel > 0;
@@ -222,25 +130,6 @@ void TGuideanwesendzeiten::steuerungAnzeigen() {
   Uhrzeitlistefuellen(endezeitbox, true, e);
 }
 
-bool TGuideanwesendzeiten::schreiben(const std::function<void(TDatensatz &)> &aenderung) {
-  TDatenbank *d = Datenbank();
-  if (!d || m_schluessel <= 0)
-    return false;
-  if (!Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this)) {
-    steuerungAnzeigen();
-    return false;
-  }
-  TDatensatz neu = m_zeile;
-  aenderung(neu);
-  aendern = true;
-  const bool ok = Datensatznachspeichern(d->Guideverfuegbarkeit, neu, &m_vorher);
-  if (ok)
-    m_zeile = neu;
-  aendern = false;
-  lesen();
-  return ok;
-}
-
 void TGuideanwesendzeiten::zeitUebernehmen(QComboBox *box, const QString &spalte) {
   if (aendern || m_schluessel <= 0 || !box->isEnabled())
     return;
@@ -260,21 +149,6 @@ void TGuideanwesendzeiten::datumUebernehmen(QDateEdit *feld, const QString &spal
   if (wert == alt)
     return;
   schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
-}
-
-void TGuideanwesendzeiten::grundUebernehmen() {
-  if (m_schluessel <= 0 || !Grundmemo->isEnabled())
-    return;
-  const QString text = Grundmemo->toPlainText();
-  if (text == m_zeile.alsText(QStringLiteral("grund")))
-    return;
-  schreiben([text](TDatensatz &z) { z.setzen(QStringLiteral("grund"), text); });
-}
-
-bool TGuideanwesendzeiten::eventFilter(QObject *objekt, QEvent *ereignis) {
-  if (objekt == Grundmemo && ereignis->type() == QEvent::FocusOut && !aendern)
-    grundUebernehmen();
-  return TListenfenster::eventFilter(objekt, ereignis);
 }
 
 void TGuideanwesendzeiten::hinzufuegen() {
@@ -355,12 +229,6 @@ void TGuideanwesendzeiten::serie() {
     return;
   }
   tageAnlegen(tage, beginn, ende);
-}
-
-void TGuideanwesendzeiten::closeEvent(QCloseEvent *ereignis) {
-  grundUebernehmen();
-  aendern = true;
-  TListenfenster::closeEvent(ereignis);
 }
 
 void Guideanwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &name, const QString &vorname) {

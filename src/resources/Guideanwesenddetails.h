@@ -1,69 +1,48 @@
 #pragma once
-#include "platform/Datensatz.h"
-#include "platform/Listenfenster.h"
-
-#include <functional>
+#include "resources/Guidezeitfenster.h"
 
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
-class TTMSDBFalkonGrid;
 
 // The presence editor "Anwesenheit <Name>, <Vorname>": the guide's presence periods
 // (guideverfuegbarkeit). Without rows the guide counts as always present; with rows only
 // inside one of them. Changes are written at once, only while the row still holds what the
 // window read.
-class TGuideanwesendzeiten : public TListenfenster {
+class TGuideanwesendzeiten : public TGuidezeitfenster {
   Q_OBJECT
 public:
   explicit TGuideanwesendzeiten(QWidget *eltern = nullptr);
 
-  int Guidezaehler = 0;
-  bool aendern = false;
-
-  TTMSDBFalkonGrid *Grid;
-  QGroupBox *Gruppe;           // "Verfügbarkeit"
-  QPlainTextEdit *Grundmemo;   // "Grund:"
+  // Gruppe: "Verfügbarkeit".
   QDateEdit *Beginnfeld;
   QComboBox *beginnzeitbox;
   QDateEdit *Endefeld;
   QComboBox *endezeitbox;
   QLabel *Hinweislabel;
-  QToolButton *Loeschenknopf;
-  QToolButton *Hinzufuegenknopf;
-  QToolButton *Kalenderknopf;
   QToolButton *Allesloeschenknopf;  // "Alles löschen (!)"
   QToolButton *Serieknopf;
-  QToolButton *Excelknopf;
 
   // Reads the guide's rows again, staying on the row shown when it is still there.
-  void lesen();
-  int aktuellerSchluessel() const { return m_schluessel; }
-  bool zeigen(int schluessel);
+  void lesen() { neuLesen(); }
 
-  void hinzufuegen();
-  void loeschen();
+  void hinzufuegen() override;
+  void loeschen() override;
   void allesloeschen();
-  void kalender();
+  void kalender() override;
   void serie();
-  bool schreiben(const std::function<void(TDatensatz &)> &aenderung);
 
 protected:
-  void closeEvent(QCloseEvent *ereignis) override;
-  bool eventFilter(QObject *objekt, QEvent *ereignis) override;
+  void abfragen() override;
+  TTabelle &tabelle() override;
+  void steuerungAnzeigen() override;
 
 private:
-  void Datenaenderung();
-  void steuerungAnzeigen();
   void zeitUebernehmen(QComboBox *box, const QString &spalte);
   void datumUebernehmen(QDateEdit *feld, const QString &spalte);
-  void grundUebernehmen();
   void tageAnlegen(const QList<QDate> &tage, const QTime &beginn, const QTime &ende);
-  TDatensatz m_zeile;
-  TDatensatz m_vorher;
-  int m_schluessel = 0;
 };
 
 // Opens the presence editor for the guide (the guide list's " bearbeiten" of "anwesend").

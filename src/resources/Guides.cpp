@@ -7,6 +7,7 @@
 #include "addresses/Adressroutinen.h"
 #include "addresses/Postleitzahlen.h"
 #include "components/TMSDBFalkonGrid.h"
+#include "components/Outlook.h"
 #include "components/TMSFalkonGrid.h"
 #include "components/formsave.h"
 #include "components/mschecklistboxen.h"
@@ -90,6 +91,23 @@ QGroupBox *gruppiert(const QString &titel, QWidget *inhalt) {
   return g;
 }
 
+// The address book entry of a guide.
+TOutlookKontaktEntry Guidekontakt(const TDatensatz &g) {
+  TOutlookKontaktEntry k;
+  k.anrede = g.alsText(QStringLiteral("anrede"));
+  k.Name = g.alsText(QStringLiteral("name"));
+  k.vorname = g.alsText(QStringLiteral("vorname"));
+  k.strasse = g.alsText(QStringLiteral("strasse"));
+  k.plz = g.alsText(QStringLiteral("plz"));
+  k.ort = g.alsText(QStringLiteral("ort"));
+  k.Phone[0] = g.alsText(QStringLiteral("telefon"));
+  k.Phone[1] = g.alsText(QStringLiteral("telefax"));
+  k.Phone[2] = g.alsText(QStringLiteral("handy"));
+  k.email1 = g.alsText(QStringLiteral("email"));
+  k.www = g.alsText(QStringLiteral("homepage"));
+  return k;
+}
+
 } // namespace
 
 // A control of the editor and the column of the guide row it shows.
@@ -138,8 +156,6 @@ TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral(
                           QStringLiteral("Guidesknopf"));
   druckenseite();
   ansichtseite(true);
-  // Contacts are written with the document module's contact files, which this program does not have yet.
-  Outlookknopf->setEnabled(false);
 
   // --- List and filters ---
   Grid = new TTMSDBFalkonGrid;
@@ -186,16 +202,18 @@ TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral(
   auto *filterpanel = new QWidget;
   auto *fp = new QHBoxLayout(filterpanel);
   fp->setContentsMargins(0, 0, 0, 0);
+  // The check lists share the room the filter group leaves.
   fp->addWidget(gruppiert(QStringLiteral("Herkunft / Standorte / Zweigstellen"), chlistbox));
-  fp->addWidget(gruppiert(QStringLiteral("Angebote"), Angebotechecklistbox));
-  fp->addWidget(gruppiert(QStringLiteral("Themen"), Themenchecklistbox));
+  fp->addWidget(gruppiert(QStringLiteral("Angebote"), Angebotechecklistbox), 1);
+  fp->addWidget(gruppiert(QStringLiteral("Themen"), Themenchecklistbox), 1);
   fp->addWidget(filter);
 
   m_oben = new QWidget;
   auto *ob = new QHBoxLayout(m_oben);
   ob->setContentsMargins(0, 0, 0, 0);
-  ob->addWidget(Grid, 3);
-  ob->addWidget(Grid2, 3);
+  // The filters take the larger part: their captions are wide, the grid scrolls.
+  ob->addWidget(Grid, 1);
+  ob->addWidget(Grid2, 1);
   ob->addWidget(filterpanel, 2);
 
   // --- Editor ---
@@ -240,6 +258,7 @@ TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral(
   fg->addWidget(Farbpanel);
 
   auto *stamm = new QGridLayout(GroupBox9);
+  stamm->setVerticalSpacing(3);  // fourteen rows within a screen of 800 pixels
   auto zeile = [stamm](int z, const QString &titel, QWidget *a, QWidget *b = nullptr) {
     stamm->addWidget(new QLabel(titel), z, 0);
     stamm->addWidget(a, z, 1, 1, b ? 1 : 2);
@@ -263,8 +282,14 @@ TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral(
   zeile(9, QStringLiteral("Emailadresse:"), Emailedit, Emailbutton);
   zeile(10, QStringLiteral("Homepage:"), Homepageedit, Homepagebutton);
   zeile(11, QStringLiteral("Bemerkungen:"), Bemerkungenmemo);
-  zeile(12, QStringLiteral("interne Nr.:"), Nummerlabel);
-  stamm->addWidget(farbgruppe, 13, 1);
+  // The colour beside the number keeps the editor low and the field column narrow.
+  auto *nummerzeile = new QWidget;
+  auto *nz = new QHBoxLayout(nummerzeile);
+  nz->setContentsMargins(0, 0, 0, 0);
+  nz->addWidget(Nummerlabel);
+  nz->addStretch(1);
+  nz->addWidget(farbgruppe);
+  zeile(12, QStringLiteral("interne Nr.:"), nummerzeile);
 
   themenlistbox = checkliste(QStringLiteral("themenlistbox"));
   HerkunftListBox = checkliste(QStringLiteral("HerkunftListBox"));
@@ -279,15 +304,18 @@ TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral(
   Pager->setObjectName(QStringLiteral("Pager"));
   auto *seite1 = new QWidget;
   auto *anwesend = new QGroupBox(QStringLiteral("anwesend"));
-  auto *an = new QHBoxLayout(anwesend);
+  // The button below the weekdays: one row of both is wider than the pager may be.
+  auto *anspalte = new QVBoxLayout(anwesend);
+  auto *an = new QHBoxLayout;
+  anspalte->addLayout(an);
   for (const char *tag : {"Mo:", "Di:", "Mi:", "Do:", "Fr:", "Sa:", "So:"}) {
     auto *c = new QCheckBox(QLatin1String(tag));
     Wochentage << c;
     an->addWidget(c);
   }
-  Anwesendbutton = new QPushButton(QStringLiteral(" bearbeiten"));
-  an->addWidget(Anwesendbutton);
   an->addStretch(1);
+  Anwesendbutton = new QPushButton(QStringLiteral(" bearbeiten"));
+  anspalte->addWidget(Anwesendbutton, 0, Qt::AlignLeft);
   Ausgeschiedenbox = new QCheckBox(QStringLiteral("ausgeschieden:"));
   Nichttaetigbox = new QCheckBox(QStringLiteral("z. Z. nicht tätig:"));
   Audioguidebox = new QCheckBox(QStringLiteral("Audioguide:"));
@@ -297,13 +325,7 @@ TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral(
   ZGrid->setObjectName(QStringLiteral("ZGrid"));
   ZGrid->automatischeSpalten = false;
   ZGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  ZGrid->spalteAnhaengen(QStringLiteral("w"), QStringLiteral("W"), 22);
-  ZGrid->spalteAnhaengen(QStringLiteral("zeitraum"), QStringLiteral("Zeitraum"), 300);
-  ZGrid->spalteAnhaengen(QStringLiteral("grund"), QStringLiteral("Grund"), 150);
-  for (const char *feld : {"Beginn", "Ende", "Wiederholendanfang", "Wiederholendende", "Wochentag", "Wochentagbeginn",
-                           "Wochentagende", "ganztaegig"})
-    ZGrid->spalteAnhaengen(QString::fromLatin1(feld).toLower(), QString::fromLatin1(feld), 0);
-  ZGrid->hinweisErmitteln = [](int, int spalte) { return spalte == 0 ? QStringLiteral("w: wiederholend") : QString(); };
+  Abwesenheitsspaltenanhaengen(ZGrid, 300, 150, 0);
   Abwesendbutton = new QPushButton(QStringLiteral(" bearbeiten"));
   ab->addWidget(ZGrid);
   ab->addWidget(Abwesendbutton, 0, Qt::AlignLeft);
@@ -430,6 +452,7 @@ TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral(
     Themenchecklisthelper = std::make_unique<Tmschecklistbox>(*Themenchecklistbox, d->Themen, &d->GuideThemen,
                                                               QStringLiteral("fuehrungsplanungstitel"), QString(),
                                                               QStringLiteral("fuehrungsplanungstitel"), false);
+    themenfilterZusammenfassen();
     Grid->setDatenquelle(&d->sqlGuides);
     ZGrid->setDatenquelle(&d->sqlguidezeiten);
   }
@@ -460,6 +483,7 @@ TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral(
   connect(Matrixknopf, &QToolButton::clicked, this, &TGuidelist::matrixZeigen);
   connect(Guidesknopf, &QToolButton::clicked, this, &TGuidelist::listeZeigen);
   connect(Benutzerknopf, &QToolButton::clicked, this, &TGuidelist::alsBenutzerAnlegen);
+  connect(Outlookknopf, &QToolButton::clicked, this, &TGuidelist::outlookExportieren);
   connect(Suchenknopf, &QToolButton::clicked, this, &TGuidelist::schnellsuche);
   connect(Excelknopf, &QToolButton::clicked, Grid, &TTMSDBFalkonGrid::savetoXLSWITHDialog);
   connect(Anpassenknopf, &QToolButton::clicked, this, [this] { Grid->Spaltenwahl(this); });
@@ -533,7 +557,7 @@ void TGuidelist::listeAbfragen() {
   if (Angebotechecklisthelper)
     f.angebotesql = Angebotechecklisthelper->getsqlstring();
   if (Themenchecklisthelper)
-    f.Themensql = Themenchecklisthelper->getsqlstring();
+    f.Themensql = themenfilter();
   f.nurjetzttaetig = CheckBox1->isChecked();
   f.auchabwesend = CheckBox2->isChecked();
   f.sortierung = sortierung;
@@ -553,6 +577,37 @@ void TGuidelist::listeAbfragen() {
     Grid->setAktuelleZeile(0);
   listenzeileGeaendert();
   QApplication::restoreOverrideCursor();
+}
+
+// Topics sharing a planning title are one entry of the topic filter: the guides of each of them
+// belong to that title.
+void TGuidelist::themenfilterZusammenfassen() {
+  m_themenschluessel.clear();
+  Tmschecklistbox &h = *Themenchecklisthelper;
+  const QSignalBlocker sperre(Themenchecklistbox);
+  for (int i = 0; i < Themenchecklistbox->count() && i < h.Zaehlerstrlist.size();) {
+    const QString titel = Themenchecklistbox->item(i)->text();
+    const bool doppelt = m_themenschluessel.contains(titel);
+    m_themenschluessel[titel] << h.Zaehlerstrlist[i];
+    if (doppelt) {
+      delete Themenchecklistbox->takeItem(i);
+      h.Zaehlerstrlist.removeAt(i);
+      --h.anzahlwerte;
+    } else {
+      ++i;
+    }
+  }
+}
+
+// The condition of the ticked titles over the keys of all their topics.
+TBedingung TGuidelist::themenfilter() const {
+  QVariantList schluessel;
+  for (int i = 0; i < Themenchecklistbox->count(); ++i)
+    if (Themenchecklistbox->item(i)->checkState() == Qt::Checked)
+      for (const QString &k : m_themenschluessel.value(Themenchecklistbox->item(i)->text()))
+        schluessel << k.toInt();
+  // The guide query reads the topic filter's display column as the topic key.
+  return schluessel.isEmpty() ? TBedingung() : TBedingung::in(QStringLiteral("fuehrungsplanungstitel"), schluessel);
 }
 
 void TGuidelist::themenlisteFuellen() {
@@ -977,6 +1032,28 @@ void TGuidelist::alsBenutzerAnlegen() {
                      this);
 }
 
+void TGuidelist::outlookExportieren() {
+  TDatenbank *d = Datenbank();
+  if (!d || m_guidenr <= 0)
+    return;
+  speichern();
+  const Antwort a = Meldungen::frageAbbrechen(
+      QStringLiteral("Alle Datensätze nach Outlook exportieren?\r\"Nein\" exportiert nur den gewählten Datensatz"), this);
+  if (a == Antwort::Abbrechen)
+    return;
+  // Every guide, whatever the list's filters show.
+  const QList<TDatensatz> guides = a == Antwort::Ja ? d->Guides.auswaehlen({}, {QStringLiteral("name"), QStringLiteral("vorname")})
+                                                    : QList<TDatensatz>{m_guide};
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QString fehler;
+  for (const TDatensatz &g : guides)
+    if (Outlookkontaktschreiben(QStringLiteral("Guides"), Guidekontakt(g), &fehler).isEmpty())
+      break;
+  QApplication::restoreOverrideCursor();
+  if (!fehler.isEmpty())
+    Meldungen::fehler(fehler, this);
+}
+
 void TGuidelist::schnellsuche() {
   TDatenbank *d = Datenbank();
   if (!d || !d->sqlGuides.offen())
@@ -1052,7 +1129,7 @@ void TGuidelist::matrixFuellen() {
   Grid2->EndUpdate();
   Grid2->AutoSizeColumns();
   if (gewaehlt > 0)
-    Grid2->selectRow(gewaehlt);
+    Grid2->selectRow(gewaehlt - Grid2->FixedRows());  // the view counts below the header row
 }
 
 void TGuidelist::ansichtSpeichern() {

@@ -1,7 +1,9 @@
 #pragma once
+#include "platform/Bedingung.h"
 #include "platform/Datensatz.h"
 #include "platform/Listenfenster.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -96,6 +98,8 @@ public:
   void abwesenheitenBearbeiten();
   void anwesenheitenBearbeiten();
   void alsBenutzerAnlegen();
+  // Writes all guides, or the one shown, as contacts into the folder "Guides".
+  void outlookExportieren();
   void schnellsuche();
   void tippsuche(const QString &zeichen, bool zurueck);
   void ansichtSpeichern();
@@ -122,12 +126,15 @@ private:
   void verknuepfungGeklickt(QListWidget *liste);
   void verknuepfungenAnzeigen();
   void themenlisteFuellen();
+  void themenfilterZusammenfassen();
+  TBedingung themenfilter() const;
   void plzVerlassen();
   void telefonVerlassen(QLineEdit *feld);
   void farbeWaehlen();
   void matrixFuellen();
   bool felderUebernehmen();
   QList<Bindung> m_bindungen;
+  QHash<QString, QStringList> m_themenschluessel;  // planning title -> keys of its topics
   TDatensatz m_guide;
   TDatensatz m_vorher;
   int m_guidenr = 0;

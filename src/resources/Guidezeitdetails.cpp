@@ -31,55 +31,22 @@
 
 namespace {
 const QDate kLeer(1900, 1, 1);  // the day part of a time of day
-const QString kSchreibrechte = QStringLiteral("Sie haben keine Schreibrechte.");
 }
 
 // --- Tguidezeitdetail -------------------------------------------------------------------
 
-Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("guidezeitdetail"), QStringLiteral("Abwesenheit")) {
-  Modulwort = QStringLiteral("guides");
-  TRibbonGruppe *abwesenheit = startseite()->gruppe(QStringLiteral("Abwesenheit"));
-  Loeschenknopf = abwesenheit->knopf(QStringLiteral("&löschen"), QStyle::SP_TrashIcon, QStringLiteral("Abwesenheit löschen"),
-                                     QStringLiteral("Loeschenknopf"));
-  Hinzufuegenknopf = abwesenheit->knopf(QStringLiteral("&hinzufügen"), QStyle::SP_FileDialogNewFolder,
-                                        QStringLiteral("Abwesenheit hinzufügen"), QStringLiteral("Hinzufuegenknopf"));
-  Kalenderknopf = abwesenheit->knopf(QStringLiteral("Kalender"), QStyle::SP_FileDialogDetailedView,
-                                     QStringLiteral("Mehrere Tage eintragen"), QStringLiteral("Kalenderknopf"));
-  Excelknopf = startseite()->gruppe(QStringLiteral("exportieren"))
-                   ->knopf(QStringLiteral("Excel"), QStyle::SP_DialogSaveButton, QStringLiteral("Liste als Excel-Datei"),
-                           QStringLiteral("Excelknopf"));
+Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern)
+    : TGuidezeitfenster(eltern, QStringLiteral("guidezeitdetail"), QStringLiteral("Abwesenheit"), QStringLiteral("Abwesenheit")) {
   druckenseite();
   ansichtseite(false);
 
-  Grid = new TTMSDBFalkonGrid;
-  Grid->setObjectName(QStringLiteral("Grid"));
-  Grid->automatischeSpalten = false;
   Grid->eigeneSortierung = false;
-  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grid->spalteAnhaengen(QStringLiteral("w"), QStringLiteral("W"), 22);
-  Grid->spalteAnhaengen(QStringLiteral("zeitraum"), QStringLiteral("Zeitraum"), 330);
-  Grid->spalteAnhaengen(QStringLiteral("grund"), QStringLiteral("Grund"), 200);
-  for (const char *feld : {"Beginn", "Ende", "Wiederholendanfang", "Wiederholendende", "Wochentag", "Wochentagbeginn",
-                           "Wochentagende", "ganztaegig"})
-    Grid->spalteAnhaengen(QString::fromLatin1(feld).toLower(), QString::fromLatin1(feld), 90);
-  Grid->hinweisErmitteln = [](int, int spalte) { return spalte == 0 ? QStringLiteral("w: wiederholend") : QString(); };
+  Abwesenheitsspaltenanhaengen(Grid, 330, 200, 90);
 
-  Gruppe = new QGroupBox(QStringLiteral("NICHT-Verfügbarkeit"));
-  Gruppe->setObjectName(QStringLiteral("Gruppe"));
+  Gruppe->setTitle(QStringLiteral("NICHT-Verfügbarkeit"));
   Grundlabel = new QLabel(QStringLiteral("Grund:"));
-  Grundmemo = new QPlainTextEdit;
-  Grundmemo->setObjectName(QStringLiteral("Grundmemo"));
   Grundmemo->setMaximumHeight(70);
-  Grundmemo->installEventFilter(this);
 
-  auto zeitbox = [](const QString &name) {
-    auto *b = new QComboBox;
-    b->setObjectName(name);
-    b->setEditable(true);
-    b->setMinimumWidth(80);
-    return b;
-  };
   RadioButton1 = new QRadioButton(QStringLiteral("wiederholend:"));
   RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
   ComboBox1 = new QComboBox;
@@ -96,15 +63,8 @@ Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern) : TListenfenster(eltern, QSt
 
   RadioButton2 = new QRadioButton(QStringLiteral("einmalig:"));
   RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-  auto datum = [](const QString &name) {
-    auto *e = new QDateEdit;
-    e->setObjectName(name);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    return e;
-  };
-  DateTimePickerbeginn = datum(QStringLiteral("DateTimePickerbeginn"));
-  DateTimePickerende = datum(QStringLiteral("DateTimePickerende"));
+  DateTimePickerbeginn = datumfeld(QStringLiteral("DateTimePickerbeginn"));
+  DateTimePickerende = datumfeld(QStringLiteral("DateTimePickerende"));
   beginnzeitbox = zeitbox(QStringLiteral("beginnzeitbox"));
   endezeitbox = zeitbox(QStringLiteral("endezeitbox"));
   CheckBox2 = new QCheckBox(QStringLiteral("jeweils ganztägig"));
@@ -140,25 +100,10 @@ Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern) : TListenfenster(eltern, QSt
 
   if (TDatenbank *d = Datenbank())
     Grid->setDatenquelle(&d->sqlguidezeiten);
-  datensatzposition = [this] {
-    TDatenbank *d = Datenbank();
-    if (!d || !d->sqlguidezeiten.offen())
-      return qMakePair(0, 0);
-    return qMakePair(Grid->aktuelleZeile() + 1, d->sqlguidezeiten.anzahl());
-  };
-
-  connect(Grid, &TTMSDBFalkonGrid::neuGeladen, this, [this] {
-    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Tguidezeitdetail::Datenaenderung,
-            Qt::UniqueConnection);
-  });
   connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Tguidezeitdetail::Datenaenderung,
           Qt::UniqueConnection);
   connect(Grid, &TTMSDBFalkonGrid::kopfGeklickt, this, &Tguidezeitdetail::kopfGeklickt);
 
-  connect(Loeschenknopf, &QToolButton::clicked, this, &Tguidezeitdetail::loeschen);
-  connect(Hinzufuegenknopf, &QToolButton::clicked, this, &Tguidezeitdetail::hinzufuegen);
-  connect(Kalenderknopf, &QToolButton::clicked, this, &Tguidezeitdetail::kalender);
-  connect(Excelknopf, &QToolButton::clicked, Grid, &TTMSDBFalkonGrid::savetoXLSWITHDialog);
   connect(Druckenknopf, &QToolButton::clicked, this, [this] { Grid->drucken(false, true); });
   connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { Grid->drucken(true, false); });
   connect(Anpassenknopf, &QToolButton::clicked, this, [this] { Grid->Spaltenwahl(this); });
@@ -220,65 +165,14 @@ Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern) : TListenfenster(eltern, QSt
   });
 }
 
-void Tguidezeitdetail::sqlausfuehren() {
+void Tguidezeitdetail::abfragen() {
   TDatenbank *d = Datenbank();
-  if (!d || Guidezaehler <= 0)
-    return;
-  const int merken = m_schluessel;
-  const bool war = aendern;
-  aendern = true;
   d->SQLGuidezeitenausfuehren(Guidezaehler, sortierung, aufsteigend);
   if (Grid->datenquelle() != &d->sqlguidezeiten)
     Grid->setDatenquelle(&d->sqlguidezeiten);
-  aendern = war;
-  if (!zeigen(merken) && Grid->zeilenanzahl() > 0)
-    Grid->setAktuelleZeile(0);
-  Datenaenderung();
 }
 
-bool Tguidezeitdetail::zeigen(int schluessel) {
-  if (schluessel <= 0)
-    return false;
-  for (int i = 0; i < Grid->zeilenanzahl(); ++i) {
-    if (Grid->wert(i, QStringLiteral("zaehler")).toInt() == schluessel) {
-      const bool war = aendern;
-      aendern = true;
-      Grid->setAktuelleZeile(i);
-      aendern = war;
-      return true;
-    }
-  }
-  return false;
-}
-
-void Tguidezeitdetail::zeileLaden() {
-  TDatenbank *d = Datenbank();
-  const int zeile = Grid->aktuelleZeile();
-  const int schluessel = zeile >= 0 ? Grid->wert(zeile, QStringLiteral("zaehler")).toInt() : 0;
-  m_zeile = TDatensatz();
-  m_schluessel = 0;
-  if (!d || schluessel <= 0)
-    return;
-  if (const std::optional<TDatensatz> z = d->Guidezeiten.finden(schluessel);
-      z && z->alsInt(QStringLiteral("guidezaehler")) == Guidezaehler) {
-    m_zeile = *z;
-    m_schluessel = schluessel;
-  }
-  m_vorher = m_zeile;
-}
-
-void Tguidezeitdetail::Datenaenderung() {
-  // The memo's text belongs to the row shown before; storing it reads the list again.
-  if (!aendern && m_schluessel > 0 && Grundmemo->isEnabled() && Grundmemo->toPlainText() != m_zeile.alsText(QStringLiteral("grund"))) {
-    const int zeile = Grid->aktuelleZeile();
-    const int ziel = zeile >= 0 ? Grid->wert(zeile, QStringLiteral("zaehler")).toInt() : 0;
-    grundUebernehmen();
-    zeigen(ziel);
-  }
-  zeileLaden();
-  steuerungAnzeigen();
-  statusAktualisieren();
-}
+TTabelle &Tguidezeitdetail::tabelle() { return Datenbank()->Guidezeiten; }
 
 void Tguidezeitdetail::steuerungAnzeigen() {
   const bool zeilen = m_schluessel > 0;
@@ -335,27 +229,6 @@ void Tguidezeitdetail::steuerungAnzeigen() {
   Biszumfeld->setDatum(m_zeile.alsDatum(QStringLiteral("wiederholendende")));
 }
 
-bool Tguidezeitdetail::schreiben(const std::function<void(TDatensatz &)> &aenderung) {
-  TDatenbank *d = Datenbank();
-  if (!d || m_schluessel <= 0)
-    return false;
-  if (!Guideschreibbar(Guidezaehler)) {
-    Meldungen::hinweis(kSchreibrechte, this);
-    steuerungAnzeigen();
-    return false;
-  }
-  TDatensatz neu = m_zeile;
-  aenderung(neu);
-  aendern = true;
-  const bool ok = Datensatznachspeichern(d->Guidezeiten, neu, &m_vorher);
-  if (ok)
-    m_zeile = neu;
-  aendern = false;
-  // Read again either way: after a conflict the list shows what the row now holds.
-  sqlausfuehren();
-  return ok;
-}
-
 void Tguidezeitdetail::zeitUebernehmen(QComboBox *box, const QString &spalte, bool nurZeit) {
   if (aendern || m_schluessel <= 0 || !box->isEnabled())
     return;
@@ -385,21 +258,6 @@ void Tguidezeitdetail::datumUebernehmen(QDateEdit *feld, QComboBox *box, const Q
     return;
   const QDateTime wert = *t;
   schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
-}
-
-void Tguidezeitdetail::grundUebernehmen() {
-  if (m_schluessel <= 0 || !Grundmemo->isEnabled())
-    return;
-  const QString text = Grundmemo->toPlainText();
-  if (text == m_zeile.alsText(QStringLiteral("grund")))
-    return;
-  schreiben([text](TDatensatz &z) { z.setzen(QStringLiteral("grund"), text); });
-}
-
-bool Tguidezeitdetail::eventFilter(QObject *objekt, QEvent *ereignis) {
-  if (objekt == Grundmemo && ereignis->type() == QEvent::FocusOut && !aendern)
-    grundUebernehmen();
-  return TListenfenster::eventFilter(objekt, ereignis);
 }
 
 void Tguidezeitdetail::kopfGeklickt(int spalte) {
@@ -464,13 +322,6 @@ void Tguidezeitdetail::kalender() {
   if (!Abwesenheitstageanlegen(d->Connection, Guidezaehler, tage))
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
   sqlausfuehren();
-}
-
-void Tguidezeitdetail::closeEvent(QCloseEvent *ereignis) {
-  aendern = true;
-  grundUebernehmen();
-  aendern = false;
-  TListenfenster::closeEvent(ereignis);
 }
 
 void Guideabwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &name, const QString &vorname) {

@@ -1,10 +1,8 @@
 #pragma once
-#include "platform/Datensatz.h"
-#include "platform/Listenfenster.h"
+#include "resources/Guidezeitfenster.h"
 #include "resources/Leerdatumfeld.h"
 
 #include <QDateEdit>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -12,25 +10,20 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QRadioButton;
-class TTMSDBFalkonGrid;
 
 // The absence editor "Abwesenheit <Name>, <Vorname>": the guide's rows of guidezeiten in a
 // list (the data module's query sqlguidezeiten) and the row shown in the group
 // "NICHT-Verfügbarkeit", weekly ("wiederholend:") or one-off ("einmalig:"). Every change is
 // written at once, only while the row still holds what the window read.
-class Tguidezeitdetail : public TListenfenster {
+class Tguidezeitdetail : public TGuidezeitfenster {
   Q_OBJECT
 public:
   explicit Tguidezeitdetail(QWidget *eltern = nullptr);
 
-  int Guidezaehler = 0;
   QString sortierung = QStringLiteral("beginn");
   bool aufsteigend = true;
-  bool aendern = false;  // set while the window writes a row itself
 
-  TTMSDBFalkonGrid *Grid;
-  QGroupBox *Gruppe;               // "NICHT-Verfügbarkeit"
-  QPlainTextEdit *Grundmemo;       // "Grund:"
+  // Gruppe: "NICHT-Verfügbarkeit".
   QLabel *Grundlabel;
   QRadioButton *RadioButton1;      // "wiederholend:"
   QComboBox *ComboBox1;            // weekday
@@ -45,39 +38,23 @@ public:
   QDateEdit *DateTimePickerende;
   QComboBox *endezeitbox;
   QCheckBox *CheckBox2;            // "jeweils ganztägig"
-  QToolButton *Loeschenknopf;
-  QToolButton *Hinzufuegenknopf;
-  QToolButton *Kalenderknopf;
-  QToolButton *Excelknopf;
 
   // Reads the guide's rows again and stays on the row shown when it is still there.
-  void sqlausfuehren();
-  // The key of the row shown (0 without rows).
-  int aktuellerSchluessel() const { return m_schluessel; }
-  bool zeigen(int schluessel);
+  void sqlausfuehren() { neuLesen(); }
 
-  void hinzufuegen();
-  void loeschen();
-  void kalender();
-  // Writes the change the function makes to the row shown; false (reported, row read again)
-  // when it failed or the right is missing.
-  bool schreiben(const std::function<void(TDatensatz &)> &aenderung);
+  void hinzufuegen() override;
+  void loeschen() override;
+  void kalender() override;
 
 protected:
-  void closeEvent(QCloseEvent *ereignis) override;
-  bool eventFilter(QObject *objekt, QEvent *ereignis) override;
+  void abfragen() override;
+  TTabelle &tabelle() override;
+  void steuerungAnzeigen() override;
 
 private:
-  void Datenaenderung();
-  void zeileLaden();
-  void steuerungAnzeigen();
   void zeitUebernehmen(QComboBox *box, const QString &spalte, bool nurZeit);
   void datumUebernehmen(QDateEdit *feld, QComboBox *box, const QString &spalte);
-  void grundUebernehmen();
   void kopfGeklickt(int spalte);
-  TDatensatz m_zeile;
-  TDatensatz m_vorher;
-  int m_schluessel = 0;
 };
 
 // Opens the absence editor for the guide (the guide list's " bearbeiten" and "Zeiten").

@@ -87,9 +87,6 @@ TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
   Gruppenknopf = bearbeiten->knopf(QStringLiteral("Gruppen"), QStyle::SP_FileDialogListView, QStringLiteral("Gruppenliste"),
                                    QStringLiteral("Gruppenknopf"));
   druckenseite();
-  // The detail sheet belongs to the print module, which this program does not have yet.
-  Druckenknopf->setEnabled(false);
-  Seitenansichtknopf->setEnabled(false);
   TRibbonGruppe *kal = ribbon()->seite(QStringLiteral("Kalender"))->gruppe(QStringLiteral("Kalenderansicht"));
   Tagknopf = kal->knopf(QStringLiteral("Tag"), QStyle::SP_FileDialogDetailedView, QString(), QStringLiteral("Tagknopf"));
   Wocheknopf = kal->knopf(QStringLiteral("Woche"), QStyle::SP_FileDialogDetailedView, QString(), QStringLiteral("Wocheknopf"));
@@ -308,6 +305,8 @@ TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
   };
   connect(Gruppenknopf, &QToolButton::clicked, this, auswahl);
   connect(Gruppenbutton2, &QToolButton::clicked, this, auswahl);
+  connect(Druckenknopf, &QToolButton::clicked, this, [this] { detailsDrucken(false); });
+  connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { detailsDrucken(true); });
   connect(Tagknopf, &QToolButton::clicked, this, [this] { kalender(true, false, false); });
   connect(Wocheknopf, &QToolButton::clicked, this, [this] { kalender(false, true, false); });
   connect(Monatknopf, &QToolButton::clicked, this, [this] { kalender(false, false, true); });
@@ -935,6 +934,14 @@ void TRaumbelegungen::serie() {
   }
   neueserieangelegt = true;
   laden();
+}
+
+void TRaumbelegungen::detailsDrucken(bool vorschau) {
+  // The sheet shows what is stored: the fields as they stand are saved first.
+  if (m_buchungnr <= 0 || !speichernIntern(false))
+    return;
+  Raumdetailsdrucken(this, m_buchungnr, vorschau,
+                     QStringLiteral("Raumbelegung (Nr.: ") + Zahlmitnullenauffuellen(m_buchungnr, 6) + QLatin1Char(')'));
 }
 
 void TRaumbelegungen::kalender(bool tag, bool woche, bool monat) {

@@ -59,6 +59,8 @@ public:
   // with the times of the boxes, then the series question. False when a save was refused
   // because another workstation changed the row (the window then shows what is stored).
   bool speichern();
+  // "&Drucken" / "&Seitenansicht": the booking's detail sheet.
+  void detailsDrucken(bool vorschau);
   void serie();
   // The group name box as left (also Enter): rename, find, pick or create the group.
   void Gruppennameverlassen();

@@ -109,7 +109,6 @@ TRaumplanung::TRaumplanung(QWidget *eltern) : TListenfenster(eltern, QStringLite
   Label2->hide();
 
   druckenseite();
-  // The detail sheet of a booking belongs to the print module: the buttons print the planner.
   ToolButton4 = Druckenknopf;
   previewbutton = Seitenansichtknopf;
   ansichtseite(true);
@@ -174,10 +173,8 @@ TRaumplanung::TRaumplanung(QWidget *eltern) : TListenfenster(eltern, QStringLite
     Raumpositionenfuellen();
     raumbelegungenanzeigen(tag());
   });
-  connect(Druckenknopf, &QToolButton::clicked, this,
-          [this] { Planer->drucken(this, false, QStringLiteral("Raumbelegungen am ") + Dateedit1->text()); });
-  connect(Seitenansichtknopf, &QToolButton::clicked, this,
-          [this] { Planer->drucken(this, true, QStringLiteral("Raumbelegungen am ") + Dateedit1->text()); });
+  connect(Druckenknopf, &QToolButton::clicked, this, [this] { Raumdetailsdrucken(false); });
+  connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { Raumdetailsdrucken(true); });
   connect(passendzoomen1, &QToolButton::toggled, Planer, &TPlaner::setPassend);
   Ansichtsknoepfeverbinden(this, &m_sortierung, QStringLiteral("Raumbelegungen"), [this] { raumbelegungenanzeigen(tag()); });
   connect(Tagknopf, &QToolButton::clicked, this, [this] { Kalenderanzeigen(true, false, false, tag()); });
@@ -240,6 +237,14 @@ void TRaumplanung::knoepfeAnzeigen() {
   AdvGlowButton2->setEnabled(gewaehlt);
   deletebutton->setEnabled(gewaehlt);
   copybutton->setEnabled(gewaehlt);
+  // The detail sheet is the selected booking's.
+  ToolButton4->setEnabled(gewaehlt);
+  previewbutton->setEnabled(gewaehlt);
+}
+
+void TRaumplanung::Raumdetailsdrucken(bool preview) {
+  if (Auswahlzaehler > 0)
+    ::Raumdetailsdrucken(this, Auswahlzaehler, preview, QStringLiteral("Raumbelegungen am ") + Dateedit1->text());
 }
 
 void TRaumplanung::Raumpositionenfuellen() {

@@ -55,6 +55,8 @@ public:
   void Auswahlverschieben();
   // Writes an item's new place (move or resize); false when refused or the write failed.
   bool Lageuebernehmen(const QString &schluessel, const TPlanerlage &neu);
+  // "&Drucken" / "&Seitenansicht": the detail sheet of the selected booking.
+  void Raumdetailsdrucken(bool preview);
 
 protected:
   void showEvent(QShowEvent *ereignis) override;

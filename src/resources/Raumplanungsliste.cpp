@@ -3,6 +3,7 @@
 #include "Raumbelegung.h"
 #include "Raumroutinen.h"
 #include "components/TMSDBFalkonGrid.h"
+#include "components/druckformulareunit.h"
 #include "components/formsave.h"
 #include "components/suche.h"
 #include "core/Abfragebauer.h"
@@ -60,9 +61,6 @@ TRaumplanungsliste::TRaumplanungsliste(QWidget *eltern)
   Detaildruckknopf = dl->knopf(QStringLiteral("&Drucken"), QStyle::SP_ComputerIcon, QString(), QStringLiteral("Detaildruckknopf"));
   Detailvorschauknopf = dl->knopf(QStringLiteral("&Seitenansicht"), QStyle::SP_FileDialogContentsView, QString(),
                                   QStringLiteral("Detailvorschauknopf"));
-  // The detail list belongs to the print module, which this program does not have yet.
-  Detaildruckknopf->setEnabled(false);
-  Detailvorschauknopf->setEnabled(false);
   ansichtseite(true);
   TRibbonGruppe *fg = ribbon()->seite(QStringLiteral("Filtern"))->gruppe(QStringLiteral("Filtern"));
   Filternknopf = fg->knopf(QStringLiteral("filtern"), QStyle::SP_FileDialogContentsView, QStringLiteral("Angebote filtern."),
@@ -194,8 +192,10 @@ TRaumplanungsliste::TRaumplanungsliste(QWidget *eltern)
   connect(Bearbeitenknopf, &QToolButton::clicked, this, &TRaumplanungsliste::bearbeiten);
   connect(Loeschenknopf, &QToolButton::clicked, this, &TRaumplanungsliste::loeschen);
   connect(Alleloeschenknopf, &QToolButton::clicked, this, &TRaumplanungsliste::alleLoeschen);
-  connect(Druckenknopf, &QToolButton::clicked, this, [this] { Grid->drucken(true, false); });
+  connect(Druckenknopf, &QToolButton::clicked, this, [this] { Grid->drucken(false, false); });
   connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { Grid->drucken(true, false); });
+  connect(Detaildruckknopf, &QToolButton::clicked, this, [this] { detaillisteDrucken(false); });
+  connect(Detailvorschauknopf, &QToolButton::clicked, this, [this] { detaillisteDrucken(true); });
   connect(Anpassenknopf, &QToolButton::clicked, this, [this] { Grid->Spaltenwahl(this); });
   connect(Aktualisierenknopf, &QToolButton::clicked, this, &TRaumplanungsliste::aktualisieren);
   connect(Filternknopf, &QToolButton::clicked, this, &TRaumplanungsliste::filtern);
@@ -254,6 +254,13 @@ void TRaumplanungsliste::Zeitraumgewaehlt() {
     }
   }
   aktualisieren();
+}
+
+void TRaumplanungsliste::detaillisteDrucken(bool vorschau) {
+  // The report runs over the rows the list shows.
+  Tdruckformulare druck(this);
+  druck.printRaumbelegungsliste(vorschau, QStringLiteral("Übersicht der Raumbelegungen vom ") + Dateedit1->text() +
+                                              QStringLiteral(" bis zum ") + Dateedit2->text());
 }
 
 void TRaumplanungsliste::aktualisieren() { Raumbelegungenanzeigen(Dateedit1->date(), Dateedit2->date()); }

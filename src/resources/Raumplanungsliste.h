@@ -45,6 +45,8 @@ public:
   void alleLoeschen();
   void filtern();
   void filterAus();
+  // "Detailliste": every listed booking with its details.
+  void detaillisteDrucken(bool vorschau);
 
 protected:
   void closeEvent(QCloseEvent *ereignis) override;

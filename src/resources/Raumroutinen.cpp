@@ -1,5 +1,7 @@
 #include "Raumroutinen.h"
 
+#include "components/druckformulareunit.h"
+#include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/Datensatz.h"
@@ -145,5 +147,32 @@ bool Raumbelegungloeschenfragen(TVerbindung &v, int buchung, QWidget *eltern, co
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), eltern);
     return false;
   }
+  return true;
+}
+
+bool Raumdetailsdrucken(QWidget *eltern, int belegung, bool preview, const QString &titel) {
+  TDatenbank *d = Datenbank();
+  if (!d || belegung <= 0)
+    return false;
+  const std::optional<TDatensatz> b = d->Raumbelegungen.finden(belegung);
+  if (!b)
+    return false;
+  TDatensatz zeile = *b;
+  const QDateTime von = b->alsDatumZeit(QStringLiteral("von"));
+  if (von.isValid()) {
+    // The booking list's columns for this one booking; the shared list query stays as it is.
+    TRaumbelegungsfilter f;
+    f.beginn = von.date();
+    f.ende = von.date();
+    f.Raeumefilter = true;
+    f.raumzaehler = b->alsInt(QStringLiteral("raumnr"));
+    f.nichtverfuegbareraeumeanzeigen = true;
+    TGemeinsameAbfrage abfrage;
+    if (abfrage.ausfuehren(d->Connection, d->RaumbelegungenSQL(f)) && abfrage.finden(belegung))
+      zeile = abfrage.datensatz();
+  }
+  Tdruckformulare druck(eltern);
+  druck.Raumbelegungen = {zeile};
+  druck.printRaumdetails(preview, titel, true, belegung);
   return true;
 }

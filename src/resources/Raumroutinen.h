@@ -24,6 +24,10 @@ bool Raumverfuegbar(const TDatensatz &raum, const QDateTime &jetzt);
 
 // --- Room bookings ----------------------------------------------------------------------
 
+// The detail sheet of one booking (with its room and address, as the booking list reads it),
+// printed after the printer dialog or previewed. False when the booking does not exist.
+bool Raumdetailsdrucken(QWidget *eltern, int belegung, bool preview, const QString &titel);
+
 // The times of a booking as closing the editor stores them: a start later than the end moves
 // the end to the start's day (keeping its time); when the start is still later, the end
 // becomes start + 1:30. Invalid values are left alone.

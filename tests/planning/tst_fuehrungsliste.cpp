@@ -810,6 +810,29 @@ private slots:
     }
   }
 
+  // The guide list's "Angebote": the guide filter on the guide's key, the preset period queried.
+  void fuehrungenEinesGuides() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO guides (zaehler, name, vorname) VALUES (4, 'Zeza', 'Ina');"));
+    bool offen = false;
+    QTimer::singleShot(0, [&] {
+      auto *l = qobject_cast<TFuehrungsliste *>(QApplication::activeModalWidget());
+      QVERIFY(l);
+      offen = true;
+      QVERIFY(l->guideenabled->isChecked() && l->Guidename->isEnabled());
+      // Two guides named "Zeza, Ina": the one asked for by key.
+      QCOMPARE(l->guidezaehlerList.value(l->Guidename->currentIndex()), QString("2"));
+      // "aktuelle Woche": the guide's tours of 4 to 10 November.
+      const Schluessel g = gezeigt(*l);
+      QVERIFY(g.contains(100));
+      for (int fuehrung : g)
+        QCOMPARE(zahl(QString("SELECT guidenr FROM fuehrungen WHERE zaehler = %1").arg(fuehrung)), 2);
+      l->close();
+    });
+    Guidefuehrungenanzeigen(nullptr, 2);
+    QVERIFY(offen);
+  }
+
   void hauptmenueOeffnetDieListe() {
     TESTDATENBANK(m_db);
     Konfig.benutzerguidezaehler = 3;

@@ -4,17 +4,21 @@
 #include "components/TMSFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
+#include "core/Programmordner.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "resources/Guides.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -50,7 +54,7 @@ private slots:
   void initTestCase() {
     Uhr::setzen(QDateTime(QDate(2024, 5, 3), QTime(9, 0)));
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
-      if (a.art != Meldungsart::Frage)
+      if (a.art != Meldungsart::Frage && a.art != Meldungsart::FrageAbbrechen)
         return Antwort::Ok;
       return m_antworten.isEmpty() ? Antwort::Ja : m_antworten.takeFirst();
     });
@@ -62,6 +66,8 @@ private slots:
   void cleanupTestCase() {
     Uhr::setzen({});
     Konfig = TKonfig();
+    TGuidelist::Fuehrungslistesetzen({});
+    Programmordnersetzen({});
   }
   void init() {
     Meldungen::gezeigtLeeren();
@@ -97,7 +103,6 @@ private slots:
 
   void listeUndFilter() {
     TESTDATENBANK(m_db);
-    QSKIP("Open fault: the topic filter by planning title does not yet find guides linked to a second topic of the same title.");
     TGuidelist f;
     QCOMPARE(f.windowTitle(), QString("Guidelist"));
     QCOMPARE(namen(f), (QStringList{"Adler", "Berg", "Noch nicht vergeben"}));  // retired guides only on request
@@ -112,12 +117,15 @@ private slots:
     f.ComboBox1->setCurrentText("englisch");
     QCOMPARE(namen(f), QStringList{"Berg"});
     f.ComboBox1->setCurrentText("alle");
+    // Two topics share "HAF": one entry that finds the guides of either.
+    QCOMPARE(f.Themenchecklistbox->findItems("HAF", Qt::MatchExactly).size(), 1);
     ankreuzen(f.Themenchecklistbox, "HAF", true);
     QCOMPARE(namen(f), QStringList{"Adler"});
     ankreuzen(f.Themenchecklistbox, "HAF", false);
-    // The user's origin is ticked at the start? Only with an assignment of the user; tick it by hand.
+    // The user's origin is ticked at the start only with an assignment of the user; tick it by hand.
+    // Only guides assigned to a ticked origin are listed.
     ankreuzen(f.chlistbox, "Nord", true);
-    QCOMPARE(namen(f), (QStringList{"Adler", "Berg", "Noch nicht vergeben"}));  // unassigned guides pass
+    QCOMPARE(namen(f), QStringList{"Berg"});
     ankreuzen(f.chlistbox, "Nord", false);
 
     // Sorting by header: the same column again turns the direction, "Bemerkungen" never sorts.
@@ -137,11 +145,14 @@ private slots:
     f.tippsuche("x", false);  // no name begins with "ax": the text stays "a"
     QCOMPARE(f.Suchpanel->text(), QString("a"));
 
-    if (!qEnvironmentVariableIsEmpty("VELMOR_BILDER")) {
-      f.guideZeigen(2);
-      f.resize(1280, 800);
-      QVERIFY(bildSpeichern(&f, "guideliste"));
-    }
+    // The whole window fits a screen of 1280 x 800.
+    f.guideZeigen(2);
+    f.resize(1280, 800);
+    QVERIFY(bildSpeichern(&f, "guideliste"));
+    QVERIFY2(f.minimumSizeHint().width() <= 1280, qPrintable(QString::number(f.minimumSizeHint().width())));
+    QVERIFY2(f.minimumSizeHint().height() <= 800, qPrintable(QString::number(f.minimumSizeHint().height())));
+    f.Matrixknopf->click();
+    QVERIFY(bildSpeichern(&f, "guidematrix"));
   }
 
   void editorZeigtGuide() {
@@ -162,10 +173,6 @@ private slots:
     QCOMPARE(angekreuzt(f.SprachenListBox), QStringList{"englisch"});
     QCOMPARE(angekreuzt(f.HerkunftListBox), QStringList{"Nord"});
     QVERIFY(f.stempelpanel()->text().startsWith("Angelegt von: "));
-    if (!qEnvironmentVariableIsEmpty("VELMOR_BILDER")) {
-      f.resize(1280, 800);
-      QVERIFY(bildSpeichern(&f, "guideliste"));
-    }
     // The placeholder guide is read-only without the configuration right.
     QVERIFY(f.guideZeigen(1));
     QVERIFY(!f.GroupBox9->isEnabled());
@@ -201,11 +208,12 @@ private slots:
   // Ticks write exactly the difference; topics hidden by the origin filter keep their links.
   void verknuepfungenSchreiben() {
     TESTDATENBANK(m_db);
-    QSKIP("Open fault: the topic check list rebuilt after an origin filter change does not yet write the ticked topics.");
+    QVERIFY(m_db.sqlLaden("INSERT INTO herkunftzuordnung (guide, herkunft) VALUES (3, 1);"));  // stays listed under "Nord"
     TGuidelist f;
     QVERIFY(f.guideZeigen(3));
     QCOMPARE(themenVon(3), (QList<int>{12, 13}));
-    ankreuzen(f.chlistbox, "Nord", true);  // the topic "Dom" belongs to "Süd": no longer listed
+    ankreuzen(f.chlistbox, "Nord", true);
+    QCOMPARE(f.aktuellerGuide(), 3);  // the topic "Dom" belongs to "Süd": no longer listed
     QVERIFY(f.themenlistbox->findItems("Dom", Qt::MatchExactly).isEmpty());
     ankreuzen(f.themenlistbox, "Altstadt", true);
     ankreuzen(f.themenlistbox, "Hafen kurz", false);
@@ -271,9 +279,10 @@ private slots:
 
   void matrixAusGefilterterListe() {
     TESTDATENBANK(m_db);
-    QSKIP("Open fault: the matrix does not yet list every guide of the filtered list.");
+    QVERIFY(m_db.sqlLaden("INSERT INTO herkunftzuordnung (guide, herkunft) VALUES (3, 1);"));
     TGuidelist f;
-    ankreuzen(f.chlistbox, "Nord", true);  // hides the topic "Dom"
+    ankreuzen(f.chlistbox, "Nord", true);  // hides the topic "Dom" and lists Adler and Berg alone
+    QVERIFY(f.guideZeigen(3));
     f.Matrixknopf->click();
     QVERIFY(f.Grid2->isVisibleTo(&f));
     QVERIFY(!f.Grid->isVisibleTo(&f));
@@ -281,13 +290,17 @@ private slots:
     QCOMPARE(f.Grid2->ColCount(), 6);  // Guidenr., Guide, ALT, HAF, HAF, Sprachen
     QCOMPARE(f.Grid2->Cells(0, 0), QString("Guidenr."));
     QCOMPARE(f.Grid2->Cells(5, 0), QString("Sprachen"));
-    QCOMPARE(f.Grid2->RowCount(), 1 + 3);
+    QCOMPARE(f.Grid2->RowCount(), 1 + 2);
     int adler = -1;
     for (int r = 1; r < f.Grid2->RowCount(); ++r)
       if (f.Grid2->Cells(0, r) == "0003")
         adler = r;
     QVERIFY(adler > 0);
     QCOMPARE(f.Grid2->Cells(1, adler), QString("Adler, Tom"));
+    // The guide shown is the selected row.
+    const QModelIndexList gewaehlt = f.Grid2->selectionModel()->selectedRows();
+    QCOMPARE(gewaehlt.size(), 1);
+    QCOMPARE(gewaehlt.first().row() + f.Grid2->FixedRows(), adler);
     // Linked to "Hafen kurz" alone: both columns titled HAF show "X".
     QCOMPARE((QStringList{f.Grid2->Cells(2, adler), f.Grid2->Cells(3, adler), f.Grid2->Cells(4, adler)}),
              (QStringList{"--", "X", "X"}));
@@ -295,6 +308,62 @@ private slots:
     f.Guidesknopf->click();
     QVERIFY(f.Grid->isVisibleTo(&f));
     QVERIFY(f.Anpassenknopf->isEnabled());
+  }
+
+  // "Outlook": "Ja" writes every guide (filters or not), "Nein" the one shown, "Abbrechen" none.
+  void outlookKontakte() {
+    TESTDATENBANK(m_db);
+    QTemporaryDir programm;
+    Programmordnersetzen(programm.path());
+    QFile ini(programm.filePath("config.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Kontakte]\nOrdner=" + programm.filePath("kontakte").toUtf8() + "\n");
+    ini.close();
+    const QDir guides(programm.filePath("kontakte/Guides"));
+    auto dateien = [&] { return guides.entryList({"*.vcf"}, QDir::Files, QDir::Name); };
+
+    TGuidelist f;
+    QVERIFY(f.Outlookknopf->isEnabled());
+    QVERIFY(f.guideZeigen(2));
+    f.Telefonedit->setText("0431 99");  // saved before the export
+    m_antworten = {Antwort::Abbrechen};
+    f.Outlookknopf->click();
+    QVERIFY(dateien().isEmpty());
+    m_antworten = {Antwort::Nein};
+    f.Outlookknopf->click();
+    QCOMPARE(dateien(), QStringList{"Berg, Ida.vcf"});
+    QFile karte(guides.filePath("Berg, Ida.vcf"));
+    QVERIFY(karte.open(QIODevice::ReadOnly));
+    const QByteArray vcard = karte.readAll();
+    QVERIFY(vcard.contains("TEL;TYPE=home,voice:0431 99"));
+    QVERIFY(vcard.contains("Kiel"));
+    m_antworten = {Antwort::Ja};
+    f.Outlookknopf->click();
+    QCOMPARE(dateien(), (QStringList{"Adler, Tom.vcf", "Berg, Ida.vcf", "Berg, Ida_1.vcf", "Cornelsen, Eva.vcf",
+                                     "Noch nicht vergeben.vcf"}));
+    Programmordnersetzen({});
+  }
+
+  // "Angebote" saves the guide and opens the tour list on it; without the list it stays disabled.
+  void angeboteDesGuides() {
+    TESTDATENBANK(m_db);
+    TGuidelist::Fuehrungslistesetzen({});
+    {
+      TGuidelist ohne;
+      QVERIFY(!ohne.Angeboteknopf->isEnabled());
+    }
+    QList<int> geoeffnet;
+    TGuidelist::Fuehrungslistesetzen([&](QWidget *, int guide, const QString &) {
+      geoeffnet << guide;
+      QCOMPARE(v().einzelwert("SELECT vorname FROM guides WHERE zaehler = 2").toString(), QString("Ida Maria"));
+    });
+    TGuidelist f;
+    QVERIFY(f.Angeboteknopf->isEnabled());
+    QVERIFY(f.guideZeigen(2));
+    f.Vornameedit->setText("Ida Maria");
+    f.Angeboteknopf->click();
+    QCOMPARE(geoeffnet, QList<int>{2});
+    TGuidelist::Fuehrungslistesetzen({});
   }
 
   void alsBenutzer() {

@@ -1,17 +1,23 @@
 #include "Bildschirmfoto.h"
 #include "Modaldialog.h"
 #include "Testdatenbank.h"
+#include "components/druckformulareunit.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
+#include "core/Tools.h"
 #include "platform/Datensatz.h"
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
 #include "platform/Uhr.h"
 #include "resources/Raumbelegung.h"
 #include "resources/Raumplanung.h"
+#include "resources/Raumplanungsliste.h"
 #include "resources/Raumroutinen.h"
 #include "tours/Raumbelegungskopien.h"
 
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -224,6 +230,106 @@ private slots:
     QCOMPARE(wert("SELECT COUNT(*) FROM raumgeraete WHERE raumzaehler = 10").toInt(), 0);
     QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = 10").toInt(), 0);
     QCOMPARE(f.Planer->eintragsanzahl(), 0);
+  }
+
+  // Day, week and month open the calendar: from the planner at its day, from the booking editor
+  // at the booking's start; the editor closes when the booking was deleted in the calendar.
+  void kalender() {
+    TESTDATENBANK(m_db);
+    QList<QPair<QString, QDate>> geoeffnet;
+    int loeschen = 0;
+    Kalenderfenstersetzen([&](bool tag, bool woche, bool monat, const QDate &datum) {
+      geoeffnet << qMakePair(QString(tag ? "Tag" : woche ? "Woche" : monat ? "Monat" : "?"), datum);
+      if (loeschen > 0)
+        v().aendern("DELETE FROM raumbelegungen WHERE zaehler = ?", {loeschen});
+    });
+    {
+      TRaumplanung f;
+      f.plustagbutton->click();
+      for (QToolButton *k : {f.Tagknopf, f.Wocheknopf, f.Monatknopf}) {
+        QVERIFY(k->isEnabled());
+        k->click();
+      }
+    }
+    const QDate vierter(2024, 5, 4);
+    QCOMPARE(geoeffnet, (QList<QPair<QString, QDate>>{{"Tag", vierter}, {"Woche", vierter}, {"Monat", vierter}}));
+    geoeffnet.clear();
+    loeschen = 11;
+    bool zu = false;
+    beimZeigen<TRaumbelegungen>([&](TRaumbelegungen *e) {
+      e->Wocheknopf->click();
+      zu = !e->isVisible();
+      if (!zu)
+        e->reject();
+    });
+    Raumbelegungbearbeiten(nullptr, 11);
+    QVERIFY(zu);
+    QCOMPARE(geoeffnet, (QList<QPair<QString, QDate>>{{"Woche", vierter}}));
+    Kalenderfenstersetzen({});
+  }
+
+  // The detail sheet of the selected booking (planner) and of the booking shown (editor), as PDF.
+  void detailblatt() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM gruppen; INSERT INTO gruppen (zaehler, name, gruppenbezeichnung, strasse, plz, ort)"
+                          " VALUES (30, 'Kunz', 'Klasse 4b', 'Weg 1', '24103', 'Kiel');"
+                          "UPDATE raumbelegungen SET gruppennr = 30 WHERE zaehler = 10;"));
+    QTemporaryDir ordner;
+    QStringList titel, texte;
+    QList<int> zeilen;
+    Tdruckformulare::ausgabeSetzen([&](TBericht &b, bool vorschau) {
+      titel << b.titel + (vorschau ? " (Vorschau)" : "");
+      zeilen << b.datensaetze;
+      for (int i = 0; i < b.datensaetze; ++i)
+        for (const TMemo &m : b.datenband(i).memos)
+          texte << m.text;
+      const QString datei = ordner.filePath(QString::number(titel.size()) + ".pdf");
+      QString fehler;
+      QVERIFY2(b.pdfSchreiben(datei, nullptr, &fehler) == TBericht::Ergebnis::Ok, qPrintable(fehler));
+      QVERIFY(QFileInfo(datei).size() > 1000);
+    });
+    {
+      TRaumplanung f;
+      QVERIFY(!f.ToolButton4->isEnabled() && !f.previewbutton->isEnabled());
+      f.Planer->eintragWaehlen("10");
+      QVERIFY(f.ToolButton4->isEnabled());
+      f.previewbutton->click();
+    }
+    beimZeigen<TRaumbelegungen>([](TRaumbelegungen *e) {
+      e->Druckenknopf->click();
+      e->close();
+    });
+    Raumbelegungbearbeiten(nullptr, 11);
+    Tdruckformulare::ausgabeSetzen({});
+    QCOMPARE(titel, (QStringList{"Raumbelegungen am 03.05.2024 (Vorschau)", "Raumbelegung (Nr.: 000011)"}));
+    QCOMPARE(zeilen, (QList<int>{1, 1}));
+    QVERIFY(texte.contains("Klasse 4b"));
+    QVERIFY(texte.contains("Weg 1, 24103 Kiel"));
+  }
+
+  // The booking list's detail list runs over the rows the list shows.
+  void detailliste() {
+    TESTDATENBANK(m_db);
+    QStringList titel;
+    QList<int> zeilen;
+    Tdruckformulare::ausgabeSetzen([&](TBericht &b, bool) {
+      titel << b.titel;
+      zeilen << b.datensaetze;
+    });
+    TRaumplanungsliste l;
+    l.Dateedit1->setDate(QDate(2024, 5, 3));
+    l.Dateedit2->setDate(QDate(2024, 5, 4));
+    l.sqlausfuehren = true;
+    l.aktualisieren();
+    QVERIFY(l.Detailvorschauknopf->isEnabled());
+    l.Detailvorschauknopf->click();
+    l.Dateedit2->setDate(QDate(2024, 5, 3));
+    l.aktualisieren();
+    l.Detaildruckknopf->click();
+    Tdruckformulare::ausgabeSetzen({});
+    QCOMPARE(titel, (QStringList{"Übersicht der Raumbelegungen vom 03.05.2024 bis zum 04.05.2024",
+                                 "Übersicht der Raumbelegungen vom 03.05.2024 bis zum 03.05.2024"}));
+    QCOMPARE(zeilen, (QList<int>{2, 1}));
   }
 
   void fuerEineFuehrung() {

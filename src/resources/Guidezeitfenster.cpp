@@ -1,0 +1,171 @@
+#include "Guidezeitfenster.h"
+
+#include "Guideroutinen.h"
+#include "components/TMSDBFalkonGrid.h"
+#include "core/Datenbanken.h"
+#include "core/Tools.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+TGuidezeitfenster::TGuidezeitfenster(QWidget *eltern, const QString &name, const QString &was, const QString &eintrag)
+    : TListenfenster(eltern, name, was) {
+  Modulwort = QStringLiteral("guides");
+  TRibbonGruppe *g = startseite()->gruppe(was);
+  Loeschenknopf = g->knopf(QStringLiteral("&löschen"), QStyle::SP_TrashIcon, eintrag + QStringLiteral(" löschen"),
+                           QStringLiteral("Loeschenknopf"));
+  Hinzufuegenknopf = g->knopf(QStringLiteral("&hinzufügen"), QStyle::SP_FileDialogNewFolder, eintrag + QStringLiteral(" hinzufügen"),
+                              QStringLiteral("Hinzufuegenknopf"));
+  Kalenderknopf = g->knopf(QStringLiteral("Kalender"), QStyle::SP_FileDialogDetailedView, QStringLiteral("Mehrere Tage eintragen"),
+                           QStringLiteral("Kalenderknopf"));
+  Excelknopf = startseite()->gruppe(QStringLiteral("exportieren"))
+                   ->knopf(QStringLiteral("Excel"), QStyle::SP_DialogSaveButton, QStringLiteral("Liste als Excel-Datei"),
+                           QStringLiteral("Excelknopf"));
+
+  Grid = new TTMSDBFalkonGrid;
+  Grid->setObjectName(QStringLiteral("Grid"));
+  Grid->automatischeSpalten = false;
+  Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  Gruppe = new QGroupBox;
+  Gruppe->setObjectName(QStringLiteral("Gruppe"));
+  Grundmemo = new QPlainTextEdit;
+  Grundmemo->setObjectName(QStringLiteral("Grundmemo"));
+  Grundmemo->installEventFilter(this);
+
+  datensatzposition = [this] { return qMakePair(Grid->aktuelleZeile() + 1, Grid->zeilenanzahl()); };
+  connect(Grid, &TTMSDBFalkonGrid::neuGeladen, this, [this] {
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TGuidezeitfenster::Datenaenderung,
+            Qt::UniqueConnection);
+  });
+  connect(Loeschenknopf, &QToolButton::clicked, this, [this] { loeschen(); });
+  connect(Hinzufuegenknopf, &QToolButton::clicked, this, [this] { hinzufuegen(); });
+  connect(Kalenderknopf, &QToolButton::clicked, this, [this] { kalender(); });
+  connect(Excelknopf, &QToolButton::clicked, Grid, &TTMSDBFalkonGrid::savetoXLSWITHDialog);
+}
+
+QComboBox *TGuidezeitfenster::zeitbox(const QString &name) {
+  auto *b = new QComboBox;
+  b->setObjectName(name);
+  b->setEditable(true);
+  b->setMinimumWidth(80);
+  return b;
+}
+
+QDateEdit *TGuidezeitfenster::datumfeld(const QString &name) {
+  auto *e = new QDateEdit;
+  e->setObjectName(name);
+  e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  e->setCalendarPopup(true);
+  return e;
+}
+
+void TGuidezeitfenster::neuLesen() {
+  if (!Datenbank() || Guidezaehler <= 0)
+    return;
+  const int merken = m_schluessel;
+  const bool war = aendern;
+  aendern = true;
+  abfragen();
+  connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TGuidezeitfenster::Datenaenderung,
+          Qt::UniqueConnection);
+  aendern = war;
+  if (!zeigen(merken) && Grid->zeilenanzahl() > 0)
+    Grid->setAktuelleZeile(0);
+  Datenaenderung();
+}
+
+bool TGuidezeitfenster::zeigen(int schluessel) {
+  if (schluessel <= 0)
+    return false;
+  for (int i = 0; i < Grid->zeilenanzahl(); ++i) {
+    if (Grid->wert(i, QStringLiteral("zaehler")).toInt() == schluessel) {
+      const bool war = aendern;
+      aendern = true;
+      Grid->setAktuelleZeile(i);
+      aendern = war;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TGuidezeitfenster::Datenaenderung() {
+  // The memo's text belongs to the row shown before; storing it reads the list again.
+  if (!aendern && m_schluessel > 0 && Grundmemo->isEnabled() && Grundmemo->toPlainText() != m_zeile.alsText(QStringLiteral("grund"))) {
+    const int zeile = Grid->aktuelleZeile();
+    const int ziel = zeile >= 0 ? Grid->wert(zeile, QStringLiteral("zaehler")).toInt() : 0;
+    grundUebernehmen();
+    zeigen(ziel);
+  }
+  const int zeile = Grid->aktuelleZeile();
+  const int schluessel = zeile >= 0 ? Grid->wert(zeile, QStringLiteral("zaehler")).toInt() : 0;
+  m_zeile = TDatensatz();
+  m_schluessel = 0;
+  if (Datenbank() && schluessel > 0) {
+    // Only a row of this guide.
+    if (const std::optional<TDatensatz> z = tabelle().finden(schluessel); z && z->alsInt(QStringLiteral("guidezaehler")) == Guidezaehler) {
+      m_zeile = *z;
+      m_schluessel = schluessel;
+    }
+  }
+  m_vorher = m_zeile;
+  steuerungAnzeigen();
+  statusAktualisieren();
+}
+
+bool TGuidezeitfenster::schreiben(const std::function<void(TDatensatz &)> &aenderung) {
+  if (!Datenbank() || m_schluessel <= 0)
+    return false;
+  if (!Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this)) {
+    steuerungAnzeigen();
+    return false;
+  }
+  TDatensatz neu = m_zeile;
+  aenderung(neu);
+  aendern = true;
+  const bool ok = Datensatznachspeichern(tabelle(), neu, &m_vorher);
+  if (ok)
+    m_zeile = neu;
+  aendern = false;
+  // Read again either way: after a conflict the list shows what the row now holds.
+  neuLesen();
+  return ok;
+}
+
+void TGuidezeitfenster::grundUebernehmen() {
+  if (m_schluessel <= 0 || !Grundmemo->isEnabled())
+    return;
+  const QString text = Grundmemo->toPlainText();
+  if (text == m_zeile.alsText(QStringLiteral("grund")))
+    return;
+  schreiben([text](TDatensatz &z) { z.setzen(QStringLiteral("grund"), text); });
+}
+
+bool TGuidezeitfenster::eventFilter(QObject *objekt, QEvent *ereignis) {
+  if (objekt == Grundmemo && ereignis->type() == QEvent::FocusOut && !aendern)
+    grundUebernehmen();
+  return TListenfenster::eventFilter(objekt, ereignis);
+}
+
+void TGuidezeitfenster::closeEvent(QCloseEvent *ereignis) {
+  grundUebernehmen();
+  // Nothing the closing window does writes any more.
+  aendern = true;
+  TListenfenster::closeEvent(ereignis);
+}
+
+void Abwesenheitsspaltenanhaengen(TTMSDBFalkonGrid *grid, int zeitraumbreite, int grundbreite, int feldbreite) {
+  grid->spalteAnhaengen(QStringLiteral("w"), QStringLiteral("W"), 22);
+  grid->spalteAnhaengen(QStringLiteral("zeitraum"), QStringLiteral("Zeitraum"), zeitraumbreite);
+  grid->spalteAnhaengen(QStringLiteral("grund"), QStringLiteral("Grund"), grundbreite);
+  for (const char *feld : {"Beginn", "Ende", "Wiederholendanfang", "Wiederholendende", "Wochentag", "Wochentagbeginn",
+                           "Wochentagende", "ganztaegig"})
+    grid->spalteAnhaengen(QString::fromLatin1(feld).toLower(), QString::fromLatin1(feld), feldbreite);
+  grid->hinweisErmitteln = [](int, int spalte) { return spalte == 0 ? QStringLiteral("w: wiederholend") : QString(); };
+}

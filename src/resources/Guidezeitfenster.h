@@ -1,0 +1,70 @@
+#pragma once
+#include "platform/Datensatz.h"
+#include "platform/Listenfenster.h"
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QPlainTextEdit;
+class TTabelle;
+class TTMSDBFalkonGrid;
+
+// What the absence and the presence editor of a guide share: the guide's rows in a list, the
+// row shown read whole, a reason memo, and every change written at once, only while the row
+// still holds what the window read.
+class TGuidezeitfenster : public TListenfenster {
+  Q_OBJECT
+public:
+  int Guidezaehler = 0;
+  bool aendern = false;  // set while the window reads or writes rows itself
+
+  TTMSDBFalkonGrid *Grid;
+  QGroupBox *Gruppe;
+  QPlainTextEdit *Grundmemo;  // "Grund:"
+  QToolButton *Loeschenknopf;
+  QToolButton *Hinzufuegenknopf;
+  QToolButton *Kalenderknopf;
+  QToolButton *Excelknopf;
+
+  // The key of the row shown (0 without rows).
+  int aktuellerSchluessel() const { return m_schluessel; }
+  bool zeigen(int schluessel);
+
+  virtual void hinzufuegen() = 0;
+  virtual void loeschen() = 0;
+  virtual void kalender() = 0;
+  // Writes the change the function makes to the row shown; false (reported, rows read again)
+  // when it failed or the right is missing.
+  bool schreiben(const std::function<void(TDatensatz &)> &aenderung);
+
+protected:
+  // was: "Abwesenheit" or "Anwesenheit", the ribbon group; eintrag: the word of the hints.
+  TGuidezeitfenster(QWidget *eltern, const QString &name, const QString &was, const QString &eintrag);
+
+  // The guide's rows into the grid.
+  virtual void abfragen() = 0;
+  // The table the rows live in.
+  virtual TTabelle &tabelle() = 0;
+  virtual void steuerungAnzeigen() = 0;
+
+  // Reads the rows again and stays on the row shown when it is still there.
+  void neuLesen();
+  // The list's row changed: the memo's text of the row left is stored first.
+  void Datenaenderung();
+  void grundUebernehmen();
+  void closeEvent(QCloseEvent *ereignis) override;
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override;
+
+  static QComboBox *zeitbox(const QString &name);
+  static QDateEdit *datumfeld(const QString &name);
+
+  TDatensatz m_zeile;
+  TDatensatz m_vorher;
+  int m_schluessel = 0;
+};
+
+// The columns of a list of absences (the query sqlguidezeiten): "W", "Zeitraum", "Grund" and
+// the row's fields behind them.
+void Abwesenheitsspaltenanhaengen(TTMSDBFalkonGrid *grid, int zeitraumbreite, int grundbreite, int feldbreite);
