@@ -7,6 +7,7 @@
 #include "addresses/Adressroutinen.h"
 #include "addresses/Postleitzahlen.h"
 #include "components/TMSDBFalkonGrid.h"
+#include "components/MultiSendMail.h"
 #include "components/Outlook.h"
 #include "components/TMSFalkonGrid.h"
 #include "components/formsave.h"
@@ -245,8 +246,6 @@ TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral(
   Nummerlabel = new QLabel;
   Emailbutton = new QPushButton(QStringLiteral("E-Mail schreiben"));
   Homepagebutton = new QPushButton(QStringLiteral("Hompage öffnen"));
-  // Mails go through the document module's mail routine, which this program does not have yet.
-  Emailbutton->setEnabled(false);
   Farbebutton = new QPushButton(QStringLiteral("Farbe wählen"));
   Farbpanel = new QFrame;
   Farbpanel->setFrameShape(QFrame::Box);
@@ -480,6 +479,7 @@ TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral(
   connect(Anwesendbutton, &QPushButton::clicked, this, &TGuidelist::anwesenheitenBearbeiten);
   connect(Farbebutton, &QPushButton::clicked, this, &TGuidelist::farbeWaehlen);
   connect(Homepagebutton, &QPushButton::clicked, this, [this] { Webadresseoeffnen(Homepageedit->text(), this); });
+  connect(Emailbutton, &QPushButton::clicked, this, &TGuidelist::mailSchreiben);
   connect(Matrixknopf, &QToolButton::clicked, this, &TGuidelist::matrixZeigen);
   connect(Guidesknopf, &QToolButton::clicked, this, &TGuidelist::listeZeigen);
   connect(Benutzerknopf, &QToolButton::clicked, this, &TGuidelist::alsBenutzerAnlegen);
@@ -1030,6 +1030,12 @@ void TGuidelist::alsBenutzerAnlegen() {
                                     "tragen Sie dort die Guidenummer %1 ein.")
                          .arg(m_guidenr),
                      this);
+}
+
+void TGuidelist::mailSchreiben() {
+  if (m_guidenr <= 0 || !Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, this) || !speichern())
+    return;
+  Mailsenden(Emailedit->text(), QString(), QString(), QStringLiteral(";"), false, nullptr, this);
 }
 
 void TGuidelist::outlookExportieren() {

@@ -100,6 +100,7 @@ public:
   void alsBenutzerAnlegen();
   // Writes all guides, or the one shown, as contacts into the folder "Guides".
   void outlookExportieren();
+  void mailSchreiben();
   void schnellsuche();
   void tippsuche(const QString &zeichen, bool zurueck);
   void ansichtSpeichern();

@@ -5,6 +5,7 @@
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
+#include "core/Tools.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "resources/Guides.h"
@@ -342,6 +343,31 @@ private slots:
     QCOMPARE(dateien(), (QStringList{"Adler, Tom.vcf", "Berg, Ida.vcf", "Berg, Ida_1.vcf", "Cornelsen, Eva.vcf",
                                      "Noch nicht vergeben.vcf"}));
     Programmordnersetzen({});
+  }
+
+  // "E-Mail schreiben" saves the guide first and writes to the address on screen; only with the write right.
+  void mailAnGuide() {
+    TESTDATENBANK(m_db);
+    QList<QUrl> geoeffnet;
+    Desktopoeffnersetzen([&](const QUrl &u) {
+      geoeffnet << u;
+      return true;
+    });
+    Konfig.mailsviashellsenden = true;
+    TGuidelist f;
+    QVERIFY(f.guideZeigen(2));
+    f.Emailedit->setText("ida.berg@example.org");
+    f.Emailbutton->click();
+    QCOMPARE(geoeffnet.size(), 1);
+    QCOMPARE(geoeffnet.first().scheme(), QString("mailto"));
+    QVERIFY(geoeffnet.first().toString().contains("ida.berg@example.org"));
+    QCOMPARE(v().einzelwert("SELECT email FROM guides WHERE zaehler = 2").toString(), QString("ida.berg@example.org"));
+
+    Konfig.benutzerfuehrungenschreiben = false;
+    f.Emailbutton->click();
+    QCOMPARE(geoeffnet.size(), 1);
+    QVERIFY(Meldungen::gezeigt().join("\n").contains("Schreibrechte"));
+    Desktopoeffnersetzen({});
   }
 
   // "Angebote" saves the guide and opens the tour list on it; without the list it stays disabled.
