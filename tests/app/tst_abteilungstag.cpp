@@ -4,6 +4,8 @@
 #include "Vorlagenbau.h"
 #include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenstammdatenunit2.h"
+#include "addresses/Gruppenwahl.h"
+#include "components/TMSFalkonGrid.h"
 #include "app/Fensteranmeldung.h"
 #include "components/Mailverfassen.h"
 #include "components/TMSDBFalkonGrid.h"
@@ -284,8 +286,14 @@ private slots:
     QVERIFY(spalte >= 0);
     planung->Plan->zellenWaehlen(spalte, 8, 12);
     bool formular = false;
+    Gruppennamebisher().clear();
     beimZeigen<TFuehrungen>([&formular](TFuehrungen *f) {
       formular = true;
+      beimZeigen<TGruppenauswahl>([](TGruppenauswahl *d) {
+        for (int r = 1; r <= d->anzahlgruppen; ++r)
+          if (d->Grid->Cells(TGruppenauswahl::SpalteZaehler, r) == "10")
+            d->zeileuebernehmen(r);
+      });
       f->Gruppenteil->Namefeld->setText("Lessing-Schule");
       f->Gruppenteil->Namefeldverlassen();
       f->Teilnehmeredit->setText("20");
