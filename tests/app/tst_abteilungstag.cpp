@@ -16,6 +16,7 @@
 #include "core/Hauptmenue.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
+#include "core/Tools.h"
 #include "planning/Fuehrungslist.h"
 #include "planning/Fuehrungsplanung.h"
 #include "planning/Guideauswahl.h"
@@ -140,6 +141,8 @@ private slots:
     Programmordnersetzen(programm());
     Uhr::setzen(QDateTime(kTag, QTime(8, 0)));
     Anmeldungerfolgreich = true;
+    // Nothing opens on the desktop.
+    Desktopoeffnersetzen([](const QUrl &) { return true; });
     Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
       // A refused mail leaves the compose window open: close it.
       if (auto *f = qobject_cast<TMailverfassen *>(QApplication::activeModalWidget()))
@@ -163,6 +166,7 @@ private slots:
     Uhr::setzen({});
     Meldungen::beantworterSetzen({});
     Programmordnersetzen({});
+    Desktopoeffnersetzen({});
     Konfig = TKonfig();
   }
   void init() {
