@@ -403,6 +403,8 @@ private slots:
     QCOMPARE(h.Grid->wert(0, "feldname").toString(), QStringLiteral("preis"));
     QVERIFY(h.Filterdeaktivieren->isChecked());
     QCOMPARE(h.Filterpanel->text(), QStringLiteral("Filter aktiv"));
+    h.resize(1100, 600);
+    QVERIFY(bildSpeichern(&h, "historie"));
     // The filter holds for the grouping too.
     h.Gruppierungcheck->setChecked(true);
     h.Gruppierungbox->setCurrentIndex(h.Gruppierungbox->findText("vorgang"));
