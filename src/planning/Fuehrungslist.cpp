@@ -1312,6 +1312,15 @@ void TFuehrungsliste::nachAktion(int fuehrung, bool geaendert) {
   fuehrungWaehlen(fuehrung);
 }
 
+int TFuehrungsliste::bearbeitbareFuehrung() {
+  if (!schreibrecht())
+    return 0;
+  const int fuehrung = gewaehlteFuehrung();
+  if (fuehrung <= 0)
+    Meldungen::hinweis(kKeinEintrag, this);
+  return fuehrung;
+}
+
 void TFuehrungsliste::alleAusfuehren(const std::function<bool(const QList<int> &)> &aktion, const QString &fehlermeldung) {
   const int fuehrung = gewaehlteFuehrung();
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -1353,13 +1362,9 @@ void TFuehrungsliste::oeffnemaske() {
 }
 
 void TFuehrungsliste::loeschen() {
-  if (!schreibrecht())
+  const int fuehrung = bearbeitbareFuehrung();
+  if (fuehrung <= 0)
     return;
-  const int fuehrung = gewaehlteFuehrung();
-  if (fuehrung <= 0) {
-    Meldungen::hinweis(kKeinEintrag, this);
-    return;
-  }
   if (!Meldungen::frage(QStringLiteral("Soll dieses Angebot wirklich gelöscht werden?"), this))
     return;
   const int zeile = gewaehlteZeile();
@@ -1378,26 +1383,18 @@ void TFuehrungsliste::loeschen() {
 }
 
 void TFuehrungsliste::kopieren() {
-  if (!schreibrecht())
+  const int fuehrung = bearbeitbareFuehrung();
+  if (fuehrung <= 0)
     return;
-  const int fuehrung = gewaehlteFuehrung();
-  if (fuehrung <= 0) {
-    Meldungen::hinweis(kKeinEintrag, this);
-    return;
-  }
   TDatenbank &d = db();
   if (Fuehrungkopieren(d.Connection, fuehrung, QDateTime(), QDateTime(), FuehrungsvorgabenausKonfig(d.Connection)) > 0)
     nachAktion(fuehrung, true);
 }
 
 void TFuehrungsliste::splitten() {
-  if (!schreibrecht())
+  const int fuehrung = bearbeitbareFuehrung();
+  if (fuehrung <= 0)
     return;
-  const int fuehrung = gewaehlteFuehrung();
-  if (fuehrung <= 0) {
-    Meldungen::hinweis(kKeinEintrag, this);
-    return;
-  }
   if (Fuehrungsplitten(db().Connection, fuehrung, this))
     nachAktion(fuehrung, true);
 }
