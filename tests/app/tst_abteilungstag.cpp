@@ -8,6 +8,7 @@
 #include "components/TMSFalkonGrid.h"
 #include "app/Fensteranmeldung.h"
 #include "components/Mailverfassen.h"
+#include "components/Searchedit.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/Vorlagenmenues.h"
 #include "components/druckformulareunit.h"
@@ -115,13 +116,18 @@ class TestAbteilungstag : public QObject {
     Konfig.default_zahlungsart = QStringLiteral("bar");
   }
 
-  // The class names of the modal windows that come up while the action runs; each is closed.
+  // The class names of the windows that come up while the action runs; each is closed.
   QStringList fensterVon(const std::function<void()> &aktion) {
     QStringList namen;
     QTimer t;
     t.setInterval(20);
     connect(&t, &QTimer::timeout, [&namen] {
-      if (QWidget *w = QApplication::activeModalWidget()) {
+      QWidget *w = QApplication::activeModalWidget();
+      // A window shown maximised before its exec() is not on the modal stack.
+      for (QWidget *o : QApplication::topLevelWidgets())
+        if (!w && o->isVisible() && qobject_cast<QDialog *>(o))
+          w = o;
+      if (w) {
         namen << QString::fromLatin1(w->metaObject()->className());
         w->close();
       }

@@ -478,7 +478,7 @@ private slots:
   void themenlisteTippsucheUndNeuLesen() {
     TESTDATENBANK(m_db);
     TThemenliste t;
-    QCOMPARE(t.Grid->zeilenanzahl(), 2);  // Altstadt, Museum
+    QCOMPARE(t.Grid->zeilenanzahl(), 3);  // Altstadt, Hafen, Museum
     QTest::keyClicks(t.Grid, "mu");
     QCOMPARE(t.gewaehltesThema(), 2);
     QCOMPARE(t.Suchpanel->text(), QStringLiteral("mu"));
