@@ -251,6 +251,8 @@ void TFuehrungen::erstellen(int fuehrung) {
   const bool guide = Konfig.benutzerguidezaehler > 0;
   Annehmenbutton->setVisible(guide);
   Ablehnenbutton->setVisible(guide);
+  // Buttons that need the tour's key (its history) were set up before it was read.
+  Werkzeuge->Knoepfefreigeben();
 
   // The group's yes/no columns get a value.
   if (!Gruppe.leer()) {

@@ -72,8 +72,8 @@ INSERT INTO kontonummern (kontonummer, herkunft, angebot) VALUES ('4400', 'KST1'
 INSERT INTO zahlungsarten (zahlungsart) VALUES ('bar'), ('Rechnung');
 INSERT INTO guides (zaehler, name, mo, di, mi, do, fr, sa, so, ausgeschieden, nichtanwesend) VALUES
  (1, 'Noch niemand', 1, 1, 1, 1, 1, 1, 1, 0, 0);
-INSERT INTO gruppen (zaehler, institution, organisation, strassedienst, plzdienst, ortdienst, zahlungsart, email) VALUES
- (10, 1, 'Lessing-Schule', 'Schulweg 3', '10115', 'Berlin', 'Rechnung', 'sekretariat@lessing.example');
+INSERT INTO gruppen (zaehler, institution, organisation, name, strassedienst, plzdienst, ortdienst, zahlungsart, email) VALUES
+ (10, 1, 'Lessing-Schule', 'Sekretariat', 'Schulweg 3', '10115', 'Berlin', 'Rechnung', 'sekretariat@lessing.example');
 INSERT INTO besucherzaehlpunkte (zaehler, name) VALUES (1, 'Nord: Foyer');
 )SQL";
 
@@ -114,6 +114,8 @@ class TestAbteilungstag : public QObject {
     Konfig.fuehrungsende = 18;
     Konfig.themenzeit = QTime(1, 0);
     Konfig.default_zahlungsart = QStringLiteral("bar");
+    Konfig.ThemenOhneBuchungAusblenden = false;
+    Konfig.AngeboteanstattthemenimKalenderanzeigen = false;
   }
 
   // The class names of the windows that come up while the action runs; each is closed.
@@ -135,6 +137,28 @@ class TestAbteilungstag : public QObject {
     t.start();
     aktion();
     return namen;
+  }
+
+  // Runs the action; the first window of type T that shows meanwhile (also one shown
+  // maximised before its exec()) is handed to f and then closed.
+  template <typename T> static void beiFenster(const std::function<void()> &aktion, const std::function<void(T *)> &f) {
+    bool erledigt = false;
+    QTimer t;
+    t.setInterval(20);
+    connect(&t, &QTimer::timeout, [&] {
+      if (erledigt)
+        return;
+      for (QWidget *o : QApplication::topLevelWidgets())
+        if (auto *w = qobject_cast<T *>(o); w && w->isVisible()) {
+          erledigt = true;
+          f(w);
+          w->close();
+          return;
+        }
+    });
+    t.start();
+    aktion();
+    QVERIFY(erledigt);
   }
 
 private slots:
@@ -292,8 +316,10 @@ private slots:
     planung->Dateedit1->setDate(kTag);
     planung->show();
     QApplication::processEvents();
+    // The planner shows the topics of the offers ticked.
+    planung->Angebotechecklistbox->findItems("Führungen", Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
     const int spalte = int(planung->Themenzaehlerliste.indexOf(QString::number(thema)));
-    QVERIFY(spalte >= 0);
+    QVERIFY2(spalte >= 0, qPrintable(planung->Themenzaehlerliste.join(",")));
     planung->Plan->zellenWaehlen(spalte, 8, 12);
     bool formular = false;
     Gruppennamebisher().clear();
@@ -400,13 +426,36 @@ private slots:
     }
     QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = ?", {tour}), guide);
 
+    // The history from the tour form (before the invoicing locks it): creation and changes.
+    QStringList vorgaenge, felder;
+    {
+      TFuehrungen form(tour);
+      QVERIFY(form.Historiebutton->isEnabled());
+      beiFenster<TNutzerhistorienliste>([&form] { form.Historiebutton->click(); }, [&](TNutzerhistorienliste *h) {
+        for (int i = 0; i < h->Grid->zeilenanzahl(); ++i) {
+          vorgaenge << h->Grid->wert(i, "vorgang").toString();
+          felder << h->Grid->wert(i, "feldname").toString().toLower();
+        }
+      });
+    }
+    QVERIFY2(vorgaenge.contains("Datensatz angelegt"),
+             qPrintable(vorgaenge.join(", ") + " / " +
+                        wert("SELECT GROUP_CONCAT(CONCAT(tabellenname, ':', datensatzzaehler, ':', vorgang, ':', COALESCE(feldname, '')) "
+                             "SEPARATOR ', ') FROM nutzerhistorie").toString()));
+    for (const char *feld : {"gruppennr", "teilnehmerzahl", "bestaetigt"})
+      QVERIFY2(felder.contains(QLatin1String(feld)), qPrintable(felder.join(", ")));
+
     liste->abfragen();
+    QCOMPARE(zahl("SELECT bestaetigt FROM fuehrungen WHERE zaehler = ?", {tour}), 1);
+    QCOMPARE(wert("SELECT zahlungsart FROM fuehrungen WHERE zaehler = ?", {tour}).toString(), QStringLiteral("Rechnung"));
+    QVERIFY(liste->fuehrungWaehlen(tour));
     liste->rechnungslauf(true);
     QCOMPARE(QDir(export_()).entryList(QDir::Files), QStringList{"1.txt"});
     QFile datei(export_() + "/1.txt");
     QVERIFY(datei.open(QIODevice::ReadOnly));
     const QByteArray inhalt = datei.readAll();
-    QVERIFY2(inhalt.contains("Lessing-Schule") && inhalt.contains("|120|"), inhalt.constData());
+    // 20 participants at 6, on the account of the offer at the site.
+    QVERIFY2(inhalt.contains("|120|") && inhalt.contains("|4400|") && inhalt.contains("|-120|"), inhalt.constData());
     QVERIFY(!wert("SELECT exportiert FROM fuehrungen WHERE zaehler = ?", {tour}).isNull());
 
     // The visitor count of the day, then the cross table of the list's period.
@@ -431,6 +480,8 @@ private slots:
       m->YFeld->setItemIndex(m->YFeld->Items().indexOf("Monate"));
       m->Matrixaufbauen();
       gezaehlt = m->wert("Nord: Foyer", "Mai");
+      // The tours of the list by topic, without the separate counts.
+      m->Datenfeldoptions[0]->setChecked(false);
       m->XFeld->setItemIndex(m->XFeld->Items().indexOf("Themen"));
       m->Matrixaufbauen();
       teilnehmer = m->wert("Stadtführung", "Mai");
@@ -441,34 +492,15 @@ private slots:
     QCOMPARE(teilnehmer, 20.0);
     liste.reset();
 
-    // The history from the tour form: the tour's creation and its changes.
-    QStringList vorgaenge, felder;
-    beimZeigen<TNutzerhistorienliste>([&](TNutzerhistorienliste *h) {
-      for (int i = 0; i < h->Grid->zeilenanzahl(); ++i) {
-        vorgaenge << h->Grid->wert(i, "vorgang").toString();
-        felder << h->Grid->wert(i, "feldname").toString().toLower();
-      }
-      h->close();
-    });
-    {
-      TFuehrungen form(tour);
-      form.Historiebutton->click();
-    }
-    QVERIFY2(vorgaenge.contains("Datensatz angelegt"), qPrintable(vorgaenge.join(", ")));
-    for (const char *feld : {"gruppennr", "teilnehmerzahl", "bestaetigt"})
-      QVERIFY2(felder.contains(QLatin1String(feld)), qPrintable(felder.join(", ")));
-
     // The address editor's "Historie" opens the viewer on the school.
     QString tabelle, datensatz;
-    beimZeigen<TNutzerhistorienliste>([&](TNutzerhistorienliste *h) {
-      tabelle = h->Tabelle;
-      datensatz = h->Datensatz;
-      h->close();
-    });
     {
       TGruppenstammdaten2 adresse(nullptr, 10);
       QVERIFY(adresse.Historieknopf->isEnabled());
-      adresse.Historieknopf->click();
+      beiFenster<TNutzerhistorienliste>([&adresse] { adresse.Historieknopf->click(); }, [&](TNutzerhistorienliste *h) {
+        tabelle = h->Tabelle;
+        datensatz = h->Datensatz;
+      });
     }
     QCOMPARE(tabelle, QStringLiteral("gruppen"));
     QCOMPARE(datensatz, QStringLiteral("10"));
