@@ -833,6 +833,8 @@ TAnweisung TDatenbank::NutzerhistorieSQL(const TNutzerhistorienfilter &f) {
   QList<TBedingung> w;
   w << TBedingung(QStringLiteral("`nutzerhistorie`.`datum` >= ? AND `nutzerhistorie`.`datum` <= ?"),
                   {tagesbeginn(f.von), tagesbeginn(f.bis)});
+  if (!f.sqlfilter.leer())
+    w << f.sqlfilter;
   if (f.groupby.trimmed().isEmpty()) {
     if (!f.Tabelle.isEmpty()) {
       TBedingung t = gleich(QStringLiteral("nutzerhistorie"), QStringLiteral("tabellenname"), f.Tabelle);

@@ -136,6 +136,7 @@ struct TNutzerhistorienfilter {
   int c = 1;
   QString tabelle2;
   int Datensatz2 = 0;
+  TBedingung sqlfilter;  // of the filter dialog, over nutzerhistorie.column names
 };
 
 // Filters of the address list (SQLGruppenausfuehren).

@@ -1312,6 +1312,25 @@ void TFuehrungsliste::nachAktion(int fuehrung, bool geaendert) {
   fuehrungWaehlen(fuehrung);
 }
 
+int TFuehrungsliste::bearbeitbareFuehrung() {
+  if (!schreibrecht())
+    return 0;
+  const int fuehrung = gewaehlteFuehrung();
+  if (fuehrung <= 0)
+    Meldungen::hinweis(kKeinEintrag, this);
+  return fuehrung;
+}
+
+void TFuehrungsliste::alleAusfuehren(const std::function<bool(const QList<int> &)> &aktion, const QString &fehlermeldung) {
+  const int fuehrung = gewaehlteFuehrung();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool ok = aktion(angezeigteFuehrungen());
+  QApplication::restoreOverrideCursor();
+  if (!ok && !fehlermeldung.isEmpty())
+    Meldungen::fehler(fehlermeldung, this);
+  nachAktion(fuehrung, ok);
+}
+
 void TFuehrungsliste::neu() {
   if (!schreibrecht() || !Fuehrungsformularverfuegbar())
     return;
@@ -1343,13 +1362,9 @@ void TFuehrungsliste::oeffnemaske() {
 }
 
 void TFuehrungsliste::loeschen() {
-  if (!schreibrecht())
+  const int fuehrung = bearbeitbareFuehrung();
+  if (fuehrung <= 0)
     return;
-  const int fuehrung = gewaehlteFuehrung();
-  if (fuehrung <= 0) {
-    Meldungen::hinweis(kKeinEintrag, this);
-    return;
-  }
   if (!Meldungen::frage(QStringLiteral("Soll dieses Angebot wirklich gelöscht werden?"), this))
     return;
   const int zeile = gewaehlteZeile();
@@ -1368,26 +1383,18 @@ void TFuehrungsliste::loeschen() {
 }
 
 void TFuehrungsliste::kopieren() {
-  if (!schreibrecht())
+  const int fuehrung = bearbeitbareFuehrung();
+  if (fuehrung <= 0)
     return;
-  const int fuehrung = gewaehlteFuehrung();
-  if (fuehrung <= 0) {
-    Meldungen::hinweis(kKeinEintrag, this);
-    return;
-  }
   TDatenbank &d = db();
   if (Fuehrungkopieren(d.Connection, fuehrung, QDateTime(), QDateTime(), FuehrungsvorgabenausKonfig(d.Connection)) > 0)
     nachAktion(fuehrung, true);
 }
 
 void TFuehrungsliste::splitten() {
-  if (!schreibrecht())
+  const int fuehrung = bearbeitbareFuehrung();
+  if (fuehrung <= 0)
     return;
-  const int fuehrung = gewaehlteFuehrung();
-  if (fuehrung <= 0) {
-    Meldungen::hinweis(kKeinEintrag, this);
-    return;
-  }
   if (Fuehrungsplitten(db().Connection, fuehrung, this))
     nachAktion(fuehrung, true);
 }
@@ -1488,11 +1495,7 @@ void TFuehrungsliste::alleLoeschen() {
 void TFuehrungsliste::alleSpaltenaktualisieren() {
   if (!schreibrecht())
     return;
-  const int fuehrung = gewaehlteFuehrung();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  Fuehrungsspaltenallerneuern(db().Connection, angezeigteFuehrungen());
-  QApplication::restoreOverrideCursor();
-  nachAktion(fuehrung, false);
+  alleAusfuehren([this](const QList<int> &f) { return Fuehrungsspaltenallerneuern(db().Connection, f); });
 }
 
 void TFuehrungsliste::alleStornieren() {
@@ -1504,21 +1507,13 @@ void TFuehrungsliste::alleStornieren() {
   if (!Meldungen::frage(QStringLiteral("Sollen wirkliche alle angezeigten Führungen storniert und somit auf \"keinen Guide\" gebucht werden?"), this) ||
       !zweiteSicherheitsfrage())
     return;
-  const int fuehrung = gewaehlteFuehrung();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  Fuehrungenstornieren(db().Connection, fuehrungen, m_platzhalterguide);
-  QApplication::restoreOverrideCursor();
-  nachAktion(fuehrung, false);
+  alleAusfuehren([this](const QList<int> &f) { return Fuehrungenstornieren(db().Connection, f, m_platzhalterguide); });
 }
 
 void TFuehrungsliste::alleLandsetzen() {
   if (!schreibrecht())
     return;
-  const int fuehrung = gewaehlteFuehrung();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  Gruppenlandsetzen(db().Connection, angezeigteFuehrungen());
-  QApplication::restoreOverrideCursor();
-  nachAktion(fuehrung, false);
+  alleAusfuehren([this](const QList<int> &f) { return Gruppenlandsetzen(db().Connection, f) >= 0; });
 }
 
 void TFuehrungsliste::alleGruppeverschieben() {
@@ -1702,13 +1697,7 @@ void TFuehrungsliste::rechnungslaufStornieren() {
     return;
   if (!Meldungen::frage(QStringLiteral("Soll wirklich der Rechnungslauf aller angezeigten Angebote gelöscht werden?"), this))
     return;
-  const int fuehrung = gewaehlteFuehrung();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool ok = Rechnungslaufstornieren(db().Connection, angezeigteFuehrungen());
-  QApplication::restoreOverrideCursor();
-  if (!ok)
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
-  nachAktion(fuehrung, ok);
+  alleAusfuehren([this](const QList<int> &f) { return Rechnungslaufstornieren(db().Connection, f); }, QStringLiteral("Fehlerhafte SQL-Abfrage."));
 }
 
 void TFuehrungsliste::allePreiseneuberechnen() {
@@ -1717,13 +1706,7 @@ void TFuehrungsliste::allePreiseneuberechnen() {
   if (!Meldungen::frage(QStringLiteral("Soll wirklich der Preis aller angezeigten Angebote auf Grund des Themenpreises neu berechnet werden?"),
                         this))
     return;
-  const int fuehrung = gewaehlteFuehrung();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool ok = Preiseneuberechnen(db().Connection, angezeigteFuehrungen());
-  QApplication::restoreOverrideCursor();
-  if (!ok)
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
-  nachAktion(fuehrung, ok);
+  alleAusfuehren([this](const QList<int> &f) { return Preiseneuberechnen(db().Connection, f); }, QStringLiteral("Fehlerhafte SQL-Abfrage."));
 }
 
 // --- Mails to guides and assignment ------------------------------------------------------

@@ -239,6 +239,12 @@ private:
   bool schreibrecht();
   bool zweiteSicherheitsfrage();
   void nachAktion(int fuehrung, bool geaendert);
+  // A bulk action over the shown tours under the wait cursor; afterwards the list is read again
+  // on the tour selected before. A failure is reported with the message (none: the action
+  // reports it itself).
+  // The selected tour when the user may change it; otherwise 0 and the user is told why.
+  int bearbeitbareFuehrung();
+  void alleAusfuehren(const std::function<bool(const QList<int> &)> &aktion, const QString &fehlermeldung = {});
   QString feldDerSpalte(int spalte) const;
 
   QColor zellenfarbe(int zeile, int spalte) const;

@@ -127,6 +127,15 @@ bool TPlanung::Schreibrechtpruefen() {
   return false;
 }
 
+bool TPlanung::Auswahlbearbeitbar() {
+  if (!Schreibrechtpruefen())
+    return false;
+  if (Planauswahlzaehler >= 0)
+    return true;
+  Meldungen::hinweis(kKeinEintrag);
+  return false;
+}
+
 bool TPlanung::istAbwesenheit(const QString &schluessel) { return schluessel.contains(QLatin1String("Guide")); }
 
 // --- Building the window -----------------------------------------------------------------------
@@ -1129,12 +1138,8 @@ void TPlanung::bearbeiten() {
 }
 
 void TPlanung::Planfuehrungkopieren() {
-  if (!Schreibrechtpruefen())
+  if (!Auswahlbearbeitbar())
     return;
-  if (Planauswahlzaehler < 0) {
-    Meldungen::hinweis(kKeinEintrag);
-    return;
-  }
   TVerbindung &v = verbindung();
   neuefuehrungeingefuegt = true;
   const int kopie = Fuehrungkopieren(v, Planauswahlzaehler, QDateTime(), QDateTime(), FuehrungsvorgabenausKonfig(v));
@@ -1156,12 +1161,8 @@ void TPlanung::Planfuehrungkopieren() {
 }
 
 void TPlanung::Planfuehrungloeschen() {
-  if (!Schreibrechtpruefen())
+  if (!Auswahlbearbeitbar())
     return;
-  if (Planauswahlzaehler < 0) {
-    Meldungen::hinweis(kKeinEintrag);
-    return;
-  }
   const int fuehrung = Planauswahlzaehler;
   if (!Fuehrunglesen(Datenbank()->Fuehrungen, fuehrung))
     return;
@@ -1205,12 +1206,8 @@ void TPlanung::groesseGeaendert(const QString &schluessel, const TPlanerlage &, 
 }
 
 void TPlanung::umbuchen() {
-  if (!Schreibrechtpruefen())
+  if (!Auswahlbearbeitbar())
     return;
-  if (Planauswahlzaehler < 0) {
-    Meldungen::hinweis(kKeinEintrag);
-    return;
-  }
   const int fuehrung = Planauswahlzaehler;
   const std::optional<TDatensatz> f = Fuehrunglesen(Datenbank()->Fuehrungen, fuehrung);
   if (!f)
@@ -1254,12 +1251,8 @@ void TPlanung::umbuchen() {
 }
 
 void TPlanung::splitten() {
-  if (!Schreibrechtpruefen())
+  if (!Auswahlbearbeitbar())
     return;
-  if (Planauswahlzaehler < 0) {
-    Meldungen::hinweis(kKeinEintrag);
-    return;
-  }
   if (Fuehrungsplitten(verbindung(), Planauswahlzaehler, this)) {
     neuefuehrungeingefuegt = true;
     neuAufbauen();
@@ -1267,12 +1260,8 @@ void TPlanung::splitten() {
 }
 
 void TPlanung::kopierenundzusammenfuehren() {
-  if (!Schreibrechtpruefen())
+  if (!Auswahlbearbeitbar())
     return;
-  if (Planauswahlzaehler < 0) {
-    Meldungen::hinweis(kKeinEintrag);
-    return;
-  }
   neuefuehrungeingefuegt = true;
   const int neu = Planfuehrungzusammenfuehren(verbindung(), Planauswahlzaehler);
   if (neu <= 0)

@@ -182,6 +182,8 @@ public:
   void Guidewahl();
   // Whether the tour write right allows a change; says "Sie haben keine Schreibrechte." otherwise.
   static bool Schreibrechtpruefen();
+  // The write right and a selected tour; says what is missing otherwise.
+  bool Auswahlbearbeitbar();
 
 private:
   struct Tour;

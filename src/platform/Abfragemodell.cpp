@@ -683,6 +683,16 @@ QString TAbfragemodell::anzeige(int zeile, int feld) const {
   return anzeigetext(wert(zeile, feld), m_spaltenformate.value(feld));
 }
 
+int TAbfragemodell::zeileMitAnfang(const QString &feld, const QString &text) const {
+  const int f = feldindex(feld);
+  if (f < 0)
+    return -1;
+  for (int i = 0; i < m_d.zeilen; ++i)
+    if (anzeige(i, f).startsWith(text, Qt::CaseInsensitive))
+      return i;
+  return -1;
+}
+
 QVariant TAbfragemodell::data(const QModelIndex &index, int rolle) const {
   if (!index.isValid() || (rolle != Qt::DisplayRole && rolle != Qt::EditRole))
     return {};

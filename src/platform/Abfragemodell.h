@@ -86,6 +86,9 @@ public:
   QString anzeigeformat(const QString &feld) const;
   // The text a grid shows for a value of the result, with the field's display format.
   QString anzeige(int zeile, int feld) const;
+  // The first row whose shown value of the field starts with the text (any letter case), for
+  // the lists' type-ahead; -1 when none does or the field is absent.
+  int zeileMitAnfang(const QString &feld, const QString &text) const;
 
   int rowCount(const QModelIndex &eltern = {}) const override { return eltern.isValid() ? 0 : m_d.zeilen; }
   int columnCount(const QModelIndex &eltern = {}) const override { return eltern.isValid() ? 0 : int(m_d.spalten.size()); }

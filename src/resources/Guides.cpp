@@ -681,16 +681,10 @@ void TGuidelist::tippsuche(const QString &zeichen, bool zurueck) {
   if (!d || m_tipptext.isEmpty())
     return;
   auto suchen = [&](const QString &text) {
-    const int feld = d->sqlGuides.feldindex(sortierung);
-    if (feld < 0)
-      return false;
-    for (int i = 0; i < d->sqlGuides.anzahl(); ++i) {
-      if (d->sqlGuides.anzeige(i, feld).startsWith(text, Qt::CaseInsensitive)) {
-        Grid->setAktuelleZeile(i);
-        return true;
-      }
-    }
-    return false;
+    const int zeile = d->sqlGuides.zeileMitAnfang(sortierung, text);
+    if (zeile >= 0)
+      Grid->setAktuelleZeile(zeile);
+    return zeile >= 0;
   };
   if (!suchen(m_tipptext)) {
     m_tipptext = alt;

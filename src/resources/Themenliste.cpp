@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -294,6 +295,8 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
     d->Connection.aendern(QStringLiteral("UPDATE unterthemen SET ausgeblendet = 0 WHERE ausgeblendet IS NULL"));
   }
   datensatzposition = [this] { return qMakePair(Grid->aktuelleZeile() + 1, Grid->zeilenanzahl()); };
+  Suchpanel = panelHinzufuegen({}, 80, QStringLiteral("Suchpanel"));
+  Grid->installEventFilter(this);
 
   connect(Ausgeblendetcheck, &QCheckBox::toggled, this, &TThemenliste::Themenanzeigen);
   connect(Hinzufuegenknopf, &QToolButton::clicked, this, &TThemenliste::hinzufuegen);
@@ -344,6 +347,7 @@ void TThemenliste::Themenanzeigen() {
   if (!d)
     return;
   const int vorher = oldzaehler;
+  m_gridVeraltet = false;
   if (!d->SQLThemenausfuehren(Ausgeblendetcheck->isChecked(), sortierung, aufsteigend))
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
   if (Grid->datenquelle() != &d->SQLThemen)
@@ -366,7 +370,56 @@ void TThemenliste::zeileGewaehlt() {
   // What the user typed for the topic left behind is kept first.
   if (oldzaehler > 0 && !speichern())
     return;
+  if (m_gridVeraltet) {
+    // The grid shows what was written, then stands on the topic the user went to.
+    oldzaehler = zaehler;
+    Themenanzeigen();
+    return;
+  }
   themaLaden(zaehler);
+}
+
+void TThemenliste::Tippsuche(const QString &zeichen) {
+  if (!timelastkey.isValid() || timelastkey.elapsed() > 2592)
+    s.clear();
+  timelastkey.start();
+  if (zeichen == QLatin1String("\b"))
+    s.clear();
+  else
+    s += zeichen;
+  Suchpanel->setText(s);
+  TDatenbank *d = Datenbank();
+  if (!d || s.isEmpty())
+    return;
+  const int zeile = d->SQLThemen.zeileMitAnfang(sortierung, s);
+  if (zeile >= 0)
+    Grid->setAktuelleZeile(zeile);
+}
+
+bool TThemenliste::eventFilter(QObject *objekt, QEvent *ereignis) {
+  if (objekt == Grid && ereignis->type() == QEvent::KeyPress) {
+    auto *k = static_cast<QKeyEvent *>(ereignis);
+    switch (k->key()) {
+    case Qt::Key_Backspace:
+      Tippsuche(QStringLiteral("\b"));
+      return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (Grid->zeilenanzahl() > 0)
+        Grid->setAktuelleZeile(k->key() == Qt::Key_Home ? 0 : Grid->zeilenanzahl() - 1);
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      break;
+    default:
+      if (k->text().size() == 1 && k->text().at(0).isPrint()) {
+        Tippsuche(k->text());
+        return true;
+      }
+    }
+  }
+  return TListenfenster::eventFilter(objekt, ereignis);
 }
 
 void TThemenliste::themaLaden(int zaehler) {
@@ -433,6 +486,7 @@ bool TThemenliste::speichern() {
     else {
       m_vorher = geaendert;
       Datengeaendert = true;
+      m_gridVeraltet = true;
     }
   }
   return Unterthemenspeichern() && ok;

@@ -2,6 +2,7 @@
 #include "platform/Datensatz.h"
 #include "platform/Listenfenster.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -43,11 +44,15 @@ public:
   // Assigns or removes the topic's origin of a check-list item.
   void Herkunftsetzen(int zeile, bool an);
   int gewaehltesThema() const { return oldzaehler; }
+  // Type-ahead of the grid: a character extends the text and moves to the first topic whose
+  // sort field starts with it; "\b" empties the text. A pause of over 2.592 s starts anew.
+  void Tippsuche(const QString &zeichen);
 
   QString sortierung = QStringLiteral("thema");
   bool aufsteigend = true;
   int oldzaehler = -1;
   QStringList HerkunftstrList;
+  QString s;  // type-ahead text
   bool Datengeaendert = false;
 
   TTMSDBFalkonGrid *Grid = nullptr;
@@ -60,6 +65,7 @@ public:
   QListWidget *Herkunftchecklistbox = nullptr;
   QLabel *Farbvorschau = nullptr;
   QTableWidget *Unterthemengrid = nullptr;
+  QLabel *Suchpanel = nullptr;  // status panel of the type-ahead text
   QToolButton *Unterthemahinzufuegenknopf = nullptr;
   QToolButton *Unterthemaloeschenknopf = nullptr;
   // The editors by column name.
@@ -67,6 +73,9 @@ public:
 
   // Closing writes the edits first; a failed write keeps the window open.
   void reject() override;
+
+protected:
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override;
 
 private:
   struct Feld {
@@ -86,4 +95,7 @@ private:
   QList<TDatensatz> m_unterthemen;
   int m_farbe = -1;
   bool m_laden = false;
+  // A topic row was written: the grid shows old values until it is read again.
+  bool m_gridVeraltet = false;
+  QElapsedTimer timelastkey;
 };

@@ -2,6 +2,7 @@
 
 #include "Chartdruck.h"
 #include "components/TMSDBFalkonGrid.h"
+#include "components/suche.h"
 #include "core/Abfragebauer.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
@@ -15,11 +16,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
+
+TDBSpalte spalteMit(const QString &feld, const QString &kopf, int breite) {
+  TDBSpalte s;
+  s.FieldName = feld;
+  s.Header = kopf;
+  s.Width = breite;
+  return s;
+}
 
 // The old value of a history row as the column takes it: history texts write dates as
 // "dd.mm.yyyy" (with the time when it is not midnight), numbers with a decimal comma, yes/no as
@@ -125,12 +135,20 @@ TNutzerhistorienliste::TNutzerhistorienliste(QWidget *eltern)
   sp->addWidget(Gruppierungbox);
   Grafikknopf = gruppe->knopf(QStringLiteral("Grafik"), QStyle::SP_FileDialogContentsView, {}, QStringLiteral("Grafikknopf"));
 
+  TRibbonGruppe *filter = startseite()->gruppe(QStringLiteral("Filter"));
+  Filterknopf = filter->knopf(QStringLiteral("filtern"), QStyle::SP_FileDialogContentsView, {}, QStringLiteral("Filterknopf"));
+  Filterdeaktivieren = new QCheckBox(QStringLiteral("Filter deaktivieren"));
+  Filterdeaktivieren->setObjectName(QStringLiteral("Filterdeaktivieren"));
+  Filterdeaktivieren->setEnabled(false);
+  filter->spalte()->addWidget(Filterdeaktivieren);
+
   TRibbonGruppe *bearbeiten = startseite()->gruppe(QStringLiteral("Bearbeiten"));
   Loeschenknopf = bearbeiten->knopf(QStringLiteral("&löschen"), QStyle::SP_TrashIcon, {}, QStringLiteral("Loeschenknopf"));
   Rueckgaengigknopf = bearbeiten->knopf(QStringLiteral("rückgängig"), QStyle::SP_ArrowBack, QStringLiteral("Datensatzänderung wieder herstellen"),
                                         QStringLiteral("Rueckgaengigknopf"));
   Excelknopf = bearbeiten->knopf(QStringLiteral("Excel"), QStyle::SP_DialogSaveButton, {}, QStringLiteral("Excelknopf"));
   druckenseite();
+  ansichtseite(false);
   TRibbonGruppe *admin = ribbon()->seite(QStringLiteral("Administration"))->gruppe(QStringLiteral("Löschen"));
   Angezeigteloeschenknopf =
       admin->knopf(QStringLiteral("angezeigte löschen"), QStyle::SP_TrashIcon, {}, QStringLiteral("Angezeigteloeschenknopf"));
@@ -144,6 +162,17 @@ TNutzerhistorienliste::TNutzerhistorienliste(QWidget *eltern)
   Grid->PrintSettings.TitleLines = QStringList{windowTitle()};
   zentrallayout()->addWidget(Grid);
   datensatzposition = [this] { return qMakePair(Grid->aktuelleZeile() + 1, Grid->zeilenanzahl()); };
+  Filterpanel = panelHinzufuegen(QStringLiteral("Filter inaktiv"), 90, QStringLiteral("Filterpanel"));
+  m_listenspalten = {spalteMit(QStringLiteral("datum"), QStringLiteral("Datum"), 130),
+                     spalteMit(QStringLiteral("nutzer"), QStringLiteral("Nutzer"), 100),
+                     spalteMit(QStringLiteral("vorgang"), QStringLiteral("Vorgang"), 140),
+                     spalteMit(QStringLiteral("datensatzzaehler"), QStringLiteral("Nr"), 60),
+                     spalteMit(QStringLiteral("tabellenname"), QStringLiteral("Tabellenname"), 110),
+                     spalteMit(QStringLiteral("pcname"), QStringLiteral("PCName"), 100),
+                     spalteMit(QStringLiteral("feldname"), QStringLiteral("Feld"), 120),
+                     spalteMit(QStringLiteral("feldwert"), QStringLiteral("alt"), 160),
+                     spalteMit(QStringLiteral("neuerfeldwert"), QStringLiteral("neu"), 160)};
+  Grid->spaltenSetzen(m_listenspalten);
 
   // Grouping by the history's own columns.
   QStringList felder;
@@ -180,6 +209,10 @@ TNutzerhistorienliste::TNutzerhistorienliste(QWidget *eltern)
   connect(Druckenknopf, &QToolButton::clicked, this, [this] { Grid->drucken(false, false); });
   connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { Grid->drucken(true, false); });
   connect(Grid, &TTMSDBFalkonGrid::neuGeladen, this, &TNutzerhistorienliste::knoepfeAktualisieren);
+  connect(Filterknopf, &QToolButton::clicked, this, &TNutzerhistorienliste::filtern);
+  connect(Filterdeaktivieren, &QCheckBox::clicked, this, &TNutzerhistorienliste::filterAus);
+  connect(Anpassenknopf, &QToolButton::clicked, this, &TNutzerhistorienliste::anpassen);
+  connect(Aktualisierenknopf, &QToolButton::clicked, this, [this] { sqlausfuehren(Vonedit->date(), Bisedit->date()); });
 
   resize(1100, 600);
   Zeitraumlistefuellen(Zeitraumbox);
@@ -226,32 +259,21 @@ void TNutzerhistorienliste::sqlausfuehren(const QDate &von, const QDate &bis) {
   f.sortierung = sortierung;
   f.groupby = groupby;
   f.c = std::max(1, c);
+  f.sqlfilter = Datensatzfilter;
+  const bool warGruppiert = Grid->spalten().size() == 3 && Grid->spalten().constFirst().FieldName == QLatin1String("c");
+  if (!groupby.isEmpty()) {
+    // The list's own columns (as the column chooser left them) come back when grouping ends.
+    if (!warGruppiert)
+      m_listenspalten = Grid->spalten();
+    const QList<TDBSpalte> spalten{spalteMit(QStringLiteral("c"), QStringLiteral("Anzahl"), 100),
+                                   spalteMit(QStringLiteral("p"), QStringLiteral("%"), 100),
+                                   spalteMit(QStringLiteral("gruppierung"), groupby, 200)};
+    Grid->spaltenSetzen(spalten);
+  } else if (warGruppiert) {
+    Grid->spaltenSetzen(m_listenspalten);
+  }
   if (!d->SQLNutzerhistorieausfuehren(f))
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
-  QList<TDBSpalte> spalten;
-  const auto spalte = [&spalten](const QString &feld, const QString &kopf, int breite) {
-    TDBSpalte s;
-    s.FieldName = feld;
-    s.Header = kopf;
-    s.Width = breite;
-    spalten << s;
-  };
-  if (!groupby.isEmpty()) {
-    spalte(QStringLiteral("c"), QStringLiteral("Anzahl"), 100);
-    spalte(QStringLiteral("p"), QStringLiteral("%"), 100);
-    spalte(QStringLiteral("gruppierung"), groupby, 200);
-  } else {
-    spalte(QStringLiteral("datum"), QStringLiteral("Datum"), 130);
-    spalte(QStringLiteral("nutzer"), QStringLiteral("Nutzer"), 100);
-    spalte(QStringLiteral("vorgang"), QStringLiteral("Vorgang"), 140);
-    spalte(QStringLiteral("datensatzzaehler"), QStringLiteral("Nr"), 60);
-    spalte(QStringLiteral("tabellenname"), QStringLiteral("Tabellenname"), 110);
-    spalte(QStringLiteral("pcname"), QStringLiteral("PCName"), 100);
-    spalte(QStringLiteral("feldname"), QStringLiteral("Feld"), 120);
-    spalte(QStringLiteral("feldwert"), QStringLiteral("alt"), 160);
-    spalte(QStringLiteral("neuerfeldwert"), QStringLiteral("neu"), 160);
-  }
-  Grid->spaltenSetzen(spalten);
   if (Grid->datenquelle() != &d->SQLNutzerhistorie)
     Grid->setDatenquelle(&d->SQLNutzerhistorie);
   const int anzahl = d->SQLNutzerhistorie.anzahl();
@@ -330,6 +352,40 @@ void TNutzerhistorienliste::rueckgaengig() {
   if (!Historierueckgaengig(d->Connection, Grid->aktuellerWert(QStringLiteral("zaehler")).toInt(), &meldung) && !meldung.isEmpty())
     Meldungen::hinweis(meldung, this);
   sqlausfuehren(Vonedit->date(), Bisedit->date());
+}
+
+void TNutzerhistorienliste::filtern() {
+  TSuchen dialog(this);
+  for (const auto &[name, art] : std::initializer_list<std::pair<const char *, TFeldart>>{
+           {"datum", TFeldart::DatumZeit}, {"nutzer", TFeldart::Text}, {"vorgang", TFeldart::Text},
+           {"datensatzzaehler", TFeldart::Zahl}, {"tabellenname", TFeldart::Text}, {"pcname", TFeldart::Text},
+           {"feldname", TFeldart::Text}, {"feldwert", TFeldart::Text}, {"neuerfeldwert", TFeldart::Text}})
+    dialog.Suchtabelle << TSuchfeld{QLatin1String(name), art, QStringLiteral("nutzerhistorie.") + QLatin1String(name)};
+  dialog.nichtfiltern = true;
+  dialog.exec();
+  if (dialog.abbruch || dialog.Filterstring.leer())
+    return;
+  Datensatzfilter = dialog.Filterstring;
+  Filterdeaktivieren->setEnabled(true);
+  Filterdeaktivieren->setChecked(true);
+  Filterpanel->setText(QStringLiteral("Filter aktiv"));
+  sqlausfuehren(Vonedit->date(), Bisedit->date());
+}
+
+void TNutzerhistorienliste::filterAus() {
+  Datensatzfilter = TBedingung();
+  Filterdeaktivieren->setChecked(false);
+  Filterdeaktivieren->setEnabled(false);
+  Filterpanel->setText(QStringLiteral("Filter inaktiv"));
+  sqlausfuehren(Vonedit->date(), Bisedit->date());
+}
+
+void TNutzerhistorienliste::anpassen() {
+  // The grouped view has only its three count columns; the chooser arranges the list's.
+  if (!groupby.isEmpty())
+    return;
+  Grid->Spaltenwahl(this, sortierung, defaultabspeichern);
+  m_listenspalten = Grid->spalten();
 }
 
 void TNutzerhistorienliste::Grafik() {

@@ -1,4 +1,6 @@
 #pragma once
+#include "components/TMSDBFalkonGrid.h"
+#include "platform/Bedingung.h"
 #include "platform/Listenfenster.h"
 
 #include <QDate>
@@ -8,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QLabel;
 class QToolButton;
 class TTMSDBFalkonGrid;
 class TVerbindung;
@@ -38,10 +41,18 @@ public:
   void alleloeschen();
   void rueckgaengig();
   void Grafik();
+  // "filtern": the filter dialog over the history's columns; its condition narrows the list
+  // until "Filter deaktivieren" (filterAus) takes it away.
+  void filtern();
+  void filterAus();
+  // "anpassen": the grid's column chooser.
+  void anpassen();
 
   QString sortierung = QStringLiteral("Datum");
   QString groupby;
   int c = 1;
+  bool defaultabspeichern = true;
+  TBedingung Datensatzfilter;
 
   TTMSDBFalkonGrid *Grid = nullptr;
   QComboBox *Zeitraumbox = nullptr;
@@ -55,6 +66,9 @@ public:
   QToolButton *Rueckgaengigknopf = nullptr;
   QToolButton *Grafikknopf = nullptr;
   QToolButton *Excelknopf = nullptr;
+  QToolButton *Filterknopf = nullptr;
+  QCheckBox *Filterdeaktivieren = nullptr;
+  QLabel *Filterpanel = nullptr;  // "Filter aktiv" / "Filter inaktiv"
 
 protected:
   void showEvent(QShowEvent *ereignis) override;
@@ -62,7 +76,7 @@ protected:
 private:
   void knoepfeAktualisieren();
   bool m_gesperrt = false;  // undo, Excel and the administration stay off once a result was empty or grouped
-  QHash<int, int> m_breiten;
+  QList<TDBSpalte> m_listenspalten;  // the ungrouped columns as the user arranged them
 };
 
 // Shows the history of a record (and of a second one) as the forms open it: maximised, from the

@@ -472,6 +472,39 @@ private slots:
     QCOMPARE(zahl(QString("SELECT COUNT(*) FROM unterthemen WHERE thema = %1").arg(neu)), 0);
     QCOMPARE(zahl(QString("SELECT COUNT(*) FROM herkunftzuordnung WHERE thema = %1").arg(neu)), 0);
   }
+
+  // Typing in the grid jumps to the topic whose name starts with the text; an edit shows in
+  // the grid once the user moves on, and the editor follows the row the user went to.
+  void themenlisteTippsucheUndNeuLesen() {
+    TESTDATENBANK(m_db);
+    TThemenliste t;
+    QCOMPARE(t.Grid->zeilenanzahl(), 3);  // Altstadt, Hafen, Museum
+    QTest::keyClicks(t.Grid, "mu");
+    QCOMPARE(t.gewaehltesThema(), 2);
+    QCOMPARE(t.Suchpanel->text(), QStringLiteral("mu"));
+    // No topic starts with "mux": the grid stays where it is.
+    QTest::keyClick(t.Grid, 'x');
+    QCOMPARE(t.gewaehltesThema(), 2);
+    QTest::keyClick(t.Grid, Qt::Key_Backspace);
+    QVERIFY(t.s.isEmpty());
+    QTest::keyClick(t.Grid, 'A');
+    QCOMPARE(t.gewaehltesThema(), 1);
+    QTest::keyClick(t.Grid, Qt::Key_End);
+    QCOMPARE(t.gewaehltesThema(), 2);
+
+    qobject_cast<QLineEdit *>(t.editor("thema"))->setText("Museumsinsel");
+    t.Grid->setAktuelleZeile(0);
+    QCOMPARE(t.gewaehltesThema(), 1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM themen WHERE thema = 'Museumsinsel'"), 1);
+    int zeile = -1;
+    for (int i = 0; i < t.Grid->zeilenanzahl(); ++i)
+      if (t.Grid->wert(i, "zaehler").toInt() == 2)
+        zeile = i;
+    QVERIFY(zeile >= 0);
+    QCOMPARE(t.Grid->wert(zeile, "thema").toString(), QStringLiteral("Museumsinsel"));
+    QCOMPARE(t.Grid->wert(t.Grid->aktuelleZeile(), "zaehler").toInt(), 1);
+    QCOMPARE(qobject_cast<QLineEdit *>(t.editor("thema"))->text(), QStringLiteral("Altstadt"));
+  }
 };
 
 QTEST_MAIN(TestKalender)

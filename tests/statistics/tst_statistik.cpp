@@ -1,6 +1,8 @@
 #include "Testdatenbank.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/TMSFalkonGrid.h"
+#include "components/TMSSpaltenwahl.h"
+#include "components/suche.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
@@ -26,6 +28,7 @@
 #include <QtTest>
 
 #include "Bildschirmfoto.h"
+#include "Modaldialog.h"
 
 namespace {
 
@@ -371,6 +374,66 @@ private slots:
     m_antworten = {Antwort::Ja, Antwort::Ja};
     h.alleloeschen();
     QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+  }
+
+  // The filter dialog narrows the list until "Filter deaktivieren"; a grouping gives back the
+  // columns the user arranged; "anpassen" opens the column chooser on the list.
+  void historieFilterUndSpalten() {
+    TESTDATENBANK(m_db);
+    Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 1, "fuehrungen", "teilnehmerzahl", "20", "25");
+    Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 1, "fuehrungen", "preis", "5", "6");
+    Nutzerhistorieschreiben(m_modul.Connection, "Datensatz angelegt", 1, "fuehrungen");
+    TNutzerhistorienliste h;
+    h.Tabelle = "fuehrungen";
+    h.Datensatz = "1";
+    h.keinDatum = true;
+    h.sqlausfuehren(Uhr::heute(), Uhr::heute());
+    QCOMPARE(h.Grid->zeilenanzahl(), 3);
+    QCOMPARE(h.Filterpanel->text(), QStringLiteral("Filter inaktiv"));
+    QVERIFY(!h.Filterdeaktivieren->isEnabled());
+
+    beimZeigen<TSuchen>([](TSuchen *d) {
+      d->ComboBox1->setCurrentIndex(d->ComboBox1->findText("feldname"));
+      d->ComboBox2->setCurrentIndex(0);  // "ist gleich"
+      d->Edit1->setText("preis");
+      d->OKButtonClick();
+    });
+    h.Filterknopf->click();
+    QCOMPARE(h.Grid->zeilenanzahl(), 1);
+    QCOMPARE(h.Grid->wert(0, "feldname").toString(), QStringLiteral("preis"));
+    QVERIFY(h.Filterdeaktivieren->isChecked());
+    QCOMPARE(h.Filterpanel->text(), QStringLiteral("Filter aktiv"));
+    h.resize(1100, 600);
+    QVERIFY(bildSpeichern(&h, "historie"));
+    // The filter holds for the grouping too.
+    h.Gruppierungcheck->setChecked(true);
+    h.Gruppierungbox->setCurrentIndex(h.Gruppierungbox->findText("vorgang"));
+    h.sqlausfuehren(Uhr::heute(), Uhr::heute());
+    QCOMPARE(h.Grid->zeilenanzahl(), 1);
+    h.Gruppierungcheck->setChecked(false);
+    h.Filterdeaktivieren->click();
+    QCOMPARE(h.Grid->zeilenanzahl(), 3);
+    QVERIFY(!h.Filterdeaktivieren->isChecked());
+    QCOMPARE(h.Filterpanel->text(), QStringLiteral("Filter inaktiv"));
+
+    // A column the user took away stays away after grouping and ungrouping.
+    QList<TDBSpalte> spalten = h.Grid->spalten();
+    spalten.removeLast();
+    h.Grid->spaltenSetzen(spalten);
+    h.Gruppierungcheck->setChecked(true);
+    h.sqlausfuehren(Uhr::heute(), Uhr::heute());
+    QCOMPARE(h.Grid->spalten().size(), 3);
+    h.Gruppierungcheck->setChecked(false);
+    QCOMPARE(h.Grid->spalten().size(), spalten.size());
+    QCOMPARE(h.Grid->spalten().last().FieldName, spalten.last().FieldName);
+
+    bool gezeigt = false;
+    beimZeigen<TSpaltenwahl>([&gezeigt](TSpaltenwahl *w) {
+      gezeigt = true;
+      w->reject();
+    });
+    h.Anpassenknopf->click();
+    QVERIFY(gezeigt);
   }
 };
 

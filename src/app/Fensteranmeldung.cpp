@@ -1,0 +1,189 @@
+#include "app/Fensteranmeldung.h"
+#include "addresses/Adressdokumente.h"
+#include "addresses/Adressroutinen.h"
+#include "components/Felderlisten.h"
+#include "components/Mailvorlagebearbeiten.h"
+#include "addresses/Gruppenkonfigurationsunit.h"
+#include "addresses/Gruppendatensatzbereinigungen.h"
+#include "addresses/Gruppenliste2.h"
+#include "addresses/Gruppenstammdatenunit2.h"
+#include "addresses/WebbuchungsanfragenUnit.h"
+#include "components/MultiSendMail.h"
+#include "components/druckformulareunit.h"
+#include "components/Vorlagenmenues.h"
+#include "core/Anmeldungen.h"
+#include "core/Benutzerverwaltung.h"
+#include "core/Datenbankabfragen.h"
+#include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
+#include "core/Hauptmenue.h"
+#include "core/Kennwortaenderung.h"
+#include "core/Konfiguration.h"
+#include "core/Konfigurationsform.h"
+#include "core/MySQLDatenbankDatenunit.h"
+#include "core/Tools.h"
+#include "planning/Fuehrungslist.h"
+#include "planning/Fuehrungsplanung.h"
+#include "planning/Guidezuordnung.h"
+#include "platform/Listenfenster.h"
+#include "platform/Meldungen.h"
+#include "resources/Aktivitaetsplanung.h"
+#include "resources/Erinnerungen.h"
+#include "resources/Guides.h"
+#include "resources/Raumbelegung.h"
+#include "resources/Raumliste.h"
+#include "resources/Raumplanung.h"
+#include "resources/Infoforum.h"
+#include "resources/Reservierungen.h"
+#include "resources/Tagesuebersicht.h"
+#include "resources/Themenliste.h"
+#include "platform/Uhr.h"
+#include "statistics/Chartdruck.h"
+#include "statistics/Nutzerhistorienliste.h"
+#include "statistics/Statistikeingabe.h"
+#include "statistics/Statistikmatrix.h"
+#include "tours/Fuehrung.h"
+
+
+// The windows of the main menu that exist so far.
+void Fensteranmelden(THauptmenue &menue) {
+  menue.Oeffnersetzen(QStringLiteral("UserButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TBenutzer fenster(m); fenster.exec(); }, true);
+  });
+  menue.Oeffnersetzen(QStringLiteral("KennwortButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TKennwortaendern fenster(m); fenster.exec(); }, false);
+  });
+  menue.Oeffnersetzen(QStringLiteral("Guidebutton"),
+                      [](THauptmenue *m) { m->Fensterzeigen([m] { Guidelisteanzeigen(m); }, true); });
+  // The guide list's "Angebote": the guide's tours in the tour list.
+  TGuidelist::Fuehrungslistesetzen([](QWidget *eltern, int guide, const QString &) { Guidefuehrungenanzeigen(eltern, guide); });
+  menue.Oeffnersetzen(QStringLiteral("RaeumeButton"),
+                      [](THauptmenue *m) { m->Fensterzeigen([m] { Raeumeanzeigen(m); }, true); });
+  menue.Oeffnersetzen(QStringLiteral("RaumplanungButton"),
+                      [](THauptmenue *m) { m->Fensterzeigen([m] { Raumplanunganzeigen(m); }, true); });
+  Raumplanunganmelden();
+  menue.Oeffnersetzen(QStringLiteral("KonfigButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { Konfigurationanzeigen(m); }, false);
+  });
+  // The configuration window's mail template editor and placeholder list.
+  TKonfigurationsform::Mailvorlageneditor = Mailvorlageimeditorbearbeiten;
+  TKonfigurationsform::Felderlisteanzeigen = [](QWidget *eltern) { Felderlisteanzeigen(0, QStringLiteral("fuehrungen"), eltern); };
+  menue.Oeffnersetzen(QStringLiteral("DBButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TDatenbankabfrage fenster(m); fenster.exec(); }, true);
+  });
+  menue.Oeffnersetzen(QStringLiteral("ErButton"),
+                      [](THauptmenue *m) { m->Fensterzeigen([m] { Erinnerungenanzeigen(m); }, false); });
+  // "&Bildungsabteilung" for guide users and users whose setting asks for the tour list.
+  menue.Oeffnersetzen(kOeffnerFuehrungsliste, [](THauptmenue *m) { m->Fensterzeigen([m] { Fuehrungslisteoeffnen(m); }, true); });
+  menue.Oeffnersetzen(QStringLiteral("ResButton"),
+                      [](THauptmenue *m) { m->Fensterzeigen([m] { Reservierungenanzeigen(m); }, false); });
+  menue.Oeffnersetzen(QStringLiteral("GruppenButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { Adresslisteanzeigen(m, TAdresslistenaufruf{}); }, true);
+  });
+  // The address editor and the duplicate finder, reached through the address routines.
+  Adresseditoranmelden();
+  Datensatzbereinigunganmelden();
+  // "&Bildungsabteilung" for everyone who gets the planner rather than the tour list.
+  menue.Oeffnersetzen(kOeffnerPlanung, [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TPlanung fenster(m); fenster.exec(); }, true);
+  });
+  Planunganmelden();
+  // The calendar for every window that shows a date in it (no owner).
+  Kalenderfenstersetzen([](bool, bool woche, bool monat, const QDate &datum) {
+    Tagesuebersichtanzeigen(nullptr, monat ? Kalender::Modus::Monat : woche ? Kalender::Modus::Woche : Kalender::Modus::Tag, datum);
+  });
+  menue.Oeffnersetzen(QStringLiteral("TagesButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([] { Kalenderanzeigen(true, false, false, Uhr::heute()); }, false);
+  });
+  menue.Oeffnersetzen(QStringLiteral("ThemenButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TThemenliste fenster(m); fenster.exec(); }, false);
+  });
+  menue.Oeffnersetzen(QStringLiteral("InfoButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { TInfoforum fenster(m); fenster.exec(); }, false);
+  });
+  menue.Oeffnersetzen(QStringLiteral("AktivitaetenButton"), [](THauptmenue *m) {
+    m->Fensterzeigen([m] { Taktivitaetsplanung fenster(m); fenster.exec(); }, false);
+  });
+  // The tour list's statistics: visitor counts, the cross table and the participants over time.
+  TFuehrungsliste::TStatistikfenster statistik;
+  statistik.Eingaben = [](QWidget *eltern) { TStatistikeingabe fenster(eltern); fenster.exec(); };
+  statistik.Matrix = [](QWidget *eltern, const QDate &von, const QDate &bis, const QStringList &herkuenfte) {
+    Statistikmatrixanzeigen(eltern, von, bis, herkuenfte);
+  };
+  statistik.Verlauf = [](QWidget *eltern) { Teilnehmerverlaufanzeigen(eltern, &Datenbank()->SQLFuehrungen); };
+  TFuehrungsliste::Statistikfenstersetzen(statistik);
+  Historienfenstersetzen([](QWidget *eltern, const QString &tabelle, int datensatz, const QString &tabelle2, int datensatz2,
+                            bool keinDatum) { Nutzerhistorieanzeigen(eltern, tabelle, datensatz, tabelle2, datensatz2, keinDatum); });
+  // The planner opens the tour list on its day, topic or offer.
+  TPlanungsanschluesse anschluesse = TPlanung::Anschluesse();
+  anschluesse.Angebotsliste = [](QWidget *eltern, const TAngebotslistenaufruf &aufruf) { return Angebotslisteausplanung(eltern, aufruf); };
+  anschluesse.Guidezuordnung = [](QWidget *eltern) {
+    TGuidezuordnung zuordnung(eltern);
+    zuordnung.exec();
+    return !zuordnung.abbruch;
+  };
+  // The address list from the planner and the tour list; the tour list of one address from the address list.
+  anschluesse.Gruppenliste = [](QWidget *eltern) { Adresslisteanzeigen(eltern, TAdresslistenaufruf{}); };
+  TTagesuebersicht::Gruppenlistesetzen([](QWidget *eltern) { Adresslisteanzeigen(eltern, TAdresslistenaufruf{}); });
+  // The planner's prints run over the tour query as the planner left it.
+  anschluesse.Angebotslistedrucken = [](QWidget *eltern, bool vorschau, const QString &titel) {
+    Tdruckformulare druck(eltern);
+    druck.printAngebotsliste(vorschau, titel);
+  };
+  anschluesse.Tageslistedrucken = [](QWidget *eltern, bool vorschau, const QString &titel) {
+    Tdruckformulare druck(eltern);
+    druck.printtagesliste2(vorschau, titel, false);
+  };
+  anschluesse.Tagesuebersicht = [](QWidget *eltern, const QDate &tag, int thema, int angebot) {
+    Tagesuebersichtanzeigen(eltern, Kalender::Modus::Woche, tag, thema, angebot);
+  };
+  anschluesse.Infos = [](QWidget *eltern, const QDate &von, const QDate &bis) {
+    TInfoforum fenster(eltern);
+    fenster.Zeitraumbox->setCurrentIndex(ZeitraumBenutzerdefiniert);
+    fenster.Vonedit->setDate(von);
+    fenster.Bisedit->setDate(bis);
+    fenster.Zeitraumanwenden();
+    fenster.exec();
+  };
+  TPlanung::Anschluessesetzen(anschluesse);
+  TFuehrungsliste::Gruppenlistesetzen(Adresslisteauswahl);
+  Gruppenfuehrungslistesetzen([](QWidget *eltern, int gruppe, const QString &titel) {
+    TFuehrungsliste liste(eltern);
+    liste.gruppennrfilter = gruppe;
+    liste.setWindowTitle(titel);
+    liste.sqlausfuehren = true;
+    liste.abfragen();
+    liste.exec();
+  });
+  Gruppenkonfigurationsetzen([](QWidget *eltern) {
+    TGruppenkonfiguration fenster(eltern);
+    fenster.exec();
+  });
+  Adresslistendokumenteanmelden();
+  TAdresseditordienste dienste;
+  dienste.Mailsenden = [](QWidget *fenster, const QString &an, const QString &betreff) {
+    Mailsenden(an, betreff, QString(), QStringLiteral(";"), false, nullptr, fenster);
+  };
+  // The history of the address, from yesterday to tomorrow.
+  dienste.Historie = [](QWidget *fenster, int gruppe, const QString &tabelle) { Nutzerhistorieanzeigen(fenster, tabelle, gruppe); };
+  Adresseditordienstesetzen(dienste);
+  // Giving up a reservation offers to delete its group too.
+  TReservierung::Gruppeloeschensetzen([](int gruppe) { return Gruppeloeschen(gruppe); });
+  menue.Reservierungenvorbereiten = [](THauptmenue *m) { Reservierungenvorbereiten(m); };
+  // The tour booking form for every window that opens a tour.
+  Fuehrungsformularsetzen(Fuehrungsformularzeigen);
+  TFuehrungen::TAnschluesse fuehrungsfenster;
+  fuehrungsfenster.Guideliste = [](QWidget *eltern, int guide) {
+    TGuidelist liste(eltern);
+    liste.guideZeigen(guide);
+    liste.exec();
+  };
+  fuehrungsfenster.Raumbelegung = [](QWidget *eltern, int buchung) { Raumbelegungbearbeiten(eltern, buchung); };
+  fuehrungsfenster.Webanfragen = [](QWidget *eltern, int fuehrung) { Webanfragenanzeigen(0, fuehrung, eltern); };
+  TFuehrungen::Anschluessesetzen(fuehrungsfenster);
+  TReservierung::Fuehrungsformularsetzen(
+      [](QWidget *eltern, int fuehrung) { return Fuehrungsformularoeffnen(eltern, fuehrung, false).Datengeaendert; });
+  menue.Reservierungsanzahl = [] { return Reservierungsanzahl(); };
+  menue.Erinnerungenpruefen = [](THauptmenue *m) { return Erinnerungenpruefen(m); };
+}
+
