@@ -409,7 +409,7 @@ private slots:
   }
 
   // Capitals with accents rise above the font's ascent: in a top-aligned cell the dots of
-  // "ÖÄÜ" are drawn whole, as many dark pixels as the same text drawn freely.
+  // "ÖÄÜ" are drawn whole: as many inked pixels as the same text drawn freely.
   void akzenteObenBleibenGanz() {
     TTMSFalkonGrid g;
     g.setColCount(1);
@@ -425,7 +425,7 @@ private slots:
       int n = 0;
       for (int y = 0; y < b.height(); ++y)
         for (int x = 0; x < b.width(); ++x)
-          n += qGray(b.pixel(x, y)) < 128;
+          n += qGray(b.pixel(x, y)) < 224;
       return n;
     };
     QImage bild(120, 30, QImage::Format_RGB32);
@@ -447,7 +447,7 @@ private slots:
       p.drawText(QPointF(10, 40), "ÖÄÜ");
     }
     QVERIFY(dunkel(frei) > 0);
-    QVERIFY2(dunkel(bild) >= dunkel(frei) * 95 / 100, qPrintable(QStringLiteral("%1 von %2").arg(dunkel(bild)).arg(dunkel(frei))));
+    QCOMPARE(dunkel(bild), dunkel(frei));
   }
 
   void bildschirmbild() {
