@@ -5,6 +5,7 @@
 #include "Postleitzahlen.h"
 #include "WebbuchungsanfragenUnit.h"
 #include "components/TMSFalkonGrid.h"
+#include "components/druckformulareunit.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
@@ -183,17 +184,9 @@ void TGruppenstammdaten2::aufbauen() {
   druckenseite();
   connect(Webschnittstelleknopf, &QToolButton::clicked, this, &TGruppenstammdaten2::webschnittstelle);
   connect(Historieknopf, &QToolButton::clicked, this, &TGruppenstammdaten2::historie);
-  connect(Druckenknopf, &QToolButton::clicked, this, [this] {
-    if (dienste().Drucken && zwischenspeichern())
-      dienste().Drucken(this, m_gruppe, false);
-  });
-  connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] {
-    if (dienste().Drucken && zwischenspeichern())
-      dienste().Drucken(this, m_gruppe, true);
-  });
-  Druckenknopf->setEnabled(bool(dienste().Drucken));
-  Seitenansichtknopf->setEnabled(bool(dienste().Drucken));
-  Historieknopf->setEnabled(m_schreiben && bool(dienste().Historie));
+  connect(Druckenknopf, &QToolButton::clicked, this, [this] { drucken(false); });
+  connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { drucken(true); });
+  Historieknopf->setEnabled(m_schreiben && Historienfensterverfuegbar());
 
   Ansprechpartnerlabel = new QLabel(zentralbereich());
   Ansprechpartnerlabel->setObjectName(QStringLiteral("Ansprechpartnerlabel"));
@@ -549,7 +542,7 @@ QWidget *TGruppenstammdaten2::detailseite() {
     return zeile;
   };
   links->addRow(QStringLiteral("aufmerksam:"), mitKnopf(listenfeld(QStringLiteral("aufmerksamdurch"),
-                                                                   QStringLiteral("SELECT aufmerksam FROM aufmerksam ORDER BY zaehler"), seite),
+                                                                   QStringLiteral("SELECT aufmerksamdurch FROM aufmerksam ORDER BY zaehler"), seite),
                                                        QStringLiteral("aufmerksamdurch")));
   links->addRow(QStringLiteral("Zahlungsart:"),
                 mitKnopf(listenfeld(QStringLiteral("zahlungsart"), QStringLiteral("SELECT zahlungsart FROM zahlungsarten ORDER BY zaehler"), seite),
@@ -1340,11 +1333,20 @@ void TGruppenstammdaten2::hauptdatensatzAendern() {
 void TGruppenstammdaten2::webschnittstelle() { Webanfragenanzeigen(m_gruppe, 0, this); }
 
 void TGruppenstammdaten2::historie() {
-  if (!dienste().Historie)
+  if (!Historienfensterverfuegbar())
     return;
   hide();
-  dienste().Historie(this, m_gruppe, QStringLiteral("gruppen"));
+  Historienfensteranzeigen(this, QStringLiteral("gruppen"), m_gruppe);
   show();
+}
+
+void TGruppenstammdaten2::drucken(bool vorschau) {
+  // The sheet shows what is stored: pending changes are saved first.
+  if (!zwischenspeichern())
+    return;
+  Tdruckformulare druck(this);
+  druck.Gruppe = aktuelleZeile();
+  druck.printGruppenmaske(vorschau);
 }
 
 // --- Context menu and keys ----------------------------------------------------------------------

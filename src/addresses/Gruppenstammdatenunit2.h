@@ -33,10 +33,6 @@ void Adresseditoranmelden();
 struct TAdresseditordienste {
   // "E-Mail schreiben": a mail to the address with the subject (may be empty).
   std::function<void(QWidget *fenster, const QString &an, const QString &betreff)> Mailsenden;
-  // "&Drucken" / "&Seitenansicht" of the address.
-  std::function<void(QWidget *fenster, int gruppe, bool vorschau)> Drucken;
-  // "Historie": the change history of the address.
-  std::function<void(QWidget *fenster, int gruppe, const QString &tabelle)> Historie;
 };
 void Adresseditordienstesetzen(const TAdresseditordienste &dienste);
 
@@ -119,6 +115,8 @@ public:
   void hauptdatensatzAendern();
   void webschnittstelle();
   void historie();
+  // "&Drucken" / "&Seitenansicht": the address sheet of the shown address.
+  void drucken(bool vorschau);
   // Stores what the form shows now (the buttons that store first); false when that failed.
   bool zwischenspeichern();
 

@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -117,6 +119,31 @@ TGridFeld *TGridFelder::getGridFieldByName(const QString &Attributname) {
 
 // ---------------------------------------------------------------- delegate
 
+namespace {
+// Text set at a cell's top edge lost the accents of capitals (the dots of "Ö" rise above the
+// font's ascent) to the cell's clip: top-aligned text starts two pixels lower, the clip stays
+// the whole cell.
+class TGitterstil : public QProxyStyle {
+public:
+  QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget) const override {
+    QRect r = QProxyStyle::subElementRect(element, option, widget);
+    if (element == SE_ItemViewItemText)
+      if (const auto *v = qstyleoption_cast<const QStyleOptionViewItem *>(option); v && (v->displayAlignment & Qt::AlignTop))
+        r.setTop(qMin(r.bottom(), r.top() + 2));
+    return r;
+  }
+};
+
+QStyle *gitterstil() {
+  static QPointer<TGitterstil> stil;
+  if (!stil) {
+    stil = new TGitterstil;
+    stil->setParent(qApp);
+  }
+  return stil;
+}
+}  // namespace
+
 void TGitterDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const {
   QStyleOptionViewItem opt = option;
   initStyleOption(&opt, index);
@@ -166,7 +193,7 @@ void TGitterDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
   if (markup)
     opt.text.clear();
   const QWidget *w = opt.widget;
-  QStyle *stil = w ? w->style() : QApplication::style();
+  QStyle *stil = gitterstil();
   stil->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
   if (markup) {
     const QRect textRect = stil->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(2, 0, -2, 0);

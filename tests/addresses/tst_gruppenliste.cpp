@@ -17,11 +17,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
 #include "Bildschirmfoto.h"
+#include "Dokumentpruefung.h"
 #include "Modaldialog.h"
 
 namespace {
@@ -361,6 +364,32 @@ private slots:
     QCOMPARE(wert("SELECT COUNT(*) FROM gruppen").toInt(), 8);
   }
 
+  // The list prints the rows it shows; "&Seitenansicht" previews them.
+  void drucken() {
+    TESTDATENBANK(m_db);
+    WERKZEUG("pdftotext");
+    TGruppenlisten2 l;
+    l.Filteredit->setText("schmidt");
+    l.sqlausfuehren();
+    QCOMPARE(gezeigt(l), (QList<int>{2, 4, 7}));
+    const QString datei = m_ordner.filePath("liste.pdf");
+    QString fehler;
+    QVERIFY2(l.Grid->createpdf(datei, &fehler), qPrintable(fehler));
+    const QString text = Dokumentpruefung::pdfText(datei);
+    for (const char *teil : {"Schmidt, Anna", "Müller, Anna", "Lang, Ida"})
+      QVERIFY2(text.contains(QString::fromUtf8(teil)), teil);
+    QVERIFY(!text.contains("Volkshochschule"));
+    bool vorschau = false;
+    QTimer::singleShot(0, [&vorschau] {
+      auto *d = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+      vorschau = d != nullptr;
+      if (d)
+        d->reject();
+    });
+    l.Seitenansichtknopf->click();
+    QVERIFY(vorschau);
+  }
+
   void bildschirmfoto() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("UPDATE gruppen SET adressedienstspalte = 'Seestraße 1\r14467 Potsdam', telefonspalte = '+49 331 1\r\r',"
@@ -370,8 +399,12 @@ private slots:
     l.show();
     l.setWindowState(Qt::WindowNoState);
     l.resize(1280, 800);
-    QApplication::processEvents();
-    QVERIFY(bildSpeichern(&l, "adressenliste"));
+    // Every ribbon page, so that no caption of a page goes unseen.
+    for (int i = 0; i < l.ribbon()->reiter()->count(); ++i) {
+      l.ribbon()->reiter()->setCurrentIndex(i);
+      QApplication::processEvents();
+      QVERIFY(bildSpeichern(&l, QStringLiteral("adressenliste-%1").arg(i + 1)));
+    }
   }
 
 };

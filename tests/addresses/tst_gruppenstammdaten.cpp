@@ -2,6 +2,7 @@
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenstammdatenunit2.h"
 #include "components/TMSFalkonGrid.h"
+#include "components/druckformulareunit.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 #include "Bildschirmfoto.h"
+#include "Dokumentpruefung.h"
 #include "Modaldialog.h"
 
 namespace {
@@ -33,7 +35,8 @@ const QDateTime kJetzt(QDate(2025, 6, 2), QTime(9, 30));
 const char *kFixture = R"SQL(
 DELETE FROM gruppen; DELETE FROM nutzerhistorie; DELETE FROM gruppennrverteilerprionr; DELETE FROM verteilerprio;
 DELETE FROM gruppennrkategorienr; DELETE FROM kategorien; DELETE FROM gruppenrechnungsadressen; DELETE FROM nutzer;
-DELETE FROM gruppenbrechtigungen; DELETE FROM plz;
+DELETE FROM gruppenbrechtigungen; DELETE FROM plz; DELETE FROM aufmerksam;
+INSERT INTO aufmerksam (zaehler, aufmerksamdurch) VALUES (1, 'Zeitung'), (2, 'Messe');
 INSERT INTO nutzer (zaehler, name, benutzername, telefonnr) VALUES (7, 'Erika Muster', 'em', '111'), (9, 'Udo Tabu', 'ut', '4711');
 INSERT INTO verteilerprio (zaehler, verteilerprio, automatisch) VALUES (30, 'Newsletter', 0), (31, 'Auto', 1);
 INSERT INTO kategorien (zaehler, kategorie, ebene) VALUES (20, 'Bildung', 0);
@@ -85,6 +88,8 @@ private slots:
     Meldungen::beantworterSetzen({});
     Desktopoeffnersetzen({});
     Adresseditorsetzen({});
+    Historienfenstersetzen({});
+    Tdruckformulare::ausgabeSetzen({});
     Konfig = TKonfig();
   }
   void init() {
@@ -283,6 +288,15 @@ private slots:
              QString("14467 Potsdam Brandenburg"));
   }
 
+  void nachschlagelisten() {
+    TESTDATENBANK(m_db);
+    TGruppenstammdaten2 e(nullptr, 1);
+    auto *c = e.findChild<QComboBox *>("aufmerksamdurchcombo");
+    QVERIFY(c);
+    QCOMPARE(c->findText("Zeitung"), 0);
+    QCOMPARE(c->findText("Messe"), 1);
+  }
+
   void homepageNurAlsWebseite_data() {
     QTest::addColumn<QString>("adresse");
     QTest::addColumn<QString>("geoeffnet");
@@ -303,16 +317,87 @@ private slots:
     QCOMPARE(Meldungen::gezeigt().size(), geoeffnet.isEmpty() ? 1 : 0);
   }
 
+  // --- History and prints ---------------------------------------------------------------------------
+
+  // The address's own history (table "gruppen", its key, no second record, today's period), while
+  // the editor hides; without the write right or without a viewer the button stays disabled.
+  void historie() {
+    TESTDATENBANK(m_db);
+    {
+      TGruppenstammdaten2 e(nullptr, 1);
+      QVERIFY(!e.Historieknopf->isEnabled());
+    }
+    QString aufruf;
+    bool versteckt = false;
+    TGruppenstammdaten2 *offen = nullptr;
+    Historienfenstersetzen([&](QWidget *eltern, const QString &tabelle, int datensatz, const QString &tabelle2, int datensatz2,
+                               bool keinDatum) {
+      versteckt = eltern == offen && !eltern->isVisible();
+      aufruf = QStringLiteral("%1|%2|%3|%4|%5")
+                   .arg(tabelle)
+                   .arg(datensatz)
+                   .arg(tabelle2)
+                   .arg(datensatz2)
+                   .arg(keinDatum ? "ohne Zeitraum" : "heute");
+    });
+    {
+      Konfig.benutzergruppenverwschreiben = false;
+      TGruppenstammdaten2 e(nullptr, 1);
+      QVERIFY(!e.Historieknopf->isEnabled());
+      Konfig.benutzergruppenverwschreiben = true;
+    }
+    TGruppenstammdaten2 e(nullptr, 1);
+    offen = &e;
+    e.show();
+    QVERIFY(e.Historieknopf->isEnabled());
+    e.Historieknopf->click();
+    QCOMPARE(aufruf, QString("gruppen|1||0|heute"));
+    QVERIFY(versteckt);
+    QVERIFY(e.isVisible());
+  }
+
+  // The address sheet prints what the editor shows, saved first; a date the form refuses
+  // prints nothing.
+  void adressblatt() {
+    TESTDATENBANK(m_db);
+    WERKZEUG("pdftotext");
+    const QString datei = m_ordner.filePath("adresse.pdf");
+    QList<bool> vorschauen;
+    Tdruckformulare::ausgabeSetzen([&](TBericht &b, bool vorschau) {
+      vorschauen << vorschau;
+      QString fehler;
+      QVERIFY2(b.pdfSchreiben(datei, nullptr, &fehler) == TBericht::Ergebnis::Ok, qPrintable(fehler));
+    });
+    TGruppenstammdaten2 e(nullptr, 1);
+    e.show();
+    QVERIFY(e.Druckenknopf->isEnabled() && e.Seitenansichtknopf->isEnabled());
+    e.feldSetzen("vorname", "Annegret");
+    e.Seitenansichtknopf->click();
+    QCOMPARE(vorschauen, QList<bool>{true});
+    QCOMPARE(wert("SELECT vorname FROM gruppen WHERE zaehler = 1").toString(), QString("Annegret"));
+    const QString text = Dokumentpruefung::pdfText(datei);
+    for (const char *teil : {"Adressenstammdaten", "Schmidt", "Annegret", "Kita Nord", "10115 Berlin", "info@kita.de"})
+      QVERIFY2(text.contains(QString::fromUtf8(teil)), teil);
+    e.Druckenknopf->click();
+    QCOMPARE(vorschauen, (QList<bool>{true, false}));
+
+    e.feldSetzen("geburtsdatum", "31.02.2020");
+    e.Druckenknopf->click();
+    QCOMPARE(vorschauen.size(), 2);
+    QCOMPARE(Meldungen::gezeigt().last(), QString("Bitte geben Sie ein gültiges Datum ein."));
+  }
+
   void bildschirmfoto() {
     TESTDATENBANK(m_db);
     TGruppenstammdaten2 e(nullptr, 1);
     e.resize(1280, 800);
     e.show();
     QApplication::processEvents();
-    QVERIFY(bildSpeichern(&e, "adresseditor"));
-    e.Seiten->setCurrentIndex(2);
-    QApplication::processEvents();
-    QVERIFY(bildSpeichern(&e, "adresseditor-verteiler"));
+    for (int i = 0; i < e.Seiten->count(); ++i) {
+      e.Seiten->setCurrentIndex(i);
+      QApplication::processEvents();
+      QVERIFY(bildSpeichern(&e, QStringLiteral("adresseditor-%1").arg(i + 1)));
+    }
   }
 };
 

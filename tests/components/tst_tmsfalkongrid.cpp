@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QPainter>
+#include <QImage>
 #include <QtTest>
 #include "Bildschirmfoto.h"
 
@@ -404,6 +406,48 @@ private slots:
     // A header without a check box does nothing on a click.
     QTest::mouseClick(kopf->viewport(), Qt::LeftButton, {}, QPoint(kopf->sectionSize(0) / 2, kopf->height() / 2));
     QCOMPARE(klicks.size(), 2);
+  }
+
+  // Capitals with accents rise above the font's ascent: in a top-aligned cell the dots of
+  // "ÖÄÜ" are drawn whole: as many inked pixels as the same text drawn freely.
+  void akzenteObenBleibenGanz() {
+    TTMSFalkonGrid g;
+    g.setColCount(1);
+    g.setRowCount(2);
+    g.setCells(0, 1, "ÖÄÜ");
+    g.setAlignments(0, 1, Qt::AlignLeft | Qt::AlignTop);
+    QModelIndex zelle;
+    for (int r = 0; r < g.model()->rowCount() && !zelle.isValid(); ++r)
+      if (g.model()->index(r, 0).data().toString() == "ÖÄÜ")
+        zelle = g.model()->index(r, 0);
+    QVERIFY(zelle.isValid());
+    const auto dunkel = [](const QImage &b) {
+      int n = 0;
+      for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+          n += qGray(b.pixel(x, y)) < 224;
+      return n;
+    };
+    QImage bild(120, 30, QImage::Format_RGB32);
+    bild.fill(Qt::white);
+    {
+      QPainter p(&bild);
+      QStyleOptionViewItem opt;
+      opt.rect = bild.rect();
+      opt.font = g.font();
+      opt.widget = &g;
+      g.itemDelegate()->paint(&p, opt, zelle);
+    }
+    QImage frei(120, 60, QImage::Format_RGB32);
+    frei.fill(Qt::white);
+    {
+      QPainter p(&frei);
+      p.setFont(g.font());
+      p.setPen(Qt::black);
+      p.drawText(QPointF(10, 40), "ÖÄÜ");
+    }
+    QVERIFY(dunkel(frei) > 0);
+    QCOMPARE(dunkel(bild), dunkel(frei));
   }
 
   void bildschirmbild() {
