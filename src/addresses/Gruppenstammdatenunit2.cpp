@@ -1335,9 +1335,8 @@ void TGruppenstammdaten2::webschnittstelle() { Webanfragenanzeigen(m_gruppe, 0, 
 void TGruppenstammdaten2::historie() {
   if (!Historienfensterverfuegbar())
     return;
-  hide();
+  // Stays shown under the viewer: hiding a dialog ends its exec() and with it the editor.
   Historienfensteranzeigen(this, QStringLiteral("gruppen"), m_gruppe);
-  show();
 }
 
 void TGruppenstammdaten2::drucken(bool vorschau) {

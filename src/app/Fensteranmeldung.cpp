@@ -164,8 +164,6 @@ void Fensteranmelden(THauptmenue &menue) {
   dienste.Mailsenden = [](QWidget *fenster, const QString &an, const QString &betreff) {
     Mailsenden(an, betreff, QString(), QStringLiteral(";"), false, nullptr, fenster);
   };
-  // The history of the address, from yesterday to tomorrow.
-  dienste.Historie = [](QWidget *fenster, int gruppe, const QString &tabelle) { Nutzerhistorieanzeigen(fenster, tabelle, gruppe); };
   Adresseditordienstesetzen(dienste);
   // Giving up a reservation offers to delete its group too.
   TReservierung::Gruppeloeschensetzen([](int gruppe) { return Gruppeloeschen(gruppe); });

@@ -320,7 +320,7 @@ private slots:
   // --- History and prints ---------------------------------------------------------------------------
 
   // The address's own history (table "gruppen", its key, no second record, today's period), while
-  // the editor hides; without the write right or without a viewer the button stays disabled.
+  // the editor stays open under it; without the write right or without a viewer the button stays disabled.
   void historie() {
     TESTDATENBANK(m_db);
     {
@@ -328,11 +328,11 @@ private slots:
       QVERIFY(!e.Historieknopf->isEnabled());
     }
     QString aufruf;
-    bool versteckt = false;
+    bool sichtbar = false;
     TGruppenstammdaten2 *offen = nullptr;
     Historienfenstersetzen([&](QWidget *eltern, const QString &tabelle, int datensatz, const QString &tabelle2, int datensatz2,
                                bool keinDatum) {
-      versteckt = eltern == offen && !eltern->isVisible();
+      sichtbar = eltern == offen && eltern->isVisible();
       aufruf = QStringLiteral("%1|%2|%3|%4|%5")
                    .arg(tabelle)
                    .arg(datensatz)
@@ -348,12 +348,15 @@ private slots:
     }
     TGruppenstammdaten2 e(nullptr, 1);
     offen = &e;
-    e.show();
     QVERIFY(e.Historieknopf->isEnabled());
-    e.Historieknopf->click();
+    // The editor runs modally as its callers open it; it is still running after the viewer closed.
+    QTimer::singleShot(0, &e, [&e] {
+      e.Historieknopf->click();
+      QTimer::singleShot(0, &e, [&e] { e.done(42); });
+    });
+    QCOMPARE(e.exec(), 42);
     QCOMPARE(aufruf, QString("gruppen|1||0|heute"));
-    QVERIFY(versteckt);
-    QVERIFY(e.isVisible());
+    QVERIFY(sichtbar);
   }
 
   // The address sheet prints what the editor shows, saved first; a date the form refuses
