@@ -139,7 +139,7 @@ void TGuidezuordnung::Eingabenpruefen() {
   Label8->hide();
   const int fuehrung = schluessel(Edit1);
   const QList<TDatensatz> f =
-      fuehrung > 0 ? v.zeilen(QStringLiteral("SELECT f.von, f.teilnehmerzahl, f.guidenr, g.name, g.vorname, g.zaehler AS gruppe "
+      fuehrung > 0 ? v.zeilen(QStringLiteral("SELECT f.von, f.teilnehmerzahl, f.guidenr, g.name, g.vorname, g.organisation, g.zaehler AS gruppe "
                                              "FROM fuehrungen f LEFT JOIN gruppen g ON g.zaehler = f.gruppennr WHERE f.zaehler = ?"),
                               {fuehrung})
                    : QList<TDatensatz>();
@@ -148,7 +148,10 @@ void TGuidezuordnung::Eingabenpruefen() {
     Button3->setEnabled(Fuehrungsformularverfuegbar());
     Label7->setText(z.alsText(QStringLiteral("teilnehmerzahl")) + QStringLiteral(" Teiln. am ") +
                     z.alsDatumZeit(QStringLiteral("von")).toString(QStringLiteral("dd.MM.yyyy hh:mm")));
-    Label5->setText(z.istNull(QStringLiteral("gruppe")) ? QString() : nameMitVorname(z));
+    // An institution known only by its organisation shows that: an empty label would keep
+    // "Zuordnen" disabled for every such group.
+    const QString gruppe = z.istNull(QStringLiteral("gruppe")) ? QString() : nameMitVorname(z);
+    Label5->setText(gruppe.trimmed().isEmpty() ? z.alsText(QStringLiteral("organisation")) : gruppe);
     const int guide = z.alsInt(QStringLiteral("guidenr"));
     if (QString::number(guide) != Konfig.nichtgebuchterGuide && !z.istNull(QStringLiteral("guidenr"))) {
       Label8->setText(QStringLiteral("Führung bereits zugeordnet, "));

@@ -131,6 +131,15 @@ private slots:
     QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 44"), 3);
     QCOMPARE(m_d->Connection.einzelwert("SELECT gebuchteguidesspalte FROM fuehrungen WHERE zaehler = 44").toString(), QString("Radu, Petra"));
     QVERIFY(!y.abbruch);
+
+    // A school known only by its organisation still names the group and can be assigned.
+    QVERIFY(m_db->sqlLaden("UPDATE gruppen SET name = NULL, vorname = NULL, organisation = 'Lessing-Gymnasium' "
+                           "WHERE zaehler = (SELECT gruppennr FROM fuehrungen WHERE zaehler = 42)"));
+    TGuidezuordnung x;
+    x.Edit1->setText("42");
+    x.Edit2->setText("3");
+    QCOMPARE(x.Label5->text(), QString("Lessing-Gymnasium"));
+    QVERIFY(x.Button1->isEnabled());
   }
 
   // One guide to every shown tour; a key that names no guide is refused.
