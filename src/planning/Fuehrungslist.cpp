@@ -16,6 +16,7 @@
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "core/Zeitraumfelder.h"
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
 #include "platform/RadioGroup.h"
@@ -883,20 +884,7 @@ TBedingung TFuehrungsliste::Laenderbedingung() const {
 }
 
 void TFuehrungsliste::zeitraumberechnen() {
-  const int index = Zeitraum->currentIndex();
-  const bool benutzerdefiniert = index == ZeitraumBenutzerdefiniert;
-  Dateedit1->setEnabled(benutzerdefiniert);
-  Dateedit2->setEnabled(benutzerdefiniert);
-  if (!benutzerdefiniert) {
-    QDate von = Dateedit1->date();
-    QDate bis = Dateedit2->date();
-    if (Zeitraumgrenzenermitteln(index, von, bis)) {
-      const QSignalBlocker s1(Dateedit1);
-      const QSignalBlocker s2(Dateedit2);
-      Dateedit1->setDate(von);
-      Dateedit2->setDate(bis);
-    }
-  }
+  Zeitraumfelderanwenden(Zeitraum, Dateedit1, Dateedit2);
   abfragen();
 }
 

@@ -11,6 +11,7 @@
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "core/Zeitraumfelder.h"
 #include "platform/Meldungen.h"
 #include "tours/Raumbelegungskopien.h"
 
@@ -243,16 +244,7 @@ void TRaumplanungsliste::filterboxenAnzeigen() {
 }
 
 void TRaumplanungsliste::Zeitraumgewaehlt() {
-  const bool frei = Zeitraum->currentIndex() == ZeitraumBenutzerdefiniert;
-  Dateedit1->setEnabled(frei);
-  Dateedit2->setEnabled(frei);
-  if (!frei) {
-    QDate von = Dateedit1->date(), bis = Dateedit2->date();
-    if (Zeitraumgrenzenermitteln(Zeitraum->currentIndex(), von, bis)) {
-      Dateedit1->setDate(von);
-      Dateedit2->setDate(bis);
-    }
-  }
+  Zeitraumfelderanwenden(Zeitraum, Dateedit1, Dateedit2);
   aktualisieren();
 }
 

@@ -9,6 +9,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
 #include "core/Tools.h"
+#include "core/Zeitraumfelder.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
@@ -226,16 +227,7 @@ void TNutzerhistorienliste::showEvent(QShowEvent *ereignis) {
 }
 
 void TNutzerhistorienliste::Zeitraumanwenden() {
-  const bool frei = Zeitraumbox->currentIndex() == ZeitraumBenutzerdefiniert;
-  Vonedit->setEnabled(frei);
-  Bisedit->setEnabled(frei);
-  if (!frei) {
-    QDate von = Vonedit->date(), bis = Bisedit->date();
-    if (Zeitraumgrenzenermitteln(Zeitraumbox->currentIndex(), von, bis)) {
-      Vonedit->setDate(von);
-      Bisedit->setDate(bis);
-    }
-  }
+  Zeitraumfelderanwenden(Zeitraumbox, Vonedit, Bisedit);
   sqlausfuehren(Vonedit->date(), Bisedit->date());
 }
 
