@@ -208,9 +208,10 @@ TFuehrungGuides::TFuehrungGuides(TFuehrungen &form) : QObject(&form), f(form) {
     kopf->addWidget(Guidenamelabel, 1);
     auto *knoepfe = new QGridLayout;
     knoepfe->setSpacing(2);
+    // One above the other: side by side the narrow box cut their captions.
     knoepfe->addWidget(KeinGuidebutton, 0, 0);
-    knoepfe->addWidget(Guidebearbeitenbutton, 0, 1);
-    knoepfe->addWidget(Guidemailbutton, 1, 0, 1, 2);
+    knoepfe->addWidget(Guidebearbeitenbutton, 1, 0);
+    knoepfe->addWidget(Guidemailbutton, 2, 0);
     for (QToolButton *k : {KeinGuidebutton, Guidebearbeitenbutton, Guidemailbutton})
       k->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *l = new QVBoxLayout(GebuchterGuidebox);
