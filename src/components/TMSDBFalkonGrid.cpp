@@ -11,6 +11,7 @@
 #include "platform/Listenbericht.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
+#include "platform/Zahltyp.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -26,22 +27,6 @@ QString zeilenumbrueche(QString text) {
   if (text.contains(QLatin1Char('\r')))
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return text;
-}
-
-bool istZahl(const QVariant &v) {
-  switch (v.typeId()) {
-  case QMetaType::Int:
-  case QMetaType::UInt:
-  case QMetaType::LongLong:
-  case QMetaType::ULongLong:
-  case QMetaType::Double:
-  case QMetaType::Float:
-  case QMetaType::Short:
-  case QMetaType::UShort:
-    return true;
-  default:
-    return false;
-  }
 }
 }
 
@@ -588,7 +573,7 @@ bool TTMSDBFalkonGrid::xlsxSchreiben(const QString &datei, QString *fehler) {
     for (int x = 0; x < spalten.size(); ++x) {
       const int c = spalten[x];
       const QVariant roh = m_modell->rohwert(r, c);
-      if (istZahl(roh)) {
+      if (Zahltyp(roh.typeId())) {
         mappe.zahl(r + 1, x, roh.toDouble());
         continue;
       }

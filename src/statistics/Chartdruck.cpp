@@ -2,6 +2,7 @@
 
 #include "platform/Abfragemodell.h"
 #include "platform/Meldungen.h"
+#include "platform/Zahltyp.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -44,24 +45,6 @@ TListe::TEintrag *TListe::FindBezeichnung(const QString &Bez) {
       return &e;
   return nullptr;
 }
-
-namespace {
-bool numerisch(QMetaType::Type t) {
-  switch (t) {
-  case QMetaType::Int:
-  case QMetaType::UInt:
-  case QMetaType::LongLong:
-  case QMetaType::ULongLong:
-  case QMetaType::Double:
-  case QMetaType::Float:
-  case QMetaType::Short:
-  case QMetaType::UShort:
-    return true;
-  default:
-    return false;
-  }
-}
-}  // namespace
 
 Tchartdruck::Tchartdruck(QWidget *eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("chartdruck"));
@@ -180,7 +163,7 @@ void Tchartdruck::Feldlistenfuellen() {
       const QString n = r.fieldName(i);
       if (n.toUpper() == QLatin1String("ZAEHLER") || n.contains(QLatin1Char('_')))
         continue;
-      (numerisch(QMetaType::Type(r.field(i).metaType().id())) ? y : x) << n;
+      (Zahltyp(r.field(i).metaType().id()) ? y : x) << n;
     }
   }
   x.sort(Qt::CaseInsensitive);

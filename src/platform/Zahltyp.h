@@ -1,0 +1,4 @@
+#pragma once
+
+// True for the integer and floating-point types a column or cell value can have.
+bool Zahltyp(int typId);
