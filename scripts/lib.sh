@@ -5,15 +5,22 @@ als_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Installs the Debian packages of scripts/packages.txt that are missing.
+# Installs the Debian packages of scripts/packages.txt that are missing (one
+# query for all of them: a start with nothing missing costs a fraction of a second).
 pakete_installieren() {
-  local fehlend=()
-  local p
+  local pakete=() fehlend=() p status
   while read -r p; do
     [ -z "$p" ] && continue
     case "$p" in \#*) continue ;; esac
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || fehlend+=("$p")
+    pakete+=("$p")
   done < "$VELMOR_ROOT/scripts/packages.txt"
+  local -A installiert=()
+  while IFS=' ' read -r p status; do
+    [ "$status" = "install ok installed" ] && installiert["${p%%:*}"]=1
+  done < <(dpkg-query -W -f='${Package} ${Status}\n' "${pakete[@]}" 2>/dev/null || true)
+  for p in "${pakete[@]}"; do
+    [ -n "${installiert[$p]:-}" ] || fehlend+=("$p")
+  done
   if [ ${#fehlend[@]} -gt 0 ]; then
     echo "Installiere: ${fehlend[*]}"
     als_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
@@ -22,12 +29,35 @@ pakete_installieren() {
   fi
 }
 
-bauen() {
-  local build="$VELMOR_ROOT/build"
-  if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$VELMOR_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# konfigurieren ORDNER ARGUMENTE...: runs cmake's configure step when the folder has
+# no build yet or was configured with other arguments; otherwise the build itself
+# notices changed CMake files.
+konfigurieren() {
+  local build="$1"; shift
+  local stand="$build/velmor-konfiguration.txt" soll
+  soll="$(printf '%s\n' "$@")"
+  if [ ! -f "$build/build.ninja" ] || [ "$(cat "$stand" 2>/dev/null)" != "$soll" ]; then
+    cmake -S "$VELMOR_ROOT" -B "$build" -G Ninja "$@"
+    printf '%s\n' "$soll" > "$stand"
   fi
-  cmake --build "$build" --parallel "$(nproc)"
+}
+
+# The program and its set-up tool, optimised, without debug information, the
+# libraries linked in: what scripts/run.sh installs.
+VELMOR_PROGRAMMBAU="$VELMOR_ROOT/build/programm"
+bauen_programm() {
+  konfigurieren "$VELMOR_PROGRAMMBAU" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DVELMOR_TESTS=OFF
+  cmake --build "$VELMOR_PROGRAMMBAU" --parallel "$(nproc)" --target velmor velmor-einrichtung
+}
+
+# Everything with the tests: shared libraries (a test program links in a second),
+# light optimisation and line tables only (readable backtraces, a fraction of the
+# compile and link time of full debug information).
+VELMOR_TESTBAU="$VELMOR_ROOT/build/test"
+bauen_tests() {
+  konfigurieren "$VELMOR_TESTBAU" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+    -DBUILD_SHARED_LIBS=ON -DVELMOR_TESTS=ON
+  cmake --build "$VELMOR_TESTBAU" --parallel "$(nproc)"
 }
 
 # The private MariaDB servers (run and test) are reachable by this OS user

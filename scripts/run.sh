@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, installs the program into a folder that
+# Installs what is missing, builds the program (not the tests), installs it into a folder that
 # survives a rebuild and starts it. Without a server in config.ini it first
 # sets up a private MariaDB server for this user.
 set -euo pipefail
@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 cd "$VELMOR_ROOT"
 
 pakete_installieren
-bauen
+bauen_programm
 
 basis="${XDG_DATA_HOME:-$HOME/.local/share}/velmor"
 programm="$basis/programm"
@@ -15,7 +15,8 @@ programm="$basis/programm"
 mkdir -p -m 700 "$basis"
 chmod 700 "$basis"
 mkdir -p "$programm"
-install -m 755 "$VELMOR_ROOT/build/src/velmor" "$programm/velmor"
+# Copied only when it changed (-C): a start with nothing rebuilt copies nothing.
+install -C -m 755 "$VELMOR_PROGRAMMBAU/src/velmor" "$programm/velmor"
 ini="$programm/config.ini"
 # config.ini holds the scrambled database password.
 [ -f "$ini" ] && chmod 600 "$ini"
@@ -58,7 +59,7 @@ SQL
     kennwortdatei="$basis/erstes-kennwort.txt"
     sukennwort="$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 12)"
     VELMOR_DB_KENNWORT="$dbkennwort" VELMOR_SU_KENNWORT="$sukennwort" \
-      "$VELMOR_ROOT/build/tools/velmor-einrichtung" --programmordner "$programm" --server "$sock" \
+      "$VELMOR_PROGRAMMBAU/tools/velmor-einrichtung" --programmordner "$programm" --server "$sock" \
       --datenbank velmor --benutzer "$konto" --superuser "$benutzer"
     ( umask 077; printf 'Velmor\nBenutzer: %s\nKennwort: %s\n' "$benutzer" "$sukennwort" > "$kennwortdatei" )
     echo "Erster Benutzer: $benutzer. Das Kennwort steht in $kennwortdatei (nur für Sie lesbar)."

@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 cd "$VELMOR_ROOT"
 
 pakete_installieren
-bauen
+bauen_tests
 
 # mktemp -d makes the folder 0700: the socket inside is the test user's alone.
 tmp="$(mktemp -d /tmp/velmor-test.XXXXXX)"
@@ -17,4 +17,4 @@ server_starten "$tmp/daten" "$sock" 2
 
 export VELMOR_TEST_SOCKET="$sock"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$VELMOR_ROOT/build" --output-on-failure --parallel "$(nproc)"
+ctest --test-dir "$VELMOR_TESTBAU" --output-on-failure --parallel "$(nproc)"

@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kFehlerhafteAbfrage = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 
 QString text(const TDatensatz &z, const char *spalte) { return z.alsText(QLatin1String(spalte)); }
 bool leer(const TDatensatz &z, const char *spalte) { return text(z, spalte).isEmpty(); }
@@ -88,7 +87,7 @@ int Adressekopieren(int gruppe) {
                       {neu, gruppe}) >= 0;
   if (!ok || !t.bestaetigen()) {
     if (neu > 0)  // Gruppeanlegen reports its own failure
-      Meldungen::fehler(kFehlerhafteAbfrage);
+      Meldungen::fehler(Meldungen::fehlerhafteAbfrage());
     return 0;
   }
   return neu;

@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString kFehlerhafteAbfrage = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 const QString kKeineBerechtigung = QStringLiteral("Sie haben keine Berechtigung diesen Datensatz zu öffnen.");
 const QChar kCR = QLatin1Char('\r');
 
@@ -29,8 +28,6 @@ TBriefkopfbildner &briefkopfbildner() {
 }
 
 // A table object of the data module, opened when it is used for the first time.
-bool bereit(TTabelle &t) { return t.offen() || t.oeffnen(); }
-
 // Sets the values of werte that are columns of the table.
 void werteSetzen(const TTabelle &tabelle, TDatensatz &zeile, const QVariantMap &werte) {
   for (auto it = werte.cbegin(); it != werte.cend(); ++it)
@@ -43,7 +40,7 @@ int anlegen(TTabelle &tabelle, TDatensatz &neu, TDatensatz *zeile) {
   const QVariant schluessel = tabelle.einfuegen(neu);
   if (!schluessel.isValid() || schluessel.toInt() <= 0) {
     qWarning().noquote() << "Adresse anlegen:" << tabelle.letzterFehler();
-    Meldungen::fehler(kFehlerhafteAbfrage);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage());
     return 0;
   }
   if (zeile) {
@@ -122,8 +119,8 @@ int Gruppeanlegen(bool ausBuchung, bool person, const QVariantMap &werte, TDaten
   if (!d)
     return 0;
   TTabelle &gruppen = d->Gruppen;
-  if (!bereit(gruppen)) {
-    Meldungen::fehler(kFehlerhafteAbfrage);
+  if (!gruppen.bereit()) {
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage());
     return 0;
   }
   const QDateTime jetzt = Uhr::jetzt();
@@ -156,8 +153,8 @@ int Ansprechpartneranlegen(int gruppe, bool ausBuchung, const QVariantMap &werte
   if (!d || gruppe <= 0)
     return 0;
   TTabelle &kontakte = d->GruppenAnsprechpartnerTable;
-  if (!bereit(kontakte)) {
-    Meldungen::fehler(kFehlerhafteAbfrage);
+  if (!kontakte.bereit()) {
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage());
     return 0;
   }
   const QDateTime jetzt = Uhr::jetzt();
@@ -186,7 +183,7 @@ bool Gruppeloeschen(int gruppe, QWidget *eltern) {
     Meldungen::hinweis(QStringLiteral("Sie haben keine Schreibrechte."), eltern);
     return false;
   }
-  if (!bereit(d->Gruppen))
+  if (!d->Gruppen.bereit())
     return false;
   const std::optional<TDatensatz> adresse = d->Gruppen.finden(gruppe);
   if (!adresse)
@@ -206,7 +203,7 @@ bool Gruppeloeschen(int gruppe, QWidget *eltern) {
   const TBelegung fuehrungen = belegungenZaehlen(v, QStringLiteral("fuehrungen"), gruppe);
   const TBelegung raumbuchungen = belegungenZaehlen(v, QStringLiteral("raumbelegungen"), gruppe);
   if (!fuehrungen.ok || !raumbuchungen.ok) {
-    Meldungen::fehler(kFehlerhafteAbfrage, eltern);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), eltern);
     return false;
   }
   QStringList details;
@@ -235,7 +232,7 @@ bool Gruppeloeschen(int gruppe, QWidget *eltern) {
   }
   if (geloescht < 0 || !t.bestaetigen()) {
     qWarning().noquote() << "Adresse löschen:" << v.letzterFehler();
-    Meldungen::fehler(kFehlerhafteAbfrage, eltern);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), eltern);
     return false;
   }
   return true;
@@ -286,7 +283,7 @@ QString Strassevergleichstext(const QString &strasse) {
 
 bool Gruppedoppeltpruefen(const QString &name, const QString &strasse, int eigenerSchluessel, const QString &organisation) {
   TDatenbank *d = Datenbank();
-  if (!d || !bereit(d->Gruppen3))
+  if (!d || !d->Gruppen3.bereit())
     return false;
   const QString gesucht = Strassevergleichstext(strasse);
   const QList<TDatensatz> zeilen = d->Gruppen3.auswaehlen(TBedingung::gleich(QStringLiteral("name"), name),
@@ -313,7 +310,7 @@ bool Adresseoeffnen(int gruppe, bool oeffnen, const QString &hauptadressname, in
   if (geaendert)
     *geaendert = false;
   TDatenbank *d = Datenbank();
-  if (!d || gruppe <= 0 || !bereit(d->Gruppen) || !d->Gruppen.finden(gruppe))
+  if (!d || gruppe <= 0 || !d->Gruppen.bereit() || !d->Gruppen.finden(gruppe))
     return false;
   if (!oeffnen)
     return true;
@@ -340,7 +337,7 @@ bool Rechnungsadresseanlegen(int gruppe) {
                                                      "WHERE NOT EXISTS (SELECT 1 FROM gruppenrechnungsadressen WHERE gruppe = ?)"),
                                       {gruppe, gruppe});
   if (n < 0) {
-    Meldungen::fehler(kFehlerhafteAbfrage);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage());
     return false;
   }
   return true;
@@ -350,7 +347,7 @@ bool Rechnungsadresselesen(int gruppe, TRechnungsadresse &adresse) {
   TDatenbank *d = Datenbank();
   if (!d || gruppe <= 0)
     return false;
-  if (bereit(d->GruppenRechnungsadressen)) {
+  if (d->GruppenRechnungsadressen.bereit()) {
     const std::optional<TDatensatz> r =
         d->GruppenRechnungsadressen.ersten(TBedingung::gleich(QStringLiteral("gruppe"), gruppe), {QStringLiteral("zaehler")});
     if (r) {
@@ -364,7 +361,7 @@ bool Rechnungsadresselesen(int gruppe, TRechnungsadresse &adresse) {
       return true;
     }
   }
-  if (!bereit(d->Gruppen3))
+  if (!d->Gruppen3.bereit())
     return false;
   const std::optional<TDatensatz> g = d->Gruppen3.finden(gruppe);
   if (!g)
@@ -457,7 +454,7 @@ QStringList Gruppenkategorienermitteln(int gruppe) {
 
 bool Gruppenspaltenaktualisieren(int gruppe) {
   TDatenbank *d = Datenbank();
-  if (!d || gruppe <= 0 || !bereit(d->Gruppen))
+  if (!d || gruppe <= 0 || !d->Gruppen.bereit())
     return false;
   TVerbindung &v = d->Connection;
   // Locked while it is read and written, so that the columns match the row they describe
@@ -616,7 +613,7 @@ QString Mailadressenlisteerstellen(const QList<TDatensatz> &zeilen, const QStrin
 
 void Nutzerherkunftlistefuellen(QStringList &liste) {
   TDatenbank *d = Datenbank();
-  if (!d || !bereit(d->Nutzer))
+  if (!d || !d->Nutzer.bereit())
     return;
   for (const TDatensatz &z : d->Nutzer.auswaehlen({}, {QStringLiteral("zaehler")})) {
     const QString h = z.alsText(QStringLiteral("herkunft"));

@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
 #include <QSqlQuery>
@@ -157,7 +158,7 @@ void TGruppenlisten2::aufbauen() {
     spalten << s;
     gesehen << feld.toLower();
   }
-  if (d && (d->Gruppen.offen() || d->Gruppen.oeffnen())) {
+  if (d && d->Gruppen.bereit()) {
     for (const QString &feld : d->Gruppen.spalten()) {
       if (gesehen.contains(feld.toLower()))
         continue;

@@ -41,8 +41,6 @@
 
 namespace {
 
-const QString kFehlerhafteAbfrage = QStringLiteral("Fehlerhafte SQL-Abfrage.");
-const QChar kCR = QLatin1Char('\r');
 
 TAdresseditordienste &dienste() {
   static TAdresseditordienste d;
@@ -85,8 +83,6 @@ QDate datumLesen(const QString &text, bool &ok) {
   return {};
 }
 
-bool bereit(TTabelle &t) { return t.offen() || t.oeffnen(); }
-
 } // namespace
 
 void Adresseditordienstesetzen(const TAdresseditordienste &d) { dienste() = d; }
@@ -116,7 +112,7 @@ TGruppenstammdaten2::TGruppenstammdaten2(QWidget *owner, int gruppe)
   Modulwort = QStringLiteral("gruppen");
   m_schreiben = Konfig.benutzergruppenverwschreiben || Konfig.superuser;
   TDatenbank *d = Datenbank();
-  if (!d || gruppe <= 0 || !bereit(d->Gruppen))
+  if (!d || gruppe <= 0 || !d->Gruppen.bereit())
     return;
   const std::optional<TDatensatz> zeile = d->Gruppen.finden(gruppe);
   if (!zeile)
@@ -826,7 +822,7 @@ void TGruppenstammdaten2::hauptdatensatzAnzeigen() {
     return;
   }
   TDatenbank *d = Datenbank();
-  const std::optional<TDatensatz> z = d && bereit(d->Gruppen3) ? d->Gruppen3.finden(haupt) : std::nullopt;
+  const std::optional<TDatensatz> z = d && d->Gruppen3.bereit() ? d->Gruppen3.finden(haupt) : std::nullopt;
   if (!z) {
     Hauptdatensatzlabel->setText(QStringLiteral("Hauptdatensatz wurde gelöscht."));
     return;
@@ -908,7 +904,7 @@ void TGruppenstammdaten2::aktivieren() {
   Seiten->widget(0)->setEnabled(true);  // read-only controls stay readable
   if (m_schreiben && Rechnungsadresseanlegen(m_gruppe)) {
     TDatenbank *d = Datenbank();
-    if (d && bereit(d->GruppenRechnungsadressen)) {
+    if (d && d->GruppenRechnungsadressen.bereit()) {
       const std::optional<TDatensatz> r =
           d->GruppenRechnungsadressen.ersten(TBedingung::gleich(QStringLiteral("gruppe"), m_gruppe), {QStringLiteral("zaehler")});
       if (r && r->alsInt(QStringLiteral("zaehler")) != m_rechnung.alsInt(QStringLiteral("zaehler"))) {
@@ -1069,7 +1065,7 @@ bool TGruppenstammdaten2::schliessenPruefen() {
     geaendert = m_historie.d(v, bearbeitet);
   ok = ok && rechnungSpeichern();
   if (!t.bestaetigen() || !ok) {
-    Meldungen::fehler(kFehlerhafteAbfrage, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
     neuLaden();
     geaendert = false;
     return false;
@@ -1192,7 +1188,7 @@ void TGruppenstammdaten2::verteilerGeklickt() {
       ok = v.aendern(QStringLiteral("DELETE FROM gruppennrverteilerprionr WHERE gruppennr = ? AND verteilerprionr = ?"), {m_gruppe, liste}) >= 0;
   }
   if (!ok || !t.bestaetigen())
-    Meldungen::fehler(kFehlerhafteAbfrage, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
 }
 
 void TGruppenstammdaten2::kategorieGeaendert(QTreeWidgetItem *item) {
@@ -1214,7 +1210,7 @@ void TGruppenstammdaten2::kategorieGeaendert(QTreeWidgetItem *item) {
                    : v.aendern(QStringLiteral("DELETE FROM gruppennrkategorienr WHERE gruppennr = ? AND kategorienr = ?"), {m_gruppe, kategorie});
   if (n < 0) {
     item->setCheckState(0, an ? Qt::Unchecked : Qt::Checked);
-    Meldungen::fehler(kFehlerhafteAbfrage, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
     return;
   }
   QFont f = item->font(0);
@@ -1275,7 +1271,7 @@ void TGruppenstammdaten2::ansprechpartnerLoesen() {
   // Only while the contact still belongs to this address.
   if (d->Connection.aendern(QStringLiteral("UPDATE gruppen SET ansprechpartnervon = NULL WHERE zaehler = ? AND ansprechpartnervon = ?"),
                             {kontakt, m_gruppe}) < 0)
-    Meldungen::fehler(kFehlerhafteAbfrage, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   ansprechpartnerFuellen();
 }
 

@@ -41,7 +41,6 @@ std::optional<TDatensatz> listenzeile(TVerbindung &v, const QString &name, bool 
   return z.first();
 }
 
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 
 } // namespace
 
@@ -254,7 +253,7 @@ void TVerteilerlistengenerator::feldbedingungHinzufuegen(const QString &bedingun
 
 void TVerteilerlistengenerator::feldHinzufuegenClick() {
   TDatenbank *d = Datenbank();
-  if (!d || !(d->Gruppen.offen() || d->Gruppen.oeffnen()))
+  if (!d || !d->Gruppen.bereit())
     return;
   TSuchen dialog(this);
   const QHash<QString, QString> arten = Spaltenartenlesen(d->Connection, QStringLiteral("gruppen"));
@@ -333,7 +332,7 @@ void TVerteilerlistengenerator::speichern() {
     }
     if (v.aendern(QStringLiteral("UPDATE verteilerprio SET automatisch = ?, beschreibung = ? WHERE BINARY verteilerprio = BINARY ?"),
                   {Automatischcheck->isChecked(), Edit2->text(), name}) < 0)
-      Meldungen::fehler(kFehler, this);
+      Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
     return;
   }
   if (!Meldungen::frage(QStringLiteral("Es wird eine neue Verteilerliste mit den gewählten Attributen angelegt.\rWirklich neu anlegen?"), this))
@@ -347,7 +346,7 @@ void TVerteilerlistengenerator::speichern() {
   }
   if (v.aendern(QStringLiteral("INSERT INTO verteilerprio (verteilerprio, automatisch, beschreibung) VALUES (?, ?, ?)"),
                 {name, Automatischcheck->isChecked(), Edit2->text()}) < 0) {
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
     return;
   }
   ComboBox1->addItem(name);
@@ -362,7 +361,7 @@ void TVerteilerlistengenerator::loeschen() {
   const std::optional<TDatensatz> z = listenzeile(d->Connection, name, false);
   if (z) {
     if (d->Connection.aendern(QStringLiteral("DELETE FROM verteilerprio WHERE zaehler = ?"), {z->alsInt(QStringLiteral("zaehler"))}) < 0) {
-      Meldungen::fehler(kFehler, this);
+      Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
       return;
     }
     const int i = ComboBox1->findText(name, Qt::MatchFixedString);
@@ -402,7 +401,7 @@ void TVerteilerlistengenerator::umbenennen() {
   }
   if (d->Connection.aendern(QStringLiteral("UPDATE verteilerprio SET verteilerprio = ? WHERE zaehler = ?"),
                             {neu, z->alsInt(QStringLiteral("zaehler"))}) < 0) {
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
     return;
   }
   ComboBox1->setCurrentText(neu);
@@ -429,7 +428,7 @@ void TVerteilerlistengenerator::Verteileranwenden() {
   const bool ok = Verteileradressenermitteln(d->Connection, Edit1->text(), adressen, &grund);
   QApplication::restoreOverrideCursor();
   if (!ok) {
-    Meldungen::fehler(kFehler + (grund.isEmpty() ? QString() : QStringLiteral("\r") + grund), this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage() + (grund.isEmpty() ? QString() : QStringLiteral("\r") + grund), this);
     return;
   }
   if (!Meldungen::frage(QStringLiteral("%1 Datensätze sind betroffen.\rSoll die Verteilerliste %2 für diese Datensätze wirklich aktiviert werden?")
@@ -441,5 +440,5 @@ void TVerteilerlistengenerator::Verteileranwenden() {
   if (!z)
     return;
   if (!Verteilerverknuepfen(d->Connection, z->alsInt(QStringLiteral("zaehler")), adressen))
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
 }

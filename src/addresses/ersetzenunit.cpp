@@ -243,7 +243,7 @@ void Tersetzen::showEvent(QShowEvent *ereignis) {
   Neuerwertedit->clear();
   Suchfeldcombo->clear();
   Zielfeldcombo->clear();
-  if (Suchtabelle && (Suchtabelle->offen() || Suchtabelle->oeffnen())) {
+  if (Suchtabelle && Suchtabelle->bereit()) {
     QStringList felder = Suchtabelle->spalten();
     felder.sort(Qt::CaseInsensitive);
     for (const QString &f : std::as_const(felder)) {

@@ -10,6 +10,7 @@
 #include "platform/Fortschritt.h"
 #include "platform/Listenbericht.h"
 #include "platform/Meldungen.h"
+#include "platform/Sanduhr.h"
 #include "platform/Verbindung.h"
 #include "platform/Zahltyp.h"
 
@@ -18,16 +19,6 @@
 #include <QSqlQuery>
 
 namespace {
-struct TSanduhr {
-  TSanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TSanduhr() { QApplication::restoreOverrideCursor(); }
-};
-
-QString zeilenumbrueche(QString text) {
-  if (text.contains(QLatin1Char('\r')))
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return text;
-}
 }
 
 // The grid's columns over the rows of the result; rows are passed through as the result delivers them.

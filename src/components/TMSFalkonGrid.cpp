@@ -12,6 +12,7 @@
 #include "platform/LibreOffice.h"
 #include "platform/Listenbericht.h"
 #include "platform/Meldungen.h"
+#include "platform/Sanduhr.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -48,23 +49,17 @@ QString markupEntfernen(const QString &text) {
   return t;
 }
 
-namespace {
-bool hatMarkup(const QString &text) {
-  static const QRegularExpression tag(QStringLiteral("<[A-Za-z/][^<>]*>"));
-  return text.contains(QLatin1Char('<')) && text.contains(tag);
-}
-
 QString zeilenumbrueche(QString text) {
   if (text.contains(QLatin1Char('\r')))
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return text;
 }
 
-// Sets the wait cursor for the time of an export or print.
-struct TSanduhr {
-  TSanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TSanduhr() { QApplication::restoreOverrideCursor(); }
-};
+namespace {
+bool hatMarkup(const QString &text) {
+  static const QRegularExpression tag(QStringLiteral("<[A-Za-z/][^<>]*>"));
+  return text.contains(QLatin1Char('<')) && text.contains(tag);
+}
 }
 
 // ---------------------------------------------------------------- column definitions

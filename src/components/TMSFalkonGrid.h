@@ -17,6 +17,8 @@ class TTMSFalkonGrid;
 // Plain text of a cell that carries the grid's small markup ("<b>", "<small>", "<P>", ...):
 // the known tags go first, then every "<...>" span; a lone "<" and what follows it stay.
 QString markupEntfernen(const QString &text);
+// CR LF and lone CR become LF, as the grid and the Excel export show line breaks.
+QString zeilenumbrueche(QString text);
 
 // The print title of a grid.
 struct TPrintSettings {

@@ -6,6 +6,7 @@
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
+#include "platform/Sanduhr.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
@@ -373,21 +374,6 @@ TBedingung enthaeltEine(const QStringList &spalten, const QString &text) {
     teile << TBedingung::enthaelt(s, text);
   return TBedingung::alleOder(teile);
 }
-
-class TSanduhr {
-public:
-  TSanduhr() : m_an(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr) {
-    if (m_an)
-      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  }
-  ~TSanduhr() {
-    if (m_an)
-      QGuiApplication::restoreOverrideCursor();
-  }
-
-private:
-  bool m_an;
-};
 
 QStringList spaltenVon(TTabelle &tabelle) {
   if (!tabelle.offen())

@@ -10,6 +10,7 @@
 #include "platform/Kennwort.h"
 #include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
+#include "platform/Sanduhr.h"
 #include "platform/Ribbon.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
@@ -78,11 +79,6 @@ const TRechtzeile kRechte[] = {
 
 const int kAngemeldetFarbe = 0xD7D7FF;  // light red
 const int kGuideFarbe = 0xC2E0BC;       // light green
-
-struct TSanduhr {
-  TSanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TSanduhr() { QApplication::restoreOverrideCursor(); }
-};
 
 // Password hashes never go into a history row.
 TDatensatz ohnePasswort(TDatensatz d) {

@@ -9,6 +9,7 @@
 #include "components/TMSDBFalkonGrid.h"
 #include "platform/Dateidialog.h"
 #include "platform/Meldungen.h"
+#include "platform/Sanduhr.h"
 #include "platform/Registry.h"
 #include "platform/Ribbon.h"
 #include "platform/Tabelle.h"
@@ -37,11 +38,6 @@ const QString kTabellenFilter = QStringLiteral("SQL-Dateien (*.sqld);;alle Datei
 const QString kGeloescht = QStringLiteral(" Datensätze gelöscht.");
 
 // The cursor is restored however the action ends.
-struct TSanduhr {
-  TSanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TSanduhr() { QApplication::restoreOverrideCursor(); }
-};
-
 QString tabellenname(const QString &n) {
   QString s = n;
   s.replace(QLatin1Char('`'), QStringLiteral("``"));

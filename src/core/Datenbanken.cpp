@@ -23,7 +23,6 @@ namespace {
 
 TDatenbank *g_datenbank = nullptr;
 
-const QString kFehlerhafteAbfrage = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 
 void nachrichtenVerarbeiten() {
   if (QCoreApplication::instance())
@@ -33,7 +32,7 @@ void nachrichtenVerarbeiten() {
 void schreibfehlerMelden(const QString &grund) {
   qWarning().noquote() << "Schreibfehler:" << grund;
   if (QCoreApplication::instance())
-    Meldungen::hinweis(kFehlerhafteAbfrage);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
 }
 
 // Several workstations may start on an empty database at the same moment; a

@@ -13,7 +13,7 @@ namespace {
 
 const QString kDeutschland = QStringLiteral("Deutschland");
 
-QString s(const char *text) { return QString::fromLatin1(text); }
+QString txt(const char *text) { return QString::fromLatin1(text); }
 
 // A blank counts as empty: the blank federal state is no state.
 bool leer(const TDatensatz &z, const QString &feld) { return z.alsText(feld).trimmed().isEmpty(); }
@@ -21,21 +21,21 @@ bool leer(const TDatensatz &z, const QString &feld) { return z.alsText(feld).tri
 class TMigration {
 public:
   TMigration(TVerbindung &v, const std::function<void(int, int)> &fortschritt)
-      : m_v(v), m_fortschritt(fortschritt), m_gruppen(v, s("gruppen")), m_fuehrungen(v, s("fuehrungen")),
-        m_laender(v, s("laender")), m_anreden(v, s("anreden")) {}
+      : m_v(v), m_fortschritt(fortschritt), m_gruppen(v, txt("gruppen")), m_fuehrungen(v, txt("fuehrungen")),
+        m_laender(v, txt("laender")), m_anreden(v, txt("anreden")) {}
 
   TMigrationsergebnis ausfuehren() {
     for (TTabelle *t : {&m_gruppen, &m_fuehrungen, &m_laender, &m_anreden})
       if (!t->oeffnen())
         return fehler(t->letzterFehler());
     for (const TDatensatz &z : m_v.zeilen(QStringLiteral("SELECT bundesland FROM bundeslaender")))
-      if (!leer(z, s("bundesland")))
-        m_staaten.insert(z.alsText(s("bundesland")));
+      if (!leer(z, txt("bundesland")))
+        m_staaten.insert(z.alsText(txt("bundesland")));
 
     // Keys only: every row is read when its turn comes, so large tables stay out of memory.
     const QList<TDatensatz> adressen = m_v.zeilen(QStringLiteral("SELECT zaehler FROM gruppen ORDER BY zaehler"));
     const QList<TDatensatz> fuehrungen = m_v.zeilen(QStringLiteral("SELECT zaehler FROM fuehrungen ORDER BY zaehler"));
-    const QList<TDatensatz> laender = m_laender.auswaehlen({}, {s("zaehler")});
+    const QList<TDatensatz> laender = m_laender.auswaehlen({}, {txt("zaehler")});
     m_ergebnis.adressen = adressen.size();
     m_ergebnis.fuehrungen = fuehrungen.size();
     m_anzahl = adressen.size() + fuehrungen.size() + laender.size();
@@ -50,8 +50,8 @@ public:
       if (!fuehrung(f))
         return m_ergebnis;
     for (const TDatensatz &l : laender) {
-      if (m_staaten.contains(l.alsText(s("land")))) {
-        if (!m_laender.loeschen(l.wert(s("zaehler"))))
+      if (m_staaten.contains(l.alsText(txt("land")))) {
+        if (!m_laender.loeschen(l.wert(txt("zaehler"))))
           return fehler(m_laender.letzterFehler());
         ++m_ergebnis.laender;
       }
@@ -96,7 +96,7 @@ private:
   }
 
   bool adresse(const TDatensatz &schluessel) {
-    const int zaehler = schluessel.alsInt(s("zaehler"));
+    const int zaehler = schluessel.alsInt(txt("zaehler"));
     if (!Gruppenspaltenaktualisieren(zaehler))
       return fehler(m_v.letzterFehler().isEmpty() ? QStringLiteral("Die Anzeigespalten der Adresse %1 konnten nicht berechnet werden.").arg(zaehler)
                                                   : m_v.letzterFehler())
@@ -105,26 +105,26 @@ private:
     if (!alt)
       return fehler(m_gruppen.letzterFehler()).ok;
     TDatensatz z = *alt;
-    if (z.alsBool(s("institution")) && leer(z, s("organisation")) && leer(z, s("strassedienst")) && leer(z, s("ortdienst")) &&
-        leer(z, s("plzdienst")) && leer(z, s("teldienst"))) {
-      if (!leer(z, s("name")))
-        z.setzen(s("organisation"), z.wert(s("name")));
-      if (!leer(z, s("strasse")))
-        z.setzen(s("strassedienst"), z.wert(s("strasse")));
-      z.setzen(s("plzdienst"), z.wert(s("plz")));
-      z.setzen(s("ortdienst"), z.wert(s("ort")));
-      z.setzen(s("landdienst"), z.wert(s("land")));
-      z.setzen(s("teldienst"), z.wert(s("telefon")));
-      z.setzen(s("faxdienst"), z.wert(s("fax")));
+    if (z.alsBool(txt("institution")) && leer(z, txt("organisation")) && leer(z, txt("strassedienst")) && leer(z, txt("ortdienst")) &&
+        leer(z, txt("plzdienst")) && leer(z, txt("teldienst"))) {
+      if (!leer(z, txt("name")))
+        z.setzen(txt("organisation"), z.wert(txt("name")));
+      if (!leer(z, txt("strasse")))
+        z.setzen(txt("strassedienst"), z.wert(txt("strasse")));
+      z.setzen(txt("plzdienst"), z.wert(txt("plz")));
+      z.setzen(txt("ortdienst"), z.wert(txt("ort")));
+      z.setzen(txt("landdienst"), z.wert(txt("land")));
+      z.setzen(txt("teldienst"), z.wert(txt("telefon")));
+      z.setzen(txt("faxdienst"), z.wert(txt("fax")));
       for (const char *f : {"name", "strasse", "plz", "ort", "land", "telefon", "fax"})
-        z.setzen(s(f), QString());
+        z.setzen(txt(f), QString());
     }
-    staatPruefen(z, s("land"), s("staat"));
-    staatPruefen(z, s("landdienst"), s("staatdienst"));
+    staatPruefen(z, txt("land"), txt("staat"));
+    staatPruefen(z, txt("landdienst"), txt("staatdienst"));
     if (!schreiben(m_gruppen, z, *alt))
       return false;
-    TDatensatz gruppe(s("gruppen"), {s("institution"), s("organisation"), s("name"), s("vorname"), s("staat"), s("staatdienst"),
-                                     s("land"), s("landdienst")});
+    TDatensatz gruppe(txt("gruppen"), {txt("institution"), txt("organisation"), txt("name"), txt("vorname"), txt("staat"), txt("staatdienst"),
+                                     txt("land"), txt("landdienst")});
     for (const QString &f : gruppe.spalten())
       gruppe.setzen(f, z.wert(f));
     m_adressen.insert(zaehler, gruppe);
@@ -133,7 +133,7 @@ private:
   }
 
   bool fuehrung(const TDatensatz &schluessel) {
-    const int zaehler = schluessel.alsInt(s("zaehler"));
+    const int zaehler = schluessel.alsInt(txt("zaehler"));
     bool ok = true;
     Fuehrungsspaltenaktualisieren(m_v, zaehler, &ok);
     if (!ok)
@@ -142,27 +142,27 @@ private:
     if (!alt)
       return fehler(m_fuehrungen.letzterFehler()).ok;
     TDatensatz z = *alt;
-    const int gruppennr = z.alsInt(s("gruppennr"));
+    const int gruppennr = z.alsInt(txt("gruppennr"));
     const auto gruppe = gruppennr > 0 ? m_adressen.constFind(gruppennr) : m_adressen.constEnd();
     if (gruppe != m_adressen.constEnd()) {
-      const bool institution = gruppe->alsBool(s("institution"));
-      if (leer(z, s("gruppenbeschreibung")))
-        z.setzen(s("gruppenbeschreibung"),
-                 institution ? gruppe->alsText(s("organisation"))
-                             : (gruppe->alsText(s("name")) + QLatin1Char(' ') + gruppe->alsText(s("vorname"))).trimmed());
-      if (leer(z, s("gruppenland")))
-        z.setzen(s("gruppenland"), gruppe->alsText(institution ? s("staatdienst") : s("staat")));
-      if (leer(z, s("gruppenbundesland")))
-        z.setzen(s("gruppenbundesland"), gruppe->alsText(institution ? s("landdienst") : s("land")));
+      const bool institution = gruppe->alsBool(txt("institution"));
+      if (leer(z, txt("gruppenbeschreibung")))
+        z.setzen(txt("gruppenbeschreibung"),
+                 institution ? gruppe->alsText(txt("organisation"))
+                             : (gruppe->alsText(txt("name")) + QLatin1Char(' ') + gruppe->alsText(txt("vorname"))).trimmed());
+      if (leer(z, txt("gruppenland")))
+        z.setzen(txt("gruppenland"), gruppe->alsText(institution ? txt("staatdienst") : txt("staat")));
+      if (leer(z, txt("gruppenbundesland")))
+        z.setzen(txt("gruppenbundesland"), gruppe->alsText(institution ? txt("landdienst") : txt("land")));
     }
-    if (!leer(z, s("gruppenland")) && m_staaten.contains(z.alsText(s("gruppenland")))) {
-      z.setzen(s("gruppenbundesland"), z.alsText(s("gruppenland")));
-      z.setzen(s("gruppenland"), kDeutschland);
+    if (!leer(z, txt("gruppenland")) && m_staaten.contains(z.alsText(txt("gruppenland")))) {
+      z.setzen(txt("gruppenbundesland"), z.alsText(txt("gruppenland")));
+      z.setzen(txt("gruppenland"), kDeutschland);
     }
     for (const char *f : {"bemerkungen", "bemerkungen2"}) {
-      QString text = z.alsText(s(f));
+      QString text = z.alsText(txt(f));
       if (text.contains(QLatin1String("<br>")))
-        z.setzen(s(f), text.replace(QLatin1String("<br>"), QLatin1String("\r")));
+        z.setzen(txt(f), text.replace(QLatin1String("<br>"), QLatin1String("\r")));
     }
     if (!schreiben(m_fuehrungen, z, *alt))
       return false;
@@ -174,14 +174,14 @@ private:
     const int deutschland = m_v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM laender WHERE BINARY land = BINARY ?"), {kDeutschland}).toInt();
     if (deutschland == 0) {
       TDatensatz land = m_laender.neuerDatensatz();
-      land.setzen(s("land"), kDeutschland);
+      land.setzen(txt("land"), kDeutschland);
       if (!m_laender.einfuegen(land).isValid())
         return fehler(m_laender.letzterFehler()).ok;
     }
     if (m_anreden.anzahl() == 0) {
       for (const char *anrede : {"Herr", "Frau"}) {
         TDatensatz z = m_anreden.neuerDatensatz();
-        z.setzen(s("anrede"), s(anrede));
+        z.setzen(txt("anrede"), txt(anrede));
         if (!m_anreden.einfuegen(z).isValid())
           return fehler(m_anreden.letzterFehler()).ok;
       }

@@ -194,25 +194,6 @@ QString standSchluessel(const QString &sektion, const QString &schluessel) {
 
 QString wahrText(bool w) { return w ? QStringLiteral("1") : QStringLiteral("0"); }
 
-// "hh:mm:ss" (also "h:m" and "h:m:s"); an invalid time when the text is none.
-QTime zeitLesen(const QString &text) {
-  const QStringList teile = text.trimmed().split(QLatin1Char(':'));
-  if (teile.size() < 2 || teile.size() > 3)
-    return {};
-  int werte[3] = {0, 0, 0};
-  for (int i = 0; i < teile.size(); ++i) {
-    const QString &t = teile[i];
-    if (t.isEmpty() || t.size() > 2)
-      return {};
-    for (QChar c : t)
-      if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-        return {};
-    werte[i] = t.toInt();
-  }
-  if (werte[0] > 23 || werte[1] > 59 || werte[2] > 59)
-    return {};
-  return QTime(werte[0], werte[1], werte[2]);
-}
 
 QString alsText(const Eintrag &e, TKonfig &k) {
   switch (e.art) {
@@ -248,7 +229,7 @@ void laden(const Eintrag &e, const TIniFile &ini, TKonfig &k, bool morwenstal) {
     e.text(k) = ini.readString(s, n, QString::fromUtf8(e.textvorgabe));
     break;
   case Art::Zeit: {
-    const QTime t = zeitLesen(ini.readString(s, n, QString::fromUtf8(e.textvorgabe)));
+    const QTime t = Konfigzeitlesen(ini.readString(s, n, QString::fromUtf8(e.textvorgabe)));
     k.themenzeit = t.isValid() ? t : QTime(1, 30);
     break;
   }
@@ -432,4 +413,23 @@ QString Farbname(int farbe) {
     if (n.wert == w)
       return QString::fromLatin1(n.name);
   return QLatin1Char('$') + QString::number(w, 16).toUpper().rightJustified(8, QLatin1Char('0'));
+}
+
+QTime Konfigzeitlesen(const QString &text) {
+  const QStringList teile = text.trimmed().split(QLatin1Char(':'));
+  if (teile.size() < 2 || teile.size() > 3)
+    return {};
+  int werte[3] = {0, 0, 0};
+  for (int i = 0; i < teile.size(); ++i) {
+    const QString &t = teile[i];
+    if (t.isEmpty() || t.size() > 2)
+      return {};
+    for (QChar c : t)
+      if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        return {};
+    werte[i] = t.toInt();
+  }
+  if (werte[0] > 23 || werte[1] > 59 || werte[2] > 59)
+    return {};
+  return QTime(werte[0], werte[1], werte[2]);
 }

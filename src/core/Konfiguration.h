@@ -220,3 +220,7 @@ QString Raummailadressenermitteln(TVerbindung &verbindung);
 
 // The standard colour name ("clSilver") of a Windows colour value, else "$" and eight hex digits.
 QString Farbname(int farbe);
+
+// A time of day as the settings store it: "hh:mm:ss", also "h:m" and "h:m:s"; an invalid
+// time when the text is none.
+QTime Konfigzeitlesen(const QString &text);

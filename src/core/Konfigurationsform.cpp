@@ -215,14 +215,6 @@ const QVector<TBindung> &bindungen() {
 #undef HAKEN
 #undef WAHR
 
-QTime zeitLesen(const QString &text) {
-  for (const char *format : {"H:mm:ss", "H:mm"}) {
-    const QTime t = QTime::fromString(text.trimmed(), QLatin1String(format));
-    if (t.isValid())
-      return t;
-  }
-  return {};
-}
 
 bool ganzzahlLesen(const QString &text, int &zahl) {
   bool ok = false;
@@ -1133,7 +1125,7 @@ bool TKonfigurationsform::Einstellungenlesen(TKonfig &ziel, QWidget **fehlerhaft
       ganzzahlLesen(static_cast<QLineEdit *>(w)->text(), b.zahl(ziel));
       break;
     case TArt::Zeit: {
-      const QTime t = zeitLesen(static_cast<QLineEdit *>(w)->text());
+      const QTime t = Konfigzeitlesen(static_cast<QLineEdit *>(w)->text());
       b.zeit(ziel) = t.isValid() ? t : QTime(1, 30);
       break;
     }

@@ -16,7 +16,6 @@
 namespace {
 
 const QString kGeaendert = QStringLiteral("Datensatz geändert");
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 
 bool zeileSchreiben(TTabelle &historie, const QString &nutzer, const QString &vorgang, int datensatz, const QString &tabelle,
                     const QString &feldname, const QString &alt, const QString &neu) {
@@ -214,14 +213,14 @@ bool Textfeldnutzungsetzen(TVerbindung &verbindung, const QString &feldname, boo
       ok = verbindung.aendern(QStringLiteral("INSERT INTO textfeldernutzen (Feldname) VALUES (?)"), {feldname}) >= 0;
   }
   if (!ok)
-    Meldungen::hinweis(kFehler);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
   return ok;
 }
 
 bool Textfeldnutzungsetzen(const QString &feldname, bool wert) {
   TDatenbank *d = Datenbank();
   if (!d) {
-    Meldungen::hinweis(kFehler);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
     return false;
   }
   return Textfeldnutzungsetzen(d->Connection, feldname, wert);

@@ -53,10 +53,8 @@ bool desktopOeffnen(const QUrl &url) {
 TDatenbank *modul() { return Datenbank(); }
 
 // A table object of the data module, opened when it is used for the first time.
-bool bereit(TTabelle &t) { return t.offen() || t.oeffnen(); }
-
 QString textNachSchluessel(TTabelle &t, int schluessel, const QString &spalte) {
-  if (schluessel == 0 || !bereit(t))
+  if (schluessel == 0 || !t.bereit())
     return {};
   const std::optional<TDatensatz> z = t.finden(schluessel);
   return z ? z->alsText(spalte) : QString();
@@ -349,7 +347,7 @@ QString Rechnungsvorlageermitteln(int herkunftsnr, bool ausfall) {
 }
 
 bool Datensatzsuchen(TTabelle &tabelle, const QString &feldname, const QVariant &wert, TDatensatz *gefunden) {
-  if (!bereit(tabelle) || !tabelle.hatSpalte(feldname))
+  if (!tabelle.bereit() || !tabelle.hatSpalte(feldname))
     return false;
   const QString spalte = TBedingung::spaltenname(feldname);
   if (spalte.isEmpty())
@@ -370,7 +368,7 @@ bool Datensatzsuchen(TTabelle &tabelle, const QString &feldname, const QVariant 
 
 double Themenlaengeermitteln(int themennr) {
   TDatenbank *d = modul();
-  if (!d || themennr == 0 || !bereit(d->Themen))
+  if (!d || themennr == 0 || !d->Themen.bereit())
     return 0;
   const std::optional<TDatensatz> z = d->Themen.finden(themennr);
   return z ? z->alsDouble(QStringLiteral("laenge")) : 0;
@@ -385,7 +383,7 @@ bool Schreibrechtpruefen(bool recht, QWidget *fenster) {
 bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher) {
   if (datensatz.leer())
     return false;
-  bool ok = bereit(tabelle);
+  bool ok = tabelle.bereit();
   if (ok && datensatz.istNull(tabelle.schluessel()))
     ok = tabelle.einfuegen(datensatz).isValid();
   else if (ok)
@@ -401,7 +399,7 @@ bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz
 
 bool Guidesprachesetzen(int guidenr, const QString &sprachname, bool hinzufuegen) {
   TDatenbank *d = modul();
-  if (!d || guidenr == 0 || !bereit(d->Sprachen))
+  if (!d || guidenr == 0 || !d->Sprachen.bereit())
     return true;
   int sprachnr = 0;
   for (const TDatensatz &z : d->Sprachen.auswaehlen({}, {QStringLiteral("zaehler")})) {

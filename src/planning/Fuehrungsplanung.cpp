@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -42,8 +43,8 @@
 namespace {
 
 const QString kAbwesenheiten = QStringLiteral("Guide - Abwesenheiten");
-const QString kKeinEintrag = QStringLiteral("Es wurde kein Eintrag ausgewählt.");
-const QString kAnsicht = QStringLiteral("Fuehrungsplanung");
+const QString kKeineAuswahl = QStringLiteral("Es wurde kein Eintrag ausgewählt.");
+const QString kPlanungsansicht = QStringLiteral("Fuehrungsplanung");
 const QString kTrenner = QString(63, QLatin1Char('-'));
 const QColor kUeberKapazitaet(0xED, 0x7E, 0x7E);
 
@@ -132,7 +133,7 @@ bool TPlanung::Auswahlbearbeitbar() {
     return false;
   if (Planauswahlzaehler >= 0)
     return true;
-  Meldungen::hinweis(kKeinEintrag);
+  Meldungen::hinweis(kKeineAuswahl);
   return false;
 }
 
@@ -178,7 +179,7 @@ TPlanung::TPlanung(QWidget *eltern)
     Herkunftgruppe->setVisible(Herkunftchecklisthelper->anzahlwerte > 0);
     Angebotegruppe->setVisible(Angebotechecklisthelper->anzahlwerte > 0);
   }
-  Formulareinstellungenladen(this, m_sortierung, kAnsicht);
+  Formulareinstellungenladen(this, m_sortierung, kPlanungsansicht);
   {
     const QSignalBlocker a(Dateedit1);
     Dateedit1->setDate(Uhr::heute());
@@ -476,7 +477,7 @@ void TPlanung::aufbauen() {
   connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { drucken(true); });
   connect(AdvGlowButton21, &QToolButton::clicked, this, [this] { Tageslistedrucken(false); });
   connect(AdvGlowButton22, &QToolButton::clicked, this, [this] { Tageslistedrucken(true); });
-  Ansichtsknoepfeverbinden(this, &m_sortierung, kAnsicht, [this] { neuAufbauen(); });
+  Ansichtsknoepfeverbinden(this, &m_sortierung, kPlanungsansicht, [this] { neuAufbauen(); });
   connect(Aktualisierenknopf, &QToolButton::clicked, this, &TPlanung::neuLaden);
 
   connect(Plan, &TPlaner::auswahlGeaendert, this, &TPlanung::auswahlAktualisieren);
@@ -1103,7 +1104,7 @@ void TPlanung::hinzufuegen() {
   const int spalte = Plan->auswahlSpalte();
   if (Plan->auswahlBeginn() < 0 || spalte < 0) {
     if (Schreibrechtpruefen())
-      Meldungen::hinweis(kKeinEintrag);
+      Meldungen::hinweis(kKeineAuswahl);
     return;
   }
   if (spalte >= Themenzaehlerliste.size())

@@ -17,11 +17,10 @@
 
 namespace {
 
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 
 bool melden(bool ok) {
   if (!ok)
-    Meldungen::fehler(kFehler);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage());
   return ok;
 }
 

@@ -25,7 +25,6 @@
 
 namespace {
 
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 const QString kTabelle = QStringLiteral("fuehrungen");
 
 QString esc(const QString &text) { return text.toHtmlEscaped(); }
@@ -35,8 +34,6 @@ QVariant schluesselOderNull(int schluessel) { return schluessel > 0 ? QVariant(s
 int platzhalter() { return Konfig.nichtgebuchterGuide.trimmed().toInt(); }
 
 // A tour table on the operation's own connection.
-bool tabelleBereit(TTabelle &t) { return t.offen() || t.oeffnen(); }
-
 void stempeln(TDatensatz &f) {
   f.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
   f.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
@@ -100,7 +97,7 @@ QDateTime endeNachLaenge(const QDateTime &von, double laenge) {
 
 void meldenFalls(bool fehler, const QString &meldung) {
   if (fehler)
-    Meldungen::hinweis(meldung.isEmpty() ? kFehler : meldung);
+    Meldungen::hinweis(meldung.isEmpty() ? Meldungen::fehlerhafteAbfrage() : meldung);
 }
 
 }  // namespace
@@ -289,8 +286,8 @@ int Planfuehrunganlegen(TVerbindung &v, const QDateTime &von, const QDateTime &b
   {
     TTransaktion transaktion(v);
     QStringList jaNein;
-    if (!transaktion.ok() || !tabelleBereit(fuehrungen) || !Fuehrungsjaneinspalten(v, jaNein)) {
-      Meldungen::hinweis(kFehler);
+    if (!transaktion.ok() || !fuehrungen.bereit() || !Fuehrungsjaneinspalten(v, jaNein)) {
+      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
       return -1;
     }
     const QDateTime jetzt = Uhr::jetzt();
@@ -313,7 +310,7 @@ int Planfuehrunganlegen(TVerbindung &v, const QDateTime &von, const QDateTime &b
     f.setzen(QStringLiteral("storno"), 0);
     f.setzen(QStringLiteral("herkunft"), schluesselOderNull(Benutzerherkunftermitteln()));
     if (!Fuehrungvorbelegen(v, f)) {
-      Meldungen::hinweis(kFehler);
+      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
       return -1;
     }
     if (Konfig.ReservierunginTagen >= 0)
@@ -341,7 +338,7 @@ int Planfuehrunganlegen(TVerbindung &v, const QDateTime &von, const QDateTime &b
     f.setzen(QStringLiteral("bis"), ende);
     // The fee last, from the topic, guide and times the tour now has.
     if (!honorarsetzen(v, f)) {
-      Meldungen::hinweis(kFehler);
+      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
       return -1;
     }
     for (const QString &spalte : std::as_const(jaNein))
@@ -349,7 +346,7 @@ int Planfuehrunganlegen(TVerbindung &v, const QDateTime &von, const QDateTime &b
         f.setzen(spalte, 0);
     const QVariant neu = fuehrungen.einfuegen(f);
     if (!neu.isValid()) {
-      Meldungen::hinweis(kFehler);
+      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
       return -1;
     }
     schluessel = neu.toInt();
@@ -357,7 +354,7 @@ int Planfuehrunganlegen(TVerbindung &v, const QDateTime &von, const QDateTime &b
     bool ok = true;
     Fuehrungsspaltenaktualisieren(v, schluessel, &ok);
     if (!ok || !transaktion.bestaetigen()) {
-      Meldungen::hinweis(kFehler);
+      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
       return -1;
     }
   }
@@ -371,13 +368,13 @@ bool Planfuehrungverlegen(TVerbindung &v, int fuehrung, const QDateTime &von, co
   bool fehler = false;
   {
     TTransaktion transaktion(v);
-    if (!transaktion.ok() || !tabelleBereit(fuehrungen)) {
-      Meldungen::hinweis(kFehler);
+    if (!transaktion.ok() || !fuehrungen.bereit()) {
+      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
       return false;
     }
     const std::optional<TDatensatz> alt = sperrenUndLesen(v, fuehrung, fehler);
     if (!alt) {
-      Meldungen::hinweis(fehler ? kFehler : TTabelle::meldungGeloescht());
+      Meldungen::hinweis(fehler ? Meldungen::fehlerhafteAbfrage() : TTabelle::meldungGeloescht());
       return false;
     }
     TDatensatz neu = *alt;
@@ -426,13 +423,13 @@ bool Planfuehrungumbuchen(TVerbindung &v, int fuehrung, const QDateTime &neuerBe
   bool fehler = false;
   {
     TTransaktion transaktion(v);
-    if (!transaktion.ok() || !tabelleBereit(fuehrungen)) {
-      Meldungen::hinweis(kFehler);
+    if (!transaktion.ok() || !fuehrungen.bereit()) {
+      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
       return false;
     }
     const std::optional<TDatensatz> alt = sperrenUndLesen(v, fuehrung, fehler);
     if (!alt) {
-      Meldungen::hinweis(fehler ? kFehler : TTabelle::meldungGeloescht());
+      Meldungen::hinweis(fehler ? Meldungen::fehlerhafteAbfrage() : TTabelle::meldungGeloescht());
       return false;
     }
     const QDateTime von = alt->alsDatumZeit(QStringLiteral("von"));
@@ -481,13 +478,13 @@ int Planfuehrungzusammenfuehren(TVerbindung &v, int fuehrung) {
   bool fehler = false;
   {
     TTransaktion transaktion(v);
-    if (!transaktion.ok() || !tabelleBereit(fuehrungen)) {
-      Meldungen::hinweis(kFehler);
+    if (!transaktion.ok() || !fuehrungen.bereit()) {
+      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
       return -1;
     }
     const std::optional<TDatensatz> q = sperrenUndLesen(v, fuehrung, fehler);
     if (!q) {
-      Meldungen::hinweis(fehler ? kFehler : TTabelle::meldungGeloescht());
+      Meldungen::hinweis(fehler ? Meldungen::fehlerhafteAbfrage() : TTabelle::meldungGeloescht());
       return -1;
     }
     const auto [teilnehmer, zuzahlende] = Splittteilnehmersummieren(v, fuehrung);

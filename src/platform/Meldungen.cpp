@@ -146,3 +146,5 @@ void beantworterSetzen(Meldungsbeantworter beantworter) { g_beantworter = std::m
 QStringList gezeigt() { return g_gezeigt; }
 void gezeigtLeeren() { g_gezeigt.clear(); }
 }
+
+QString Meldungen::fehlerhafteAbfrage() { return QStringLiteral("Fehlerhafte SQL-Abfrage."); }

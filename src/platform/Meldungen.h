@@ -25,6 +25,8 @@ struct Meldungsanfrage {
 using Meldungsbeantworter = std::function<Antwort(const Meldungsanfrage &)>;
 
 namespace Meldungen {
+// The notice of a failed database statement.
+QString fehlerhafteAbfrage();
 // Information box with one "OK" button.
 void hinweis(const QString &text, QWidget *eltern = nullptr);
 // Error notice (also one "OK").

@@ -26,6 +26,8 @@ public:
   // computes are left out: they are never written).
   bool oeffnen();
   bool offen() const { return m_offen; }
+  // Opens the table on first use; true when it is open.
+  bool bereit() { return m_offen || oeffnen(); }
   const QStringList &spalten() const { return m_spalten; }
   bool hatSpalte(const QString &spalte) const;
   // Width of a text column in characters, -1 for anything else.

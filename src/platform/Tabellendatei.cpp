@@ -1,6 +1,7 @@
 #include "Tabellendatei.h"
 
 #include "Excelmappe.h"
+#include "Xmlteile.h"
 #include "Ziparchiv.h"
 
 #include <QDate>
@@ -21,7 +22,7 @@
 #include <functional>
 
 namespace {
-constexpr unsigned Leseoptionen = pugi::parse_full | pugi::parse_ws_pcdata;
+using Xmlteile::Leseoptionen;
 
 bool scheitern(QString *fehler, const QString &text) {
   if (fehler)
@@ -58,15 +59,6 @@ bool xmlLesen(const QString &datei, const QString &teil, pugi::xml_document &dok
   return true;
 }
 
-struct TSchreiber : pugi::xml_writer {
-  QByteArray daten;
-  void write(const void *data, size_t size) override { daten.append(static_cast<const char *>(data), qsizetype(size)); }
-};
-QByteArray xmlText(const pugi::xml_document &d) {
-  TSchreiber s;
-  d.save(s, "", pugi::format_raw, pugi::encoding_utf8);
-  return s.daten;
-}
 
 // The part of the first worksheet ("xl/worksheets/sheet1.xml") and the workbook's relations.
 QString erstesBlatt(const QString &datei, QString *fehler) {
@@ -110,7 +102,7 @@ void rechenketteEntfernen(const QString &datei, QHash<QString, QByteArray> &erse
         o.parent().remove_child(o);
       o = weiter;
     }
-    ersetzt.insert(QStringLiteral("[Content_Types].xml"), xmlText(typen));
+    ersetzt.insert(QStringLiteral("[Content_Types].xml"), Xmlteile::text(typen));
   }
   if (xmlLesen(datei, QStringLiteral("xl/_rels/workbook.xml.rels"), bezuege, nullptr)) {
     for (pugi::xml_node r = kind(bezuege, "Relationships").first_child(); r;) {
@@ -119,7 +111,7 @@ void rechenketteEntfernen(const QString &datei, QHash<QString, QByteArray> &erse
         r.parent().remove_child(r);
       r = weiter;
     }
-    ersetzt.insert(QStringLiteral("xl/_rels/workbook.xml.rels"), xmlText(bezuege));
+    ersetzt.insert(QStringLiteral("xl/_rels/workbook.xml.rels"), Xmlteile::text(bezuege));
   }
 }
 
@@ -400,7 +392,7 @@ bool xlsxZellenSchreiben(const QString &quelle, const QString &ziel, const QList
     t.append_attribute("xml:space") = "preserve";
     t.text().set(text.toUtf8().constData());
   }
-  QHash<QString, QByteArray> ersetzt{{blattteil, xmlText(blatt)}};
+  QHash<QString, QByteArray> ersetzt{{blattteil, Xmlteile::text(blatt)}};
   QStringList entfernt;
   if (formelEntfernt)
     rechenketteEntfernen(quelle, ersetzt, entfernt);

@@ -1,5 +1,6 @@
 #include "Textdokument.h"
 
+#include "Xmlteile.h"
 #include "Ziparchiv.h"
 
 #include <QFileInfo>
@@ -181,12 +182,6 @@ void schreibenOdt(pugi::xml_node eltern, pugi::xml_node davor, pugi::xml_node te
   abschliessen();
 }
 
-struct TSchreiber : pugi::xml_writer {
-  QByteArray daten;
-  void write(const void *data, size_t size) override { daten.append(static_cast<const char *>(data), qsizetype(size)); }
-};
-
-constexpr unsigned Leseoptionen = pugi::parse_full | pugi::parse_ws_pcdata;
 }
 
 QString xmlTauglich(const QString &text) {
@@ -245,7 +240,7 @@ bool TTextdokument::laden(const QString &datei, QString *fehler) {
   QByteArray xml;
   if (!Ziparchiv::lesen(datei, m_teil, xml, fehler))
     return false;
-  const pugi::xml_parse_result r = m->dokument.load_buffer(xml.constData(), size_t(xml.size()), Leseoptionen, pugi::encoding_utf8);
+  const pugi::xml_parse_result r = m->dokument.load_buffer(xml.constData(), size_t(xml.size()), Xmlteile::Leseoptionen, pugi::encoding_utf8);
   if (!r) {
     if (fehler)
       *fehler = QStringLiteral("Die Vorlage \"%1\" ist beschädigt (%2).").arg(QFileInfo(datei).fileName(), utf8(r.description()));
@@ -443,7 +438,5 @@ QString TTextdokument::klartext() const {
 }
 
 bool TTextdokument::speichern(const QString &ziel, QString *fehler) const {
-  TSchreiber s;
-  m->dokument.save(s, "", pugi::format_raw, pugi::encoding_utf8);
-  return Ziparchiv::kopieren(m_quelle, ziel, {{m_teil, s.daten}}, {}, fehler);
+  return Ziparchiv::kopieren(m_quelle, ziel, {{m_teil, Xmlteile::text(m->dokument)}}, {}, fehler);
 }

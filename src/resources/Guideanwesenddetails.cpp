@@ -28,7 +28,6 @@
 #include <vector>
 
 namespace {
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 }
 
 TGuideanwesendzeiten::TGuideanwesendzeiten(QWidget *eltern)
@@ -174,7 +173,7 @@ void TGuideanwesendzeiten::loeschen() {
     return;
   if (d->Guideverfuegbarkeit.loeschenWo(TBedingung::gleich(QStringLiteral("zaehler"), m_schluessel)
                                             .und(TBedingung::gleich(QStringLiteral("guidezaehler"), Guidezaehler))) < 0)
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   m_schluessel = 0;
   lesen();
 }
@@ -187,7 +186,7 @@ void TGuideanwesendzeiten::allesloeschen() {
     return;
   Gruppe->setEnabled(false);
   if (!Anwesenheitenloeschen(d->Connection, Guidezaehler))
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   m_schluessel = 0;
   lesen();
 }
@@ -198,7 +197,7 @@ void TGuideanwesendzeiten::tageAnlegen(const QList<QDate> &tage, const QTime &be
     return;
   Gruppe->setEnabled(false);
   if (!Anwesenheitstageanlegen(d->Connection, Guidezaehler, tage, beginn, ende))
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   lesen();
 }
 

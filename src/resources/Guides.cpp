@@ -54,7 +54,6 @@
 
 namespace {
 
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 const QString kAnsicht = QStringLiteral("Guideliste");
 
 TGuidelist::TFuehrungsliste &fuehrungsliste() {
@@ -934,7 +933,7 @@ void TGuidelist::verknuepfungGeklickt(QListWidget *liste) {
       an.insert(k);
   }
   if (!Verknuepfungensetzen(d->Connection, art, m_guidenr, gezeigt, an))
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   verknuepfungenAnzeigen();
 }
 
@@ -948,7 +947,7 @@ void TGuidelist::hinzufuegen() {
     return;
   const int neu = Guideanlegen(d->Connection, Konfig.Benutzernr, Benutzerherkunftermitteln(), Uhr::jetzt());
   if (neu <= 0) {
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
     return;
   }
   m_guidenr = 0;
@@ -972,7 +971,7 @@ void TGuidelist::loeschen() {
       !Meldungen::frage(QStringLiteral("Sind Sie sich wirklich sicher?\rDieser Vorgang kann NICHT rückgängig gemacht werden!"), this))
     return;
   if (!Guideloeschen(d->Connection, m_guidenr)) {
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
     return;
   }
   m_guidenr = 0;

@@ -38,7 +38,6 @@
 
 namespace {
 
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 
 TRaumbelegungen::TGruppenliste &gruppenliste() {
   static TRaumbelegungen::TGruppenliste l;
@@ -895,7 +894,7 @@ void TRaumbelegungen::Geraetegeklickt() {
       an.insert(g);
   }
   if (!Verknuepfungensetzen(d->Connection, TVerknuepfung::Raumgeraete, m_buchungnr, gezeigt, an))
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
 }
 
 // --- Series and calendar --------------------------------------------------------------------
@@ -928,7 +927,7 @@ void TRaumbelegungen::serie() {
   if (!speichernIntern(false))
     return;
   if (Raumbelegungserieanlegen(d->Connection, m_buchungnr, s.tage(), *beginn, *ende, Konfig.Benutzernr) < 0) {
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
     laden();
     return;
   }

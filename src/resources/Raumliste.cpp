@@ -32,7 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 const QString kNummer = QStringLiteral("Bitte geben Sie eine eindeutige Raummimmer ein.");
 const QString kAnsicht = QStringLiteral("Raumliste");
 const QStringList kAuslassen{QStringLiteral("HerkunftListBox")};
@@ -171,7 +170,7 @@ void Traeume::lesen() {
   m_laden = true;
   if (!Grid->oeffnen(d->Connection, QStringLiteral("SELECT * FROM raeume") + m_filter.where() + QStringLiteral(" ORDER BY nummer, zaehler"),
                      m_filter.werte()))
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Traeume::zeileGeaendert, Qt::UniqueConnection);
   m_laden = false;
   if (!raumZeigen(merken) && Grid->zeilenanzahl() > 0)
@@ -302,7 +301,7 @@ void Traeume::hinzufuegen() {
   speichern();
   const int neu = Raumanlegen(d->Connection, Konfig.Benutzernr, Uhr::jetzt());
   if (neu <= 0) {
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
     return;
   }
   m_raumnr = neu;
@@ -318,7 +317,7 @@ void Traeume::loeschen() {
   if (!Meldungen::frage(QStringLiteral("Raum ") + m_raum.alsText(QStringLiteral("nummer")) + QStringLiteral(" wirklich löschen?"), this))
     return;
   if (!Raumloeschen(d->Connection, m_raumnr)) {
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
     return;
   }
   m_raumnr = 0;
@@ -357,7 +356,7 @@ void Traeume::herkunftGeklickt() {
         an.insert(k);
     }
     if (!Verknuepfungensetzen(d->Connection, TVerknuepfung::RaumHerkunft, m_raumnr, gezeigt, an))
-      Meldungen::fehler(kFehler, this);
+      Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   }
   felderUebernehmen();
   raumAnzeigen();

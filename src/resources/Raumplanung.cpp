@@ -33,7 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 
 QColor tooltipfarbe() { return QToolTip::palette().color(QPalette::ToolTipBase); }
 
@@ -289,7 +288,7 @@ void TRaumplanung::raumbelegungenanzeigen(const QDate &t) {
       f.herkunftsql = m_herkunft->getsqlstring();
     f.nichtverfuegbareraeumeanzeigen = nichverfuegbareraeumecheckbox->isChecked();
     if (!d->Raumbelegungenanzeigen(f))
-      Meldungen::fehler(kFehler, this);
+      Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   }
   Raumplanaufbauen();
   QApplication::restoreOverrideCursor();
@@ -381,7 +380,7 @@ void TRaumplanung::Raumbelegunganlegen(int a, int b, int spalte) {
     z.setzen(QStringLiteral("raumnr"), raum);
   const QVariant neu = d->Raumbelegungen.einfuegen(z);
   if (!neu.isValid() || neu.toInt() <= 0) {
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
     return;
   }
   if (!Raumbelegungbearbeiten(this, neu.toInt()))

@@ -32,7 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 const QString kSerie = QStringLiteral("Für diese Raumbelegung wurde eine Serie angelegt.\rSoll die komplette Serie gelöscht werden?");
 
 // A group box whose caption begins with seven blanks where its enable box sits.
@@ -280,7 +279,7 @@ void TRaumplanungsliste::Raumbelegungenanzeigen(const QDate &beginn, const QDate
   f.nichtverfuegbareraeumeanzeigen = Nichtverfuegbarbox->isChecked();
   f.sqlfilter = m_filter;
   if (!d->Raumbelegungenanzeigen(f))
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   if (Grid->datenquelle() != &d->sqlraumbelegungen)
     Grid->setDatenquelle(&d->sqlraumbelegungen);
   if (Grid->zeilenanzahl() > 0 && Grid->aktuelleZeile() < 0)
@@ -349,7 +348,7 @@ void TRaumplanungsliste::alleLoeschen() {
         }
   }
   if (!Raumbelegungenloeschen(d->Connection, weg))
-    Meldungen::fehler(kFehler, this);
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   aktualisieren();
 }
 

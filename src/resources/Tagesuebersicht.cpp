@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QCalendarWidget>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>

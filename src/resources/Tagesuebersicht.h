@@ -3,6 +3,7 @@
 #include "platform/Listenfenster.h"
 
 #include <QDate>
+#include <QDateEdit>
 #include <QList>
 #include <functional>
 #include <memory>

@@ -5,6 +5,7 @@
 #include "platform/Zahltyp.h"
 
 #include <QBarCategoryAxis>
+#include <QDateTime>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>

@@ -14,6 +14,7 @@
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>

@@ -38,7 +38,6 @@
 
 namespace {
 
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 const QString kFenstername = QStringLiteral("Führung bearbeiten");
 
 void farbeSetzen(QWidget *w, const QColor &farbe) {
@@ -103,7 +102,7 @@ bool TFuehrungen::Fuehrunglesen(int fuehrung) {
   // A tour that is not there is no error; a query that fails is.
   QSqlQuery q = verbindung().neueAbfrage();
   if (!verbindung().ausfuehren(q, QStringLiteral("SELECT * FROM fuehrungen WHERE zaehler = ?"), {fuehrung})) {
-    Meldungen::hinweis(kFehler, this);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
     return false;
   }
   if (!q.next())
@@ -160,7 +159,7 @@ void TFuehrungen::Schreibfehlermelden(TSchreiben ergebnis) {
     Fuehrungneuladen();
     return;
   case TSchreiben::Fehler:
-    Meldungen::hinweis(kFehler, this);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
     Fuehrungneuladen();
     return;
   }

@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 }
 
 TFuehrungBesucher::TFuehrungBesucher(TFuehrungen &form) : QObject(&form), f(form) {
@@ -157,7 +156,7 @@ void TFuehrungBesucher::Plaetzegeaendert(int zeile) {
     besuchergrid->setCells(SpaltePlaetze, zeile, QStringLiteral("1"));
   }
   if (f.verbindung().aendern(QStringLiteral("UPDATE fuehrungeneinzelbesucher SET plaetze = ? WHERE zaehler = ?"), {plaetze, besucher}) < 0)
-    Meldungen::hinweis(kFehler, &f);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), &f);
 }
 
 void TFuehrungBesucher::Bestaetigunggeaendert(int zeile, bool an) {
@@ -166,7 +165,7 @@ void TFuehrungBesucher::Bestaetigunggeaendert(int zeile, bool an) {
     return;
   const QVariant wert = an ? QVariant(Uhr::jetzt()) : QVariant();
   if (f.verbindung().aendern(QStringLiteral("UPDATE fuehrungeneinzelbesucher SET bestaetigtam = ? WHERE zaehler = ?"), {wert, besucher}) < 0)
-    Meldungen::hinweis(kFehler, &f);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), &f);
   else
     besuchergrid->setCells(SpalteAnfrage, zeile, an ? Datumuhrzeittextbilden(Uhr::jetzt()) : QString());
 }
@@ -178,7 +177,7 @@ void TFuehrungBesucher::Besucherloeschen(int zeile) {
   if (!Meldungen::frage(QStringLiteral("Soll die gewählte Einzelbesucherbuchung wirklich gelöscht werden?"), &f))
     return;
   if (f.verbindung().aendern(QStringLiteral("DELETE FROM fuehrungeneinzelbesucher WHERE zaehler = ?"), {besucher}) < 0)
-    Meldungen::hinweis(kFehler, &f);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), &f);
   Einzelbesucherlistefuellen();
 }
 
@@ -216,7 +215,7 @@ void TFuehrungBesucher::Besucherhinzufuegen() {
   if (f.verbindung().aendern(QStringLiteral("INSERT INTO fuehrungeneinzelbesucher (fuehrung, gruppe, plaetze, angelegtvon, angelegtam) "
                                             "VALUES (?, ?, 1, ?, ?)"),
                              {f.fuehrungsnr(), gruppe, Konfig.vollstaendigerbenutzername, Uhr::jetzt()}) < 0) {
-    Meldungen::hinweis(kFehler, &f);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), &f);
     return;
   }
   f.Datengeaendert = true;

@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 const QString kGesplittet = QStringLiteral("Datensatz gesplittet");
 
 // Columns a copy takes over from its source unchanged.
@@ -177,7 +176,7 @@ int Fuehrungkopieren(TVerbindung &v, int quelle, const QDateTime &von, const QDa
     }
   }
   if (ergebnis == -2)
-    Meldungen::hinweis(kFehler);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
   else if (ergebnis == -1)
     Meldungen::hinweis(TTabelle::meldungGeloescht());
   return ergebnis < 0 ? -1 : ergebnis;
@@ -227,7 +226,7 @@ QList<int> Fuehrungserieeintragen(TVerbindung &v, int quelle, const QList<QDate>
     Meldungen::hinweis(TTabelle::meldungGeloescht());
   } else if (!ok) {
     kopien.clear();
-    Meldungen::hinweis(kFehler);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
   }
   return kopien;
 }
@@ -293,7 +292,7 @@ bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dial
     const int n = v.aendern(QStringLiteral("UPDATE fuehrungen SET gesplittetvon = ? WHERE zaehler = ? AND gesplittetvon <=> ?"),
                             {gruppe, k0, f->wert(QStringLiteral("gesplittetvon"))});
     if (n != 1) {
-      Meldungen::hinweis(n < 0 ? kFehler : TTabelle::meldungKonflikt());
+      Meldungen::hinweis(n < 0 ? Meldungen::fehlerhafteAbfrage() : TTabelle::meldungKonflikt());
       return false;
     }
     f->setzen(QStringLiteral("gesplittetvon"), gruppe);

@@ -11,7 +11,6 @@
 
 namespace {
 
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 
 // First character of a name part, never half of a surrogate pair.
 QString initiale(const QString &text) {
@@ -137,7 +136,7 @@ bool Guidedoppelbuchungpruefen(TVerbindung &v, int guide, int fuehrung, bool fra
                     QStringLiteral("SELECT zaehler, von, bis FROM fuehrungen WHERE von >= ? AND von <= ? AND guidenr = ? "
                                    "AND zaehler <> ? ORDER BY von, zaehler"),
                     {von.addDays(-1), bis, guide, fuehrung})) {
-    Meldungen::hinweis(kFehler);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
     return false;
   }
   QDateTime konfliktvon, konfliktbis;
@@ -198,7 +197,7 @@ bool Fuehrungsspaltenaktualisieren(TVerbindung &v, int fuehrung, bool *ok) {
     if (ok)
       *ok = false;
     else
-      Meldungen::hinweis(kFehler);
+      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
     return false;
   };
   TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
@@ -278,11 +277,11 @@ TFuehrungsformularergebnis Fuehrungsformularoeffnen(QWidget *eltern, int fuehrun
 
 std::optional<TDatensatz> Fuehrunglesen(TTabelle &fuehrungen, int fuehrung) {
   if (!fuehrungen.oeffnen()) {
-    Meldungen::hinweis(kFehler);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
     return std::nullopt;
   }
   std::optional<TDatensatz> f = fuehrungen.finden(fuehrung);
   if (!f && !fuehrungen.letzterFehler().isEmpty())
-    Meldungen::hinweis(kFehler);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
   return f;
 }

@@ -23,10 +23,9 @@
 namespace {
 
 const QString kFenstername = QStringLiteral("Führung bearbeiten");
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 
 // The columns the other parts of a split tour take over.
-const QStringList kSplittspalten{
+const QStringList kGemeinsameSplittspalten{
     QStringLiteral("zahlungsart"),   QStringLiteral("anreiseart"),    QStringLiteral("anreise"),
     QStringLiteral("kategorie"),     QStringLiteral("storno"),        QStringLiteral("absage"),
     QStringLiteral("bezahlt"),       QStringLiteral("ermaessigt"),    QStringLiteral("nichterschienen"),
@@ -278,7 +277,7 @@ bool TFuehrungen::Speichern() {
     Schreibfehlermelden(fehler);
   } else {
     zuruecknehmen();
-    Meldungen::hinweis(kFehler, this);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
   }
   abbruch = true;
   return false;
@@ -332,7 +331,7 @@ bool TFuehrungen::Splittdatenschreiben(bool DatumoderZeithatsichgeaendert) {
       neu.setzen(QStringLiteral("von"), von);
       neu.setzen(QStringLiteral("bis"), Teilende(von, alt.alsInt(QStringLiteral("themennr"))));
     }
-    for (const QString &s : kSplittspalten)
+    for (const QString &s : kGemeinsameSplittspalten)
       neu.setzen(s, Fuehrung.wert(s));
     if (teil == selbst) {
       // This tour is stored through its buffer, like every other write of the form.
@@ -379,7 +378,7 @@ void TFuehrungen::DateninsplittFuehrungeneintragen(bool DatumoderZeithatsichgeae
     ok = transaktion.ok() && Splittdatenschreiben(DatumoderZeithatsichgeaendert) && transaktion.bestaetigen();
   }
   if (!ok) {
-    Meldungen::hinweis(kFehler, this);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
     Fuehrungneuladen();
   }
 }

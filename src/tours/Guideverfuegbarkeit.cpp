@@ -9,7 +9,6 @@
 
 namespace {
 
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 
 // Joins the first zeichen characters of each non-empty name by ",".
 QString kurzliste(TVerbindung &v, const QString &sql, int guide, int zeichen) {
@@ -187,13 +186,13 @@ void Guideinteressesetzen(TVerbindung &v, int fuehrung, int guide, bool zurueckz
   QSqlQuery q = v.neueAbfrage();
   if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM interesseanfuehrung WHERE fuehrung = ? AND guide = ? LIMIT 1"),
                     {fuehrung, guide})) {
-    Meldungen::hinweis(kFehler);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
     return;
   }
   const bool vorhanden = q.next();
   if (vorhanden && zurueckziehen) {
     if (v.aendern(QStringLiteral("DELETE FROM interesseanfuehrung WHERE fuehrung = ? AND guide = ?"), {fuehrung, guide}) < 0)
-      Meldungen::hinweis(kFehler);
+      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
     else
       Meldungen::hinweis(QStringLiteral("Ihr Interesse an der gewählten Führung wurde gelöscht."));
   } else if (vorhanden) {
@@ -203,7 +202,7 @@ void Guideinteressesetzen(TVerbindung &v, int fuehrung, int guide, bool zurueckz
   } else if (v.aendern(QStringLiteral("INSERT INTO interesseanfuehrung (fuehrung, guide) VALUES (?, ?)"), {fuehrung, guide}) < 0) {
     // The unique index turns away the second click of a double click, or another workstation's.
     Meldungen::hinweis(v.letzterFehlerDoppelt() ? QStringLiteral("Sie haben bereits Ihr Interesse für die gewählte Führung gezeigt.")
-                                                : kFehler);
+                                                : Meldungen::fehlerhafteAbfrage());
   } else {
     Meldungen::hinweis(QStringLiteral("Ihr Interesse an der gewählten Führung wurde abgespeichert."));
   }

@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 
 // The values a copy takes over (von and bis only into a new booking).
 const char *const kWerte[] = {"gruppennr",        "anreise",  "caterer",   "bemerkungen",           "zahlungsart",
@@ -80,7 +79,7 @@ int Raumbelegungkopieren(TVerbindung &v, int quelle, bool serie, bool aufvorhand
                          int ziel, int benutzernr) {
   const int ergebnis = RaumbelegungkopierenohneMeldung(v, quelle, serie, aufvorhandene, von, bis, ziel, benutzernr);
   if (ergebnis == -2) {
-    Meldungen::hinweis(kFehler);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
     return -1;
   }
   return ergebnis;
@@ -124,7 +123,7 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
     }
   }
   if (!ok)
-    Meldungen::hinweis(kFehler);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
   return ok;
 }
 
@@ -148,7 +147,7 @@ bool Buchungentfernen(TVerbindung &v, int raum) {
 bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum) {
   if (!Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben))
     return false;
-  QString meldung = kFehler;
+  QString meldung = Meldungen::fehlerhafteAbfrage();
   bool ok = false;
   {
     TTransaktion transaktion(v);

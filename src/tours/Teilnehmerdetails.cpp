@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kFehler = QStringLiteral("Fehlerhafte SQL-Abfrage.");
 
 QSpinBox *anzahlfeld(const QString &name, QWidget *eltern) {
   auto *spin = new QSpinBox(eltern);
@@ -93,7 +92,7 @@ bool TTeilnehmerdetails::fuehrungLaden(TVerbindung &v, int fuehrung) {
                {fuehrung});
   if (z.isEmpty()) {
     if (!v.letzterFehler().isEmpty())
-      Meldungen::hinweis(kFehler);
+      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
     return false;
   }
   const TDatensatz &f = z.first();
@@ -107,7 +106,7 @@ bool TTeilnehmerdetails::fuehrungLaden(TVerbindung &v, int fuehrung) {
   Themenpreis = Themenpreisdatenlesen(v, f.alsInt(QStringLiteral("themennr")), &gelesen);
   if (!gelesen) {
     // Without the topic the price shown would be 0.
-    Meldungen::hinweis(kFehler);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
     return false;
   }
 
@@ -126,7 +125,7 @@ bool TTeilnehmerdetails::fuehrungLaden(TVerbindung &v, int fuehrung) {
                                 "WHERE gesplittetvon = ? AND (teilnehmernichtgesplittet = 0 OR teilnehmernichtgesplittet IS NULL)"),
                  {gruppe});
     if (s.isEmpty()) {
-      Meldungen::hinweis(kFehler);
+      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
       return false;
     }
     splittteile = s.first().alsInt(QStringLiteral("teile"));
@@ -235,6 +234,6 @@ bool Teilnehmerdetailsspeichern(TVerbindung &v, const TTeilnehmerdetails &d) {
     ok = ok && transaktion.bestaetigen();
   }
   if (!ok)
-    Meldungen::hinweis(kFehler);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
   return ok;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QtCore>
 #include <QtGui>
-#include <QtWidgets>
 #include <QtSql>
+#include <QtTest>
+#include <QtWidgets>

@@ -1,0 +1,15 @@
+#include "Sanduhr.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+
+TSanduhr::TSanduhr() : m_an(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr) {
+  if (m_an)
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TSanduhr::~TSanduhr() {
+  if (m_an)
+    QGuiApplication::restoreOverrideCursor();
+}

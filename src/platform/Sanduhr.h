@@ -1,0 +1,15 @@
+#pragma once
+
+// The wait cursor for the time of one action, restored on every path out of it
+// (the main menu ignores clicks while an override cursor is set). Without a GUI
+// application (command-line tools) it does nothing.
+class TSanduhr {
+public:
+  TSanduhr();
+  ~TSanduhr();
+  TSanduhr(const TSanduhr &) = delete;
+  TSanduhr &operator=(const TSanduhr &) = delete;
+
+private:
+  bool m_an;
+};
