@@ -20,7 +20,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Registry.h"
 #include "platform/Verbindung.h"
-#include "tours/Fuehrungssuche.h"
+#include "components/Fuehrungssuche.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,6 @@
 #include "Vorlagenmenues.h"
 
 #include "core/Datenbanken.h"
-#include "core/Konfigurationsform.h"
 #include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"

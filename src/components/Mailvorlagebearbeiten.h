@@ -10,7 +10,18 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
-struct TMailvorlagenbearbeitung;
+
+// What the mail template editor is given and gives back.
+struct TMailvorlagenbearbeitung {
+  int zaehler = 0;           // the template row (offers are linked to it by the editor)
+  QString name;
+  QString betreff;
+  QString text;
+  bool fuergruppen = false;
+  bool fuerguides = false;
+  QStringList herkuenfte;    // origin names in table order
+  QString herkunft;          // the selected origin name, empty for none
+};
 
 // Every carriage return of the text becomes "<br>" (line feeds stay).
 QString Zeilenumbruchersetzen(const QString &text);

@@ -10,7 +10,7 @@
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
-#include "tours/Preise.h"
+#include "core/Preise.h"
 
 #include <QHash>
 #include <QSqlField>

@@ -13,8 +13,8 @@
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
-#include "tours/Fuehrungsabfragen.h"
-#include "tours/Preise.h"
+#include "core/Fuehrungsabfragen.h"
+#include "core/Preise.h"
 
 #include <QAction>
 #include <QApplication>

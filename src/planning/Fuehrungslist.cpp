@@ -24,8 +24,8 @@
 #include "tours/Ansprechpartnersuche.h"
 #include "tours/Fuehrungkopieren.h"
 #include "tours/Fuehrungloeschen.h"
-#include "tours/Fuehrungsabfragen.h"
-#include "tours/Fuehrungssuche.h"
+#include "core/Fuehrungsabfragen.h"
+#include "components/Fuehrungssuche.h"
 #include "tours/Splitten.h"
 
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "addresses/Adressroutinen.h"
 #include "tours/Buchungsnummern.h"
 #include "tours/Fuehrungloeschen.h"
-#include "tours/Fuehrungsabfragen.h"
-#include "tours/Preise.h"
+#include "core/Fuehrungsabfragen.h"
+#include "core/Preise.h"
 
 #include <QSet>
 #include <QSqlQuery>

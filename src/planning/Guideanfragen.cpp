@@ -7,7 +7,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
-#include "tours/Fuehrungsabfragen.h"
+#include "core/Fuehrungsabfragen.h"
 
 #include <QLocale>
 #include <QRegularExpression>

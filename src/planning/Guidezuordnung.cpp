@@ -7,7 +7,7 @@
 #include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
-#include "tours/Fuehrungsabfragen.h"
+#include "core/Fuehrungsabfragen.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -13,8 +13,8 @@
 #include "tours/Buchungsnummern.h"
 #include "tours/Fuehrungkopieren.h"
 #include "tours/Fuehrungloeschen.h"
-#include "tours/Fuehrungsabfragen.h"
-#include "tours/Preise.h"
+#include "core/Fuehrungsabfragen.h"
+#include "core/Preise.h"
 #include "tours/Raumbelegungskopien.h"
 #include "tours/Splitten.h"
 

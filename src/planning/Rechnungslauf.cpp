@@ -9,7 +9,7 @@
 #include "core/Tools.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
-#include "tours/Preise.h"
+#include "core/Preise.h"
 
 #include <QSqlQuery>
 

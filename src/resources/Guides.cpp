@@ -19,7 +19,7 @@
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
-#include "tours/Fuehrungssuche.h"
+#include "components/Fuehrungssuche.h"
 #include "tours/Guideverfuegbarkeit.h"
 
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
-#include "tours/Fuehrungssuche.h"
+#include "components/Fuehrungssuche.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>

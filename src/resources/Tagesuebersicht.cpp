@@ -19,9 +19,9 @@
 #include "platform/Verbindung.h"
 #include "tours/Buchungsnummern.h"
 #include "tours/Fuehrungloeschen.h"
-#include "tours/Fuehrungsabfragen.h"
+#include "core/Fuehrungsabfragen.h"
 #include "tours/Guideverfuegbarkeit.h"
-#include "tours/Preise.h"
+#include "core/Preise.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "platform/Bedingung.h"
 #include "platform/RadioGroup.h"
 #include "platform/Verbindung.h"
-#include "tours/Preise.h"
+#include "core/Preise.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Fuehrungsabfragen.h"
+#include "core/Fuehrungsabfragen.h"
 #include "Fuehrungsfelder.h"
 #include "core/Tablehistory.h"
 #include "platform/Datensatz.h"

@@ -2,7 +2,7 @@
 
 #include "Formularbau.h"
 #include "Fuehrung.h"
-#include "Fuehrungsabfragen.h"
+#include "core/Fuehrungsabfragen.h"
 #include "Guideverfuegbarkeit.h"
 #include "components/TMSFalkonGrid.h"
 #include "core/Datenbanken.h"

@@ -1,7 +1,7 @@
 #include "Fuehrungkopieren.h"
 
-#include "Fuehrungsabfragen.h"
-#include "Preise.h"
+#include "core/Fuehrungsabfragen.h"
+#include "core/Preise.h"
 #include "Raumbelegungskopien.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"

@@ -3,7 +3,7 @@
 // a split tour and the change history. The writes of one close go into one transaction.
 #include "Fuehrung.h"
 #include "Fuehrunggruppe.h"
-#include "Preise.h"
+#include "core/Preise.h"
 #include "addresses/Adressroutinen.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"

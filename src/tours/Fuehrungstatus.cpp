@@ -4,7 +4,7 @@
 #include "Fuehrungguides.h"
 #include "Fuehrunggruppe.h"
 #include "Fuehrungkopieren.h"
-#include "Fuehrungsabfragen.h"
+#include "core/Fuehrungsabfragen.h"
 #include "Terminserie.h"
 #include "components/TMSFalkonGrid.h"
 #include "core/Datenbanken.h"

@@ -5,7 +5,7 @@
 #include "Raumbelegungskopien.h"
 #include "Fuehrungguides.h"
 #include "Fuehrunggruppe.h"
-#include "Fuehrungsabfragen.h"
+#include "core/Fuehrungsabfragen.h"
 #include "Guideverfuegbarkeit.h"
 #include "Themadetails.h"
 #include "core/Datenbanken.h"

@@ -2,7 +2,7 @@
 // row, the guide grid, the price summary and the fee consistent while the user edits.
 #include "Fuehrung.h"
 #include "Fuehrungguides.h"
-#include "Preise.h"
+#include "core/Preise.h"
 #include "Teilnehmerdetails.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"

@@ -1,6 +1,6 @@
 #include "Raumbelegungskopien.h"
 
-#include "Fuehrungsabfragen.h"
+#include "core/Fuehrungsabfragen.h"
 
 #include "core/Konfiguration.h"
 #include "core/Tools.h"

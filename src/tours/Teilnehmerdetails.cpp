@@ -1,6 +1,6 @@
 #include "Teilnehmerdetails.h"
 
-#include "Fuehrungsabfragen.h"
+#include "core/Fuehrungsabfragen.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"

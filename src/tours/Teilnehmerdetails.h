@@ -1,5 +1,5 @@
 #pragma once
-#include "Preise.h"
+#include "core/Preise.h"
 
 #include <QDialog>
 

@@ -15,7 +15,7 @@
 #include "platform/RadioGroup.h"
 #include "platform/Uhr.h"
 #include "tours/Fuehrungloeschen.h"
-#include "tours/Fuehrungsabfragen.h"
+#include "core/Fuehrungsabfragen.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,7 +8,7 @@
 #include "platform/Planer.h"
 #include "platform/Uhr.h"
 #include "tours/Ansprechpartnersuche.h"
-#include "tours/Fuehrungsabfragen.h"
+#include "core/Fuehrungsabfragen.h"
 #include "tours/Splitten.h"
 #include "tours/Umbuchung.h"
 

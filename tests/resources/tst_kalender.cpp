@@ -10,7 +10,7 @@
 #include "resources/Infoforum.h"
 #include "resources/Tagesuebersicht.h"
 #include "resources/Themenliste.h"
-#include "tours/Fuehrungsabfragen.h"
+#include "core/Fuehrungsabfragen.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "tours/Ansprechpartnersuche.h"
-#include "tours/Fuehrungssuche.h"
+#include "components/Fuehrungssuche.h"
 
 #include <QApplication>
 #include <QCheckBox>

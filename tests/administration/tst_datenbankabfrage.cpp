@@ -2,7 +2,7 @@
 #include "Modaldialog.h"
 #include "Testdatenbank.h"
 #include "components/TMSDBFalkonGrid.h"
-#include "core/Datenbankabfragen.h"
+#include "administration/Datenbankabfragen.h"
 #include "core/Datenbankanmeldung.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"

@@ -3,7 +3,7 @@
 #include "addresses/Adressroutinen.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
-#include "tours/Fuehrungsabfragen.h"
+#include "core/Fuehrungsabfragen.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "components/Mailvorlagebearbeiten.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -16,18 +18,6 @@ class QToolButton;
 class TNachschlageliste;
 class TTMSDBFalkonGrid;
 struct TKonfig;
-
-// What the mail template editor is given and gives back.
-struct TMailvorlagenbearbeitung {
-  int zaehler = 0;           // the template row (offers are linked to it by the editor)
-  QString name;
-  QString betreff;
-  QString text;
-  bool fuergruppen = false;
-  bool fuerguides = false;
-  QStringList herkuenfte;    // origin names in table order
-  QString herkunft;          // the selected origin name, empty for none
-};
 
 // The configuration window: every setting of Konfig on its tabs, and the lookup lists of the
 // shared database. Settings are taken over only by "&OK", after every tab was checked; a bad

@@ -4,7 +4,7 @@
 #include "components/Mailvorlagebearbeiten.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
-#include "core/Konfigurationsform.h"
+#include "administration/Konfigurationsform.h"
 #include "core/Nachschlageliste.h"
 #include "core/Programmordner.h"
 #include "core/Typenzuordnen.h"

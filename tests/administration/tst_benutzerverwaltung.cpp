@@ -1,6 +1,6 @@
 #include "Testdatenbank.h"
 #include "components/TMSDBFalkonGrid.h"
-#include "core/Benutzerverwaltung.h"
+#include "administration/Benutzerverwaltung.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"

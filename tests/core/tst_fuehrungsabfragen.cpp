@@ -3,7 +3,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "tours/Fuehrungkopieren.h"
-#include "tours/Fuehrungsabfragen.h"
+#include "core/Fuehrungsabfragen.h"
 
 #include <QtTest>
 

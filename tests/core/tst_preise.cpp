@@ -1,7 +1,7 @@
 #include "Testdatenbank.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Datensatz.h"
-#include "tours/Preise.h"
+#include "core/Preise.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,9 +1,9 @@
 #include "Benutzerverwaltung.h"
 
-#include "Datenbanken.h"
-#include "Datenbindung.h"
-#include "Konfiguration.h"
-#include "Tablehistory.h"
+#include "core/Datenbanken.h"
+#include "core/Datenbindung.h"
+#include "core/Konfiguration.h"
+#include "core/Tablehistory.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Farben.h"

@@ -1,1 +1,0 @@
-// placeholder for folders without sources yet
