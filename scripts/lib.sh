@@ -45,9 +45,11 @@ konfigurieren() {
 # The program and its set-up tool, optimised, without debug information, the
 # libraries linked in: what scripts/run.sh installs.
 VELMOR_PROGRAMMBAU="$VELMOR_ROOT/build/programm"
+# Parallel compile and test jobs: every processor unless VELMOR_JOBS says otherwise.
+velmor_jobs() { echo "${VELMOR_JOBS:-$(nproc)}"; }
 bauen_programm() {
   konfigurieren "$VELMOR_PROGRAMMBAU" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DVELMOR_TESTS=OFF
-  cmake --build "$VELMOR_PROGRAMMBAU" --parallel "$(nproc)" --target velmor velmor-einrichtung
+  cmake --build "$VELMOR_PROGRAMMBAU" --parallel "$(velmor_jobs)" --target velmor velmor-einrichtung
 }
 
 # Everything with the tests: shared libraries (a test program links in a second),
@@ -57,7 +59,7 @@ VELMOR_TESTBAU="$VELMOR_ROOT/build/test"
 bauen_tests() {
   konfigurieren "$VELMOR_TESTBAU" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -DBUILD_SHARED_LIBS=ON -DVELMOR_TESTS=ON
-  cmake --build "$VELMOR_TESTBAU" --parallel "$(nproc)"
+  cmake --build "$VELMOR_TESTBAU" --parallel "$(velmor_jobs)"
 }
 
 # The private MariaDB servers (run and test) are reachable by this OS user

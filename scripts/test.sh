@@ -17,4 +17,4 @@ server_starten "$tmp/daten" "$sock" 2
 
 export VELMOR_TEST_SOCKET="$sock"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$VELMOR_TESTBAU" --output-on-failure --parallel "$(nproc)"
+ctest --test-dir "$VELMOR_TESTBAU" --output-on-failure --parallel "$(velmor_jobs)"
