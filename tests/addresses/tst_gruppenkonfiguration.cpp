@@ -85,7 +85,9 @@ private slots:
 
     // A new sub-category belongs to the current main category only.
     f.Unterkategorien->Einfuegenknopf->click();
+    QVERIFY(f.Unterkategorien->textSetzen(f.Unterkategorien->aktuelleZeile(), "kategorie", "Förderschule"));
     const int neu = f.Unterkategorien->wert(f.Unterkategorien->aktuelleZeile(), "zaehler").toInt();
+    QVERIFY(neu > 0);
     QCOMPARE(zahl("SELECT ebene FROM kategorien WHERE zaehler = ?", {neu}), 1);
     QCOMPARE(zahl("SELECT oberkategorie FROM kategorien WHERE zaehler = ?", {neu}), m_schule);
     f.Hauptkategorien->setAktuelleZeile(f.Hauptkategorien->zeileMitSchluessel(m_presse));
