@@ -13,6 +13,7 @@
 #include "core/Preise.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QUrl>
@@ -100,6 +101,58 @@ QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text,
   }
   aus += text.mid(pos);
   return aus;
+}
+
+bool Platzhaltername(const QString &name) {
+  if (name.isEmpty() || name.size() > 80 || !name.at(0).isLetter())
+    return false;
+  for (QChar c : name)
+    if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-'))
+      return false;
+  // HTML in mail bodies.
+  static const QSet<QString> tags{QStringLiteral("br"),   QStringLiteral("p"),    QStringLiteral("b"),      QStringLiteral("i"),
+                                  QStringLiteral("u"),    QStringLiteral("s"),    QStringLiteral("em"),     QStringLiteral("strong"),
+                                  QStringLiteral("div"),  QStringLiteral("span"), QStringLiteral("ul"),     QStringLiteral("ol"),
+                                  QStringLiteral("li"),   QStringLiteral("hr"),   QStringLiteral("html"),   QStringLiteral("head"),
+                                  QStringLiteral("body"), QStringLiteral("table"), QStringLiteral("tr"),    QStringLiteral("td"),
+                                  QStringLiteral("th"),   QStringLiteral("font"), QStringLiteral("center"), QStringLiteral("small"),
+                                  QStringLiteral("big"),  QStringLiteral("sub"),  QStringLiteral("sup"),    QStringLiteral("pre"),
+                                  QStringLiteral("tt"),   QStringLiteral("a"),    QStringLiteral("img"),    QStringLiteral("h1"),
+                                  QStringLiteral("h2"),   QStringLiteral("h3"),   QStringLiteral("h4"),     QStringLiteral("blockquote")};
+  return !tags.contains(name.toLower());
+}
+
+QStringList Platzhalteroffen(const QString &text) {
+  QStringList namen;
+  qsizetype pos = 0;
+  while (true) {
+    const qsizetype i = text.indexOf(QLatin1Char('<'), pos);
+    if (i < 0)
+      break;
+    const qsizetype j = text.indexOf(QLatin1Char('>'), i + 1);
+    if (j < 0)
+      break;
+    const qsizetype k = text.lastIndexOf(QLatin1Char('<'), j);
+    const QString name = text.mid(k + 1, j - k - 1);
+    if (Platzhaltername(name) && !namen.contains(name))
+      namen << name;
+    pos = j + 1;
+  }
+  return namen;
+}
+
+void Platzhalteroffenmelden(const QStringList &namen, const QString &was, QWidget *fenster) {
+  if (namen.isEmpty())
+    return;
+  QStringList liste;
+  for (const QString &n : namen)
+    liste << QLatin1Char('<') + n + QLatin1Char('>');
+  const QString wo = was == QLatin1String("E-Mail") ? QStringLiteral("In der E-Mail") : QStringLiteral("Im ") + was;
+  Meldungen::hinweis(QStringLiteral("%1 stehen Platzhalter, die nicht ersetzt wurden:\r%2\r"
+                                    "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann; "
+                                    "Groß- und Kleinschreibung zählt.")
+                         .arg(wo, liste.join(QStringLiteral(", "))),
+                     fenster);
 }
 
 namespace {
