@@ -1,6 +1,7 @@
 #include "Smtptestserver.h"
 #include "platform/Mailversand.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 

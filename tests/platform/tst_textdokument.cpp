@@ -4,6 +4,9 @@
 #include "platform/Textdokument.h"
 #include "platform/Ziparchiv.h"
 
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QtTest>
 
