@@ -9,7 +9,7 @@ SET NAMES utf8mb4;
 -- single UPDATE.
 INSERT INTO `einstellungen` (`buchungsnr`) VALUES (0);
 
--- Lookup values the program's own rules look for, so that a first tour can be
+-- Lookup values: the ones the program's own rules look for, so that a first tour can be
 -- booked and invoiced before anyone edits a list: the invoicing run takes the
 -- payment type "Rechnung", a new tour gets "Überweisung" (the preset of the
 -- configuration) and the language "deutsch", a payment type containing

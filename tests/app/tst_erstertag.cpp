@@ -58,7 +58,7 @@ private slots:
       m_meldungen << a.text;
       return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok;
     });
-    m_db = std::make_unique<Testdatenbank>();
+    m_db = std::make_unique<Testdatenbank>(true, true);
     if (m_db->bereit())
       QVERIFY(m_modul.Connection.verbinden(m_db->daten()));
   }
