@@ -1263,21 +1263,15 @@ bool TKonfigurationsform::OKbuttonClick() {
   TKonfig neu = Konfig;
   QWidget *fehlerhaft = nullptr;
   QString meldung;
-  if (!Einstellungenlesen(neu, &fehlerhaft, &meldung)) {
+  TSmtpeinstellungen smtp;
+  if (!Einstellungenlesen(neu, &fehlerhaft, &meldung) || !SMTPEinstellungenausfenster(smtp, &fehlerhaft, &meldung)) {
+    // The refused value is shown: its tab, the message, the field with its text selected.
     if (QWidget *reiter = reiterVon(Seiten, fehlerhaft))
       Seiten->setCurrentWidget(reiter);
     Meldungen::hinweis(meldung, this);
     fehlerhaft->setFocus();
     if (auto *e = qobject_cast<QLineEdit *>(fehlerhaft))
       e->selectAll();
-    return false;
-  }
-  TSmtpeinstellungen smtp;
-  if (!SMTPEinstellungenausfenster(smtp, &fehlerhaft, &meldung)) {
-    if (QWidget *reiter = reiterVon(Seiten, fehlerhaft))
-      Seiten->setCurrentWidget(reiter);
-    Meldungen::hinweis(meldung, this);
-    fehlerhaft->setFocus();
     return false;
   }
   const TKonfig alt = Konfig;

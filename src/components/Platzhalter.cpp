@@ -63,6 +63,20 @@ std::optional<QString> Platzhalterwert(const TPlatzhalterliste &liste, const QSt
   return std::nullopt;
 }
 
+namespace {
+// The next "<name>" from pos on: k at its "<" (the last one before the ">"), j at its ">".
+bool naechsterPlatzhalter(const QString &text, qsizetype pos, qsizetype &k, qsizetype &j) {
+  const qsizetype i = text.indexOf(QLatin1Char('<'), pos);
+  if (i < 0)
+    return false;
+  j = text.indexOf(QLatin1Char('>'), i + 1);
+  if (j < 0)
+    return false;
+  k = text.lastIndexOf(QLatin1Char('<'), j);
+  return true;
+}
+} // namespace
+
 QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text, TMaskierung maskierung) {
   QHash<QString, QString> werte;
   for (const TTupel &t : liste)
@@ -71,14 +85,8 @@ QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text,
   QString aus;
   aus.reserve(text.size());
   qsizetype pos = 0;
-  while (pos < text.size()) {
-    const qsizetype i = text.indexOf(QLatin1Char('<'), pos);
-    if (i < 0)
-      break;
-    const qsizetype j = text.indexOf(QLatin1Char('>'), i + 1);
-    if (j < 0)
-      break;
-    const qsizetype k = text.lastIndexOf(QLatin1Char('<'), j);
+  qsizetype k = 0, j = 0;
+  while (pos < text.size() && naechsterPlatzhalter(text, pos, k, j)) {
     const auto it = werte.constFind(text.mid(k + 1, j - k - 1));
     if (it == werte.constEnd()) {
       aus += text.mid(pos, k + 1 - pos);
@@ -124,15 +132,8 @@ bool Platzhaltername(const QString &name) {
 
 QStringList Platzhalteroffen(const QString &text) {
   QStringList namen;
-  qsizetype pos = 0;
-  while (true) {
-    const qsizetype i = text.indexOf(QLatin1Char('<'), pos);
-    if (i < 0)
-      break;
-    const qsizetype j = text.indexOf(QLatin1Char('>'), i + 1);
-    if (j < 0)
-      break;
-    const qsizetype k = text.lastIndexOf(QLatin1Char('<'), j);
+  qsizetype pos = 0, k = 0, j = 0;
+  while (naechsterPlatzhalter(text, pos, k, j)) {
     const QString name = text.mid(k + 1, j - k - 1);
     if (Platzhaltername(name) && !namen.contains(name))
       namen << name;
