@@ -85,6 +85,11 @@ QString Vorlagenverzeichnisermitteln(const QString &, bool zentral) {
   // Settings written on Windows end in "\".
   if (pfad.endsWith(QLatin1Char('\\')))
     pfad.chop(1);
+  // A new installation's template folder is made when it is first used (a configured folder
+  // that is missing, say an unmounted share, is not); whoever writes into it reports a folder
+  // that cannot be made.
+  if (zentral && QDir::cleanPath(pfad) == Benutzerordner(QStringLiteral("Vorlagen")) && !QFileInfo::exists(pfad))
+    QDir().mkpath(pfad);
   return mitSchraegstrich(pfad);
 }
 

@@ -71,6 +71,9 @@ private slots:
   void initTestCase() {
     QVERIFY(m_ordner.isValid());
     Programmordnersetzen(m_ordner.path());
+    // The folders of a new installation lie below the documents of a home of the test's own.
+    qputenv("HOME", m_ordner.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_ordner.filePath(".config").toUtf8());
     qputenv("VELMOR_REGISTRY_DATEI", m_ordner.filePath("registry.json").toUtf8());
     Uhr::setzen(QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {

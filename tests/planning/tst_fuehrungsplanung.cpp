@@ -308,7 +308,7 @@ private slots:
     a.Angebotslistedrucken = [&](QWidget *, bool, const QString &t) { titel << t; };
     TPlanung::Anschluessesetzen(a);
     auto p = planung();
-    p->Dateedit1->setDate(kTag.addDays(1));
+    p->Dateedit1->setDate(kTag.addYears(1));
     QApplication::processEvents();
     QCOMPARE(p->Plan->eintragsanzahl(), 0);
     p->Druckenknopf->click();
@@ -317,7 +317,7 @@ private slots:
     p->AdvGlowButton21->click();
     QVERIFY(titel.isEmpty());
     const QString meldung = QStringLiteral("Am %1 gibt es keine Führungen, die gedruckt werden können.")
-                                .arg(kTag.addDays(1).toString("dd.MM.yyyy"));
+                                .arg(kTag.addYears(1).toString("dd.MM.yyyy"));
     QCOMPARE(Meldungen::gezeigt(), (QStringList{meldung, meldung, meldung}));
   }
 
