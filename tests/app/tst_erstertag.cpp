@@ -93,7 +93,9 @@ private slots:
     // types and languages the rules name, with the presets of a new tour among them.
     const int tour = Fuehrungneuanlegen(v(), QDateTime(kTag, QTime(9, 0)));
     QVERIFY(tour > 0);
-    QVERIFY(v().aendern("UPDATE fuehrungen SET von = ?, bis = ?, themennr = 1, gruppennr = 10 WHERE zaehler = ?",
+    // No guide yet: the tour keeps the placeholder guide of the settings.
+    QVERIFY(v().aendern("UPDATE fuehrungen SET von = ?, bis = ?, themennr = 1, gruppennr = 10, guidenr = COALESCE(guidenr, 0) "
+                        "WHERE zaehler = ?",
                         {QDateTime(kTag, QTime(10, 0)), QDateTime(kTag, QTime(11, 0)), tour}) == 1);
     {
       TFuehrungen f(tour);
@@ -110,6 +112,7 @@ private slots:
       f.Bestaetigtbox->click();
       f.close();
     }
+    QVERIFY2(!m_meldungen.join("|").contains("abbrechen"), qPrintable(m_meldungen.join(" | ")));
     QCOMPARE(wert("SELECT zahlungsart FROM fuehrungen WHERE zaehler = ?", {tour}).toString(), QStringLiteral("Rechnung"));
     QCOMPARE(wert("SELECT sprache FROM fuehrungen WHERE zaehler = ?", {tour}).toString(), QStringLiteral("deutsch"));
     QCOMPARE(wert("SELECT bestaetigt FROM fuehrungen WHERE zaehler = ?", {tour}).toInt(), 1);

@@ -213,7 +213,9 @@ private slots:
     QVERIFY(d.klartext().contains("Bestätigung für Schule am See & Co"));
     Meldungen::gezeigtLeeren();
     Wordpopuphandler(QStringLiteral("Alt.doc"));
-    QVERIFY(Meldungen::gezeigt().isEmpty());
+    // Only the placeholder the template has and the list lacks is named; nothing is converted again.
+    QCOMPARE(Meldungen::gezeigt().size(), 1);
+    QVERIFY(Meldungen::gezeigt().first().contains("<gibtesnicht>"));
     Wordvorlagenlesen();
     QVERIFY(!Wordvorlagenliste().contains("Alt.doc"));
     QVERIFY(Wordvorlagenliste().contains("Alt.docx"));

@@ -44,9 +44,17 @@ class TstMails : public QObject {
     f.write(inhalt);
     return f.fileName();
   }
-  // Sends the compose window as soon as it shows.
+  // Sends the compose window as soon as it shows (LibreOffice may run the event loop first).
   void sendenBeimZeigen() {
-    beimZeigen<TMailverfassen>([](TMailverfassen *f) { f->Sendenbutton->click(); });
+    auto *uhr = new QTimer(this);
+    connect(uhr, &QTimer::timeout, this, [uhr] {
+      if (auto *f = qobject_cast<TMailverfassen *>(QApplication::activeModalWidget())) {
+        uhr->deleteLater();
+        uhr->stop();
+        f->Sendenbutton->click();
+      }
+    });
+    uhr->start(20);
   }
 
 private slots:

@@ -180,7 +180,7 @@ private slots:
     QTest::newRow("kein Mailprogramm") << QByteArray("echo 'xdg-email: no method available' >&2; exit 3") << false
                                        << "no method available";
     QTest::newRow("übergeben") << QByteArray("exit 0") << true << "";
-    QTest::newRow("Mailprogramm bleibt offen") << QByteArray("sleep 5") << true << "";
+    QTest::newRow("Mailprogramm bleibt offen") << QByteArray("exec /bin/sleep 2") << true << "";
     QTest::newRow("kein xdg-email") << QByteArray() << false << "lässt sich nicht starten";
   }
   void mailprogrammAntwortet() {
