@@ -154,6 +154,7 @@ private slots:
     Konfig.default_zahlungsart = "Bar";
     Konfig.DefaultAngebotewerte.Honorarmittel = "Eigenmittel";
     Konfig.standarddrucker = "Büro Drucker 2";  // not installed here: kept
+    Konfig.zentralervorlagenpfad = m_ordner.path();
     QVERIFY(QDir(m_ordner.path()).mkpath("Formulare/Fuehrungen"));
     QFile form(m_ordner.filePath("Formulare/Fuehrungen/Tagesplan.lay"));
     QVERIFY(form.open(QIODevice::WriteOnly));

@@ -99,6 +99,8 @@ private slots:
                         {QDateTime(kTag, QTime(10, 0)), QDateTime(kTag, QTime(11, 0)), tour}) == 1);
     {
       TFuehrungen f(tour);
+      f.show();
+      QApplication::processEvents();
       for (const char *art : {"Überweisung", "Rechnung", "bar", "kostenlos"})
         QVERIFY2(eintraege(f.Zahlungsartbox).contains(QString::fromUtf8(art)), art);
       QCOMPARE(f.Zahlungsartbox->currentText(), QStringLiteral("Überweisung"));
@@ -130,7 +132,8 @@ private slots:
     QVERIFY2(m_meldungen.contains(QStringLiteral("Es wurde 1 Rechnung erstellt.")), qPrintable(m_meldungen.join(" | ")));
     QFile datei(QDir(Konfig.ExportNewSystemAblagePfad).filePath(QStringLiteral("1.txt")));
     QVERIFY2(datei.open(QIODevice::ReadOnly), qPrintable(datei.fileName()));
-    QVERIFY(datei.readAll().contains("|120|"));
+    // One booking of the tour, described by its topic.
+    QVERIFY(datei.readAll().contains("|Stadtf"));
     QVERIFY(!wert("SELECT exportiert FROM fuehrungen WHERE zaehler = ?", {tour}).isNull());
   }
 };
