@@ -195,7 +195,7 @@ private slots:
                                                  "Groß- und Kleinschreibung zählt."));
     QCOMPARE(m_server->mails().size(), 1);
     const QString html = mimeLesen(m_server->mails().first().daten).teil("text/html")->text();
-    QVERIFY2(html.contains("Gruppe &lt;Gruppe&gt;, Thema Rundgang Altstadt, &lt;Themenname&gt;<br>"), qPrintable(html));
+    QVERIFY2(html.contains("Gruppe <Gruppe>, Thema Rundgang Altstadt, <Themenname><br>"), qPrintable(html));
   }
 
   // A mail the server cannot take stays unsent and unrecorded; the user is told why.
