@@ -84,9 +84,7 @@ void Adresslistendokumenteanmelden() {
     Vorlagenkontext = TVorlagenkontext{};
     Vorlagenkontext.gruppe = gruppe;
     Vorlagenkontext.fenster = fenster;
-    Wordvorlagenmenuefuellen();
-    if (QMenu *menue = Wordpopup())
-      menue->exec(punkt);
+    Vorlagenmenuezeigen(TVorlagenart::Word, punkt, fenster);
   };
   d.Serienbriefvorlagen = [] { return Serienbriefvorlagenlesen(); };
   d.Serienbrief = [](QWidget *fenster, const QString &vorlage, const QList<int> &gruppen) {

@@ -1150,8 +1150,7 @@ void TGruppenstammdaten2::mailSchreiben(const QString &spalte) {
     const QVariant von =
         d ? d->Connection.einzelwert(QStringLiteral("SELECT von FROM fuehrungen WHERE zaehler = ?"), {fuehrungsnr}) : QVariant();
     if (!von.isNull())
-      betreff = Einrichtunglesen() + QStringLiteral(", Besuch am ") + von.toDateTime().toString(QStringLiteral("dd.MM.yyyy")) +
-                QStringLiteral(" um ") + von.toDateTime().toString(QStringLiteral("hh:mm")) + QStringLiteral(" Uhr");
+      betreff = Besuchsmailbetreff(von.toDateTime());
   }
   dienste().Mailsenden(this, an, betreff);
 }

@@ -8,11 +8,14 @@
 #include "core/Nachschlageliste.h"
 #include "core/Tools.h"
 #include "core/Typenzuordnen.h"
+#include "components/MultiSendMail.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "platform/Farben.h"
 #include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
+#include "platform/Mailversand.h"
 #include "platform/RadioGroup.h"
+#include "platform/Sanduhr.h"
 #include "platform/Tabelle.h"
 #include "platform/Uhr.h"
 #include "tours/Buchungsnummern.h"
@@ -22,6 +25,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -40,6 +44,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <thread>
 
 std::function<bool(QWidget *, TMailvorlagenbearbeitung &)> TKonfigurationsform::Mailvorlageneditor;
 std::function<void(QWidget *)> TKonfigurationsform::Felderlisteanzeigen;
@@ -286,6 +292,11 @@ TKonfigurationsform::TKonfigurationsform(QWidget *eltern) : QDialog(eltern) {
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   Farbwahl = [](const QColor &vorher, QWidget *eltern) { return QColorDialog::getColor(vorher, eltern, QStringLiteral("Farbe")); };
   aufbauen();
+  // Enter belongs to the lists and fields (it ends a cell); it never takes the window over.
+  for (QPushButton *k : findChildren<QPushButton *>()) {
+    k->setAutoDefault(false);
+    k->setDefault(false);
+  }
   Listenladen();
   Einstellungenanzeigen();
   resize(1080, 760);
@@ -320,7 +331,6 @@ void TKonfigurationsform::aufbauen() {
   Seiten->setDocumentMode(false);
   OKbutton = new QPushButton(QStringLiteral("&OK"), this);
   OKbutton->setObjectName(QStringLiteral("OKbutton"));
-  OKbutton->setDefault(true);
   Abbrechenbutton = new QPushButton(QStringLiteral("&Abbrechen"), this);
   Abbrechenbutton->setObjectName(QStringLiteral("Abbrechenbutton"));
   auto *knoepfe = Knopfzeile({OKbutton, Abbrechenbutton});
@@ -536,6 +546,54 @@ void TKonfigurationsform::aufbauen() {
     systemliste->setMinimumHeight(190);
     syl->addWidget(systemliste);
     rechts->addWidget(system);
+
+    // The mail server of our compose window (section [SMTP] of config.ini).
+    QGroupBox *smtp = gruppe(QStringLiteral("E-Mail-Versand (SMTP)"));
+    smtp->setObjectName(QStringLiteral("Smtpgruppe"));
+    auto *ml = new QGridLayout(smtp);
+    Smtpserveredit = edit("Smtpserveredit");
+    Smtpserveredit->setPlaceholderText(QStringLiteral("z. B. mail.example.org"));
+    Smtpportedit = edit("Smtpportedit", 70);
+    Smtpverschluesselungbox = new QComboBox;
+    Smtpverschluesselungbox->setObjectName(QStringLiteral("Smtpverschluesselungbox"));
+    Smtpverschluesselungbox->addItems({QStringLiteral("keine"), QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS")});
+    Smtpbenutzeredit = edit("Smtpbenutzeredit");
+    Smtpkennwortedit = edit("Smtpkennwortedit");
+    Smtpkennwortedit->setEchoMode(QLineEdit::Password);
+    Smtpabsenderedit = edit("Smtpabsenderedit");
+    Smtpabsenderedit->setPlaceholderText(QStringLiteral("leer: die E-Mail-Adresse des Benutzers"));
+    Smtpabsendernameedit = edit("Smtpabsendernameedit");
+    Smtpabsendernameedit->setPlaceholderText(QStringLiteral("leer: der Name des Benutzers"));
+    Smtptestknopf = new QPushButton(QStringLiteral("Test"));
+    Smtptestknopf->setObjectName(QStringLiteral("Smtptestknopf"));
+    Smtptestknopf->setToolTip(QStringLiteral("Prüft, ob der Mailserver antwortet und die Anmeldung annimmt; es wird keine E-Mail gesendet."));
+    Smtpergebnis = hinweis(QString());
+    Smtpergebnis->setObjectName(QStringLiteral("Smtpergebnis"));
+    ml->addWidget(new QLabel(QStringLiteral("Server:")), 0, 0);
+    ml->addWidget(Smtpserveredit, 0, 1);
+    ml->addWidget(new QLabel(QStringLiteral("Port:")), 0, 2);
+    ml->addWidget(Smtpportedit, 0, 3);
+    ml->addWidget(new QLabel(QStringLiteral("Verschlüsselung:")), 1, 0);
+    ml->addWidget(Smtpverschluesselungbox, 1, 1);
+    ml->addWidget(new QLabel(QStringLiteral("Benutzer:")), 2, 0);
+    ml->addWidget(Smtpbenutzeredit, 2, 1, 1, 3);
+    ml->addWidget(new QLabel(QStringLiteral("Kennwort:")), 3, 0);
+    ml->addWidget(Smtpkennwortedit, 3, 1, 1, 3);
+    ml->addWidget(new QLabel(QStringLiteral("Absender:")), 4, 0);
+    ml->addWidget(Smtpabsenderedit, 4, 1, 1, 3);
+    ml->addWidget(new QLabel(QStringLiteral("Absendername:")), 5, 0);
+    ml->addWidget(Smtpabsendernameedit, 5, 1, 1, 3);
+    ml->addWidget(Smtptestknopf, 6, 0);
+    ml->addWidget(Smtpergebnis, 6, 1, 1, 3);
+    ml->setColumnStretch(1, 1);
+    rechts->addWidget(smtp);
+    connect(Smtptestknopf, &QPushButton::clicked, this, [this] { SMTPtesten(); });
+    // The usual port of the encryption, unless another port was typed.
+    connect(Smtpverschluesselungbox, &QComboBox::currentIndexChanged, this, [this](int i) {
+      const QString port = Smtpportedit->text().trimmed();
+      if (port.isEmpty() || port == QLatin1String("25") || port == QLatin1String("465") || port == QLatin1String("587"))
+        Smtpportedit->setText(i == 2 ? QStringLiteral("465") : i == 1 ? QStringLiteral("587") : QStringLiteral("25"));
+    });
 
     QGroupBox *druck = gruppe(QStringLiteral("Durckvorgaben in der Führungsplanung"));
     auto *dl = new QVBoxLayout(druck);
@@ -1080,6 +1138,18 @@ void TKonfigurationsform::Einstellungenanzeigen() {
   emit formal->toggled(formal->isChecked());
   Ersetzungshinweisanzeigen();
 
+  m_smtp = SMTPEinstellungengespeichert();
+  {
+    const QSignalBlocker sperre(Smtpverschluesselungbox);
+    Smtpserveredit->setText(m_smtp.server);
+    Smtpportedit->setText(QString::number(m_smtp.port));
+    Smtpverschluesselungbox->setCurrentIndex(int(m_smtp.verschluesselung));
+    Smtpbenutzeredit->setText(m_smtp.benutzer);
+    Smtpkennwortedit->setText(m_smtp.kennwort);
+    Smtpabsenderedit->setText(m_smtp.absender);
+    Smtpabsendernameedit->setText(m_smtp.absendername);
+  }
+
   const QSignalBlocker a(Buchungsnrautomatischcheckbox), b(Buchungsnredit), c(Trennerbox), d(Jahrbox);
   Buchungsnrautomatischcheckbox->setChecked(Konfig.buchungsnrautomatisch);
   Buchungsnredit->setText(QString::number(Konfig.buchungsnr));
@@ -1193,7 +1263,9 @@ bool TKonfigurationsform::OKbuttonClick() {
   TKonfig neu = Konfig;
   QWidget *fehlerhaft = nullptr;
   QString meldung;
-  if (!Einstellungenlesen(neu, &fehlerhaft, &meldung)) {
+  TSmtpeinstellungen smtp;
+  if (!Einstellungenlesen(neu, &fehlerhaft, &meldung) || !SMTPEinstellungenausfenster(smtp, &fehlerhaft, &meldung)) {
+    // The refused value is shown: its tab, the message, the field with its text selected.
     if (QWidget *reiter = reiterVon(Seiten, fehlerhaft))
       Seiten->setCurrentWidget(reiter);
     Meldungen::hinweis(meldung, this);
@@ -1204,7 +1276,12 @@ bool TKonfigurationsform::OKbuttonClick() {
   }
   const TKonfig alt = Konfig;
   Konfig = neu;
-  const bool gespeichert = Konfigurationspeichern();
+  bool gespeichert = Konfigurationspeichern();
+  if (gespeichert && !smtpGleich(smtp, m_smtp)) {
+    gespeichert = SMTPEinstellungenspeichern(smtp, &m_smtp);
+    if (gespeichert)
+      m_smtp = smtp;
+  }
   // The record holds exactly what the file holds.
   Konfigurationladen();
   if (!gespeichert) {
@@ -1214,6 +1291,71 @@ bool TKonfigurationsform::OKbuttonClick() {
   }
   accept();
   return true;
+}
+
+bool TKonfigurationsform::SMTPEinstellungenausfenster(TSmtpeinstellungen &ziel, QWidget **fehlerhaft, QString *meldung) const {
+  auto ablehnen = [&](QWidget *w, const QString &text) {
+    if (fehlerhaft)
+      *fehlerhaft = w;
+    if (meldung)
+      *meldung = text;
+    return false;
+  };
+  ziel = m_smtp;
+  ziel.server = Smtpserveredit->text().trimmed();
+  ziel.verschluesselung = TSmtpeinstellungen::Verschluesselung(qBound(0, Smtpverschluesselungbox->currentIndex(), 2));
+  int port = 0;
+  if (!ganzzahlLesen(Smtpportedit->text(), port) || port <= 0 || port > 65535)
+    return ablehnen(Smtpportedit, QStringLiteral("Bitte geben Sie bei \"Port:\" eine Zahl von 1 bis 65535 ein."));
+  ziel.port = port;
+  ziel.benutzer = Smtpbenutzeredit->text().trimmed();
+  ziel.kennwort = Smtpkennwortedit->text();
+  ziel.absender = Smtpabsenderedit->text().trimmed();
+  ziel.absendername = Smtpabsendernameedit->text().trimmed();
+  if (!ziel.server.isEmpty() && !Mailversand::servernamePruefen(ziel.server))
+    return ablehnen(Smtpserveredit, QStringLiteral("\"%1\" ist kein gültiger Name eines Mailservers.").arg(ziel.server));
+  if (!ziel.absender.isEmpty() && !Mailversand::adressePruefen(ziel.absender))
+    return ablehnen(Smtpabsenderedit, QStringLiteral("\"%1\" ist keine gültige E-Mail-Adresse.").arg(ziel.absender));
+  return true;
+}
+
+bool TKonfigurationsform::smtpGleich(const TSmtpeinstellungen &a, const TSmtpeinstellungen &b) {
+  return a.server == b.server && a.port == b.port && a.verschluesselung == b.verschluesselung && a.benutzer == b.benutzer &&
+         a.kennwort == b.kennwort && a.absender == b.absender && a.absendername == b.absendername;
+}
+
+bool TKonfigurationsform::SMTPtesten() {
+  TSmtpeinstellungen e;
+  QWidget *fehlerhaft = nullptr;
+  QString meldung;
+  if (!SMTPEinstellungenausfenster(e, &fehlerhaft, &meldung)) {
+    Smtpergebnis->setText(meldung);
+    fehlerhaft->setFocus();
+    return false;
+  }
+  if (e.server.isEmpty()) {
+    Smtpergebnis->setText(QStringLiteral("Bitte tragen Sie den Mailserver ein."));
+    Smtpserveredit->setFocus();
+    return false;
+  }
+  Smtpergebnis->setText(QStringLiteral("Der Mailserver wird gefragt …"));
+  e.zeitlimitSekunden = qMin(e.zeitlimitSekunden, 20);
+  bool ok = false;
+  {
+    // The server may take its time: the window keeps painting meanwhile.
+    TSanduhr sanduhr;
+    Smtptestknopf->setEnabled(false);
+    QEventLoop schleife;
+    std::thread pruefung([&] {
+      ok = Mailversand::smtpPruefen(e, &meldung);
+      QMetaObject::invokeMethod(&schleife, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    schleife.exec(QEventLoop::ExcludeUserInputEvents);
+    pruefung.join();
+    Smtptestknopf->setEnabled(true);
+  }
+  Smtpergebnis->setText(meldung);
+  return ok;
 }
 
 QString TKonfigurationsform::Buchungsnummerbeispiel() const {

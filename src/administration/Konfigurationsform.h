@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "components/Mailvorlagebearbeiten.h"
+#include "platform/Mailversand.h"
 
 class QCheckBox;
 class QComboBox;
@@ -50,6 +51,16 @@ public:
   QCheckBox *Wordpfadcheckbox = nullptr;
   QCheckBox *Standarddruckercheckbox = nullptr;
   QListWidget *Druckerliste = nullptr;
+  // The mail server (section [SMTP] of config.ini), saved with "&OK".
+  QLineEdit *Smtpserveredit = nullptr;
+  QLineEdit *Smtpportedit = nullptr;
+  QComboBox *Smtpverschluesselungbox = nullptr;  // "keine", "STARTTLS", "SSL/TLS"
+  QLineEdit *Smtpbenutzeredit = nullptr;
+  QLineEdit *Smtpkennwortedit = nullptr;
+  QLineEdit *Smtpabsenderedit = nullptr;
+  QLineEdit *Smtpabsendernameedit = nullptr;
+  QPushButton *Smtptestknopf = nullptr;
+  QLabel *Smtpergebnis = nullptr;
 
   // Lookup lists by table name.
   QHash<QString, TNachschlageliste *> Listen;
@@ -74,6 +85,11 @@ public:
   bool OKbuttonClick();
   // Fills Konfig-like values from the controls; false with the refused control.
   bool Einstellungenlesen(TKonfig &ziel, QWidget **fehlerhaft = nullptr, QString *meldung = nullptr) const;
+  // The mail server settings from their controls; false with the refused control.
+  bool SMTPEinstellungenausfenster(TSmtpeinstellungen &ziel, QWidget **fehlerhaft = nullptr, QString *meldung = nullptr) const;
+  // "Test": asks the server as the controls say whether it answers and takes the login; sends
+  // nothing. The result stands beside the button.
+  bool SMTPtesten();
   // The booking number as it would look, from the controls (nothing is counted).
   QString Buchungsnummerbeispiel() const;
 
@@ -105,7 +121,10 @@ private:
   bool listenRecht(const char *tabelle);
   bool Mailvorlageoeffnen(int zaehler);
 
+  static bool smtpGleich(const TSmtpeinstellungen &a, const TSmtpeinstellungen &b);
+
   QString m_altersstrukturtext;  // the 16th duty-roster entry as designed
+  TSmtpeinstellungen m_smtp;     // the mail server settings as the file held them
 };
 
 // Opens the configuration window modally (main menu).

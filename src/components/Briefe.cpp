@@ -8,6 +8,7 @@
 #include "core/Tools.h"
 #include "platform/LibreOffice.h"
 #include "platform/Meldungen.h"
+#include "platform/Sanduhr.h"
 #include "platform/Textdokument.h"
 #include "platform/Verbindung.h"
 
@@ -74,9 +75,11 @@ QString ausgeben(const QString &datei, const TPlatzhalterliste &liste, const QSt
                  QWidget *fenster) {
   if (Direktdrucken) {
     QString fehler;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = LibreOffice::drucken(datei, Konfig.standarddrucker, &fehler);
-    QApplication::restoreOverrideCursor();
+    bool ok = false;
+    {
+      TSanduhr sanduhr;
+      ok = LibreOffice::drucken(datei, Konfig.standarddrucker, &fehler);
+    }
     if (!ok)
       Meldungen::fehler(QStringLiteral("Das Dokument konnte nicht gedruckt werden.\r") + fehler, fenster);
     if (!imOrdner)
@@ -102,9 +105,11 @@ QString pdfMailen(const QString &docx, const TPlatzhalterliste &liste, const QSt
     return {};
   }
   QString fehler;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const QString pdfZwischen = LibreOffice::konvertieren(zwischen, QStringLiteral("pdf"), arbeit.path(), &fehler);
-  QApplication::restoreOverrideCursor();
+  QString pdfZwischen;
+  {
+    TSanduhr sanduhr;
+    pdfZwischen = LibreOffice::konvertieren(zwischen, QStringLiteral("pdf"), arbeit.path(), &fehler);
+  }
   if (pdfZwischen.isEmpty()) {
     Meldungen::fehler(QStringLiteral("Das PDF-Dokument konnte nicht erstellt werden.\r") + fehler, fenster);
     return {};
@@ -118,7 +123,15 @@ QString pdfMailen(const QString &docx, const TPlatzhalterliste &liste, const QSt
   QString empfaenger;
   for (const TTupel &t : liste)
     if (t.name.toLower() == QLatin1String("email"))
-      empfaenger = t.wert;
+      empfaenger = t.wert.trimmed();
+  // An institution keeps its mail in the business address, which "email" (the private one)
+  // leaves empty: then the address the tour's form shows.
+  if (empfaenger.isEmpty())
+    empfaenger = Fuehrungsmailadresse(fuehrung);
+  if (empfaenger.isEmpty())
+    for (const TTupel &t : liste)
+      if (t.name.toLower() == QLatin1String("email1dienst"))
+        empfaenger = t.wert.trimmed();
   empfaenger = ohneSteuerzeichen(empfaenger);
   QString text = QStringLiteral("Sehr geehrte Damen und Herren,");
   if (Konfig.Dienstplan_anrede)
@@ -154,20 +167,25 @@ QString Wordvorlageausfuellen(const TPlatzhalterliste &liste, const QString &vor
     Meldungen::fehler(fehler, fenster);
     return {};
   }
+  // The names as the list writes them, as in mails; the first entry of a name wins.
   const std::optional<QSet<QString>> inGebrauch = nutzungsliste();
   QHash<QString, QString> werte;
   for (const TTupel &t : liste) {
-    const QString klein = t.name.toLower();
-    if (t.name.isEmpty() || werte.contains(klein) || (inGebrauch && !inGebrauch->contains(klein)))
+    if (t.name.isEmpty() || werte.contains(t.name) || (inGebrauch && !inGebrauch->contains(t.name.toLower())))
       continue;
-    werte.insert(klein, t.wert);
+    werte.insert(t.name, t.wert);
   }
-  dokument.platzhalterErsetzen([&werte](const QString &name) -> std::optional<QString> {
-    const auto it = werte.constFind(name.toLower());
-    if (it == werte.constEnd())
+  QStringList offen;
+  dokument.platzhalterErsetzen([&werte, &offen](const QString &name) -> std::optional<QString> {
+    const auto it = werte.constFind(name);
+    if (it == werte.constEnd()) {
+      if (Platzhaltername(name) && !offen.contains(name))
+        offen << name;
       return std::nullopt;
+    }
     return it.value();
   });
+  Platzhalteroffenmelden(offen, QStringLiteral("Brief"), fenster);
 
   const bool imOrdner = imDokumentordner() && fuehrung > 0 &&
                         (Alspdfsenden || Popupkontext.compare(QLatin1String("fuehrungen"), Qt::CaseInsensitive) == 0);

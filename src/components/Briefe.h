@@ -13,8 +13,9 @@ class QWidget;
 // desktop's word processor.
 
 // Fills the template from the list: every "<name>" whose entry is in use (the placeholder
-// use list) gets the entry's value (names compared without regard to letter case, the first
-// entry of a name wins). fuehrung: the tour of the letter (its key names the file and gives
+// use list) gets the entry's value (names written as the list writes them, letter case
+// counting as in mails; the first entry of a name wins). A "<name>" left unfilled is named to
+// the user. fuehrung: the tour of the letter (its key names the file and gives
 // the attachments of the PDF mail); 0 or less for none. Returns the document written (the
 // PDF in PDF mode), or empty when nothing was written (the user was told why).
 QString Wordvorlageausfuellen(const TPlatzhalterliste &liste, const QString &vorlage, int fuehrung, QWidget *fenster = nullptr);

@@ -128,7 +128,8 @@ void TFelderliste::fuellen(const TPlatzhalterliste &liste, bool tourliste) {
       continue;
     QString wert = t.wert;
     wert.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    zeilen.append({t.name.toLower(), wert, !tourliste || Textfeldnutzungpruefen(t.name)});
+    // The name exactly as a template must write it.
+    zeilen.append({t.name, wert, !tourliste || Textfeldnutzungpruefen(t.name)});
   }
   QCollator c(QLocale(QLocale::German, QLocale::Germany));
   std::stable_sort(zeilen.begin(), zeilen.end(), [&c](const Zeile &a, const Zeile &b) { return c.compare(a.name, b.name) < 0; });

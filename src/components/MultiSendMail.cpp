@@ -44,7 +44,15 @@ TMailergebnis mailprogramm(const TMailnachricht &mail, QWidget *fenster) {
 }
 }
 
-TSmtpeinstellungen SMTPEinstellungenlesen() {
+namespace {
+QString verschluesselungstext(TSmtpeinstellungen::Verschluesselung v) {
+  return v == TSmtpeinstellungen::Verschluesselung::Keine ? QStringLiteral("keine")
+         : v == TSmtpeinstellungen::Verschluesselung::SSL ? QStringLiteral("ssl")
+                                                           : QStringLiteral("starttls");
+}
+}
+
+TSmtpeinstellungen SMTPEinstellungengespeichert() {
   const TIniFile ini(Konfigurationsdatei());
   TSmtpeinstellungen s;
   s.server = ini.readString(kSMTP, QStringLiteral("Server")).trimmed();
@@ -56,25 +64,36 @@ TSmtpeinstellungen SMTPEinstellungenlesen() {
   s.benutzer = ini.readString(kSMTP, QStringLiteral("Benutzer")).trimmed();
   s.kennwort = Textentschluesseln(ini.readString(kSMTP, QStringLiteral("Kennwort")), Kennwortschluessel(ini));
   s.absender = ini.readString(kSMTP, QStringLiteral("Absender")).trimmed();
-  if (s.absender.isEmpty())
-    s.absender = absenderDesNutzers();
-  s.absendername = ini.readString(kSMTP, QStringLiteral("Absendername"), Konfig.vollstaendigerbenutzername).trimmed();
+  s.absendername = ini.readString(kSMTP, QStringLiteral("Absendername")).trimmed();
   s.zeitlimitSekunden = qBound(5, ini.readInteger(kSMTP, QStringLiteral("Zeitlimit"), 60), 600);
   return s;
 }
 
-bool SMTPEinstellungenspeichern(const TSmtpeinstellungen &s) {
+TSmtpeinstellungen SMTPEinstellungenlesen() {
+  TSmtpeinstellungen s = SMTPEinstellungengespeichert();
+  if (s.absender.isEmpty())
+    s.absender = absenderDesNutzers();
+  if (s.absendername.isEmpty())
+    s.absendername = Konfig.vollstaendigerbenutzername.trimmed();
+  return s;
+}
+
+bool SMTPEinstellungenspeichern(const TSmtpeinstellungen &s, const TSmtpeinstellungen *vorher) {
   TIniFile ini(Konfigurationsdatei());
-  ini.writeString(kSMTP, QStringLiteral("Server"), s.server);
-  ini.writeInteger(kSMTP, QStringLiteral("Port"), s.port);
-  ini.writeString(kSMTP, QStringLiteral("Verschluesselung"),
-                  s.verschluesselung == TSmtpeinstellungen::Verschluesselung::Keine ? QStringLiteral("keine")
-                  : s.verschluesselung == TSmtpeinstellungen::Verschluesselung::SSL ? QStringLiteral("ssl")
-                                                                                     : QStringLiteral("starttls"));
-  ini.writeString(kSMTP, QStringLiteral("Benutzer"), s.benutzer);
-  ini.writeString(kSMTP, QStringLiteral("Kennwort"), Textverschluesseln(s.kennwort, Kennwortschluessel(ini)));
-  ini.writeString(kSMTP, QStringLiteral("Absender"), s.absender);
-  ini.writeString(kSMTP, QStringLiteral("Absendername"), s.absendername);
+  // Only what changed, so that another workstation's settings stay.
+  auto schreiben = [&](const char *schluessel, const QString &neu, const QString &alt) {
+    if (!vorher || neu != alt)
+      ini.writeString(kSMTP, QLatin1String(schluessel), neu);
+  };
+  const TSmtpeinstellungen a = vorher ? *vorher : TSmtpeinstellungen();
+  schreiben("Server", s.server, a.server);
+  schreiben("Port", QString::number(s.port), QString::number(a.port));
+  schreiben("Verschluesselung", verschluesselungstext(s.verschluesselung), verschluesselungstext(a.verschluesselung));
+  schreiben("Benutzer", s.benutzer, a.benutzer);
+  if (!vorher || s.kennwort != a.kennwort)
+    ini.writeString(kSMTP, QStringLiteral("Kennwort"), Textverschluesseln(s.kennwort, Kennwortschluessel(ini)));
+  schreiben("Absender", s.absender, a.absender);
+  schreiben("Absendername", s.absendername, a.absendername);
   if (!ini.speichern()) {
     Meldungen::fehler(QStringLiteral("Die Datei config.ini konnte nicht geschrieben werden."));
     return false;
@@ -204,6 +223,29 @@ QStringList Anhaengeermitteln(int themennr, const QString &kategorie) {
       dateien << datei;
   }
   return dateien;
+}
+
+QString Fuehrungsmailadresse(int fuehrung) {
+  TDatenbank *db = Datenbank();
+  if (!db || fuehrung <= 0)
+    return {};
+  const QList<TDatensatz> z = db->Connection.zeilen(
+      QStringLiteral("SELECT g.institution, g.email, g.email1dienst, k.email AS kontaktemail FROM fuehrungen f "
+                     "LEFT JOIN gruppen g ON g.zaehler = f.gruppennr "
+                     "LEFT JOIN gruppen k ON k.zaehler = f.ansprechpartnernr AND f.ansprechpartnernr > 0 WHERE f.zaehler = ?"),
+      {fuehrung});
+  if (z.isEmpty())
+    return {};
+  const TDatensatz &t = z.first();
+  const bool institution = t.alsBool(QStringLiteral("institution"));
+  const QString kontakt = t.alsText(QStringLiteral("kontaktemail")).trimmed();
+  if (institution && !kontakt.isEmpty() && Einrichtunglesen() != QLatin1String("Larvenau"))
+    return kontakt;
+  const QString eigene = t.alsText(QStringLiteral("email")).trimmed();
+  const QString dienst = t.alsText(QStringLiteral("email1dienst")).trimmed();
+  if (institution)
+    return dienst.isEmpty() ? eigene : dienst;
+  return eigene.isEmpty() ? dienst : eigene;
 }
 
 QString Guidemailadressenermitteln() {

@@ -33,8 +33,13 @@ enum class TMailergebnis {
 // SMTP settings: section [SMTP] of config.ini: Server, Port, Verschluesselung ("keine",
 // "starttls", "ssl"), Benutzer, Kennwort (scrambled like the database password), Absender,
 // Absendername. Without Absender the logged-in user's address (nutzer.email) is taken.
+// Without Absendername the user's full name is taken.
 TSmtpeinstellungen SMTPEinstellungenlesen();
-bool SMTPEinstellungenspeichern(const TSmtpeinstellungen &einstellungen);
+// The values as config.ini holds them, without those fallbacks (what the configuration window edits).
+TSmtpeinstellungen SMTPEinstellungengespeichert();
+// Writes the settings (the password scrambled); with vorher only the keys whose value differs.
+// False (with a message) when config.ini could not be written.
+bool SMTPEinstellungenspeichern(const TSmtpeinstellungen &einstellungen, const TSmtpeinstellungen *vorher = nullptr);
 
 // The mail routine. empfaenger: addresses joined by the separator (";" when empty); with bcc
 // every recipient becomes a blind copy. anhaenge: null for "no attachment list". The body is
@@ -56,6 +61,12 @@ QString ReadMailKey(int praefix, int index, const QStringList &liste);
 // The attachment files of a tour: rows of externedateien for the topic's name and the
 // category (general rows with neither always); files that do not exist are left out.
 QStringList Anhaengeermitteln(int themennr, const QString &kategorie);
+// Where mail about a tour goes, as its booking form shows it: the e-mail of the tour's contact
+// person when there is one with an address (not for Larvenau), else the group's business address
+// for an institution and its own address for a person (each falling back to the other).
+// Empty when the tour or every address is missing.
+QString Fuehrungsmailadresse(int fuehrung);
+
 // The addresses of every guide who has not left, is not absent and is not the placeholder
 // guide, joined by "; ".
 QString Guidemailadressenermitteln();

@@ -5,6 +5,7 @@
 #include "platform/LibreOffice.h"
 #include "platform/Mailversand.h"
 #include "platform/Meldungen.h"
+#include "platform/Sanduhr.h"
 #include "platform/Tabellendatei.h"
 #include "platform/Textdokument.h"
 
@@ -54,9 +55,11 @@ QString Vorlagebereitstellen(const QString &vorlage, QWidget *fenster) {
   QTemporaryDir arbeit;
   QString fehler;
   const QString format = text ? QStringLiteral("docx:MS Word 2007 XML") : QStringLiteral("xlsx:Calc MS Excel 2007 XML");
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const QString ergebnis = arbeit.isValid() ? LibreOffice::konvertieren(vorlage, format, arbeit.path(), &fehler) : QString();
-  QApplication::restoreOverrideCursor();
+  QString ergebnis;
+  {
+    TSanduhr sanduhr;
+    ergebnis = arbeit.isValid() ? LibreOffice::konvertieren(vorlage, format, arbeit.path(), &fehler) : QString();
+  }
   if (ergebnis.isEmpty()) {
     Meldungen::fehler(QStringLiteral("Die Vorlage \"%1\" liegt im alten Format vor und konnte nicht umgewandelt werden.\r%2")
                           .arg(info.fileName(), fehler),

@@ -13,6 +13,7 @@
 #include "core/Preise.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QUrl>
@@ -62,6 +63,20 @@ std::optional<QString> Platzhalterwert(const TPlatzhalterliste &liste, const QSt
   return std::nullopt;
 }
 
+namespace {
+// The next "<name>" from pos on: k at its "<" (the last one before the ">"), j at its ">".
+bool naechsterPlatzhalter(const QString &text, qsizetype pos, qsizetype &k, qsizetype &j) {
+  const qsizetype i = text.indexOf(QLatin1Char('<'), pos);
+  if (i < 0)
+    return false;
+  j = text.indexOf(QLatin1Char('>'), i + 1);
+  if (j < 0)
+    return false;
+  k = text.lastIndexOf(QLatin1Char('<'), j);
+  return true;
+}
+} // namespace
+
 QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text, TMaskierung maskierung) {
   QHash<QString, QString> werte;
   for (const TTupel &t : liste)
@@ -70,14 +85,8 @@ QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text,
   QString aus;
   aus.reserve(text.size());
   qsizetype pos = 0;
-  while (pos < text.size()) {
-    const qsizetype i = text.indexOf(QLatin1Char('<'), pos);
-    if (i < 0)
-      break;
-    const qsizetype j = text.indexOf(QLatin1Char('>'), i + 1);
-    if (j < 0)
-      break;
-    const qsizetype k = text.lastIndexOf(QLatin1Char('<'), j);
+  qsizetype k = 0, j = 0;
+  while (pos < text.size() && naechsterPlatzhalter(text, pos, k, j)) {
     const auto it = werte.constFind(text.mid(k + 1, j - k - 1));
     if (it == werte.constEnd()) {
       aus += text.mid(pos, k + 1 - pos);
@@ -100,6 +109,51 @@ QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text,
   }
   aus += text.mid(pos);
   return aus;
+}
+
+bool Platzhaltername(const QString &name) {
+  if (name.isEmpty() || name.size() > 80 || !name.at(0).isLetter())
+    return false;
+  for (QChar c : name)
+    if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('-'))
+      return false;
+  // HTML in mail bodies.
+  static const QSet<QString> tags{QStringLiteral("br"),   QStringLiteral("p"),    QStringLiteral("b"),      QStringLiteral("i"),
+                                  QStringLiteral("u"),    QStringLiteral("s"),    QStringLiteral("em"),     QStringLiteral("strong"),
+                                  QStringLiteral("div"),  QStringLiteral("span"), QStringLiteral("ul"),     QStringLiteral("ol"),
+                                  QStringLiteral("li"),   QStringLiteral("hr"),   QStringLiteral("html"),   QStringLiteral("head"),
+                                  QStringLiteral("body"), QStringLiteral("table"), QStringLiteral("tr"),    QStringLiteral("td"),
+                                  QStringLiteral("th"),   QStringLiteral("font"), QStringLiteral("center"), QStringLiteral("small"),
+                                  QStringLiteral("big"),  QStringLiteral("sub"),  QStringLiteral("sup"),    QStringLiteral("pre"),
+                                  QStringLiteral("tt"),   QStringLiteral("a"),    QStringLiteral("img"),    QStringLiteral("h1"),
+                                  QStringLiteral("h2"),   QStringLiteral("h3"),   QStringLiteral("h4"),     QStringLiteral("blockquote")};
+  return !tags.contains(name.toLower());
+}
+
+QStringList Platzhalteroffen(const QString &text) {
+  QStringList namen;
+  qsizetype pos = 0, k = 0, j = 0;
+  while (naechsterPlatzhalter(text, pos, k, j)) {
+    const QString name = text.mid(k + 1, j - k - 1);
+    if (Platzhaltername(name) && !namen.contains(name))
+      namen << name;
+    pos = j + 1;
+  }
+  return namen;
+}
+
+void Platzhalteroffenmelden(const QStringList &namen, const QString &was, QWidget *fenster) {
+  if (namen.isEmpty())
+    return;
+  QStringList liste;
+  for (const QString &n : namen)
+    liste << QLatin1Char('<') + n + QLatin1Char('>');
+  const QString wo = was == QLatin1String("E-Mail") ? QStringLiteral("In der E-Mail") : QStringLiteral("Im ") + was;
+  Meldungen::hinweis(QStringLiteral("%1 stehen Platzhalter, die nicht ersetzt wurden:\r%2\r"
+                                    "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann; "
+                                    "Groß- und Kleinschreibung zählt.")
+                         .arg(wo, liste.join(QStringLiteral(", "))),
+                     fenster);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QWidget;
 class TVerbindung;
 
 // The placeholder list: named values of one tour or one address that letters, mails and
@@ -40,6 +41,16 @@ std::optional<TDatensatz> Fuehrungslistenzeile(TVerbindung &verbindung, int fueh
 // case counts) in one pass: inserted values are not searched again. Names not in the list
 // stay as they are. Values are escaped for where they go.
 QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text, TMaskierung maskierung = TMaskierung::Keine);
+
+// The placeholders "<name>" a filled text still holds, each once, in their order: names as the
+// list writes them (a letter first, then letters, digits, "_" or "-"); the tags of HTML mail
+// bodies ("<br>", "<p>" …) are none.
+QStringList Platzhalteroffen(const QString &text);
+// Whether the text between "<" and ">" is written like a placeholder name.
+bool Platzhaltername(const QString &name);
+// Tells the user that the letter or mail (was: "Brief", "E-Mail") still holds these
+// placeholders, and where the names a template can use are listed. Nothing when there are none.
+void Platzhalteroffenmelden(const QStringList &namen, const QString &was, QWidget *fenster = nullptr);
 
 // The value of the first entry of that name (letter case counts, or not with ohneGross).
 std::optional<QString> Platzhalterwert(const TPlatzhalterliste &liste, const QString &name, bool ohneGrossklein = false);

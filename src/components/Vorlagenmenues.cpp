@@ -223,6 +223,33 @@ void Formularvorlagenmenuefuellen(const QString &modul) {
       db->Modul = modul;
 }
 
+bool Vorlagenmenuezeigen(TVorlagenart art, const QPoint &ort, QWidget *fenster) {
+  const bool word = art == TVorlagenart::Word;
+  const QString ordner = word ? Wordvorlagenordner() : Excelvorlagenordner();
+  const QString anzeige = QDir::toNativeSeparators(QDir::cleanPath(ordner));
+  if (!QDir(ordner).exists() && !QDir().mkpath(ordner)) {
+    Meldungen::fehler(QStringLiteral("Der Vorlagenordner \"%1\" konnte nicht angelegt werden.").arg(anzeige), fenster);
+    return false;
+  }
+  QMenu *m = word ? Wordpopup() : Excelpopup();
+  if (word) {
+    Wordvorlagenlesen();
+    Wordvorlagenmenuefuellen();
+  } else {
+    Excelvorlagenmenuefuellen();
+  }
+  if (m->isEmpty()) {
+    Meldungen::hinweis(word ? QStringLiteral("Im Vorlagenordner \"%1\" gibt es keine Wordvorlagen.\r"
+                                             "Legen Sie dort Vorlagen im Format .docx oder .odt ab.").arg(anzeige)
+                            : QStringLiteral("Im Vorlagenordner \"%1\" gibt es keine Excelvorlagen.\r"
+                                             "Legen Sie dort Vorlagen im Format .xlsx ab.").arg(anzeige),
+                       fenster);
+    return false;
+  }
+  m->exec(ort);
+  return true;
+}
+
 QList<TMailvorlageneintrag> Mailvorlagenwaehlen(const QString &empfaengerart, const QString &herkunft, const QString &angebot) {
   QList<TMailvorlageneintrag> liste;
   TVerbindung *v = verbindung();
@@ -341,8 +368,14 @@ namespace {
 // recorded once it went out.
 bool vorlagemailsenden(const TDatensatz &vorlage, const TPlatzhalterliste &liste, const QString &empfaenger, TMailprotokoll *protokoll,
                        QWidget *fenster) {
-  const QString text = Zeilenumbruchersetzen(Platzhalterersetzen(liste, vorlage.alsText(QStringLiteral("text")), TMaskierung::Html));
+  const QString gefuellt = Platzhalterersetzen(liste, vorlage.alsText(QStringLiteral("text")), TMaskierung::Html);
+  const QString text = Zeilenumbruchersetzen(gefuellt);
   const QString betreff = Platzhalterersetzen(liste, vorlage.alsText(QStringLiteral("betreff")));
+  QStringList offen = Platzhalteroffen(betreff);
+  for (const QString &n : Platzhalteroffen(gefuellt))
+    if (!offen.contains(n))
+      offen << n;
+  Platzhalteroffenmelden(offen, QStringLiteral("E-Mail"), fenster);
   if (protokoll) {
     protokoll->dateiname = betreff;
     protokoll->text = text.isEmpty() ? QStringLiteral(" ") : text;

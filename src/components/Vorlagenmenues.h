@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class QMenu;
+class QPoint;
 class QWidget;
 class TDatenbank;
 
@@ -31,6 +32,11 @@ void Wordvorlagenlesen();
 void Wordvorlagenmenuefuellen();
 void Excelvorlagenmenuefuellen();
 void Formularvorlagenmenuefuellen(const QString &modul);
+// Reads the folder of the Word or Excel templates afresh (a template added meanwhile is offered
+// at once), makes the folder when it is not there yet, and pops the menu up at ort. Without a
+// template the user is told in which folder they are looked for. False when no menu showed.
+enum class TVorlagenart { Word, Excel };
+bool Vorlagenmenuezeigen(TVorlagenart art, const QPoint &ort, QWidget *fenster = nullptr);
 // Rebuilds the mail template menu from Mailempfaengerart, Mailherkunft and Mailangebot;
 // the names shown go to the data module's Mailvorlagenliste.
 void Mailvorlagenmenuefuellen();

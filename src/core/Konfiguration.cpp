@@ -34,12 +34,14 @@ struct Eintrag {
   int &(*zahl)(TKonfig &) = nullptr;
   bool &(*wahr)(TKonfig &) = nullptr;
   QString &(*text)(TKonfig &) = nullptr;
+  const char *ordner = nullptr;  // the default is this folder below the user's documents (Benutzerordner)
 };
 
 #define ZAHL(s, k, d, f) Eintrag{s, k, Art::Zahl, d, false, "", [](TKonfig &c) -> int & { return c.f; }}
 #define WAHR(s, k, d, f) Eintrag{s, k, Art::Wahr, 0, d, "", nullptr, [](TKonfig &c) -> bool & { return c.f; }}
 #define WAHRART(s, k, a, f) Eintrag{s, k, a, 0, false, "", nullptr, [](TKonfig &c) -> bool & { return c.f; }}
 #define TEXT(s, k, d, f) Eintrag{s, k, Art::Text, 0, false, d, nullptr, nullptr, [](TKonfig &c) -> QString & { return c.f; }}
+#define ORDNER(s, k, o, f) Eintrag{s, k, Art::Text, 0, false, "", nullptr, nullptr, [](TKonfig &c) -> QString & { return c.f; }, o}
 #define FARBE(s, k, f) Eintrag{s, k, Art::Farbname, 0, false, "", [](TKonfig &c) -> int & { return c.f; }}
 
 // Every key of config.ini that Konfigurationladen reads and Konfigurationspeichern writes, in file order.
@@ -81,13 +83,13 @@ const QVector<Eintrag> &eintraege() {
       WAHR("Fuehrungen", "GruppenAufmerksamanzeigen", true, FuehrungGruppenAufmerksamanzeigen),
       TEXT("Fuehrungen", "standardanrede", "Sehr geehrte Damen und Herren", standardanrede),
       TEXT("Fuehrungen", "vorgegebenesFuhrungsplanungsdruckformular", "", vorgegebenesFuhrungsplanungsdruckformular),
-      TEXT("Fuehrungen", "wordformularspeicherpfad", "", wordformularspeicherpfad),
+      ORDNER("Fuehrungen", "wordformularspeicherpfad", "Dokumente", wordformularspeicherpfad),
       WAHR("Fuehrungen", "Worddokumenteinordnernabspeichern", true, Worddokumenteinordnernabspeichern),
       TEXT("Fuehrungen", "Zahlungsart", "Überweisung", default_zahlungsart),
 
       ZAHL("global", "anzeigezeitraum", 2, anzeigezeitraum),
       WAHR("global", "OutlookHTMLMailsversenden", true, OutlookHTMLMailsversenden),
-      WAHR("global", "OutlookueberMapi", true, OutlookueberMapi),
+      WAHR("global", "OutlookueberMapi", false, OutlookueberMapi),
       WAHR("global", "mapipdflogon", false, mapipdflogon),
       WAHR("global", "mapipdfmitSMTP", true, mapipdfmitSMTP),
       WAHR("global", "mapipdfmitunicode", true, mapipdfunicode),
@@ -101,7 +103,7 @@ const QVector<Eintrag> &eintraege() {
       WAHR("global", "FuehrungsPlanungFarbverlauf", true, FuehrungsPlanungFarbverlauf),
       TEXT("global", "nichtgebuchterguide", "0", nichtgebuchterGuide),
       WAHRART("global", "TextfelderanstattTextmarkeninWord", Art::Textfelder, Textfelder),
-      TEXT("global", "zentralervorlagenpfad", "", zentralervorlagenpfad),
+      ORDNER("global", "zentralervorlagenpfad", "Vorlagen", zentralervorlagenpfad),
 
       TEXT("Excelvorlage", "Name", "", Excelzellen.Name),
       TEXT("Excelvorlage", "Ansprechpartner", "", Excelzellen.Ansprechpartner),
@@ -163,7 +165,7 @@ const QVector<Eintrag> &eintraege() {
 
       WAHR("Kalender", "Themenfarben", false, KalenderThemenfarben),
 
-      TEXT("Export", "NewSystemAblagePfad", "f:\\", ExportNewSystemAblagePfad),
+      ORDNER("Export", "NewSystemAblagePfad", "Exporte", ExportNewSystemAblagePfad),
       TEXT("Export", "NewSystemlaufendeDateinummer", "1", ExportNewSystemlaufendeDateinummer),
       TEXT("Export", "NewSystemFaelligkeitinTagen", "14", ExportNewSystemFaelligkeitinTagen),
       TEXT("Export", "NewSystemKostentraeger", "", ExportNewSystemKostentraeger),
@@ -180,6 +182,7 @@ const QVector<Eintrag> &eintraege() {
 #undef WAHRART
 #undef TEXT
 #undef FARBE
+#undef ORDNER
 
 const QString kBuchungsnr = QStringLiteral("Buchungsnr");
 
@@ -226,7 +229,7 @@ void laden(const Eintrag &e, const TIniFile &ini, TKonfig &k, bool morwenstal) {
     e.wahr(k) = ini.readBool(s, n, e.wahrvorgabe);
     break;
   case Art::Text:
-    e.text(k) = ini.readString(s, n, QString::fromUtf8(e.textvorgabe));
+    e.text(k) = ini.readString(s, n, e.ordner ? Benutzerordner(QString::fromUtf8(e.ordner)) : QString::fromUtf8(e.textvorgabe));
     break;
   case Art::Zeit: {
     const QTime t = Konfigzeitlesen(ini.readString(s, n, QString::fromUtf8(e.textvorgabe)));
@@ -234,7 +237,8 @@ void laden(const Eintrag &e, const TIniFile &ini, TKonfig &k, bool morwenstal) {
     break;
   }
   case Art::Textfelder:
-    e.wahr(k) = ini.readString(s, n, QStringLiteral("0")).trimmed() == QLatin1String("1");
+    // Letters are filled through "<name>" placeholders unless the file says otherwise.
+    e.wahr(k) = ini.readString(s, n, QStringLiteral("1")).trimmed() == QLatin1String("1");
     break;
   case Art::Dienstplanwahr:
     e.wahr(k) = !ini.readString(s, n).trimmed().isEmpty() && ini.readBool(s, n, false);

@@ -9,6 +9,8 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -236,10 +238,37 @@ TNachschlageliste::TNachschlageliste(TTabelle &tabelle, const QList<TNachschlage
   layout->addWidget(Werkzeugleiste);
   layout->addWidget(Gitter, 1);
 
+  // Enter ends the cell and stays in the list: it never reaches the window's buttons.
+  Gitter->installEventFilter(this);
+  // A new row the editor closed on without a value goes again (after the value was committed).
+  connect(Gitter->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget *, QAbstractItemDelegate::EndEditHint wink) {
+            // Tab moves on to the next cell of the same row.
+            if (wink == QAbstractItemDelegate::EditNextItem || wink == QAbstractItemDelegate::EditPreviousItem)
+              return;
+            QTimer::singleShot(0, this, [this] {
+              if (m_neu >= 0)
+                neueZeileVerwerfen();
+            });
+          });
   connect(Einfuegenknopf, &QToolButton::clicked, this, [this] { Datensatzeinfuegen(); });
   connect(Loeschenknopf, &QToolButton::clicked, this, [this] { Datensatzloeschen(); });
-  connect(Gitter->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex &aktuell) { emit zeileGewechselt(aktuell.isValid() ? aktuell.row() : -1); });
+  connect(Gitter->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &aktuell) {
+    if (m_neu >= 0 && (!aktuell.isValid() || aktuell.row() != m_neu)) {
+      // Leaving a new row that holds nothing: it goes, and the row moved to keeps its place.
+      QTimer::singleShot(0, this, [this] {
+        const QModelIndex jetzt = Gitter->currentIndex();
+        if (m_neu < 0 || (jetzt.isValid() && jetzt.row() == m_neu))
+          return;
+        const QVariant ziel = jetzt.isValid() ? wert(jetzt.row(), m_tabelle.schluessel()) : QVariant();
+        neueZeileVerwerfen();
+        const int z = zeileMitSchluessel(ziel);
+        if (z >= 0)
+          setAktuelleZeile(z);
+      });
+    }
+    emit zeileGewechselt(aktuell.isValid() ? aktuell.row() : -1);
+  });
   knoepfeAktualisieren();
 }
 
@@ -260,6 +289,7 @@ bool TNachschlageliste::laden() {
   }
   const QVariant schluessel = wert(aktuelleZeile(), m_tabelle.schluessel());
   const int alt = aktuelleZeile();
+  m_neu = -1;
   Modell->beginResetModel();
   Modell->m_zeilen = m_tabelle.auswaehlen(Bedingung, Ordnung);
   Modell->endResetModel();
@@ -337,6 +367,8 @@ void TNachschlageliste::zeileNeuLesen(int z) {
 bool TNachschlageliste::wertSetzen(int z, const QString &feld, const QVariant &neuerWert) {
   if (z < 0 || z >= zeilenanzahl())
     return false;
+  if (z == m_neu)
+    return neueZeileSpeichern(feld, neuerWert);
   const TDatensatz vorher = Modell->m_zeilen.at(z);
   TDatensatz neu = vorher;
   neu.setzen(feld, neuerWert);
@@ -411,26 +443,88 @@ bool TNachschlageliste::textSetzen(int z, const QString &feld, const QString &te
 bool TNachschlageliste::Datensatzeinfuegen() {
   if (!m_tabelle.offen() || !rechtPruefen())
     return false;
-  TDatensatz neu = m_tabelle.neuerDatensatz();
-  for (const auto &v : Vorgaben)
-    neu.setzen(v.first, v.second);
+  if (m_neu < 0) {
+    TDatensatz neu = m_tabelle.neuerDatensatz();
+    for (const auto &v : Vorgaben)
+      neu.setzen(v.first, v.second);
+    const int z = qMax(aktuelleZeile(), 0);
+    Modell->beginInsertRows({}, z, z);
+    Modell->m_zeilen.insert(z, neu);
+    m_neu = z;
+    Modell->endInsertRows();
+    knoepfeAktualisieren();
+  }
+  // The first cell that takes typing, so the user can type at once.
+  int spalte = 0;
+  while (spalte < m_spalten.size() &&
+         (Gitter->isColumnHidden(spalte) || !(Modell->flags(Modell->index(m_neu, spalte)) & Qt::ItemIsEditable)))
+    ++spalte;
+  const QModelIndex zelle = Modell->index(m_neu, spalte < m_spalten.size() ? spalte : 0);
+  Gitter->setCurrentIndex(zelle);
+  Gitter->setFocus();
+  if (Modell->flags(zelle) & Qt::ItemIsEditable)
+    Gitter->edit(zelle);
+  return true;
+}
+
+bool TNachschlageliste::neueZeileSpeichern(const QString &feld, const QVariant &wert) {
+  TDatensatz &neu = Modell->m_zeilen[m_neu];
+  const bool leer = wert.isNull() || (wert.typeId() == QMetaType::QString && wert.toString().trimmed().isEmpty());
+  const int i = spaltenindex(feld);
+  if (leer || (i >= 0 && m_spalten[i].art == TNachschlagespalte::Wahr)) {
+    // A tick alone makes no row yet; it is kept for when a value comes.
+    neu.setzen(feld, leer ? QVariant() : wert);
+    return true;
+  }
+  if (!rechtPruefen())
+    return false;
+  neu.setzen(feld, wert);
   const QVariant schluessel = m_tabelle.einfuegen(neu);
   if (!schluessel.isValid()) {
     schreibfehler(m_tabelle.letzterFehler(), this);
     return false;
   }
-  const std::optional<TDatensatz> gelesen = m_tabelle.finden(schluessel);
-  const int z = qMax(aktuelleZeile(), 0);
-  Modell->beginInsertRows({}, z, z);
-  Modell->m_zeilen.insert(z, gelesen ? *gelesen : neu);
-  Modell->endInsertRows();
-  setAktuelleZeile(z);
+  const int z = m_neu;
+  m_neu = -1;
+  if (const std::optional<TDatensatz> gelesen = m_tabelle.finden(schluessel))
+    Modell->m_zeilen[z] = *gelesen;
+  else
+    Modell->m_zeilen[z].setzen(m_tabelle.schluessel(), schluessel);
+  emit Modell->dataChanged(Modell->index(z, 0), Modell->index(z, m_spalten.size() - 1));
   knoepfeAktualisieren();
+  emit zeileGewechselt(z);
   return true;
+}
+
+void TNachschlageliste::neueZeileVerwerfen() {
+  if (m_neu < 0 || m_neu >= zeilenanzahl())
+    return;
+  const int z = m_neu;
+  m_neu = -1;
+  Modell->beginRemoveRows({}, z, z);
+  Modell->m_zeilen.removeAt(z);
+  Modell->endRemoveRows();
+  knoepfeAktualisieren();
+}
+
+bool TNachschlageliste::eventFilter(QObject *objekt, QEvent *ereignis) {
+  if (objekt == Gitter && ereignis->type() == QEvent::KeyPress) {
+    const int taste = static_cast<QKeyEvent *>(ereignis)->key();
+    if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
+      // An open cell has already taken its value (the editor commits on Enter).
+      ereignis->accept();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(objekt, ereignis);
 }
 
 bool TNachschlageliste::Datensatzloeschen() {
   const int z = aktuelleZeile();
+  if (z >= 0 && z == m_neu) {
+    neueZeileVerwerfen();
+    return true;
+  }
   if (z < 0 || !Meldungen::frage(Loeschfrage, this) || !rechtPruefen())
     return false;
   const TDatensatz weg = zeile(z);

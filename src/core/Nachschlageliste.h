@@ -99,8 +99,12 @@ public:
   // Takes typed text: numbers and dates the German way, empty is no value. Bad input is
   // reported and changes nothing.
   bool textSetzen(int zeile, const QString &feld, const QString &text);
-  // Inserts an empty row at the current position, without a question.
+  // Adds a new row at the current position, without a question, and opens its first cell
+  // for typing. The row is stored with the first value typed into it; left without one it
+  // goes again, so no empty row is ever stored.
   bool Datensatzeinfuegen();
+  // The row that was added but holds no value yet (-1: none).
+  int neueZeile() const { return m_neu; }
   // Asks Loeschfrage and deletes the current row on "&Ja".
   bool Datensatzloeschen();
   // Adds a tool button after the standard ones.
@@ -110,12 +114,20 @@ signals:
   void zeileGewechselt(int zeile);
   void gelesen();
 
+protected:
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override;
+
 private:
   friend class TNachschlagemodell;
   bool rechtPruefen();
+  // Stores the new row with its first value; false when refused or failed (reported).
+  bool neueZeileSpeichern(const QString &feld, const QVariant &wert);
+  // Drops the new row while it holds no value.
+  void neueZeileVerwerfen();
   void knoepfeAktualisieren();
   void zeileNeuLesen(int zeile);
 
   TTabelle &m_tabelle;
   QList<TNachschlagespalte> m_spalten;
+  int m_neu = -1;
 };

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 QString g_ordner;
@@ -26,3 +27,10 @@ QString Programmname() {
 void Programmnamesetzen(const QString &name) { g_name = name; }
 
 QString Konfigurationsdatei() { return QDir(Programmordner()).filePath(QStringLiteral("config.ini")); }
+
+QString Benutzerordner(const QString &name) {
+  QString dokumente = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (dokumente.isEmpty())
+    dokumente = QDir::homePath();
+  return QDir::cleanPath(dokumente + QStringLiteral("/Velmor/") + name);
+}

@@ -12,3 +12,7 @@ void Programmnamesetzen(const QString &name);  // empty: back to the real name
 
 // config.ini in the program folder.
 QString Konfigurationsdatei();
+
+// A folder of the program below the user's documents folder ("Velmor/<name>"): where a new
+// installation keeps its documents, templates and exports. Not created here.
+QString Benutzerordner(const QString &name);

@@ -4,6 +4,7 @@
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
+#include "platform/Mailversand.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
 
@@ -44,9 +45,13 @@ QString mitSchraegstrich(QString pfad) {
   return pfad;
 }
 
-bool desktopOeffnen(const QUrl &url) {
+// Opens the URL on the desktop; false with the reason when nothing took it. A mail link goes
+// to the mail program through xdg-email, which tells when there is none.
+bool desktopOeffnen(const QUrl &url, QString *fehler = nullptr) {
   if (g_oeffner)
     return g_oeffner(url);
+  if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
+    return Mailversand::mailprogrammStarten({url.toString(QUrl::FullyEncoded)}, fehler);
   return QDesktopServices::openUrl(url);
 }
 
@@ -80,6 +85,11 @@ QString Vorlagenverzeichnisermitteln(const QString &, bool zentral) {
   // Settings written on Windows end in "\".
   if (pfad.endsWith(QLatin1Char('\\')))
     pfad.chop(1);
+  // A new installation's template folder is made when it is first used (a configured folder
+  // that is missing, say an unmounted share, is not); whoever writes into it reports a folder
+  // that cannot be made.
+  if (zentral && QDir::cleanPath(pfad) == Benutzerordner(QStringLiteral("Vorlagen")) && !QFileInfo::exists(pfad))
+    QDir().mkpath(pfad);
   return mitSchraegstrich(pfad);
 }
 
@@ -175,6 +185,13 @@ QUrl Webadressepruefen(const QString &adresse) {
   return {};
 }
 
+QString Besuchsmailbetreff(const QDateTime &von) {
+  const QString einrichtung = Einrichtunglesen();
+  const QString besuch = QStringLiteral("Besuch am ") + von.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" um ") +
+                         von.toString(QStringLiteral("hh:mm")) + QStringLiteral(" Uhr");
+  return einrichtung.isEmpty() ? besuch : einrichtung + QStringLiteral(", ") + besuch;
+}
+
 bool Webadresseoeffnen(const QString &adresse, QWidget *fenster) {
   const QUrl url = Webadressepruefen(adresse);
   if (!url.isValid()) {
@@ -184,7 +201,17 @@ bool Webadresseoeffnen(const QString &adresse, QWidget *fenster) {
                        fenster);
     return false;
   }
-  return desktopOeffnen(url);
+  QString fehler;
+  if (desktopOeffnen(url, &fehler))
+    return true;
+  // Said aloud: whoever asked would otherwise wait for a mail program that never comes.
+  if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
+    Meldungen::fehler(QStringLiteral("Die E-Mail konnte keinem E-Mail-Programm übergeben werden.") +
+                          (fehler.isEmpty() ? QString() : QStringLiteral("\r") + fehler),
+                      fenster);
+  else
+    Meldungen::hinweis(QStringLiteral("Die Adresse \"%1\" konnte nicht geöffnet werden.").arg(url.toDisplayString()), fenster);
+  return false;
 }
 
 bool Dateiimordner(const QString &datei, const QStringList &ordner) {

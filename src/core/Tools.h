@@ -57,6 +57,10 @@ QString Standarddruckerlesen();
 // False for a name that is not an installed printer or when that failed.
 bool Standarddruckersetzen(const QString &drucker);
 
+// Subject of a mail about a visit: "<Einrichtung>, Besuch am 05.03.2024 um 10:00 Uhr", and
+// without an institution name just "Besuch am …".
+QString Besuchsmailbetreff(const QDateTime &von);
+
 // --- Opening files, addresses and programs -----------------------------------------
 
 // Web addresses open only as http, https or mailto; an address without a scheme

@@ -12,6 +12,11 @@ TExportNewSystem::TExportNewSystem(TVerbindung &verbindung, const Einstellungen 
   while (ordner.size() > 1 && (ordner.endsWith(QLatin1Char('\\')) || ordner.endsWith(QLatin1Char('/'))))
     ordner.chop(1);
   m_dateiname = QDir(ordner).filePath(einstellungen.dateinummer + QStringLiteral(".txt"));
+  // The export folder is made when it is first used.
+  if (!ordner.isEmpty() && !QDir().mkpath(ordner)) {
+    m_fehler = QStringLiteral("Der Ordner \"%1\" konnte nicht angelegt werden.").arg(QDir::toNativeSeparators(ordner));
+    return;
+  }
   f = std::make_unique<QSaveFile>(m_dateiname);
   if (!f->open(QIODevice::WriteOnly)) {
     m_fehler = f->errorString();

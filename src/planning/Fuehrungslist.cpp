@@ -1573,7 +1573,7 @@ void TFuehrungsliste::briefvorlagen(bool pdf) {
   abfragen();
   fuehrungWaehlen(fuehrung);
   QToolButton *knopf = pdf ? PDFknopf : Wordknopf;
-  Wordpopup()->exec(knopf->mapToGlobal(QPoint(0, knopf->height())));
+  Vorlagenmenuezeigen(TVorlagenart::Word, knopf->mapToGlobal(QPoint(0, knopf->height())), this);
   fuehrungWaehlen(fuehrung);
 }
 

@@ -1420,8 +1420,10 @@ void TPlanung::drucken(bool vorschau) {
   if (!anschluesse().Angebotslistedrucken)
     return;
   TGemeinsameAbfrage &q = Datenbank()->SQLFuehrungen;
-  if (q.anzahl() == 0)
+  if (q.anzahl() == 0) {
+    nichtsZuDrucken();
     return;
+  }
   QString titel = QStringLiteral("Übersicht der Begleitungen vom ") + Dateedit1->text();
   if (guideenabled->isChecked())
     titel = QStringLiteral("Guide: ") + q.wert(0, QStringLiteral("guidename")).toString() + QStringLiteral("\r") + titel;
@@ -1434,8 +1436,10 @@ void TPlanung::Tageslistedrucken(bool vorschau) {
   TGemeinsameAbfrage &q = Datenbank()->SQLFuehrungen;
   const QString am = QStringLiteral("Übersicht der Begleitungen am ") + Dateedit1->text();
   if (!frjedenGuideeinzelneListedrucken1->isChecked()) {
-    if (q.anzahl() == 0)
+    if (q.anzahl() == 0) {
+      nichtsZuDrucken();
       return;
+    }
     const QString titel = guideenabled->isChecked()
                               ? QStringLiteral("Guide: ") + q.wert(0, QStringLiteral("guidename")).toString() + QStringLiteral("\r") + am
                               : am;
@@ -1444,6 +1448,7 @@ void TPlanung::Tageslistedrucken(bool vorschau) {
   }
   // One list per guide: the planner is filtered by each guide in turn.
   const int warIndex = Guidename->currentIndex();
+  int gedruckt = 0;
   {
     const QSignalBlocker a(guideenabled), b(Guidename);
     guideenabled->setChecked(true);
@@ -1453,10 +1458,12 @@ void TPlanung::Tageslistedrucken(bool vorschau) {
         continue;
       Guidename->setCurrentIndex(index);
       fuehrungenanzeigen(tag());
-      if (q.anzahl() > 0)
+      if (q.anzahl() > 0) {
+        ++gedruckt;
         anschluesse().Tageslistedrucken(this, vorschau,
                                         QStringLiteral("Guide: ") + q.wert(0, QStringLiteral("guidename")).toString() +
                                             QStringLiteral("\r") + am);
+      }
     }
     guideenabled->setChecked(false);
     Guidename->setCurrentIndex(warIndex);
@@ -1465,6 +1472,12 @@ void TPlanung::Tageslistedrucken(bool vorschau) {
   Label1->setVisible(false);
   // The planner shows the day with its filters again.
   fuehrungenanzeigen(tag());
+  if (gedruckt == 0)
+    nichtsZuDrucken();
+}
+
+void TPlanung::nichtsZuDrucken() {
+  Meldungen::hinweis(QStringLiteral("Am %1 gibt es keine Führungen, die gedruckt werden können.").arg(Dateedit1->text()), this);
 }
 
 // --- Opening from elsewhere --------------------------------------------------------------------

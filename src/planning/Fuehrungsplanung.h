@@ -186,6 +186,8 @@ public:
   bool Auswahlbearbeitbar();
 
 private:
+  // "Am … gibt es keine Führungen, die gedruckt werden können."
+  void nichtsZuDrucken();
   struct Tour;
   void aufbauen();
   void Guidenamefuellen();

@@ -83,6 +83,8 @@ TRechnungslaufergebnis Rechnungslaufausfuehren(TVerbindung &v, const QList<int> 
     Exportdateinummerzuruecknehmen(v, *nummer);
     e.ok = false;
     e.fehler = dateifehler.arg(e.datei);
+    if (!schreiber.fehler().isEmpty())
+      e.fehler += QLatin1Char('\n') + schreiber.fehler();
     return e;
   }
 

@@ -1,10 +1,12 @@
 #include "LibreOffice.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 namespace LibreOffice {
@@ -19,18 +21,33 @@ QString programm() {
 bool vorhanden() { return QFileInfo(programm()).isExecutable(); }
 
 namespace {
-// Runs soffice headless with a private profile; false with a reason.
-bool ausfuehren(const QStringList &argumente, int zeitlimitMs, QString *fehler, QString *ausgabe) {
-  // One private profile per process: the first start fills it, later ones are quicker.
-  static QTemporaryDir profil;
-  if (!profil.isValid()) {
+// The user's own LibreOffice profile for the program's conversions, kept between runs: a new
+// profile costs LibreOffice most of a minute on its first start. Only the user may enter it.
+QString profilordner(QString *fehler) {
+  QString basis = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (basis.isEmpty())
+    basis = QDir::homePath() + QStringLiteral("/.cache");
+  const QString ordner = basis + QStringLiteral("/velmor/libreoffice-profil");
+  const QFileDevice::Permissions privat = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  if (!QDir().mkpath(ordner)) {
     if (fehler)
-      *fehler = QStringLiteral("Kein temporärer Ordner für LibreOffice.");
-    return false;
+      *fehler = QStringLiteral("Der Ordner \"%1\" für LibreOffice kann nicht angelegt werden.").arg(ordner);
+    return {};
   }
+  QFile::setPermissions(basis + QStringLiteral("/velmor"), privat);
+  QFile::setPermissions(ordner, privat);
+  return ordner;
+}
+
+// Runs soffice headless with the private profile; false with a reason. The event loop goes on
+// meanwhile (without user input), so the windows keep painting.
+bool ausfuehren(const QStringList &argumente, int zeitlimitMs, QString *fehler, QString *ausgabe) {
+  const QString profil = profilordner(fehler);
+  if (profil.isEmpty())
+    return false;
   QProcess p;
   p.setProgram(programm());
-  p.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil.path()).toString(),
+  p.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil).toString(),
                              QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo")} +
                  argumente);
   p.setProcessChannelMode(QProcess::MergedChannels);
@@ -40,7 +57,21 @@ bool ausfuehren(const QStringList &argumente, int zeitlimitMs, QString *fehler, 
       *fehler = QStringLiteral("LibreOffice (%1) lässt sich nicht starten.").arg(programm());
     return false;
   }
-  if (!p.waitForFinished(zeitlimitMs)) {
+  bool fertig = p.state() == QProcess::NotRunning;
+  if (!fertig && QCoreApplication::instance()) {
+    QEventLoop schleife;
+    QTimer uhr;
+    uhr.setSingleShot(true);
+    QObject::connect(&uhr, &QTimer::timeout, &schleife, &QEventLoop::quit);
+    QObject::connect(&p, &QProcess::finished, &schleife, &QEventLoop::quit);
+    uhr.start(zeitlimitMs);
+    if (p.state() != QProcess::NotRunning)
+      schleife.exec(QEventLoop::ExcludeUserInputEvents);
+    fertig = p.state() == QProcess::NotRunning;
+  } else if (!fertig) {
+    fertig = p.waitForFinished(zeitlimitMs);
+  }
+  if (!fertig) {
     p.kill();
     p.waitForFinished(5000);
     if (fehler)

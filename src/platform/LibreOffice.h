@@ -1,8 +1,10 @@
 #pragma once
 #include <QString>
 
-// Conversions through LibreOffice without a window ("soffice --headless --convert-to"),
-// each run with a private, throw-away user profile so that a running office is not disturbed.
+// Conversions through LibreOffice without a window ("soffice --headless --convert-to"), with a
+// user profile of the program's own (in the user's cache folder, kept between runs) so that a
+// running office is not disturbed. While LibreOffice works the event loop goes on without user
+// input: windows keep painting; the caller shows the busy cursor (TSanduhr).
 namespace LibreOffice {
 // Converts datei into zielordner. format is LibreOffice's target ("pdf", "csv",
 // "csv:Text - txt - csv (StarCalc):44,34,76"). Returns the written file, or "" with a German reason in fehler.

@@ -1,6 +1,7 @@
 #include "Mailversand.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -9,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTextDocument>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <curl/curl.h>
 
@@ -159,6 +161,15 @@ QStringList empfaengerZerlegen(const QString &text, const QString &trenner) {
   return liste;
 }
 
+bool servernamePruefen(const QString &name) {
+  if (name.trimmed().isEmpty())
+    return false;
+  for (QChar c : name.trimmed())
+    if (c.unicode() <= 0x20 || QStringLiteral("/@?#\\").contains(c))
+      return false;
+  return true;
+}
+
 bool adressePruefen(const QString &adresse) {
   if (adresse.isEmpty() || adresse.size() > 254 || adresse.count(QLatin1Char('@')) != 1)
     return false;
@@ -245,6 +256,77 @@ QByteArray nachrichtBauen(const TMailnachricht &mail, const QDateTime &datum, QS
   return b;
 }
 
+namespace {
+// The server name as typed, or a reason why it cannot be one.
+QString hostPruefen(const TSmtpeinstellungen &server, QString &host) {
+  host = server.server.trimmed();
+  if (host.isEmpty())
+    return QStringLiteral("Es ist kein Mailserver eingetragen.");
+  if (!servernamePruefen(host))
+    return QStringLiteral("Der Mailserver \"%1\" ist kein gültiger Rechnername.").arg(host);
+  if (server.port <= 0 || server.port > 65535)
+    return QStringLiteral("Die Portnummer %1 des Mailservers ist ungültig.").arg(server.port);
+  return {};
+}
+
+// One SMTP session: connect, encrypt as set, log in when a user is set, then what zusatz sets up
+// (the mail, or only a NOOP). Returns the curl result and its detail text.
+CURLcode smtpSitzung(const TSmtpeinstellungen &server, const QString &host, const std::function<void(CURL *)> &zusatz, QString &detail) {
+  curlStarten();
+  CURL *c = curl_easy_init();
+  if (!c) {
+    detail = QStringLiteral("Der Mailversand kann nicht gestartet werden.");
+    return CURLE_FAILED_INIT;
+  }
+  const bool ssl = server.verschluesselung == TSmtpeinstellungen::Verschluesselung::SSL;
+  const QByteArray url = (ssl ? "smtps://" : "smtp://") +
+                         (host.contains(QLatin1Char(':')) ? "[" + host.toUtf8() + "]" : host.toUtf8()) + ":" +
+                         QByteArray::number(server.port);
+  const QByteArray benutzer = server.benutzer.toUtf8();
+  const QByteArray kennwort = server.kennwort.toUtf8();
+  char fehlerpuffer[CURL_ERROR_SIZE] = {0};
+  curl_easy_setopt(c, CURLOPT_URL, url.constData());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  if (server.verschluesselung == TSmtpeinstellungen::Verschluesselung::StartTLS)
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+  if (!server.benutzer.isEmpty()) {
+    curl_easy_setopt(c, CURLOPT_USERNAME, benutzer.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, kennwort.constData());
+  }
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(qMin(server.zeitlimitSekunden, 30)));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, long(qMax(server.zeitlimitSekunden, 10)));
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, fehlerpuffer);
+  zusatz(c);
+  const CURLcode r = curl_easy_perform(c);
+  curl_easy_cleanup(c);
+  detail = QString::fromLocal8Bit(fehlerpuffer[0] ? fehlerpuffer : curl_easy_strerror(r)).trimmed();
+  return r;
+}
+
+// What went wrong, for the user; empty when nothing did.
+QString smtpFehlertext(CURLcode r, const TSmtpeinstellungen &server, const QString &host, const QString &detail) {
+  switch (r) {
+  case CURLE_OK:
+    return {};
+  case CURLE_FAILED_INIT:
+    return detail;
+  case CURLE_COULDNT_RESOLVE_HOST:
+  case CURLE_COULDNT_CONNECT:
+  case CURLE_OPERATION_TIMEDOUT:
+    return QStringLiteral("Der Mailserver %1 (Port %2) ist nicht erreichbar.\r%3").arg(host).arg(server.port).arg(detail);
+  case CURLE_LOGIN_DENIED:
+    return QStringLiteral("Der Mailserver hat die Anmeldung als \"%1\" abgelehnt.").arg(server.benutzer);
+  case CURLE_USE_SSL_FAILED:
+  case CURLE_SSL_CONNECT_ERROR:
+  case CURLE_PEER_FAILED_VERIFICATION:
+    return QStringLiteral("Die verschlüsselte Verbindung zum Mailserver ist fehlgeschlagen.\r%1").arg(detail);
+  default:
+    return QStringLiteral("Der Mailserver hat die E-Mail nicht angenommen.\r%1").arg(detail);
+  }
+}
+} // namespace
+
 bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QString *fehler) {
   auto scheitern = [fehler](const QString &text) {
     if (fehler)
@@ -252,13 +334,11 @@ bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QS
     return false;
   };
   if (!server.vollstaendig())
-    return scheitern(QStringLiteral("Es ist kein Mailserver eingerichtet (config.ini, Abschnitt [SMTP]: Server und Absender)."));
-  const QString host = server.server.trimmed();
-  for (QChar c : host)
-    if (c.unicode() <= 0x20 || QStringLiteral("/@?#\\").contains(c))
-      return scheitern(QStringLiteral("Der Mailserver \"%1\" ist kein gültiger Rechnername.").arg(host));
-  if (server.port <= 0 || server.port > 65535)
-    return scheitern(QStringLiteral("Die Portnummer %1 des Mailservers ist ungültig.").arg(server.port));
+    return scheitern(QStringLiteral("Es ist kein Mailserver eingerichtet (Konfiguration, \"allgemeine Einstellungen\", "
+                                    "E-Mail-Versand: Server und Absender)."));
+  QString host;
+  if (const QString grund = hostPruefen(server, host); !grund.isEmpty())
+    return scheitern(grund);
   TMailnachricht m = mail;
   if (m.absender.isEmpty()) {
     m.absender = server.absender.trimmed();
@@ -273,62 +353,51 @@ bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QS
   if (daten.isEmpty())
     return scheitern(grund);
 
-  curlStarten();
-  CURL *c = curl_easy_init();
-  if (!c)
-    return scheitern(QStringLiteral("Der Mailversand kann nicht gestartet werden."));
-  const bool ssl = server.verschluesselung == TSmtpeinstellungen::Verschluesselung::SSL;
-  const QByteArray url = (ssl ? "smtps://" : "smtp://") +
-                         (host.contains(QLatin1Char(':')) ? "[" + host.toUtf8() + "]" : host.toUtf8()) + ":" +
-                         QByteArray::number(server.port);
   const QByteArray von = "<" + m.absender.toLatin1() + ">";
   curl_slist *empfaenger = nullptr;
   for (const QString &a : m.alleEmpfaenger())
     empfaenger = curl_slist_append(empfaenger, ("<" + a.toLatin1() + ">").constData());
-  const QByteArray benutzer = server.benutzer.toUtf8();
-  const QByteArray kennwort = server.kennwort.toUtf8();
-  char fehlerpuffer[CURL_ERROR_SIZE] = {0};
   TLesequelle quelle{&daten, 0};
-
-  curl_easy_setopt(c, CURLOPT_URL, url.constData());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  if (server.verschluesselung == TSmtpeinstellungen::Verschluesselung::StartTLS)
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-  if (!server.benutzer.isEmpty()) {
-    curl_easy_setopt(c, CURLOPT_USERNAME, benutzer.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, kennwort.constData());
-  }
-  curl_easy_setopt(c, CURLOPT_MAIL_FROM, von.constData());
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, empfaenger);
-  curl_easy_setopt(c, CURLOPT_READFUNCTION, lesen);
-  curl_easy_setopt(c, CURLOPT_READDATA, &quelle);
-  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(daten.size()));
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(qMin(server.zeitlimitSekunden, 30)));
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, long(qMax(server.zeitlimitSekunden, 10)));
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, fehlerpuffer);
-  const CURLcode r = curl_easy_perform(c);
+  QString detail;
+  const CURLcode r = smtpSitzung(server, host, [&](CURL *c) {
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, von.constData());
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, empfaenger);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, lesen);
+    curl_easy_setopt(c, CURLOPT_READDATA, &quelle);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(daten.size()));
+  }, detail);
   curl_slist_free_all(empfaenger);
-  curl_easy_cleanup(c);
   if (r == CURLE_OK)
     return true;
+  return scheitern(smtpFehlertext(r, server, host, detail));
+}
 
-  const QString detail = QString::fromLocal8Bit(fehlerpuffer[0] ? fehlerpuffer : curl_easy_strerror(r)).trimmed();
-  switch (r) {
-  case CURLE_COULDNT_RESOLVE_HOST:
-  case CURLE_COULDNT_CONNECT:
-  case CURLE_OPERATION_TIMEDOUT:
-    return scheitern(QStringLiteral("Der Mailserver %1 (Port %2) ist nicht erreichbar.\r%3").arg(host).arg(server.port).arg(detail));
-  case CURLE_LOGIN_DENIED:
-    return scheitern(QStringLiteral("Der Mailserver hat die Anmeldung als \"%1\" abgelehnt.").arg(server.benutzer));
-  case CURLE_USE_SSL_FAILED:
-  case CURLE_SSL_CONNECT_ERROR:
-  case CURLE_PEER_FAILED_VERIFICATION:
-    return scheitern(QStringLiteral("Die verschlüsselte Verbindung zum Mailserver ist fehlgeschlagen.\r%1").arg(detail));
-  default:
-    return scheitern(QStringLiteral("Der Mailserver hat die E-Mail nicht angenommen.\r%1").arg(detail));
+bool smtpPruefen(const TSmtpeinstellungen &server, QString *meldung) {
+  auto melden = [meldung](bool ok, const QString &text) {
+    if (meldung)
+      *meldung = text;
+    return ok;
+  };
+  QString host;
+  if (const QString grund = hostPruefen(server, host); !grund.isEmpty())
+    return melden(false, grund);
+  QString detail;
+  // NOOP after the greeting, the encryption and the login: no mail is sent.
+  const CURLcode r = smtpSitzung(server, host, [](CURL *c) { curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP"); }, detail);
+  if (r != CURLE_OK) {
+    if (r == CURLE_LOGIN_DENIED || r == CURLE_FAILED_INIT || r == CURLE_COULDNT_RESOLVE_HOST || r == CURLE_COULDNT_CONNECT ||
+        r == CURLE_OPERATION_TIMEDOUT || r == CURLE_USE_SSL_FAILED || r == CURLE_SSL_CONNECT_ERROR || r == CURLE_PEER_FAILED_VERIFICATION)
+      return melden(false, smtpFehlertext(r, server, host, detail));
+    return melden(false, QStringLiteral("Der Mailserver %1 (Port %2) antwortet nicht wie ein Mailserver.\r%3").arg(host).arg(server.port).arg(detail));
   }
+  if (server.benutzer.isEmpty())
+    return melden(true, QStringLiteral("Der Mailserver %1 (Port %2) antwortet. Es wurde keine E-Mail gesendet.").arg(host).arg(server.port));
+  return melden(true, QStringLiteral("Der Mailserver %1 (Port %2) antwortet und hat die Anmeldung als \"%3\" angenommen. "
+                                     "Es wurde keine E-Mail gesendet.")
+                          .arg(host)
+                          .arg(server.port)
+                          .arg(server.benutzer));
 }
 
 QStringList xdgEmailArgumente(const TMailnachricht &mail) {
@@ -350,6 +419,54 @@ QStringList xdgEmailArgumente(const TMailnachricht &mail) {
   return a;
 }
 
+bool mailprogrammStarten(const QStringList &argumente, QString *fehler, int warteMs) {
+  const QString programm = QStringLiteral("xdg-email");
+  auto scheitern = [fehler](const QString &text) {
+    if (fehler)
+      *fehler = text;
+    return false;
+  };
+  const QString keinProgramm = QStringLiteral("Auf diesem Arbeitsplatz ist kein E-Mail-Programm eingerichtet, das die E-Mail "
+                                              "übernimmt (%1).");
+  if (g_starter)
+    return g_starter(programm, argumente) ? true : scheitern(keinProgramm.arg(programm));
+  // xdg-email answers at once when it finds no mail program ("no method available"); one that
+  // was found may keep running while the user writes, so it is left to run after a short wait.
+  auto *p = new QProcess;
+  p->setProcessChannelMode(QProcess::MergedChannels);
+  QObject::connect(p, &QProcess::readyRead, p, [p] {
+    if (p->property("uebergeben").toBool())
+      p->readAll();
+  });
+  p->start(programm, argumente);
+  if (!p->waitForStarted(10000)) {
+    delete p;
+    return scheitern(QStringLiteral("Das E-Mail-Programm des Arbeitsplatzes lässt sich nicht starten (%1 fehlt).").arg(programm));
+  }
+  if (p->state() != QProcess::NotRunning) {
+    QEventLoop schleife;
+    QTimer uhr;
+    uhr.setSingleShot(true);
+    QObject::connect(&uhr, &QTimer::timeout, &schleife, &QEventLoop::quit);
+    QObject::connect(p, &QProcess::finished, &schleife, &QEventLoop::quit);
+    uhr.start(warteMs);
+    if (p->state() != QProcess::NotRunning)
+      schleife.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (p->state() != QProcess::NotRunning) {
+    p->setProperty("uebergeben", true);
+    p->readAll();
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    return true;
+  }
+  const QString ausgabe = QString::fromLocal8Bit(p->readAll()).trimmed();
+  const bool ok = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+  delete p;
+  if (ok)
+    return true;
+  return scheitern(keinProgramm.arg(ausgabe.isEmpty() ? programm : ausgabe));
+}
+
 bool xdgEmailStarten(const TMailnachricht &mail, QString *fehler) {
   for (const QString &a : mail.alleEmpfaenger())
     if (!adressePruefen(a)) {
@@ -357,12 +474,7 @@ bool xdgEmailStarten(const TMailnachricht &mail, QString *fehler) {
         *fehler = QStringLiteral("\"%1\" ist keine gültige E-Mail-Adresse.").arg(a);
       return false;
     }
-  const QStringList argumente = xdgEmailArgumente(mail);
-  const bool ok = g_starter ? g_starter(QStringLiteral("xdg-email"), argumente)
-                            : QProcess::startDetached(QStringLiteral("xdg-email"), argumente);
-  if (!ok && fehler)
-    *fehler = QStringLiteral("Das E-Mail-Programm des Arbeitsplatzes lässt sich nicht starten (xdg-email).");
-  return ok;
+  return mailprogrammStarten(xdgEmailArgumente(mail), fehler);
 }
 
 QUrl mailtoLink(const TMailnachricht &mail) {

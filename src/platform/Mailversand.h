@@ -44,6 +44,8 @@ namespace Mailversand {
 // The recipients text cut at the separator (";" when empty): each part trimmed, empty parts
 // left out. A text without the separator is one recipient.
 QStringList empfaengerZerlegen(const QString &text, const QString &trenner = QStringLiteral(";"));
+// A host name or address for the SMTP server: no blanks, no "/", "@", "?", "#", "\\".
+bool servernamePruefen(const QString &name);
 // A plain address: one "@", no blanks, no control characters, no "<", ">", ",", ";".
 bool adressePruefen(const QString &adresse);
 // Checks a mail before it goes out; a German message for the user, empty when it is fine.
@@ -60,10 +62,18 @@ QString htmlAlsText(const QString &html);
 
 // Sends through the SMTP server. False with a German reason (the password never appears in it).
 bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QString *fehler = nullptr);
+// Asks the SMTP server whether it answers and takes the login, and sends nothing. The German
+// result either way (true: it answers and any login was accepted).
+bool smtpPruefen(const TSmtpeinstellungen &server, QString *meldung = nullptr);
 
 // The arguments of xdg-email for the mail (text as plain text).
 QStringList xdgEmailArgumente(const TMailnachricht &mail);
-// Hands the mail to the desktop's mail program. False when xdg-email cannot be started.
+// Runs xdg-email with these arguments (a mail's or one mailto link) and waits up to warteMs for
+// its answer, the window still painting: false with a German reason when there is no mail
+// program to take the mail. One that is still running then has taken it.
+bool mailprogrammStarten(const QStringList &argumente, QString *fehler = nullptr, int warteMs = 5000);
+// Hands the mail to the desktop's mail program (mailprogrammStarten). False, with the reason,
+// when no program took it.
 bool xdgEmailStarten(const TMailnachricht &mail, QString *fehler = nullptr);
 
 // A mailto link with every part percent-encoded (text as plain text).

@@ -90,12 +90,6 @@ void TFuehrungDokumente::Dokumentelistefuellen() {
   Versand->setFuehrung(f.fuehrungsnr());
 }
 
-void TFuehrungDokumente::Menuezeigen(QMenu *menue, QToolButton *knopf) {
-  if (menue->isEmpty())
-    return;
-  menue->exec(knopf->mapToGlobal(QPoint(0, knopf->height())));
-}
-
 void TFuehrungDokumente::Brief(bool pdf) {
   if (!f.geladen())
     return;
@@ -118,7 +112,8 @@ void TFuehrungDokumente::Brief(bool pdf) {
   if (!f.Fuehrungspeichern() && f.schreiben())
     return;
   Fuehrungsbriefvorbereiten(f.fuehrungsnr(), pdf, &f);
-  Menuezeigen(Wordpopup(), pdf ? f.PDFbutton : f.Wordbutton);
+  QToolButton *knopf = pdf ? f.PDFbutton : f.Wordbutton;
+  Vorlagenmenuezeigen(TVorlagenart::Word, knopf->mapToGlobal(QPoint(0, knopf->height())), &f);
   f.Datengeaendert = true;
   Dokumentelistefuellen();
 }
@@ -130,7 +125,7 @@ void TFuehrungDokumente::Excel() {
   Vorlagenkontext.fuehrung = f.fuehrungsnr();
   Vorlagenkontext.gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
   Vorlagenkontext.fenster = &f;
-  Menuezeigen(Excelpopup(), f.Excelbutton);
+  Vorlagenmenuezeigen(TVorlagenart::Excel, f.Excelbutton->mapToGlobal(QPoint(0, f.Excelbutton->height())), &f);
   Dokumentelistefuellen();
 }
 

@@ -50,8 +50,6 @@ protected:
   bool eventFilter(QObject *objekt, QEvent *ereignis) override;
 
 private:
-  // Pops the menu up below the button; returns when the menu closed.
-  void Menuezeigen(QMenu *menue, QToolButton *knopf);
   TFuehrungen &f;
   QToolButton *m_mailknopf = nullptr;  // the mail button the template menu was prepared for
 };

@@ -163,9 +163,7 @@ void Fuehrungsdokumentemailen(int fuehrung, const QStringList &namen, QWidget *f
   if (!tourGefunden(t, fenster))
     return;
   const QString betreff = Fuehrungsmailbetreff(fuehrung);
-  QString an = t.alsText(QStringLiteral("gruppenemail"));
-  if (!t.istNull(QStringLiteral("kontaktzaehler")))
-    an = t.alsText(QStringLiteral("kontaktemail"));
+  const QString an = Fuehrungsmailadresse(fuehrung);
   const QString ordner = Fuehrungsdokumentordner(fuehrung);
   QStringList dateien;
   for (const QString &n : namen)
@@ -178,13 +176,14 @@ void Fuehrungsdokumentemailen(int fuehrung, const QStringList &namen, QWidget *f
 }
 
 QString Fuehrungsmailbetreff(int fuehrung) {
-  const TDatensatz t = tour(fuehrung);
-  return Einrichtunglesen() + QStringLiteral(", Besuch am ") + datumUndZeit(t);
+  return Besuchsmailbetreff(tour(fuehrung).alsDatumZeit(QStringLiteral("von")));
 }
 
 QString Guidemailbetreff(int fuehrung) {
   const TDatensatz t = tour(fuehrung);
-  return Einrichtunglesen() + QStringLiteral(" Führung am ") + datumUndZeit(t) + QStringLiteral(", Thema ") + t.alsText(QStringLiteral("thema"));
+  const QString einrichtung = Einrichtunglesen();
+  const QString fuehrungstext = QStringLiteral("Führung am ") + datumUndZeit(t) + QStringLiteral(", Thema ") + t.alsText(QStringLiteral("thema"));
+  return einrichtung.isEmpty() ? fuehrungstext : einrichtung + QLatin1Char(' ') + fuehrungstext;
 }
 
 bool Gruppenmailsenden(int fuehrung, const QString &gezeigteEmail, QWidget *fenster) {

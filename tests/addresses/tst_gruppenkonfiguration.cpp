@@ -41,6 +41,9 @@ private slots:
   void initTestCase() {
     QVERIFY(m_ordner.isValid());
     Programmordnersetzen(m_ordner.path());
+    // The folders of a new installation lie below the documents of a home of the test's own.
+    qputenv("HOME", m_ordner.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_ordner.filePath(".config").toUtf8());
     qputenv("VELMOR_REGISTRY_DATEI", m_ordner.filePath("registry.json").toUtf8());
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? m_antwort : Antwort::Ok; });
     m_db = std::make_unique<Testdatenbank>();
@@ -85,7 +88,9 @@ private slots:
 
     // A new sub-category belongs to the current main category only.
     f.Unterkategorien->Einfuegenknopf->click();
+    QVERIFY(f.Unterkategorien->textSetzen(f.Unterkategorien->aktuelleZeile(), "kategorie", "Förderschule"));
     const int neu = f.Unterkategorien->wert(f.Unterkategorien->aktuelleZeile(), "zaehler").toInt();
+    QVERIFY(neu > 0);
     QCOMPARE(zahl("SELECT ebene FROM kategorien WHERE zaehler = ?", {neu}), 1);
     QCOMPARE(zahl("SELECT oberkategorie FROM kategorien WHERE zaehler = ?", {neu}), m_schule);
     f.Hauptkategorien->setAktuelleZeile(f.Hauptkategorien->zeileMitSchluessel(m_presse));

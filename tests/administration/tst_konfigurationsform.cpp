@@ -1,7 +1,10 @@
 #include "Bildschirmfoto.h"
 #include "Modaldialog.h"
+#include "Smtptestserver.h"
 #include "Testdatenbank.h"
+#include "components/Mailverfassen.h"
 #include "components/Mailvorlagebearbeiten.h"
+#include "components/MultiSendMail.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "administration/Konfigurationsform.h"
@@ -24,6 +27,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -67,6 +71,9 @@ private slots:
   void initTestCase() {
     QVERIFY(m_ordner.isValid());
     Programmordnersetzen(m_ordner.path());
+    // The folders of a new installation lie below the documents of a home of the test's own.
+    qputenv("HOME", m_ordner.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_ordner.filePath(".config").toUtf8());
     qputenv("VELMOR_REGISTRY_DATEI", m_ordner.filePath("registry.json").toUtf8());
     Uhr::setzen(QDateTime(QDate(2026, 3, 9), QTime(10, 0)));
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
@@ -127,9 +134,9 @@ private slots:
     Konfig.themenzeit = QTime(0, 45);
     Konfig.anzeigezeitraum = 6;
     Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = true;
-    Konfig.Textfelder = true;
+    Konfig.Textfelder = false;
     Konfig.nichtgebuchterGuide = "42";
-    Konfig.OutlookueberMapi = false;
+    Konfig.OutlookueberMapi = true;
     Konfig.mapipdflogon = true;
     Konfig.Dienstplan_vorText = "Hallo\nzusammen";
     Konfig.Dienstplanfelder.Sprache = false;
@@ -147,6 +154,7 @@ private slots:
     Konfig.default_zahlungsart = "Bar";
     Konfig.DefaultAngebotewerte.Honorarmittel = "Eigenmittel";
     Konfig.standarddrucker = "Büro Drucker 2";  // not installed here: kept
+    Konfig.zentralervorlagenpfad = m_ordner.path();
     QVERIFY(QDir(m_ordner.path()).mkpath("Formulare/Fuehrungen"));
     QFile form(m_ordner.filePath("Formulare/Fuehrungen/Tagesplan.lay"));
     QVERIFY(form.open(QIODevice::WriteOnly));
@@ -385,6 +393,91 @@ private slots:
     QCOMPARE(Meldungen::gezeigt().last(), QString("Datensatz löschen?"));
     QCOMPARE(zahl("SELECT COUNT(*) FROM sprachen"), 0);
     QVERIFY(!m->Loeschenknopf->isEnabled());
+  }
+
+  // A new row takes what is typed at once; Enter ends the cell and never closes the window; a
+  // new row left without a value (Enter, Escape, another row) is not stored.
+  void neueZeileNimmtGetipptenTextUndBleibtNieLeer() {
+    TESTDATENBANK(*m_db);
+    QVERIFY(v().aendern("DELETE FROM sprachen") >= 0);
+    TKonfigurationsform f;
+    f.show();
+    QVERIFY(f.Reiterzeigen("Sprachen"));
+    TNachschlageliste *l = f.Listen.value("sprachen");
+    auto editor = [l] { return l->Gitter->viewport()->findChild<QLineEdit *>(); };
+
+    l->Einfuegenknopf->click();
+    QVERIFY(editor());
+    QTest::keyClicks(editor(), "italienisch");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QTRY_COMPARE(text("SELECT GROUP_CONCAT(sprache) FROM sprachen"), QString("italienisch"));
+    QTest::keyClick(l->Gitter, Qt::Key_Return);
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.result(), 0);
+    QCOMPARE(l->zeilenanzahl(), 1);
+    QVERIFY(l->neueZeile() < 0);
+
+    l->Einfuegenknopf->click();
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QTRY_COMPARE(l->zeilenanzahl(), 1);
+    l->Einfuegenknopf->click();
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    QTRY_COMPARE(l->zeilenanzahl(), 1);
+    l->Einfuegenknopf->click();
+    QCOMPARE(l->zeilenanzahl(), 2);
+    l->setAktuelleZeile(l->zeileMitSchluessel(v().einzelwert("SELECT zaehler FROM sprachen")));
+    QTRY_COMPARE(l->zeilenanzahl(), 1);
+    QCOMPARE(l->wert(l->aktuelleZeile(), "sprache").toString(), QString("italienisch"));
+    QVERIFY(f.isVisible());
+    QCOMPARE(zahl("SELECT COUNT(*) FROM sprachen"), 1);
+    QVERIFY2(Meldungen::gezeigt().isEmpty(), qPrintable(Meldungen::gezeigt().join('|')));
+  }
+
+  // The mail server is set in the window: "Test" asks the server and sends nothing, "&OK" stores
+  // the settings (the password scrambled), and a mail then goes out through them.
+  void mailserverEinstellenTestenUndSenden() {
+    TESTDATENBANK(*m_db);
+    TSmtptestserver server;
+    QVERIFY(server.laeuft());
+    TKonfigurationsform f;
+    QVERIFY(f.Smtpserveredit->text().isEmpty());
+    f.Smtpserveredit->setText("127.0.0.1");
+    f.Smtpverschluesselungbox->setCurrentIndex(0);
+    f.Smtpportedit->setText(QString::number(server.port()));
+    f.Smtpbenutzeredit->setText("besucherdienst");
+    f.Smtpkennwortedit->setText("falsch");
+    QVERIFY(!f.SMTPtesten());
+    QVERIFY2(f.Smtpergebnis->text().contains("Anmeldung als \"besucherdienst\" abgelehnt"), qPrintable(f.Smtpergebnis->text()));
+    f.Smtpkennwortedit->setText("geheim");
+    QVERIFY(f.SMTPtesten());
+    QVERIFY2(f.Smtpergebnis->text().contains("angenommen"), qPrintable(f.Smtpergebnis->text()));
+    QVERIFY(server.mails().isEmpty());
+
+    f.Smtpabsenderedit->setText("kein-absender");
+    QVERIFY(!f.OKbuttonClick());
+    QCOMPARE(Meldungen::gezeigt().last(), QString("\"kein-absender\" ist keine gültige E-Mail-Adresse."));
+    QCOMPARE(ini("SMTP", "Server"), QString("<fehlt>"));
+    f.Smtpabsenderedit->setText("besucherdienst@museum.example");
+    f.Smtpabsendernameedit->setText("Besucherdienst");
+    QVERIFY(f.OKbuttonClick());
+    QCOMPARE(ini("SMTP", "Server"), QString("127.0.0.1"));
+    QCOMPARE(ini("SMTP", "Verschluesselung"), QString("keine"));
+    QVERIFY(!ini("SMTP", "Kennwort").isEmpty() && !ini("SMTP", "Kennwort").contains("geheim"));
+
+    beimZeigen<TMailverfassen>([](TMailverfassen *m) { m->Sendenbutton->click(); });
+    QVERIFY(Mailsenden("gruppe@schule.example", "Ihr Besuch", "Hallo", ";", false, nullptr, nullptr) == TMailergebnis::Gesendet);
+    QCOMPARE(server.mails().size(), 1);
+    QCOMPARE(server.mails().first().anmeldung, QString("besucherdienst"));
+    QCOMPARE(server.mails().first().absender, QString("besucherdienst@museum.example"));
+    QCOMPARE(server.mails().first().empfaenger, QStringList{"gruppe@schule.example"});
+
+    // The window shows what is stored; OK without a change writes nothing.
+    const QByteArray vorher = dateiinhalt();
+    TKonfigurationsform g;
+    QCOMPARE(g.Smtpkennwortedit->text(), QString("geheim"));
+    QCOMPARE(g.Smtpportedit->text(), QString::number(server.port()));
+    QVERIFY(g.OKbuttonClick());
+    QCOMPARE(dateiinhalt(), vorher);
   }
 
   void fremdeAenderungWirdNichtUeberschrieben() {
@@ -659,6 +752,19 @@ private slots:
       QCoreApplication::processEvents();
       QVERIFY(bildSpeichern(&f, QString("konfiguration-") + QString(reiter).remove(QRegularExpression("[^A-Za-z]"))));
     }
+    // The mail server settings at the screen size of a small workstation.
+    f.resize(1280, 800);
+    QVERIFY(f.Reiterzeigen("allgemeine Einstellungen"));
+    f.Smtpserveredit->setText("mail.museum.example");
+    f.Smtpbenutzeredit->setText("besucherdienst");
+    f.Smtpkennwortedit->setText("geheim");
+    f.Smtpabsenderedit->setText("besucherdienst@museum.example");
+    f.Smtpergebnis->setText("Der Mailserver mail.museum.example (Port 587) antwortet und hat die Anmeldung als \"besucherdienst\" "
+                            "angenommen. Es wurde keine E-Mail gesendet.");
+    QCoreApplication::processEvents();
+    f.findChild<QScrollArea *>("Allgemeinbereich")->ensureWidgetVisible(f.findChild<QWidget *>("Smtpgruppe"));
+    QCoreApplication::processEvents();
+    QVERIFY(bildSpeichern(&f, "konfiguration-mailversand"));
   }
 };
 

@@ -59,7 +59,7 @@ private slots:
     QVERIFY(QDir().mkpath(programm() + "/Excelvorlagen"));
     QVERIFY(Vorlagenbau::docx(wordvorlage("Bestätigung.docx"),
                               {lauf("Bestätigung für <") + lauf("organisation", true) + lauf(">"),
-                               lauf("Termin: <fuehrungszeitraum_lang>"), lauf("Beginn <FUEHRUNGSBEGINN>, Ende <bis_zeit>"),
+                               lauf("Termin: <fuehrungszeitraum_lang>"), lauf("Beginn <fuehrungsbeginn>, Ende <bis_zeit>"),
                                lauf("Thema: <themenname>"), lauf("Preis: <gesamtpreis> EUR"), lauf("<briefkopf>"),
                                lauf("Unbekannt: <gibtesnicht>")}));
     QVERIFY(Vorlagenbau::docx(wordvorlage("Textmarken.docx"),
@@ -102,6 +102,7 @@ private slots:
                                  "Beginn 10:00 Uhr, Ende 11:30", "Thema: Rundgang Altstadt", "Preis: 112,50 EUR", "Herrn Müller",
                                  "Seestraße 1", "14467 Potsdam", "Unbekannt: <gibtesnicht>"})
       QVERIFY2(text.contains(QString::fromUtf8(erwartet)), qPrintable(QString::fromUtf8(erwartet) + "\n---\n" + text));
+    QVERIFY2(Meldungen::gezeigt().join("|").contains("<gibtesnicht>"), qPrintable(Meldungen::gezeigt().join("|")));
     QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet WHERE fuehrung = 42 AND dateityp = 'Datei' AND empfaenger = 10 "
                     "AND empfengertyp = 'Führung' AND empfaengertext = 'Schule am See & Co'"),
              1);
@@ -130,7 +131,24 @@ private slots:
     QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet WHERE fuehrung = 42 AND dateityp = 'Datei'"), 1);
   }
 
-  // Only the placeholders in use are filled; names are found without regard to letter case.
+  // Names match with their letter case, as in mails: what stays "<name>" in the letter is named
+  // to the user, each once.
+  void offenePlatzhalterWerdenGenannt() {
+    QVERIFY(Vorlagenbau::docx(wordvorlage("Anmeldung.docx"),
+                              {lauf("<Gruppe> am <Datum> um <Beginn>"), lauf("<Thema>: <thema>, Preis <gesamtpreis> EUR, <Gruppe>"),
+                               lauf("Tisch <3 Plätze>")}));
+    const TPlatzhalterliste liste{{"thema", "Rundgang"}, {"gesamtpreis", "112,50"}};
+    const QString datei = Wordvorlageausfuellen(liste, wordvorlage("Anmeldung.docx"), 42);
+    TTextdokument d;
+    QVERIFY(d.laden(datei));
+    QVERIFY2(d.klartext().contains("<Thema>: Rundgang, Preis 112,50 EUR, <Gruppe>"), qPrintable(d.klartext()));
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Im Brief stehen Platzhalter, die nicht ersetzt wurden:\r"
+                                               "<Gruppe>, <Datum>, <Beginn>, <Thema>\r"
+                                               "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann; "
+                                               "Groß- und Kleinschreibung zählt."});
+  }
+
+  // Only the placeholders in use are filled.
   void nurBenutztePlatzhalter() {
     QVERIFY(m_db->sqlLaden("INSERT INTO textfeldernutzen (Feldname) VALUES ('organisation'), ('fuehrungsbeginn');"));
     const TPlatzhalterliste liste{{"organisation", "Museum"}, {"fuehrungsbeginn", "10:00 Uhr"}, {"themenname", "Rundgang"}};
@@ -195,7 +213,9 @@ private slots:
     QVERIFY(d.klartext().contains("Bestätigung für Schule am See & Co"));
     Meldungen::gezeigtLeeren();
     Wordpopuphandler(QStringLiteral("Alt.doc"));
-    QVERIFY(Meldungen::gezeigt().isEmpty());
+    // Only the placeholder the template has and the list lacks is named; nothing is converted again.
+    QCOMPARE(Meldungen::gezeigt().size(), 1);
+    QVERIFY(Meldungen::gezeigt().first().contains("<gibtesnicht>"));
     Wordvorlagenlesen();
     QVERIFY(!Wordvorlagenliste().contains("Alt.doc"));
     QVERIFY(Wordvorlagenliste().contains("Alt.docx"));

@@ -44,9 +44,17 @@ class TstMails : public QObject {
     f.write(inhalt);
     return f.fileName();
   }
-  // Sends the compose window as soon as it shows.
+  // Sends the compose window as soon as it shows (LibreOffice may run the event loop first).
   void sendenBeimZeigen() {
-    beimZeigen<TMailverfassen>([](TMailverfassen *f) { f->Sendenbutton->click(); });
+    auto *uhr = new QTimer(this);
+    connect(uhr, &QTimer::timeout, this, [uhr] {
+      if (auto *f = qobject_cast<TMailverfassen *>(QApplication::activeModalWidget())) {
+        uhr->deleteLater();
+        uhr->stop();
+        f->Sendenbutton->click();
+      }
+    });
+    uhr->start(20);
   }
 
 private slots:
@@ -169,6 +177,25 @@ private slots:
     QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet WHERE dateityp = 'E-Mail' AND dateiname = 'Anfrage Rundgang Altstadt am 05.03.2024' "
                     "AND empfaengertext = 'rezor@guides.example' AND fuehrung = 42 AND empfaenger = 10"),
              1);
+  }
+
+  // Placeholders match with letter case as in letters; a mail that still holds "<name>" says so
+  // before it shows, and goes out as the user sends it.
+  void offenePlatzhalterWerdenGenannt() {
+    QVERIFY(m_db->sqlLaden("INSERT INTO mailvorlagen (zaehler, name, betreff, text, fuergruppen) VALUES "
+                           "(8, 'Bestätigung', 'Ihr Besuch am <Datum>', "
+                           "'Gruppe <Gruppe>, Thema <themenname>, <Themenname>\\r\\nbis bald', 1);"));
+    Mailempfaenger = "sekretariat@schule.example";
+    sendenBeimZeigen();
+    MailPopUpmenuOnclick(8);
+    QCOMPARE(m_meldungen.size(), 1);
+    QCOMPARE(m_meldungen.first(), QStringLiteral("In der E-Mail stehen Platzhalter, die nicht ersetzt wurden:\r"
+                                                 "<Datum>, <Gruppe>, <Themenname>\r"
+                                                 "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann; "
+                                                 "Groß- und Kleinschreibung zählt."));
+    QCOMPARE(m_server->mails().size(), 1);
+    const QString html = mimeLesen(m_server->mails().first().daten).teil("text/html")->text();
+    QVERIFY2(html.contains("Gruppe <Gruppe>, Thema Rundgang Altstadt, <Themenname><br>"), qPrintable(html));
   }
 
   // A mail the server cannot take stays unsent and unrecorded; the user is told why.

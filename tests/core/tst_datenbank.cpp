@@ -42,6 +42,9 @@ private slots:
   void initTestCase() {
     // config.ini of the booking-number settings comes from an empty program folder.
     Programmordnersetzen(m_ordner.path());
+    // The folders of a new installation lie below the documents of a home of the test's own.
+    qputenv("HOME", m_ordner.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_ordner.filePath(".config").toUtf8());
     Meldungen::beantworterSetzen([](const Meldungsanfrage &) { return Antwort::Ok; });
     m_db = std::make_unique<Testdatenbank>();
   }

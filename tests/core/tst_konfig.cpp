@@ -32,11 +32,11 @@ const QTime kVorgabezeit(0, 30);
   X(standardanrede, "Guten Tag, liebe Gäste; willkommen")                                                             \
   X(vorgegebenesFuhrungsplanungsdruckformular, "Tagesplan.fr3") X(wordformularspeicherpfad, "/srv/briefe")            \
   X(Worddokumenteinordnernabspeichern, false) X(default_zahlungsart, "Bar")                                           \
-  X(anzeigezeitraum, 6) X(OutlookHTMLMailsversenden, false) X(OutlookueberMapi, false) X(mapipdflogon, true)          \
+  X(anzeigezeitraum, 6) X(OutlookHTMLMailsversenden, false) X(OutlookueberMapi, true) X(mapipdflogon, true)           \
   X(mapipdfmitSMTP, false) X(mapipdfunicode, false) X(mailsviashellsenden, true)                                      \
   X(warnungenbeimloeschenanzeigen, false) X(standarddrucker, "Büro Drucker 2") X(formaleanrede, false)                \
   X(grussformelvortext, true) X(ThemenOhneBuchungAusblenden, true) X(pflichtfeldmarkierungsfarbe, 65535)              \
-  X(FuehrungsPlanungFarbverlauf, false) X(nichtgebuchterGuide, "42") X(Textfelder, true)                              \
+  X(FuehrungsPlanungFarbverlauf, false) X(nichtgebuchterGuide, "42") X(Textfelder, false)                             \
   X(zentralervorlagenpfad, "/srv/vorlagen") X(Excelzellen.Name, "B3") X(Excelzellen.Ansprechpartner, "B4")           \
   X(Excelzellen.Strasse, "B5") X(Excelzellen.Ort, "B6") X(Excelzellen.Fuehrungsdatum, "D2")                           \
   X(Dienstplan_anrede, true) X(Dienstplan_vorText, "Hallo zusammen") X(Dienstplan_nachText, "Danke")                 \
@@ -76,12 +76,14 @@ const QTime kVorgabezeit(0, 30);
   X(AngeboteanstattthemenimKalenderanzeigen, false) X(FuehrungTreffpunkteverfuegbarkeitpruefen, true)                 \
   X(FuehrungGruppenabteilunganzeigen, true) X(FuehrungGruppenAufmerksamanzeigen, true)                                \
   X(standardanrede, "Sehr geehrte Damen und Herren") X(vorgegebenesFuhrungsplanungsdruckformular, "")                 \
-  X(wordformularspeicherpfad, "") X(Worddokumenteinordnernabspeichern, true) X(default_zahlungsart, "Überweisung")    \
-  X(anzeigezeitraum, 2) X(OutlookHTMLMailsversenden, true) X(OutlookueberMapi, true) X(mapipdflogon, false)           \
+  X(wordformularspeicherpfad, Benutzerordner("Dokumente")) X(Worddokumenteinordnernabspeichern, true)                 \
+  X(default_zahlungsart, "Überweisung")                                                                               \
+  X(anzeigezeitraum, 2) X(OutlookHTMLMailsversenden, true) X(OutlookueberMapi, false) X(mapipdflogon, false)          \
   X(mapipdfmitSMTP, true) X(mapipdfunicode, true) X(mailsviashellsenden, false)                                       \
   X(warnungenbeimloeschenanzeigen, true) X(standarddrucker, "") X(formaleanrede, true) X(grussformelvortext, false)   \
   X(ThemenOhneBuchungAusblenden, false) X(pflichtfeldmarkierungsfarbe, 255) X(FuehrungsPlanungFarbverlauf, true)      \
-  X(nichtgebuchterGuide, "0") X(Textfelder, false) X(zentralervorlagenpfad, "") X(Excelzellen.Name, "")               \
+  X(nichtgebuchterGuide, "0") X(Textfelder, true) X(zentralervorlagenpfad, Benutzerordner("Vorlagen"))                \
+  X(Excelzellen.Name, "")                                                                                             \
   X(Excelzellen.Ansprechpartner, "") X(Excelzellen.Strasse, "") X(Excelzellen.Ort, "")                                \
   X(Excelzellen.Fuehrungsdatum, "") X(Dienstplan_anrede, false) X(Dienstplan_vorText, "")                             \
   X(Dienstplan_nachText, "") X(Dienstplan_grussformel, false) X(Schicht1von, "08:00") X(Schicht1bis, "13:00")         \
@@ -99,7 +101,7 @@ const QTime kVorgabezeit(0, 30);
   X(DatenschutzFeldBuchungsnummer, false) X(DatenschutzFeldZahlungsart, false) X(DatenschutzFeldPreis, false)         \
   X(DatenschutzFeldAltersstruktur, false) X(Telefonfaxhandynummernpruefen, false) X(excelviaole, false)               \
   X(Gruppenverteilermittelsundverknuepfen, false) X(Gruppenmaskendragndrop, false) X(KalenderThemenfarben, false)     \
-  X(ExportNewSystemAblagePfad, "f:\\") X(ExportNewSystemlaufendeDateinummer, "1")                                     \
+  X(ExportNewSystemAblagePfad, Benutzerordner("Exporte")) X(ExportNewSystemlaufendeDateinummer, "1")                  \
   X(ExportNewSystemFaelligkeitinTagen, "14") X(ExportNewSystemKostentraeger, "")                                      \
   X(StatieingabeGrundlageStandort, "Brennholm") X(DefaultAngebotewerte.Honorarmittel, "")
 
@@ -147,7 +149,7 @@ Zahlungsart=Bar
 [global]
 anzeigezeitraum=6
 OutlookHTMLMailsversenden=0
-OutlookueberMapi=0
+OutlookueberMapi=1
 mapipdflogon=1
 mapipdfmitSMTP=0
 mapipdfmitunicode=0
@@ -160,7 +162,7 @@ ThemenOhneBuchungAusblenden=1
 Pflichtfeldmarkierungsfarbe=65535
 FuehrungsPlanungFarbverlauf=0
 nichtgebuchterguide=42
-TextfelderanstattTextmarkeninWord=1
+TextfelderanstattTextmarkeninWord=0
 zentralervorlagenpfad=/srv/vorlagen
 [Excelvorlage]
 Name=B3
@@ -334,10 +336,11 @@ private slots:
         << true << false << true << true << QTime(1, 30) << 15 << 20;
     zeile("Textfelder nur bei 1", "themenzeit=01:15:00", "TextfelderanstattTextmarkeninWord=2", "anrede=ja")
         << false << true << false << false << QTime(1, 15) << 15 << 20;
-    zeile("leere Zeit", "themenzeit=", "", "anrede=0") << false << true << false << false << QTime(1, 30) << 15 << 20;
+    // Without the key letters are filled through placeholders.
+    zeile("leere Zeit", "themenzeit=", "", "anrede=0") << false << true << true << false << QTime(1, 30) << 15 << 20;
     // A count that is not a whole number falls back to its default and the loading goes on.
     zeile("keine ganze Zahl", "maxTeilnehmerzahl=zwanzig\nFuehrungsende=18\nBezirkanzeigen=1", "", "")
-        << true << true << false << false << QTime(0, 30) << 15 << 18;
+        << true << true << true << false << QTime(0, 30) << 15 << 18;
   }
   void werteLesen() {
     QFETCH(QByteArray, datei);
@@ -375,7 +378,7 @@ private slots:
 
     const QString text = dateiinhalt();
     QVERIFY(text.contains("themenzeit=00:45:00\r\n"));
-    QVERIFY(text.contains("TextfelderanstattTextmarkeninWord=1\r\n"));
+    QVERIFY(text.contains("TextfelderanstattTextmarkeninWord=0\r\n"));
     QVERIFY(text.contains("Gruppenlistenhintergrundfarbe2=clRed\r\n"));
     QVERIFY(text.contains("Gruppenmaskenhintergrundfarbe=$00123456\r\n"));
     QVERIFY(!text.contains("anna"));

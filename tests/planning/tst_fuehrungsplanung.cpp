@@ -299,6 +299,28 @@ private slots:
     QCOMPARE(vorschauen.last(), false);
   }
 
+  // A day without tours prints nothing and says so, whichever list is asked for.
+  void leererTagSagtEsBeimDrucken() {
+    TESTDATENBANK(m_db);
+    QStringList titel;
+    TPlanungsanschluesse a;
+    a.Tageslistedrucken = [&](QWidget *, bool, const QString &t) { titel << t; };
+    a.Angebotslistedrucken = [&](QWidget *, bool, const QString &t) { titel << t; };
+    TPlanung::Anschluessesetzen(a);
+    auto p = planung();
+    p->Dateedit1->setDate(kTag.addYears(1));
+    QApplication::processEvents();
+    QCOMPARE(p->Plan->eintragsanzahl(), 0);
+    p->Druckenknopf->click();
+    p->AdvGlowButton21->click();
+    p->frjedenGuideeinzelneListedrucken1->setChecked(true);
+    p->AdvGlowButton21->click();
+    QVERIFY(titel.isEmpty());
+    const QString meldung = QStringLiteral("Am %1 gibt es keine Führungen, die gedruckt werden können.")
+                                .arg(kTag.addYears(1).toString("dd.MM.yyyy"));
+    QCOMPARE(Meldungen::gezeigt(), (QStringList{meldung, meldung, meldung}));
+  }
+
   // In offer mode a new tour gets the offer's topic; the group search jumps to the tour's day.
   void angebotsmodusUndGruppensuche() {
     TESTDATENBANK(m_db);

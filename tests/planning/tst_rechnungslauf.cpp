@@ -184,14 +184,18 @@ private slots:
     QVERIFY(zeilen[1].contains("Stadtf\xfchrung, Schule   am  Park|"));
   }
 
-  // An export folder that cannot be written: the user is told, nothing is stamped, the
-  // number is not used up, and no file is left behind.
+  // An export folder that cannot be made (a file stands in its way): the user is told why,
+  // nothing is stamped, the number is not used up, and no file is left behind.
   void ordnerNichtBeschreibbar() {
-    Konfig.ExportNewSystemAblagePfad = m_ordner.filePath(QStringLiteral("gibt/es/nicht"));
+    QFile im_weg(m_ordner.filePath(QStringLiteral("datei")));
+    QVERIFY(im_weg.open(QIODevice::WriteOnly));
+    im_weg.close();
+    Konfig.ExportNewSystemAblagePfad = m_ordner.filePath(QStringLiteral("datei/export"));
     const TRechnungslaufergebnis e = Rechnungslaufausfuehren(m_d->Connection, alle(), true);
     QVERIFY(!e.ok);
     QCOMPARE(e.anzahl, 0);
     QVERIFY(e.fehler.startsWith(QStringLiteral("Die Exportdatei \"")));
+    QVERIFY2(e.fehler.contains(QStringLiteral("konnte nicht angelegt werden")), qPrintable(e.fehler));
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE exportiert IS NOT NULL"), 1);
     QCOMPARE(zahl("SELECT exportdateinummer FROM einstellungen"), 7);
     QVERIFY(!QFile::exists(e.datei));

@@ -1,6 +1,7 @@
 #include "Smtptestserver.h"
 #include "platform/Mailversand.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -168,6 +169,68 @@ private slots:
     QVERIFY(!Mailversand::xdgEmailStarten(m));
     QVERIFY(gestartet.isEmpty());
     Mailversand::programmstarterSetzen({});
+  }
+
+  // xdg-email that finds no mail program answers at once: the mail was not handed over, and its
+  // own words are in the reason. One that keeps running (the mail program is open) took it.
+  void mailprogrammAntwortet_data() {
+    QTest::addColumn<QByteArray>("skript");  // empty: there is no xdg-email
+    QTest::addColumn<bool>("uebergeben");
+    QTest::addColumn<QString>("grund");
+    QTest::newRow("kein Mailprogramm") << QByteArray("echo 'xdg-email: no method available' >&2; exit 3") << false
+                                       << "no method available";
+    QTest::newRow("übergeben") << QByteArray("exit 0") << true << "";
+    QTest::newRow("Mailprogramm bleibt offen") << QByteArray("exec /bin/sleep 2") << true << "";
+    QTest::newRow("kein xdg-email") << QByteArray() << false << "lässt sich nicht starten";
+  }
+  void mailprogrammAntwortet() {
+    QFETCH(QByteArray, skript);
+    QTemporaryDir bin;
+    if (!skript.isEmpty()) {
+      QFile f(bin.filePath("xdg-email"));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("#!/bin/sh\n" + skript + "\n");
+      f.close();
+      QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    const QByteArray pfad = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8());
+    QString fehler;
+    QElapsedTimer uhr;
+    uhr.start();
+    const bool ok = Mailversand::mailprogrammStarten({QStringLiteral("mailto:a@x.de")}, &fehler, 400);
+    qputenv("PATH", pfad);
+    QTEST(ok, "uebergeben");
+    QFETCH(QString, grund);
+    QVERIFY2(fehler.contains(grund), qPrintable(fehler));
+    QVERIFY(uhr.elapsed() < 3000);
+  }
+
+  // "Test" of the configuration: the server is asked and nothing is sent; a closed port is named.
+  void smtpPruefenSendetNichts() {
+    int geschlossen = 0;
+    {
+      TSmtptestserver weg;
+      geschlossen = weg.port();
+    }
+    TSmtptestserver server;
+    QVERIFY(server.laeuft());
+    TSmtpeinstellungen e;
+    e.server = QStringLiteral("127.0.0.1");
+    e.port = server.port();
+    e.verschluesselung = TSmtpeinstellungen::Verschluesselung::Keine;
+    e.zeitlimitSekunden = 5;
+    QString meldung;
+    QVERIFY2(Mailversand::smtpPruefen(e, &meldung), qPrintable(meldung));
+    QCOMPARE(meldung, QStringLiteral("Der Mailserver 127.0.0.1 (Port %1) antwortet. Es wurde keine E-Mail gesendet.").arg(server.port()));
+    QVERIFY(server.mails().isEmpty());
+    e.port = geschlossen;
+    QVERIFY(!Mailversand::smtpPruefen(e, &meldung));
+    QVERIFY2(meldung.startsWith(QStringLiteral("Der Mailserver 127.0.0.1 (Port %1) ist nicht erreichbar.").arg(geschlossen)),
+             qPrintable(meldung));
+    e.server = QStringLiteral("mail server");
+    QVERIFY(!Mailversand::smtpPruefen(e, &meldung));
+    QCOMPARE(meldung, QStringLiteral("Der Mailserver \"mail server\" ist kein gültiger Rechnername."));
   }
 };
 

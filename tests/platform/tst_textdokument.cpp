@@ -4,6 +4,9 @@
 #include "platform/Textdokument.h"
 #include "platform/Ziparchiv.h"
 
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -145,6 +148,48 @@ private slots:
     QVERIFY2(text.contains(QStringLiteral("Termin: Dienstag, 05.03.2024")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Grüße & <Dank>")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("zweite Zeile")), qPrintable(text));
+  }
+
+  // LibreOffice runs with one profile of the user's own, kept between runs and closed to others,
+  // and the event loop goes on while it works (the windows keep painting).
+  void libreOfficeMitEigenemProfil() {
+    QTemporaryDir cache;
+    const QString protokoll = pfad(QStringLiteral("soffice-aufrufe.txt"));
+    const QString programm = pfad(QStringLiteral("soffice-attrappe"));
+    QFile f(programm);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\nsleep 0.5\nfor a in \"$@\"; do\n"
+                           "  [ \"$vorher\" = --outdir ] && ziel=\"$a\"; vorher=\"$a\"; datei=\"$a\"\ndone\n"
+                           "name=$(basename \"$datei\"); echo pdf > \"$ziel/${name%.*}.pdf\"\n")
+                .arg(protokoll)
+                .toUtf8());
+    f.close();
+    QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString quelle = pfad(QStringLiteral("profil.docx"));
+    QVERIFY(Vorlagenbau::docx(quelle, {lauf(QStringLiteral("x"))}));
+    qputenv("VELMOR_SOFFICE", programm.toUtf8());
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    int ticks = 0;
+    QTimer uhr;
+    connect(&uhr, &QTimer::timeout, [&ticks] { ++ticks; });
+    uhr.start(20);
+    QString fehler;
+    const bool erstens = !LibreOffice::konvertieren(quelle, QStringLiteral("pdf"), m_ordner.path(), &fehler).isEmpty();
+    const bool zweitens = !LibreOffice::konvertieren(quelle, QStringLiteral("pdf"), m_ordner.path(), &fehler).isEmpty();
+    uhr.stop();
+    qunsetenv("VELMOR_SOFFICE");
+    qunsetenv("XDG_CACHE_HOME");
+    QVERIFY2(erstens && zweitens, qPrintable(fehler));
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    const QString profil = cache.filePath(QStringLiteral("velmor/libreoffice-profil"));
+    QVERIFY(QFileInfo(profil).isDir());
+    QCOMPARE(QFileInfo(profil).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::ExeOther),
+             QFileDevice::Permissions());
+    QFile aufrufe(protokoll);
+    QVERIFY(aufrufe.open(QIODevice::ReadOnly));
+    const QStringList zeilen = QString::fromUtf8(aufrufe.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString erwartet = QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil).toString();
+    QCOMPARE(zeilen, QStringList({erwartet, erwartet}));
   }
 };
 

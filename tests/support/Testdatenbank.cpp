@@ -10,7 +10,7 @@
 
 QString Testdatenbank::socket() { return qEnvironmentVariable("VELMOR_TEST_SOCKET"); }
 
-Testdatenbank::Testdatenbank(bool mitSeed) {
+Testdatenbank::Testdatenbank(bool mitSeed, bool mitNachschlagewerten) {
   if (socket().isEmpty()) {
     m_fehler = QStringLiteral("VELMOR_TEST_SOCKET ist nicht gesetzt.");
     return;
@@ -33,7 +33,13 @@ Testdatenbank::Testdatenbank(bool mitSeed) {
       m_fehler = QStringLiteral("%1 fehlt").arg(d);
       return;
     }
-    if (!sqlLaden(QString::fromUtf8(f.readAll())))
+    QString sql = QString::fromUtf8(f.readAll());
+    if (d.endsWith(QLatin1String("seed.sql")) && !mitNachschlagewerten) {
+      const qsizetype nachschlagewerte = sql.indexOf(QLatin1String("\n-- Lookup values"));
+      if (nachschlagewerte >= 0)
+        sql.truncate(nachschlagewerte + 1);
+    }
+    if (!sqlLaden(sql))
       return;
   }
   if (!m_verbindung.verbinden(m_daten)) {

@@ -4,10 +4,12 @@
 #include <QString>
 
 // A fresh database on the private test server (socket in VELMOR_TEST_SOCKET),
-// loaded from db/schema.sql and db/seed.sql, dropped again at the end.
+// loaded from db/schema.sql and db/seed.sql, dropped again at the end. The lookup values
+// of the seed (from its line "-- Lookup values" on) come only with mitNachschlagewerten:
+// most tests bring the lookup rows they need themselves.
 class Testdatenbank {
 public:
-  explicit Testdatenbank(bool mitSeed = true);
+  explicit Testdatenbank(bool mitSeed = true, bool mitNachschlagewerten = false);
   ~Testdatenbank();
 
   bool bereit() const { return m_bereit; }

@@ -977,6 +977,41 @@ private slots:
 
   // --- Documents and mails ---------------------------------------------------------------------
 
+  // Without templates "Word", "PDF" and "Excel" say in which folder they look (made on first
+  // use); a template put there afterwards is offered the next time, without a restart.
+  void vorlagenmenueOhneUndMitVorlage() {
+    TESTDATENBANK(m_db);
+    QTemporaryDir vorlagen;
+    Konfig.zentralervorlagenpfad = vorlagen.path();
+    Konfig.Textfelder = true;
+    TFuehrungen f(100);
+    QVERIFY(f.geladen());
+    Meldungen::gezeigtLeeren();
+    f.Wordbutton->click();
+    f.PDFbutton->click();
+    f.Excelbutton->click();
+    const QString word = QStringLiteral("Im Vorlagenordner \"%1\" gibt es keine Wordvorlagen.\r"
+                                        "Legen Sie dort Vorlagen im Format .docx oder .odt ab.")
+                             .arg(QDir::toNativeSeparators(vorlagen.filePath("Wordvorlagen")));
+    const QString excel = QStringLiteral("Im Vorlagenordner \"%1\" gibt es keine Excelvorlagen.\r"
+                                         "Legen Sie dort Vorlagen im Format .xlsx ab.")
+                              .arg(QDir::toNativeSeparators(vorlagen.filePath("Excelvorlagen")));
+    QCOMPARE(Meldungen::gezeigt(), (QStringList{word, word, excel}));
+    QVERIFY(QFileInfo(vorlagen.filePath("Wordvorlagen")).isDir());
+
+    QVERIFY(Vorlagenbau::docx(vorlagen.filePath("Wordvorlagen/Neu.docx"), {Vorlagenbau::lauf("Thema: <thema>")}));
+    QStringList angeboten;
+    QTimer::singleShot(0, [&angeboten] {
+      auto *menue = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+      QVERIFY(menue);
+      for (const QAction *a : menue->actions())
+        angeboten << a->text();
+      menue->close();
+    });
+    f.Wordbutton->click();
+    QCOMPARE(angeboten, QStringList{"Neu.docx"});
+  }
+
   // A letter from the Word menu lands in the tour's document folder and shows on both pages;
   // the escort list, the invoice without a template and the plain mails to group and guide.
   void dokumenteUndMails() {

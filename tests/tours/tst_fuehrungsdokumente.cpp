@@ -118,6 +118,65 @@ private slots:
     QCOMPARE(liste.HGrid->item(0, 3)->text(), QStringLiteral("E-Mail"));
   }
 
+  // Without an institution name the subjects start with the visit, not with a comma.
+  void betreffOhneEinrichtung() {
+    TIniFile ini(m_ordner.filePath("programm/config.ini"));
+    ini.writeString("global", "Einrichtung", "");
+    QVERIFY(ini.speichern());
+    QCOMPARE(Fuehrungsmailbetreff(42), QStringLiteral("Besuch am 05.03.2024 um 10:00 Uhr"));
+    QCOMPARE(Guidemailbetreff(42), QStringLiteral("Führung am 05.03.2024 um 10:00 Uhr, Thema 1. Rundgang Altstadt"));
+  }
+
+  // With no mail program on the desktop (xdg-email finds none) the group mail is reported and
+  // not recorded as sent.
+  void gruppenmailOhneMailprogramm() {
+    QTemporaryDir bin;
+    QFile skript(bin.filePath("xdg-email"));
+    QVERIFY(skript.open(QIODevice::WriteOnly));
+    skript.write("#!/bin/sh\necho \"xdg-email: no method available for opening '$1'\" >&2\nexit 3\n");
+    skript.close();
+    QVERIFY(skript.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QByteArray pfad = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ":" + pfad);
+    Desktopoeffnersetzen({});
+    const bool gesendet = Gruppenmailsenden(42, "sekretariat@schule.example");
+    qputenv("PATH", pfad);
+    Desktopoeffnersetzen([this](const QUrl &u) {
+      m_geoeffnet << u;
+      return true;
+    });
+    QVERIFY(!gesendet);
+    QVERIFY2(m_meldungen.value(0).startsWith("Die E-Mail konnte keinem E-Mail-Programm übergeben werden.\r") &&
+                 m_meldungen.value(0).contains("no method available"),
+             qPrintable(m_meldungen.join("|")));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet"), 0);
+  }
+
+  // Where mail about a tour goes: as its form shows it.
+  void mailadresseDerFuehrung_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("fuehrung");
+    QTest::addColumn<QString>("adresse");
+    QTest::newRow("Institution mit Ansprechpartner") << "" << 42 << "hans.mueller@schule.example";
+    QTest::newRow("Institution, dienstliche Adresse")
+        << "UPDATE fuehrungen SET ansprechpartnernr = NULL WHERE zaehler = 42; "
+           "UPDATE gruppen SET email = NULL, email1dienst = 'buero@schule.example' WHERE zaehler = 10;"
+        << 42 << "buero@schule.example";
+    QTest::newRow("Institution, nur private Adresse") << "UPDATE fuehrungen SET ansprechpartnernr = NULL WHERE zaehler = 42;" << 42
+                                                      << "sekretariat@schule.example";
+    QTest::newRow("Person") << "" << 44 << "jane@example.org";
+    QTest::newRow("keine Führung") << "" << 999 << "";
+  }
+  void mailadresseDerFuehrung() {
+    QFETCH(QString, sql);
+    QFETCH(int, fuehrung);
+    if (!sql.isEmpty())
+      QVERIFY(m_db->sqlLaden(sql));
+    const QString adresse = Fuehrungsmailadresse(fuehrung);
+    QVERIFY(m_db->sqlLaden(QString::fromUtf8(Dokumentdatensql())));
+    QTEST(adresse, "adresse");
+  }
+
   // Without attachments the group mail opens as a mail link and is recorded; the guide mail is not.
   void mails() {
     QVERIFY(Gruppenmailsenden(42, "sekretariat@schule.example"));
