@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -45,6 +48,28 @@ bool ausfuehren(const QStringList &argumente, int zeitlimitMs, QString *fehler, 
   const QString profil = profilordner(fehler);
   if (profil.isEmpty())
     return false;
+  // A second soffice on the same profile hands its work to the first and fails: a second
+  // window or program of this user waits for the one that is at work.
+  QLockFile sperre(profil + QStringLiteral(".lock"));
+  sperre.setStaleLockTime(0);  // only a finished process frees it, however long it works
+  QElapsedTimer gewartet;
+  gewartet.start();
+  while (!sperre.tryLock(0)) {
+    if (sperre.error() != QLockFile::LockFailedError || gewartet.elapsed() > zeitlimitMs) {
+      if (fehler)
+        *fehler = sperre.error() == QLockFile::LockFailedError
+                      ? QStringLiteral("LibreOffice ist noch mit einer anderen Umwandlung beschäftigt.")
+                      : QStringLiteral("Der Ordner \"%1\" für LibreOffice ist nicht beschreibbar.").arg(profil);
+      return false;
+    }
+    if (QCoreApplication::instance()) {
+      QEventLoop schleife;
+      QTimer::singleShot(100, &schleife, &QEventLoop::quit);
+      schleife.exec(QEventLoop::ExcludeUserInputEvents);
+    } else {
+      QThread::msleep(100);
+    }
+  }
   QProcess p;
   p.setProgram(programm());
   p.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil).toString(),

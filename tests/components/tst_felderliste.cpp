@@ -71,7 +71,7 @@ private slots:
     TFelderliste f;
     f.fuellen({{"b", "2"}, {"A", "1"}, {"c", "3"}, {"", "ohne Namen"}}, false);
     QCOMPARE(f.Grid->RowCount(), 4);
-    QCOMPARE(f.Grid->Cells(2, 1), QStringLiteral("a"));
+    QCOMPARE(f.Grid->Cells(2, 1), QStringLiteral("A"));
     f.Grid->SetCheckBoxState(1, 3, false);
     f.sortieren(1);  // ticked first
     QCOMPARE(f.Grid->Cells(2, 3), QStringLiteral("c"));

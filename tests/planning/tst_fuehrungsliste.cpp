@@ -30,6 +30,8 @@
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QRadioButton>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -488,6 +490,11 @@ private slots:
     TESTDATENBANK(m_db);
     QFETCH(bool, pdf);
     QFETCH(QString, kontext);
+    Konfig.zentralervorlagenpfad = m_dir.filePath("vorlagen");
+    QVERIFY(QDir().mkpath(m_dir.filePath("vorlagen/Wordvorlagen")));
+    QFile vorlage(m_dir.filePath("vorlagen/Wordvorlagen/Bestaetigung.docx"));
+    QVERIFY(vorlage.open(QIODevice::WriteOnly));
+    vorlage.close();
     auto f = liste();
     f->fuehrungWaehlen(104);
     bool gezeigt = false;

@@ -4,7 +4,10 @@
 #include "platform/Textdokument.h"
 #include "platform/Ziparchiv.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTimer>
 #include <QUrl>
 #include <QTemporaryDir>
@@ -190,6 +193,41 @@ private slots:
     const QStringList zeilen = QString::fromUtf8(aufrufe.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString erwartet = QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil).toString();
     QCOMPARE(zeilen, QStringList({erwartet, erwartet}));
+  }
+
+  // Two soffice processes on one profile fail: the second conversion waits until the first is
+  // done, and one that waits too long says so.
+  void libreOfficeWartetAufDieLaufende() {
+    QTemporaryDir cache;
+    const QString programm = pfad(QStringLiteral("soffice-einzeln"));
+    QFile f(programm);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nfor a in \"$@\"; do\n"
+            "  [ \"$vorher\" = --outdir ] && ziel=\"$a\"; vorher=\"$a\"; datei=\"$a\"\ndone\n"
+            "name=$(basename \"$datei\"); echo pdf > \"$ziel/${name%.*}.pdf\"\n");
+    f.close();
+    QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString quelle = pfad(QStringLiteral("wartend.docx"));
+    QVERIFY(Vorlagenbau::docx(quelle, {lauf(QStringLiteral("x"))}));
+    qputenv("VELMOR_SOFFICE", programm.toUtf8());
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    QVERIFY(QDir().mkpath(cache.filePath(QStringLiteral("velmor"))));
+    QLockFile andere(cache.filePath(QStringLiteral("velmor/libreoffice-profil.lock")));
+    QVERIFY(andere.tryLock(0));
+    QString fehler;
+    const bool zuLange = LibreOffice::konvertieren(quelle, QStringLiteral("pdf"), m_ordner.path(), &fehler, 300).isEmpty();
+    const QString grund = fehler;
+    QElapsedTimer zeit;
+    zeit.start();
+    QTimer::singleShot(400, [&andere] { andere.unlock(); });
+    const QString pdf = LibreOffice::konvertieren(quelle, QStringLiteral("pdf"), m_ordner.path(), &fehler, 10000);
+    const qint64 dauer = zeit.elapsed();
+    qunsetenv("VELMOR_SOFFICE");
+    qunsetenv("XDG_CACHE_HOME");
+    QVERIFY(zuLange);
+    QCOMPARE(grund, QStringLiteral("LibreOffice ist noch mit einer anderen Umwandlung beschäftigt."));
+    QVERIFY2(!pdf.isEmpty(), qPrintable(fehler));
+    QVERIFY2(dauer >= 350, qPrintable(QString::number(dauer)));
   }
 };
 
