@@ -1,5 +1,8 @@
 # Shared steps of run.sh and test.sh (sourced, not run).
-VELMOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+case "${BASH_SOURCE[0]}" in
+  */*) VELMOR_ROOT="$(cd "${BASH_SOURCE[0]%/*}/.." && pwd)" ;;
+  *) VELMOR_ROOT="$(cd .. && pwd)" ;;
+esac
 
 als_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -8,6 +11,10 @@ als_root() {
 # Installs the Debian packages of scripts/packages.txt that are missing (one
 # query for all of them: a start with nothing missing costs a fraction of a second).
 pakete_installieren() {
+  # Found complete last time with the same list: no query at all.
+  local stempel="$VELMOR_ROOT/build/pakete-geprueft.txt" liste
+  liste="$(<"$VELMOR_ROOT/scripts/packages.txt")"
+  [ -f "$stempel" ] && [ "$(<"$stempel")" = "$liste" ] && return 0
   local pakete=() fehlend=() p status
   while read -r p; do
     [ -z "$p" ] && continue
@@ -27,6 +34,8 @@ pakete_installieren() {
     # The server package must not start a system service of its own.
     als_root env DEBIAN_FRONTEND=noninteractive RUNLEVEL=1 apt-get install -y -qq --no-install-recommends "${fehlend[@]}"
   fi
+  mkdir -p "$VELMOR_ROOT/build"
+  printf '%s' "$liste" > "$stempel"
 }
 
 # konfigurieren ORDNER ARGUMENTE...: runs cmake's configure step when the folder has
@@ -36,7 +45,7 @@ konfigurieren() {
   local build="$1"; shift
   local stand="$build/velmor-konfiguration.txt" soll
   soll="$(printf '%s\n' "$@")"
-  if [ ! -f "$build/build.ninja" ] || [ "$(cat "$stand" 2>/dev/null)" != "$soll" ]; then
+  if [ ! -f "$build/build.ninja" ] || [ ! -f "$stand" ] || [ "$(<"$stand")" != "$soll" ]; then
     cmake -S "$VELMOR_ROOT" -B "$build" -G Ninja "$@"
     printf '%s\n' "$soll" > "$stand"
   fi
@@ -49,7 +58,16 @@ VELMOR_PROGRAMMBAU="$VELMOR_ROOT/build/programm"
 velmor_jobs() { echo "${VELMOR_JOBS:-$(nproc)}"; }
 bauen_programm() {
   konfigurieren "$VELMOR_PROGRAMMBAU" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DVELMOR_TESTS=OFF
+  # No file of the sources newer than the last good build (a new or removed file changes its
+  # folder's time too): nothing to build, and no second spent asking the build tool.
+  local stempel="$VELMOR_PROGRAMMBAU/velmor-gebaut.stempel"
+  if [ -f "$stempel" ] && [ -z "$(find "$VELMOR_ROOT/CMakeLists.txt" "$VELMOR_ROOT/src" "$VELMOR_ROOT/tools" "$VELMOR_ROOT/db" \
+      -newer "$stempel" -print -quit)" ]; then
+    return 0
+  fi
+  : > "$stempel.neu"
   cmake --build "$VELMOR_PROGRAMMBAU" --parallel "$(velmor_jobs)" --target velmor velmor-einrichtung
+  mv "$stempel.neu" "$stempel"
 }
 
 # Everything with the tests: shared libraries (a test program links in a second),
@@ -239,11 +257,12 @@ SQL
 aenderungen_liste() { echo "$1/aenderungen-$2.txt"; }
 
 aenderungen_dateien() {
-  local ordner="$1" f
+  local ordner="$1" f LC_ALL=C  # byte order of the names, as sort would give
   [ -d "$ordner" ] || return 0
   for f in "$ordner"/[0-9][0-9][0-9][0-9]-*.sql; do
-    [ -f "$f" ] && basename "$f"
-  done | LC_ALL=C sort
+    [ -f "$f" ] && printf '%s\n' "${f##*/}"
+  done
+  return 0
 }
 
 # aenderungen_vermerken DATEN DB ORDNER: marks every change as applied.
@@ -251,6 +270,36 @@ aenderungen_vermerken() {
   local liste
   liste="$(aenderungen_liste "$1" "$2")"
   ( umask 077; aenderungen_dateien "$3" > "$liste" )
+}
+
+# What the checks of a running private server depend on: these scripts, the changes
+# of the database, the program's account and database. Written to DATEN/geprueft.txt
+# after the checks passed; the same text at the next start means nothing to check.
+server_pruefstand() {
+  local ordner="$1" konto="$2" db="$3"
+  local summe
+  summe="$(cksum < "$VELMOR_ROOT/scripts/lib.sh")"
+  printf '%s\n' "${summe%% *}"
+  printf '%s\n' "$konto" "$db"
+  aenderungen_dateien "$ordner"
+}
+
+# privaten_server_pruefen DATEN SOCKET KONTO DB ORDNER: what scripts/run.sh does at each start
+# with its own server (start it, accounts, settings, the program's rights, changes of the
+# database). Skipped, but for one ping, when the server runs and nothing of server_pruefstand
+# changed since the checks last passed.
+privaten_server_pruefen() {
+  local daten="$1" sock="$2" konto="$3" db="$4" ordner="$5" stand geprueft
+  geprueft="$daten/geprueft.txt"
+  stand="$(server_pruefstand "$ordner" "$konto" "$db")"
+  if [ -f "$geprueft" ] && [ "$(<"$geprueft")" = "$stand" ] && server_laeuft "$sock"; then
+    return 0
+  fi
+  rm -f "$geprueft"
+  privaten_server_bereitstellen "$daten" "$sock" || return 1
+  programmkonto_beschraenken "$sock" "$konto" "$db" || return 1
+  aenderungen_anwenden "$sock" "$daten" "$db" "$ordner" || return 1
+  ( umask 077; printf '%s' "$stand" > "$geprueft" )
 }
 
 # aenderungen_anwenden SOCKET DATEN DB ORDNER: applies the changes not yet listed.

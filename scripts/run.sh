@@ -3,7 +3,7 @@
 # survives a rebuild and starts it. Without a server in config.ini it first
 # sets up a private MariaDB server for this user.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+case "$0" in */*) source "${0%/*}/lib.sh" ;; *) source ./lib.sh ;; esac
 cd "$VELMOR_ROOT"
 
 pakete_installieren
@@ -12,29 +12,30 @@ bauen_programm
 basis="${XDG_DATA_HOME:-$HOME/.local/share}/velmor"
 programm="$basis/programm"
 # The folder holds the private server's data and socket, config.ini and the first password: yours alone.
-mkdir -p -m 700 "$basis"
+[ -d "$basis" ] || mkdir -p -m 700 "$basis"
 chmod 700 "$basis"
-mkdir -p "$programm"
+[ -d "$programm" ] || mkdir -p "$programm"
 # Copied only when it changed (-C): a start with nothing rebuilt copies nothing.
 install -C -m 755 "$VELMOR_PROGRAMMBAU/src/velmor" "$programm/velmor"
 ini="$programm/config.ini"
 # config.ini holds the scrambled database password.
 [ -f "$ini" ] && chmod 600 "$ini"
 
-# Value of a key of section SQL (sections and keys without regard to letter case).
-ini_wert() {
-  [ -f "$ini" ] || return 0
-  awk -v s="sql" -v k="$1" '
+# Server, Datenbankname and User of section SQL, one per line, in one pass (sections and keys
+# without regard to letter case; a missing key gives an empty line).
+ini_werte() {
+  [ -f "$ini" ] || { printf '\n\n\n'; return 0; }
+  awk '
     /^[ \t]*\[/ { sek = tolower($0); gsub(/^[ \t]*\[|\][ \t\r]*$/, "", sek); next }
-    sek == s { i = index($0, "="); if (i > 0) { key = substr($0, 1, i - 1); gsub(/^[ \t]+|[ \t]+$/, "", key);
-      if (tolower(key) == tolower(k)) { v = substr($0, i + 1); sub(/\r$/, "", v); print v; exit } } }' "$ini"
+    sek == "sql" { i = index($0, "="); if (i > 0) { key = tolower(substr($0, 1, i - 1)); gsub(/^[ \t]+|[ \t]+$/, "", key);
+      v = substr($0, i + 1); sub(/\r$/, "", v); if (!(key in w)) w[key] = v } }
+    END { print w["server"]; print w["datenbankname"]; print w["user"] }' "$ini"
 }
 
 daten="$basis/mariadb"
 sock="$basis/mysql.sock"
 aenderungen="$VELMOR_ROOT/db/aenderungen"
-server="$(ini_wert Server)"
-datenbank="$(ini_wert Datenbankname)"
+{ IFS= read -r server; IFS= read -r datenbank; IFS= read -r ini_konto; } < <(ini_werte)
 datenbank="${datenbank:-velmor}"
 
 if [ -z "$server" ]; then
@@ -67,9 +68,7 @@ SQL
     echo "Die Datenbank velmor besteht schon, config.ini aber nennt keinen Server: das Verbindungsfenster fragt danach."
   fi
 elif [ "$server" = "$sock" ]; then
-  privaten_server_bereitstellen "$daten" "$sock"
-  programmkonto_beschraenken "$sock" "$(ini_wert User)" "$datenbank"
-  aenderungen_anwenden "$sock" "$daten" "$datenbank" "$aenderungen"
+  privaten_server_pruefen "$daten" "$sock" "$ini_konto" "$datenbank" "$aenderungen"
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then

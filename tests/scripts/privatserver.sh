@@ -124,6 +124,29 @@ pruefen "eine neue Datenbank hat alle Änderungen" aenderungen_vermerken "$daten
 pruefen "eine neue Datenbank hat alle Änderungen: vermerkt" \
   gleich "$(tr '\n' ' ' < "$(aenderungen_liste "$daten" neu)")" "0001-tabelle.sql 0002-zeile.sql 0010-zeile.sql 0011-kaputt.sql 0012-danach.sql "
 
+# --- Each start of run.sh: checked once, then nothing but a ping while nothing changed.
+start="$basis/start-aenderungen"
+mkdir "$start"
+echo 'CREATE TABLE beimstart (nr INT);' > "$start/0001-beimstart.sql"
+aufrufe="$basis/aufrufe"
+mkdir "$aufrufe"
+for werkzeug in mariadb mariadb-admin; do
+  printf '#!/bin/sh\necho %s >> "%s/liste"\nexec %s "$@"\n' "$werkzeug" "$aufrufe" "$(command -v "$werkzeug")" > "$aufrufe/$werkzeug"
+  chmod 755 "$aufrufe/$werkzeug"
+done
+gezaehlt() { : > "$aufrufe/liste"; PATH="$aufrufe:$PATH" "$@"; }
+aufrufzahl() { wc -l < "$aufrufe/liste"; }
+pruefen "erster Start: geprüft" gezaehlt privaten_server_pruefen "$daten" "$sock" velmor velmor "$start"
+pruefen "erster Start: die Änderung angewandt" sql 'SELECT COUNT(*) FROM velmor.beimstart'
+pruefen "zweiter Start: nur ein Ping" gezaehlt privaten_server_pruefen "$daten" "$sock" velmor velmor "$start"
+pruefen "zweiter Start: nur ein Ping (Aufrufe)" gleich "$(aufrufzahl)" 1
+echo 'INSERT INTO beimstart VALUES (7);' > "$start/0002-neu.sql"
+pruefen "eine neue Änderung wird geprüft und angewandt" privaten_server_pruefen "$daten" "$sock" velmor velmor "$start"
+pruefen "eine neue Änderung wird geprüft und angewandt: Zeile" gleich "$(sql 'SELECT nr FROM velmor.beimstart')" 7
+server_stoppen "$daten" "$sock" >/dev/null
+pruefen "ein angehaltener Server wird gestartet" privaten_server_pruefen "$daten" "$sock" velmor velmor "$start"
+pruefen "ein angehaltener Server wird gestartet: er antwortet" server_laeuft "$sock"
+
 # --- The test server of scripts/test.sh, when the tests run under it.
 if [ -n "${VELMOR_TEST_SOCKET:-}" ]; then
   sock="$VELMOR_TEST_SOCKET"
