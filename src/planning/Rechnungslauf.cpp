@@ -20,24 +20,30 @@ std::optional<int> Exportdateinummerziehen(TVerbindung &v, const QString &konfig
   int vorgabe = konfiguriert.trimmed().toInt(&zahl);
   if (!zahl || vorgabe < 1)
     vorgabe = 1;
-  for (int versuch = 0; versuch < 2; ++versuch) {
-    // Raise, increment and read in one statement; LAST_INSERT_ID(expr) keeps the value for
-    // this connection alone.
-    const int n = v.aendern(QStringLiteral("UPDATE einstellungen SET exportdateinummer = "
-                                           "LAST_INSERT_ID(GREATEST(COALESCE(exportdateinummer, 0), ?) + 1) LIMIT 1"),
-                            {vorgabe});
-    if (n < 0)
+  bool neuGezogen = false;
+  for (int versuch = 0; versuch < 3; ++versuch) {
+    // Raise, increment and read as one unit; LAST_INSERT_ID(expr) keeps the value for this
+    // session alone.
+    const std::optional<qint64> wert = v.ziehen(QStringLiteral("UPDATE einstellungen SET exportdateinummer = "
+                                                               "LAST_INSERT_ID(GREATEST(COALESCE(exportdateinummer, 0), ?) + 1) LIMIT 1"),
+                                                {vorgabe});
+    if (!wert) {
+      // Cut off by a lost connection: once more on the new one.
+      if (v.letzterFehlerAusfall() && !neuGezogen) {
+        neuGezogen = true;
+        continue;
+      }
       return std::nullopt;
-    if (n == 0) {
+    }
+    if (*wert == 0) {
       if (v.aendern(QStringLiteral("INSERT INTO einstellungen (buchungsnr, exportdateinummer) SELECT 0, NULL FROM DUAL "
                                    "WHERE NOT EXISTS (SELECT 1 FROM einstellungen)")) < 0)
         return std::nullopt;
       continue;
     }
-    QSqlQuery q = v.neueAbfrage();
-    if (!v.ausfuehren(q, QStringLiteral("SELECT LAST_INSERT_ID()")) || !q.next())
-      return std::nullopt;
-    return static_cast<int>(q.value(0).toLongLong() - 1);
+    if (*wert < 2)
+      return std::nullopt;  // a file number is 1 or more
+    return static_cast<int>(*wert - 1);
   }
   return std::nullopt;
 }
