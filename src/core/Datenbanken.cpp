@@ -124,7 +124,7 @@ QList<TTabelle *> TDatenbank::Starttabellen() {
 }
 
 QStringList TDatenbank::tabellenOhneObjekt() {
-  return {QStringLiteral("einstellungen"), QStringLiteral("dokumentegesendet"), QStringLiteral("fuehrungeneinzelbesucher")};
+  return {QStringLiteral("einstellungen"), QStringLiteral("exportlaeufe"), QStringLiteral("dokumentegesendet"), QStringLiteral("fuehrungeneinzelbesucher")};
 }
 
 void TDatenbank::schritt(const QString &text) {
