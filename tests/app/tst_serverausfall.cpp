@@ -1,3 +1,4 @@
+#include "Bildschirmfoto.h"
 #include "Privatserver.h"
 #include "Testdatenbank.h"
 #include "addresses/Adressroutinen.h"
@@ -121,6 +122,8 @@ private slots:
     QVERIFY(e.isVisible());
     QCOMPARE(Meldungen::gezeigt().last(), Meldungen::verbindungUnterbrochen());
     QCOMPARE(qobject_cast<QLineEdit *>(e.feld("vorname"))->text(), QString("Anne"));
+    e.resize(1280, 800);
+    QVERIFY(bildSpeichern(&e, "serverausfall_adresse"));
 
     starten();
     e.close();
