@@ -95,6 +95,9 @@ CREATE TABLE `fuehrungen` (
   `teilnehmerermaessigt` INT NULL,
   `teilnehmerfrei` INT NULL,
   `honorar` DECIMAL(10,2) NULL,
+  -- an invoicing run that has claimed the tour and the stamp it gets once the run's file is complete
+  `exportlauf` INT NULL,
+  `exportvormerkung` DATETIME NULL,
   KEY `ix_fuehrungen_von` (`von`),
   KEY `ix_fuehrungen_gruppennr` (`gruppennr`),
   -- tours of a topic on one day (planner, next free day)
@@ -108,7 +111,8 @@ CREATE TABLE `fuehrungen` (
   -- period filters of the tour list on request, invoicing and payment date
   KEY `ix_fuehrungen_angelegtam` (`angelegtam`),
   KEY `ix_fuehrungen_exportiert` (`exportiert`),
-  KEY `ix_fuehrungen_zahlungsdatum` (`zahlungsdatum`)
+  KEY `ix_fuehrungen_zahlungsdatum` (`zahlungsdatum`),
+  KEY `ix_fuehrungen_exportlauf` (`exportlauf`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `guidefuehrungen` (
@@ -184,6 +188,15 @@ CREATE TABLE `dokumentegesendet` (
 CREATE TABLE `einstellungen` (
   `buchungsnr` INT NULL,
   `exportdateinummer` INT NULL
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Invoicing runs not yet ended, by file number: where the run writes its file, when it began
+-- (the file's header) and, once written, how many bookings the file holds.
+CREATE TABLE `exportlaeufe` (
+  `nummer` INT NOT NULL PRIMARY KEY,
+  `datei` VARCHAR(1000) NULL,
+  `begonnen` DATETIME NULL,
+  `buchungen` INT NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `themen` (

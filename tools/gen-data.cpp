@@ -206,7 +206,7 @@ int main(int argc, char **argv) {
                              "guidethemen", "guideangebote", "guidehostsprachen", "guidezeiten", "guideverfuegbarkeit",
                              "gruppen", "gruppennrkategorienr", "gruppennrverteilerprionr", "fuehrungen",
                              "guidefuehrungen", "raeume", "raumbelegungen", "fuehrungenraeume", "nutzerhistorie",
-                             "besucherzaehlpunkte", "besucherkategorien", "statistikeingaben"};
+                             "besucherzaehlpunkte", "besucherkategorien", "statistikeingaben", "kontonummern"};
   for (const QString &t : tabellen) {
     const int n = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(t)).toInt();
     if (n > 0 && !ueberschreiben)
@@ -235,6 +235,16 @@ int main(int argc, char **argv) {
     const QStringList namen{"Hauptstelle", "Zweigstelle Nord", "Zweigstelle Süd", "Schloss", "Außenstelle"};
     for (int i = 0; i < namen.size(); ++i)
       h.zeile({i + 1, namen[i], QStringLiteral("KST-%1").arg(100 + i)});
+  }
+  {
+    // An account per cost centre and offer, as the accounting export looks them up.
+    TMasseneinfuegen k(db, "kontonummern", {"zaehler", "kontonummer", "herkunft", "angebot"});
+    const QStringList angebote{"Führungen", "Workshops", "Ferienprogramm", "Vorträge", "Audioguide", "Kindergeburtstag",
+                               "Fortbildung", "Sonderführung"};
+    for (int h = 0; h < 5; ++h)
+      for (int a = 0; a < angebote.size(); ++a)
+        k.zeile({h * angebote.size() + a + 1, QStringLiteral("4%1%2").arg(h).arg(a, 2, 10, QLatin1Char('0')),
+                 QStringLiteral("KST-%1").arg(100 + h), angebote[a]});
   }
   {
     TMasseneinfuegen s(db, "sprachen", {"zaehler", "sprache"});

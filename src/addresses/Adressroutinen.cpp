@@ -4,10 +4,12 @@
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
 #include "core/Tools.h"
+#include "platform/Bedingung.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include <optional>
@@ -343,36 +345,50 @@ bool Rechnungsadresseanlegen(int gruppe) {
   return true;
 }
 
+std::optional<QHash<int, TRechnungsadresse>> Rechnungsadressenlesen(TVerbindung &v, const QList<int> &gruppen) {
+  QHash<int, TRechnungsadresse> adressen;
+  QVariantList schluessel;
+  for (int g : gruppen)
+    if (g > 0 && !schluessel.contains(g))
+      schluessel << g;
+  // The first billing row of each address (by key) ...
+  for (const TBedingung &b : TBedingung::inBloecken(QStringLiteral("gruppe"), schluessel)) {
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q, QStringLiteral("SELECT gruppe, name, strasse, plz, ort, anrede, blz, bankkontonr FROM gruppenrechnungsadressen") +
+                             b.where() + QStringLiteral(" ORDER BY gruppe, zaehler"),
+                      b.werte()))
+      return std::nullopt;
+    while (q.next()) {
+      const int g = q.value(0).toInt();
+      if (!adressen.contains(g))
+        adressen.insert(g, {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
+                            q.value(5).toString(), q.value(6).toString(), q.value(7).toString()});
+    }
+  }
+  // ... and for the others the address's own.
+  QVariantList ohne;
+  for (const QVariant &g : std::as_const(schluessel))
+    if (!adressen.contains(g.toInt()))
+      ohne << g;
+  for (const TBedingung &b : TBedingung::inBloecken(QStringLiteral("zaehler"), ohne)) {
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler, name, strasse, plz, ort, anrede FROM gruppen") + b.where(), b.werte()))
+      return std::nullopt;
+    while (q.next())
+      adressen.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString(),
+                                           q.value(5).toString(), QString(), QString()});
+  }
+  return adressen;
+}
+
 bool Rechnungsadresselesen(int gruppe, TRechnungsadresse &adresse) {
   TDatenbank *d = Datenbank();
   if (!d || gruppe <= 0)
     return false;
-  if (d->GruppenRechnungsadressen.bereit()) {
-    const std::optional<TDatensatz> r =
-        d->GruppenRechnungsadressen.ersten(TBedingung::gleich(QStringLiteral("gruppe"), gruppe), {QStringLiteral("zaehler")});
-    if (r) {
-      adresse.name = r->alsText(QStringLiteral("name"));
-      adresse.strasse = r->alsText(QStringLiteral("strasse"));
-      adresse.plz = r->alsText(QStringLiteral("plz"));
-      adresse.ort = r->alsText(QStringLiteral("ort"));
-      adresse.anrede = r->alsText(QStringLiteral("anrede"));
-      adresse.blz = r->alsText(QStringLiteral("blz"));
-      adresse.bankkontonr = r->alsText(QStringLiteral("bankkontonr"));
-      return true;
-    }
-  }
-  if (!d->Gruppen3.bereit())
+  const std::optional<QHash<int, TRechnungsadresse>> gefunden = Rechnungsadressenlesen(d->Connection, {gruppe});
+  if (!gefunden || !gefunden->contains(gruppe))
     return false;
-  const std::optional<TDatensatz> g = d->Gruppen3.finden(gruppe);
-  if (!g)
-    return false;
-  adresse.name = g->alsText(QStringLiteral("name"));
-  adresse.strasse = g->alsText(QStringLiteral("strasse"));
-  adresse.plz = g->alsText(QStringLiteral("plz"));
-  adresse.ort = g->alsText(QStringLiteral("ort"));
-  adresse.anrede = g->alsText(QStringLiteral("anrede"));
-  adresse.blz.clear();
-  adresse.bankkontonr.clear();
+  adresse = gefunden->value(gruppe);
   return true;
 }
 

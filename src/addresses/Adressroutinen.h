@@ -1,12 +1,14 @@
 #pragma once
 #include "platform/Datensatz.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 class TVerbindung;
@@ -96,6 +98,9 @@ bool Rechnungsadresseanlegen(int gruppe);
 // address's own name, street, postal code, place and salutation with empty bank fields.
 // False (adresse unchanged) for a key <= 0 or when neither exists.
 bool Rechnungsadresselesen(int gruppe, TRechnungsadresse &adresse);
+// The same for several addresses at once (two statements): the addresses found, by key;
+// nullopt when a read failed.
+std::optional<QHash<int, TRechnungsadresse>> Rechnungsadressenlesen(TVerbindung &verbindung, const QList<int> &gruppen);
 
 // --- Derived display columns ------------------------------------------------------------
 

@@ -1051,9 +1051,11 @@ bool TGruppenstammdaten2::schliessenPruefen() {
   bool ok = t.ok();
   if (ok && !z.unterschiede(m_gespeichert).isEmpty() && !d->Gruppen.aendern(z, &m_gespeichert)) {
     const QString meldung = d->Gruppen.meldung();
+    const bool ausfall = v.letzterFehlerAusfall();
     t.bestaetigen();  // nothing was written: ends the transaction
     Meldungen::fehler(meldung, this);
-    neuLaden();
+    if (!ausfall)
+      neuLaden();
     return false;
   }
   // The display columns from the row as it is stored now (another workstation may have
@@ -1066,7 +1068,9 @@ bool TGruppenstammdaten2::schliessenPruefen() {
   ok = ok && rechnungSpeichern();
   if (!t.bestaetigen() || !ok) {
     Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
-    neuLaden();
+    // With the server gone the entries stay as typed, to be saved once it is back.
+    if (!v.letzterFehlerAusfall())
+      neuLaden();
     geaendert = false;
     return false;
   }

@@ -410,8 +410,6 @@ bool abfrageAusfuehren(TVerbindung &verbindung, TGemeinsameAbfrage &abfrage, con
     Meldungen::fehler(anweisung.fehler.isEmpty() ? QStringLiteral("Fehlerhafte SQL-Abfrage.") : anweisung.fehler);
     return false;
   }
-  if (!verbindung.verbunden() && !verbindung.daten().server.isEmpty())
-    verbindung.verbinden(verbindung.daten());
   if (!abfrage.ausfuehren(verbindung, anweisung, schluesselfeld)) {
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + abfrage.letzterFehler());
     return false;

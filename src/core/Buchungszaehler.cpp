@@ -46,21 +46,27 @@ bool Buchungszaehlerspeichern(TVerbindung &v, int wert) {
 }
 
 std::optional<int> Buchungszaehlerziehen(TVerbindung &v) {
-  for (int versuch = 0; versuch < 2; ++versuch) {
-    // Increment and read in one statement: LAST_INSERT_ID(expr) keeps the value for this
-    // connection alone, whatever other workstations draw meanwhile.
-    const int n = v.aendern(QStringLiteral("UPDATE einstellungen SET buchungsnr = LAST_INSERT_ID(COALESCE(buchungsnr, 0) + 1) LIMIT 1"));
-    if (n < 0)
+  bool neuGezogen = false;
+  for (int versuch = 0; versuch < 3; ++versuch) {
+    // Increment and read as one unit: LAST_INSERT_ID(expr) keeps the value for this session
+    // alone, whatever other workstations draw meanwhile.
+    const std::optional<qint64> wert =
+        v.ziehen(QStringLiteral("UPDATE einstellungen SET buchungsnr = LAST_INSERT_ID(COALESCE(buchungsnr, 0) + 1) LIMIT 1"));
+    if (!wert) {
+      // Cut off by a lost connection: once more on the new one. The number the lost draw may
+      // have taken stays unused.
+      if (v.letzterFehlerAusfall() && !neuGezogen) {
+        neuGezogen = true;
+        continue;
+      }
       return std::nullopt;
-    if (n == 0) {
+    }
+    if (*wert == 0) {
       if (!zeileSicherstellen(v, 0))
         return std::nullopt;
       continue;
     }
-    QSqlQuery q = v.neueAbfrage();
-    if (!v.ausfuehren(q, QStringLiteral("SELECT LAST_INSERT_ID()")) || !q.next())
-      return std::nullopt;
-    const int gezogen = static_cast<int>(q.value(0).toLongLong() - 1);
+    const int gezogen = static_cast<int>(*wert - 1);
     g_stand = gezogen + 1;
     return gezogen;
   }

@@ -11,7 +11,8 @@ std::optional<int> Buchungszaehlerlesen(TVerbindung &verbindung, int altwert = 0
 // Stores a counter set by hand (configuration window). False on a database error.
 bool Buchungszaehlerspeichern(TVerbindung &verbindung, int wert);
 // Draws one number in a single statement, so two workstations never get the same: returns the
-// counter found; the table then holds it plus one. nullopt on a database error.
+// counter found (never below 0); the table then holds it plus one. A draw cut off by a lost
+// connection is drawn once more; nullopt when it failed.
 std::optional<int> Buchungszaehlerziehen(TVerbindung &verbindung);
 // Gives a drawn number back, but only while the counter still stands right after it (no later
 // number was drawn meanwhile). 1 when it went back, 0 when it stays, -1 on a database error.

@@ -35,26 +35,6 @@ void schreibfehlerMelden(const QString &grund) {
     Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
 }
 
-// Several workstations may start on an empty database at the same moment; a
-// named lock of the server lets only one of them fill a table.
-class TAnlegesperre {
-public:
-  TAnlegesperre(TVerbindung &verbindung, const QString &name) : m_verbindung(verbindung), m_name(name) {
-    m_ok = m_verbindung.einzelwert(QStringLiteral("SELECT GET_LOCK(CONCAT('velmor.', MD5(CONCAT(DATABASE(), '.', ?))), 30)"), {m_name})
-               .toInt() == 1;
-  }
-  ~TAnlegesperre() {
-    if (m_ok)
-      m_verbindung.einzelwert(QStringLiteral("SELECT RELEASE_LOCK(CONCAT('velmor.', MD5(CONCAT(DATABASE(), '.', ?))))"), {m_name});
-  }
-  bool ok() const { return m_ok; }
-
-private:
-  TVerbindung &m_verbindung;
-  QString m_name;
-  bool m_ok = false;
-};
-
 using TWerte = QList<QPair<QString, QVariant>>;
 
 // Appends the rows when the count statement gives 0, in one transaction.
@@ -65,13 +45,16 @@ bool anlegenWennFehlend(TTabelle &tabelle, const QString &zaehlen, const QList<T
     schreibfehlerMelden(tabelle.letzterFehler());
     return false;
   }
-  TAnlegesperre sperre(v, tabelle.name());
+  // Several workstations may start on an empty database at the same moment; a named lock of
+  // the server lets only one of them fill a table.
+  TServersperre sperre(v, tabelle.name(), 30);
   if (!sperre.ok()) {
     schreibfehlerMelden(QStringLiteral("Sperre für %1: %2").arg(tabelle.name(), v.letzterFehler()));
     return false;
   }
   TTransaktion transaktion(v);
-  if (!transaktion.ok()) {
+  // A connection opened anew on the way has lost the lock.
+  if (!transaktion.ok() || !sperre.gehalten()) {
     schreibfehlerMelden(v.letzterFehler());
     return false;
   }
@@ -141,7 +124,7 @@ QList<TTabelle *> TDatenbank::Starttabellen() {
 }
 
 QStringList TDatenbank::tabellenOhneObjekt() {
-  return {QStringLiteral("einstellungen"), QStringLiteral("dokumentegesendet"), QStringLiteral("fuehrungeneinzelbesucher")};
+  return {QStringLiteral("einstellungen"), QStringLiteral("exportlaeufe"), QStringLiteral("dokumentegesendet"), QStringLiteral("fuehrungeneinzelbesucher")};
 }
 
 void TDatenbank::schritt(const QString &text) {

@@ -5,6 +5,7 @@
 #include "platform/Verbindung.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -33,31 +34,52 @@ void fehlschlag(bool *ok) {
 }
 } // namespace
 
+namespace {
+const QString kThemenpreisspalten =
+    QStringLiteral("zaehler, preismitteilnehmerzahlmul, preiserm, mindestpreis, preisminbispersonen, honorarprostunde FROM themen");
+
+TThemenpreisdaten themenpreisdatenAus(const QSqlQuery &q) {
+  TThemenpreisdaten d;
+  d.gefunden = true;
+  d.mitTeilnehmerzahlmultiplizieren = q.value(1).toInt() != 0;
+  d.preisermaessigt = q.value(2).toDouble();
+  if (!q.isNull(3))
+    d.mindestpreis = q.value(3).toDouble();
+  if (!q.isNull(4))
+    d.mindestpreisbispersonen = q.value(4).toInt();
+  d.honorarprostunde = q.value(5).toDouble();
+  return d;
+}
+
+// The price data of several topics in one statement per block; topics not found are missing.
+std::optional<QHash<int, TThemenpreisdaten>> themenpreisdatenLesen(TVerbindung &v, const QSet<int> &themen) {
+  QHash<int, TThemenpreisdaten> daten;
+  QVariantList schluessel;
+  for (int t : themen)
+    if (t > 0)
+      schluessel << t;
+  for (const TBedingung &b : TBedingung::inBloecken(QStringLiteral("zaehler"), schluessel)) {
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q, QStringLiteral("SELECT ") + kThemenpreisspalten + b.where(), b.werte()))
+      return std::nullopt;
+    while (q.next())
+      daten.insert(q.value(0).toInt(), themenpreisdatenAus(q));
+  }
+  return daten;
+}
+} // namespace
+
 TThemenpreisdaten Themenpreisdatenlesen(TVerbindung &v, int themennr, bool *ok) {
   if (ok)
     *ok = true;
-  TThemenpreisdaten d;
   if (themennr <= 0)
-    return d;
+    return {};
   QSqlQuery q = v.neueAbfrage();
-  if (!v.ausfuehren(q,
-                    QStringLiteral("SELECT preismitteilnehmerzahlmul, preiserm, mindestpreis, preisminbispersonen, honorarprostunde "
-                                   "FROM themen WHERE zaehler = ?"),
-                    {themennr})) {
+  if (!v.ausfuehren(q, QStringLiteral("SELECT ") + kThemenpreisspalten + QStringLiteral(" WHERE zaehler = ?"), {themennr})) {
     fehlschlag(ok);
-    return d;
+    return {};
   }
-  if (!q.next())
-    return d;
-  d.gefunden = true;
-  d.mitTeilnehmerzahlmultiplizieren = q.value(0).toInt() != 0;
-  d.preisermaessigt = q.value(1).toDouble();
-  if (!q.isNull(2))
-    d.mindestpreis = q.value(2).toDouble();
-  if (!q.isNull(3))
-    d.mindestpreisbispersonen = q.value(3).toInt();
-  d.honorarprostunde = q.value(4).toDouble();
-  return d;
+  return q.next() ? themenpreisdatenAus(q) : TThemenpreisdaten();
 }
 
 double Themenpreisberechnen(const TThemenpreisdaten &t, int zuzahlende, bool mitMindestpreis, int ermaessigte, double preis) {
@@ -86,35 +108,60 @@ double Themenpreisberechnen(TVerbindung &v, int themennr, int /*geplante*/, int 
   return Themenpreisberechnen(Themenpreisdatenlesen(v, themennr, ok), zuzahlende, mitMindestpreis, ermaessigte, preis);
 }
 
+std::optional<QList<double>> Gesamtpreiseberechnen(TVerbindung &v, const QList<TPreisanfrage> &fuehrungen, const QString &einrichtung) {
+  // Only "Kestrafon" adds the other tours of the booking number.
+  const bool mitBuchung = einrichtung == QLatin1String("Kestrafon");
+  QSet<int> themen;
+  QList<TDatensatz> andere;  // anfrage (index), themennr, zuzahlende, ermaessigte, preis
+  QStringList teile;
+  QVariantList werte;
+  for (int i = 0; i < fuehrungen.size(); ++i) {
+    themen.insert(fuehrungen[i].themennr);
+    if (mitBuchung && !fuehrungen[i].buchungsnr.isEmpty()) {
+      teile << QStringLiteral("SELECT ? AS anfrage, ? AS fuehrung, ? AS buchungsnr");
+      werte << i << fuehrungen[i].fuehrung << fuehrungen[i].buchungsnr;
+    }
+  }
+  for (qsizetype anfang = 0; anfang < teile.size(); anfang += 2000) {
+    // The booking numbers compare as the column does (letter case and trailing blanks aside).
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q,
+                      QStringLiteral("SELECT a.anfrage, f.themennr, f.zuzahlendeteilnehmer, f.teilnehmerermaessigt, f.preis FROM (") +
+                          teile.mid(anfang, 2000).join(QStringLiteral(" UNION ALL ")) +
+                          QStringLiteral(") a JOIN fuehrungen f ON f.buchungsnr = a.buchungsnr AND f.zaehler <> a.fuehrung "
+                                         "ORDER BY a.anfrage, f.buchungsnr, f.von"),
+                      werte.mid(anfang * 3, 2000 * 3)))
+      return std::nullopt;
+    while (q.next()) {
+      andere.append(datensatzAusAbfrage(q));
+      themen.insert(q.value(1).toInt());
+    }
+  }
+  const std::optional<QHash<int, TThemenpreisdaten>> daten = themenpreisdatenLesen(v, themen);
+  if (!daten)
+    return std::nullopt;
+  QList<double> summen;
+  for (const TPreisanfrage &f : fuehrungen)
+    summen << Themenpreisberechnen(daten->value(f.themennr), f.zuzahlende, true, f.ermaessigte, f.preis);
+  if (!mitBuchung)
+    return summen;
+  for (const TDatensatz &a : std::as_const(andere)) {
+    const int i = a.alsInt(QStringLiteral("anfrage"));
+    summen[i] += Themenpreisberechnen(daten->value(a.alsInt(QStringLiteral("themennr"))), a.alsInt(QStringLiteral("zuzahlendeteilnehmer")), false,
+                                      a.alsInt(QStringLiteral("teilnehmerermaessigt")), a.alsDouble(QStringLiteral("preis")));
+  }
+  for (double &summe : summen)
+    summe = Betragrunden(summe);
+  return summen;
+}
+
 double Gesamtpreisberechnen(TVerbindung &v, int fuehrung, int themennr, int geplante, double preis, int zuzahlende, int ermaessigte,
                             const QString &buchungsnr, const QString &einrichtung, bool *ok) {
-  bool gelesen = true;
-  double summe = Themenpreisberechnen(v, themennr, geplante, zuzahlende, true, ermaessigte, preis, &gelesen);
+  const std::optional<QList<double>> summe =
+      Gesamtpreiseberechnen(v, {{fuehrung, themennr, geplante, preis, zuzahlende, ermaessigte, buchungsnr}}, einrichtung);
   if (ok)
-    *ok = gelesen;
-  if (!gelesen || buchungsnr.isEmpty() || einrichtung != QLatin1String("Kestrafon"))
-    return summe;
-  QSqlQuery q = v.neueAbfrage();
-  if (!v.ausfuehren(q,
-                    QStringLiteral("SELECT themennr, zuzahlendeteilnehmer, teilnehmerermaessigt, preis FROM fuehrungen "
-                                   "WHERE buchungsnr = ? AND zaehler <> ? ORDER BY buchungsnr, von"),
-                    {buchungsnr, fuehrung})) {
-    fehlschlag(ok);
-    return summe;
-  }
-  QHash<int, TThemenpreisdaten> themen;
-  while (q.next()) {
-    const int nr = q.value(0).toInt();
-    if (!themen.contains(nr)) {
-      themen.insert(nr, Themenpreisdatenlesen(v, nr, &gelesen));
-      if (!gelesen) {
-        fehlschlag(ok);
-        return summe;
-      }
-    }
-    summe += Themenpreisberechnen(themen.value(nr), q.value(1).toInt(), false, q.value(2).toInt(), q.value(3).toDouble());
-  }
-  return Betragrunden(summe);
+    *ok = summe.has_value();
+  return summe ? summe->first() : 0.0;
 }
 
 double Gesamtpreisberechnen(TVerbindung &v, int fuehrung, int themennr, int geplante, double preis, int zuzahlende, int ermaessigte,

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -41,6 +42,20 @@ double Themenpreisberechnen(TVerbindung &verbindung, int themennr, int geplante,
 // "Kestrafon" plus the prices (without minimum) of the other tours under the same booking number.
 double Gesamtpreisberechnen(TVerbindung &verbindung, int fuehrung, int themennr, int geplante, double preis, int zuzahlende,
                             int ermaessigte, const QString &buchungsnr, const QString &einrichtung, bool *ok = nullptr);
+// One tour for Gesamtpreiseberechnen.
+struct TPreisanfrage {
+  int fuehrung = 0;
+  int themennr = 0;
+  int geplante = 0;
+  double preis = 0.0;
+  int zuzahlende = 0;
+  int ermaessigte = 0;
+  QString buchungsnr;
+};
+// Gesamtpreisberechnen for several tours at once, in their order: every topic is read once and
+// the other tours of all booking numbers in one statement. nullopt when a read failed.
+std::optional<QList<double>> Gesamtpreiseberechnen(TVerbindung &verbindung, const QList<TPreisanfrage> &fuehrungen,
+                                                   const QString &einrichtung);
 // The same with the institution from config.ini.
 double Gesamtpreisberechnen(TVerbindung &verbindung, int fuehrung, int themennr, int geplante, double preis, int zuzahlende,
                             int ermaessigte, const QString &buchungsnr, bool *ok = nullptr);

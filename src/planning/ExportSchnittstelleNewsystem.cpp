@@ -3,6 +3,8 @@
 #include "platform/Verbindung.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSqlQuery>
 #include <QStringEncoder>
 
 TExportNewSystem::TExportNewSystem(TVerbindung &verbindung, const Einstellungen &einstellungen, const QDateTime &jetzt)
@@ -72,16 +74,17 @@ void TExportNewSystem::zeileSchreiben() {
   zeile.clear();
 }
 
-void TExportNewSystem::makekopfsatz(const QDateTime &jetzt) {
-  zeile.clear();
-  Feldanhaengen(QStringLiteral("0"));
-  Feldanhaengen(QStringLiteral("Velmor"));
-  Feldanhaengen(m_einstellungen.dateinummer);
-  Feldanhaengen(jetzt.date().toString(QStringLiteral("dd.MM.yyyy")));
-  Feldanhaengen(jetzt.time().toString(QStringLiteral("hh:mm:ss")));
-  Feldanhaengen(QStringLiteral("0"));
+QString TExportNewSystem::Kopfsatz(const QString &dateinummer, const QDateTime &jetzt) {
+  QStringList felder{QStringLiteral("0"), QStringLiteral("Velmor"), Feldbereinigen(dateinummer),
+                     jetzt.date().toString(QStringLiteral("dd.MM.yyyy")), jetzt.time().toString(QStringLiteral("hh:mm:ss")),
+                     QStringLiteral("0")};
   for (int i = 7; i <= 10; ++i)
-    zeile += Trenner;
+    felder << QString();
+  return felder.join(QLatin1Char('|'));
+}
+
+void TExportNewSystem::makekopfsatz(const QDateTime &jetzt) {
+  zeile = Kopfsatz(m_einstellungen.dateinummer, jetzt);
   zeileSchreiben();
 }
 
@@ -137,11 +140,11 @@ void TExportNewSystem::makeGegenkontosatz(const QString &Beschreibung, const QSt
   Feldanhaengen(m_belegnr);
   Feldanhaengen(m_belegnr);
   Feldanhaengen(QStringLiteral("Sachkonto"));
-  Feldanhaengen(Kontonummerermitteln(m_verbindung, herkunft, Themenzaehler));
+  Feldanhaengen(Kontonummerermitteln(herkunft, Themenzaehler));
   leer(3);
   Feldanhaengen(QStringLiteral("-") + preis);
   Feldanhaengen(Beschreibung);
-  Feldanhaengen(Kostenstelleermitteln(m_verbindung, herkunft));
+  Feldanhaengen(Kostenstelleermitteln(herkunft));
   Feldanhaengen(m_einstellungen.kostentraeger);
   leer(3);
   Feldanhaengen(QStringLiteral("01"));
@@ -163,22 +166,57 @@ bool TExportNewSystem::abschliessen() {
   return true;
 }
 
-QString TExportNewSystem::Kostenstelleermitteln(TVerbindung &verbindung, int herkunft) {
-  return verbindung.einzelwert(QStringLiteral("SELECT kostenstelle FROM herkunft WHERE zaehler = ?"), {herkunft}).toString();
+bool TExportNewSystem::Dateivollstaendig(const QString &datei, const QString &dateinummer, const QDateTime &jetzt, int buchungen) {
+  QFile f(datei);
+  if (buchungen < 0 || !f.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray inhalt = f.readAll();
+  if (!inhalt.endsWith("\r\n"))
+    return false;
+  const QList<QByteArray> zeilen = inhalt.left(inhalt.size() - 2).split('\n');
+  if (zeilen.size() != 1 + 2 * buchungen || zeilen.first() != Kopfsatz(dateinummer, jetzt).toLatin1() + '\r')
+    return false;
+  for (int i = 1; i < zeilen.size(); ++i)
+    if (!zeilen[i].startsWith(i % 2 ? "1|" : "2|"))
+      return false;
+  return true;
 }
 
-QString TExportNewSystem::Kontonummerermitteln(TVerbindung &verbindung, int herkunft, int Themenzaehler) {
-  const QString kostenstelle = Kostenstelleermitteln(verbindung, herkunft).toLower();
-  const QString angebot = verbindung
-                              .einzelwert(QStringLiteral("SELECT a.name FROM themen t JOIN angebote a ON a.zaehler = t.angebot "
-                                                         "WHERE t.zaehler = ?"),
-                                          {Themenzaehler})
-                              .toString()
-                              .toLower();
-  QString konto;
-  for (const TDatensatz &z : verbindung.zeilen(
-           QStringLiteral("SELECT kontonummer, herkunft, angebot FROM kontonummern ORDER BY zaehler")))
-    if (z.alsText(QStringLiteral("herkunft")).toLower() == kostenstelle && z.alsText(QStringLiteral("angebot")).toLower() == angebot)
-      konto = z.alsText(QStringLiteral("kontonummer"));
-  return konto;
+bool TExportNewSystem::Nachschlagetabellenlesen() {
+  if (m_nachschlagenGelesen)
+    return true;
+  // A lookup that cannot be read must not pass for one without a match: the file would carry
+  // empty accounts.
+  QSqlQuery q = m_verbindung.neueAbfrage();
+  if (!m_verbindung.ausfuehren(q, QStringLiteral("SELECT zaehler, kostenstelle FROM herkunft"))) {
+    m_fehler = m_verbindung.letzterFehler();
+    return false;
+  }
+  while (q.next())
+    m_kostenstellen.insert(q.value(0).toInt(), q.value(1).toString());
+  if (!m_verbindung.ausfuehren(q, QStringLiteral("SELECT t.zaehler, a.name FROM themen t JOIN angebote a ON a.zaehler = t.angebot"))) {
+    m_fehler = m_verbindung.letzterFehler();
+    return false;
+  }
+  while (q.next())
+    m_angebote.insert(q.value(0).toInt(), q.value(1).toString());
+  if (!m_verbindung.ausfuehren(q, QStringLiteral("SELECT kontonummer, herkunft, angebot FROM kontonummern ORDER BY zaehler"))) {
+    m_fehler = m_verbindung.letzterFehler();
+    return false;
+  }
+  // A later row of the same pair wins.
+  while (q.next())
+    m_konten.insert({q.value(1).toString().toLower(), q.value(2).toString().toLower()}, q.value(0).toString());
+  m_nachschlagenGelesen = true;
+  return true;
+}
+
+QString TExportNewSystem::Kostenstelleermitteln(int herkunft) {
+  return Nachschlagetabellenlesen() ? m_kostenstellen.value(herkunft) : QString();
+}
+
+QString TExportNewSystem::Kontonummerermitteln(int herkunft, int Themenzaehler) {
+  if (!Nachschlagetabellenlesen())
+    return {};
+  return m_konten.value({m_kostenstellen.value(herkunft).toLower(), m_angebote.value(Themenzaehler).toLower()});
 }

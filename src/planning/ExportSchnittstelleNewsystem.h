@@ -1,6 +1,8 @@
 #pragma once
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QPair>
 #include <QSaveFile>
 #include <QString>
 
@@ -39,18 +41,25 @@ public:
   // write failed; then no file of that name was written or changed.
   bool abschliessen();
 
+  // Reads the lookup tables of the records (origins, offers of the topics, accounts) once per
+  // file; the records read them on first use. False (and the file failed) when that failed.
+  bool Nachschlagetabellenlesen();
   // kostenstelle of the origin, empty without one.
-  static QString Kostenstelleermitteln(TVerbindung &verbindung, int herkunft);
+  QString Kostenstelleermitteln(int herkunft);
   // kontonummer of the last kontonummern row (by zaehler) whose herkunft is the origin's cost
   // centre and whose angebot is the name of the topic's offer, both without regard to case.
-  static QString Kontonummerermitteln(TVerbindung &verbindung, int herkunft, int Themenzaehler);
+  QString Kontonummerermitteln(int herkunft, int Themenzaehler);
   // A field as it may stand in a record: "|", CR and LF would split the record, so they
   // become blanks.
   static QString Feldbereinigen(const QString &feld);
   // An amount in the shortest general form (up to 15 significant digits) with decimal comma.
   static QString Betragstext(double betrag);
+  // Whether the file is the complete file of a run: the header of that number and moment, then
+  // exactly this many bookings, each with its counter-account record, the last line ended.
+  static bool Dateivollstaendig(const QString &datei, const QString &dateinummer, const QDateTime &jetzt, int buchungen);
 
 private:
+  static QString Kopfsatz(const QString &dateinummer, const QDateTime &jetzt);
   void Feldanhaengen(const QString &feld);
   void zeileSchreiben();
   void makekopfsatz(const QDateTime &jetzt);
@@ -67,4 +76,10 @@ private:
   qint32 Gegenkontosatznr = 0;
   qint32 laufendenr = 0;
   QString m_belegnr;
+  // The lookup tables, read once per file: cost centre by origin, offer name by topic, account
+  // by cost centre and offer (both in lower case).
+  bool m_nachschlagenGelesen = false;
+  QHash<int, QString> m_kostenstellen;
+  QHash<int, QString> m_angebote;
+  QHash<QPair<QString, QString>, QString> m_konten;
 };

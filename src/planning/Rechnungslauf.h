@@ -8,12 +8,15 @@ class QWidget;
 class TVerbindung;
 
 // The invoicing run over the shown tours. Several workstations may run it at once: each tour
-// is claimed for a run by a stamp written only while the tour is still open (exportiert
-// empty), so the affected-row count tells which run got it; the file number comes from a
-// counter in the database that gives every run its own number.
+// is claimed for a run under the run's file number, only while it is still open (exportiert
+// empty, no other run's claim), so no two runs take the same tour; the file number comes from a
+// counter in the database that gives every run its own number. The claimed tours get their
+// stamp (exportiert) only once the run's file is complete, in one transaction; a run cut off
+// before that (the server went away) is settled by the next run: its tours are stamped when
+// its file is complete, else given free.
 
 struct TRechnungslaufergebnis {
-  bool ok = true;          // false: nothing was exported, every claim was released
+  bool ok = true;          // false: the run failed (fehler says whether its file was written)
   int anzahl = 0;          // tours exported
   QString datei;           // the export file (written also when no tour was taken)
   QString dateinummer;     // its number
@@ -35,7 +38,9 @@ int Exportdateinummerzuruecknehmen(TVerbindung &verbindung, int gezogen);
 // The run over these tours (list order): claims, export file, stamps, and unless nurdatei one
 // Word invoice per tour from its origin's template. Settings from Konfig; the new file number
 // is not stored here. The file is complete or not there at all; when it cannot be written the
-// claims are released and nothing counts as invoiced.
+// claims are released and nothing counts as invoiced. When the stamps cannot be written after
+// the file is complete, ok is false, anzahl and fuehrungen tell what the file holds, and the
+// next run stamps them.
 TRechnungslaufergebnis Rechnungslaufausfuehren(TVerbindung &verbindung, const QList<int> &fuehrungen, bool nurdatei,
                                                QWidget *fenster = nullptr);
 // "Es wurde 1 Rechnung erstellt." / "Es wurden n Rechnungen exportiert."

@@ -201,14 +201,17 @@ bool TAbfragemodell::uebernehmen(QSqlQuery &&abfrage, const QSqlDatabase &db) {
 
 bool TAbfragemodell::ausfuehren(const QString &sql) {
   m_fehler.clear();
-  if (!m_db.isValid() || !m_db.isOpen()) {
+  TVerbindung *v = TVerbindung::zuName(m_db.connectionName());
+  // A connection of our own recovers from a lost server itself; a bare one must be open.
+  if (!v && (!m_db.isValid() || !m_db.isOpen())) {
     m_fehler = QStringLiteral("Keine Verbindung zur Datenbank.");
     return false;
   }
   QSqlQuery q(m_db);
   if (!abfrageLaufen(q, sql, m_werte)) {
-    m_fehler = q.lastError().text();
-    qWarning().noquote() << "SQL:" << m_fehler << sql;
+    m_fehler = v ? v->letzterFehler() : q.lastError().text();
+    if (!v)
+      qWarning().noquote() << "SQL:" << m_fehler << sql;
     return false;
   }
   TDaten d;
@@ -223,23 +226,16 @@ bool TAbfragemodell::ausfuehren(const QString &sql) {
 }
 
 bool TAbfragemodell::abfrageLaufen(QSqlQuery &q, const QString &sql, const QVariantList &werte) const {
-  const auto laufen = [&] {
-    q = QSqlQuery(m_db);
-    // Every row is read once, front to back.
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-      return false;
-    for (int i = 0; i < werte.size(); ++i)
-      q.bindValue(i, werte[i]);
-    return q.exec();
-  };
-  if (laufen())
-    return true;
-  if (!TVerbindung::verbindungVerloren(q.lastError()))
+  // Every row is read once, front to back.
+  if (TVerbindung *v = TVerbindung::zuName(m_db.connectionName()))
+    return v->ausfuehren(q, sql, werte);
+  q = QSqlQuery(m_db);
+  q.setForwardOnly(true);
+  if (!q.prepare(sql))
     return false;
-  // A dropped connection is opened again once by its owner; a read may simply run again.
-  TVerbindung *v = TVerbindung::zuName(m_db.connectionName());
-  return v && !v->inTransaktion() && v->wiederverbinden() && laufen();
+  for (int i = 0; i < werte.size(); ++i)
+    q.bindValue(i, werte[i]);
+  return q.exec();
 }
 
 bool TAbfragemodell::lesen(QSqlQuery &q, const QList<TNachladung> &nachladen, TDaten &d) {

@@ -77,6 +77,13 @@ TBedingung TBedingung::in(const QString &spalte, const QVariantList &werte) {
   return TBedingung(name + QStringLiteral(" IN (") + fragen.join(QLatin1Char(',')) + QLatin1Char(')'), werte);
 }
 
+QList<TBedingung> TBedingung::inBloecken(const QString &spalte, const QVariantList &werte, int groesse) {
+  QList<TBedingung> bloecke;
+  for (qsizetype anfang = 0; anfang < werte.size(); anfang += qMax(1, groesse))
+    bloecke << in(spalte, werte.mid(anfang, qMax(1, groesse)));
+  return bloecke;
+}
+
 TBedingung TBedingung::und(const TBedingung &andere) const { return alleUnd({*this, andere}); }
 TBedingung TBedingung::oder(const TBedingung &andere) const { return alleOder({*this, andere}); }
 

@@ -31,6 +31,9 @@ public:
   static TBedingung enthaelt(const QString &spalte, const QString &text);
   // spalte IN (...); an empty list selects nothing.
   static TBedingung in(const QString &spalte, const QVariantList &werte);
+  // The same split into blocks of at most groesse values (a statement binds at most 65,535);
+  // an empty list gives no block.
+  static QList<TBedingung> inBloecken(const QString &spalte, const QVariantList &werte, int groesse = 5000);
   static TBedingung keine() { return TBedingung(QStringLiteral("1=0")); }
 
   // Joins with AND / OR; empty parts are left out.

@@ -9,6 +9,21 @@
 namespace {
 Meldungsbeantworter g_beantworter;
 QStringList g_gezeigt;
+bool g_datenbankausfall = false;
+const QString kFehlerhafteAbfrage = QStringLiteral("Fehlerhafte SQL-Abfrage.");
+
+// Windows word the notice of a failed statement themselves, often with the driver's text after
+// it; when the failure was the outage, the user learns that instead and that nothing is lost.
+QString ausfallBeruecksichtigen(const QString &text) {
+  if (!g_datenbankausfall || !text.startsWith(kFehlerhafteAbfrage))
+    return text;
+  QString rest = text.mid(kFehlerhafteAbfrage.size());
+  const QString ausfall = Meldungen::verbindungUnterbrochen();
+  const QString ohneUmbruch = rest.startsWith(QLatin1Char('\r')) || rest.startsWith(QLatin1Char('\n')) ? rest.mid(1) : rest;
+  if (ohneUmbruch.startsWith(ausfall))
+    return ohneUmbruch;
+  return ausfall + rest;
+}
 
 QString programmTitel() { return QStringLiteral("Velmor"); }
 
@@ -52,7 +67,9 @@ Antwort ohneAntwort(const Meldungsanfrage &anfrage) {
   return Antwort::Nein;
 }
 
-Antwort zeigen(const Meldungsanfrage &anfrage, QWidget *eltern) {
+Antwort zeigen(const Meldungsanfrage &gestellt, QWidget *eltern) {
+  Meldungsanfrage anfrage = gestellt;
+  anfrage.text = ausfallBeruecksichtigen(anfrage.text);
   g_gezeigt << anfrage.text;
   if (g_beantworter)
     return g_beantworter(anfrage);
@@ -147,4 +164,13 @@ QStringList gezeigt() { return g_gezeigt; }
 void gezeigtLeeren() { g_gezeigt.clear(); }
 }
 
-QString Meldungen::fehlerhafteAbfrage() { return QStringLiteral("Fehlerhafte SQL-Abfrage."); }
+QString Meldungen::fehlerhafteAbfrage() { return g_datenbankausfall ? verbindungUnterbrochen() : kFehlerhafteAbfrage; }
+
+QString Meldungen::verbindungUnterbrochen() {
+  return QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen. Ihre Eingaben bleiben erhalten; "
+                        "bitte versuchen Sie es noch einmal, sobald der Server wieder erreichbar ist.");
+}
+
+void Meldungen::datenbankausfallSetzen(bool ausfall) { g_datenbankausfall = ausfall; }
+
+bool Meldungen::datenbankausfall() { return g_datenbankausfall; }

@@ -25,8 +25,16 @@ struct Meldungsanfrage {
 using Meldungsbeantworter = std::function<Antwort(const Meldungsanfrage &)>;
 
 namespace Meldungen {
-// The notice of a failed database statement.
+// The notice of a failed database statement: "Fehlerhafte SQL-Abfrage.", or the notice of the
+// outage while the last statement failed because the server could not be reached.
 QString fehlerhafteAbfrage();
+// "Die Verbindung zum Datenbankserver ist unterbrochen. …"
+QString verbindungUnterbrochen();
+// Set by the connection layer after every statement it sent: whether it failed because the
+// server could not be reached. While it is set, every box whose text begins with
+// "Fehlerhafte SQL-Abfrage." tells of the outage instead.
+void datenbankausfallSetzen(bool ausfall);
+bool datenbankausfall();
 // Information box with one "OK" button.
 void hinweis(const QString &text, QWidget *eltern = nullptr);
 // Error notice (also one "OK").

@@ -1,10 +1,15 @@
 #include "Verbindung.h"
 
+#include "Meldungen.h"
+
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <climits>
 
 namespace {
 QAtomicInt g_zaehler;
@@ -14,6 +19,15 @@ QHash<QString, TVerbindung *> &verbindungen() {
   return v;
 }
 int g_pruefabstand = 60;  // seconds
+TVerbindung::TBeobachter g_beobachter;
+
+// After the server could not be reached, statements fail at once for this long before the next
+// attempt, so that a loop of statements does not knock at a dead server for each of them.
+constexpr qint64 kWiederholpause = 1000;  // ms
+// A reconnect waits no longer than this for a server that does not answer: the user is waiting.
+constexpr int kWiederverbindenZeitlimit = 10;  // seconds
+
+qint64 jetztMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 // Statements that only read may run again after the connection broke off during them.
 bool nurLesend(const QString &sql) {
@@ -22,7 +36,16 @@ bool nurLesend(const QString &sql) {
          s.startsWith(QLatin1String("DO ")) || s.startsWith(QLatin1String("EXPLAIN"));
 }
 
-const QString kVerbindungVerloren = QStringLiteral("Die Verbindung zum Datenbankserver war unterbrochen.");
+// Statements that read or hold what belongs to one session of the server: on a new session
+// they would answer for another connection (LAST_INSERT_ID() gives 0, a lock is not held).
+bool sitzungsgebunden(const QString &sql) {
+  static const QRegularExpression muster(
+      QStringLiteral("LAST_INSERT_ID\\s*\\(\\s*\\)|@|\\b(GET_LOCK|RELEASE_LOCK|RELEASE_ALL_LOCKS|IS_USED_LOCK|IS_FREE_LOCK|"
+                     "CONNECTION_ID|FOUND_ROWS|ROW_COUNT)\\s*\\("),
+      QRegularExpression::CaseInsensitiveOption);
+  return muster.match(sql).hasMatch();
+}
+
 }  // namespace
 
 TVerbindung::TVerbindung() : m_name(QStringLiteral("velmor_%1").arg(g_zaehler.fetchAndAddRelaxed(1))) {}
@@ -56,22 +79,30 @@ void TVerbindung::serverZerlegen(const QString &server, QString &host, int &port
   host = s;
 }
 
-
 TVerbindung *TVerbindung::zuName(const QString &verbindungsname) { return verbindungen().value(verbindungsname); }
 
 void TVerbindung::pruefabstandSetzen(int sekunden) { g_pruefabstand = sekunden; }
 
+void TVerbindung::beobachterSetzen(TBeobachter beobachter) { g_beobachter = std::move(beobachter); }
+
 bool TVerbindung::verbindungVerloren(const QSqlError &fehler) {
   // 2006 server gone away, 2013 lost during a query, 2055 lost (reading), 1927 killed,
-  // 4031 disconnected for inactivity.
-  const QString code = fehler.nativeErrorCode();
-  return code == QLatin1String("2006") || code == QLatin1String("2013") || code == QLatin1String("2055") ||
-         code == QLatin1String("1927") || code == QLatin1String("4031");
+  // 4031 disconnected for inactivity, 1053 the server is shutting down, 2002 and 2003 the
+  // server cannot be reached (socket, host).
+  static const QStringList codes{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"), QStringLiteral("1927"),
+                                 QStringLiteral("4031"), QStringLiteral("1053"), QStringLiteral("2002"), QStringLiteral("2003")};
+  return codes.contains(fehler.nativeErrorCode());
 }
 
 bool TVerbindung::verbinden(const TVerbindungsdaten &daten) {
   trennen();
   m_daten = daten;
+  m_naechsterVersuch = 0;
+  return oeffnen(daten.zeitlimitSekunden);
+}
+
+bool TVerbindung::oeffnen(int zeitlimitSekunden) {
+  const TVerbindungsdaten &daten = m_daten;
   m_fehler.clear();
   if (daten.provider.compare(QLatin1String("MySQL"), Qt::CaseInsensitive) != 0 && !daten.provider.isEmpty()) {
     m_fehler = QStringLiteral("Der Datenbanktyp \"%1\" wird nicht unterstützt.").arg(daten.provider);
@@ -95,12 +126,14 @@ bool TVerbindung::verbinden(const TVerbindungsdaten &daten) {
   // Found rows: an UPDATE reports the rows its WHERE matched, so a row deleted meanwhile
   // can be told from a row that already held the new values.
   QStringList optionen{QStringLiteral("CLIENT_INTERACTIVE=1"), QStringLiteral("CLIENT_FOUND_ROWS=1"),
-                       QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(qBound(1, daten.zeitlimitSekunden, 28800))};
+                       QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(qBound(1, zeitlimitSekunden, 28800))};
   if (!socket.isEmpty())
     optionen << QStringLiteral("UNIX_SOCKET=") + socket;
   db.setConnectOptions(optionen.join(QLatin1Char(';')));
   if (!db.open()) {
     m_fehler = db.lastError().text();
+    m_fehlercode = db.lastError().nativeErrorCode();
+    m_naechsterVersuch = jetztMs() + kWiederholpause;
     return false;
   }
   QSqlQuery q(db);
@@ -108,10 +141,13 @@ bool TVerbindung::verbinden(const TVerbindungsdaten &daten) {
       !q.exec(QStringLiteral("SET SESSION sql_mode = 'STRICT_TRANS_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,"
                              "ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"))) {
     m_fehler = q.lastError().text();
+    m_fehlercode = q.lastError().nativeErrorCode();
     db.close();
     return false;
   }
-  m_letzteNutzung = QDateTime::currentMSecsSinceEpoch();
+  ++m_sitzung;
+  m_naechsterVersuch = 0;
+  m_letzteNutzung = jetztMs();
   return true;
 }
 
@@ -137,24 +173,56 @@ QSqlQuery TVerbindung::neueAbfrage() const { return QSqlQuery(datenbank()); }
 bool TVerbindung::wiederverbinden() {
   if (m_transaktionen > 0 || m_daten.server.isEmpty())
     return false;
-  const TVerbindungsdaten daten = m_daten;
-  if (!verbinden(daten)) {
+  if (jetztMs() < m_naechsterVersuch) {
+    m_fehler = Meldungen::verbindungUnterbrochen();
+    return false;
+  }
+  trennen();
+  if (!oeffnen(qMin(m_daten.zeitlimitSekunden, kWiederverbindenZeitlimit))) {
     qWarning().noquote() << "SQL: Wiederverbinden fehlgeschlagen:" << m_fehler;
+    m_fehler = Meldungen::verbindungUnterbrochen();
     return false;
   }
   qInfo().noquote() << "SQL: Verbindung wiederhergestellt.";
   return true;
 }
 
-void TVerbindung::fehlerMerken(const QSqlError &fehler, const QString &sql, const QString &text) {
-  m_fehler = text.isEmpty() ? fehler.text() : text;
+bool TVerbindung::bereitstellen() { return bereitmachen(true); }
+
+void TVerbindung::fehlerMerken(const QSqlError &fehler, const QString &sql) {
+  qWarning().noquote() << "SQL:" << fehler.text() << sql;
+  if (verbindungVerloren(fehler) || !verbunden()) {
+    ausfallMerken({});
+    m_fehlercode = fehler.nativeErrorCode();
+    return;
+  }
+  m_ausfall = false;
+  m_fehler = fehler.text();
   m_fehlercode = fehler.nativeErrorCode();
-  qWarning().noquote() << "SQL:" << m_fehler << sql;
+  Meldungen::datenbankausfallSetzen(false);
   if (m_transaktionen > 0)
     m_fehlgeschlagen = true;
 }
 
+void TVerbindung::ausfallMerken(const QString &sql) {
+  if (!sql.isEmpty())
+    qWarning().noquote() << "SQL: keine Verbindung zum Server:" << sql;
+  m_ausfall = true;
+  m_fehler = Meldungen::verbindungUnterbrochen();
+  m_fehlercode.clear();
+  Meldungen::datenbankausfallSetzen(true);
+  if (m_transaktionen > 0)
+    m_fehlgeschlagen = true;
+}
+
+void TVerbindung::erfolgMerken() {
+  m_ausfall = false;
+  Meldungen::datenbankausfallSetzen(false);
+}
+
 bool TVerbindung::ausfuehrenEinmal(QSqlQuery &abfrage, const QString &sql, const QVariantList &werte, QSqlError &fehler) {
+  if (g_beobachter)
+    g_beobachter(*this, sql);
   abfrage.setForwardOnly(true);
   if (!abfrage.prepare(sql)) {
     fehler = abfrage.lastError();
@@ -169,46 +237,70 @@ bool TVerbindung::ausfuehrenEinmal(QSqlQuery &abfrage, const QString &sql, const
   return true;
 }
 
+// Before a statement outside a transaction: a connection closed by a failed reconnect is opened
+// again, and one idle for long is tested first. A statement that needs the session it had gets
+// no new one.
+bool TVerbindung::bereitmachen(bool neueSitzungErlaubt) {
+  if (m_transaktionen > 0)
+    return true;
+  if (!verbunden())
+    return neueSitzungErlaubt && wiederverbinden();
+  return lebendPruefen(neueSitzungErlaubt);
+}
+
 // After a while without statements the server may have closed the connection (wait_timeout):
 // a cheap round trip tells before a write is sent into the void.
-bool TVerbindung::lebendPruefen() {
-  const qint64 jetzt = QDateTime::currentMSecsSinceEpoch();
-  if (m_transaktionen > 0 || jetzt - m_letzteNutzung < qint64(g_pruefabstand) * 1000)
+bool TVerbindung::lebendPruefen(bool neueSitzungErlaubt) {
+  const qint64 jetzt = jetztMs();
+  if (jetzt - m_letzteNutzung < qint64(g_pruefabstand) * 1000)
     return true;
   m_letzteNutzung = jetzt;
   QSqlQuery q(datenbank());
   if (q.exec(QStringLiteral("DO 1")))
     return true;
-  return verbindungVerloren(q.lastError()) ? wiederverbinden() : true;
+  qWarning().noquote() << "SQL: Verbindung nach Pause nicht mehr da:" << q.lastError().text();
+  return neueSitzungErlaubt && wiederverbinden();
 }
 
 bool TVerbindung::ausfuehren(QSqlQuery &abfrage, const QString &sql, const QVariantList &werte) {
   if (m_verloren && m_transaktionen > 0) {
-    fehlerMerken(QSqlError(), sql, kVerbindungVerloren);
+    ausfallMerken(sql);
     return false;
   }
   m_fehlercode.clear();
-  lebendPruefen();
+  const bool gebunden = sitzungsgebunden(sql);
+  const quint64 sitzung = m_sitzung;
+  if (!bereitmachen(!gebunden)) {
+    ausfallMerken(sql);
+    return false;
+  }
+  if (m_sitzung != sitzung)
+    abfrage = QSqlQuery(datenbank());
   QSqlError fehler;
   bool ok = ausfuehrenEinmal(abfrage, sql, werte, fehler);
-  m_letzteNutzung = QDateTime::currentMSecsSinceEpoch();
-  if (ok)
+  m_letzteNutzung = jetztMs();
+  if (ok) {
+    erfolgMerken();
     return true;
+  }
   if (verbindungVerloren(fehler)) {
     if (m_transaktionen > 0) {
       // The server has rolled the transaction back: nothing more may run in it, and nothing
       // may run outside it as if it were part of it.
       m_verloren = true;
-      fehlerMerken(fehler, sql, kVerbindungVerloren + QLatin1Char('\r') + fehler.text());
+      fehlerMerken(fehler, sql);
       return false;
     }
-    // 2006: the statement never reached the server; a read may always run again.
-    const bool wiederholen = fehler.nativeErrorCode() != QLatin1String("2013") || nurLesend(sql);
+    // 2006: the statement never reached the server; a read may always run again; nothing that
+    // reads the lost session runs on a new one.
+    const bool wiederholen = !gebunden && (fehler.nativeErrorCode() != QLatin1String("2013") || nurLesend(sql));
     if (wiederverbinden() && wiederholen) {
       abfrage = QSqlQuery(datenbank());
       ok = ausfuehrenEinmal(abfrage, sql, werte, fehler);
-      if (ok)
+      if (ok) {
+        erfolgMerken();
         return true;
+      }
     }
   }
   fehlerMerken(fehler, sql);
@@ -239,6 +331,27 @@ QList<TDatensatz> TVerbindung::zeilen(const QString &sql, const QVariantList &we
   return liste;
 }
 
+std::optional<qint64> TVerbindung::ziehen(const QString &sql, const QVariantList &werte) {
+  const int n = aendern(sql, werte);
+  if (n < 0)
+    return std::nullopt;
+  if (n == 0)
+    return 0;
+  QSqlQuery q(datenbank());
+  // Read on the session that drew: ausfuehren() never moves this statement to a new one.
+  if (!ausfuehren(q, QStringLiteral("SELECT LAST_INSERT_ID()"), {}) || !q.next())
+    return std::nullopt;
+  bool zahl = false;
+  const qint64 wert = q.value(0).toLongLong(&zahl);
+  if (!zahl || wert <= 0 || wert > INT_MAX) {
+    m_fehler = QStringLiteral("Der Zähler hat keine gültige Nummer geliefert (%1).").arg(q.value(0).toString());
+    m_fehlercode.clear();
+    qWarning().noquote() << "SQL:" << m_fehler << sql;
+    return std::nullopt;
+  }
+  return wert;
+}
+
 bool TVerbindung::befehl(const QString &sql) {
   QSqlQuery q(datenbank());
   QSqlError fehler;
@@ -260,17 +373,21 @@ bool TVerbindung::transaktionBeginnen() {
     ++m_transaktionen;
     return true;
   }
-  lebendPruefen();
   m_fehlgeschlagen = false;
   m_verloren = false;
+  if (!bereitmachen(true)) {
+    ausfallMerken(QStringLiteral("START TRANSACTION"));
+    return false;
+  }
   if (!datenbank().transaction()) {
     const QSqlError fehler = datenbank().lastError();
     if (!verbindungVerloren(fehler) || !wiederverbinden() || !datenbank().transaction()) {
-      m_fehler = datenbank().lastError().text();
+      fehlerMerken(verbunden() ? datenbank().lastError() : fehler, QStringLiteral("START TRANSACTION"));
       return false;
     }
   }
-  m_letzteNutzung = QDateTime::currentMSecsSinceEpoch();
+  erfolgMerken();
+  m_letzteNutzung = jetztMs();
   m_transaktionen = 1;
   return true;
 }
@@ -298,7 +415,7 @@ bool TVerbindung::transaktionBestaetigen() {
   if (verloren) {
     m_fehlgeschlagen = false;
     wiederverbinden();
-    m_fehler = kVerbindungVerloren;
+    ausfallMerken({});
     return false;
   }
   if (m_fehlgeschlagen) {
@@ -307,13 +424,15 @@ bool TVerbindung::transaktionBestaetigen() {
     return false;
   }
   if (!datenbank().commit()) {
-    m_fehler = datenbank().lastError().text();
-    const bool weg = verbindungVerloren(datenbank().lastError());
+    const QSqlError fehler = datenbank().lastError();
     datenbank().rollback();
-    if (weg)
+    if (verbindungVerloren(fehler))
       wiederverbinden();
+    fehlerMerken(fehler, QStringLiteral("COMMIT"));
     return false;
   }
+  m_letzteNutzung = jetztMs();
+  erfolgMerken();
   return true;
 }
 
@@ -335,6 +454,31 @@ void TVerbindung::transaktionZurueck() {
     return;
   }
   datenbank().rollback();
+}
+
+TServersperre::TServersperre(TVerbindung &verbindung, const QString &name, int warteSekunden)
+    : m_verbindung(verbindung), m_name(name) {
+  // Lock names hold for the whole server: the database's name keeps two databases apart.
+  m_ok = m_verbindung.einzelwert(QStringLiteral("SELECT GET_LOCK(CONCAT('velmor.', MD5(CONCAT(DATABASE(), '.', ?))), ?)"),
+                                 {m_name, warteSekunden})
+             .toInt() == 1;
+  m_sitzung = m_verbindung.sitzung();
+}
+
+TServersperre::~TServersperre() { freigeben(); }
+
+bool TServersperre::gehalten() {
+  return m_ok && m_verbindung.sitzung() == m_sitzung &&
+         m_verbindung.einzelwert(QStringLiteral("SELECT IS_USED_LOCK(CONCAT('velmor.', MD5(CONCAT(DATABASE(), '.', ?)))) = CONNECTION_ID()"),
+                                 {m_name})
+                 .toInt() == 1;
+}
+
+void TServersperre::freigeben() {
+  // On a new session the lock is gone already.
+  if (m_ok && m_verbindung.sitzung() == m_sitzung)
+    m_verbindung.einzelwert(QStringLiteral("SELECT RELEASE_LOCK(CONCAT('velmor.', MD5(CONCAT(DATABASE(), '.', ?))))"), {m_name});
+  m_ok = false;
 }
 
 TTransaktion::TTransaktion(TVerbindung &verbindung) : m_verbindung(verbindung) {

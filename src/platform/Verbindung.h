@@ -7,6 +7,9 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 // What a connection needs to know.
 struct TVerbindungsdaten {
   QString server;        // host, host:port or the path of a socket
@@ -36,11 +39,20 @@ public:
   // The server's number of the last error ("1062" for a duplicate key), empty when none.
   QString letzterFehlercode() const { return m_fehlercode; }
   bool letzterFehlerDoppelt() const { return m_fehlercode == QLatin1String("1062"); }
+  // Whether the last statement failed because the server could not be reached; letzterFehler()
+  // then holds the German notice of the outage.
+  bool letzterFehlerAusfall() const { return m_ausfall; }
+  // Changes with every new session on the server: what a session holds (LAST_INSERT_ID(), named
+  // locks, user variables) belongs to one value of it.
+  quint64 sitzung() const { return m_sitzung; }
 
   // Prepares and runs a statement with bound values; false on an error (kept in letzterFehler()).
-  // A connection the server dropped (restart, idle timeout, KILL) is opened again once with
-  // the same settings; the statement is repeated only outside a transaction and only when it
-  // cannot have run (or only reads). Inside a transaction every error fails the transaction.
+  // A closed or lost connection is a state the next statement recovers from: outside a
+  // transaction it is opened again with the same settings (after a failed attempt the next one
+  // waits a short pause). The statement is repeated only outside a transaction, only when it
+  // cannot have run (or only reads), and never when it reads the state of the lost session
+  // (LAST_INSERT_ID(), user variables, named locks). Inside a transaction every error fails
+  // the transaction.
   bool ausfuehren(QSqlQuery &abfrage, const QString &sql, const QVariantList &werte = {});
   // Runs a statement that changes rows; -1 on an error, else the number of rows its WHERE
   // matched (the connection counts found rows, so an unchanged row still counts).
@@ -50,6 +62,11 @@ public:
   // All rows of a statement as row buffers (table name left empty).
   QList<TDatensatz> zeilen(const QString &sql, const QVariantList &werte = {});
   QSqlQuery neueAbfrage() const;
+  // Draws from a shared counter: sql is an UPDATE that sets LAST_INSERT_ID(expr); its value is
+  // read back on the same session. Answers that value (above 0), 0 when the UPDATE matched no
+  // row, nullopt when the draw failed (a session lost between the two fails it: a number read
+  // on another session would be another connection's, or 0).
+  std::optional<qint64> ziehen(const QString &sql, const QVariantList &werte = {});
 
   // Transactions nest: an inner level is a savepoint. Rolling an inner level back returns to
   // its savepoint and fails the whole transaction, as does any failed statement inside it;
@@ -63,8 +80,10 @@ public:
   void transaktionFehlschlagen(const QString &grund = {});
 
   // The connection the server dropped is opened again with the same settings (false when
-  // that fails). Only outside a transaction.
+  // that fails, or while the pause after a failed attempt lasts). Only outside a transaction.
   bool wiederverbinden();
+  // Outside a transaction: an open connection, opened again when it was closed or lost.
+  bool bereitstellen();
   // Whether an error means the connection to the server is gone.
   static bool verbindungVerloren(const QSqlError &fehler);
   // The connection object behind a QSqlDatabase name (for results that run statements again).
@@ -75,19 +94,52 @@ public:
   // Splits "host:port" and socket paths into what QMYSQL takes.
   static void serverZerlegen(const QString &server, QString &host, int &port, QString &socket);
 
+  // Called before every statement that a connection sends (tests cut the server off at a
+  // chosen statement, measuring tools count them). An empty function removes it.
+  using TBeobachter = std::function<void(TVerbindung &verbindung, const QString &sql)>;
+  static void beobachterSetzen(TBeobachter beobachter);
+
 private:
+  bool oeffnen(int zeitlimitSekunden);
   bool ausfuehrenEinmal(QSqlQuery &abfrage, const QString &sql, const QVariantList &werte, QSqlError &fehler);
   bool befehl(const QString &sql);
-  bool lebendPruefen();
-  void fehlerMerken(const QSqlError &fehler, const QString &sql, const QString &text = {});
+  bool bereitmachen(bool neueSitzungErlaubt);
+  bool lebendPruefen(bool neueSitzungErlaubt);
+  void fehlerMerken(const QSqlError &fehler, const QString &sql);
+  void ausfallMerken(const QString &sql);
+  void erfolgMerken();
   QString m_name;
   TVerbindungsdaten m_daten;
   QString m_fehler;
   QString m_fehlercode;
+  bool m_ausfall = false;
   int m_transaktionen = 0;
   bool m_fehlgeschlagen = false;
-  bool m_verloren = false;     // lost inside a transaction: nothing more runs until it ends
-  qint64 m_letzteNutzung = 0;  // msecs since epoch
+  bool m_verloren = false;       // lost inside a transaction: nothing more runs until it ends
+  qint64 m_letzteNutzung = 0;    // msecs since epoch
+  qint64 m_naechsterVersuch = 0; // msecs since epoch: no reconnect before (the server was not reached)
+  quint64 m_sitzung = 0;
+};
+
+// A named lock of the server for this database, taken by the session of a connection and held
+// until it is released or that session ends (a lost connection loses it).
+class TServersperre {
+public:
+  // Waits up to warteSekunden for the lock; ok() tells whether it was taken.
+  TServersperre(TVerbindung &verbindung, const QString &name, int warteSekunden);
+  ~TServersperre();
+  TServersperre(const TServersperre &) = delete;
+  TServersperre &operator=(const TServersperre &) = delete;
+  bool ok() const { return m_ok; }
+  // Asks the server whether the session that took the lock still holds it.
+  bool gehalten();
+  void freigeben();
+
+private:
+  TVerbindung &m_verbindung;
+  QString m_name;
+  quint64 m_sitzung = 0;
+  bool m_ok = false;
 };
 
 // Writes that belong together: commits when bestaetigen() is called, rolls back otherwise.

@@ -70,8 +70,8 @@ QString Buchungsnummererzeugen(TVerbindung &v, bool ziehen) {
   std::optional<int> gezogen;
   if (Buchungszaehlerlesen(v, altwert))
     gezogen = Buchungszaehlerziehen(v);
-  if (!gezogen) {
-    Meldungen::hinweis(QStringLiteral("Fehlerhafte SQL-Abfrage."));
+  if (!gezogen || *gezogen < 0) {
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
     return {};
   }
   g_gezogen = *gezogen;
@@ -86,7 +86,7 @@ bool Buchungsnummerzuruecknehmen(TVerbindung &v) {
   const int gezogen = *g_gezogen;
   const int n = Buchungszaehlerzuruecknehmen(v, gezogen);
   if (n < 0) {
-    Meldungen::hinweis(QStringLiteral("Fehlerhafte SQL-Abfrage."));
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
     return false;
   }
   g_gezogen.reset();

@@ -10,15 +10,16 @@
 
 QString Testdatenbank::socket() { return qEnvironmentVariable("VELMOR_TEST_SOCKET"); }
 
-Testdatenbank::Testdatenbank(bool mitSeed, bool mitNachschlagewerten) {
-  if (socket().isEmpty()) {
+Testdatenbank::Testdatenbank(bool mitSeed, bool mitNachschlagewerten, const QString &serversocket)
+    : m_socket(serversocket.isEmpty() ? socket() : serversocket) {
+  if (m_socket.isEmpty()) {
     m_fehler = QStringLiteral("VELMOR_TEST_SOCKET ist nicht gesetzt.");
     return;
   }
   const QString basis = QFileInfo(QCoreApplication::applicationFilePath()).baseName().toLower();
   QString name = QStringLiteral("t_%1_%2_%3").arg(basis).arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(100000));
   name.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
-  m_daten.server = socket();
+  m_daten.server = m_socket;
   // The test server lets in the OS user through the socket, without a password.
   m_daten.benutzer = Windowsbenutzernameermitteln();
   m_daten.datenbank = name.left(60);
@@ -51,7 +52,7 @@ Testdatenbank::Testdatenbank(bool mitSeed, bool mitNachschlagewerten) {
 
 Testdatenbank::~Testdatenbank() {
   m_verbindung.trennen();
-  if (!m_daten.datenbank.isEmpty() && !socket().isEmpty())
+  if (!m_daten.datenbank.isEmpty() && !m_socket.isEmpty())
     client({QStringLiteral("-e"), QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_daten.datenbank)}, {});
 }
 
@@ -62,7 +63,7 @@ bool Testdatenbank::sqlLaden(const QString &sql) {
 bool Testdatenbank::client(const QStringList &argumente, const QByteArray &eingabe) {
   QProcess p;
   p.setProgram(QStringLiteral("mariadb"));
-  p.setArguments(QStringList{QStringLiteral("--no-defaults"), QStringLiteral("-S"), socket(), QStringLiteral("-u") + Windowsbenutzernameermitteln(),
+  p.setArguments(QStringList{QStringLiteral("--no-defaults"), QStringLiteral("-S"), m_socket, QStringLiteral("-u") + Windowsbenutzernameermitteln(),
                              QStringLiteral("--default-character-set=utf8mb4")} + argumente);
   p.start();
   if (!p.waitForStarted()) {

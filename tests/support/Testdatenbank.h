@@ -3,13 +3,13 @@
 
 #include <QString>
 
-// A fresh database on the private test server (socket in VELMOR_TEST_SOCKET),
-// loaded from db/schema.sql and db/seed.sql, dropped again at the end. The lookup values
-// of the seed (from its line "-- Lookup values" on) come only with mitNachschlagewerten:
+// A fresh database on the private test server (socket in VELMOR_TEST_SOCKET, or the one
+// given), loaded from db/schema.sql and db/seed.sql, dropped again at the end. The lookup
+// values of the seed (from its line "-- Lookup values" on) come only with mitNachschlagewerten:
 // most tests bring the lookup rows they need themselves.
 class Testdatenbank {
 public:
-  explicit Testdatenbank(bool mitSeed = true, bool mitNachschlagewerten = false);
+  explicit Testdatenbank(bool mitSeed = true, bool mitNachschlagewerten = false, const QString &serversocket = {});
   ~Testdatenbank();
 
   bool bereit() const { return m_bereit; }
@@ -25,6 +25,7 @@ public:
 
 private:
   bool client(const QStringList &argumente, const QByteArray &eingabe);
+  QString m_socket;
   TVerbindungsdaten m_daten;
   TVerbindung m_verbindung;
   bool m_bereit = false;
