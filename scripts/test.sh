@@ -16,5 +16,8 @@ trap aufraeumen EXIT
 server_starten "$tmp/daten" "$sock" 2
 
 export VELMOR_TEST_SOCKET="$sock"
+# The tests' LibreOffice profile and other caches stay in the run's own folder: two test runs
+# on one machine do not queue for one profile, and nothing of a test is left in the user's cache.
+export XDG_CACHE_HOME="$tmp/cache"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$VELMOR_TESTBAU" --output-on-failure --parallel "$(velmor_jobs)"
