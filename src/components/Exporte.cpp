@@ -97,19 +97,6 @@ QString Exportdateifilter() {
 }
 QString Exportdateiendung() { return Konfig.excelviaole ? QStringLiteral("xlsx") : QStringLiteral("xls"); }
 
-QList<TDatensatz> Abfragezeilen(TAbfragemodell &abfrage) {
-  abfrage.allesHolen();
-  const QStringList namen = abfrage.feldnamen();
-  QList<TDatensatz> zeilen;
-  for (int r = 0; r < abfrage.rowCount(); ++r) {
-    TDatensatz z(QString(), namen);
-    for (int f = 0; f < namen.size(); ++f)
-      z.setzen(namen[f], abfrage.wert(r, f));
-    zeilen << z;
-  }
-  return zeilen;
-}
-
 namespace {
 bool tabelleSchreiben(const TWertetabelle &werte, const QString &datei, QString *fehler) {
   return Konfig.excelviaole ? Exceltabelleexportieren(werte, datei, fehler) : XLSTabelleschreiben(werte, datei, fehler);

@@ -1,7 +1,5 @@
 #include "druckformulareunit.h"
 
-#include "Exporte.h"
-
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
@@ -227,13 +225,13 @@ void Tdruckformulare::datenHolen(Formular formular) {
   case Formular::Raumbelegungsliste:
   case Formular::Raumdetails:
     if (Raumbelegungen.isEmpty() && db->sqlraumbelegungen.offen()) {
-      Raumbelegungen = Abfragezeilen(db->sqlraumbelegungen);
+      Raumbelegungen = db->sqlraumbelegungen.datensaetze();
       aktuelleRaumbelegung = qMax(0, db->sqlraumbelegungen.aktuelleZeile());
     }
     break;
   default:
     if (Fuehrungen.isEmpty() && db->SQLFuehrungen.offen()) {
-      Fuehrungen = Abfragezeilen(db->SQLFuehrungen);
+      Fuehrungen = db->SQLFuehrungen.datensaetze();
       aktuelleFuehrung = qMax(0, db->SQLFuehrungen.aktuelleZeile());
     }
     break;

@@ -490,6 +490,40 @@ bool TAbfragemodell::sortieren(int spalte, Qt::SortOrder folge) {
   return true;
 }
 
+namespace {
+// Where each field of a result goes in a row buffer made from its names.
+QVector<int> feldziele(const TDatensatz &form, const QStringList &namen) {
+  QVector<int> ziel(namen.size());
+  for (int f = 0; f < namen.size(); ++f)
+    ziel[f] = form.spaltenindex(namen[f]);
+  return ziel;
+}
+}  // namespace
+
+TDatensatz TAbfragemodell::datensatz(int zeile, const QString &tabelle) const {
+  TDatensatz z(tabelle, m_namen);
+  if (zeile < 0 || zeile >= m_d.zeilen)
+    return z;
+  const QVector<int> ziel = feldziele(z, m_namen);
+  for (int f = 0; f < ziel.size(); ++f)
+    z.setzenAn(ziel[f], wert(zeile, f));
+  return z;
+}
+
+QList<TDatensatz> TAbfragemodell::datensaetze(const QString &tabelle) const {
+  QList<TDatensatz> zeilen;
+  const TDatensatz form(tabelle, m_namen);
+  const QVector<int> ziel = feldziele(form, m_namen);
+  zeilen.reserve(m_d.zeilen);
+  for (int r = 0; r < m_d.zeilen; ++r) {
+    TDatensatz z = form;
+    for (int f = 0; f < ziel.size(); ++f)
+      z.setzenAn(ziel[f], wert(r, f));
+    zeilen.append(std::move(z));
+  }
+  return zeilen;
+}
+
 int TAbfragemodell::feldindex(const QString &name) const {
   const auto i = m_index.constFind(name.toLower());
   return i == m_index.cend() ? -1 : *i;

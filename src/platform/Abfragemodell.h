@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class TDatensatz;
 class TVerbindung;
 class QSqlQuery;
 
@@ -79,6 +80,10 @@ public:
   QVariant wert(int zeile, const QString &feld) const { return wert(zeile, feldindex(feld)); }
   // Every row is read when the statement runs; kept for the callers that walk a result.
   void allesHolen() {}
+  // A row as a row buffer, and every row in order; a name the result repeats holds its last
+  // column. Columns read later by key are read first.
+  TDatensatz datensatz(int zeile, const QString &tabelle = {}) const;
+  QList<TDatensatz> datensaetze(const QString &tabelle = {}) const;
 
   // The display format of a field of the result (date and time fields; empty: the standard
   // form). It is kept when the statement runs again, as it belongs to the field, not the rows.

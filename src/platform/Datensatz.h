@@ -1,20 +1,24 @@
 #pragma once
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 // One row of a table: column values by name, NULL kept as a null QVariant.
 class TDatensatz {
 public:
   TDatensatz() = default;
+  // Rows made one after the other from the same list share its names and their lookup.
   TDatensatz(const QString &tabelle, const QStringList &spalten);
 
   const QString &tabelle() const { return m_tabelle; }
-  const QStringList &spalten() const { return m_spalten; }
-  bool leer() const { return m_spalten.isEmpty(); }
+  const QStringList &spalten() const;
+  bool leer() const { return spalten().isEmpty(); }
 
   bool hat(const QString &spalte) const { return index(spalte) >= 0; }
   QVariant wert(const QString &spalte) const;
@@ -35,6 +39,12 @@ public:
   void setzen(const QString &spalte, const QVariant &wert);
   void setzenNull(const QString &spalte) { setzen(spalte, QVariant()); }
 
+  // Columns by position (the order of spalten()), for readers that look a name up once.
+  // spaltenindex finds the first column of that name, without regard to case; -1 for none.
+  int spaltenindex(const QString &spalte) const { return index(spalte); }
+  const QVariant &wertAn(int index) const { return m_werte[index]; }
+  void setzenAn(int index, const QVariant &wert) { m_werte[index] = wert; }
+
   struct Aenderung {
     QString spalte;
     QVariant alt;
@@ -46,8 +56,14 @@ public:
   static bool wertGleich(const QVariant &a, const QVariant &b);
 
 private:
+  // The column names and where each name (as written and case-folded) first stands.
+  struct TKopf {
+    QStringList namen;
+    QHash<QString, int> index;  // only for rows wide enough to need it
+    void eintragen(int i);
+  };
   int index(const QString &spalte) const;
   QString m_tabelle;
-  QStringList m_spalten;
+  std::shared_ptr<TKopf> m_kopf;  // shared by copies; copied before a shared one grows
   QVector<QVariant> m_werte;
 };

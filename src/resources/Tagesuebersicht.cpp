@@ -131,18 +131,6 @@ std::function<void(QWidget *)> &gruppenliste() {
   return f;
 }
 
-QList<TDatensatz> zeilenKopieren(const TAbfragemodell &q) {
-  QList<TDatensatz> zeilen;
-  const QStringList namen = q.feldnamen();
-  for (int i = 0; i < q.rowCount(); ++i) {
-    TDatensatz z(QString(), namen);
-    for (int f = 0; f < namen.size(); ++f)
-      z.setzen(namen[f], q.wert(i, f));
-    zeilen << z;
-  }
-  return zeilen;
-}
-
 QString html(const QString &text) { return text.toHtmlEscaped(); }
 
 QCheckBox *haken(const QString &text, const QString &name, bool an) {
@@ -420,7 +408,7 @@ void TTagesuebersicht::Fuehrungenladen(const QDate &tag) {
     f.angebotesql = Angebotechecklisthelper->getsqlstring();
   f.aktuellesortierung = QStringLiteral("von");
   if (d->Fuehrungenanzeigen(f)) {
-    m_fuehrungen = zeilenKopieren(d->SQLFuehrungen);
+    m_fuehrungen = d->SQLFuehrungen.datensaetze();
     m_fuehrungengeladen = true;
   }
 }
@@ -436,7 +424,7 @@ void TTagesuebersicht::Raumbelegungenladen(const QDate &tag) {
   if (Herkunftchecklisthelper)
     f.herkunftsql = Herkunftchecklisthelper->getsqlstring();
   if (d->Raumbelegungenanzeigen(f)) {
-    m_raumbelegungen = zeilenKopieren(d->sqlraumbelegungen);
+    m_raumbelegungen = d->sqlraumbelegungen.datensaetze();
     m_raumbelegungengeladen = true;
   }
 }
