@@ -5,6 +5,7 @@
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
+#include "platform/Fehler.h"
 #include "core/Tools.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Excelmappe.h"
@@ -35,12 +36,6 @@
 #include <cmath>
 
 namespace {
-bool scheitern(QString *fehler, const QString &text) {
-  if (fehler)
-    *fehler = text;
-  return false;
-}
-
 const QString kLeerfeld = QStringLiteral("Leerfeld");
 
 std::function<QString(QWidget *)> g_dateiwahl;
