@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class TDatensatz;
+class TDirektabfrage;
 class TVerbindung;
 class QSqlQuery;
 
@@ -142,8 +144,11 @@ private:
 
   bool ausfuehren(const QString &sql);
   bool abfrageLaufen(QSqlQuery &q, const QString &sql, const QVariantList &werte) const;
+  bool direktLesen(const QString &sql, TDaten &d, QSqlError &fehler) const;
   void formateZuordnen();
+  static void spaltenAnlegen(const QList<TNachladung> &nachladen, TDaten &d);
   static bool lesen(QSqlQuery &q, const QList<TNachladung> &nachladen, TDaten &d);
+  static bool lesen(TDirektabfrage &a, const QList<TNachladung> &nachladen, TDaten &d);
   void uebernehmenDaten(TDaten &&d);
   void nachladen(int nachladung) const;
   static void ablegen(TDaten &d, int zeile, int spalte, const QVariant &v);
