@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 double Betragrunden(double betrag) {
   if (!std::isfinite(betrag))
@@ -33,6 +34,35 @@ void fehlschlag(bool *ok) {
 }
 } // namespace
 
+namespace {
+const QString kPreisspalten =
+    QStringLiteral("preismitteilnehmerzahlmul, preiserm, mindestpreis, preisminbispersonen, honorarprostunde");
+
+// The price data from the columns of kPreisspalten, starting at column erste.
+TThemenpreisdaten preisdatenLesen(const QSqlQuery &q, int erste) {
+  TThemenpreisdaten d;
+  d.gefunden = true;
+  d.mitTeilnehmerzahlmultiplizieren = q.value(erste).toInt() != 0;
+  d.preisermaessigt = q.value(erste + 1).toDouble();
+  if (!q.isNull(erste + 2))
+    d.mindestpreis = q.value(erste + 2).toDouble();
+  if (!q.isNull(erste + 3))
+    d.mindestpreisbispersonen = q.value(erste + 3).toInt();
+  d.honorarprostunde = q.value(erste + 4).toDouble();
+  return d;
+}
+
+// The own price plus, without minimum price, the other tours of the booking, rounded.
+double mitBuchung(double eigen, int fuehrung, const QList<TGesamtpreisliste::TTeil> &teile,
+                  const std::function<TThemenpreisdaten(int)> &thema) {
+  double summe = eigen;
+  for (const TGesamtpreisliste::TTeil &t : teile)
+    if (t.fuehrung != fuehrung)
+      summe += Themenpreisberechnen(thema(t.themennr), t.zuzahlende, false, t.ermaessigte, t.preis);
+  return Betragrunden(summe);
+}
+}  // namespace
+
 TThemenpreisdaten Themenpreisdatenlesen(TVerbindung &v, int themennr, bool *ok) {
   if (ok)
     *ok = true;
@@ -40,24 +70,31 @@ TThemenpreisdaten Themenpreisdatenlesen(TVerbindung &v, int themennr, bool *ok) 
   if (themennr <= 0)
     return d;
   QSqlQuery q = v.neueAbfrage();
-  if (!v.ausfuehren(q,
-                    QStringLiteral("SELECT preismitteilnehmerzahlmul, preiserm, mindestpreis, preisminbispersonen, honorarprostunde "
-                                   "FROM themen WHERE zaehler = ?"),
-                    {themennr})) {
+  if (!v.ausfuehren(q, QStringLiteral("SELECT ") + kPreisspalten + QStringLiteral(" FROM themen WHERE zaehler = ?"), {themennr})) {
     fehlschlag(ok);
     return d;
   }
   if (!q.next())
     return d;
-  d.gefunden = true;
-  d.mitTeilnehmerzahlmultiplizieren = q.value(0).toInt() != 0;
-  d.preisermaessigt = q.value(1).toDouble();
-  if (!q.isNull(2))
-    d.mindestpreis = q.value(2).toDouble();
-  if (!q.isNull(3))
-    d.mindestpreisbispersonen = q.value(3).toInt();
-  d.honorarprostunde = q.value(4).toDouble();
-  return d;
+  return preisdatenLesen(q, 0);
+}
+
+TThemenpreisliste::TThemenpreisliste(TVerbindung &v) {
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler, ") + kPreisspalten + QStringLiteral(" FROM themen"))) {
+    m_ok = false;
+    return;
+  }
+  while (q.next()) {
+    const int nr = q.value(0).toInt();
+    if (nr > 0)
+      m_themen.insert(nr, preisdatenLesen(q, 1));
+  }
+}
+
+const TThemenpreisdaten &TThemenpreisliste::daten(int themennr) const {
+  const auto i = m_themen.constFind(themennr);
+  return i == m_themen.cend() ? m_keins : *i;
 }
 
 double Themenpreisberechnen(const TThemenpreisdaten &t, int zuzahlende, bool mitMindestpreis, int ermaessigte, double preis) {
@@ -96,12 +133,13 @@ double Gesamtpreisberechnen(TVerbindung &v, int fuehrung, int themennr, int gepl
     return summe;
   QSqlQuery q = v.neueAbfrage();
   if (!v.ausfuehren(q,
-                    QStringLiteral("SELECT themennr, zuzahlendeteilnehmer, teilnehmerermaessigt, preis FROM fuehrungen "
+                    QStringLiteral("SELECT themennr, zuzahlendeteilnehmer, teilnehmerermaessigt, preis, zaehler FROM fuehrungen "
                                    "WHERE buchungsnr = ? AND zaehler <> ? ORDER BY buchungsnr, von"),
                     {buchungsnr, fuehrung})) {
     fehlschlag(ok);
     return summe;
   }
+  QList<TGesamtpreisliste::TTeil> teile;
   QHash<int, TThemenpreisdaten> themen;
   while (q.next()) {
     const int nr = q.value(0).toInt();
@@ -112,14 +150,59 @@ double Gesamtpreisberechnen(TVerbindung &v, int fuehrung, int themennr, int gepl
         return summe;
       }
     }
-    summe += Themenpreisberechnen(themen.value(nr), q.value(1).toInt(), false, q.value(2).toInt(), q.value(3).toDouble());
+    teile.append({q.value(4).toInt(), nr, q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble()});
   }
-  return Betragrunden(summe);
+  return mitBuchung(summe, fuehrung, teile, [&themen](int nr) { return themen.value(nr); });
 }
 
 double Gesamtpreisberechnen(TVerbindung &v, int fuehrung, int themennr, int geplante, double preis, int zuzahlende, int ermaessigte,
                             const QString &buchungsnr, bool *ok) {
   return Gesamtpreisberechnen(v, fuehrung, themennr, geplante, preis, zuzahlende, ermaessigte, buchungsnr, Einrichtunglesen(), ok);
+}
+
+TGesamtpreisliste::TGesamtpreisliste(TVerbindung &v, const TThemenpreisliste &themen, const QStringList &buchungsnummern,
+                                     const QString &einrichtung)
+    : m_themen(themen), m_kestrafon(einrichtung == QLatin1String("Kestrafon")) {
+  if (!m_kestrafon)
+    return;
+  QStringList nummern;
+  for (const QString &n : buchungsnummern)
+    if (!n.isEmpty() && !nummern.contains(n))
+      nummern << n;
+  // Each number as asked for beside the tours the column's collation finds for it, as the
+  // single total price's "buchungsnr = ?" finds them.
+  constexpr int kBlock = 200;
+  for (int anfang = 0; anfang < nummern.size(); anfang += kBlock) {
+    const QStringList teil = nummern.mid(anfang, kBlock);
+    QStringList auswahl;
+    QVariantList werte;
+    for (const QString &n : teil) {
+      auswahl << QStringLiteral("SELECT ? AS nr");
+      werte << n;
+    }
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q,
+                      QStringLiteral("SELECT k.nr, f.zaehler, f.themennr, f.zuzahlendeteilnehmer, f.teilnehmerermaessigt, f.preis "
+                                     "FROM (") + auswahl.join(QStringLiteral(" UNION ALL ")) +
+                          QStringLiteral(") AS k JOIN fuehrungen f ON f.buchungsnr = k.nr ORDER BY k.nr, f.von"),
+                      werte)) {
+      m_ok = false;
+      m_buchungen.clear();
+      return;
+    }
+    while (q.next())
+      m_buchungen[q.value(0).toString()].append(
+          {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(), q.value(5).toDouble()});
+  }
+}
+
+double TGesamtpreisliste::preis(int fuehrung, int themennr, double preis, int zuzahlende, int ermaessigte,
+                                const QString &buchungsnr) const {
+  const double eigen = Themenpreisberechnen(m_themen.daten(themennr), zuzahlende, true, ermaessigte, preis);
+  if (buchungsnr.isEmpty() || !m_kestrafon || !m_ok)
+    return eigen;
+  return mitBuchung(eigen, fuehrung, m_buchungen.value(buchungsnr),
+                    [this](int nr) { return m_themen.daten(nr); });
 }
 
 qint64 Honorarminuten(const QDateTime &von, const QDateTime &bis) {
