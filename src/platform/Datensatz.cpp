@@ -24,6 +24,63 @@ QString gefaltet(const QString &name) {
 
 }  // namespace
 
+namespace Feldwert {
+
+bool istNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+int alsInt(const QVariant &v, int vorgabe) {
+  bool ok = false;
+  const int z = v.toInt(&ok);
+  return ok ? z : vorgabe;
+}
+
+qlonglong alsLong(const QVariant &v, qlonglong vorgabe) {
+  bool ok = false;
+  const qlonglong z = v.toLongLong(&ok);
+  return ok ? z : vorgabe;
+}
+
+double alsDouble(const QVariant &v, double vorgabe) {
+  bool ok = false;
+  const double z = v.toDouble(&ok);
+  return ok ? z : vorgabe;
+}
+
+QString alsText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+
+bool alsBool(const QVariant &v) { return alsInt(v, 0) != 0; }
+
+QDate alsDatum(const QVariant &v) {
+  if (v.isNull())
+    return {};
+  return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+}
+
+QDateTime alsDatumZeit(const QVariant &v) {
+  if (v.isNull())
+    return {};
+  if (v.typeId() == QMetaType::QDate)
+    return QDateTime(v.toDate(), QTime(0, 0));
+  return v.toDateTime();
+}
+
+QTime alsZeit(const QVariant &v) {
+  if (v.isNull())
+    return {};
+  if (v.typeId() == QMetaType::QDateTime)
+    return v.toDateTime().time();
+  if (v.typeId() == QMetaType::QTime)
+    return v.toTime();
+  return QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"));
+}
+
+int alsSchluessel(const QVariant &v) {
+  const int z = alsInt(v, 0);
+  return z > 0 ? z : 0;
+}
+
+}  // namespace Feldwert
+
 void TDatensatz::TKopf::eintragen(int i) {
   if (namen.size() < kMitIndex)
     return;
@@ -80,68 +137,6 @@ int TDatensatz::index(const QString &spalte) const {
 QVariant TDatensatz::wert(const QString &spalte) const {
   const int i = index(spalte);
   return i < 0 ? QVariant() : m_werte[i];
-}
-
-bool TDatensatz::istNull(const QString &spalte) const {
-  const QVariant v = wert(spalte);
-  return !v.isValid() || v.isNull();
-}
-
-int TDatensatz::alsInt(const QString &spalte, int vorgabe) const {
-  bool ok = false;
-  const int z = wert(spalte).toInt(&ok);
-  return ok ? z : vorgabe;
-}
-
-qlonglong TDatensatz::alsLong(const QString &spalte, qlonglong vorgabe) const {
-  bool ok = false;
-  const qlonglong z = wert(spalte).toLongLong(&ok);
-  return ok ? z : vorgabe;
-}
-
-double TDatensatz::alsDouble(const QString &spalte, double vorgabe) const {
-  bool ok = false;
-  const double z = wert(spalte).toDouble(&ok);
-  return ok ? z : vorgabe;
-}
-
-QString TDatensatz::alsText(const QString &spalte) const {
-  const QVariant v = wert(spalte);
-  return v.isNull() ? QString() : v.toString();
-}
-
-bool TDatensatz::alsBool(const QString &spalte) const { return alsInt(spalte, 0) != 0; }
-
-QDate TDatensatz::alsDatum(const QString &spalte) const {
-  const QVariant v = wert(spalte);
-  if (v.isNull())
-    return {};
-  return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-}
-
-QDateTime TDatensatz::alsDatumZeit(const QString &spalte) const {
-  const QVariant v = wert(spalte);
-  if (v.isNull())
-    return {};
-  if (v.typeId() == QMetaType::QDate)
-    return QDateTime(v.toDate(), QTime(0, 0));
-  return v.toDateTime();
-}
-
-QTime TDatensatz::alsZeit(const QString &spalte) const {
-  const QVariant v = wert(spalte);
-  if (v.isNull())
-    return {};
-  if (v.typeId() == QMetaType::QDateTime)
-    return v.toDateTime().time();
-  if (v.typeId() == QMetaType::QTime)
-    return v.toTime();
-  return QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"));
-}
-
-int TDatensatz::alsSchluessel(const QString &spalte) const {
-  const int z = alsInt(spalte, 0);
-  return z > 0 ? z : 0;
 }
 
 void TDatensatz::setzen(const QString &spalte, const QVariant &wert) {

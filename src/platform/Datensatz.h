@@ -9,6 +9,20 @@
 
 #include <memory>
 
+// How a row buffer reads a value as a type; for other sources of values the same way.
+namespace Feldwert {
+bool istNull(const QVariant &wert);
+int alsInt(const QVariant &wert, int vorgabe = 0);
+qlonglong alsLong(const QVariant &wert, qlonglong vorgabe = 0);
+double alsDouble(const QVariant &wert, double vorgabe = 0.0);
+QString alsText(const QVariant &wert);
+bool alsBool(const QVariant &wert);  // NULL counts as no
+QDate alsDatum(const QVariant &wert);
+QDateTime alsDatumZeit(const QVariant &wert);
+QTime alsZeit(const QVariant &wert);
+int alsSchluessel(const QVariant &wert);  // 0, -1 and NULL read as none (0)
+}  // namespace Feldwert
+
 // One row of a table: column values by name, NULL kept as a null QVariant.
 class TDatensatz {
 public:
@@ -22,18 +36,18 @@ public:
 
   bool hat(const QString &spalte) const { return index(spalte) >= 0; }
   QVariant wert(const QString &spalte) const;
-  bool istNull(const QString &spalte) const;
+  bool istNull(const QString &spalte) const { return Feldwert::istNull(wert(spalte)); }
 
-  int alsInt(const QString &spalte, int vorgabe = 0) const;
-  qlonglong alsLong(const QString &spalte, qlonglong vorgabe = 0) const;
-  double alsDouble(const QString &spalte, double vorgabe = 0.0) const;
-  QString alsText(const QString &spalte) const;
-  bool alsBool(const QString &spalte) const;  // NULL counts as no
-  QDate alsDatum(const QString &spalte) const;
-  QDateTime alsDatumZeit(const QString &spalte) const;
-  QTime alsZeit(const QString &spalte) const;
+  int alsInt(const QString &spalte, int vorgabe = 0) const { return Feldwert::alsInt(wert(spalte), vorgabe); }
+  qlonglong alsLong(const QString &spalte, qlonglong vorgabe = 0) const { return Feldwert::alsLong(wert(spalte), vorgabe); }
+  double alsDouble(const QString &spalte, double vorgabe = 0.0) const { return Feldwert::alsDouble(wert(spalte), vorgabe); }
+  QString alsText(const QString &spalte) const { return Feldwert::alsText(wert(spalte)); }
+  bool alsBool(const QString &spalte) const { return Feldwert::alsBool(wert(spalte)); }  // NULL counts as no
+  QDate alsDatum(const QString &spalte) const { return Feldwert::alsDatum(wert(spalte)); }
+  QDateTime alsDatumZeit(const QString &spalte) const { return Feldwert::alsDatumZeit(wert(spalte)); }
+  QTime alsZeit(const QString &spalte) const { return Feldwert::alsZeit(wert(spalte)); }
   // A reference: 0, -1 and NULL read as none (0).
-  int alsSchluessel(const QString &spalte) const;
+  int alsSchluessel(const QString &spalte) const { return Feldwert::alsSchluessel(wert(spalte)); }
 
   // Sets a value; a null QVariant stores NULL. Unknown columns are added.
   void setzen(const QString &spalte, const QVariant &wert);
