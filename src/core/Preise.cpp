@@ -176,22 +176,24 @@ TGesamtpreisliste::TGesamtpreisliste(TVerbindung &v, const TThemenpreisliste &th
     const QStringList teil = nummern.mid(anfang, kBlock);
     QStringList auswahl;
     QVariantList werte;
-    for (const QString &n : teil) {
-      auswahl << QStringLiteral("SELECT ? AS nr");
-      werte << n;
+    // The driver sizes a result column of a bound value from the statement alone: the rows name
+    // their number by its place in the block.
+    for (int i = 0; i < teil.size(); ++i) {
+      auswahl << QStringLiteral("SELECT %1 AS i, ? AS nr").arg(i);
+      werte << teil[i];
     }
     QSqlQuery q = v.neueAbfrage();
     if (!v.ausfuehren(q,
-                      QStringLiteral("SELECT k.nr, f.zaehler, f.themennr, f.zuzahlendeteilnehmer, f.teilnehmerermaessigt, f.preis "
+                      QStringLiteral("SELECT k.i, f.zaehler, f.themennr, f.zuzahlendeteilnehmer, f.teilnehmerermaessigt, f.preis "
                                      "FROM (") + auswahl.join(QStringLiteral(" UNION ALL ")) +
-                          QStringLiteral(") AS k JOIN fuehrungen f ON f.buchungsnr = k.nr ORDER BY k.nr, f.von"),
+                          QStringLiteral(") AS k JOIN fuehrungen f ON f.buchungsnr = k.nr ORDER BY k.i, f.von"),
                       werte)) {
       m_ok = false;
       m_buchungen.clear();
       return;
     }
     while (q.next())
-      m_buchungen[q.value(0).toString()].append(
+      m_buchungen[teil.value(q.value(0).toInt())].append(
           {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(), q.value(5).toDouble()});
   }
 }
