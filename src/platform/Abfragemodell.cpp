@@ -474,6 +474,7 @@ bool TAbfragemodell::lesen(TDirektabfrage &a, const QList<TNachladung> &nachlade
         d.bytes.append(reinterpret_cast<const char *>(&laenge), sizeof laenge).append(b.data(), b.size());
         break;
       }
+      case TArt::Zeit:
       case TArt::Wahrheit:
       case TArt::Sonstige:
         ablegen(d, zeile, c, QVariant());  // no field of the driver comes so
