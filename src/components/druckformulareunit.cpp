@@ -189,17 +189,14 @@ TBenutzerwerte Tdruckformulare::Benutzerwerte(const TDatensatz &z, int nummer) {
     w.adresse = w.telefon = w.handy = w.fax = QString();
   const int guide = z.alsSchluessel(QStringLiteral("guidenr"));
   if (guide > 0) {
-    if (!m_guides.contains(guide)) {
-      TDatensatz g;
-      if (TDatenbank *db = Datenbank()) {
-        const QList<TDatensatz> l =
-            db->Connection.zeilen(QStringLiteral("SELECT strasse, plz, ort, telefon, handy FROM guides WHERE zaehler = ?"), {guide});
-        if (!l.isEmpty())
-          g = l.first();
-      }
-      m_guides.insert(guide, g);
+    // A list names most guides: their addresses are read at once.
+    if (!m_guidesGelesen) {
+      m_guidesGelesen = true;
+      if (TDatenbank *db = Datenbank())
+        for (const TDatensatz &g : db->Connection.zeilen(QStringLiteral("SELECT zaehler, strasse, plz, ort, telefon, handy FROM guides")))
+          m_guides.insert(g.alsInt(QStringLiteral("zaehler")), g);
     }
-    const TDatensatz &g = m_guides[guide];
+    const TDatensatz g = m_guides.value(guide);
     if (!g.leer()) {
       w.guidestrasse = t(g, "strasse");
       w.guideort = t(g, "plz") + QLatin1Char(' ') + t(g, "ort");
