@@ -1,16 +1,37 @@
 // Times the query builders of the data module on the data set of gen-data, each
 // against the same statement with the same values run directly through
 // libmariadb (prepare, execute, store, every row fetched). Both sides read every
-// value of every row. Prints the medians and their ratio.
+// value of every row. Then the windows and outputs where users wait: the cross
+// table, the calendar month, the designed reports as PDF and the tour list's Excel
+// export, each beside the statements it needs run through libmariadb, with the
+// number of statements the program sent. Prints the medians and their ratio.
 //
 //   bench_abfragen <socket> <datenbank> [laeufe]
+//
+// BENCH_FALL=text runs only the cases whose name contains the text; BENCH_SQL prints
+// each statement of the first table with its values.
+#include "components/TMSDBFalkonGrid.h"
+#include "components/TMSFalkonGrid.h"
+#include "components/druckformulareunit.h"
 #include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
+#include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "planning/Fuehrungslist.h"
+#include "platform/Meldungen.h"
+#include "platform/Planer.h"
+#include "platform/RadioGroup.h"
 #include "platform/Uhr.h"
+#include "resources/Tagesuebersicht.h"
+#include "statistics/Statistikmatrix.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <QToolButton>
 
 #include <mysql.h>
 
@@ -165,7 +186,14 @@ struct TFall {
 }  // namespace
 
 int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
+  // As the program itself: without TZ every date conversion asks the system for its zone file.
+  if (qEnvironmentVariableIsEmpty("TZ"))
+    qputenv("TZ", ":/etc/localtime");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir ordner;
+  qputenv("VELMOR_REGISTRY_DATEI", ordner.filePath(QStringLiteral("registry.json")).toUtf8());
+  QApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   if (args.size() < 2) {
     QTextStream(stderr) << "Aufruf: bench_abfragen <socket> <datenbank> [laeufe]" << Qt::endl;
@@ -310,6 +338,166 @@ int main(int argc, char **argv) {
                .arg(w / r, 7, 'f', 2)
         << Qt::endl;
   }
+
+  // --- Windows and outputs ---------------------------------------------------------------
+  Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
+    QTextStream(stderr) << "Meldung: " << a.text << Qt::endl;
+    return Antwort::Nein;
+  });
+  Konfig.benutzerfuehrungenschreiben = true;
+  Konfig.nichtgebuchterGuide = QStringLiteral("1");
+  Uhr::setzen(QDateTime(tag, QTime(10, 0)));
+  // Statements the program's connection executed (the status query itself not counted).
+  const auto anweisungen = [&d] {
+    return d.Connection.einzelwert(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                                  "WHERE VARIABLE_NAME = 'COM_STMT_EXECUTE'"))
+        .toLongLong();
+  };
+  struct TFenster {
+    QString name;
+    std::function<TAnweisung()> boden;  // what the case needs from the server, in one statement; none: no floor
+    std::function<void()> vorher;       // prepares a run, not timed
+    std::function<void()> lauf;
+  };
+  const TFuehrungsfilter jahr = tourliste(QDate(tag.year(), 1, 1), QDate(tag.year(), 12, 31), {});
+  const TFuehrungsfilter monat = [&] {
+    TFuehrungsfilter f = tourliste(monatsanfang, monatsende, {});
+    f.aktuellesortierung = TFuehrungsliste::Standardsortierung;
+    f.stornosanzeigen = true;
+    return f;
+  }();
+  const auto tourenLaden = [&d](const TFuehrungsfilter &f) {
+    if (!d.Fuehrungenanzeigen(f))
+      abbrechen(d.SQLFuehrungen.letzterFehler());
+  };
+  QList<TFenster> fenster;
+  // The cross table of the year the tour list shows, opened with its axes chosen.
+  fenster.append({QStringLiteral("Matrix Monate × Themen, Jahr"),
+                  [&] {
+                    TAnweisung a;
+                    a.sql = QStringLiteral("SELECT MONTH(f.von), t.thema, SUM(f.teilnehmerzahl) FROM fuehrungen f "
+                                           "LEFT JOIN themen t ON t.zaehler = f.themennr WHERE f.von >= ? AND f.von < ? "
+                                           "AND f.bis <= ? AND (t.ausgeblendet = 0 OR t.ausgeblendet IS NULL) "
+                                           "AND (f.storno = 0 OR f.storno IS NULL) AND (f.absage = 0 OR f.absage IS NULL) GROUP BY 1, 2");
+                    const QDateTime ende(QDate(tag.year() + 1, 1, 1), QTime(0, 0));
+                    a.werte = {QDateTime(QDate(tag.year(), 1, 1), QTime(0, 0)), ende, ende};
+                    return a;
+                  },
+                  [&] { tourenLaden(jahr); },
+                  [&] {
+                    TStatistikmatrixform m;
+                    m.XFeld->setItemIndex(m.XFeld->Items().indexOf(QStringLiteral("Themen")));
+                    m.YFeld->setItemIndex(m.YFeld->Items().indexOf(QStringLiteral("Monate")));
+                    m.Matrixaufbauen();
+                    m.resize(1280, 800);
+                    m.grab();
+                    pruefsumme += quint64(m.zeilenanzahl());
+                  }});
+  // The calendar as the main menu opens it, switched to the month, until it is painted.
+  fenster.append({QStringLiteral("Kalender Monat öffnen und zeichnen"),
+                  [&] {
+                    TFuehrungsfilter f;
+                    f.beginn = monatsanfang;
+                    f.ende = monatsende;
+                    f.aktuellesortierung = QStringLiteral("von");
+                    TAnweisung a = d.FuehrungenSQL(f);
+                    TRaumbelegungsfilter r;
+                    r.beginn = monatsanfang;
+                    r.ende = monatsende;
+                    r.aktuellesortierung = QStringLiteral("raumbelegungen.von");
+                    const TAnweisung b = d.RaumbelegungenSQL(r);
+                    // Both statements in one: their rows one after the other.
+                    a.sql = QStringLiteral("SELECT COUNT(*) FROM (") + a.sql + QStringLiteral(") x UNION ALL SELECT COUNT(*) FROM (") +
+                            b.sql + QStringLiteral(") y");
+                    a.werte += b.werte;
+                    return a;
+                  },
+                  {},
+                  [&] {
+                    TTagesuebersicht k;
+                    k.modusSetzen(Kalender::Modus::Monat);
+                    k.Dateedit1->setDate(tag);
+                    k.Zeitraumanzeigen(tag);
+                    k.resize(1280, 800);
+                    k.grab();
+                    pruefsumme += quint64(k.Plan->eintraege().size());
+                  }});
+  // The designed reports of the month the tour list shows, written as PDF.
+  const auto bericht = [&](const QString &name, Tdruckformulare::Formular formular) {
+    fenster.append({name, [&] { return d.FuehrungenSQL(monat); }, {},
+                    [&, formular] {
+                      tourenLaden(monat);
+                      Tdruckformulare druck;
+                      QString fehler;
+                      if (!druck.pdfSchreiben(formular, QStringLiteral("Übersicht"), ordner.filePath(QStringLiteral("bericht.pdf")), false, &fehler))
+                        abbrechen(fehler);
+                      pruefsumme += quint64(druck.Fuehrungen.size());
+                    }});
+  };
+  bericht(QStringLiteral("Bericht Übersichtsliste, Monat, PDF"), Tdruckformulare::Formular::Angeboteliste);
+  bericht(QStringLiteral("Bericht Tagesliste, Monat, PDF"), Tdruckformulare::Formular::Tagesliste2);
+  bericht(QStringLiteral("Bericht Detailliste, Monat, PDF"), Tdruckformulare::Formular::Begleitungen);
+  // The tour list's Excel export of five years (the rows the list holds).
+  std::unique_ptr<TFuehrungsliste> liste;
+  fenster.append({QStringLiteral("Excel-Export Führungsliste, 5 Jahre"), {},
+                  [&] {
+                    if (liste)
+                      return;
+                    liste = std::make_unique<TFuehrungsliste>();
+                    liste->Zeitraum->setCurrentIndex(ZeitraumBenutzerdefiniert);
+                    liste->zeitraumberechnen();
+                    liste->Dateedit1->setDate(QDate(tag.year() - 4, 1, 1));
+                    liste->Dateedit2->setDate(QDate(tag.year(), 12, 31));
+                    liste->sqlausfuehren = true;
+                    liste->abfragen();
+                  },
+                  [&] {
+                    QString fehler;
+                    if (!liste->Grid->xlsxSchreiben(ordner.filePath(QStringLiteral("liste.xlsx")), &fehler))
+                      abbrechen(fehler);
+                    pruefsumme += quint64(liste->Grid->zeilenanzahl());
+                  }});
+
+  aus << Qt::endl << "Fenster und Ausgaben: Boden = was der Fall vom Server braucht, über libmariadb" << Qt::endl;
+  aus << QString("%1 %2 %3 %4 %5").arg("Fall", -38).arg("Boden", 10).arg("Programm", 10).arg("Verh.", 7).arg("Anweisungen", 12)
+      << Qt::endl;
+  const int fensterlaeufe = std::max(3, laeufe / 3);
+  for (const TFenster &f : std::as_const(fenster)) {
+    if (!nurFall.isEmpty() && !f.name.contains(nurFall))
+      continue;
+    std::vector<double> boden, programm;
+    qlonglong gesendet = 0;
+    for (int lauf = 0; lauf <= fensterlaeufe; ++lauf) {  // the first run warms the caches and is not counted
+      if (f.vorher)
+        f.vorher();
+      const qlonglong vorher = anweisungen();
+      QElapsedTimer t;
+      t.start();
+      f.lauf();
+      const double p = double(t.nsecsElapsed()) / 1e6;
+      gesendet = anweisungen() - vorher - 1;
+      double b = 0;
+      if (f.boden) {
+        const TAnweisung a = f.boden();
+        t.restart();
+        direktAusfuehren(m, a, pruefsumme);
+        b = double(t.nsecsElapsed()) / 1e6;
+      }
+      if (lauf > 0) {
+        programm.push_back(p);
+        boden.push_back(b);
+      }
+    }
+    const double p = median(programm), b = median(boden);
+    aus << QString("%1 %2 %3 %4 %5")
+               .arg(f.name, -38)
+               .arg(f.boden ? QString::number(b, 'f', 2) : QStringLiteral("—"), 10)
+               .arg(p, 10, 'f', 2)
+               .arg(f.boden ? QString::number(p / b, 'f', 2) : QStringLiteral("—"), 7)
+               .arg(gesendet, 12)
+        << Qt::endl;
+  }
+  liste.reset();
   mysql_close(m);
   return pruefsumme == 0 ? 1 : 0;
 }

@@ -39,8 +39,9 @@ bool zeilenLesen(TVerbindung &v, const QList<int> &gruppen, QList<TDatensatz> &z
     if (!v.ausfuehren(q, QStringLiteral("SELECT * FROM gruppen WHERE zaehler IN (%1) ORDER BY zaehler FOR UPDATE").arg(fragen.join(',')),
                       werte))
       return false;
+    const TZeilenleser leser(q, QStringLiteral("gruppen"));
     while (q.next())
-      zeilen << datensatzAusAbfrage(q, QStringLiteral("gruppen"));
+      zeilen << leser.zeile();
   }
   return true;
 }
@@ -143,8 +144,9 @@ bool Adressspaltenallesaktualisieren(TVerbindung &v, const TFortschrittsmelder &
       QSqlQuery q = v.neueAbfrage();
       if (!v.ausfuehren(q, QStringLiteral("SELECT * FROM gruppen WHERE zaehler > ? ORDER BY zaehler LIMIT 1000"), {letzter}))
         return false;
+      const TZeilenleser leser(q, QStringLiteral("gruppen"));
       while (q.next())
-        zeilen << datensatzAusAbfrage(q, QStringLiteral("gruppen"));
+        zeilen << leser.zeile();
     }
     if (zeilen.isEmpty())
       return true;
@@ -240,8 +242,9 @@ int Importierteloeschen(TVerbindung &v) {
     if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler, name FROM gruppen WHERE BINARY letzteaenderungvon = BINARY ? FOR UPDATE"),
                       {Excelimportmarke}))
       return -1;
+    const TZeilenleser leser(q);
     while (q.next())
-      zeilen << datensatzAusAbfrage(q);
+      zeilen << leser.zeile();
   }
   int n = 0;
   for (const TDatensatz &z : std::as_const(zeilen)) {

@@ -734,20 +734,8 @@ QList<int> TGruppenlisten2::angezeigteSchluessel() {
 }
 
 QList<TDatensatz> TGruppenlisten2::angezeigteZeilen() {
-  QList<TDatensatz> zeilen;
   TDatenbank *d = Datenbank();
-  if (!d)
-    return zeilen;
-  TGemeinsameAbfrage &q = d->SQLGruppen;
-  const int n = q.anzahl();
-  const QStringList namen = q.feldnamen();
-  for (int r = 0; r < n; ++r) {
-    TDatensatz z(QStringLiteral("gruppen"), namen);
-    for (int i = 0; i < namen.size(); ++i)
-      z.setzen(namen[i], q.wert(r, i));
-    zeilen << z;
-  }
-  return zeilen;
+  return d ? d->SQLGruppen.datensaetze(QStringLiteral("gruppen")) : QList<TDatensatz>();
 }
 
 void TGruppenlisten2::stempelAnzeigen() {

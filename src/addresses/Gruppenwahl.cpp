@@ -24,8 +24,9 @@ bool abfragen(TVerbindung &v, const QString &sql, const QVariantList &werte, QLi
   QSqlQuery q = v.neueAbfrage();
   if (!v.ausfuehren(q, sql, werte))
     return false;
+  const TZeilenleser leser(q, QStringLiteral("gruppen"));
   while (q.next()) {
-    const TDatensatz z = datensatzAusAbfrage(q, QStringLiteral("gruppen"));
+    const TDatensatz z = leser.zeile();
     const int k = z.alsInt(QStringLiteral("zaehler"));
     if (!schluessel.contains(k)) {
       schluessel.insert(k);

@@ -155,8 +155,9 @@ int Felderersetzen(TVerbindung &v, TTabelle &tabelle, const QList<int> &schluess
                                .arg(tabelle.name(), schluesselspalte, fragen.join(',')),
                         werte))
         return scheitern(QStringLiteral("Fehlerhafte SQL-Abfrage."));
+      const TZeilenleser leser(q, tabelle.name());
       while (q.next())
-        zeilen << datensatzAusAbfrage(q, tabelle.name());
+        zeilen << leser.zeile();
     }
     for (const TDatensatz &alt : std::as_const(zeilen)) {
       if (!trifft(e, Ersetzungsfeldtext(alt.wert(such), suchart), suchwert))

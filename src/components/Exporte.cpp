@@ -5,6 +5,7 @@
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
+#include "platform/Fehler.h"
 #include "core/Tools.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Excelmappe.h"
@@ -35,12 +36,6 @@
 #include <cmath>
 
 namespace {
-bool scheitern(QString *fehler, const QString &text) {
-  if (fehler)
-    *fehler = text;
-  return false;
-}
-
 const QString kLeerfeld = QStringLiteral("Leerfeld");
 
 std::function<QString(QWidget *)> g_dateiwahl;
@@ -96,19 +91,6 @@ QString Exportdateifilter() {
   return Konfig.excelviaole ? QStringLiteral("Exceldatei (*.xlsx)") : QStringLiteral("Exceldatei (*.xls)");
 }
 QString Exportdateiendung() { return Konfig.excelviaole ? QStringLiteral("xlsx") : QStringLiteral("xls"); }
-
-QList<TDatensatz> Abfragezeilen(TAbfragemodell &abfrage) {
-  abfrage.allesHolen();
-  const QStringList namen = abfrage.feldnamen();
-  QList<TDatensatz> zeilen;
-  for (int r = 0; r < abfrage.rowCount(); ++r) {
-    TDatensatz z(QString(), namen);
-    for (int f = 0; f < namen.size(); ++f)
-      z.setzen(namen[f], abfrage.wert(r, f));
-    zeilen << z;
-  }
-  return zeilen;
-}
 
 namespace {
 bool tabelleSchreiben(const TWertetabelle &werte, const QString &datei, QString *fehler) {

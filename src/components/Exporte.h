@@ -34,9 +34,6 @@ bool XLSTabelleschreiben(const TWertetabelle &werte, const QString &datei, QStri
 QString Exportdateifilter();
 QString Exportdateiendung();
 
-// The rows of a query result as row buffers.
-QList<TDatensatz> Abfragezeilen(TAbfragemodell &abfrage);
-
 // One row per key with the placeholder list of that record (tabelle "sqlgruppen" for
 // addresses, "fuehrungen" for tours), a header row of the placeholder names of the first
 // list. Values' carriage returns and "&|&" become line feeds. For tours only the placeholders

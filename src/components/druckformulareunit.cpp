@@ -1,7 +1,5 @@
 #include "druckformulareunit.h"
 
-#include "Exporte.h"
-
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
@@ -191,17 +189,14 @@ TBenutzerwerte Tdruckformulare::Benutzerwerte(const TDatensatz &z, int nummer) {
     w.adresse = w.telefon = w.handy = w.fax = QString();
   const int guide = z.alsSchluessel(QStringLiteral("guidenr"));
   if (guide > 0) {
-    if (!m_guides.contains(guide)) {
-      TDatensatz g;
-      if (TDatenbank *db = Datenbank()) {
-        const QList<TDatensatz> l =
-            db->Connection.zeilen(QStringLiteral("SELECT strasse, plz, ort, telefon, handy FROM guides WHERE zaehler = ?"), {guide});
-        if (!l.isEmpty())
-          g = l.first();
-      }
-      m_guides.insert(guide, g);
+    // A list names most guides: their addresses are read at once.
+    if (!m_guidesGelesen) {
+      m_guidesGelesen = true;
+      if (TDatenbank *db = Datenbank())
+        for (const TDatensatz &g : db->Connection.zeilen(QStringLiteral("SELECT zaehler, strasse, plz, ort, telefon, handy FROM guides")))
+          m_guides.insert(g.alsInt(QStringLiteral("zaehler")), g);
     }
-    const TDatensatz &g = m_guides[guide];
+    const TDatensatz g = m_guides.value(guide);
     if (!g.leer()) {
       w.guidestrasse = t(g, "strasse");
       w.guideort = t(g, "plz") + QLatin1Char(' ') + t(g, "ort");
@@ -227,13 +222,13 @@ void Tdruckformulare::datenHolen(Formular formular) {
   case Formular::Raumbelegungsliste:
   case Formular::Raumdetails:
     if (Raumbelegungen.isEmpty() && db->sqlraumbelegungen.offen()) {
-      Raumbelegungen = Abfragezeilen(db->sqlraumbelegungen);
+      Raumbelegungen = db->sqlraumbelegungen.datensaetze();
       aktuelleRaumbelegung = qMax(0, db->sqlraumbelegungen.aktuelleZeile());
     }
     break;
   default:
     if (Fuehrungen.isEmpty() && db->SQLFuehrungen.offen()) {
-      Fuehrungen = Abfragezeilen(db->SQLFuehrungen);
+      Fuehrungen = db->SQLFuehrungen.datensaetze();
       aktuelleFuehrung = qMax(0, db->SQLFuehrungen.aktuelleZeile());
     }
     break;

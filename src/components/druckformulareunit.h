@@ -103,6 +103,7 @@ private:
   void datenHolen(Formular formular);
   QWidget *m_besitzer;
   QHash<int, TDatensatz> m_guides;
+  bool m_guidesGelesen = false;
 };
 
 // The preview window of the designed reports: pages, print, PDF, page set-up.

@@ -90,14 +90,7 @@ void TGemeinsameAbfrage::neuPositionieren() {
   emit aktuelleZeileGeaendert(m_zeile);
 }
 
-TDatensatz TGemeinsameAbfrage::datensatz() const {
-  const QStringList namen = feldnamen();
-  TDatensatz zeile(QString(), namen);
-  if (m_zeile >= 0)
-    for (int i = 0; i < namen.size(); ++i)
-      zeile.setzen(namen[i], wert(m_zeile, i));
-  return zeile;
-}
+TDatensatz TGemeinsameAbfrage::datensatz() const { return TAbfragemodell::datensatz(m_zeile); }
 
 // --- Rewriting the column names of a condition -----------------------------------
 

@@ -5,11 +5,11 @@
 #include "platform/Verbindung.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 double Betragrunden(double betrag) {
   if (!std::isfinite(betrag))
@@ -35,51 +35,66 @@ void fehlschlag(bool *ok) {
 } // namespace
 
 namespace {
-const QString kThemenpreisspalten =
-    QStringLiteral("zaehler, preismitteilnehmerzahlmul, preiserm, mindestpreis, preisminbispersonen, honorarprostunde FROM themen");
+const QString kPreisspalten =
+    QStringLiteral("preismitteilnehmerzahlmul, preiserm, mindestpreis, preisminbispersonen, honorarprostunde");
 
-TThemenpreisdaten themenpreisdatenAus(const QSqlQuery &q) {
+// The price data from the columns of kPreisspalten, starting at column erste.
+TThemenpreisdaten preisdatenLesen(const QSqlQuery &q, int erste) {
   TThemenpreisdaten d;
   d.gefunden = true;
-  d.mitTeilnehmerzahlmultiplizieren = q.value(1).toInt() != 0;
-  d.preisermaessigt = q.value(2).toDouble();
-  if (!q.isNull(3))
-    d.mindestpreis = q.value(3).toDouble();
-  if (!q.isNull(4))
-    d.mindestpreisbispersonen = q.value(4).toInt();
-  d.honorarprostunde = q.value(5).toDouble();
+  d.mitTeilnehmerzahlmultiplizieren = q.value(erste).toInt() != 0;
+  d.preisermaessigt = q.value(erste + 1).toDouble();
+  if (!q.isNull(erste + 2))
+    d.mindestpreis = q.value(erste + 2).toDouble();
+  if (!q.isNull(erste + 3))
+    d.mindestpreisbispersonen = q.value(erste + 3).toInt();
+  d.honorarprostunde = q.value(erste + 4).toDouble();
   return d;
 }
 
-// The price data of several topics in one statement per block; topics not found are missing.
-std::optional<QHash<int, TThemenpreisdaten>> themenpreisdatenLesen(TVerbindung &v, const QSet<int> &themen) {
-  QHash<int, TThemenpreisdaten> daten;
-  QVariantList schluessel;
-  for (int t : themen)
-    if (t > 0)
-      schluessel << t;
-  for (const TBedingung &b : TBedingung::inBloecken(QStringLiteral("zaehler"), schluessel)) {
-    QSqlQuery q = v.neueAbfrage();
-    if (!v.ausfuehren(q, QStringLiteral("SELECT ") + kThemenpreisspalten + b.where(), b.werte()))
-      return std::nullopt;
-    while (q.next())
-      daten.insert(q.value(0).toInt(), themenpreisdatenAus(q));
-  }
-  return daten;
+// The own price plus, without minimum price, the other tours of the booking, rounded.
+double mitBuchung(double eigen, int fuehrung, const QList<TGesamtpreisliste::TTeil> &teile,
+                  const std::function<TThemenpreisdaten(int)> &thema) {
+  double summe = eigen;
+  for (const TGesamtpreisliste::TTeil &t : teile)
+    if (t.fuehrung != fuehrung)
+      summe += Themenpreisberechnen(thema(t.themennr), t.zuzahlende, false, t.ermaessigte, t.preis);
+  return Betragrunden(summe);
 }
-} // namespace
+}  // namespace
 
 TThemenpreisdaten Themenpreisdatenlesen(TVerbindung &v, int themennr, bool *ok) {
   if (ok)
     *ok = true;
+  TThemenpreisdaten d;
   if (themennr <= 0)
-    return {};
+    return d;
   QSqlQuery q = v.neueAbfrage();
-  if (!v.ausfuehren(q, QStringLiteral("SELECT ") + kThemenpreisspalten + QStringLiteral(" WHERE zaehler = ?"), {themennr})) {
+  if (!v.ausfuehren(q, QStringLiteral("SELECT ") + kPreisspalten + QStringLiteral(" FROM themen WHERE zaehler = ?"), {themennr})) {
     fehlschlag(ok);
-    return {};
+    return d;
   }
-  return q.next() ? themenpreisdatenAus(q) : TThemenpreisdaten();
+  if (!q.next())
+    return d;
+  return preisdatenLesen(q, 0);
+}
+
+TThemenpreisliste::TThemenpreisliste(TVerbindung &v) {
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler, ") + kPreisspalten + QStringLiteral(" FROM themen"))) {
+    m_ok = false;
+    return;
+  }
+  while (q.next()) {
+    const int nr = q.value(0).toInt();
+    if (nr > 0)
+      m_themen.insert(nr, preisdatenLesen(q, 1));
+  }
+}
+
+const TThemenpreisdaten &TThemenpreisliste::daten(int themennr) const {
+  const auto i = m_themen.constFind(themennr);
+  return i == m_themen.cend() ? m_keins : *i;
 }
 
 double Themenpreisberechnen(const TThemenpreisdaten &t, int zuzahlende, bool mitMindestpreis, int ermaessigte, double preis) {
@@ -108,65 +123,105 @@ double Themenpreisberechnen(TVerbindung &v, int themennr, int /*geplante*/, int 
   return Themenpreisberechnen(Themenpreisdatenlesen(v, themennr, ok), zuzahlende, mitMindestpreis, ermaessigte, preis);
 }
 
-std::optional<QList<double>> Gesamtpreiseberechnen(TVerbindung &v, const QList<TPreisanfrage> &fuehrungen, const QString &einrichtung) {
-  // Only "Kestrafon" adds the other tours of the booking number.
-  const bool mitBuchung = einrichtung == QLatin1String("Kestrafon");
-  QSet<int> themen;
-  QList<TDatensatz> andere;  // anfrage (index), themennr, zuzahlende, ermaessigte, preis
-  QStringList teile;
-  QVariantList werte;
-  for (int i = 0; i < fuehrungen.size(); ++i) {
-    themen.insert(fuehrungen[i].themennr);
-    if (mitBuchung && !fuehrungen[i].buchungsnr.isEmpty()) {
-      teile << QStringLiteral("SELECT ? AS anfrage, ? AS fuehrung, ? AS buchungsnr");
-      werte << i << fuehrungen[i].fuehrung << fuehrungen[i].buchungsnr;
-    }
-  }
-  for (qsizetype anfang = 0; anfang < teile.size(); anfang += 2000) {
-    // The booking numbers compare as the column does (letter case and trailing blanks aside).
-    QSqlQuery q = v.neueAbfrage();
-    if (!v.ausfuehren(q,
-                      QStringLiteral("SELECT a.anfrage, f.themennr, f.zuzahlendeteilnehmer, f.teilnehmerermaessigt, f.preis FROM (") +
-                          teile.mid(anfang, 2000).join(QStringLiteral(" UNION ALL ")) +
-                          QStringLiteral(") a JOIN fuehrungen f ON f.buchungsnr = a.buchungsnr AND f.zaehler <> a.fuehrung "
-                                         "ORDER BY a.anfrage, f.buchungsnr, f.von"),
-                      werte.mid(anfang * 3, 2000 * 3)))
-      return std::nullopt;
-    while (q.next()) {
-      andere.append(datensatzAusAbfrage(q));
-      themen.insert(q.value(1).toInt());
-    }
-  }
-  const std::optional<QHash<int, TThemenpreisdaten>> daten = themenpreisdatenLesen(v, themen);
-  if (!daten)
-    return std::nullopt;
-  QList<double> summen;
-  for (const TPreisanfrage &f : fuehrungen)
-    summen << Themenpreisberechnen(daten->value(f.themennr), f.zuzahlende, true, f.ermaessigte, f.preis);
-  if (!mitBuchung)
-    return summen;
-  for (const TDatensatz &a : std::as_const(andere)) {
-    const int i = a.alsInt(QStringLiteral("anfrage"));
-    summen[i] += Themenpreisberechnen(daten->value(a.alsInt(QStringLiteral("themennr"))), a.alsInt(QStringLiteral("zuzahlendeteilnehmer")), false,
-                                      a.alsInt(QStringLiteral("teilnehmerermaessigt")), a.alsDouble(QStringLiteral("preis")));
-  }
-  for (double &summe : summen)
-    summe = Betragrunden(summe);
-  return summen;
-}
-
 double Gesamtpreisberechnen(TVerbindung &v, int fuehrung, int themennr, int geplante, double preis, int zuzahlende, int ermaessigte,
                             const QString &buchungsnr, const QString &einrichtung, bool *ok) {
-  const std::optional<QList<double>> summe =
-      Gesamtpreiseberechnen(v, {{fuehrung, themennr, geplante, preis, zuzahlende, ermaessigte, buchungsnr}}, einrichtung);
+  bool gelesen = true;
+  double summe = Themenpreisberechnen(v, themennr, geplante, zuzahlende, true, ermaessigte, preis, &gelesen);
   if (ok)
-    *ok = summe.has_value();
-  return summe ? summe->first() : 0.0;
+    *ok = gelesen;
+  if (!gelesen || buchungsnr.isEmpty() || einrichtung != QLatin1String("Kestrafon"))
+    return summe;
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q,
+                    QStringLiteral("SELECT themennr, zuzahlendeteilnehmer, teilnehmerermaessigt, preis, zaehler FROM fuehrungen "
+                                   "WHERE buchungsnr = ? AND zaehler <> ? ORDER BY buchungsnr, von"),
+                    {buchungsnr, fuehrung})) {
+    fehlschlag(ok);
+    return summe;
+  }
+  QList<TGesamtpreisliste::TTeil> teile;
+  QHash<int, TThemenpreisdaten> themen;
+  while (q.next()) {
+    const int nr = q.value(0).toInt();
+    if (!themen.contains(nr)) {
+      themen.insert(nr, Themenpreisdatenlesen(v, nr, &gelesen));
+      if (!gelesen) {
+        fehlschlag(ok);
+        return summe;
+      }
+    }
+    teile.append({q.value(4).toInt(), nr, q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble()});
+  }
+  return mitBuchung(summe, fuehrung, teile, [&themen](int nr) { return themen.value(nr); });
 }
 
 double Gesamtpreisberechnen(TVerbindung &v, int fuehrung, int themennr, int geplante, double preis, int zuzahlende, int ermaessigte,
                             const QString &buchungsnr, bool *ok) {
   return Gesamtpreisberechnen(v, fuehrung, themennr, geplante, preis, zuzahlende, ermaessigte, buchungsnr, Einrichtunglesen(), ok);
+}
+
+TGesamtpreisliste::TGesamtpreisliste(TVerbindung &v, const TThemenpreisliste &themen, const QStringList &buchungsnummern,
+                                     const QString &einrichtung)
+    : m_themen(themen), m_kestrafon(einrichtung == QLatin1String("Kestrafon")) {
+  if (!m_kestrafon)
+    return;
+  QStringList nummern;
+  for (const QString &n : buchungsnummern)
+    if (!n.isEmpty() && !nummern.contains(n))
+      nummern << n;
+  // Each number as asked for beside the tours the column's collation finds for it, as the
+  // single total price's "buchungsnr = ?" finds them.
+  constexpr int kBlock = 200;
+  for (int anfang = 0; anfang < nummern.size(); anfang += kBlock) {
+    const QStringList teil = nummern.mid(anfang, kBlock);
+    QStringList auswahl;
+    QVariantList werte;
+    // The driver sizes a result column of a bound value from the statement alone: the rows name
+    // their number by its place in the block.
+    for (int i = 0; i < teil.size(); ++i) {
+      auswahl << QStringLiteral("SELECT %1 AS i, ? AS nr").arg(i);
+      werte << teil[i];
+    }
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q,
+                      QStringLiteral("SELECT k.i, f.zaehler, f.themennr, f.zuzahlendeteilnehmer, f.teilnehmerermaessigt, f.preis "
+                                     "FROM (") + auswahl.join(QStringLiteral(" UNION ALL ")) +
+                          QStringLiteral(") AS k JOIN fuehrungen f ON f.buchungsnr = k.nr ORDER BY k.i, f.von"),
+                      werte)) {
+      m_ok = false;
+      m_buchungen.clear();
+      return;
+    }
+    while (q.next())
+      m_buchungen[teil.value(q.value(0).toInt())].append(
+          {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(), q.value(5).toDouble()});
+  }
+}
+
+double TGesamtpreisliste::preis(int fuehrung, int themennr, double preis, int zuzahlende, int ermaessigte,
+                                const QString &buchungsnr) const {
+  const double eigen = Themenpreisberechnen(m_themen.daten(themennr), zuzahlende, true, ermaessigte, preis);
+  if (buchungsnr.isEmpty() || !m_kestrafon || !m_ok)
+    return eigen;
+  return mitBuchung(eigen, fuehrung, m_buchungen.value(buchungsnr),
+                    [this](int nr) { return m_themen.daten(nr); });
+}
+
+std::optional<QList<double>> Gesamtpreiseberechnen(TVerbindung &v, const QList<TPreisanfrage> &fuehrungen, const QString &einrichtung) {
+  const TThemenpreisliste themen(v);
+  if (!themen.ok())
+    return std::nullopt;
+  QStringList nummern;
+  for (const TPreisanfrage &f : fuehrungen)
+    nummern << f.buchungsnr;
+  const TGesamtpreisliste liste(v, themen, nummern, einrichtung);
+  if (!liste.ok())
+    return std::nullopt;
+  QList<double> summen;
+  summen.reserve(fuehrungen.size());
+  for (const TPreisanfrage &f : fuehrungen)
+    summen << liste.preis(f.fuehrung, f.themennr, f.preis, f.zuzahlende, f.ermaessigte, f.buchungsnr);
+  return summen;
 }
 
 qint64 Honorarminuten(const QDateTime &von, const QDateTime &bis) {

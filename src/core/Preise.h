@@ -1,7 +1,9 @@
 #pragma once
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -38,6 +40,20 @@ double Themenpreisberechnen(const TThemenpreisdaten &thema, int zuzahlende, bool
 double Themenpreisberechnen(TVerbindung &verbindung, int themennr, int geplante, int zuzahlende, bool mitMindestpreis,
                             int ermaessigte, double preis, bool *ok = nullptr);
 
+// The price data of every topic, read at once, for a window that prices many tours.
+class TThemenpreisliste {
+public:
+  explicit TThemenpreisliste(TVerbindung &verbindung);
+  // False when the topics could not be read: every topic then counts as not there.
+  bool ok() const { return m_ok; }
+  const TThemenpreisdaten &daten(int themennr) const;
+
+private:
+  QHash<int, TThemenpreisdaten> m_themen;
+  TThemenpreisdaten m_keins;
+  bool m_ok = true;
+};
+
 // Total price of a booking: the tour's own price with minimum price; for the institution
 // "Kestrafon" plus the prices (without minimum) of the other tours under the same booking number.
 double Gesamtpreisberechnen(TVerbindung &verbindung, int fuehrung, int themennr, int geplante, double preis, int zuzahlende,
@@ -59,6 +75,31 @@ std::optional<QList<double>> Gesamtpreiseberechnen(TVerbindung &verbindung, cons
 // The same with the institution from config.ini.
 double Gesamtpreisberechnen(TVerbindung &verbindung, int fuehrung, int themennr, int geplante, double preis, int zuzahlende,
                             int ermaessigte, const QString &buchungsnr, bool *ok = nullptr);
+
+// The total prices of many tours at a time: the tours of their booking numbers are read once.
+class TGesamtpreisliste {
+public:
+  TGesamtpreisliste(TVerbindung &verbindung, const TThemenpreisliste &themen, const QStringList &buchungsnummern,
+                    const QString &einrichtung);
+  // False when a booking's tours could not be read: the prices are then the tours' own.
+  bool ok() const { return m_ok; }
+  double preis(int fuehrung, int themennr, double preis, int zuzahlende, int ermaessigte, const QString &buchungsnr) const;
+
+  // A tour of a booking as the total price adds it.
+  struct TTeil {
+    int fuehrung = 0;
+    int themennr = 0;
+    int zuzahlende = 0;
+    int ermaessigte = 0;
+    double preis = 0.0;
+  };
+
+private:
+  const TThemenpreisliste &m_themen;
+  QHash<QString, QList<TTeil>> m_buchungen;  // booking number as asked for → its tours, by start
+  bool m_kestrafon = false;
+  bool m_ok = true;
+};
 
 // Whole minutes between the two moments, whatever their order; 0 when one is empty.
 qint64 Honorarminuten(const QDateTime &von, const QDateTime &bis);

@@ -28,8 +28,9 @@ bool zeilenLesen(TDatenbank &db, const TFuehrungsfilter &filter, QList<TDatensat
     return false;
   }
   zeilen.clear();
+  const TZeilenleser leser(q);
   while (q.next())
-    zeilen << datensatzAusAbfrage(q);
+    zeilen << leser.zeile();
   // The long texts are not part of the list's statement.
   if (!Nachladen(db.Connection, a.nachladen, zeilen)) {
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + db.Connection.letzterFehler());

@@ -453,8 +453,9 @@ bool Planfuehrungumbuchen(TVerbindung &v, int fuehrung, const QDateTime &neuerBe
         fehler = true;
       } else {
         QList<TDatensatz> teile;
+        const TZeilenleser leser(q, kTabelle);
         while (q.next())
-          teile << datensatzAusAbfrage(q, kTabelle);
+          teile << leser.zeile();
         for (const TDatensatz &t : std::as_const(teile))
           if (!verlegen(t)) {
             fehler = true;

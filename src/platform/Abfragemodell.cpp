@@ -2,6 +2,7 @@
 #include "Nachladen.h"
 
 #include "Datensatz.h"
+#include "Direktabfrage.h"
 #include "Verbindung.h"
 
 #include <QDateTime>
@@ -207,6 +208,17 @@ bool TAbfragemodell::ausfuehren(const QString &sql) {
     m_fehler = QStringLiteral("Keine Verbindung zur Datenbank.");
     return false;
   }
+  TDaten d;
+  QSqlError direktfehler;
+  if (direktLesen(sql, d, direktfehler)) {
+    uebernehmenDaten(std::move(d));
+    return true;
+  }
+  if (direktfehler.isValid()) {
+    m_fehler = direktfehler.text();
+    qWarning().noquote() << "SQL:" << m_fehler << sql;
+    return false;
+  }
   QSqlQuery q(m_db);
   if (!abfrageLaufen(q, sql, m_werte)) {
     m_fehler = v ? v->letzterFehler() : q.lastError().text();
@@ -214,7 +226,6 @@ bool TAbfragemodell::ausfuehren(const QString &sql) {
       qWarning().noquote() << "SQL:" << m_fehler << sql;
     return false;
   }
-  TDaten d;
   if (!lesen(q, m_nachladen, d)) {
     m_fehler = q.lastError().text();
     qWarning().noquote() << "SQL:" << m_fehler << sql;
@@ -238,9 +249,30 @@ bool TAbfragemodell::abfrageLaufen(QSqlQuery &q, const QString &sql, const QVari
   return q.exec();
 }
 
-bool TAbfragemodell::lesen(QSqlQuery &q, const QList<TNachladung> &nachladen, TDaten &d) {
-  d.record = q.record();
-  d.abfragespalten = d.record.count();
+bool TAbfragemodell::direktLesen(const QString &sql, TDaten &d, QSqlError &fehler) const {
+  TDirektabfrage a;
+  if (!a.ausfuehren(m_db, sql, m_werte)) {
+    if (!a.unterstuetzt())
+      return false;
+    fehler = a.fehler();
+    // A dropped connection is opened again once by its owner; a read may simply run again.
+    TVerbindung *v = TVerbindung::zuName(m_db.connectionName());
+    if (!TVerbindung::verbindungVerloren(fehler) || !v || v->inTransaktion() || !v->wiederverbinden())
+      return false;
+    fehler = QSqlError();
+    if (!a.ausfuehren(m_db, sql, m_werte)) {
+      if (a.unterstuetzt())
+        fehler = a.fehler();
+      return false;
+    }
+  }
+  if (lesen(a, m_nachladen, d))
+    return true;
+  fehler = a.fehler();
+  return false;
+}
+
+void TAbfragemodell::spaltenAnlegen(const QList<TNachladung> &nachladen, TDaten &d) {
   const auto spalteAnlegen = [&d](const QString &name, QMetaType typ, int nachladung) {
     TSpalte s;
     s.name = name;
@@ -302,7 +334,12 @@ bool TAbfragemodell::lesen(QSqlQuery &q, const QList<TNachladung> &nachladen, TD
       d.record.append(QSqlField(name, QMetaType(QMetaType::QString)));
       spalteAnlegen(name, QMetaType(QMetaType::QString), n);
     }
+}
 
+bool TAbfragemodell::lesen(QSqlQuery &q, const QList<TNachladung> &nachladen, TDaten &d) {
+  d.record = q.record();
+  d.abfragespalten = d.record.count();
+  spaltenAnlegen(nachladen, d);
   const int spalten = d.spalten.size();
   const int erwartet = q.size();  // -1 when the driver cannot tell
   if (erwartet > 0) {
@@ -325,6 +362,129 @@ bool TAbfragemodell::lesen(QSqlQuery &q, const QList<TNachladung> &nachladen, TD
       d.texte.reserve(d.texte.size() / 16 * erwartet * 5 / 4);
   }
   return !q.lastError().isValid();
+}
+
+bool TAbfragemodell::lesen(TDirektabfrage &a, const QList<TNachladung> &nachladen, TDaten &d) {
+  d.record = a.record();
+  d.abfragespalten = d.record.count();
+  spaltenAnlegen(nachladen, d);
+  const int spalten = d.spalten.size();
+  const qsizetype erwartet = a.zeilen();
+  d.zellen.setzeGroesse(size_t(erwartet) * size_t(d.zeilenbreite));
+  d.null.assign((size_t(erwartet) * size_t(spalten) + 63) / 64, 0);
+  // Days on which the clocks change, and their neighbours: there a local time may not
+  // exist or exist twice, and QDateTime decides what it becomes.
+  QHash<qint64, bool> umstellung;
+  const auto nahUmstellung = [&umstellung](const QDate &tag) {
+    const auto i = umstellung.constFind(tag.toJulianDay());
+    if (i != umstellung.cend())
+      return *i;
+    const bool ja = QDateTime(tag.addDays(-1), QTime(12, 0)).offsetFromUtc() != QDateTime(tag.addDays(1), QTime(12, 0)).offsetFromUtc();
+    umstellung.insert(tag.toJulianDay(), ja);
+    return ja;
+  };
+  while (a.naechste()) {
+    const int zeile = d.zeilen++;
+    if (zeile >= erwartet) {
+      d.zellen.setzeGroesse(size_t(d.zeilen) * size_t(d.zeilenbreite));
+      d.null.resize((size_t(d.zeilen) * size_t(spalten) + 63) / 64);
+    }
+    const qsizetype anfang = qsizetype(zeile) * spalten;
+    for (int c = 0; c < d.abfragespalten; ++c) {
+      const qsizetype nr = anfang + c;
+      if (a.istNull(c)) {
+        d.null[size_t(nr / 64)] |= quint64(1) << (nr % 64);
+        continue;
+      }
+      const TSpalte &s = d.spalten[c];
+      const qsizetype pos = qsizetype(zeile) * d.zeilenbreite + s.versatz;
+      switch (s.art) {
+      case TArt::Ganzzahl:
+      case TArt::Kurz:
+        schreiben(d.zellen, pos, qint32(a.ganzzahl(c)));
+        break;
+      case TArt::Vorzeichenlos:
+      case TArt::KurzVorzeichenlos:
+        schreiben(d.zellen, pos, quint32(a.ganzzahl(c)));
+        break;
+      case TArt::Lang:
+      case TArt::LangVorzeichenlos:
+        schreiben(d.zellen, pos, a.ganzzahl(c));
+        break;
+      case TArt::Kommazahl: {
+        double z = 0;
+        if (a.zahl(c, z))
+          schreiben(d.zellen, pos, z);
+        else
+          d.null[size_t(nr / 64)] |= quint64(1) << (nr % 64);  // the driver gives no value for it
+        break;
+      }
+      case TArt::Datum: {
+        const TDirektabfrage::TZeit t = a.zeit(c);
+        const QDate tag(int(t.jahr), int(t.monat), int(t.tag));
+        if (tag.isValid())
+          schreiben(d.zellen, pos, qint32(tag.toJulianDay()));
+        else
+          ablegen(d, zeile, c, QVariant(tag));
+        break;
+      }
+      case TArt::DatumZeit: {
+        const TDirektabfrage::TZeit t = a.zeit(c);
+        const QDate tag(int(t.jahr), int(t.monat), int(t.tag));
+        const QTime uhr(int(t.stunde), int(t.minute), int(t.sekunde), int(t.mikro / 1000));
+        if (tag.isValid() && uhr.isValid() && !nahUmstellung(tag))
+          schreiben(d.zellen, pos, tag.toJulianDay() * msProTag + uhr.msecsSinceStartOfDay());
+        else
+          ablegen(d, zeile, c, QVariant(QDateTime(tag, uhr)));
+        break;
+      }
+      case TArt::Text: {
+        const QByteArrayView b = a.bytes(c);
+        bool ascii = true;
+        for (char z : b)
+          if (uchar(z) >= 0x80) {
+            ascii = false;
+            break;
+          }
+        const qsizetype alt = d.texte.size();
+        schreiben(d.zellen, pos, quint32(alt));
+        if (ascii) {
+          // Widened in place: no string of its own for every value.
+          d.texte.resize(alt + 2 + b.size());
+          QChar *z = d.texte.data() + alt;
+          z[0] = QChar(char16_t(b.size() & 0xFFFF));
+          z[1] = QChar(char16_t(quint32(b.size()) >> 16));
+          for (qsizetype i = 0; i < b.size(); ++i)
+            z[2 + i] = QLatin1Char(b[i]);
+        } else {
+          const QString text = QString::fromUtf8(b);
+          const quint32 laenge = quint32(text.size());
+          d.texte.append(QChar(char16_t(laenge & 0xFFFF))).append(QChar(char16_t(laenge >> 16))).append(text);
+        }
+        break;
+      }
+      case TArt::Bytes: {
+        const QByteArrayView b = a.bytes(c);
+        const quint32 laenge = quint32(b.size());
+        schreiben(d.zellen, pos, quint32(d.bytes.size()));
+        d.bytes.append(reinterpret_cast<const char *>(&laenge), sizeof laenge).append(b.data(), b.size());
+        break;
+      }
+      case TArt::Zeit:
+      case TArt::Wahrheit:
+      case TArt::Sonstige:
+        ablegen(d, zeile, c, QVariant());  // no field of the driver comes so
+        break;
+      }
+    }
+    for (int c = d.abfragespalten; c < spalten; ++c) {
+      const qsizetype nr = anfang + c;
+      d.null[size_t(nr / 64)] |= quint64(1) << (nr % 64);
+    }
+    if (zeile == 15 && erwartet > 32)
+      d.texte.reserve(d.texte.size() / 16 * erwartet * 5 / 4);
+  }
+  return !a.fehler().isValid();
 }
 
 void TAbfragemodell::ablegen(TDaten &d, int zeile, int spalte, const QVariant &v) {
@@ -484,6 +644,40 @@ bool TAbfragemodell::sortieren(int spalte, Qt::SortOrder folge) {
   m_sortierspalte = spalte;
   m_folge = folge;
   return true;
+}
+
+namespace {
+// Where each field of a result goes in a row buffer made from its names.
+QVector<int> feldziele(const TDatensatz &form, const QStringList &namen) {
+  QVector<int> ziel(namen.size());
+  for (int f = 0; f < namen.size(); ++f)
+    ziel[f] = form.spaltenindex(namen[f]);
+  return ziel;
+}
+}  // namespace
+
+TDatensatz TAbfragemodell::datensatz(int zeile, const QString &tabelle) const {
+  TDatensatz z(tabelle, m_namen);
+  if (zeile < 0 || zeile >= m_d.zeilen)
+    return z;
+  const QVector<int> ziel = feldziele(z, m_namen);
+  for (int f = 0; f < ziel.size(); ++f)
+    z.setzenAn(ziel[f], wert(zeile, f));
+  return z;
+}
+
+QList<TDatensatz> TAbfragemodell::datensaetze(const QString &tabelle) const {
+  QList<TDatensatz> zeilen;
+  const TDatensatz form(tabelle, m_namen);
+  const QVector<int> ziel = feldziele(form, m_namen);
+  zeilen.reserve(m_d.zeilen);
+  for (int r = 0; r < m_d.zeilen; ++r) {
+    TDatensatz z = form;
+    for (int f = 0; f < ziel.size(); ++f)
+      z.setzenAn(ziel[f], wert(r, f));
+    zeilen.append(std::move(z));
+  }
+  return zeilen;
 }
 
 int TAbfragemodell::feldindex(const QString &name) const {

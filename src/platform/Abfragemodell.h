@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class TDatensatz;
+class TDirektabfrage;
 class TVerbindung;
 class QSqlQuery;
 
@@ -79,6 +82,10 @@ public:
   QVariant wert(int zeile, const QString &feld) const { return wert(zeile, feldindex(feld)); }
   // Every row is read when the statement runs; kept for the callers that walk a result.
   void allesHolen() {}
+  // A row as a row buffer, and every row in order; a name the result repeats holds its last
+  // column. Columns read later by key are read first.
+  TDatensatz datensatz(int zeile, const QString &tabelle = {}) const;
+  QList<TDatensatz> datensaetze(const QString &tabelle = {}) const;
 
   // The display format of a field of the result (date and time fields; empty: the standard
   // form). It is kept when the statement runs again, as it belongs to the field, not the rows.
@@ -137,8 +144,11 @@ private:
 
   bool ausfuehren(const QString &sql);
   bool abfrageLaufen(QSqlQuery &q, const QString &sql, const QVariantList &werte) const;
+  bool direktLesen(const QString &sql, TDaten &d, QSqlError &fehler) const;
   void formateZuordnen();
+  static void spaltenAnlegen(const QList<TNachladung> &nachladen, TDaten &d);
   static bool lesen(QSqlQuery &q, const QList<TNachladung> &nachladen, TDaten &d);
+  static bool lesen(TDirektabfrage &a, const QList<TNachladung> &nachladen, TDaten &d);
   void uebernehmenDaten(TDaten &&d);
   void nachladen(int nachladung) const;
   static void ablegen(TDaten &d, int zeile, int spalte, const QVariant &v);

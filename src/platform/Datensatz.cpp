@@ -1,59 +1,62 @@
 #include "Datensatz.h"
 
-TDatensatz::TDatensatz(const QString &tabelle, const QStringList &spalten)
-    : m_tabelle(tabelle), m_spalten(spalten), m_werte(spalten.size()) {}
+namespace {
 
-int TDatensatz::index(const QString &spalte) const {
-  for (int i = 0; i < m_spalten.size(); ++i)
-    if (m_spalten[i].compare(spalte, Qt::CaseInsensitive) == 0)
-      return i;
-  return -1;
+// Narrower rows are searched from the front; wider ones (a tour with its address has 155
+// columns) look their names up in a hash.
+constexpr int kMitIndex = 12;
+
+// A name as QString::compare(..., Qt::CaseInsensitive) sees it: folded code point by code point.
+QString gefaltet(const QString &name) {
+  bool ascii = true;
+  for (QChar c : name)
+    if (c.unicode() >= 0x80) {
+      ascii = false;
+      break;
+    }
+  if (ascii)
+    return name.toLower();
+  QList<uint> punkte = name.toUcs4();
+  for (uint &p : punkte)
+    p = QChar::toCaseFolded(p);
+  return QString::fromUcs4(reinterpret_cast<const char32_t *>(punkte.constData()), punkte.size());
 }
 
-QVariant TDatensatz::wert(const QString &spalte) const {
-  const int i = index(spalte);
-  return i < 0 ? QVariant() : m_werte[i];
-}
+}  // namespace
 
-bool TDatensatz::istNull(const QString &spalte) const {
-  const QVariant v = wert(spalte);
-  return !v.isValid() || v.isNull();
-}
+namespace Feldwert {
 
-int TDatensatz::alsInt(const QString &spalte, int vorgabe) const {
+bool istNull(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+int alsInt(const QVariant &v, int vorgabe) {
   bool ok = false;
-  const int z = wert(spalte).toInt(&ok);
+  const int z = v.toInt(&ok);
   return ok ? z : vorgabe;
 }
 
-qlonglong TDatensatz::alsLong(const QString &spalte, qlonglong vorgabe) const {
+qlonglong alsLong(const QVariant &v, qlonglong vorgabe) {
   bool ok = false;
-  const qlonglong z = wert(spalte).toLongLong(&ok);
+  const qlonglong z = v.toLongLong(&ok);
   return ok ? z : vorgabe;
 }
 
-double TDatensatz::alsDouble(const QString &spalte, double vorgabe) const {
+double alsDouble(const QVariant &v, double vorgabe) {
   bool ok = false;
-  const double z = wert(spalte).toDouble(&ok);
+  const double z = v.toDouble(&ok);
   return ok ? z : vorgabe;
 }
 
-QString TDatensatz::alsText(const QString &spalte) const {
-  const QVariant v = wert(spalte);
-  return v.isNull() ? QString() : v.toString();
-}
+QString alsText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
 
-bool TDatensatz::alsBool(const QString &spalte) const { return alsInt(spalte, 0) != 0; }
+bool alsBool(const QVariant &v) { return alsInt(v, 0) != 0; }
 
-QDate TDatensatz::alsDatum(const QString &spalte) const {
-  const QVariant v = wert(spalte);
+QDate alsDatum(const QVariant &v) {
   if (v.isNull())
     return {};
   return v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
 }
 
-QDateTime TDatensatz::alsDatumZeit(const QString &spalte) const {
-  const QVariant v = wert(spalte);
+QDateTime alsDatumZeit(const QVariant &v) {
   if (v.isNull())
     return {};
   if (v.typeId() == QMetaType::QDate)
@@ -61,8 +64,7 @@ QDateTime TDatensatz::alsDatumZeit(const QString &spalte) const {
   return v.toDateTime();
 }
 
-QTime TDatensatz::alsZeit(const QString &spalte) const {
-  const QVariant v = wert(spalte);
+QTime alsZeit(const QVariant &v) {
   if (v.isNull())
     return {};
   if (v.typeId() == QMetaType::QDateTime)
@@ -72,19 +74,84 @@ QTime TDatensatz::alsZeit(const QString &spalte) const {
   return QTime::fromString(v.toString(), QStringLiteral("HH:mm:ss"));
 }
 
-int TDatensatz::alsSchluessel(const QString &spalte) const {
-  const int z = alsInt(spalte, 0);
+int alsSchluessel(const QVariant &v) {
+  const int z = alsInt(v, 0);
   return z > 0 ? z : 0;
+}
+
+}  // namespace Feldwert
+
+void TDatensatz::TKopf::eintragen(int i) {
+  if (namen.size() < kMitIndex)
+    return;
+  const auto neu = [this](int j) {
+    const QString f = gefaltet(namen[j]);
+    const int erste = index.value(f, -1);
+    if (erste < 0)
+      index.insert(f, j);
+    if (!index.contains(namen[j]))
+      index.insert(namen[j], erste < 0 ? j : erste);
+  };
+  if (index.isEmpty()) {
+    for (int j = 0; j < namen.size(); ++j)
+      neu(j);
+  } else {
+    neu(i);
+  }
+}
+
+TDatensatz::TDatensatz(const QString &tabelle, const QStringList &spalten) : m_tabelle(tabelle), m_werte(spalten.size()) {
+  // Readers make one row after the other from one list of names: they share its lookup.
+  thread_local std::shared_ptr<TKopf> letzter;
+  if (letzter && letzter->namen.isSharedWith(spalten) && letzter->namen.size() == spalten.size()) {
+    m_kopf = letzter;
+    return;
+  }
+  m_kopf = std::make_shared<TKopf>();
+  m_kopf->namen = spalten;
+  m_kopf->eintragen(0);
+  letzter = m_kopf;
+}
+
+const QStringList &TDatensatz::spalten() const {
+  static const QStringList keine;
+  return m_kopf ? m_kopf->namen : keine;
+}
+
+int TDatensatz::index(const QString &spalte) const {
+  if (!m_kopf)
+    return -1;
+  const TKopf &k = *m_kopf;
+  if (k.index.isEmpty()) {
+    for (int i = 0; i < k.namen.size(); ++i)
+      if (k.namen[i].compare(spalte, Qt::CaseInsensitive) == 0)
+        return i;
+    return -1;
+  }
+  auto i = k.index.constFind(spalte);
+  if (i == k.index.cend())
+    i = k.index.constFind(gefaltet(spalte));
+  return i == k.index.cend() ? -1 : *i;
+}
+
+QVariant TDatensatz::wert(const QString &spalte) const {
+  const int i = index(spalte);
+  return i < 0 ? QVariant() : m_werte[i];
 }
 
 void TDatensatz::setzen(const QString &spalte, const QVariant &wert) {
   const int i = index(spalte);
   if (i >= 0) {
     m_werte[i] = wert;
-  } else {
-    m_spalten << spalte;
-    m_werte << wert;
+    return;
   }
+  if (!m_kopf)
+    m_kopf = std::make_shared<TKopf>();
+  else if (m_kopf.use_count() > 1)
+    m_kopf = std::make_shared<TKopf>(*m_kopf);
+  m_kopf->namen << spalte;
+  m_kopf->eintragen(int(m_kopf->namen.size()) - 1);
+  m_werte << wert;
 }
 
 bool TDatensatz::wertGleich(const QVariant &a, const QVariant &b) {
@@ -106,10 +173,11 @@ bool TDatensatz::wertGleich(const QVariant &a, const QVariant &b) {
 
 QVector<TDatensatz::Aenderung> TDatensatz::unterschiede(const TDatensatz &vorher) const {
   QVector<Aenderung> liste;
-  for (int i = 0; i < m_spalten.size(); ++i) {
-    const QVariant alt = vorher.wert(m_spalten[i]);
+  const QStringList &namen = spalten();
+  for (int i = 0; i < namen.size(); ++i) {
+    const QVariant alt = vorher.wert(namen[i]);
     if (!wertGleich(alt, m_werte[i]))
-      liste.append({m_spalten[i], alt, m_werte[i]});
+      liste.append({namen[i], alt, m_werte[i]});
   }
   return liste;
 }

@@ -1,39 +1,63 @@
 #pragma once
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
+// How a row buffer reads a value as a type; for other sources of values the same way.
+namespace Feldwert {
+bool istNull(const QVariant &wert);
+int alsInt(const QVariant &wert, int vorgabe = 0);
+qlonglong alsLong(const QVariant &wert, qlonglong vorgabe = 0);
+double alsDouble(const QVariant &wert, double vorgabe = 0.0);
+QString alsText(const QVariant &wert);
+bool alsBool(const QVariant &wert);  // NULL counts as no
+QDate alsDatum(const QVariant &wert);
+QDateTime alsDatumZeit(const QVariant &wert);
+QTime alsZeit(const QVariant &wert);
+int alsSchluessel(const QVariant &wert);  // 0, -1 and NULL read as none (0)
+}  // namespace Feldwert
+
 // One row of a table: column values by name, NULL kept as a null QVariant.
 class TDatensatz {
 public:
   TDatensatz() = default;
+  // Rows made one after the other from the same list share its names and their lookup.
   TDatensatz(const QString &tabelle, const QStringList &spalten);
 
   const QString &tabelle() const { return m_tabelle; }
-  const QStringList &spalten() const { return m_spalten; }
-  bool leer() const { return m_spalten.isEmpty(); }
+  const QStringList &spalten() const;
+  bool leer() const { return spalten().isEmpty(); }
 
   bool hat(const QString &spalte) const { return index(spalte) >= 0; }
   QVariant wert(const QString &spalte) const;
-  bool istNull(const QString &spalte) const;
+  bool istNull(const QString &spalte) const { return Feldwert::istNull(wert(spalte)); }
 
-  int alsInt(const QString &spalte, int vorgabe = 0) const;
-  qlonglong alsLong(const QString &spalte, qlonglong vorgabe = 0) const;
-  double alsDouble(const QString &spalte, double vorgabe = 0.0) const;
-  QString alsText(const QString &spalte) const;
-  bool alsBool(const QString &spalte) const;  // NULL counts as no
-  QDate alsDatum(const QString &spalte) const;
-  QDateTime alsDatumZeit(const QString &spalte) const;
-  QTime alsZeit(const QString &spalte) const;
+  int alsInt(const QString &spalte, int vorgabe = 0) const { return Feldwert::alsInt(wert(spalte), vorgabe); }
+  qlonglong alsLong(const QString &spalte, qlonglong vorgabe = 0) const { return Feldwert::alsLong(wert(spalte), vorgabe); }
+  double alsDouble(const QString &spalte, double vorgabe = 0.0) const { return Feldwert::alsDouble(wert(spalte), vorgabe); }
+  QString alsText(const QString &spalte) const { return Feldwert::alsText(wert(spalte)); }
+  bool alsBool(const QString &spalte) const { return Feldwert::alsBool(wert(spalte)); }  // NULL counts as no
+  QDate alsDatum(const QString &spalte) const { return Feldwert::alsDatum(wert(spalte)); }
+  QDateTime alsDatumZeit(const QString &spalte) const { return Feldwert::alsDatumZeit(wert(spalte)); }
+  QTime alsZeit(const QString &spalte) const { return Feldwert::alsZeit(wert(spalte)); }
   // A reference: 0, -1 and NULL read as none (0).
-  int alsSchluessel(const QString &spalte) const;
+  int alsSchluessel(const QString &spalte) const { return Feldwert::alsSchluessel(wert(spalte)); }
 
   // Sets a value; a null QVariant stores NULL. Unknown columns are added.
   void setzen(const QString &spalte, const QVariant &wert);
   void setzenNull(const QString &spalte) { setzen(spalte, QVariant()); }
+
+  // Columns by position (the order of spalten()), for readers that look a name up once.
+  // spaltenindex finds the first column of that name, without regard to case; -1 for none.
+  int spaltenindex(const QString &spalte) const { return index(spalte); }
+  const QVariant &wertAn(int index) const { return m_werte[index]; }
+  void setzenAn(int index, const QVariant &wert) { m_werte[index] = wert; }
 
   struct Aenderung {
     QString spalte;
@@ -46,8 +70,14 @@ public:
   static bool wertGleich(const QVariant &a, const QVariant &b);
 
 private:
+  // The column names and where each name (as written and case-folded) first stands.
+  struct TKopf {
+    QStringList namen;
+    QHash<QString, int> index;  // only for rows wide enough to need it
+    void eintragen(int i);
+  };
   int index(const QString &spalte) const;
   QString m_tabelle;
-  QStringList m_spalten;
+  std::shared_ptr<TKopf> m_kopf;  // shared by copies; copied before a shared one grows
   QVector<QVariant> m_werte;
 };

@@ -91,8 +91,9 @@ QList<TDatensatz> TTabelle::auswaehlen(const TBedingung &bedingung, const QStrin
     m_fehler = m_verbindung.letzterFehler();
     return liste;
   }
+  const TZeilenleser leser(q, m_name);
   while (q.next())
-    liste.append(datensatzAusAbfrage(q, m_name));
+    liste.append(leser.zeile());
   return liste;
 }
 

@@ -1,6 +1,7 @@
 #include "Tabellendatei.h"
 
 #include "Excelmappe.h"
+#include "Fehler.h"
 #include "Xmlteile.h"
 #include "Ziparchiv.h"
 
@@ -23,12 +24,6 @@
 
 namespace {
 using Xmlteile::Leseoptionen;
-
-bool scheitern(QString *fehler, const QString &text) {
-  if (fehler)
-    *fehler = text;
-  return false;
-}
 
 // The name without its namespace prefix ("x:row" → "row").
 const char *lokal(const pugi::xml_node &n) {

@@ -326,8 +326,9 @@ QList<TDatensatz> TVerbindung::zeilen(const QString &sql, const QVariantList &we
   QSqlQuery q(datenbank());
   if (!ausfuehren(q, sql, werte))
     return liste;
+  const TZeilenleser leser(q);
   while (q.next())
-    liste.append(datensatzAusAbfrage(q));
+    liste.append(leser.zeile());
   return liste;
 }
 
@@ -497,13 +498,22 @@ bool TTransaktion::bestaetigen() {
   return m_verbindung.transaktionBestaetigen();
 }
 
-TDatensatz datensatzAusAbfrage(const QSqlQuery &abfrage, const QString &tabelle) {
+TZeilenleser::TZeilenleser(const QSqlQuery &abfrage, const QString &tabelle) : m_abfrage(abfrage) {
   const QSqlRecord r = abfrage.record();
   QStringList namen;
   for (int i = 0; i < r.count(); ++i)
     namen << r.fieldName(i);
-  TDatensatz d(tabelle, namen);
-  for (int i = 0; i < r.count(); ++i)
-    d.setzen(namen[i], r.isNull(i) ? QVariant() : abfrage.value(i));
+  m_form = TDatensatz(tabelle, namen);
+  m_ziel.resize(namen.size());
+  for (int i = 0; i < namen.size(); ++i)
+    m_ziel[i] = m_form.spaltenindex(namen[i]);
+}
+
+TDatensatz TZeilenleser::zeile() const {
+  TDatensatz d = m_form;
+  for (int i = 0; i < m_ziel.size(); ++i)
+    d.setzenAn(m_ziel[i], m_abfrage.isNull(i) ? QVariant() : m_abfrage.value(i));
   return d;
 }
+
+TDatensatz datensatzAusAbfrage(const QSqlQuery &abfrage, const QString &tabelle) { return TZeilenleser(abfrage, tabelle).zeile(); }

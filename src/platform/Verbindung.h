@@ -156,5 +156,20 @@ private:
   bool m_fertig = false;
 };
 
-// Reads a row of a query into a row buffer.
+// Reads the rows of a query into row buffers. The names are looked up once for the whole
+// result, and the rows share them; a name that a join repeats holds the last such column.
+class TZeilenleser {
+public:
+  explicit TZeilenleser(const QSqlQuery &abfrage, const QString &tabelle = {});
+  // The query's current row.
+  TDatensatz zeile() const;
+
+private:
+  const QSqlQuery &m_abfrage;
+  TDatensatz m_form;       // the names, no values
+  QVector<int> m_ziel;     // column of the result → column of the row buffer
+};
+
+// Reads the current row of a query into a row buffer (one row; a walk over a result takes
+// a TZeilenleser).
 TDatensatz datensatzAusAbfrage(const QSqlQuery &abfrage, const QString &tabelle = {});

@@ -1,4 +1,5 @@
 #include "Ziparchiv.h"
+#include "Fehler.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,12 +11,6 @@
 #include <memory>
 
 namespace {
-bool scheitern(QString *fehler, const QString &text) {
-  if (fehler)
-    *fehler = text;
-  return false;
-}
-
 struct TArchivSchliesser {
   void operator()(zip_t *z) const {
     if (z)

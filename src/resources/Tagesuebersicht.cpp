@@ -131,19 +131,31 @@ std::function<void(QWidget *)> &gruppenliste() {
   return f;
 }
 
-QList<TDatensatz> zeilenKopieren(const TAbfragemodell &q) {
-  QList<TDatensatz> zeilen;
-  const QStringList namen = q.feldnamen();
-  for (int i = 0; i < q.rowCount(); ++i) {
-    TDatensatz z(QString(), namen);
-    for (int f = 0; f < namen.size(); ++f)
-      z.setzen(namen[f], q.wert(i, f));
-    zeilen << z;
-  }
-  return zeilen;
-}
-
 QString html(const QString &text) { return text.toHtmlEscaped(); }
+
+// The parts of split tours by the tour they were split from, each in key order.
+QHash<int, QList<int>> Splitteilelesen(TVerbindung &v, const QList<int> &gruppen) {
+  QHash<int, QList<int>> teile;
+  QList<int> offen;
+  for (int g : gruppen)
+    if (!offen.contains(g))
+      offen << g;
+  constexpr int kBlock = 500;
+  for (int anfang = 0; anfang < offen.size(); anfang += kBlock) {
+    QStringList fragen;
+    QVariantList werte;
+    for (int g : offen.mid(anfang, kBlock)) {
+      fragen << QStringLiteral("?");
+      werte << g;
+    }
+    for (const TDatensatz &t : v.zeilen(QStringLiteral("SELECT gesplittetvon, zaehler FROM fuehrungen WHERE gesplittetvon IN (%1) "
+                                                       "ORDER BY gesplittetvon, zaehler")
+                                            .arg(fragen.join(QLatin1Char(','))),
+                                        werte))
+      teile[t.alsInt(QStringLiteral("gesplittetvon"))] << t.alsInt(QStringLiteral("zaehler"));
+  }
+  return teile;
+}
 
 QCheckBox *haken(const QString &text, const QString &name, bool an) {
   auto *b = new QCheckBox(text);
@@ -420,7 +432,7 @@ void TTagesuebersicht::Fuehrungenladen(const QDate &tag) {
     f.angebotesql = Angebotechecklisthelper->getsqlstring();
   f.aktuellesortierung = QStringLiteral("von");
   if (d->Fuehrungenanzeigen(f)) {
-    m_fuehrungen = zeilenKopieren(d->SQLFuehrungen);
+    m_fuehrungen = d->SQLFuehrungen.datensaetze();
     m_fuehrungengeladen = true;
   }
 }
@@ -436,7 +448,7 @@ void TTagesuebersicht::Raumbelegungenladen(const QDate &tag) {
   if (Herkunftchecklisthelper)
     f.herkunftsql = Herkunftchecklisthelper->getsqlstring();
   if (d->Raumbelegungenanzeigen(f)) {
-    m_raumbelegungen = zeilenKopieren(d->sqlraumbelegungen);
+    m_raumbelegungen = d->sqlraumbelegungen.datensaetze();
     m_raumbelegungengeladen = true;
   }
 }
@@ -524,6 +536,17 @@ void TTagesuebersicht::Kalenderaufbauen() {
       for (const TDatensatz &i : d->Connection.zeilen(QStringLiteral("SELECT fuehrung FROM interesseanfuehrung WHERE guide = ?"),
                                                      {Konfig.benutzerguidezaehler}))
         interessen.insert(i.alsInt(QStringLiteral("fuehrung")));
+    // What the prices and the split parts need is read once for all shown tours.
+    QStringList buchungsnummern;
+    QList<int> splitgruppen;
+    for (const TDatensatz &f : std::as_const(m_fuehrungen)) {
+      buchungsnummern << f.alsText(QStringLiteral("buchungsnr"));
+      if (f.alsInt(QStringLiteral("gesplittetvon")) > 0)
+        splitgruppen << f.alsInt(QStringLiteral("gesplittetvon"));
+    }
+    const TThemenpreisliste themenpreise(d->Connection);
+    const TGesamtpreisliste gesamtpreise(d->Connection, themenpreise, buchungsnummern, Einrichtunglesen());
+    const QHash<int, QList<int>> splitteile = Splitteilelesen(d->Connection, splitgruppen);
     for (const TDatensatz &f : std::as_const(m_fuehrungen)) {
       ++Anzahlfuehrungen;
       const QDateTime von = f.alsDatumZeit(QStringLiteral("von"));
@@ -562,11 +585,10 @@ void TTagesuebersicht::Kalenderaufbauen() {
       QString praefix;
       const int gesplittet = f.alsInt(QStringLiteral("gesplittetvon"));
       if (gesplittet > 0) {
-        const QList<TDatensatz> teile = d->Connection.zeilen(
-            QStringLiteral("SELECT zaehler FROM fuehrungen WHERE gesplittetvon = ? ORDER BY zaehler"), {gesplittet});
-        for (int i = 0; i < teile.size(); ++i)
-          if (teile[i].alsInt(QStringLiteral("zaehler")) == zaehler)
-            praefix = QStringLiteral("Gr.%1/%2:").arg(i + 1).arg(teile.size());
+        const QList<int> teile = splitteile.value(gesplittet);
+        const int i = int(teile.indexOf(zaehler));
+        if (i >= 0)
+          praefix = QStringLiteral("Gr.%1/%2:").arg(i + 1).arg(teile.size());
       }
       t += QStringLiteral("<b>") + html(praefix + f.alsText(QStringLiteral("gebuchtvon"))) + QStringLiteral("</b>");
       if (!f.alsText(QStringLiteral("gruppenbeschreibung")).isEmpty())
@@ -582,12 +604,10 @@ void TTagesuebersicht::Kalenderaufbauen() {
            QStringLiteral("<br>");
       const int thema = f.alsInt(QStringLiteral("themennr"));
       const int tn = f.alsInt(QStringLiteral("teilnehmerzahl"));
-      const double ep = Themenpreisberechnen(d->Connection, thema, tn, f.alsInt(QStringLiteral("zuzahlendeteilnehmer")),
-                                             gesplittet < 1, f.alsInt(QStringLiteral("teilnehmerermaessigt")),
-                                             f.alsDouble(QStringLiteral("preis")));
-      const double gp = Gesamtpreisberechnen(d->Connection, zaehler, thema, tn, f.alsDouble(QStringLiteral("preis")),
-                                             f.alsInt(QStringLiteral("zuzahlendeteilnehmer")),
-                                             f.alsInt(QStringLiteral("teilnehmerermaessigt")), f.alsText(QStringLiteral("buchungsnr")));
+      const double ep = Themenpreisberechnen(themenpreise.daten(thema), f.alsInt(QStringLiteral("zuzahlendeteilnehmer")), gesplittet < 1,
+                                             f.alsInt(QStringLiteral("teilnehmerermaessigt")), f.alsDouble(QStringLiteral("preis")));
+      const double gp = gesamtpreise.preis(zaehler, thema, f.alsDouble(QStringLiteral("preis")), f.alsInt(QStringLiteral("zuzahlendeteilnehmer")),
+                                           f.alsInt(QStringLiteral("teilnehmerermaessigt")), f.alsText(QStringLiteral("buchungsnr")));
       const QLocale de(QLocale::German);
       t += std::abs(ep - gp) > 0.004 ? QStringLiteral("EP: ") + de.toString(ep, 'f', 2) + QStringLiteral(" GP: ") + de.toString(gp, 'f', 2)
                                      : de.toString(gp, 'f', 2);

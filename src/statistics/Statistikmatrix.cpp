@@ -60,12 +60,12 @@ QStringList verschiedene(TVerbindung &v, const QString &tabelle, const QStringLi
   return l;
 }
 
-QDateTime zeitpunkt(TMatrixquelle art, const TDatensatz &z) {
+QDateTime zeitpunkt(TMatrixquelle art, const TMatrixzeile &z) {
   return z.alsDatumZeit(art == TMatrixquelle::Statistikeingabe ? QStringLiteral("datum") : QStringLiteral("von"));
 }
 
 // The address of a tour or room booking.
-TDatensatz adresse(TMatrixnamen &n, TMatrixquelle art, const TDatensatz &z) {
+TDatensatz adresse(TMatrixnamen &n, TMatrixquelle art, const TMatrixzeile &z) {
   if (art == TMatrixquelle::Statistikeingabe)
     return {};
   return n.zeile(QStringLiteral("gruppen"), z.alsInt(QStringLiteral("gruppennr")));
@@ -77,7 +77,7 @@ QString erstes(const TDatensatz &z, const char *a, const char *b) {
 }
 
 using Kopf = std::function<QStringList(TMatrixnamen &, bool, int, int)>;
-using Wert = std::function<QString(TMatrixnamen &, TMatrixquelle, const TDatensatz &)>;
+using Wert = std::function<QString(TMatrixnamen &, TMatrixquelle, const TMatrixzeile &)>;
 
 Kopf feste(const QStringList &l) {
   return [l](TMatrixnamen &, bool, int, int) { return l; };
@@ -87,7 +87,7 @@ Kopf tabelle(const QString &t, const QString &s) {
 }
 // A text column of the tour (and of the room booking when mitRaum).
 Wert tourspalte(const QString &s, bool mitRaum, const QString &raumspalte = {}) {
-  return [s, mitRaum, raumspalte](TMatrixnamen &, TMatrixquelle a, const TDatensatz &z) {
+  return [s, mitRaum, raumspalte](TMatrixnamen &, TMatrixquelle a, const TMatrixzeile &z) {
     if (a == TMatrixquelle::Fuehrung)
       return oderKeine(z.alsText(s));
     if (a == TMatrixquelle::Raumbelegung && mitRaum)
@@ -97,7 +97,7 @@ Wert tourspalte(const QString &s, bool mitRaum, const QString &raumspalte = {}) 
 }
 // A column of the address of a tour or room booking.
 Wert adressspalte(const char *a, const char *b = nullptr) {
-  return [a, b](TMatrixnamen &n, TMatrixquelle art, const TDatensatz &z) {
+  return [a, b](TMatrixnamen &n, TMatrixquelle art, const TMatrixzeile &z) {
     const TDatensatz g = adresse(n, art, z);
     if (g.leer())
       return kKeine;
@@ -106,6 +106,44 @@ Wert adressspalte(const char *a, const char *b = nullptr) {
 }
 
 }  // namespace
+
+bool TMatrixzeile::hat(const QString &spalte) const {
+  return m_satz ? m_satz->hat(spalte) : m_abfrage->feldindex(spalte) >= 0;
+}
+
+QVariant TMatrixzeile::wert(const QString &spalte) const {
+  return m_satz ? m_satz->wert(spalte) : m_abfrage->wert(m_zeile, spalte);
+}
+
+TMatrixnamen::TMatrixnamen(TVerbindung &verbindung) : m_v(verbindung) {}
+TMatrixnamen::~TMatrixnamen() = default;
+
+const TThemenpreisliste &TMatrixnamen::themenpreise() {
+  if (!m_themenpreise)
+    m_themenpreise = std::make_unique<TThemenpreisliste>(m_v);
+  return *m_themenpreise;
+}
+
+int TMatrixnamen::einzelbesucher(int fuehrung) {
+  if (!m_einzelbesucher) {
+    m_einzelbesucher.emplace();
+    for (const TDatensatz &z : m_v.zeilen(QStringLiteral("SELECT e.fuehrung, SUM(e.plaetze) AS plaetze FROM fuehrungeneinzelbesucher e "
+                                                         "INNER JOIN gruppen g ON e.gruppe = g.zaehler GROUP BY e.fuehrung")))
+      m_einzelbesucher->insert(z.alsInt(QStringLiteral("fuehrung")), z.alsInt(QStringLiteral("plaetze")));
+  }
+  return m_einzelbesucher->value(fuehrung);
+}
+
+QList<TDatensatz> TMatrixnamen::splitteile(int gesplittetvon) {
+  if (!m_splitteile) {
+    m_splitteile.emplace();
+    for (const TDatensatz &t : m_v.zeilen(QStringLiteral("SELECT zaehler, gesplittetvon, themennr, teilnehmerzahl, zuzahlendeteilnehmer, "
+                                                         "teilnehmerermaessigt, preis FROM fuehrungen WHERE gesplittetvon > 0 "
+                                                         "ORDER BY gesplittetvon, zaehler")))
+      (*m_splitteile)[t.alsInt(QStringLiteral("gesplittetvon"))].append(t);
+  }
+  return m_splitteile->value(gesplittetvon);
+}
 
 QString TMatrixnamen::name(const QString &tabelle, const QString &spalte, int zaehler) {
   return zeile(tabelle, zaehler).alsText(spalte);
@@ -138,10 +176,10 @@ const QList<TMatrixachse> &Matrixachsen() {
       monate << Monatsnameermitteln(i);
     for (int i = 0; i < 24; ++i)
       stunden << QString::number(i);
-    a << TMatrixachse{QStringLiteral("Tage"), feste(tage), [](TMatrixnamen &, TMatrixquelle art, const TDatensatz &z) {
+    a << TMatrixachse{QStringLiteral("Tage"), feste(tage), [](TMatrixnamen &, TMatrixquelle art, const TMatrixzeile &z) {
                         return oderKeine(Wochentagkurzname(zeitpunkt(art, z).date()));
                       }};
-    a << TMatrixachse{QStringLiteral("Monate"), feste(monate), [](TMatrixnamen &, TMatrixquelle art, const TDatensatz &z) {
+    a << TMatrixachse{QStringLiteral("Monate"), feste(monate), [](TMatrixnamen &, TMatrixquelle art, const TMatrixzeile &z) {
                         const QDate d = zeitpunkt(art, z).date();
                         return d.isValid() ? Monatsnameermitteln(d.month()) : kKeine;
                       }};
@@ -152,16 +190,16 @@ const QList<TMatrixachse> &Matrixachsen() {
                           l << QString::number(j);
                         return l;
                       },
-                      [](TMatrixnamen &, TMatrixquelle art, const TDatensatz &z) {
+                      [](TMatrixnamen &, TMatrixquelle art, const TMatrixzeile &z) {
                         const QDate d = zeitpunkt(art, z).date();
                         return d.isValid() ? QString::number(d.year()) : kKeine;
                       }};
-    a << TMatrixachse{QStringLiteral("Stunden"), feste(stunden), [](TMatrixnamen &, TMatrixquelle art, const TDatensatz &z) {
+    a << TMatrixachse{QStringLiteral("Stunden"), feste(stunden), [](TMatrixnamen &, TMatrixquelle art, const TMatrixzeile &z) {
                         const QDateTime d = zeitpunkt(art, z);
                         return d.isValid() ? QString::number(d.time().hour()) : kKeine;
                       }};
     a << TMatrixachse{QStringLiteral("vormittags / nachmittags"), feste({QStringLiteral("vormittags"), QStringLiteral("nachmittags")}),
-                      [](TMatrixnamen &, TMatrixquelle art, const TDatensatz &z) {
+                      [](TMatrixnamen &, TMatrixquelle art, const TMatrixzeile &z) {
                         const QDateTime d = zeitpunkt(art, z);
                         if (!d.isValid())
                           return kKeine;
@@ -170,14 +208,14 @@ const QList<TMatrixachse> &Matrixachsen() {
     a << TMatrixachse{QStringLiteral("Themen"), tabelle(QStringLiteral("themen"), QStringLiteral("thema")),
                       tourspalte(QStringLiteral("thema"), true)};
     a << TMatrixachse{QStringLiteral("Angebote"), tabelle(QStringLiteral("angebote"), QStringLiteral("name")),
-                      [](TMatrixnamen &n, TMatrixquelle art, const TDatensatz &z) {
+                      [](TMatrixnamen &n, TMatrixquelle art, const TMatrixzeile &z) {
                         if (art != TMatrixquelle::Fuehrung)
                           return kKeine;
                         const int angebot = n.zeile(QStringLiteral("themen"), z.alsInt(QStringLiteral("themennr"))).alsInt(QStringLiteral("angebot"));
                         return oderKeine(n.name(QStringLiteral("angebote"), QStringLiteral("name"), angebot));
                       }};
     a << TMatrixachse{QStringLiteral("Herkunft"), tabelle(QStringLiteral("herkunft"), QStringLiteral("herkunft")),
-                      [](TMatrixnamen &n, TMatrixquelle art, const TDatensatz &z) {
+                      [](TMatrixnamen &n, TMatrixquelle art, const TMatrixzeile &z) {
                         const int h = art == TMatrixquelle::Fuehrung
                                           ? (z.hat(QStringLiteral("fuehrungsherkunft")) ? z.alsInt(QStringLiteral("fuehrungsherkunft"))
                                                                                          : z.alsInt(QStringLiteral("herkunft")))
@@ -185,13 +223,13 @@ const QList<TMatrixachse> &Matrixachsen() {
                         return oderKeine(n.name(QStringLiteral("herkunft"), QStringLiteral("herkunft"), h));
                       }};
     a << TMatrixachse{QStringLiteral("Kostenlos / kostenpflichtig"), feste({QStringLiteral("Kostenlos"), QStringLiteral("Kostenpflichtig")}),
-                      [](TMatrixnamen &, TMatrixquelle art, const TDatensatz &z) {
+                      [](TMatrixnamen &, TMatrixquelle art, const TMatrixzeile &z) {
                         if (art == TMatrixquelle::Statistikeingabe)
                           return kKeine;
                         return z.alsDouble(QStringLiteral("preis")) <= 0 ? QStringLiteral("Kostenlos") : QStringLiteral("Kostenpflichtig");
                       }};
     a << TMatrixachse{QStringLiteral("Ermäßigt ja / nein"), feste({QStringLiteral("Ermäßigt"), QStringLiteral("Nicht ermäßigt")}),
-                      [](TMatrixnamen &, TMatrixquelle art, const TDatensatz &z) {
+                      [](TMatrixnamen &, TMatrixquelle art, const TMatrixzeile &z) {
                         if (art != TMatrixquelle::Fuehrung)
                           return kKeine;
                         return z.alsBool(QStringLiteral("ermaessigt")) ? QStringLiteral("Ermäßigt") : QStringLiteral("Nicht ermäßigt");
@@ -205,7 +243,7 @@ const QList<TMatrixachse> &Matrixachsen() {
     a << TMatrixachse{QStringLiteral("Anreisearten"), tabelle(QStringLiteral("anreise"), QStringLiteral("anreise")),
                       tourspalte(QStringLiteral("anreise"), true)};
     a << TMatrixachse{QStringLiteral("Altersstrukturen"), tabelle(QStringLiteral("fuehrungenaltersstruktur"), QStringLiteral("name")),
-                      [](TMatrixnamen &n, TMatrixquelle art, const TDatensatz &z) {
+                      [](TMatrixnamen &n, TMatrixquelle art, const TMatrixzeile &z) {
                         if (art != TMatrixquelle::Fuehrung)
                           return kKeine;
                         return oderKeine(n.name(QStringLiteral("fuehrungenaltersstruktur"), QStringLiteral("name"),
@@ -237,7 +275,7 @@ const QList<TMatrixachse> &Matrixachsen() {
                           l << Namevornamebilden(g.alsText(QStringLiteral("name")), g.alsText(QStringLiteral("vorname")));
                         return l;
                       },
-                      [](TMatrixnamen &n, TMatrixquelle art, const TDatensatz &z) {
+                      [](TMatrixnamen &n, TMatrixquelle art, const TMatrixzeile &z) {
                         // A room booking names its guide in the column guide.
                         const int g = art == TMatrixquelle::Fuehrung       ? z.alsInt(QStringLiteral("guidenr"))
                                       : art == TMatrixquelle::Raumbelegung ? z.alsInt(QStringLiteral("guide"))
@@ -246,7 +284,7 @@ const QList<TMatrixachse> &Matrixachsen() {
                         return r.leer() ? kKeine : Namevornamebilden(r.alsText(QStringLiteral("name")), r.alsText(QStringLiteral("vorname")));
                       }};
     a << TMatrixachse{QStringLiteral("Besucherzählpunkte"), tabelle(QStringLiteral("besucherzaehlpunkte"), QStringLiteral("name")),
-                      [](TMatrixnamen &n, TMatrixquelle art, const TDatensatz &z) {
+                      [](TMatrixnamen &n, TMatrixquelle art, const TMatrixzeile &z) {
                         if (art != TMatrixquelle::Statistikeingabe)
                           return kKeine;
                         return oderKeine(n.name(QStringLiteral("besucherzaehlpunkte"), QStringLiteral("name"),
@@ -257,7 +295,7 @@ const QList<TMatrixachse> &Matrixachsen() {
     a << TMatrixachse{QStringLiteral("Schultypen"), tabelle(QStringLiteral("gruppentypen"), QStringLiteral("gruppentyp")),
                       adressspalte("typ")};
     a << TMatrixachse{QStringLiteral("Räume"), tabelle(QStringLiteral("raeume"), QStringLiteral("bezeichnung")),
-                      [](TMatrixnamen &n, TMatrixquelle art, const TDatensatz &z) {
+                      [](TMatrixnamen &n, TMatrixquelle art, const TMatrixzeile &z) {
                         int raum = 0;
                         if (art == TMatrixquelle::Fuehrung)
                           raum = n.zeile(QStringLiteral("raumbelegungen"), z.alsInt(QStringLiteral("raumbelegungszaehler")))
@@ -393,31 +431,53 @@ TStatistikmatrixform::TStatistikmatrixform(QWidget *eltern) : QDialog(eltern) {
   resize(1150, 700);
 
   for (TRadioGroup *g : {XFeld, YFeld, Datenfeld})
-    connect(g, &TRadioGroup::itemIndexGeaendert, this, &TStatistikmatrixform::Matrixaufbauen);
+    connect(g, &TRadioGroup::itemIndexGeaendert, this, &TStatistikmatrixform::neuAufbauen);
   for (QCheckBox *b : Datenfeldoptions)
-    connect(b, &QCheckBox::toggled, this, &TStatistikmatrixform::Matrixaufbauen);
+    connect(b, &QCheckBox::toggled, this, &TStatistikmatrixform::neuAufbauen);
   for (QCheckBox *b : {xsumme, YSumme, xleer, yleer})
-    connect(b, &QCheckBox::toggled, this, &TStatistikmatrixform::Matrixaufbauen);
+    connect(b, &QCheckBox::toggled, this, &TStatistikmatrixform::neuAufbauen);
   connect(schliessen, &QToolButton::clicked, this, &QDialog::accept);
   connect(Excelknopf, &QToolButton::clicked, Grid, &TTMSFalkonGrid::savetoXLSWITHDialog);
   connect(Druckenknopf, &QToolButton::clicked, this, [this] { Grid->drucken(false, true); });
   connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { Grid->drucken(true, false); });
-  Matrixaufbauen();
+  // Built when it is shown or read: the caller sets the period first, and a year of tours
+  // takes a moment to walk.
 }
 
 TStatistikmatrixform::~TStatistikmatrixform() = default;
 
-double TStatistikmatrixform::betrag(TMatrixnamen &n, TMatrixquelle art, const TDatensatz &z, bool &zaehlen) const {
+void TStatistikmatrixform::neuAufbauen() {
+  if (m_bauen)
+    return;  // a box the build itself sets
+  m_veraltet = true;
+  if (m_angefordert)
+    return;
+  // Choices made one after the other (both axes, a box) give one build.
+  m_angefordert = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_angefordert = false;
+        if (m_veraltet)
+          Matrixaufbauen();
+      },
+      Qt::QueuedConnection);
+}
+
+void TStatistikmatrixform::aufgebaut() const {
+  if (m_veraltet && !m_bauen)
+    const_cast<TStatistikmatrixform *>(this)->Matrixaufbauen();
+}
+
+void TStatistikmatrixform::showEvent(QShowEvent *ereignis) {
+  aufgebaut();
+  QDialog::showEvent(ereignis);
+}
+
+double TStatistikmatrixform::betrag(TMatrixnamen &n, TMatrixquelle art, const TMatrixzeile &z, bool &zaehlen) const {
   zaehlen = true;
   const int wahl = Datenfeld->ItemIndex();
-  TVerbindung &v = n.verbindung();
   const bool einzel = Datenfeldoptions[4]->isChecked();
-  const auto einzelbesucher = [&v](int fuehrung) {
-    return v.einzelwert(QStringLiteral("SELECT COALESCE(SUM(e.plaetze), 0) FROM fuehrungeneinzelbesucher e "
-                                       "INNER JOIN gruppen g ON e.gruppe = g.zaehler WHERE e.fuehrung = ?"),
-                        {fuehrung})
-        .toInt();
-  };
   if (art == TMatrixquelle::Statistikeingabe) {
     if (wahl == 2) {
       zaehlen = false;
@@ -429,24 +489,19 @@ double TStatistikmatrixform::betrag(TMatrixnamen &n, TMatrixquelle art, const TD
     return wahl == 0 ? 1 : wahl == 1 ? z.alsInt(QStringLiteral("teilnehmerzahl")) : z.alsDouble(QStringLiteral("preis"));
   const int zaehler = z.alsInt(QStringLiteral("zaehler"));
   const int gesplittet = z.alsInt(QStringLiteral("gesplittetvon"));
-  const auto preis = [&v](const TDatensatz &f, bool mindest) {
-    return Themenpreisberechnen(v, f.alsInt(QStringLiteral("themennr")), f.alsInt(QStringLiteral("teilnehmerzahl")),
-                                f.alsInt(QStringLiteral("zuzahlendeteilnehmer")), mindest, f.alsInt(QStringLiteral("teilnehmerermaessigt")),
-                                f.alsDouble(QStringLiteral("preis")));
+  const auto preis = [&n](const TMatrixzeile &f, bool mindest) {
+    return Themenpreisberechnen(n.themenpreise().daten(f.alsInt(QStringLiteral("themennr"))), f.alsInt(QStringLiteral("zuzahlendeteilnehmer")),
+                                mindest, f.alsInt(QStringLiteral("teilnehmerermaessigt")), f.alsDouble(QStringLiteral("preis")));
   };
   if (Datenfeldoptions[3]->isChecked() && gesplittet > 0) {
     if (gesplittet != zaehler)
       return 0;  // a later part: counted with the part it was split from
-    const QList<TDatensatz> teile = v.zeilen(
-        QStringLiteral("SELECT zaehler, themennr, teilnehmerzahl, zuzahlendeteilnehmer, teilnehmerermaessigt, preis FROM fuehrungen "
-                       "WHERE gesplittetvon = ? ORDER BY zaehler"),
-        {gesplittet});
     if (wahl == 0)
       return 1;
     double summe = wahl == 2 ? preis(z, true) : 0;
-    for (const TDatensatz &t : teile) {
+    for (const TDatensatz &t : n.splitteile(gesplittet)) {
       if (wahl == 1)
-        summe += t.alsInt(QStringLiteral("teilnehmerzahl")) + (einzel ? einzelbesucher(t.alsInt(QStringLiteral("zaehler"))) : 0);
+        summe += t.alsInt(QStringLiteral("teilnehmerzahl")) + (einzel ? n.einzelbesucher(t.alsInt(QStringLiteral("zaehler"))) : 0);
       else if (t.alsInt(QStringLiteral("zaehler")) != zaehler)
         summe += preis(t, false);
     }
@@ -455,12 +510,12 @@ double TStatistikmatrixform::betrag(TMatrixnamen &n, TMatrixquelle art, const TD
   if (wahl == 0)
     return 1;
   if (wahl == 1)
-    return z.alsInt(QStringLiteral("teilnehmerzahl")) + (einzel ? einzelbesucher(zaehler) : 0);
+    return z.alsInt(QStringLiteral("teilnehmerzahl")) + (einzel ? n.einzelbesucher(zaehler) : 0);
   return preis(z, true);
 }
 
 void TStatistikmatrixform::hinzufuegen(TMatrixnamen &n, const TMatrixachse &x, const TMatrixachse &y, TMatrixquelle art,
-                                       const TDatensatz &z) {
+                                       const TMatrixzeile &z) {
   const int s = spalteVon(x.wert(n, art, z));
   const int r = zeileVon(y.wert(n, art, z));
   if (s < 0 || r < 0 || m_spalten[s] == kSumme || m_zeilen[r] == kSumme)
@@ -477,6 +532,7 @@ void TStatistikmatrixform::Matrixaufbauen() {
   if (m_bauen)
     return;
   m_bauen = true;
+  m_veraltet = false;
   TDatenbank *d = Datenbank();
   xbis->setText(QString::number(Aktuellesjahrermitteln()));
   const QString xname = XFeld->Items().value(XFeld->ItemIndex());
@@ -545,13 +601,8 @@ void TStatistikmatrixform::Matrixaufbauen() {
         hinzufuegen(namen, *x, *y, TMatrixquelle::Fuehrung, z);
     } else {
       const TGemeinsameAbfrage &q = d->SQLFuehrungen;
-      const QStringList felder = q.feldnamen();
-      for (int i = 0; i < q.rowCount(); ++i) {
-        TDatensatz z(QString(), felder);
-        for (int f = 0; f < felder.size(); ++f)
-          z.setzen(felder[f], q.wert(i, f));
-        hinzufuegen(namen, *x, *y, TMatrixquelle::Fuehrung, z);
-      }
+      for (int i = 0; i < q.rowCount(); ++i)
+        hinzufuegen(namen, *x, *y, TMatrixquelle::Fuehrung, TMatrixzeile(q, i));
     }
     if (Datenfeldoptions[1]->isChecked() && von.isValid() && bis.isValid()) {
       QList<TBedingung> w{TBedingung(QStringLiteral("von >= ? AND von < ?"), {QDateTime(von, QTime(0, 0)), QDateTime(bis.addDays(1), QTime(0, 0))}),
@@ -630,12 +681,14 @@ void TStatistikmatrixform::Matrixaufbauen() {
 }
 
 double TStatistikmatrixform::zahl(int spalte, int zeile) const {
+  aufgebaut();
   if (zeile < 1 || spalte < 1 || zeile > m_zeilen.size() || spalte > m_spalten.size())
     return 0;
   return m_werte[zeile - 1][spalte - 1];
 }
 
 QString TStatistikmatrixform::zellentext(int spalte, int zeile) const {
+  aufgebaut();
   if (zeile == 0)
     return spalte == 0 ? QString() : m_spalten.value(spalte - 1);
   if (spalte == 0)
@@ -651,14 +704,23 @@ QString TStatistikmatrixform::zellentext(int spalte, int zeile) const {
 }
 
 double TStatistikmatrixform::wert(const QString &spalte, const QString &zeile) const {
+  aufgebaut();
   const int s = spalteVon(spalte), r = zeileVon(zeile);
   return s < 0 || r < 0 ? 0 : m_werte[r][s];
 }
 
-int TStatistikmatrixform::spaltenanzahl() const { return m_spalten.size(); }
-int TStatistikmatrixform::zeilenanzahl() const { return m_zeilen.size(); }
+int TStatistikmatrixform::spaltenanzahl() const {
+  aufgebaut();
+  return m_spalten.size();
+}
+
+int TStatistikmatrixform::zeilenanzahl() const {
+  aufgebaut();
+  return m_zeilen.size();
+}
 
 int TStatistikmatrixform::spalteVon(const QString &kopf) const {
+  aufgebaut();
   int gefunden = -1;
   for (int i = 0; i < m_spalten.size(); ++i)
     if (m_spalten[i].compare(kopf, Qt::CaseInsensitive) == 0)
@@ -667,6 +729,7 @@ int TStatistikmatrixform::spalteVon(const QString &kopf) const {
 }
 
 int TStatistikmatrixform::zeileVon(const QString &kopf) const {
+  aufgebaut();
   int gefunden = -1;
   for (int i = 0; i < m_zeilen.size(); ++i)
     if (m_zeilen[i].compare(kopf, Qt::CaseInsensitive) == 0)

@@ -69,8 +69,9 @@ QList<TAnsprechpartnertreffer> Ansprechpartnersuchen(TVerbindung &v, const QStri
       Meldungen::hinweis(QStringLiteral("Fehlerhafte SQL-Abfrage."));
       return treffer;
     }
+    const TZeilenleser leser(q);
     while (q.next()) {
-      const TDatensatz z = datensatzAusAbfrage(q);
+      const TDatensatz z = leser.zeile();
       TAnsprechpartnertreffer t;
       if (z.alsBool(QStringLiteral("institution"))) {
         t.name = z.alsText(QStringLiteral("organisation"));

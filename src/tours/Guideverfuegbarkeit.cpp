@@ -85,8 +85,9 @@ bool Guideabwesenheitenpruefen(TVerbindung &v, int guide, const QDateTime &von, 
                                    "OR (LEAST(beginn, ende) <= ? AND GREATEST(beginn, ende) >= ?)) ORDER BY zaehler"),
                     {guide, bis.addDays(1), von.addDays(-1)}))
     return true;
+  const TZeilenleser leser(q, QStringLiteral("guidezeiten"));
   while (q.next())
-    if (Guideabwesenheitblockiert(datensatzAusAbfrage(q, QStringLiteral("guidezeiten")), von, bis))
+    if (Guideabwesenheitblockiert(leser.zeile(), von, bis))
       return false;
   return true;
 }

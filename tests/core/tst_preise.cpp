@@ -152,6 +152,49 @@ private slots:
     QCOMPARE(Gesamtpreisberechnen(v, 0, 1, 10, 5.0, 30, 0, "00042", "Kestrafon"), 250.0);
   }
 
+  // A window that prices many tours reads topics and bookings once and gets the same prices,
+  // booking numbers matched as the column compares them (letter case aside).
+  void gesamtpreiseVielerFuehrungen() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM themen; DELETE FROM fuehrungen;"
+                          "INSERT INTO themen (zaehler, thema, preismitteilnehmerzahlmul, preiserm, mindestpreis, preisminbispersonen) "
+                          "VALUES (1, 'A', 1, 2.5, 100, NULL), (2, 'B', 0, 10, 60, 5);"
+                          "INSERT INTO fuehrungen (zaehler, buchungsnr, themennr, von, zuzahlendeteilnehmer, teilnehmerermaessigt, preis) VALUES "
+                          "(1, '00042', 1, '2024-05-10 10:00', 10, 1, 5), (2, '00042', 2, '2024-05-10 12:00', 4, 0, 45.5),"
+                          "(3, '00042', 9, '2024-05-10 14:00', 6, 0, 5), (4, 'A7', 1, '2024-05-10 14:00', 8, 2, 4.35),"
+                          "(5, 'a7', 2, '2024-05-11 09:00', 3, 1, 30), (6, NULL, 1, '2024-05-11 10:00', 2, 0, 5);"));
+    TVerbindung &v = m_db.verbindung();
+    const QList<TDatensatz> touren = v.zeilen("SELECT * FROM fuehrungen ORDER BY zaehler");
+    QStringList nummern;
+    for (const TDatensatz &f : touren)
+      nummern << f.alsText("buchungsnr");
+    const TThemenpreisliste themen(v);
+    QVERIFY(themen.ok());
+    QVERIFY(themen.daten(1).gefunden && !themen.daten(9).gefunden);
+    for (const QString &einrichtung : {QStringLiteral("Kestrafon"), QStringLiteral("Morwenstal")}) {
+      const TGesamtpreisliste liste(v, themen, nummern, einrichtung);
+      QVERIFY(liste.ok());
+      QList<TPreisanfrage> anfragen;
+      for (const TDatensatz &f : touren)
+        anfragen.append({f.alsInt("zaehler"), f.alsInt("themennr"), 0, f.alsDouble("preis"), f.alsInt("zuzahlendeteilnehmer"),
+                         f.alsInt("teilnehmerermaessigt"), f.alsText("buchungsnr")});
+      const std::optional<QList<double>> alle = Gesamtpreiseberechnen(v, anfragen, einrichtung);
+      QVERIFY(alle && alle->size() == touren.size());
+      for (int i = 0; i < touren.size(); ++i) {
+        const TDatensatz &f = touren[i];
+        const int nr = f.alsInt("zaehler");
+        const double einzeln = Gesamtpreisberechnen(v, nr, f.alsInt("themennr"), 0, f.alsDouble("preis"), f.alsInt("zuzahlendeteilnehmer"),
+                                                    f.alsInt("teilnehmerermaessigt"), f.alsText("buchungsnr"), einrichtung);
+        QCOMPARE(liste.preis(nr, f.alsInt("themennr"), f.alsDouble("preis"), f.alsInt("zuzahlendeteilnehmer"),
+                             f.alsInt("teilnehmerermaessigt"), f.alsText("buchungsnr")),
+                 einzeln);
+        QCOMPARE(alle->at(i), einzeln);
+      }
+    }
+    // A7 and a7 are one booking: 100 (the minimum) and 40 (the other's flat price with its reduced price, no minimum).
+    QCOMPARE(TGesamtpreisliste(v, themen, nummern, "Kestrafon").preis(4, 1, 4.35, 8, 2, "A7"), 100.0 + 40.0);
+  }
+
   // --- money columns --------------------------------------------------------------------------
 
   void geldspaltenSindDezimal_data() {

@@ -32,28 +32,83 @@ INSERT INTO zeilen VALUES (1, 10), (2, 20), (3, 10), (4, NULL), (5, 99);
 )SQL")));
   }
 
-  void jederWertWieVomTreiber() {
-    TESTDATENBANK(m_db);
-    const QString sql = QStringLiteral("SELECT * FROM werte ORDER BY zaehler");
+  // Fields and values as the driver gives them for the same prepared statement.
+  void wieVomTreiber(const QString &sql, const QVariantList &werte, int zeilen) {
     TAbfragemodell modell;
-    QVERIFY2(modell.oeffnen(m_db.verbindung(), sql), qPrintable(modell.letzterFehler()));
+    QVERIFY2(modell.oeffnen(m_db.verbindung(), sql, werte), qPrintable(modell.letzterFehler()));
     QSqlQuery q(m_db.verbindung().datenbank());
-    QVERIFY(q.exec(sql));
-    QCOMPARE(modell.rowCount(), 3);
+    QVERIFY(q.prepare(sql));
+    for (int i = 0; i < werte.size(); ++i)
+      q.bindValue(i, werte[i]);
+    QVERIFY(q.exec());
+    QCOMPARE(modell.rowCount(), zeilen);
     QCOMPARE(modell.columnCount(), q.record().count());
+    for (int s = 0; s < q.record().count(); ++s)
+      QVERIFY2(modell.record().field(s) == q.record().field(s), qPrintable(q.record().fieldName(s)));
     for (int z = 0; q.next(); ++z) {
       for (int s = 0; s < q.record().count(); ++s) {
-        const QVariant erwartet = q.value(s);
+        QVariant erwartet = q.value(s);
+        // Small numbers come back as int, as the text protocol gives them.
+        if (!erwartet.isNull() && erwartet.typeId() == QMetaType::Short)
+          erwartet = erwartet.toInt();
+        if (!erwartet.isNull() && erwartet.typeId() == QMetaType::UShort)
+          erwartet = erwartet.toUInt();
         const QVariant v = modell.wert(z, s);
         const QByteArray wo = QStringLiteral("Zeile %1, %2").arg(z).arg(q.record().fieldName(s)).toUtf8();
         QVERIFY2(v.typeId() == erwartet.typeId(), wo.constData());
         QVERIFY2(v.isNull() == erwartet.isNull(), wo.constData());
         QVERIFY2(v == erwartet, wo.constData());
+        QVERIFY2(v.toString() == erwartet.toString(), wo.constData());
       }
     }
-    QCOMPARE(modell.feldindex(QStringLiteral("ZEITPUNKT")), 9);
-    QCOMPARE(modell.wert(0, QStringLiteral("text")).toString(), QStringLiteral("Müller ß"));
-    QCOMPARE(modell.data(modell.index(0, 9)).toString(), QStringLiteral("29.02.2024 23:59:58"));
+  }
+
+  void jederWertWieVomTreiber_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("werte");
+    QTest::addColumn<int>("zeilen");
+    const QString ohneBits = QStringLiteral(
+        "SELECT zaehler, klein, kurz, gross, vorzeichenlos, komma, geld, tag, uhr, zeitpunkt, text, lang, roh FROM werte");
+    QTest::newRow("alle Spalten") << QStringLiteral("SELECT * FROM werte ORDER BY zaehler") << QVariantList() << 3;
+    QTest::newRow("ohne Bits") << ohneBits + QStringLiteral(" ORDER BY zaehler") << QVariantList() << 3;
+    QTest::newRow("Werte gebunden") << ohneBits + QStringLiteral(" WHERE zaehler >= ? AND tag <= ? AND zeitpunkt < ? AND text <> ? "
+                                                               "AND komma < ? AND gross <> ? ORDER BY zaehler")
+                                    << QVariantList{1, QDate(2024, 2, 29), QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QStringLiteral("ä"),
+                                                    2.5, qlonglong(5)}
+                                    << 2;
+    QTest::newRow("Ausdrücke") << QStringLiteral("SELECT COUNT(*) AS n, SUM(geld) AS s, MAX(zeitpunkt) AS m, CAST(1 AS UNSIGNED) AS u, "
+                                                 "YEAR(MAX(tag)) AS j, MIN(uhr) AS k FROM werte WHERE text <> ?")
+                               << QVariantList{QStringLiteral("frei")} << 1;
+  }
+  void jederWertWieVomTreiber() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, werte);
+    QFETCH(int, zeilen);
+    wieVomTreiber(sql, werte, zeilen);
+    TAbfragemodell modell;
+    QVERIFY(modell.oeffnen(m_db.verbindung(), sql, werte));
+    if (modell.feldindex(QStringLiteral("ZEITPUNKT")) >= 0) {
+      QCOMPARE(modell.feldindex(QStringLiteral("ZEITPUNKT")), 9);
+      QCOMPARE(modell.wert(0, QStringLiteral("text")).toString(), QStringLiteral("Müller ß"));
+      QCOMPARE(modell.data(modell.index(0, 9)).toString(), QStringLiteral("29.02.2024 23:59:58"));
+    }
+  }
+
+  // Around a change of the clocks a local time may not exist or exist twice: the times come
+  // out as the driver makes them, on the days next to it too.
+  void zeitumstellung() {
+    TESTDATENBANK(m_db);
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    QVERIFY(m_db.sqlLaden(QStringLiteral(
+        "CREATE TABLE uhren (zaehler INT PRIMARY KEY, zeitpunkt DATETIME);"
+        "INSERT INTO uhren VALUES (1, '2024-03-30 02:30:00'), (2, '2024-03-31 02:30:00'), (3, '2024-03-31 03:00:00'),"
+        "(4, '2024-10-27 02:30:00'), (5, '2024-10-27 01:59:59'), (6, '2024-07-01 12:00:00'), (7, '2024-04-01 02:30:00');")));
+    wieVomTreiber(QStringLiteral("SELECT * FROM uhren ORDER BY zaehler"), {}, 7);
+    qputenv("TZ", zone);
+    if (zone.isEmpty())
+      qunsetenv("TZ");
   }
 
   void fehlerBehaeltDasAlteErgebnis() {

@@ -178,6 +178,20 @@ private slots:
     QCOMPARE(m_a.aendern(QStringLiteral("UPDATE gruppen SET ort = 'Berlin' WHERE zaehler = ?"), {g}), 1);
     QCOMPARE(m_a.aendern(QStringLiteral("UPDATE gruppen SET ort = 'Berlin' WHERE zaehler = ?"), {g + 1000}), 0);
   }
+
+  // Rows of a result read with their names looked up once; a repeated name holds the last
+  // column of that name, NULL stays NULL.
+  void zeilenEinesErgebnisses() {
+    TESTDATENBANK(*m_db);
+    const QList<TDatensatz> zeilen =
+        m_a.zeilen(QStringLiteral("SELECT 1 AS a, 2 AS A, NULL AS b UNION ALL SELECT 3, 4, 'x' ORDER BY 1"));
+    QCOMPARE(zeilen.size(), 2);
+    QCOMPARE(zeilen[0].spalten(), (QStringList{"a", "A", "b"}));
+    QCOMPARE(zeilen[0].alsInt(QStringLiteral("a")), 2);
+    QCOMPARE(zeilen[1].alsInt(QStringLiteral("A")), 4);
+    QVERIFY(zeilen[0].istNull(QStringLiteral("b")));
+    QCOMPARE(zeilen[1].alsText(QStringLiteral("B")), QStringLiteral("x"));
+  }
 };
 
 QTEST_GUILESS_MAIN(TestVerbindung)

@@ -253,6 +253,47 @@ private slots:
     QCOMPARE(m.wert("QHV: Kapelle", "Summe"), 100.0);
   }
 
+  // Choices made before the window shows (both axes, a box) give one build, with the last choices.
+  void matrixEinmalGebaut() {
+    TESTDATENBANK(m_db);
+    Uhr::setzen(QDateTime(QDate(2012, 6, 1), QTime(12, 0)));
+    const auto anweisungen = [this] {
+      return m_modul.Connection.einzelwert("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME = 'QUESTIONS'")
+          .toLongLong();
+    };
+    const QList<TDatensatz> zeilen = touren(m_modul.Connection);
+    const auto waehlen = [&zeilen](TStatistikmatrixform &m) {
+      m.Fuehrungszeilen = zeilen;
+      m.eigeneFuehrungszeilen = true;
+      m.XFeld->setItemIndex(m.XFeld->Items().indexOf("Jahre"));
+      m.YFeld->setItemIndex(m.YFeld->Items().indexOf("Monate"));
+      m.Datenfeldoptions[4]->setChecked(true);
+    };
+    TStatistikmatrixform einzeln;
+    waehlen(einzeln);
+    qlonglong vorher = anweisungen();
+    einzeln.Matrixaufbauen();
+    const qlonglong einBau = anweisungen() - vorher - 1;
+    QVERIFY(einBau > 0);
+
+    TStatistikmatrixform m;
+    vorher = anweisungen();
+    waehlen(m);
+    m.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(anweisungen() - vorher - 1, einBau);
+    QCOMPARE(m.wert("2011", "März"), einzeln.wert("2011", "März"));
+    QCOMPARE(m.wert("Summe", "Summe"), einzeln.wert("Summe", "Summe"));
+    // Later choices of one moment build again, once.
+    vorher = anweisungen();
+    m.XFeld->setItemIndex(m.XFeld->Items().indexOf("Themen"));
+    m.Datenfeldoptions[4]->setChecked(false);
+    m.Datenfeldoptions[4]->setChecked(true);
+    m.XFeld->setItemIndex(m.XFeld->Items().indexOf("Jahre"));
+    QCoreApplication::processEvents();
+    QCOMPARE(anweisungen() - vorher - 1, einBau);
+  }
+
   void achsenVollstaendig() {
     TESTDATENBANK(m_db);
     QCOMPARE(Matrixachsen().size(), 25);

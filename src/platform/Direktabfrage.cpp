@@ -1,0 +1,342 @@
+#include "Direktabfrage.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlField>
+
+#include <mysql.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The connection under a QMYSQL database; null for any other driver or a closed one.
+MYSQL *verbindungVon(const QSqlDatabase &db) {
+  if (!db.isValid() || !db.isOpen() || !db.driver())
+    return nullptr;
+  const QVariant h = db.driver()->handle();
+  if (!h.isValid() || (qstrcmp(h.typeName(), "MYSQL*") != 0 && qstrcmp(h.typeName(), "st_mysql*") != 0))
+    return nullptr;
+  return *static_cast<MYSQL *const *>(h.constData());
+}
+
+// The type QMYSQL gives a field, as its record() shows it.
+QMetaType feldtyp(const MYSQL_FIELD &f) {
+  const bool ohneVorzeichen = f.flags & UNSIGNED_FLAG;
+  switch (f.type) {
+  case MYSQL_TYPE_TINY:
+    return QMetaType(ohneVorzeichen ? QMetaType::UChar : QMetaType::Char);
+  case MYSQL_TYPE_SHORT:
+    return QMetaType(ohneVorzeichen ? QMetaType::UShort : QMetaType::Short);
+  case MYSQL_TYPE_LONG:
+  case MYSQL_TYPE_INT24:
+    return QMetaType(ohneVorzeichen ? QMetaType::UInt : QMetaType::Int);
+  case MYSQL_TYPE_YEAR:
+    return QMetaType(QMetaType::Int);
+  case MYSQL_TYPE_LONGLONG:
+    return QMetaType(ohneVorzeichen ? QMetaType::ULongLong : QMetaType::LongLong);
+  case MYSQL_TYPE_FLOAT:
+  case MYSQL_TYPE_DOUBLE:
+  case MYSQL_TYPE_DECIMAL:
+  case MYSQL_TYPE_NEWDECIMAL:
+    return QMetaType(QMetaType::Double);
+  case MYSQL_TYPE_DATE:
+    return QMetaType(QMetaType::QDate);
+  case MYSQL_TYPE_DATETIME:
+  case MYSQL_TYPE_TIMESTAMP:
+    return QMetaType(QMetaType::QDateTime);
+  case MYSQL_TYPE_STRING:
+  case MYSQL_TYPE_VAR_STRING:
+  case MYSQL_TYPE_BLOB:
+  case MYSQL_TYPE_TINY_BLOB:
+  case MYSQL_TYPE_MEDIUM_BLOB:
+  case MYSQL_TYPE_LONG_BLOB:
+  case MYSQL_TYPE_JSON:
+    return QMetaType(f.flags & BINARY_FLAG ? QMetaType::QByteArray : QMetaType::QString);
+  default:  // TIME (its range exceeds a day), ENUM, SET
+    return QMetaType(QMetaType::QString);
+  }
+}
+
+}  // namespace
+
+struct TDirektabfrage::TDaten {
+  MYSQL_STMT *st = nullptr;
+  MYSQL_RES *meta = nullptr;
+  std::vector<MYSQL_BIND> binds;
+  std::vector<TArt> arten;
+  std::vector<std::vector<char>> puffer;
+  std::vector<unsigned long> laengen;
+  std::vector<my_bool> leer;
+  ~TDaten() {
+    if (meta)
+      mysql_free_result(meta);
+    if (st)
+      mysql_stmt_close(st);
+  }
+};
+
+TDirektabfrage::TDirektabfrage() = default;
+TDirektabfrage::~TDirektabfrage() = default;
+
+bool TDirektabfrage::fehlschlag(const QString &text) {
+  m_fehler = QSqlError(QStringLiteral("QMYSQL: ") + text, QString::fromUtf8(mysql_stmt_error(d->st)), QSqlError::StatementError,
+                       QString::number(mysql_stmt_errno(d->st)));
+  return false;
+}
+
+bool TDirektabfrage::ausfuehren(const QSqlDatabase &db, const QString &sql, const QVariantList &werte) {
+  d = std::make_unique<TDaten>();
+  m_record = QSqlRecord();
+  m_fehler = QSqlError();
+  m_unterstuetzt = false;
+  MYSQL *m = verbindungVon(db);
+  if (!m || !(d->st = mysql_stmt_init(m)))
+    return false;
+  // A statement the server refuses goes the driver's way, which reports it as the program knows it.
+  const QByteArray text = sql.toUtf8();
+  if (mysql_stmt_prepare(d->st, text.constData(), text.size()) || mysql_stmt_param_count(d->st) != size_t(werte.size()))
+    return false;
+  d->meta = mysql_stmt_result_metadata(d->st);
+  if (!d->meta)
+    return false;  // no rows to read
+
+  // Values bound as the driver binds them.
+  const size_t n = size_t(werte.size());
+  std::vector<MYSQL_BIND> param(std::max<size_t>(n, 1));
+  std::memset(param.data(), 0, sizeof(MYSQL_BIND) * param.size());
+  std::vector<long long> zahlen(n);
+  std::vector<double> kommazahlen(n);
+  std::vector<MYSQL_TIME> zeiten(n);
+  std::vector<QByteArray> texte(n);
+  std::vector<unsigned long> laengen(n);
+  for (size_t i = 0; i < n; ++i) {
+    const QVariant &w = werte[qsizetype(i)];
+    MYSQL_BIND &b = param[i];
+    if (!w.isValid() || w.isNull()) {
+      b.buffer_type = MYSQL_TYPE_NULL;
+      continue;
+    }
+    const auto zeit = [&](const QDate &t, const QTime &u, enum_mysql_timestamp_type art, enum_field_types typ) {
+      MYSQL_TIME &z = zeiten[i];
+      std::memset(&z, 0, sizeof z);
+      if (t.isValid()) {
+        z.year = unsigned(t.year());
+        z.month = unsigned(t.month());
+        z.day = unsigned(t.day());
+      }
+      if (u.isValid()) {
+        z.hour = unsigned(u.hour());
+        z.minute = unsigned(u.minute());
+        z.second = unsigned(u.second());
+        z.second_part = unsigned(u.msec()) * 1000;
+      }
+      z.time_type = art;
+      b.buffer_type = typ;
+      b.buffer = &z;
+    };
+    switch (w.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+      zahlen[i] = w.toLongLong();
+      b.buffer_type = MYSQL_TYPE_LONGLONG;
+      b.buffer = &zahlen[i];
+      break;
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+      zahlen[i] = static_cast<long long>(w.toULongLong());
+      b.buffer_type = MYSQL_TYPE_LONGLONG;
+      b.is_unsigned = 1;
+      b.buffer = &zahlen[i];
+      break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      kommazahlen[i] = w.toDouble();
+      b.buffer_type = MYSQL_TYPE_DOUBLE;
+      b.buffer = &kommazahlen[i];
+      break;
+    case QMetaType::QDate:
+      if (!w.toDate().isValid())
+        return false;
+      zeit(w.toDate(), QTime(), MYSQL_TIMESTAMP_DATE, MYSQL_TYPE_DATE);
+      break;
+    case QMetaType::QDateTime: {
+      const QDateTime t = w.toDateTime();
+      if (!t.isValid())
+        return false;
+      zeit(t.date(), t.time(), MYSQL_TIMESTAMP_DATETIME, MYSQL_TYPE_DATETIME);
+      break;
+    }
+    case QMetaType::QTime:
+      if (!w.toTime().isValid())
+        return false;
+      zeit(QDate(), w.toTime(), MYSQL_TIMESTAMP_TIME, MYSQL_TYPE_TIME);
+      break;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+      texte[i] = w.typeId() == QMetaType::QString ? w.toString().toUtf8() : w.toByteArray();
+      laengen[i] = static_cast<unsigned long>(texte[i].size());
+      b.buffer_type = w.typeId() == QMetaType::QString ? MYSQL_TYPE_STRING : MYSQL_TYPE_BLOB;
+      b.buffer = texte[i].data();
+      b.buffer_length = laengen[i];
+      b.length = &laengen[i];
+      break;
+    default:
+      return false;
+    }
+  }
+
+  // Every column must be of a kind read here.
+  const unsigned spalten = mysql_num_fields(d->meta);
+  const MYSQL_FIELD *felder = mysql_fetch_fields(d->meta);
+  d->arten.resize(spalten);
+  for (unsigned i = 0; i < spalten; ++i) {
+    const MYSQL_FIELD &f = felder[i];
+    switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR:
+      d->arten[i] = TArt::Ganzzahl;
+      break;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+      d->arten[i] = TArt::Zahl;
+      break;
+    case MYSQL_TYPE_DATE:
+      d->arten[i] = TArt::Datum;
+      break;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+      d->arten[i] = TArt::DatumZeit;
+      break;
+    case MYSQL_TYPE_TIME:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_ENUM:
+    case MYSQL_TYPE_SET:
+      d->arten[i] = feldtyp(f).id() == QMetaType::QByteArray ? TArt::Bytes : TArt::Text;
+      break;
+    default:
+      return false;
+    }
+  }
+
+  m_unterstuetzt = true;
+  if (n && mysql_stmt_bind_param(d->st, param.data()))
+    return fehlschlag(QStringLiteral("Unable to bind value"));
+  my_bool laengeMerken = 1;
+  mysql_stmt_attr_set(d->st, STMT_ATTR_UPDATE_MAX_LENGTH, &laengeMerken);
+  if (mysql_stmt_execute(d->st))
+    return fehlschlag(QStringLiteral("Unable to execute statement"));
+  if (mysql_stmt_store_result(d->st))
+    return fehlschlag(QStringLiteral("Unable to store statement results"));
+
+  d->binds.assign(spalten, MYSQL_BIND());
+  std::memset(d->binds.data(), 0, sizeof(MYSQL_BIND) * spalten);
+  d->puffer.resize(spalten);
+  d->laengen.assign(spalten, 0);
+  d->leer.assign(spalten, 0);
+  for (unsigned i = 0; i < spalten; ++i) {
+    const MYSQL_FIELD &f = felder[i];
+    MYSQL_BIND &b = d->binds[i];
+    switch (d->arten[i]) {
+    case TArt::Ganzzahl:
+      b.buffer_type = MYSQL_TYPE_LONGLONG;
+      b.is_unsigned = f.flags & UNSIGNED_FLAG ? 1 : 0;
+      d->puffer[i].resize(sizeof(long long));
+      break;
+    case TArt::Zahl:
+      // As text, in the driver's buffer: the client writes a double with as many digits as fit.
+      b.buffer_type = MYSQL_TYPE_STRING;
+      d->puffer[i].resize(f.length + 1);
+      break;
+    case TArt::Datum:
+    case TArt::DatumZeit:
+      b.buffer_type = f.type;
+      d->puffer[i].resize(sizeof(MYSQL_TIME));
+      break;
+    case TArt::Text:
+    case TArt::Bytes:
+      b.buffer_type = MYSQL_TYPE_STRING;
+      d->puffer[i].resize(f.max_length + 1);
+      break;
+    }
+    b.buffer = d->puffer[i].data();
+    b.buffer_length = static_cast<unsigned long>(d->puffer[i].size());
+    b.length = &d->laengen[i];
+    b.is_null = &d->leer[i];
+  }
+  if (spalten && mysql_stmt_bind_result(d->st, d->binds.data()))
+    return fehlschlag(QStringLiteral("Unable to bind outvalues"));
+
+  for (unsigned i = 0; i < spalten; ++i) {
+    const MYSQL_FIELD &f = felder[i];
+    QSqlField feld(QString::fromUtf8(f.name), feldtyp(f), QString::fromUtf8(f.table));
+    feld.setRequired(IS_NOT_NULL(f.flags));
+    feld.setLength(int(f.length));
+    feld.setPrecision(int(f.decimals));
+    feld.setSqlType(int(f.type));
+    feld.setAutoValue(f.flags & AUTO_INCREMENT_FLAG);
+    m_record.append(feld);
+  }
+  return true;
+}
+
+qsizetype TDirektabfrage::zeilen() const { return d && d->st ? qsizetype(mysql_stmt_num_rows(d->st)) : 0; }
+
+bool TDirektabfrage::naechste() {
+  if (!d || !d->st || m_fehler.isValid())
+    return false;
+  const int rc = mysql_stmt_fetch(d->st);
+  if (rc == 0)
+    return true;
+  if (rc != MYSQL_NO_DATA)
+    fehlschlag(QStringLiteral("Unable to fetch data"));
+  return false;
+}
+
+TDirektabfrage::TArt TDirektabfrage::art(int spalte) const { return d->arten[size_t(spalte)]; }
+bool TDirektabfrage::istNull(int spalte) const { return d->leer[size_t(spalte)]; }
+
+qlonglong TDirektabfrage::ganzzahl(int spalte) const {
+  long long z;
+  std::memcpy(&z, d->puffer[size_t(spalte)].data(), sizeof z);
+  return z;
+}
+
+bool TDirektabfrage::zahl(int spalte, double &wert) const {
+  bool ok = false;
+  const double z = bytes(spalte).toDouble(&ok);
+  if (ok)
+    wert = z;
+  return ok;
+}
+
+TDirektabfrage::TZeit TDirektabfrage::zeit(int spalte) const {
+  MYSQL_TIME t;
+  std::memcpy(&t, d->puffer[size_t(spalte)].data(), sizeof t);
+  return {t.year, t.month, t.day, t.hour, t.minute, t.second, t.second_part};
+}
+
+QByteArrayView TDirektabfrage::bytes(int spalte) const {
+  const size_t i = size_t(spalte);
+  return QByteArrayView(d->puffer[i].data(), qsizetype(std::min<size_t>(d->laengen[i], d->puffer[i].size())));
+}

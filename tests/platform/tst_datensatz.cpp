@@ -1,0 +1,83 @@
+#include "platform/Datensatz.h"
+
+#include <QtTest>
+
+// A row buffer finds its columns by name without regard to case, narrow rows by searching and
+// wide ones (a tour with its address) by a lookup that rows of one result share.
+class TestDatensatz : public QObject {
+  Q_OBJECT
+
+  static QStringList namen(int anzahl) {
+    QStringList l;
+    for (int i = 0; i < anzahl; ++i)
+      l << QStringLiteral("Spalte%1").arg(i);
+    l << QStringLiteral("Straße") << QStringLiteral("straße") << QStringLiteral("ZAEHLER");
+    return l;
+  }
+
+private slots:
+  void spalteFinden_data() {
+    QTest::addColumn<int>("breite");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    for (int breite : {2, 150}) {
+      const QByteArray b = QByteArray::number(breite);
+      QTest::newRow(b + " wie geschrieben") << breite << QStringLiteral("Spalte1") << 1;
+      QTest::newRow(b + " andere Schreibung") << breite << QStringLiteral("sPALTE1") << 1;
+      QTest::newRow(b + " gross geschrieben") << breite << QStringLiteral("zaehler") << breite + 2;
+      // Two names that differ in case only: the first one counts, however it is asked for.
+      QTest::newRow(b + " zweite Schreibung") << breite << QStringLiteral("straße") << breite;
+      QTest::newRow(b + " Umlaut gross") << breite << QStringLiteral("STRAßE") << breite;
+      QTest::newRow(b + " fehlt") << breite << QStringLiteral("Spalte") << -1;
+    }
+  }
+  void spalteFinden() {
+    QFETCH(int, breite);
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    TDatensatz z(QStringLiteral("t"), namen(breite));
+    QCOMPARE(z.spaltenindex(name), index);
+    QCOMPARE(z.hat(name), index >= 0);
+    z.setzen(name, 42);
+    QCOMPARE(z.alsInt(name), 42);
+    QCOMPARE(z.spalten().size(), breite + 3 + (index < 0 ? 1 : 0));
+  }
+
+  // Rows made from one list share its names; a column added to one stays its own.
+  void neueSpalteNurImEigenenSatz() {
+    for (int breite : {2, 150}) {
+      const QStringList l = namen(breite);
+      TDatensatz a(QStringLiteral("t"), l);
+      TDatensatz b(QStringLiteral("t"), l);
+      a.setzen(QStringLiteral("Spalte1"), 1);
+      b.setzen(QStringLiteral("Spalte1"), 2);
+      a.setzen(QStringLiteral("neu"), QStringLiteral("a"));
+      const TDatensatz kopie = a;
+      a.setzen(QStringLiteral("noch eine"), 3);
+      QVERIFY(!b.hat(QStringLiteral("neu")));
+      QCOMPARE(kopie.alsText(QStringLiteral("NEU")), QStringLiteral("a"));
+      QVERIFY(!kopie.hat(QStringLiteral("noch eine")));
+      QCOMPARE(a.alsInt(QStringLiteral("noch eine")), 3);
+      QCOMPARE(a.alsInt(QStringLiteral("spalte1")), 1);
+      QCOMPARE(b.alsInt(QStringLiteral("spalte1")), 2);
+      QCOMPARE(TDatensatz(QStringLiteral("t"), l).spalten(), l);
+    }
+  }
+
+  // A row built column by column grows past the width at which it looks names up.
+  void spaltenweiseAufgebaut() {
+    TDatensatz z;
+    for (int i = 0; i < 40; ++i)
+      z.setzen(QStringLiteral("f%1").arg(i), i);
+    for (int i = 0; i < 40; ++i)
+      QCOMPARE(z.alsInt(QStringLiteral("F%1").arg(i)), i);
+    TDatensatz vorher = z;
+    z.setzen(QStringLiteral("f3"), 99);
+    const auto aenderungen = z.unterschiede(vorher);
+    QCOMPARE(aenderungen.size(), 1);
+    QCOMPARE(aenderungen.first().spalte, QStringLiteral("f3"));
+  }
+};
+
+QTEST_MAIN(TestDatensatz)
+#include "tst_datensatz.moc"
