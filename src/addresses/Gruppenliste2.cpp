@@ -14,6 +14,7 @@
 #include "core/Farbgebung.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Dateiablage.h"
 #include "platform/Dateidialog.h"
 #include "platform/Farben.h"
 #include "platform/Fortschritt.h"
@@ -1069,7 +1070,7 @@ void TGruppenlisten2::mailcsvexportieren() {
   if (zeile >= 0)
     Grid->setAktuelleZeile(zeile);
   QSaveFile f(datei);
-  if (!f.open(QIODevice::WriteOnly) || f.write(inhalt) != inhalt.size() || !f.commit())
+  if (!f.open(QIODevice::WriteOnly) || !Dateiablage::nurFuerBesitzer(f) || f.write(inhalt) != inhalt.size() || !f.commit())
     Meldungen::fehler(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(datei), this);
 }
 

@@ -473,7 +473,8 @@ QStringList Datenbanktabellen(TVerbindung &verbindung) {
 bool Datenbankexportieren(TVerbindung &verbindung, const QStringList &tabellen, const QString &datei, QString *fehler) {
   QString grund;
   QSaveFile ziel(datei);
-  if (!ziel.open(QIODevice::WriteOnly)) {
+  // Every address and password hash is in it: readable by its owner alone.
+  if (!ziel.open(QIODevice::WriteOnly) || !Dateiablage::nurFuerBesitzer(ziel)) {
     if (fehler)
       *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden:\r%2").arg(datei, ziel.errorString());
     return false;

@@ -1,3 +1,4 @@
+#include "Besitzerdatei.h"
 #include "Testdatenbank.h"
 #include "core/Datenbanksicherung.h"
 
@@ -115,6 +116,8 @@ private slots:
     QVERIFY(tabellen.contains(QStringLiteral("fuehrungen")));
     QString fehler;
     QVERIFY2(Datenbankexportieren(m_quelle->verbindung(), tabellen, datei, &fehler), qPrintable(fehler));
+    // Password hashes and every address: the owner's alone.
+    QVERIFY(besitzerAllein(datei));
 
     Testdatenbank ziel(false);
     TESTDATENBANK(ziel);
