@@ -49,7 +49,6 @@ namespace {
 
 const QString kAnsichtname = QStringLiteral("Adressenliste");
 const QString kKeineBerechtigungOeffnen = QStringLiteral("Sie haben keine Berechtigung diesen Datensatz zu öffnen.");
-const QString kKeineBerechtigungLoeschen = QStringLiteral("Sie haben keine Berechtigung diesen Datensatz zu löschen.");
 const QString kSicher = QStringLiteral("Sind Sie sich wirklich sicher?\rDieser Vorgang kann NICHT rückgängig gemacht werden!");
 
 TAdresslistendokumente &dokumente() {
@@ -923,7 +922,7 @@ void TGruppenlisten2::loeschen() {
     return;
   const int gruppe = aktuellerSchluessel();
   if (!Gruppenberechtigungpruefen(gruppe)) {
-    Meldungen::hinweis(kKeineBerechtigungLoeschen, this);
+    Meldungen::hinweis(Keineloeschberechtigung(), this);
     return;
   }
   const int zeile = Grid->aktuelleZeile();
