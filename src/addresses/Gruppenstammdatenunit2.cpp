@@ -13,6 +13,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Zeichengrenze.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -140,7 +141,7 @@ QLineEdit *TGruppenstammdaten2::textfeld(const QString &spalte, QWidget *eltern)
   e->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(e, &QWidget::customContextMenuRequested, this, [this, e](const QPoint &p) { kontextmenue(e, p); });
   if (TDatenbank *d = Datenbank(); d && d->Gruppen.breite(spalte) > 0)
-    e->setMaxLength(d->Gruppen.breite(spalte));
+    Zeichengrenzesetzen(e, d->Gruppen.breite(spalte));
   if (kTelefonspalten.contains(spalte))
     e->setToolTip(kTelefonhinweis);
   if (kDatumsspalten.contains(spalte))
@@ -1036,15 +1037,15 @@ bool TGruppenstammdaten2::schliessenPruefen() {
   if (z.alsText(QStringLiteral("organisation")).isEmpty() && z.alsBool(QStringLiteral("institution")))
     z.setzen(QStringLiteral("institution"), false);
   if (z.alsText(QStringLiteral("briefanrede")).isEmpty())
-    z.setzen(QStringLiteral("briefanrede"), Briefanredevorschlagen(z.alsText(QStringLiteral("anrede")), z.alsText(QStringLiteral("organisation"))));
+    z.setzen(QStringLiteral("briefanrede"),
+             d->Gruppen.zuschneiden(QStringLiteral("briefanrede"), Briefanredevorschlagen(z.alsText(QStringLiteral("anrede")),
+                                                                                        z.alsText(QStringLiteral("organisation")))));
   const bool tabu = !z.alsText(QStringLiteral("tabu")).isEmpty();
   const bool ersteller = z.alsSchluessel(QStringLiteral("tabuersteller")) > 0;
   if (tabu && !ersteller)
     z.setzen(QStringLiteral("tabuersteller"), Konfig.Benutzernr);
   else if (!tabu && ersteller)
     z.setzen(QStringLiteral("tabuersteller"), QVariant());
-  for (const QString &s : z.spalten())
-    z.setzen(s, d->Gruppen.zuschneiden(s, z.wert(s)));
 
   // The row, its links and the history rows belong together.
   TTransaktion t(v);
@@ -1053,7 +1054,9 @@ bool TGruppenstammdaten2::schliessenPruefen() {
     const QString meldung = d->Gruppen.meldung();
     t.bestaetigen();  // nothing was written: ends the transaction
     Meldungen::fehler(meldung, this);
-    neuLaden();
+    // A text too long stays in the form to be shortened; after a conflict the stored row shows.
+    if (!d->Gruppen.zuLang())
+      neuLaden();
     return false;
   }
   // The display columns from the row as it is stored now (another workstation may have

@@ -545,7 +545,7 @@ bool TBenutzer::speichern(bool listeNeu) {
   }
   const QString benutzername = QStringLiteral("benutzername");
   if (neu.alsText(benutzername) != m_datensatz.alsText(benutzername)) {
-    const QString name = nutzer.zuschneiden(benutzername, neu.alsText(benutzername).trimmed()).toString();
+    const QString name = neu.alsText(benutzername).trimmed();
     QString meldung;
     bool fehler = false;
     if (name.isEmpty())
@@ -614,7 +614,7 @@ int TBenutzer::Benutzeranlegen(const QString &benutzername, const QString &kennw
   if (!rechtPruefen())
     return 0;
   TTabelle &nutzer = Datenbank()->Nutzer;
-  const QString name = nutzer.zuschneiden(QStringLiteral("benutzername"), benutzername.trimmed()).toString();
+  const QString name = benutzername.trimmed();
   if (name.isEmpty()) {
     Meldungen::hinweis(QStringLiteral("Bitte geben Sie einen Benutzernamen ein."), this);
     return 0;

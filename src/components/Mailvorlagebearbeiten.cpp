@@ -8,6 +8,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
+#include "platform/Zeichengrenze.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,9 +35,9 @@ TMailvorlagenbearbeitenformular::TMailvorlagenbearbeitenformular(int vorlage, in
   setObjectName(QStringLiteral("Mailvorlagenbearbeitenformular"));
   setWindowTitle(QStringLiteral("E-Mailvorlage bearbeiten"));
   Edit1 = new QLineEdit(this);
-  Edit1->setMaxLength(100);
+  Zeichengrenzesetzen(Edit1, 100);
   Edit2 = new QLineEdit(this);
-  Edit2->setMaxLength(255);
+  Zeichengrenzesetzen(Edit2, 255);
   Memo1 = new QPlainTextEdit(this);
   AdvOfficeCheckBox1 = new QCheckBox(this);
   AdvOfficeCheckBox2 = new QCheckBox(this);

@@ -6,6 +6,7 @@
 #include "platform/Dateidialog.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
+#include "platform/Zeichengrenze.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -81,7 +82,7 @@ public:
     if (auto *e = qobject_cast<QLineEdit *>(w)) {
       const int breite = m_liste->tabelle().breite(s.feld);
       if (s.art == TNachschlagespalte::Text && breite > 0)
-        e->setMaxLength(breite);
+        Zeichengrenzesetzen(e, breite);
     }
     return w;
   }

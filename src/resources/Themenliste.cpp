@@ -7,6 +7,7 @@
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
+#include "platform/Zeichengrenze.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -149,7 +150,7 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
   spalten->addLayout(f2, 1);
   const auto text = [this](const QString &spalte, int breite) {
     auto *e = new QLineEdit;
-    e->setMaxLength(breite);
+    Zeichengrenzesetzen(e, breite);
     m_felder << Feld{spalte, e, [e] { return QVariant(e->text()); }, [e](const QVariant &w) { e->setText(w.toString()); }};
     return e;
   };
