@@ -13,6 +13,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Nachschlagebox.h"
 #include "platform/Zeichengrenze.h"
 
 #include <QApplication>
@@ -684,7 +685,7 @@ void TGruppenstammdaten2::feldSetzen(const QString &spalte, const QVariant &wert
     c->setChecked(wert.toInt() != 0);
   } else if (auto *c = qobject_cast<QComboBox *>(w)) {
     if (c->count() > 0 && c->itemData(0).isValid()) {  // a key list (media desk)
-      c->setCurrentIndex(wert.isNull() ? -1 : c->findData(wert.toInt()));
+      Nachschlagebox::wertSetzen(c, wert.isNull() ? QVariant() : QVariant(wert.toInt()));
     } else if (c->isEditable()) {
       c->setCurrentText(text);
     } else {
@@ -713,7 +714,7 @@ TDatensatz TGruppenstammdaten2::aktuelleZeile() const {
       else if (!alt.isNull() && (alt.toInt() != 0) == c->isChecked())
         neu = alt;
     } else if (auto *cb = qobject_cast<QComboBox *>(w); cb && cb->count() > 0 && cb->itemData(0).isValid()) {
-      neu = cb->currentIndex() < 0 ? QVariant() : cb->currentData();
+      neu = Nachschlagebox::wert(cb);
       if (TDatensatz::wertGleich(neu, alt) || (neu.isNull() && alt.isNull()))
         neu = alt;
     } else {

@@ -14,6 +14,7 @@
 #include "platform/Ribbon.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
+#include "platform/Nachschlagebox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -466,7 +467,7 @@ void TBenutzer::Datensatzanzeigen() {
     else if (auto *c = qobject_cast<QCheckBox *>(w))
       c->setChecked(d.alsBool(spalte));
     else if (auto *cb = qobject_cast<QComboBox *>(w))
-      cb->setCurrentIndex(qMax(0, cb->findData(d.alsSchluessel(spalte))));
+      Nachschlagebox::wertSetzen(cb, d.alsSchluessel(spalte) > 0 ? QVariant(d.alsSchluessel(spalte)) : QVariant());
   }
   Kennwortedit->clear();
   Zaehleredit->setText(zaehler > 0 ? QString::number(zaehler) : QString());
@@ -525,7 +526,7 @@ bool TBenutzer::speichern(bool listeNeu) {
       if (c->isChecked() != m_datensatz.alsBool(spalte))
         neu.setzen(spalte, c->isChecked() ? 1 : 0);
     } else if (auto *cb = qobject_cast<QComboBox *>(w)) {
-      const int angebot = cb->currentData().toInt();
+      const int angebot = Nachschlagebox::wert(cb).toInt();
       if (angebot != m_datensatz.alsSchluessel(spalte))
         neu.setzen(spalte, angebot > 0 ? QVariant(angebot) : QVariant());
     }

@@ -6,6 +6,7 @@
 #include "platform/Dateidialog.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
+#include "platform/Nachschlagebox.h"
 #include "platform/Zeichengrenze.h"
 
 #include <QComboBox>
@@ -93,12 +94,13 @@ public:
       d->feld->setText(text);
     } else if (auto *box = qobject_cast<QComboBox *>(editor)) {
       const int i = box->findText(text, Qt::MatchFixedString);
-      if (i >= 0)
+      if (box->isEditable() || text.isEmpty()) {
         box->setCurrentIndex(i);
-      else if (box->isEditable())
         box->setEditText(text);
-      else
-        box->setCurrentIndex(-1);
+      } else {
+        // A value the list lacks stays as it is: leaving the cell must not empty it.
+        Nachschlagebox::wertSetzen(box, text);
+      }
     } else {
       QStyledItemDelegate::setEditorData(editor, index);
     }
