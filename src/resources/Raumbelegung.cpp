@@ -615,7 +615,6 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
     return false;
   }
   buchungsfelderUebernehmen();
-  m_buchung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
   QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
   QDateTime bis = m_buchung.alsDatumZeit(QStringLiteral("bis"));
   if (const std::optional<QDateTime> t = Uhrzeitauslesen(beginnzeitbox, Vonfeld->date()))
@@ -625,10 +624,17 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
   Raumbelegungszeitennormalisieren(von, bis);
   m_buchung.setzen(QStringLiteral("von"), von.isValid() ? QVariant(von) : QVariant());
   m_buchung.setzen(QStringLiteral("bis"), bis.isValid() ? QVariant(bis) : QVariant());
-  if (!Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher)) {
-    const bool konflikt = d->Raumbelegungen.letztesErgebnis() == TSchreibergebnis::Konflikt;
-    laden();
-    return !konflikt;
+  // Opened and closed without a change: nothing is written, nothing stamped.
+  if (!m_buchung.unterschiede(m_buchungVorher).isEmpty()) {
+    m_buchung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+    if (!Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher)) {
+      // A text too long stays in the window to be shortened.
+      if (d->Raumbelegungen.zuLang())
+        return false;
+      const bool konflikt = d->Raumbelegungen.letztesErgebnis() == TSchreibergebnis::Konflikt;
+      laden();
+      return !konflikt;
+    }
   }
   const int serie = m_buchung.alsSchluessel(QStringLiteral("serienzaehler"));
   if (serienfrage && serie > 0 && !neueserieangelegt)
