@@ -10,6 +10,7 @@
 #include "platform/Abfragemodell.h"
 #include "platform/Meldungen.h"
 #include "platform/RadioGroup.h"
+#include "platform/Tabelle.h"
 #include "platform/Uhr.h"
 #include "statistics/Chartdruck.h"
 #include "statistics/Nutzerhistorienliste.h"
@@ -191,6 +192,43 @@ private slots:
     f.hinzufuegen();
     QVERIFY(Meldungen::gezeigt().last().startsWith("Der angezeigte Zeitraum (Filter) liegt nicht im Bereich des heutigen Tages (20.03.2011)."));
     QVERIFY(bildSpeichern(&f, "statistikeingabe"));
+  }
+
+  // The entry page saves against the row it shows: another workstation's count is kept when
+  // only the origin changes here, and a count changed on both sides gets the conflict message.
+  void zaehlungVonZweiArbeitsplaetzen() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, besucherzaehlpunkt, herkunft) VALUES "
+                          "(7, '2011-03-15 09:00', 50, 1, 99);"));
+    TStatistikeingabe f;
+    const auto waehlen = [&f] {
+      for (int i = 0; i < f.Grid->zeilenanzahl(); ++i)
+        if (f.Grid->wert(i, "zaehler").toInt() == 7)
+          f.Grid->setAktuelleZeile(i);
+      return f.gewaehlterEintrag() == 7;
+    };
+    QVERIFY(waehlen());
+    QCOMPARE(f.DBBesucherzahledit->value(), 50);
+    QCOMPARE(f.DBLookupComboBox3->currentText(), QStringLiteral("99"));  // an origin the list lacks, as it is
+    f.resize(1280, 800);
+    QVERIFY(bildSpeichern(&f, "statistikeingabe-fremde-herkunft"));
+    QCOMPARE(v().aendern("UPDATE statistikeingaben SET besucheranzahl = 60 WHERE zaehler = 7"), 1);
+
+    f.DBLookupComboBox3->setCurrentIndex(f.DBLookupComboBox3->findText("Nord"));
+    QVERIFY(f.speichern());
+    QCOMPARE(zahl("SELECT besucheranzahl FROM statistikeingaben WHERE zaehler = 7"), 60);
+    QCOMPARE(zahl("SELECT herkunft FROM statistikeingaben WHERE zaehler = 7"), 3);
+    QCOMPARE(zahl("SELECT besucherzaehlpunkt FROM statistikeingaben WHERE zaehler = 7"), 1);
+
+    f.Statistikeingabenladen();
+    QVERIFY(waehlen());
+    QCOMPARE(f.DBBesucherzahledit->value(), 60);
+    QCOMPARE(v().aendern("UPDATE statistikeingaben SET besucheranzahl = 65 WHERE zaehler = 7"), 1);
+    f.DBBesucherzahledit->setValue(70);
+    QVERIFY(!f.speichern());
+    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt());
+    QCOMPARE(zahl("SELECT besucheranzahl FROM statistikeingaben WHERE zaehler = 7"), 65);
+    QCOMPARE(f.DBBesucherzahledit->value(), 65);  // the page shows what is stored now
   }
 
   // --- Cross table ---
