@@ -371,6 +371,44 @@ private slots:
     QCOMPARE(r.alsText("neuerfeldwert"), alt);
   }
 
+  // Undo changes the field only while it still holds what the entry changed it to: a later
+  // change, here from another workstation, is refused with the conflict message.
+  void historieRueckgaengigNachSpaeteremAendern() {
+    TESTDATENBANK(m_db);
+    QVERIFY(Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 10, "gruppen", "ort", "Alt", "Mitte"));
+    const int erster = zahl("SELECT MAX(zaehler) FROM nutzerhistorie");
+    QVERIFY(Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 10, "gruppen", "ort", "Mitte", "Neu"));
+    const int zweiter = zahl("SELECT MAX(zaehler) FROM nutzerhistorie");
+    QCOMPARE(v().aendern("UPDATE gruppen SET ort = 'Neu' WHERE zaehler = 10"), 1);
+    QString meldung;
+    QVERIFY(!Historierueckgaengig(m_modul.Connection, erster, &meldung));
+    QCOMPARE(meldung, TTabelle::meldungKonflikt());
+    QCOMPARE(v().einzelwert("SELECT ort FROM gruppen WHERE zaehler = 10").toString(), QStringLiteral("Neu"));
+    QCOMPARE(zahl(QString("SELECT COUNT(*) FROM nutzerhistorie WHERE zaehler = %1").arg(erster)), 1);
+    // In order, newest first, both undo.
+    QVERIFY2(Historierueckgaengig(m_modul.Connection, zweiter, &meldung), qPrintable(meldung));
+    QVERIFY2(Historierueckgaengig(m_modul.Connection, erster, &meldung), qPrintable(meldung));
+    QCOMPARE(v().einzelwert("SELECT ort FROM gruppen WHERE zaehler = 10").toString(), QStringLiteral("Alt"));
+  }
+
+  // A long value comes back whole; a value the history may once have cut is not written back.
+  void historieLangerWert() {
+    TESTDATENBANK(m_db);
+    const QString lang = QString("Anmerkung ").repeated(100) + "Ende";
+    QCOMPARE(v().aendern("UPDATE gruppen SET bemerkungen = 'kurz' WHERE zaehler = 10"), 1);
+    QVERIFY(Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 10, "gruppen", "bemerkungen", lang, "kurz"));
+    QString meldung;
+    QVERIFY2(Historierueckgaengig(m_modul.Connection, zahl("SELECT MAX(zaehler) FROM nutzerhistorie"), &meldung), qPrintable(meldung));
+    QCOMPARE(v().einzelwert("SELECT bemerkungen FROM gruppen WHERE zaehler = 10").toString(), lang);
+
+    QCOMPARE(v().aendern("UPDATE gruppen SET bemerkungen = 'kurz' WHERE zaehler = 10"), 1);
+    QVERIFY(Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 10, "gruppen", "bemerkungen", lang.left(255), "kurz"));
+    const int gekuerzt = zahl("SELECT MAX(zaehler) FROM nutzerhistorie");
+    QVERIFY(!Historierueckgaengig(m_modul.Connection, gekuerzt, &meldung));
+    QVERIFY2(meldung.contains("gekürzt"), qPrintable(meldung));
+    QCOMPARE(v().einzelwert("SELECT bemerkungen FROM gruppen WHERE zaehler = 10").toString(), QStringLiteral("kurz"));
+  }
+
   void historieFenster() {
     TESTDATENBANK(m_db);
     Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 1, "fuehrungen", "teilnehmerzahl", "20", "25");
