@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -81,6 +82,17 @@ QString literal(const QVariant &wert, QMetaType::Type typ) {
   return textliteral(wert.toString());
 }
 
+// Columns the server computes (lower case): a dump leaves them out, and a restore leaves them
+// out of a file that holds them, as the server refuses any value for them.
+QSet<QString> erzeugteSpalten(TVerbindung &v, const QString &tabelle) {
+  QSet<QString> spalten;
+  for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                                     "AND TABLE_NAME = ? AND IS_GENERATED = 'ALWAYS'"),
+                                      {tabelle}))
+    spalten.insert(z.alsText(QStringLiteral("COLUMN_NAME")).toLower());
+  return spalten;
+}
+
 bool schreiben(QSaveFile &datei, const QString &text) {
   const QByteArray b = text.toUtf8();
   return datei.write(b) == b.size();
@@ -109,9 +121,14 @@ bool tabelleSchreiben(TVerbindung &v, const QString &tabelle, QSaveFile &datei, 
     return false;
   }
   const QSqlRecord satz = zeilen.record();
+  const QSet<QString> erzeugt = erzeugteSpalten(v, tabelle);
   QStringList spalten;
   QList<QMetaType::Type> typen;
+  QList<int> genommen;  // the record's columns that are written
   for (int i = 0; i < satz.count(); ++i) {
+    if (erzeugt.contains(satz.fieldName(i).toLower()))
+      continue;
+    genommen << i;
     spalten << name(satz.fieldName(i));
     typen << QMetaType::Type(satz.field(i).metaType().id());
   }
@@ -125,12 +142,12 @@ bool tabelleSchreiben(TVerbindung &v, const QString &tabelle, QSaveFile &datei, 
   const QString kopf = QStringLiteral("INSERT INTO %1 (%2) ").arg(name(tabelle), spalten.join(QStringLiteral(", ")));
   while (zeilen.next()) {
     QStringList werte;
-    for (int i = 0; i < satz.count(); ++i)
-      werte << literal(zeilen.value(i), typen[i]);
+    for (int i = 0; i < genommen.size(); ++i)
+      werte << literal(zeilen.value(genommen[i]), typen[i]);
     QString zeile;
     if (ohneSchluessel) {
       QStringList gleich;
-      for (int i = 0; i < satz.count(); ++i)
+      for (int i = 0; i < spalten.size(); ++i)
         gleich << spalten[i] + QStringLiteral(" <=> ") + werte[i];
       zeile = kopf + QStringLiteral("SELECT ") + werte.join(QStringLiteral(", ")) + QStringLiteral(" FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ") +
               name(tabelle) + QStringLiteral(" WHERE ") + gleich.join(QStringLiteral(" AND ")) + QStringLiteral(");\n");
@@ -634,8 +651,18 @@ TImportergebnis Datenbankimportieren(TVerbindung &verbindung, const QString &dat
     QList<TZeichen> zeichen;
     TDumpanweisung d;
     d.zeile = a.zeile;
-    if (!zeichenLesen(a.text, zeichen) || !TDumpleser(zeichen).lesen(d) ||
-        (d.art != TDumpanweisung::Einstellung && !schema.contains(d.tabelle.toLower()))) {
+    // A structure statement is never run: only its head and table name count, whatever
+    // expressions its columns hold.
+    static const QRegularExpression aufbau(QStringLiteral("^CREATE\\s+TABLE\\s+IF\\s+NOT\\s+EXISTS\\s+`((?:[^`]|``)+)`\\s*\\("),
+                                           QRegularExpression::CaseInsensitiveOption);
+    bool gelesenOk = true;
+    if (const QRegularExpressionMatch m = aufbau.match(a.text); m.hasMatch()) {
+      d.art = TDumpanweisung::Aufbau;
+      d.tabelle = m.captured(1).replace(QStringLiteral("``"), QStringLiteral("`"));
+    } else {
+      gelesenOk = zeichenLesen(a.text, zeichen) && TDumpleser(zeichen).lesen(d);
+    }
+    if (!gelesenOk || (d.art != TDumpanweisung::Einstellung && !schema.contains(d.tabelle.toLower()))) {
       QString auszug = a.text.simplified();
       if (auszug.size() > 100)
         auszug = auszug.left(100) + QStringLiteral(" …");
@@ -693,9 +720,20 @@ TImportergebnis Datenbankimportieren(TVerbindung &verbindung, const QString &dat
     return e;
   }
   int ausgefuehrt = 0, doppelt = 0;
-  for (const TDumpanweisung &a : std::as_const(gelesen)) {
+  QHash<QString, QSet<QString>> erzeugt;  // per table, read once
+  for (TDumpanweisung &a : gelesen) {
     if (a.art == TDumpanweisung::Einstellung || a.art == TDumpanweisung::Aufbau)
       continue;
+    const QString t = a.tabelle.toLower();
+    if (!erzeugt.contains(t))
+      erzeugt.insert(t, erzeugteSpalten(verbindung, t));
+    for (int i = a.spalten.size() - 1; i >= 0; --i) {
+      if (!erzeugt.value(t).contains(a.spalten[i].toLower()))
+        continue;
+      a.spalten.removeAt(i);
+      for (QStringList &zeile : a.zeilen)
+        zeile.removeAt(i);
+    }
     for (const QString &sql : zeilenanweisungen(a)) {
       if (q.exec(sql)) {
         // A row left out because it is there already (tables without a unique key).

@@ -73,7 +73,9 @@ private slots:
         "INSERT INTO themen (zaehler, thema, preis, laenge, ausgeblendet, nichtverfuegbarvon, erlaeuterungen) VALUES "
         "(7, 'Römer & Söhne', 12.5, 1.25, 1, '2026-03-01', 'Zeile 1\\nZeile 2\\r\\nEnde'), (8, 'Ohne', NULL, NULL, 0, NULL, '');\n"
         "INSERT INTO nutzerhistorie (zaehler, nutzer, datum, vorgang) VALUES (1, 3, '2026-02-28 14:05:09', 'Datensatz geändert');\n"
-        "INSERT INTO sprachen (zaehler, sprache) VALUES (1, '日本語'), (2, 'Español');\n")));
+        "INSERT INTO sprachen (zaehler, sprache) VALUES (1, '日本語'), (2, 'Español');\n"
+        // an address: its search columns are computed by the server
+        "INSERT INTO gruppen (zaehler, name, ort) VALUES (1, 'Weiß', 'Köln');\n")));
   }
 
   void anweisungenZerlegen_data() {
@@ -241,6 +243,21 @@ private slots:
     const TImportergebnis gut = Datenbankimportieren(ziel.verbindung(), datei);
     QVERIFY2(gut.ok, qPrintable(gut.fehler));
     QCOMPARE(ziel.verbindung().einzelwert(QStringLiteral("SELECT anrede FROM anreden WHERE zaehler = 1")).toString(), QStringLiteral("Herr"));
+  }
+
+  // A dump that holds values for columns the server computes (as dumps did before they left
+  // them out) restores: the server computes them anew.
+  void berechneteSpaltenWerdenNeuBerechnet() {
+    Testdatenbank ziel(false);
+    TESTDATENBANK(ziel);
+    const QString datei = schreiben(QStringLiteral("adresse.sqld"),
+                                    "INSERT INTO `gruppen` (`zaehler`, `name`, `suchindex`, `suchlang`) VALUES (3, 'Groß', 'falsch', 1);\n");
+    const TImportergebnis e = Datenbankimportieren(ziel.verbindung(), datei);
+    QVERIFY2(e.ok, qPrintable(e.fehler));
+    const TDatensatz z = ziel.verbindung().zeilen(QStringLiteral("SELECT name, suchindex, suchlang FROM gruppen WHERE zaehler = 3")).value(0);
+    QCOMPARE(z.alsText(QStringLiteral("name")), QStringLiteral("Groß"));
+    QVERIFY2(z.alsText(QStringLiteral("suchindex")).contains(QStringLiteral("gross")), qPrintable(z.alsText(QStringLiteral("suchindex"))));
+    QCOMPARE(z.alsInt(QStringLiteral("suchlang")), 0);
   }
 
   void ohneDumpkommentarKeineTabelle() {
