@@ -551,6 +551,8 @@ bool TBenutzer::speichern(bool listeNeu) {
     bool fehler = false;
     if (name.isEmpty())
       meldung = QStringLiteral("Bitte geben Sie einen Benutzernamen ein.");
+    else if (const QString zulang = Datenbank()->Nutzer.zulang(benutzername, name); !zulang.isEmpty())
+      meldung = zulang;
     else if (Benutzernamevergeben(*m_verbindung, name, zaehler, &fehler))
       meldung = fehler ? QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + m_verbindung->letzterFehler()
                        : QStringLiteral("Der Benutzername \"%1\" ist bereits vergeben.").arg(name);
@@ -618,6 +620,10 @@ int TBenutzer::Benutzeranlegen(const QString &benutzername, const QString &kennw
   const QString name = benutzername.trimmed();
   if (name.isEmpty()) {
     Meldungen::hinweis(QStringLiteral("Bitte geben Sie einen Benutzernamen ein."), this);
+    return 0;
+  }
+  if (const QString zulang = nutzer.zulang(QStringLiteral("benutzername"), name); !zulang.isEmpty()) {
+    Meldungen::hinweis(zulang, this);
     return 0;
   }
   if (kennwort.isEmpty()) {
