@@ -895,8 +895,9 @@ CREATE TABLE `nutzerhistorie` (
   `tabellenname` VARCHAR(100) NULL,
   `pcname` VARCHAR(100) NULL,
   `feldname` VARCHAR(100) NULL,
-  `feldwert` VARCHAR(255) NULL,
-  `neuerfeldwert` VARCHAR(255) NULL,
+  -- whole values, so that an undo writes back exactly what the field held
+  `feldwert` LONGTEXT NULL,
+  `neuerfeldwert` LONGTEXT NULL,
   -- history of one record of one table
   KEY `ix_nutzerhistorie_tabellenname_datensatzzaehler` (`tabellenname`, `datensatzzaehler`),
   KEY `ix_nutzerhistorie_datum` (`datum`)

@@ -275,6 +275,19 @@ bool Gruppenberechtigungpruefen(int gruppe) {
   return !n.isNull() && n.toInt() == 1;
 }
 
+std::optional<QSet<int>> Gruppenohneberechtigung(TVerbindung &v, int nutzer) {
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q,
+                    QStringLiteral("SELECT gruppennr FROM gruppenbrechtigungen GROUP BY gruppennr "
+                                   "HAVING COALESCE(SUM(nutzernr = ?), 0) = 0"),
+                    {nutzer}))
+    return std::nullopt;
+  QSet<int> gesperrt;
+  while (q.next())
+    gesperrt.insert(q.value(0).toInt());
+  return gesperrt;
+}
+
 QString Strassevergleichstext(const QString &strasse) {
   QString s = strasse;
   s.replace(QStringLiteral("ß"), QStringLiteral("ss"), Qt::CaseInsensitive);

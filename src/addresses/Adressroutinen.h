@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -60,6 +61,11 @@ int Gruppeentfernen(TVerbindung &verbindung, int gruppe, const QString &name);
 // True when the logged-in user may open the address: it has no gruppenbrechtigungen rows,
 // or one of them names the user. A failed read answers false.
 bool Gruppenberechtigungpruefen(int gruppe);
+// The same test for every address at once: the keys of the addresses whose rows name other
+// users only. nullopt when the read failed.
+std::optional<QSet<int>> Gruppenohneberechtigung(TVerbindung &verbindung, int nutzer);
+// What an action on an address the user may not open answers.
+inline QString Keineloeschberechtigung() { return QStringLiteral("Sie haben keine Berechtigung diesen Datensatz zu löschen."); }
 
 // True when another address (key other than eigenerSchluessel) has this name, exactly this
 // organisation (empty and NULL alike) and the same street: strasse, or strassedienst when

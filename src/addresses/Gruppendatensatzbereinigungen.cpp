@@ -223,6 +223,12 @@ QList<TDublettenzeile> Dublettensuchen(TVerbindung &v, const TDublettensuche &su
     ergebnis[i].nr = i > 0 && ergebnis[i].schluessel == ergebnis[i - 1].schluessel ? ergebnis[i - 1].nr + 1 : 1;
   if (!fuellgradeLesen(v, ergebnis))
     return ergebnis;
+  // Listed as the address list lists them, but not offered for what the list refuses.
+  const std::optional<QSet<int>> gesperrt = Gruppenohneberechtigung(v, Konfig.Benutzernr);
+  if (!gesperrt)
+    return ergebnis;
+  for (TDublettenzeile &z : ergebnis)
+    z.gesperrt = gesperrt->contains(z.zaehler);
   if (ok)
     *ok = true;
   return ergebnis;
@@ -455,8 +461,8 @@ void TGruppendatensatzbereinigung::zeilenAnzeigen() {
     Grid->setCells(SpalteSchluessel, r, z.schluessel);
     const bool aktiv = z.zaehler > 0;
     Grid->setCells(SpalteOeffnen, r, aktiv ? QStringLiteral("öffnen") : QString());
-    Grid->setCells(SpalteLoeschen, r, aktiv && z.fuehrungen == 0 ? QStringLiteral("löschen") : QString());
-    Grid->setCells(SpalteZusammenfuehren, r, aktiv && z.fraktion ? QStringLiteral("zusammenführen") : QString());
+    Grid->setCells(SpalteLoeschen, r, aktiv && z.fuehrungen == 0 && !z.gesperrt ? QStringLiteral("löschen") : QString());
+    Grid->setCells(SpalteZusammenfuehren, r, aktiv && z.fraktion && !z.gesperrt ? QStringLiteral("zusammenführen") : QString());
     for (int c : {int(SpalteFuehrungen), int(SpalteAnsprechpartner), int(SpalteFuellgrad)})
       Grid->setAlignments(c, r, Qt::AlignRight | Qt::AlignVCenter);
     for (int c = SpalteNr; c < SpalteOeffnen; ++c)
@@ -500,6 +506,11 @@ void TGruppendatensatzbereinigung::loeschen(int zeile) {
   if (!d || !Schreibrechtpruefen(Konfig.benutzergruppenverwschreiben || Konfig.superuser, this))
     return;
   TDublettenzeile &z = m_zeilen[zeile - 1];
+  // The rights are read at the moment of the action: they may have changed since the search.
+  if (!Gruppenberechtigungpruefen(z.zaehler)) {
+    Meldungen::hinweis(Keineloeschberechtigung(), this);
+    return;
+  }
   if (!Meldungen::frage(QStringLiteral("Gruppe \"%1\" wirklich löschen?").arg(z.schluessel), this))
     return;
   TTransaktion t(d->Connection);
@@ -521,12 +532,6 @@ void TGruppendatensatzbereinigung::zusammenfuehren(int zeile) {
   const TDublettenzeile ziel = m_zeilen[zeile - 1];
   if (ziel.schluessel.isEmpty())
     return;
-  if (!Meldungen::frage(QStringLiteral("ALLE Gruppendatensätze dieser Fraktion zu diesem Gruppendatensatz \"%1\" (#%2) zusammenführen?")
-                            .arg(ziel.nr)
-                            .arg(ziel.name),
-                        this))
-    return;
-  const bool loeschen = Meldungen::frage(QStringLiteral("Sollen die dann keiner Führung zugeordneten Gruppendatensätze gelöscht werden?"), this);
   // Only the members of the same fraction: rows listed for an empty key or without tours are
   // not duplicates of each other.
   QList<int> quellen;
@@ -535,6 +540,18 @@ void TGruppendatensatzbereinigung::zusammenfuehren(int zeile) {
       quellen << z.zaehler;
   if (quellen.isEmpty())
     return;
+  // A merge changes the target and empties (or deletes) every member: each must be the user's.
+  for (int g : QList<int>{ziel.zaehler} + quellen)
+    if (!Gruppenberechtigungpruefen(g)) {
+      Meldungen::hinweis(Keineloeschberechtigung(), this);
+      return;
+    }
+  if (!Meldungen::frage(QStringLiteral("ALLE Gruppendatensätze dieser Fraktion zu diesem Gruppendatensatz \"%1\" (#%2) zusammenführen?")
+                            .arg(ziel.nr)
+                            .arg(ziel.name),
+                        this))
+    return;
+  const bool loeschen = Meldungen::frage(QStringLiteral("Sollen die dann keiner Führung zugeordneten Gruppendatensätze gelöscht werden?"), this);
   if (!Adressenzusammenfuehren(d->Connection, ziel.zaehler, quellen, loeschen)) {
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
     return;

@@ -35,6 +35,7 @@ struct TDublettenzeile {
   int fuellgrad = 0;    // share of non-empty fields in percent
   bool fraktion = false;  // listed as member of a fraction (not only as empty key or without tours)
   int nr = 0;           // position within its key, from 1
+  bool gesperrt = false;  // the per-address rights withhold it from the user: no delete, no merge
 };
 
 struct TDublettensuche {

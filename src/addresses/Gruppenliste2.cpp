@@ -14,6 +14,7 @@
 #include "core/Farbgebung.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Dateiablage.h"
 #include "platform/Dateidialog.h"
 #include "platform/Farben.h"
 #include "platform/Fortschritt.h"
@@ -48,7 +49,6 @@ namespace {
 
 const QString kAnsichtname = QStringLiteral("Adressenliste");
 const QString kKeineBerechtigungOeffnen = QStringLiteral("Sie haben keine Berechtigung diesen Datensatz zu öffnen.");
-const QString kKeineBerechtigungLoeschen = QStringLiteral("Sie haben keine Berechtigung diesen Datensatz zu löschen.");
 const QString kSicher = QStringLiteral("Sind Sie sich wirklich sicher?\rDieser Vorgang kann NICHT rückgängig gemacht werden!");
 
 TAdresslistendokumente &dokumente() {
@@ -910,7 +910,7 @@ void TGruppenlisten2::loeschen() {
     return;
   const int gruppe = aktuellerSchluessel();
   if (!Gruppenberechtigungpruefen(gruppe)) {
-    Meldungen::hinweis(kKeineBerechtigungLoeschen, this);
+    Meldungen::hinweis(Keineloeschberechtigung(), this);
     return;
   }
   const int zeile = Grid->aktuelleZeile();
@@ -1057,7 +1057,7 @@ void TGruppenlisten2::mailcsvexportieren() {
   if (zeile >= 0)
     Grid->setAktuelleZeile(zeile);
   QSaveFile f(datei);
-  if (!f.open(QIODevice::WriteOnly) || f.write(inhalt) != inhalt.size() || !f.commit())
+  if (!f.open(QIODevice::WriteOnly) || !Dateiablage::nurFuerBesitzer(f) || f.write(inhalt) != inhalt.size() || !f.commit())
     Meldungen::fehler(QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(datei), this);
 }
 

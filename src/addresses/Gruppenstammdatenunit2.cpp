@@ -13,6 +13,8 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Nachschlagebox.h"
+#include "platform/Zeichengrenze.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -140,7 +142,7 @@ QLineEdit *TGruppenstammdaten2::textfeld(const QString &spalte, QWidget *eltern)
   e->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(e, &QWidget::customContextMenuRequested, this, [this, e](const QPoint &p) { kontextmenue(e, p); });
   if (TDatenbank *d = Datenbank(); d && d->Gruppen.breite(spalte) > 0)
-    e->setMaxLength(d->Gruppen.breite(spalte));
+    Zeichengrenzesetzen(e, d->Gruppen.breite(spalte));
   if (kTelefonspalten.contains(spalte))
     e->setToolTip(kTelefonhinweis);
   if (kDatumsspalten.contains(spalte))
@@ -683,7 +685,7 @@ void TGruppenstammdaten2::feldSetzen(const QString &spalte, const QVariant &wert
     c->setChecked(wert.toInt() != 0);
   } else if (auto *c = qobject_cast<QComboBox *>(w)) {
     if (c->count() > 0 && c->itemData(0).isValid()) {  // a key list (media desk)
-      c->setCurrentIndex(wert.isNull() ? -1 : c->findData(wert.toInt()));
+      Nachschlagebox::wertSetzen(c, wert.isNull() ? QVariant() : QVariant(wert.toInt()));
     } else if (c->isEditable()) {
       c->setCurrentText(text);
     } else {
@@ -712,7 +714,7 @@ TDatensatz TGruppenstammdaten2::aktuelleZeile() const {
       else if (!alt.isNull() && (alt.toInt() != 0) == c->isChecked())
         neu = alt;
     } else if (auto *cb = qobject_cast<QComboBox *>(w); cb && cb->count() > 0 && cb->itemData(0).isValid()) {
-      neu = cb->currentIndex() < 0 ? QVariant() : cb->currentData();
+      neu = Nachschlagebox::wert(cb);
       if (TDatensatz::wertGleich(neu, alt) || (neu.isNull() && alt.isNull()))
         neu = alt;
     } else {
@@ -1036,15 +1038,15 @@ bool TGruppenstammdaten2::schliessenPruefen() {
   if (z.alsText(QStringLiteral("organisation")).isEmpty() && z.alsBool(QStringLiteral("institution")))
     z.setzen(QStringLiteral("institution"), false);
   if (z.alsText(QStringLiteral("briefanrede")).isEmpty())
-    z.setzen(QStringLiteral("briefanrede"), Briefanredevorschlagen(z.alsText(QStringLiteral("anrede")), z.alsText(QStringLiteral("organisation"))));
+    z.setzen(QStringLiteral("briefanrede"),
+             d->Gruppen.zuschneiden(QStringLiteral("briefanrede"), Briefanredevorschlagen(z.alsText(QStringLiteral("anrede")),
+                                                                                        z.alsText(QStringLiteral("organisation")))));
   const bool tabu = !z.alsText(QStringLiteral("tabu")).isEmpty();
   const bool ersteller = z.alsSchluessel(QStringLiteral("tabuersteller")) > 0;
   if (tabu && !ersteller)
     z.setzen(QStringLiteral("tabuersteller"), Konfig.Benutzernr);
   else if (!tabu && ersteller)
     z.setzen(QStringLiteral("tabuersteller"), QVariant());
-  for (const QString &s : z.spalten())
-    z.setzen(s, d->Gruppen.zuschneiden(s, z.wert(s)));
 
   // The row, its links and the history rows belong together.
   TTransaktion t(v);
@@ -1054,7 +1056,8 @@ bool TGruppenstammdaten2::schliessenPruefen() {
     const bool ausfall = v.letzterFehlerAusfall();
     t.bestaetigen();  // nothing was written: ends the transaction
     Meldungen::fehler(meldung, this);
-    if (!ausfall)
+    // After an outage or a text too long the entries stay in the form; after a conflict the stored row shows.
+    if (!ausfall && !d->Gruppen.zuLang())
       neuLaden();
     return false;
   }

@@ -14,6 +14,7 @@
 #include "platform/Ribbon.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
+#include "platform/Nachschlagebox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -466,7 +467,7 @@ void TBenutzer::Datensatzanzeigen() {
     else if (auto *c = qobject_cast<QCheckBox *>(w))
       c->setChecked(d.alsBool(spalte));
     else if (auto *cb = qobject_cast<QComboBox *>(w))
-      cb->setCurrentIndex(qMax(0, cb->findData(d.alsSchluessel(spalte))));
+      Nachschlagebox::wertSetzen(cb, d.alsSchluessel(spalte) > 0 ? QVariant(d.alsSchluessel(spalte)) : QVariant());
   }
   Kennwortedit->clear();
   Zaehleredit->setText(zaehler > 0 ? QString::number(zaehler) : QString());
@@ -525,7 +526,7 @@ bool TBenutzer::speichern(bool listeNeu) {
       if (c->isChecked() != m_datensatz.alsBool(spalte))
         neu.setzen(spalte, c->isChecked() ? 1 : 0);
     } else if (auto *cb = qobject_cast<QComboBox *>(w)) {
-      const int angebot = cb->currentData().toInt();
+      const int angebot = Nachschlagebox::wert(cb).toInt();
       if (angebot != m_datensatz.alsSchluessel(spalte))
         neu.setzen(spalte, angebot > 0 ? QVariant(angebot) : QVariant());
     }
@@ -545,11 +546,13 @@ bool TBenutzer::speichern(bool listeNeu) {
   }
   const QString benutzername = QStringLiteral("benutzername");
   if (neu.alsText(benutzername) != m_datensatz.alsText(benutzername)) {
-    const QString name = nutzer.zuschneiden(benutzername, neu.alsText(benutzername).trimmed()).toString();
+    const QString name = neu.alsText(benutzername).trimmed();
     QString meldung;
     bool fehler = false;
     if (name.isEmpty())
       meldung = QStringLiteral("Bitte geben Sie einen Benutzernamen ein.");
+    else if (const QString zulang = Datenbank()->Nutzer.zulang(benutzername, name); !zulang.isEmpty())
+      meldung = zulang;
     else if (Benutzernamevergeben(*m_verbindung, name, zaehler, &fehler))
       meldung = fehler ? QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + m_verbindung->letzterFehler()
                        : QStringLiteral("Der Benutzername \"%1\" ist bereits vergeben.").arg(name);
@@ -614,9 +617,13 @@ int TBenutzer::Benutzeranlegen(const QString &benutzername, const QString &kennw
   if (!rechtPruefen())
     return 0;
   TTabelle &nutzer = Datenbank()->Nutzer;
-  const QString name = nutzer.zuschneiden(QStringLiteral("benutzername"), benutzername.trimmed()).toString();
+  const QString name = benutzername.trimmed();
   if (name.isEmpty()) {
     Meldungen::hinweis(QStringLiteral("Bitte geben Sie einen Benutzernamen ein."), this);
+    return 0;
+  }
+  if (const QString zulang = nutzer.zulang(QStringLiteral("benutzername"), name); !zulang.isEmpty()) {
+    Meldungen::hinweis(zulang, this);
     return 0;
   }
   if (kennwort.isEmpty()) {

@@ -79,6 +79,8 @@ private:
   }
 
   bool schreiben(TTabelle &tabelle, TDatensatz &neu, const TDatensatz &alt) {
+    // Values moved between fields are cut to the field they move into, as the migration always did.
+    tabelle.zuschneiden(neu);
     if (neu.unterschiede(alt).isEmpty() || tabelle.aendern(neu, &alt))
       return true;
     fehler(tabelle.letzterFehler());

@@ -8,6 +8,7 @@
 #include "platform/Fehler.h"
 #include "core/Tools.h"
 #include "platform/Abfragemodell.h"
+#include "platform/Dateiablage.h"
 #include "platform/Excelmappe.h"
 #include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
@@ -69,7 +70,7 @@ bool Exceltabelleexportieren(const TWertetabelle &werte, const QString &datei, Q
 
 bool XLSTabelleschreiben(const TWertetabelle &werte, const QString &datei, QString *fehler) {
   QSaveFile f(datei);
-  if (!f.open(QIODevice::WriteOnly))
+  if (!f.open(QIODevice::WriteOnly) || !Dateiablage::nurFuerBesitzer(f))
     return scheitern(fehler, QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(datei, f.errorString()));
   bool ok = Tabellendatei::XLSAnfangschreiben(f);
   for (int r = 0; ok && r < werte.size(); ++r)

@@ -8,6 +8,8 @@
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
+#include "platform/Nachschlagebox.h"
+#include "platform/Zeichengrenze.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,9 +36,9 @@ TMailvorlagenbearbeitenformular::TMailvorlagenbearbeitenformular(int vorlage, in
   setObjectName(QStringLiteral("Mailvorlagenbearbeitenformular"));
   setWindowTitle(QStringLiteral("E-Mailvorlage bearbeiten"));
   Edit1 = new QLineEdit(this);
-  Edit1->setMaxLength(100);
+  Zeichengrenzesetzen(Edit1, 100);
   Edit2 = new QLineEdit(this);
-  Edit2->setMaxLength(255);
+  Zeichengrenzesetzen(Edit2, 255);
   Memo1 = new QPlainTextEdit(this);
   AdvOfficeCheckBox1 = new QCheckBox(this);
   AdvOfficeCheckBox2 = new QCheckBox(this);
@@ -185,8 +187,8 @@ bool Mailvorlagebearbeiten(int vorlage, int fuehrung, QWidget *eltern) {
   f.Memo1->setPlainText(zeile->alsText(QStringLiteral("text")));
   f.AdvOfficeCheckBox1->setChecked(zeile->alsBool(QStringLiteral("fuergruppen")));
   f.AdvOfficeCheckBox2->setChecked(zeile->alsBool(QStringLiteral("fuerguides")));
-  const int herkunft = f.ComboBox1->findData(zeile->alsSchluessel(QStringLiteral("herkunft")));
-  f.ComboBox1->setCurrentIndex(herkunft < 0 ? 0 : herkunft);
+  const int herkunft = zeile->alsSchluessel(QStringLiteral("herkunft"));
+  Nachschlagebox::wertSetzen(f.ComboBox1, herkunft > 0 ? QVariant(herkunft) : QVariant());
   f.exec();
   if (!f.speichern)
     return false;
@@ -196,7 +198,9 @@ bool Mailvorlagebearbeiten(int vorlage, int fuehrung, QWidget *eltern) {
   zeile->setzen(QStringLiteral("text"), f.Memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
   zeile->setzen(QStringLiteral("fuergruppen"), f.AdvOfficeCheckBox1->isChecked() ? 1 : 0);
   zeile->setzen(QStringLiteral("fuerguides"), f.AdvOfficeCheckBox2->isChecked() ? 1 : 0);
-  zeile->setzen(QStringLiteral("herkunft"), f.ComboBox1->currentData());
+  // An origin the list lacks comes back as it was stored.
+  if (const QVariant h = Nachschlagebox::wert(f.ComboBox1); h.toInt() != herkunft)
+    zeile->setzen(QStringLiteral("herkunft"), h);
   if (!t.aendern(*zeile, &vorher)) {
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + t.letzterFehler(), eltern);
     return false;

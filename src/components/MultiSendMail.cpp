@@ -280,6 +280,8 @@ bool Dokumentprotokollieren(const QString &dateiname, const QString &text, const
     z.setzen(QStringLiteral("empfengertyp"), empfaengertyp);
     z.setzen(QStringLiteral("empfaengertext"), empfaengertext);
     z.setzen(QStringLiteral("text"), text);
+    // A log row is never refused for a long recipient list or file name: it is cut.
+    tabelle.zuschneiden(z);
     if (tabelle.einfuegen(z).isValid())
       return true;
   }

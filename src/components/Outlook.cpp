@@ -1,6 +1,7 @@
 #include "Outlook.h"
 
 #include "core/Programmordner.h"
+#include "platform/Dateiablage.h"
 #include "platform/IniFile.h"
 #include "platform/VCard.h"
 
@@ -87,7 +88,7 @@ QString Outlookkontaktschreiben(const QString &basis, const QString &ordnerpfad,
   for (int n = 1; QFile::exists(datei); ++n)
     datei = ordner.filePath(stamm + QLatin1Char('_') + QString::number(n) + QStringLiteral(".vcf"));
   QSaveFile f(datei);
-  if (!f.open(QIODevice::WriteOnly) || f.write(vCardBauen(karte)) < 0 || !f.commit())
+  if (!f.open(QIODevice::WriteOnly) || !Dateiablage::nurFuerBesitzer(f) || f.write(vCardBauen(karte)) < 0 || !f.commit())
     return scheitern(fehler, QStringLiteral("Der Kontakt \"%1\" konnte nicht geschrieben werden: %2").arg(karte.anzeigename, f.errorString()));
   return datei;
 }

@@ -1,11 +1,16 @@
 #include "Datenbanksicherung.h"
 
+#include "Schema.h"
+
+#include "platform/Dateiablage.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -77,6 +82,17 @@ QString literal(const QVariant &wert, QMetaType::Type typ) {
   return textliteral(wert.toString());
 }
 
+// Columns the server computes (lower case): a dump leaves them out, and a restore leaves them
+// out of a file that holds them, as the server refuses any value for them.
+QSet<QString> erzeugteSpalten(TVerbindung &v, const QString &tabelle) {
+  QSet<QString> spalten;
+  for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                                     "AND TABLE_NAME = ? AND IS_GENERATED = 'ALWAYS'"),
+                                      {tabelle}))
+    spalten.insert(z.alsText(QStringLiteral("COLUMN_NAME")).toLower());
+  return spalten;
+}
+
 bool schreiben(QSaveFile &datei, const QString &text) {
   const QByteArray b = text.toUtf8();
   return datei.write(b) == b.size();
@@ -105,9 +121,14 @@ bool tabelleSchreiben(TVerbindung &v, const QString &tabelle, QSaveFile &datei, 
     return false;
   }
   const QSqlRecord satz = zeilen.record();
+  const QSet<QString> erzeugt = erzeugteSpalten(v, tabelle);
   QStringList spalten;
   QList<QMetaType::Type> typen;
+  QList<int> genommen;  // the record's columns that are written
   for (int i = 0; i < satz.count(); ++i) {
+    if (erzeugt.contains(satz.fieldName(i).toLower()))
+      continue;
+    genommen << i;
     spalten << name(satz.fieldName(i));
     typen << QMetaType::Type(satz.field(i).metaType().id());
   }
@@ -121,12 +142,12 @@ bool tabelleSchreiben(TVerbindung &v, const QString &tabelle, QSaveFile &datei, 
   const QString kopf = QStringLiteral("INSERT INTO %1 (%2) ").arg(name(tabelle), spalten.join(QStringLiteral(", ")));
   while (zeilen.next()) {
     QStringList werte;
-    for (int i = 0; i < satz.count(); ++i)
-      werte << literal(zeilen.value(i), typen[i]);
+    for (int i = 0; i < genommen.size(); ++i)
+      werte << literal(zeilen.value(genommen[i]), typen[i]);
     QString zeile;
     if (ohneSchluessel) {
       QStringList gleich;
-      for (int i = 0; i < satz.count(); ++i)
+      for (int i = 0; i < spalten.size(); ++i)
         gleich << spalten[i] + QStringLiteral(" <=> ") + werte[i];
       zeile = kopf + QStringLiteral("SELECT ") + werte.join(QStringLiteral(", ")) + QStringLiteral(" FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ") +
               name(tabelle) + QStringLiteral(" WHERE ") + gleich.join(QStringLiteral(" AND ")) + QStringLiteral(");\n");
@@ -143,29 +164,316 @@ bool tabelleSchreiben(TVerbindung &v, const QString &tabelle, QSaveFile &datei, 
   return true;
 }
 
-// First word of a statement; an executable comment "/*!40101 SET ... */" counts by its content.
-QString erstesWort(const QString &anweisung) {
-  static const QRegularExpression muster(QStringLiteral("^\\s*(?:/\\*!\\d*\\s*)?([A-Za-z]+)"));
-  const QRegularExpressionMatch m = muster.match(anweisung);
-  return m.hasMatch() ? m.captured(1).toUpper() : QString();
+// --- Reading a dump back -------------------------------------------------------------------------
+// A restore runs nothing of the file as it stands: every statement must be one of the forms the
+// writer above produces, for a table of the schema built into the program. The statements that
+// are run are written anew from the values read, by the same routines that write a dump.
+
+struct TZeichen {
+  enum Art { Wort, Name, Text, Zahl, Hex, Satzzeichen } art;
+  QString text;  // words as written, names and texts unquoted, numbers and hex digits as read
+};
+
+// Splits one statement into its tokens; false at anything a dump of ours never holds (comments,
+// double quotes, operators).
+bool zeichenLesen(const QString &s, QList<TZeichen> &liste) {
+  const int n = s.size();
+  int i = 0;
+  while (i < n) {
+    const QChar c = s.at(i);
+    if (c.isSpace()) {
+      ++i;
+      continue;
+    }
+    if (c == QLatin1Char('`')) {
+      QString name;
+      for (++i;; ++i) {
+        if (i >= n)
+          return false;
+        if (s.at(i) == QLatin1Char('`')) {
+          if (i + 1 < n && s.at(i + 1) == QLatin1Char('`')) {
+            name += QLatin1Char('`');
+            ++i;
+            continue;
+          }
+          break;
+        }
+        name += s.at(i);
+      }
+      ++i;
+      liste.append({TZeichen::Name, name});
+      continue;
+    }
+    if ((c == QLatin1Char('x') || c == QLatin1Char('X')) && i + 1 < n && s.at(i + 1) == QLatin1Char('\'')) {
+      const int ende = s.indexOf(QLatin1Char('\''), i + 2);
+      if (ende < 0)
+        return false;
+      const QString ziffern = s.mid(i + 2, ende - i - 2);
+      static const QRegularExpression hex(QStringLiteral("^(?:[0-9A-Fa-f]{2})*$"));
+      if (!hex.match(ziffern).hasMatch())
+        return false;
+      liste.append({TZeichen::Hex, ziffern});
+      i = ende + 1;
+      continue;
+    }
+    if (c == QLatin1Char('\'')) {
+      // The server's escapes: \0 \b \n \r \t \Z and \x for any other x, except that \% and \_
+      // keep their backslash; a doubled quote is one quote.
+      QString text;
+      for (++i;; ++i) {
+        if (i >= n)
+          return false;
+        const QChar z = s.at(i);
+        if (z == QLatin1Char('\\')) {
+          if (++i >= n)
+            return false;
+          const QChar e = s.at(i);
+          switch (e.unicode()) {
+          case '0': text += QChar(0); break;
+          case 'b': text += QChar(8); break;
+          case 'n': text += QLatin1Char('\n'); break;
+          case 'r': text += QLatin1Char('\r'); break;
+          case 't': text += QLatin1Char('\t'); break;
+          case 'Z': text += QChar(0x1a); break;
+          case '%':
+          case '_': text += QLatin1Char('\\'); text += e; break;
+          default: text += e;
+          }
+          continue;
+        }
+        if (z == QLatin1Char('\'')) {
+          if (i + 1 < n && s.at(i + 1) == QLatin1Char('\'')) {
+            text += z;
+            ++i;
+            continue;
+          }
+          break;
+        }
+        text += z;
+      }
+      ++i;
+      liste.append({TZeichen::Text, text});
+      continue;
+    }
+    if (c.isDigit() || (c == QLatin1Char('-') && i + 1 < n && s.at(i + 1).isDigit())) {
+      static const QRegularExpression zahl(QStringLiteral("\\G-?[0-9]+(?:\\.[0-9]+)?(?:[eE][-+]?[0-9]+)?(?![0-9A-Za-z_])"));
+      const QRegularExpressionMatch m = zahl.match(s, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+      if (!m.hasMatch())
+        return false;
+      liste.append({TZeichen::Zahl, m.captured()});
+      i += m.capturedLength();
+      continue;
+    }
+    if (c.isLetter() || c == QLatin1Char('_')) {
+      int ende = i;
+      while (ende < n && (s.at(ende).isLetterOrNumber() || s.at(ende) == QLatin1Char('_')))
+        ++ende;
+      liste.append({TZeichen::Wort, s.mid(i, ende - i)});
+      i = ende;
+      continue;
+    }
+    if (s.mid(i, 3) == QLatin1String("<=>") || s.mid(i, 2) == QLatin1String("@@")) {
+      const int laenge = s.at(i) == QLatin1Char('<') ? 3 : 2;
+      liste.append({TZeichen::Satzzeichen, s.mid(i, laenge)});
+      i += laenge;
+      continue;
+    }
+    if (QStringLiteral("(),=.").contains(c)) {
+      liste.append({TZeichen::Satzzeichen, QString(c)});
+      ++i;
+      continue;
+    }
+    return false;
+  }
+  return true;
 }
 
-bool schreibtZeilen(const QString &wort) {
-  return wort == QLatin1String("INSERT") || wort == QLatin1String("REPLACE") || wort == QLatin1String("UPDATE") ||
-         wort == QLatin1String("DELETE");
-}
+// One statement of a dump as the restore understands it.
+struct TDumpanweisung {
+  enum Art { Einstellung, Aufbau, Zeilen, ZeileFallsNeu } art = Einstellung;
+  QString tabelle;
+  QStringList spalten;
+  QList<QStringList> zeilen;  // values as SQL literals written by literal()
+  int zeile = 0;
+};
 
-// Statements that would end or split the restore's own transaction, or change the character
-// set the file is read in.
-bool auslassen(const QString &anweisung, const QString &wort) {
-  static const QStringList woerter{QStringLiteral("LOCK"),   QStringLiteral("UNLOCK"),   QStringLiteral("START"),
-                                   QStringLiteral("BEGIN"),  QStringLiteral("COMMIT"),   QStringLiteral("ROLLBACK"),
-                                   QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
-  if (woerter.contains(wort))
+class TDumpleser {
+public:
+  explicit TDumpleser(const QList<TZeichen> &z) : m_z(z) {}
+
+  bool lesen(TDumpanweisung &a) {
+    if (wort("SET"))
+      return einstellung(a);
+    if (wort("CREATE"))
+      return aufbau(a);
+    if (wort("INSERT"))
+      return einfuegen(a);
+    return false;
+  }
+
+private:
+  bool ende() const { return m_i >= m_z.size(); }
+  bool wort(const char *w) {
+    if (ende() || m_z[m_i].art != TZeichen::Wort || m_z[m_i].text.compare(QLatin1String(w), Qt::CaseInsensitive) != 0)
+      return false;
+    ++m_i;
     return true;
-  static const QRegularExpression zeichensatz(QStringLiteral("^\\s*(?:/\\*!\\d*\\s*)?SET\\s+(NAMES|CHARACTER\\s+SET|AUTOCOMMIT)\\b"),
-                                              QRegularExpression::CaseInsensitiveOption);
-  return zeichensatz.match(anweisung).hasMatch();
+  }
+  bool zeichen(const char *z) {
+    if (ende() || m_z[m_i].art != TZeichen::Satzzeichen || m_z[m_i].text != QLatin1String(z))
+      return false;
+    ++m_i;
+    return true;
+  }
+  bool name(QString &n) {
+    if (ende() || m_z[m_i].art != TZeichen::Name)
+      return false;
+    n = m_z[m_i++].text;
+    return true;
+  }
+  // NULL, a number, a text or hex digits, as the writer would put them.
+  bool wert(QString &w) {
+    if (ende())
+      return false;
+    const TZeichen &z = m_z[m_i];
+    switch (z.art) {
+    case TZeichen::Wort:
+      if (z.text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0)
+        return false;
+      w = QStringLiteral("NULL");
+      break;
+    case TZeichen::Zahl:
+      w = z.text;
+      break;
+    case TZeichen::Text:
+      w = textliteral(z.text);
+      break;
+    case TZeichen::Hex:
+      w = z.text.isEmpty() ? QStringLiteral("''") : QStringLiteral("X'") + z.text + QLatin1Char('\'');
+      break;
+    default:
+      return false;
+    }
+    ++m_i;
+    return true;
+  }
+  template <typename F> bool liste(F element) {
+    do {
+      if (!element())
+        return false;
+    } while (zeichen(","));
+    return true;
+  }
+
+  // "SET FOREIGN_KEY_CHECKS = 0" and the session mode that keeps a key 0: the restore sets
+  // what it needs itself.
+  bool einstellung(TDumpanweisung &a) {
+    a.art = TDumpanweisung::Einstellung;
+    if (wort("FOREIGN_KEY_CHECKS"))
+      return zeichen("=") && m_i < m_z.size() && m_z[m_i].art == TZeichen::Zahl && m_z[m_i++].text == QLatin1String("0") && ende();
+    QString modus;
+    return wort("SESSION") && wort("sql_mode") && zeichen("=") && wort("CONCAT") && zeichen("(") && zeichen("@@") && wort("SESSION") &&
+           zeichen(".") && wort("sql_mode") && zeichen(",") && !ende() && m_z[m_i].art == TZeichen::Text &&
+           m_z[m_i++].text == QLatin1String(",NO_AUTO_VALUE_ON_ZERO") && zeichen(")") && ende();
+  }
+
+  // "CREATE TABLE IF NOT EXISTS `name` (…) …": only its name counts, the structure comes from
+  // the schema.
+  bool aufbau(TDumpanweisung &a) {
+    a.art = TDumpanweisung::Aufbau;
+    return wort("TABLE") && wort("IF") && wort("NOT") && wort("EXISTS") && name(a.tabelle) && zeichen("(");
+  }
+
+  // "INSERT INTO `t` (`a`, …) VALUES (…)[, (…)]" or, for a table without a unique key,
+  // "INSERT INTO `t` (…) SELECT … FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM `t` WHERE `a` <=> … AND …)".
+  bool einfuegen(TDumpanweisung &a) {
+    if (!wort("INTO") || !name(a.tabelle) || !zeichen("("))
+      return false;
+    if (!liste([&] {
+          QString s;
+          if (!name(s))
+            return false;
+          a.spalten << s;
+          return true;
+        }) ||
+        !zeichen(")"))
+      return false;
+    const auto werte = [&](QStringList &zeile) {
+      return liste([&] {
+        QString w;
+        if (!wert(w))
+          return false;
+        zeile << w;
+        return true;
+      });
+    };
+    if (wort("VALUES")) {
+      a.art = TDumpanweisung::Zeilen;
+      return liste([&] {
+               QStringList zeile;
+               if (!zeichen("(") || !werte(zeile) || !zeichen(")") || zeile.size() != a.spalten.size())
+                 return false;
+               a.zeilen << zeile;
+               return true;
+             }) &&
+             ende();
+    }
+    a.art = TDumpanweisung::ZeileFallsNeu;
+    QStringList zeile;
+    QString tabelle;
+    if (!wort("SELECT") || !werte(zeile) || zeile.size() != a.spalten.size() || !wort("FROM") || !wort("DUAL") || !wort("WHERE") ||
+        !wort("NOT") || !wort("EXISTS") || !zeichen("(") || !wort("SELECT") || ende() || m_z[m_i].art != TZeichen::Zahl ||
+        m_z[m_i++].text != QLatin1String("1") || !wort("FROM") || !name(tabelle) || tabelle != a.tabelle || !wort("WHERE"))
+      return false;
+    for (int i = 0; i < a.spalten.size(); ++i) {
+      QString spalte, w;
+      if ((i > 0 && !wort("AND")) || !name(spalte) || spalte != a.spalten[i] || !zeichen("<=>") || !wert(w) || w != zeile[i])
+        return false;
+    }
+    a.zeilen << zeile;
+    return zeichen(")") && ende();
+  }
+
+  const QList<TZeichen> &m_z;
+  int m_i = 0;
+};
+
+// The statement that writes the rows, as the dump writer writes it.
+QStringList zeilenanweisungen(const TDumpanweisung &a) {
+  QStringList spalten;
+  for (const QString &s : a.spalten)
+    spalten << name(s);
+  const QString kopf = QStringLiteral("INSERT INTO %1 (%2) ").arg(name(a.tabelle), spalten.join(QStringLiteral(", ")));
+  QStringList ergebnis;
+  for (const QStringList &werte : a.zeilen) {
+    if (a.art == TDumpanweisung::Zeilen) {
+      ergebnis << kopf + QStringLiteral("VALUES (") + werte.join(QStringLiteral(", ")) + QLatin1Char(')');
+      continue;
+    }
+    QStringList gleich;
+    for (int i = 0; i < spalten.size(); ++i)
+      gleich << spalten[i] + QStringLiteral(" <=> ") + werte[i];
+    ergebnis << kopf + QStringLiteral("SELECT ") + werte.join(QStringLiteral(", ")) + QStringLiteral(" FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ") +
+                    name(a.tabelle) + QStringLiteral(" WHERE ") + gleich.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+  }
+  return ergebnis;
+}
+
+// The tables of the built-in schema: lower-case name → its CREATE TABLE statement.
+const QHash<QString, QString> &schematabellen() {
+  static const QHash<QString, QString> tabellen = [] {
+    QHash<QString, QString> h;
+    QList<TSQLAnweisung> anweisungen;
+    SQLAnweisungenzerlegen(Datenbankschema(), anweisungen, nullptr);
+    static const QRegularExpression kopf(QStringLiteral("^CREATE\\s+TABLE\\s+`?(\\w+)`?"), QRegularExpression::CaseInsensitiveOption);
+    for (const TSQLAnweisung &a : anweisungen) {
+      const QRegularExpressionMatch m = kopf.match(a.text);
+      if (m.hasMatch())
+        h.insert(m.captured(1).toLower(), a.text);
+    }
+    return h;
+  }();
+  return tabellen;
 }
 
 } // namespace
@@ -182,7 +490,8 @@ QStringList Datenbanktabellen(TVerbindung &verbindung) {
 bool Datenbankexportieren(TVerbindung &verbindung, const QStringList &tabellen, const QString &datei, QString *fehler) {
   QString grund;
   QSaveFile ziel(datei);
-  if (!ziel.open(QIODevice::WriteOnly)) {
+  // Every address and password hash is in it: readable by its owner alone.
+  if (!ziel.open(QIODevice::WriteOnly) || !Dateiablage::nurFuerBesitzer(ziel)) {
     if (fehler)
       *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden:\r%2").arg(datei, ziel.errorString());
     return false;
@@ -330,65 +639,129 @@ TImportergebnis Datenbankimportieren(TVerbindung &verbindung, const QString &dat
   }
   const QString text = QString::fromUtf8(f.readAll());
   f.close();
-  e.tabelle = Dumptabelleermitteln(text);
 
+  // The whole file is read and checked before anything runs.
   QList<TSQLAnweisung> anweisungen;
   if (!SQLAnweisungenzerlegen(text, anweisungen, &e.fehler))
     return e;
-
-  QList<TSQLAnweisung> aufbau, daten;
+  const QHash<QString, QString> &schema = schematabellen();
+  QList<TDumpanweisung> gelesen;
+  QStringList tabellen;  // the tables the file names, first mention first
   for (const TSQLAnweisung &a : anweisungen) {
-    const QString wort = erstesWort(a.text);
-    if (auslassen(a.text, wort))
-      continue;
-    (schreibtZeilen(wort) ? daten : aufbau).append(a);
+    QList<TZeichen> zeichen;
+    TDumpanweisung d;
+    d.zeile = a.zeile;
+    // A structure statement is never run: only its head and table name count, whatever
+    // expressions its columns hold.
+    static const QRegularExpression aufbau(QStringLiteral("^CREATE\\s+TABLE\\s+IF\\s+NOT\\s+EXISTS\\s+`((?:[^`]|``)+)`\\s*\\("),
+                                           QRegularExpression::CaseInsensitiveOption);
+    bool gelesenOk = true;
+    if (const QRegularExpressionMatch m = aufbau.match(a.text); m.hasMatch()) {
+      d.art = TDumpanweisung::Aufbau;
+      d.tabelle = m.captured(1).replace(QStringLiteral("``"), QStringLiteral("`"));
+    } else {
+      gelesenOk = zeichenLesen(a.text, zeichen) && TDumpleser(zeichen).lesen(d);
+    }
+    if (!gelesenOk || (d.art != TDumpanweisung::Einstellung && !schema.contains(d.tabelle.toLower()))) {
+      QString auszug = a.text.simplified();
+      if (auszug.size() > 100)
+        auszug = auszug.left(100) + QStringLiteral(" …");
+      e.fehler = QStringLiteral("Zeile %1 enthält eine Anweisung, die keine Datensicherung dieses Programms schreibt:\r%2\r"
+                                "Es wurde nichts geändert.")
+                     .arg(QString::number(a.zeile), auszug);
+      return e;
+    }
+    if (d.art != TDumpanweisung::Einstellung && !tabellen.contains(d.tabelle.toLower()))
+      tabellen << d.tabelle.toLower();
+    gelesen.append(d);
   }
+  const QString zuletzt = Dumptabelleermitteln(text);
+  if (schema.contains(zuletzt.toLower()))
+    e.tabelle = zuletzt;
 
   QSqlDatabase db = verbindung.datenbank();
   QSqlQuery q(db);
-  auto fehlschlag = [&](const TSQLAnweisung &a) {
-    e.fehler = QStringLiteral("Fehler in Zeile %1:\r%2").arg(QString::number(a.zeile), q.lastError().text());
+  // Rows with the key 0 keep it (as the dump's session setting asks); the session's own mode
+  // comes back at the end.
+  const QVariant modus = verbindung.einzelwert(QStringLiteral("SELECT @@SESSION.sql_mode"));
+  if (modus.isNull() || verbindung.aendern(QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_AUTO_VALUE_ON_ZERO')")) < 0) {
+    e.fehler = verbindung.letzterFehler();
+    return e;
+  }
+  QStringList angelegt;
+  const auto aufraeumen = [&] {
+    // Tables this restore created go again, so that a failed restore leaves the database as it was.
+    for (const QString &t : std::as_const(angelegt))
+      QSqlQuery(db).exec(QStringLiteral("DROP TABLE ") + name(t));
+    verbindung.aendern(QStringLiteral("SET SESSION sql_mode = ?"), {modus});
   };
-  for (const TSQLAnweisung &a : aufbau) {
-    if (!q.exec(a.text)) {
-      // A table that is already there is kept, as rows already there are.
-      if (q.lastError().nativeErrorCode() == QLatin1String("1050") && erstesWort(a.text) == QLatin1String("CREATE"))
-        continue;
-      fehlschlag(a);
+  // A table of the schema that the database lacks is created from the schema (a structure
+  // statement commits at once, so this comes before the rows).
+  QStringList vorhanden;
+  for (const QString &t : Datenbanktabellen(verbindung))
+    vorhanden << t.toLower();
+  for (const QString &t : std::as_const(tabellen)) {
+    if (vorhanden.contains(t))
+      continue;
+    if (!q.exec(schema.value(t))) {
+      e.fehler = QStringLiteral("Die Tabelle %1 kann nicht angelegt werden:\r%2").arg(name(t), q.lastError().text());
+      aufraeumen();
       return e;
     }
+    angelegt << t;
     ++e.ausgefuehrt;
   }
+
   // A duplicate must not fail the rows around it, so the rows are written on a plain
   // transaction of this connection, statement by statement (InnoDB undoes only the failed one).
   if (!db.transaction()) {
     e.fehler = db.lastError().text();
+    aufraeumen();
     return e;
   }
   int ausgefuehrt = 0, doppelt = 0;
-  for (const TSQLAnweisung &a : daten) {
-    if (q.exec(a.text)) {
-      // A row left out because it is there already (tables without a unique key).
-      if (q.numRowsAffected() == 0 && erstesWort(a.text) == QLatin1String("INSERT"))
+  QHash<QString, QSet<QString>> erzeugt;  // per table, read once
+  for (TDumpanweisung &a : gelesen) {
+    if (a.art == TDumpanweisung::Einstellung || a.art == TDumpanweisung::Aufbau)
+      continue;
+    const QString t = a.tabelle.toLower();
+    if (!erzeugt.contains(t))
+      erzeugt.insert(t, erzeugteSpalten(verbindung, t));
+    for (int i = a.spalten.size() - 1; i >= 0; --i) {
+      if (!erzeugt.value(t).contains(a.spalten[i].toLower()))
+        continue;
+      a.spalten.removeAt(i);
+      for (QStringList &zeile : a.zeilen)
+        zeile.removeAt(i);
+    }
+    for (const QString &sql : zeilenanweisungen(a)) {
+      if (q.exec(sql)) {
+        // A row left out because it is there already (tables without a unique key).
+        if (q.numRowsAffected() == 0)
+          ++doppelt;
+        else
+          ++ausgefuehrt;
+        continue;
+      }
+      if (q.lastError().nativeErrorCode() == QLatin1String("1062")) {
         ++doppelt;
-      else
-        ++ausgefuehrt;
-      continue;
+        continue;
+      }
+      e.fehler = QStringLiteral("Fehler in Zeile %1:\r%2\rEs wurden keine Datensätze übernommen.")
+                     .arg(QString::number(a.zeile), q.lastError().text());
+      db.rollback();
+      aufraeumen();
+      return e;
     }
-    if (q.lastError().nativeErrorCode() == QLatin1String("1062")) {
-      ++doppelt;
-      continue;
-    }
-    fehlschlag(a);
-    db.rollback();
-    e.fehler += QStringLiteral("\rEs wurden keine Datensätze übernommen.");
-    return e;
   }
   if (!db.commit()) {
     e.fehler = db.lastError().text();
     db.rollback();
+    aufraeumen();
     return e;
   }
+  angelegt.clear();
+  aufraeumen();
   e.ausgefuehrt += ausgefuehrt;
   e.uebersprungen = doppelt;
   e.ok = true;

@@ -31,13 +31,16 @@ struct TImportergebnis {
   int ausgefuehrt = 0;       // statements that ran
   int uebersprungen = 0;     // rows already present (duplicate key or identical row)
   QString fehler;            // German reason when not ok
-  QString tabelle;           // the table named by the last "Dumping data for table" comment
+  QString tabelle;           // the table named by the last "Dumping data for table" comment, when it is one of the schema
 };
 
-// Restores a dump file. The statements that define structure or session settings run first, in
-// file order; then every statement that writes rows runs in one transaction, where a statement
-// failing with a duplicate key (1062) is skipped and any other failure rolls back every row of
-// the file. Transaction and lock statements of the file are left out: the restore has its own.
+// Restores a dump file written by Datenbankexportieren. The whole file is checked first: a
+// statement of any other form, or for a table that is not in the program's schema, refuses the
+// file (naming its line) before anything runs. The file's structure statements are not run: a
+// table of the schema that the database lacks is created from the built-in schema. The rows are
+// written in one transaction, where a row already present (duplicate key, or an identical row
+// in a table without a unique key) is skipped and any other failure rolls back every row and
+// drops the tables created for the restore.
 TImportergebnis Datenbankimportieren(TVerbindung &verbindung, const QString &datei);
 
 // The table name of the last "Dumping data for table `" comment of a dump text ("" when none).

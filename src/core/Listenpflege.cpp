@@ -113,6 +113,12 @@ int Kategoriemitunterkategorienloeschen(TVerbindung &v, int kategorie, QString *
 int Gruppentypneuzuordnen(TTabelle &gruppentypen, TTabelle &gruppen, const QVariant &gruppentyp, const QString &alt,
                           const QString &neu, QString *fehler) {
   TVerbindung &v = gruppentypen.verbindung();
+  // A name longer than its columns is refused, not stored shortened.
+  for (const QString &zulang : {gruppen.zulang(QStringLiteral("typ"), neu), gruppentypen.zulang(QStringLiteral("gruppentyp"), neu)})
+    if (!zulang.isEmpty()) {
+      fehlerSetzen(fehler, zulang);
+      return -1;
+    }
   TTransaktion t(v);
   if (!t.ok()) {
     fehlerSetzen(fehler, v.letzterFehler());
@@ -120,13 +126,13 @@ int Gruppentypneuzuordnen(TTabelle &gruppentypen, TTabelle &gruppen, const QVari
   }
   // BINARY: "schule" and "Schule " are other types than "Schule".
   const int n = v.aendern(QStringLiteral("UPDATE `gruppen` SET `typ` = ? WHERE BINARY `typ` = BINARY ?"),
-                          {gruppen.zuschneiden(QStringLiteral("typ"), neu), alt});
+                          {neu, alt});
   if (n < 0) {
     fehlerSetzen(fehler, v.letzterFehler());
     return -1;
   }
   if (v.aendern(QStringLiteral("UPDATE `gruppentypen` SET `gruppentyp` = ? WHERE `zaehler` = ?"),
-                {gruppentypen.zuschneiden(QStringLiteral("gruppentyp"), neu), gruppentyp}) < 0) {
+                {neu, gruppentyp}) < 0) {
     fehlerSetzen(fehler, v.letzterFehler());
     return -1;
   }

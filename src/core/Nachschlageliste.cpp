@@ -6,6 +6,8 @@
 #include "platform/Dateidialog.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
+#include "platform/Nachschlagebox.h"
+#include "platform/Zeichengrenze.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -81,7 +83,7 @@ public:
     if (auto *e = qobject_cast<QLineEdit *>(w)) {
       const int breite = m_liste->tabelle().breite(s.feld);
       if (s.art == TNachschlagespalte::Text && breite > 0)
-        e->setMaxLength(breite);
+        Zeichengrenzesetzen(e, breite);
     }
     return w;
   }
@@ -92,12 +94,13 @@ public:
       d->feld->setText(text);
     } else if (auto *box = qobject_cast<QComboBox *>(editor)) {
       const int i = box->findText(text, Qt::MatchFixedString);
-      if (i >= 0)
+      if (box->isEditable() || text.isEmpty()) {
         box->setCurrentIndex(i);
-      else if (box->isEditable())
         box->setEditText(text);
-      else
-        box->setCurrentIndex(-1);
+      } else {
+        // A value the list lacks stays as it is: leaving the cell must not empty it.
+        Nachschlagebox::wertSetzen(box, text);
+      }
     } else {
       QStyledItemDelegate::setEditorData(editor, index);
     }

@@ -31,7 +31,8 @@ bool zeileSchreiben(TTabelle &historie, const QString &nutzer, const QString &vo
   h.setzen(QStringLiteral("feldname"), feldname);
   h.setzen(QStringLiteral("feldwert"), alt);
   h.setzen(QStringLiteral("neuerfeldwert"), neu);
-  // The table object cuts every text to its column, so a long value is kept as far as it fits.
+  // The names and the action are cut to their columns; the values have room for any text.
+  historie.zuschneiden(h);
   if (!historie.einfuegen(h).isValid()) {
     qWarning().noquote() << "Historie nicht geschrieben:" << historie.letzterFehler();
     return false;

@@ -1,5 +1,6 @@
 #include "Bericht.h"
 
+#include "Dateiablage.h"
 #include "Fortschritt.h"
 #include "Uhr.h"
 
@@ -199,7 +200,8 @@ TBericht::Ergebnis TBericht::rendern(QPagedPaintDevice *geraet, const std::funct
 
 TBericht::Ergebnis TBericht::pdfSchreiben(const QString &datei, QWidget *eltern, QString *fehler) {
   QSaveFile ausgabe(datei);
-  if (!ausgabe.open(QIODevice::WriteOnly)) {
+  // Lists of addresses, guides and tours: readable by their owner alone.
+  if (!ausgabe.open(QIODevice::WriteOnly) || !Dateiablage::nurFuerBesitzer(ausgabe)) {
     if (fehler)
       *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(datei, ausgabe.errorString());
     return Ergebnis::Fehler;

@@ -33,7 +33,7 @@ bool einsetzen(const QString &zwischen, const QString &ziel, QString *fehler) {
 
 bool kopieren(const QString &quelle, const QString &ziel, QString *fehler) {
   const QString zwischen = zwischenname(ziel);
-  if (!QFile::copy(quelle, zwischen)) {
+  if (!QFile::copy(quelle, zwischen) || !nurFuerBesitzer(zwischen)) {
     QFile::remove(zwischen);
     if (fehler)
       *fehler = nichtGespeichert(ziel);
@@ -41,4 +41,8 @@ bool kopieren(const QString &quelle, const QString &ziel, QString *fehler) {
   }
   return einsetzen(zwischen, ziel, fehler);
 }
+
+bool nurFuerBesitzer(QFileDevice &datei) { return datei.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner); }
+
+bool nurFuerBesitzer(const QString &datei) { return QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner); }
 }

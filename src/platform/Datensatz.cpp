@@ -171,12 +171,20 @@ bool TDatensatz::wertGleich(const QVariant &a, const QVariant &b) {
   return a.toString() == b.toString();
 }
 
+// An empty text where the row holds NULL (or NULL where it holds an empty text) is no change:
+// a form shows both alike, so a field the user did not touch must not write one over the other.
+static bool leerGleich(const QVariant &a, const QVariant &b) {
+  const auto leererText = [](const QVariant &v) { return v.typeId() == QMetaType::QString && !v.isNull() && v.toString().isEmpty(); };
+  const auto null = [](const QVariant &v) { return !v.isValid() || v.isNull(); };
+  return (null(a) && leererText(b)) || (leererText(a) && null(b));
+}
+
 QVector<TDatensatz::Aenderung> TDatensatz::unterschiede(const TDatensatz &vorher) const {
   QVector<Aenderung> liste;
   const QStringList &namen = spalten();
   for (int i = 0; i < namen.size(); ++i) {
     const QVariant alt = vorher.wert(namen[i]);
-    if (!wertGleich(alt, m_werte[i]))
+    if (!wertGleich(alt, m_werte[i]) && !leerGleich(alt, m_werte[i]))
       liste.append({namen[i], alt, m_werte[i]});
   }
   return liste;

@@ -64,7 +64,8 @@ public:
     QVariant alt;
     QVariant neu;
   };
-  // The columns whose value differs from the snapshot, in column order.
+  // The columns whose value differs from the snapshot, in column order. NULL and an empty
+  // text count as the same (a form cannot tell them apart).
   QVector<Aenderung> unterschiede(const TDatensatz &vorher) const;
 
   static bool wertGleich(const QVariant &a, const QVariant &b);

@@ -98,6 +98,13 @@ QByteArray zelltext(const QString &text) {
 TExcelMappe::TExcelMappe(const QString &datei, const QString &blattname, bool zeilenweise)
     : m_ziel(QFileInfo(datei).absoluteFilePath()) {
   m_temp = Dateiablage::zwischenname(m_ziel);
+  // Exports hold addresses and names: the file is the owner's alone from its first byte (the
+  // writer truncates the file it finds and keeps its mode).
+  {
+    QFile vorab(m_temp);
+    if (vorab.open(QIODevice::WriteOnly))
+      Dateiablage::nurFuerBesitzer(vorab);
+  }
   if (zeilenweise) {
     lxw_workbook_options optionen{};
     optionen.constant_memory = LXW_TRUE;
@@ -285,7 +292,11 @@ bool TExcelMappe::speichern(QString *fehler) {
                     .arg(QDir::toNativeSeparators(m_ziel), QString::fromUtf8(lxw_strerror(e)));
     return false;
   }
-  const bool ok = Dateiablage::einsetzen(m_temp, m_ziel, fehler);
+  const bool ok = Dateiablage::nurFuerBesitzer(m_temp) ? Dateiablage::einsetzen(m_temp, m_ziel, fehler) : false;
+  if (!ok && fehler && fehler->isEmpty())
+    *fehler = QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(m_ziel));
+  if (!ok)
+    QFile::remove(m_temp);
   m_temp.clear();
   return ok;
 }

@@ -45,6 +45,14 @@ int TTabelle::breite(const QString &spalte) const { return m_breiten.value(spalt
 
 TDatensatz TTabelle::neuerDatensatz() const { return TDatensatz(m_name, m_spalten); }
 
+int TTabelle::zeichenzahl(const QString &text) {
+  int n = 0;
+  for (int i = 0; i < text.size(); ++i, ++n)
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+      ++i;
+  return n;
+}
+
 QVariant TTabelle::zuschneiden(const QString &spalte, const QVariant &wert) const {
   const int b = breite(spalte);
   if (b < 0 || wert.isNull() || wert.typeId() != QMetaType::QString)
@@ -52,11 +60,40 @@ QVariant TTabelle::zuschneiden(const QString &spalte, const QVariant &wert) cons
   const QString text = wert.toString();
   if (text.size() <= b)
     return wert;
-  // Cut by characters, never in the middle of a surrogate pair.
-  int n = b;
-  if (n > 0 && text.at(n - 1).isHighSurrogate())
-    --n;
-  return text.left(n);
+  // The server counts characters (code points): a pair of surrogates is one, and is never split.
+  int i = 0;
+  for (int n = 0; n < b && i < text.size(); ++n)
+    i += text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+  return i >= text.size() ? wert : QVariant(text.left(i));
+}
+
+void TTabelle::zuschneiden(TDatensatz &datensatz) const {
+  for (const QString &s : datensatz.spalten())
+    if (breite(s) >= 0)
+      datensatz.setzen(s, zuschneiden(s, datensatz.wert(s)));
+}
+
+QString TTabelle::zulang(const QString &spalte, const QVariant &wert) const {
+  const int b = breite(spalte);
+  if (b < 0 || wert.isNull() || wert.typeId() != QMetaType::QString || wert.toString().size() <= b)
+    return {};
+  const int n = zeichenzahl(wert.toString());
+  if (n <= b)
+    return {};
+  return QStringLiteral("Der Text im Feld \"%1\" ist zu lang: höchstens %2 Zeichen, eingegeben sind %3.")
+      .arg(spalte, QString::number(b), QString::number(n));
+}
+
+bool TTabelle::passt(const QString &spalte, const QVariant &wert) {
+  const QString meldung = zulang(spalte, wert);
+  if (meldung.isEmpty())
+    return true;
+  // What the user typed is never stored shortened: the write is refused and the form keeps it.
+  m_ergebnis = TSchreibergebnis::Fehler;
+  m_zulang = true;
+  m_fehler = meldung;
+  m_verbindung.transaktionFehlschlagen(m_fehler);
+  return false;
 }
 
 QString TTabelle::spaltenListe(const QStringList &ordnung) const {
@@ -112,6 +149,7 @@ int TTabelle::anzahl(const TBedingung &bedingung) {
 
 QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
   m_ergebnis = TSchreibergebnis::Fehler;
+  m_zulang = false;
   QStringList namen, fragen;
   QVariantList werte;
   for (const QString &s : datensatz.spalten()) {
@@ -119,9 +157,11 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
       continue;
     if (!hatSpalte(s) || datensatz.istNull(s))
       continue;
+    if (!passt(s, datensatz.wert(s)))
+      return {};
     namen << TBedingung::spaltenname(s);
     fragen << QStringLiteral("?");
-    werte << zuschneiden(s, datensatz.wert(s));
+    werte << datensatz.wert(s);
   }
   const QString sql = namen.isEmpty() ? QStringLiteral("INSERT INTO `%1` () VALUES ()").arg(m_name)
                                       : QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
@@ -141,7 +181,7 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
 }
 
 QString TTabelle::meldung() const {
-  if (m_ergebnis == TSchreibergebnis::Konflikt || m_ergebnis == TSchreibergebnis::Geloescht)
+  if (m_ergebnis == TSchreibergebnis::Konflikt || m_ergebnis == TSchreibergebnis::Geloescht || m_zulang)
     return m_fehler;
   return QStringLiteral("Fehlerhafte SQL-Abfrage.");
 }
@@ -156,6 +196,7 @@ QString TTabelle::meldungGeloescht() {
 
 bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, const QStringList &auchPruefen) {
   m_ergebnis = TSchreibergebnis::Fehler;
+  m_zulang = false;
   m_fehler.clear();
   const QVariant schluesselwert = datensatz.wert(m_schluessel);
   if (schluesselwert.isNull()) {
@@ -164,11 +205,16 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
   }
   QStringList zuweisungen, pruefungen;
   QVariantList werte, pruefwerte;
+  bool zulang = false;
   auto aufnehmen = [&](const QString &spalte, const QVariant &wert) {
     if (spalte.compare(m_schluessel, Qt::CaseInsensitive) == 0 || !hatSpalte(spalte))
       return false;
+    if (!passt(spalte, wert)) {
+      zulang = true;
+      return false;
+    }
     zuweisungen << TBedingung::spaltenname(spalte) + QStringLiteral(" = ?");
-    werte << zuschneiden(spalte, wert);
+    werte << wert;
     return true;
   };
   if (vorher) {
@@ -192,7 +238,7 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
         pruefwerte << a.alt;
       } else {
         pruefungen << QStringLiteral("(%1 <=> ? OR %1 <=> ?)").arg(spalte);
-        pruefwerte << a.alt << zuschneiden(a.spalte, a.neu);
+        pruefwerte << a.alt << a.neu;
       }
       geprueft << a.spalte.toLower();
     }
@@ -206,6 +252,8 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
     for (const QString &s : datensatz.spalten())
       aufnehmen(s, datensatz.wert(s));
   }
+  if (zulang)
+    return false;
   if (zuweisungen.isEmpty()) {
     m_ergebnis = TSchreibergebnis::Ok;
     return true;

@@ -53,8 +53,10 @@ public:
   // still hold the snapshot's value even where this write leaves them unchanged.
   bool aendern(const TDatensatz &datensatz, const TDatensatz *vorher = nullptr, const QStringList &auchPruefen = {});
   TSchreibergebnis letztesErgebnis() const { return m_ergebnis; }
-  // What to tell the user about the last failed write: the conflict or deleted message, or
-  // "Fehlerhafte SQL-Abfrage." for an error.
+  // The last write was refused because a text is longer than its column.
+  bool zuLang() const { return m_zulang; }
+  // What to tell the user about the last failed write: the conflict or deleted message, the
+  // text that is too long, or "Fehlerhafte SQL-Abfrage." for an error.
   QString meldung() const;
   static QString meldungKonflikt();
   static QString meldungGeloescht();
@@ -62,11 +64,21 @@ public:
   // Deletes the rows that match; -1 on an error.
   int loeschenWo(const TBedingung &bedingung);
 
-  // Cuts a text to the column's width (by characters).
+  // Cuts a text to the column's width, by characters (code points, as the server counts).
+  // Inserts and updates refuse a text longer than its column ("höchstens N Zeichen", see
+  // meldung()) instead of storing less than was typed; texts the program makes itself
+  // (derived columns, history, logs) are cut with these on purpose before they are written.
   QVariant zuschneiden(const QString &spalte, const QVariant &wert) const;
+  void zuschneiden(TDatensatz &datensatz) const;
+  // The message for a text longer than its column ("… höchstens N Zeichen …"), empty when it fits.
+  QString zulang(const QString &spalte, const QVariant &wert) const;
+  // Characters of a text as the server counts them (a surrogate pair is one).
+  static int zeichenzahl(const QString &text);
 
 private:
   QString spaltenListe(const QStringList &ordnung) const;
+  // False (with the message, failing a running transaction) when a text does not fit its column.
+  bool passt(const QString &spalte, const QVariant &wert);
   TVerbindung &m_verbindung;
   QString m_name;
   QString m_schluessel;
@@ -75,4 +87,5 @@ private:
   bool m_offen = false;
   QString m_fehler;
   TSchreibergebnis m_ergebnis = TSchreibergebnis::Ok;
+  bool m_zulang = false;  // the last write was refused for a text too long
 };

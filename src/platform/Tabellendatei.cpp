@@ -25,6 +25,12 @@
 namespace {
 using Xmlteile::Leseoptionen;
 
+bool lesefehler(QString *fehler, const QString &text) {
+  if (fehler)
+    *fehler = text;
+  return false;
+}
+
 // The name without its namespace prefix ("x:row" → "row").
 const char *lokal(const pugi::xml_node &n) {
   const char *name = n.name();
@@ -50,7 +56,7 @@ bool xmlLesen(const QString &datei, const QString &teil, pugi::xml_document &dok
   if (!Ziparchiv::lesen(datei, teil, xml, fehler))
     return false;
   if (!dok.load_buffer(xml.constData(), size_t(xml.size()), Leseoptionen, pugi::encoding_utf8))
-    return scheitern(fehler, QStringLiteral("Die Datei \"%1\" ist beschädigt (%2).").arg(QFileInfo(datei).fileName(), teil));
+    return lesefehler(fehler, QStringLiteral("Die Datei \"%1\" ist beschädigt (%2).").arg(QFileInfo(datei).fileName(), teil));
   return true;
 }
 
@@ -74,11 +80,28 @@ QString erstesBlatt(const QString &datei, QString *fehler) {
       QString ziel = QString::fromUtf8(r.attribute("Target").value());
       return ziel.startsWith(QLatin1Char('/')) ? ziel.mid(1) : QStringLiteral("xl/") + ziel;
     }
-  scheitern(fehler, QStringLiteral("Die Arbeitsmappe \"%1\" hat kein Tabellenblatt.").arg(QFileInfo(datei).fileName()));
+  lesefehler(fehler, QStringLiteral("Die Arbeitsmappe \"%1\" hat kein Tabellenblatt.").arg(QFileInfo(datei).fileName()));
   return {};
 }
 
 int zeilennummer(const pugi::xml_node &row) { return row.attribute("r").as_int(0); }
+
+// The limits of the format, and of what an import takes: a file beyond them is refused before
+// it can make the program allocate without end.
+constexpr int kZeilenHoechstens = 1048576;
+constexpr int kSpaltenHoechstens = 16384;
+constexpr qsizetype kZellenHoechstens = 2000000;  // cells held, empty ones in between included
+
+QString unlesbar(const QString &datei) {
+  return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(datei).fileName());
+}
+
+// A row number of the sheet ("r" of a row): a whole number within the format's rows.
+int zeilennummerPruefen(const pugi::xml_attribute &r) {
+  bool ok = false;
+  const int n = QString::fromUtf8(r.value()).trimmed().toInt(&ok);
+  return ok && n >= 1 && n <= kZeilenHoechstens ? n : -1;
+}
 int spaltennummer(const pugi::xml_node &c) {
   int spalte = -1, zeile = -1;
   return Excel::zelleLesen(QString::fromUtf8(c.attribute("r").value()), spalte, zeile) ? spalte : -1;
@@ -184,10 +207,16 @@ QList<QStringList> xlsxLesen(const QString &datei, QString *fehler) {
   QList<QStringList> zeilen;
   const pugi::xml_node daten = kind(kind(blatt, "worksheet"), "sheetData");
   int naechste = 1;
+  qsizetype zellen = 0;
+  const auto zuGross = [&](qsizetype dazu) { return (zellen += dazu) > kZellenHoechstens; };
   for (pugi::xml_node row = daten.first_child(); row; row = row.next_sibling()) {
     if (!ist(row, "row"))
       continue;
-    const int r = row.attribute("r") ? zeilennummer(row) : naechste;
+    const int r = row.attribute("r") ? zeilennummerPruefen(row.attribute("r")) : naechste;
+    if (r < 1 || r > kZeilenHoechstens || (r > zeilen.size() && zuGross(r - zeilen.size()))) {
+      lesefehler(fehler, unlesbar(datei));
+      return {};
+    }
     naechste = r + 1;
     while (zeilen.size() < r)
       zeilen.append(QStringList());
@@ -196,9 +225,11 @@ QList<QStringList> xlsxLesen(const QString &datei, QString *fehler) {
     for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
       if (!ist(c, "c"))
         continue;
-      int s = c.attribute("r") ? spaltennummer(c) : spalteOhneName;
-      if (s < 0)
-        continue;
+      const int s = c.attribute("r") ? spaltennummer(c) : spalteOhneName;
+      if (s < 0 || s >= kSpaltenHoechstens || (s >= z.size() && zuGross(s + 1 - z.size()))) {
+        lesefehler(fehler, unlesbar(datei));
+        return {};
+      }
       spalteOhneName = s + 1;
       const QString typ = QString::fromUtf8(c.attribute("t").value());
       const QString v = QString::fromUtf8(kind(c, "v").child_value());
@@ -231,7 +262,7 @@ QList<QStringList> xlsLesen(const QString &datei, QString *fehler) {
   if (freexl_open(QFile::encodeName(datei).constData(), &h) != FREEXL_OK) {
     if (h)
       freexl_close(h);
-    scheitern(fehler, QStringLiteral("Die Datei \"%1\" ist keine lesbare Excel-Datei (.xls).").arg(QFileInfo(datei).fileName()));
+    lesefehler(fehler, QStringLiteral("Die Datei \"%1\" ist keine lesbare Excel-Datei (.xls).").arg(QFileInfo(datei).fileName()));
     return {};
   }
   QList<QStringList> zeilen;
@@ -239,9 +270,15 @@ QList<QStringList> xlsLesen(const QString &datei, QString *fehler) {
   unsigned short anzahlSpalten = 0;
   if (freexl_select_active_worksheet(h, 0) != FREEXL_OK || freexl_worksheet_dimensions(h, &anzahlZeilen, &anzahlSpalten) != FREEXL_OK) {
     freexl_close(h);
-    scheitern(fehler, QStringLiteral("Die Datei \"%1\" hat kein lesbares Tabellenblatt.").arg(QFileInfo(datei).fileName()));
+    lesefehler(fehler, QStringLiteral("Die Datei \"%1\" hat kein lesbares Tabellenblatt.").arg(QFileInfo(datei).fileName()));
     return {};
   }
+  if (anzahlZeilen > unsigned(kZeilenHoechstens) || anzahlSpalten > unsigned(kSpaltenHoechstens)) {
+    freexl_close(h);
+    lesefehler(fehler, unlesbar(datei));
+    return {};
+  }
+  qsizetype zellen = 0;
   for (unsigned int r = 0; r < anzahlZeilen; ++r) {
     QStringList z;
     for (unsigned short s = 0; s < anzahlSpalten; ++s) {
@@ -280,6 +317,12 @@ QList<QStringList> xlsLesen(const QString &datei, QString *fehler) {
     }
     while (!z.isEmpty() && z.last().isEmpty())
       z.removeLast();
+    zellen += 1 + z.size();
+    if (zellen > kZellenHoechstens) {
+      freexl_close(h);
+      lesefehler(fehler, unlesbar(datei));
+      return {};
+    }
     zeilen << z;
   }
   freexl_close(h);
@@ -327,7 +370,7 @@ bool xlsxZellenSchreiben(const QString &quelle, const QString &ziel, const QList
   pugi::xml_node wurzel = kind(blatt, "worksheet");
   pugi::xml_node daten = kind(wurzel, "sheetData");
   if (!daten)
-    return scheitern(fehler, QStringLiteral("Das Tabellenblatt der Vorlage ist beschädigt."));
+    return lesefehler(fehler, QStringLiteral("Das Tabellenblatt der Vorlage ist beschädigt."));
   const std::string p = praefix(wurzel);
   bool formelEntfernt = false;
   for (const auto &[name, text] : zellen) {
@@ -396,7 +439,7 @@ bool xlsxZellenSchreiben(const QString &quelle, const QString &ziel, const QList
 
 QList<QStringList> lesen(const QString &datei, QString *fehler) {
   if (!QFileInfo(datei).isFile()) {
-    scheitern(fehler, QStringLiteral("Die Datei \"%1\" gibt es nicht.").arg(QDir::toNativeSeparators(datei)));
+    lesefehler(fehler, QStringLiteral("Die Datei \"%1\" gibt es nicht.").arg(QDir::toNativeSeparators(datei)));
     return {};
   }
   const QString endung = QFileInfo(datei).suffix().toLower();

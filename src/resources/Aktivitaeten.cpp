@@ -7,6 +7,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Zeichengrenze.h"
 
 #include <QCloseEvent>
 #include <QDateTimeEdit>
@@ -57,10 +58,10 @@ TAktivitaeten::TAktivitaeten(int aktivitaet, QWidget *eltern) : QDialog(eltern),
   endelabel->setObjectName(QStringLiteral("endelabel"));
   Name = new QLineEdit(gruppe);
   Name->setObjectName(QStringLiteral("Name"));
-  Name->setMaxLength(255);
+  Zeichengrenzesetzen(Name, 255);
   Standort = new QLineEdit(gruppe);
   Standort->setObjectName(QStringLiteral("Standort"));
-  Standort->setMaxLength(100);
+  Zeichengrenzesetzen(Standort, 100);
   Bemerkungen = new QPlainTextEdit(gruppe);
   Bemerkungen->setObjectName(QStringLiteral("Bemerkungen"));
   form->addRow(beginlabel, Beginn);

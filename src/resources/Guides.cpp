@@ -861,10 +861,14 @@ bool TGuidelist::speichern() {
     return false;
   if (m_guide.unterschiede(m_vorher).isEmpty())
     return true;
+  // Stamped only with a change of the user's: a guide merely looked at keeps the stamp.
+  m_guide.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
   if (Datensatznachspeichern(d->Guides, m_guide, &m_vorher))
     return true;
-  // Another workstation changed or deleted the guide: show what is stored now.
-  guideLaden(m_guidenr);
+  // Another workstation changed or deleted the guide: show what is stored now. A text too long
+  // stays in the editor to be shortened.
+  if (!d->Guides.zuLang())
+    guideLaden(m_guidenr);
   return false;
 }
 
@@ -1175,10 +1179,9 @@ bool TGuidelist::eventFilter(QObject *objekt, QEvent *ereignis) {
 
 void TGuidelist::closeEvent(QCloseEvent *ereignis) {
   TDatenbank *d = Datenbank();
-  if (d && m_guidenr > 0 && Guideschreibbar(m_guidenr)) {
-    speichern();
-    // Every closing stamps the guide shown, changed or not; the stamp alone needs no check.
-    d->Connection.aendern(QStringLiteral("UPDATE guides SET letzteaenderung = ? WHERE zaehler = ?"), {Uhr::jetzt(), m_guidenr});
+  if (d && m_guidenr > 0 && Guideschreibbar(m_guidenr) && !speichern() && d->Guides.zuLang()) {
+    ereignis->ignore();
+    return;
   }
   TListenfenster::closeEvent(ereignis);
 }

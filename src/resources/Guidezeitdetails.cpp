@@ -8,6 +8,7 @@
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
+#include "platform/Nachschlagebox.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -210,7 +211,7 @@ void Tguidezeitdetail::steuerungAnzeigen() {
   beginnzeitbox->setEnabled(!wiederholend && !ganz);
   endezeitbox->setEnabled(!wiederholend && !ganz);
   if (wiederholend) {
-    ComboBox1->setCurrentIndex(ComboBox1->findText(m_zeile.alsText(QStringLiteral("wochentag")), Qt::MatchFixedString));
+    Nachschlagebox::wertSetzen(ComboBox1, m_zeile.wert(QStringLiteral("wochentag")));
     CheckBox1->setChecked(ganz);
     CheckBox2->setChecked(false);
     Uhrzeitlistefuellen(ComboBox2, false, m_zeile.alsZeit(QStringLiteral("wochentagbeginn")));

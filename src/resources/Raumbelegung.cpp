@@ -12,6 +12,7 @@
 #include "core/Tools.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Meldungen.h"
+#include "platform/Nachschlagebox.h"
 #include "platform/Uhr.h"
 #include "tours/Raumbelegungskopien.h"
 #include "tours/Terminserie.h"
@@ -389,11 +390,12 @@ void TRaumbelegungen::buchungAnzeigen() {
   const QVariant preis = m_buchung.wert(QStringLiteral("preis"));
   Preisedit->setText(preis.isNull() ? QString() : QLocale(QLocale::German).toString(preis.toDouble(), 'f', 2));
   Catereredit->setText(m_buchung.alsText(QStringLiteral("caterer")));
-  setzeText(Zahlungsartbox, m_buchung.alsText(QStringLiteral("zahlungsart")));
+  Nachschlagebox::wertSetzen(Zahlungsartbox, m_buchung.wert(QStringLiteral("zahlungsart")));
   setzeText(Themabox, m_buchung.alsText(QStringLiteral("thema")));
-  setzeText(Anreisebox, m_buchung.alsText(QStringLiteral("anreise")));
+  Nachschlagebox::wertSetzen(Anreisebox, m_buchung.wert(QStringLiteral("anreise")));
   setzeText(Vorortbox, m_buchung.alsText(QStringLiteral("ansprechpartnervorort")));
-  Herkunftbox->setCurrentIndex(Herkunftbox->findData(m_buchung.alsSchluessel(QStringLiteral("herkunft"))));
+  const int herkunft = m_buchung.alsSchluessel(QStringLiteral("herkunft"));
+  Nachschlagebox::wertSetzen(Herkunftbox, herkunft > 0 ? QVariant(herkunft) : QVariant());
   Detailsmemo->setPlainText(m_buchung.alsText(QStringLiteral("artderveranstaltung")));
   Bemerkungenmemo->setPlainText(m_buchung.alsText(QStringLiteral("bemerkungen")));
   // Whole day: the boxes show the first and the last quarter hour of the day.
@@ -575,14 +577,20 @@ void TRaumbelegungen::buchungsfelderUebernehmen() {
     if (b.istNull(QStringLiteral("preis")) || qAbs(b.alsDouble(QStringLiteral("preis")) - preis) > 0.001)
       b.setzen(QStringLiteral("preis"), preis);
   }
+  // A lookup the user did not touch gives back what was stored, listed or not.
+  const auto nachschlagen = [&b](const QString &spalte, const QComboBox *box) {
+    const QVariant w = Nachschlagebox::wert(box);
+    if (!TDatensatz::wertGleich(w, b.wert(spalte)) && !(w.isNull() && b.alsText(spalte).isEmpty()))
+      b.setzen(spalte, w);
+  };
   text(QStringLiteral("caterer"), Catereredit->text());
-  text(QStringLiteral("zahlungsart"), Zahlungsartbox->currentText());
+  nachschlagen(QStringLiteral("zahlungsart"), Zahlungsartbox);
   text(QStringLiteral("thema"), Themabox->currentText());
-  text(QStringLiteral("anreise"), Anreisebox->currentText());
+  nachschlagen(QStringLiteral("anreise"), Anreisebox);
   text(QStringLiteral("ansprechpartnervorort"), Vorortbox->currentText());
   text(QStringLiteral("artderveranstaltung"), Detailsmemo->toPlainText());
   text(QStringLiteral("bemerkungen"), Bemerkungenmemo->toPlainText());
-  const QVariant herkunft = Herkunftbox->currentIndex() >= 0 ? Herkunftbox->currentData() : QVariant();
+  const QVariant herkunft = Nachschlagebox::wert(Herkunftbox);
   if (!TDatensatz::wertGleich(herkunft, b.wert(QStringLiteral("herkunft"))) &&
       !(herkunft.isNull() && b.alsSchluessel(QStringLiteral("herkunft")) <= 0))
     b.setzen(QStringLiteral("herkunft"), herkunft);
@@ -607,7 +615,6 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
     return false;
   }
   buchungsfelderUebernehmen();
-  m_buchung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
   QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
   QDateTime bis = m_buchung.alsDatumZeit(QStringLiteral("bis"));
   if (const std::optional<QDateTime> t = Uhrzeitauslesen(beginnzeitbox, Vonfeld->date()))
@@ -617,10 +624,17 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
   Raumbelegungszeitennormalisieren(von, bis);
   m_buchung.setzen(QStringLiteral("von"), von.isValid() ? QVariant(von) : QVariant());
   m_buchung.setzen(QStringLiteral("bis"), bis.isValid() ? QVariant(bis) : QVariant());
-  if (!Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher)) {
-    const bool konflikt = d->Raumbelegungen.letztesErgebnis() == TSchreibergebnis::Konflikt;
-    laden();
-    return !konflikt;
+  // Opened and closed without a change: nothing is written, nothing stamped.
+  if (!m_buchung.unterschiede(m_buchungVorher).isEmpty()) {
+    m_buchung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+    if (!Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher)) {
+      // A text too long stays in the window to be shortened.
+      if (d->Raumbelegungen.zuLang())
+        return false;
+      const bool konflikt = d->Raumbelegungen.letztesErgebnis() == TSchreibergebnis::Konflikt;
+      laden();
+      return !konflikt;
+    }
   }
   const int serie = m_buchung.alsSchluessel(QStringLiteral("serienzaehler"));
   if (serienfrage && serie > 0 && !neueserieangelegt)
@@ -655,7 +669,7 @@ void TRaumbelegungen::gruppeVerknuepfen(int gruppe) {
     if (!zahlungsart.isEmpty())
       b.setzen(QStringLiteral("zahlungsart"), zahlungsart);
   });
-  setzeText(Zahlungsartbox, m_buchung.alsText(QStringLiteral("zahlungsart")));
+  Nachschlagebox::wertSetzen(Zahlungsartbox, m_buchung.wert(QStringLiteral("zahlungsart")));
   GruppenAnsprechpartneranzeigen();
   Gruppenfelderanzeigen(true);
 }

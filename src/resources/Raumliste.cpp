@@ -277,12 +277,15 @@ bool Traeume::speichern() {
   felderUebernehmen();
   if (m_raum.unterschiede(m_vorher).isEmpty())
     return true;
+  // Stamped only with a change of the user's: a room merely looked at keeps its stamp.
+  m_raum.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
   if (Datensatznachspeichern(d->Raeume, m_raum, &m_vorher)) {
     Grid->aktualisieren();
     return true;
   }
-  const int raum = m_raumnr;
-  raumLaden(raum);
+  // A text too long stays in the editor to be shortened; after a conflict the stored row shows.
+  if (!d->Raeume.zuLang())
+    raumLaden(m_raumnr);
   return false;
 }
 
@@ -411,9 +414,10 @@ void Traeume::closeEvent(QCloseEvent *ereignis) {
     if (!formgeloescht)
       Formulareinstellungenspeichern(this, sortierung, QString(), &kAuslassen, true);
     if (m_raumnr > 0) {
-      speichern();
-      // Every closing stamps the room shown; the stamp alone needs no check.
-      d->Connection.aendern(QStringLiteral("UPDATE raeume SET letzteaenderung = ? WHERE zaehler = ?"), {Uhr::jetzt(), m_raumnr});
+      if (!speichern() && d->Raeume.zuLang()) {
+        ereignis->ignore();
+        return;
+      }
       if (m_raum.alsText(QStringLiteral("nummer")).trimmed().isEmpty()) {
         Meldungen::hinweis(kNummer, this);
         Nummeredit->setFocus();

@@ -7,6 +7,8 @@
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
+#include "platform/Nachschlagebox.h"
+#include "platform/Zeichengrenze.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -149,7 +151,7 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
   spalten->addLayout(f2, 1);
   const auto text = [this](const QString &spalte, int breite) {
     auto *e = new QLineEdit;
-    e->setMaxLength(breite);
+    Zeichengrenzesetzen(e, breite);
     m_felder << Feld{spalte, e, [e] { return QVariant(e->text()); }, [e](const QVariant &w) { e->setText(w.toString()); }};
     return e;
   };
@@ -184,8 +186,8 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
     b->addItem(QString(), 0);
     for (const TDatensatz &z : zeilen)
       b->addItem(z.alsText(textspalte), z.alsInt(QStringLiteral("zaehler")));
-    m_felder << Feld{spalte, b, [b] { return b->currentData().toInt() > 0 ? b->currentData() : QVariant(); },
-                     [b](const QVariant &w) { b->setCurrentIndex(std::max(0, b->findData(w.toInt()))); }};
+    m_felder << Feld{spalte, b, [b] { return Nachschlagebox::wert(b).toInt() > 0 ? Nachschlagebox::wert(b) : QVariant(); },
+                     [b](const QVariant &w) { Nachschlagebox::wertSetzen(b, w.toInt() > 0 ? QVariant(w.toInt()) : QVariant()); }};
     return b;
   };
   f1->addRow(QStringLiteral("Themenname:"), text(QStringLiteral("thema"), 255));

@@ -83,7 +83,6 @@ bool Historierueckgaengig(TVerbindung &v, int eintrag, QString *meldung) {
   const QString feld = h.alsText(QStringLiteral("feldname"));
   if (tabelle != QLatin1String("gruppen") || feld.isEmpty())
     return false;
-  TDatenbank *d = Datenbank();
   TTabelle gruppen(v, QStringLiteral("gruppen"));
   if (!gruppen.oeffnen())
     return fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."));
@@ -99,20 +98,34 @@ bool Historierueckgaengig(TVerbindung &v, int eintrag, QString *meldung) {
                                    {spalte})
                           .toString();
   const int adresse = h.alsInt(QStringLiteral("datensatzzaehler"));
+  const QString alterWert = h.alsText(QStringLiteral("feldwert"));
+  const QString neuerWert = h.alsText(QStringLiteral("neuerfeldwert"));
+  // Entries written while the history held at most 255 characters may end there: such a value
+  // is not written back as if it were the whole one.
+  const auto vielleichtGekuerzt = [&](const QString &wert) {
+    return (wert.size() == 254 || wert.size() == 255) && (gruppen.breite(spalte) < 0 || gruppen.breite(spalte) > 255);
+  };
+  if (vielleichtGekuerzt(alterWert) || vielleichtGekuerzt(neuerWert))
+    return fehler(QStringLiteral("Der Wert ist in der Historie nur gekürzt erhalten.\rDie Änderung kann nicht rückgängig gemacht werden."));
   TTransaktion t(v);
-  const auto vorher = gruppen.finden(adresse);
-  if (!vorher)
+  QSqlQuery q = v.neueAbfrage();
+  if (!t.ok() || !v.ausfuehren(q, QStringLiteral("SELECT * FROM gruppen WHERE zaehler = ? FOR UPDATE"), {adresse}))
+    return fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."));
+  if (!q.next())
     return false;  // the address is gone: the entry stays
-  const QString jetzt = TTablehistory::Feldtext(vorher->wert(spalte));
-  TDatensatz neu = *vorher;
-  neu.setzen(spalte, gruppen.zuschneiden(spalte, spaltenwert(typ, h.alsText(QStringLiteral("feldwert")))));
-  if (!gruppen.aendern(neu, &*vorher))
+  const TDatensatz vorher = datensatzAusAbfrage(q, QStringLiteral("gruppen"));
+  // Only while the field still holds what the entry changed it to (NULL and empty alike, as the
+  // history writes both as nothing): a later change is never overwritten.
+  const QString jetzt = TTablehistory::Feldtext(vorher.wert(spalte));
+  if (jetzt != neuerWert)
+    return fehler(TTabelle::meldungKonflikt());
+  TDatensatz neu = vorher;
+  neu.setzen(spalte, spaltenwert(typ, alterWert));
+  if (!gruppen.aendern(neu, &vorher))
     return fehler(gruppen.meldung());
-  Nutzerhistorieschreiben(v, QStringLiteral("Änderung rückgängig gemacht"), adresse, QStringLiteral("gruppen"), spalte, jetzt,
-                          h.alsText(QStringLiteral("feldwert")));
-  v.aendern(QStringLiteral("DELETE FROM nutzerhistorie WHERE zaehler = ?"), {eintrag});
-  Q_UNUSED(d);
-  if (!t.bestaetigen())
+  if (!Nutzerhistorieschreiben(v, QStringLiteral("Änderung rückgängig gemacht"), adresse, QStringLiteral("gruppen"), spalte, jetzt,
+                               alterWert) ||
+      v.aendern(QStringLiteral("DELETE FROM nutzerhistorie WHERE zaehler = ?"), {eintrag}) < 0 || !t.bestaetigen())
     return fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."));
   return true;
 }

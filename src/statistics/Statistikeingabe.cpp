@@ -10,6 +10,7 @@
 #include "core/Tools.h"
 #include "core/Zeitraumfelder.h"
 #include "platform/Meldungen.h"
+#include "platform/Nachschlagebox.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
@@ -350,15 +351,23 @@ void TStatistikeingabe::zeileGewaehlt() {
   m_fuellen = true;
   const bool zeile = d && z >= 0 && d->SQLStatistikeingaben.offen() && z < d->SQLStatistikeingaben.anzahl();
   bool abgeleitet = false;
+  m_gelesen = TDatensatz();
   if (zeile) {
-    const TAbfragemodell &q = d->SQLStatistikeingaben;
-    const QDateTime datum = q.wert(z, QStringLiteral("datum")).toDateTime();
+    // The row as read now is what the entry page shows and what a save compares with.
+    if (const auto r = d->Statistikeingaben.finden(d->SQLStatistikeingaben.wert(z, QStringLiteral("zaehler"))))
+      m_gelesen = *r;
+  }
+  if (!m_gelesen.leer()) {
+    const QDateTime datum = m_gelesen.alsDatumZeit(QStringLiteral("datum"));
     Dateedit3->setDate(datum.date());
     Uhrzeitlistefuellen(zeitbox, false, datum);
-    DBBesucherzahledit->setValue(q.wert(z, QStringLiteral("besucheranzahl")).toInt());
-    DBLookupComboBox1->setCurrentIndex(std::max(0, DBLookupComboBox1->findData(q.wert(z, QStringLiteral("besucherzaehlpunkt")).toInt())));
-    DBLookupComboBox3->setCurrentIndex(std::max(0, DBLookupComboBox3->findData(q.wert(z, QStringLiteral("herkunft")).toInt())));
-    abgeleitet = q.wert(z, QStringLiteral("automberechnetvon")).toInt() > 0;
+    DBBesucherzahledit->setValue(m_gelesen.alsInt(QStringLiteral("besucheranzahl")));
+    // A count point or origin missing from its list is shown as it is and kept.
+    for (auto [box, spalte] : {std::pair{DBLookupComboBox1, QStringLiteral("besucherzaehlpunkt")}, std::pair{DBLookupComboBox3, QStringLiteral("herkunft")}}) {
+      const int k = m_gelesen.alsSchluessel(spalte);
+      Nachschlagebox::wertSetzen(box, k > 0 ? QVariant(k) : QVariant());
+    }
+    abgeleitet = m_gelesen.alsInt(QStringLiteral("automberechnetvon")) > 0;
   }
   m_fuellen = false;
   for (QWidget *w : std::initializer_list<QWidget *>{Dateedit3, zeitbox, DBBesucherzahledit, DBLookupComboBox1, DBLookupComboBox3,
@@ -374,30 +383,41 @@ void TStatistikeingabe::zeileGewaehlt() {
 bool TStatistikeingabe::speichern() {
   TDatenbank *d = Datenbank();
   const int e = gewaehlterEintrag();
-  if (!d || e <= 0)
+  if (!d || e <= 0 || m_gelesen.leer() || m_gelesen.alsInt(QStringLiteral("zaehler")) != e)
     return true;
-  const auto vorher = d->Statistikeingaben.finden(e);
-  if (!vorher)
-    return true;
-  TDatensatz neu = *vorher;
-  if (vorher->alsInt(QStringLiteral("automberechnetvon")) <= 0) {
-    neu.setzen(QStringLiteral("besucheranzahl"), DBBesucherzahledit->value());
-    neu.setzen(QStringLiteral("besucherzaehlpunkt"), DBLookupComboBox1->currentData().toInt() > 0 ? DBLookupComboBox1->currentData() : QVariant());
+  // The snapshot is the row the page shows: only what the user changed there is written, and
+  // only while the row still holds what was read.
+  const TDatensatz vorher = m_gelesen;
+  TDatensatz neu = vorher;
+  const auto schluesselSetzen = [&neu, &vorher](const QString &spalte, const QComboBox *box) {
+    const int w = Nachschlagebox::wert(box).toInt();
+    if (w != vorher.alsSchluessel(spalte))
+      neu.setzen(spalte, w > 0 ? QVariant(w) : QVariant());
+  };
+  if (vorher.alsInt(QStringLiteral("automberechnetvon")) <= 0) {
+    if (DBBesucherzahledit->value() != vorher.alsInt(QStringLiteral("besucheranzahl")))
+      neu.setzen(QStringLiteral("besucheranzahl"), DBBesucherzahledit->value());
+    schluesselSetzen(QStringLiteral("besucherzaehlpunkt"), DBLookupComboBox1);
   }
-  neu.setzen(QStringLiteral("herkunft"), DBLookupComboBox3->currentData().toInt() > 0 ? DBLookupComboBox3->currentData() : QVariant());
-  if (neu.unterschiede(*vorher).isEmpty())
+  schluesselSetzen(QStringLiteral("herkunft"), DBLookupComboBox3);
+  if (neu.unterschiede(vorher).isEmpty())
     return true;
   TTransaktion t(d->Connection);
-  bool ok = d->Statistikeingaben.aendern(neu, &*vorher);
+  bool ok = d->Statistikeingaben.aendern(neu, &vorher);
   // The derived outdoor count follows the entry in the same transaction.
   if (ok && DBLookupComboBox3->currentText().toUpper() == QLatin1String("QHV"))
     ok = Aussengelaendeberechnen(d->Connection, e);
   ok = t.bestaetigen() && ok;
-  if (!ok)
-    Meldungen::fehler(d->Statistikeingaben.letztesErgebnis() == TSchreibergebnis::Ok ? QStringLiteral("Fehlerhafte SQL-Abfrage.")
-                                                                                     : d->Statistikeingaben.meldung(),
-                      this);
-  return ok;
+  if (ok) {
+    m_gelesen = neu;
+    return true;
+  }
+  Meldungen::fehler(d->Statistikeingaben.letztesErgebnis() == TSchreibergebnis::Ok ? QStringLiteral("Fehlerhafte SQL-Abfrage.")
+                                                                                   : d->Statistikeingaben.meldung(),
+                    this);
+  // The page shows what is stored now.
+  zeileGewaehlt();
+  return false;
 }
 
 void TStatistikeingabe::hinzufuegen() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Datensatz.h"
 #include "platform/Listenfenster.h"
 
 #include <QDate>
@@ -89,4 +90,5 @@ private:
   void zeileGewaehlt();
   void knoepfeAktualisieren();
   bool m_fuellen = false;  // the entry page is being filled from the row
+  TDatensatz m_gelesen;    // the selected row as the entry page shows it
 };

@@ -131,6 +131,7 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(bool gruppe) {
   TTabelle &t = tabelle(gruppe ? db().Gruppen : db().Fuehrungen);
   const TDatensatz &aktuell = gruppe ? Gruppe : Fuehrung;
   TDatensatz &gelesen = gruppe ? m_gruppegelesen : m_gelesen;
+  m_schreibfehlerZulang = false;
   if (aktuell.unterschiede(gelesen).isEmpty())
     return TSchreiben::Ok;
   if (t.aendern(aktuell, &gelesen)) {
@@ -138,6 +139,7 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(bool gruppe) {
     return TSchreiben::Ok;
   }
   m_schreibfehler = t.meldung();
+  m_schreibfehlerZulang = t.zuLang();
   switch (t.letztesErgebnis()) {
   case TSchreibergebnis::Konflikt: return TSchreiben::Konflikt;
   case TSchreibergebnis::Geloescht: return TSchreiben::Geloescht;
@@ -159,6 +161,11 @@ void TFuehrungen::Schreibfehlermelden(TSchreiben ergebnis) {
     Fuehrungneuladen();
     return;
   case TSchreiben::Fehler:
+    // A text too long stays in the form to be shortened.
+    if (m_schreibfehlerZulang) {
+      Meldungen::hinweis(m_schreibfehler, this);
+      return;
+    }
     Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
     Fuehrungneuladen();
     return;

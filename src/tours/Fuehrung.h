@@ -276,6 +276,7 @@ private:
   TDatensatz m_gelesen;        // the tour as the database held it at the last read or store
   TDatensatz m_gruppegelesen;  // the same for the group
   QString m_schreibfehler;     // why the last store failed
+  bool m_schreibfehlerZulang = false;  // it failed for a text longer than its column
   QTimer *m_uhr = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/Datenbindung.h"
 #include "platform/Meldungen.h"
+#include "platform/Nachschlagebox.h"
 #include "platform/Verbindung.h"
 
 #include <QCheckBox>
@@ -69,26 +70,9 @@ void TLookupbox::fuellen(TVerbindung &verbindung, const QString &tabelle, const 
   fuellen(eintraege);
 }
 
-void TLookupbox::setWert(const QVariant &wert) {
-  const QSignalBlocker sperre(this);
-  int index = -1;
-  if (!wert.isNull() && wert.isValid()) {
-    for (int i = 0; i < count() && index < 0; ++i) {
-      const QVariant w = itemData(i);
-      if (TDatensatz::wertGleich(w, wert) || (w.typeId() == QMetaType::QString && wert.typeId() == QMetaType::QString &&
-                                               w.toString().compare(wert.toString(), Qt::CaseInsensitive) == 0))
-        index = i;
-    }
-    // Keys come back from the database as numbers of various widths.
-    if (index < 0 && wert.canConvert<qlonglong>() && wert.typeId() != QMetaType::QString)
-      for (int i = 0; i < count() && index < 0; ++i)
-        if (itemData(i).typeId() != QMetaType::QString && itemData(i).toLongLong() == wert.toLongLong())
-          index = i;
-  }
-  setCurrentIndex(index);
-}
+void TLookupbox::setWert(const QVariant &wert) { Nachschlagebox::wertSetzen(this, wert); }
 
-QVariant TLookupbox::wert() const { return currentIndex() < 0 ? QVariant() : itemData(currentIndex()); }
+QVariant TLookupbox::wert() const { return Nachschlagebox::wert(this); }
 
 // --- Numbers ------------------------------------------------------------------------------------
 

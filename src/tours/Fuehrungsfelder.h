@@ -41,7 +41,8 @@ public:
   void fuellen(const QList<QPair<QString, QVariant>> &eintraege);
   // Rows of a lookup table: list column and (empty: the list text itself) key column, by the list column.
   void fuellen(TVerbindung &verbindung, const QString &tabelle, const QString &listenfeld, const QString &schluesselfeld = {});
-  // Selects the entry of the value; none for NULL or a value that is not listed.
+  // Selects the entry of the value; none for NULL. A value that is not listed gets an entry of
+  // its own, shown as it is, so that an untouched box keeps what was stored.
   void setWert(const QVariant &wert);
   // The value of the selected entry; NULL without a selection.
   QVariant wert() const;

@@ -277,7 +277,7 @@ bool TFuehrungen::Speichern() {
     Schreibfehlermelden(fehler);
   } else {
     zuruecknehmen();
-    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
+    Meldungen::hinweis(m_schreibfehlerZulang ? m_schreibfehler : Meldungen::fehlerhafteAbfrage(), this);
   }
   abbruch = true;
   return false;

@@ -1,3 +1,4 @@
+#include "Bildschirmfoto.h"
 #include "Testdatenbank.h"
 #include "addresses/Gruppendatensatzbereinigungen.h"
 #include "components/TMSFalkonGrid.h"
@@ -203,6 +204,40 @@ private slots:
     f.loeschen(5);
     QCOMPARE(Meldungen::gezeigt().last(), QString("Gruppe \"maxplanckgymnasium\" wirklich löschen?"));
     QCOMPARE(wert("SELECT COUNT(*) FROM gruppen WHERE zaehler = 2").toInt(), 0);
+  }
+
+  // Addresses the per-address rights withhold are listed, as the address list lists them, but
+  // neither deleted nor merged: not offered, and refused when asked for.
+  void gesperrteAdressenBleiben() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO gruppenbrechtigungen (gruppennr, nutzernr) VALUES (2, 7);"));
+    Konfig.Benutzernr = 8;
+    TGruppendatensatzbereinigung f;
+    f.Tracker->setValue(2);
+    f.aktualisieren();
+    const auto zeileVon = [&f](int gruppe) {
+      for (int r = 1; r < f.Grid->RowCount(); ++r)
+        if (f.Grid->Cells(TGruppendatensatzbereinigung::SpalteZaehler, r) == QString::number(gruppe))
+          return r;
+      return -1;
+    };
+    const int zwei = zeileVon(2), vier = zeileVon(4), fuenf = zeileVon(5);
+    QVERIFY(zwei > 0 && vier > 0 && fuenf > 0);
+    QCOMPARE(f.Grid->Cells(TGruppendatensatzbereinigung::SpalteLoeschen, zwei), QString());
+    QCOMPARE(f.Grid->Cells(TGruppendatensatzbereinigung::SpalteZusammenfuehren, fuenf), QString());
+    QCOMPARE(f.Grid->Cells(TGruppendatensatzbereinigung::SpalteZusammenfuehren, vier), QString("zusammenführen"));
+    f.resize(1280, 800);
+    QVERIFY(bildSpeichern(&f, "bereinigung-gesperrt"));
+
+    f.loeschen(zwei);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Sie haben keine Berechtigung diesen Datensatz zu löschen."});
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppen WHERE zaehler = 2").toInt(), 1);
+    // Merging into 4 would empty 5, which the user may not touch: nothing moves.
+    f.zusammenfuehren(vier);
+    QCOMPARE(Meldungen::gezeigt().size(), 2);
+    QCOMPARE(Meldungen::gezeigt().last(), QString("Sie haben keine Berechtigung diesen Datensatz zu löschen."));
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppen WHERE zaehler IN (4, 5, 6)").toInt(), 3);
+    QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungen WHERE gruppennr = 5").toInt(), 1);
   }
 };
 

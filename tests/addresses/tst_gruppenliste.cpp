@@ -1,3 +1,4 @@
+#include "Besitzerdatei.h"
 #include "Testdatenbank.h"
 #include "addresses/Adresslistenroutinen.h"
 #include "addresses/Adressroutinen.h"
@@ -334,6 +335,7 @@ private slots:
     const QString datei = m_ordner.filePath("mails.csv");
     Dateidialog::beantworterSetzen([&datei](const QString &, const QString &) { return datei; });
     l.mailcsvexportieren();
+    QVERIFY(besitzerAllein(datei));
     QFile f(datei);
     QVERIFY(f.open(QIODevice::ReadOnly));
     // By postal code: 2 (10115), 6 (10178), 1 (14467), 4 (20095); 7 has no "@", 8 no address.

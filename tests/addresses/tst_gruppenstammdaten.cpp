@@ -161,6 +161,39 @@ private slots:
     QCOMPARE(wert(abfrage).toString(), erwartet);
   }
 
+  // A name that fills its column to the last character, an emoji at its end, survives a plain
+  // open and close; a text longer than its column keeps the form open with the text as typed.
+  void texteAmSpaltenende() {
+    TESTDATENBANK(m_db);
+    const QString name = QString(149, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80");
+    QCOMPARE(m_db.verbindung().aendern("UPDATE gruppen SET name = ? WHERE zaehler = 1", {name}), 1);
+    const QString zeile = "SELECT CONCAT_WS('|', DATE_FORMAT(letzteaenderung, '%d.%m.%Y %H:%i'), (SELECT COUNT(*) FROM nutzerhistorie)) "
+                          "FROM gruppen WHERE zaehler = 1";
+    const QString vorher = wert(zeile).toString();
+    {
+      TGruppenstammdaten2 e(nullptr, 1);
+      e.show();
+      QCOMPARE(edit(e, "name")->text(), name);
+      e.close();
+      QVERIFY(!e.isVisible());
+    }
+    QCOMPARE(wert("SELECT name FROM gruppen WHERE zaehler = 1").toString(), name);
+    QCOMPARE(wert(zeile).toString(), vorher);
+
+    TGruppenstammdaten2 e(nullptr, 1);
+    e.show();
+    const QString strasse = QString(101, QLatin1Char('s'));
+    e.feldSetzen("strasse", strasse);
+    e.close();
+    QVERIFY(e.isVisible());
+    QVERIFY2(Meldungen::gezeigt().last().contains("höchstens 100 Zeichen"), qPrintable(Meldungen::gezeigt().last()));
+    QCOMPARE(edit(e, "strasse")->text(), strasse);
+    QVERIFY(wert("SELECT CHAR_LENGTH(strasse) FROM gruppen WHERE zaehler = 1").toInt() < 101);
+    e.feldSetzen("strasse", "Weg 2");
+    e.close();
+    QVERIFY(!e.isVisible());
+  }
+
   void zweiArbeitsplaetze() {
     TESTDATENBANK(m_db);
     // Another workstation changes the name while the form is open here.

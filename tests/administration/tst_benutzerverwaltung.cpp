@@ -169,12 +169,15 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM nutzer"), 4);
   }
 
-  void nameGleichAufBreiteGeschnitten() {
+  // A name longer than its column is refused as typed, never cut to one that may belong to another user.
+  void nameUeberBreiteAbgelehnt() {
     TESTDATENBANK(*m_db);
     QVERIFY(v().aendern("UPDATE nutzer SET benutzername = 'zwanzig-zeichen-lang' WHERE zaehler = ?", {m_guide}) == 1);
     TBenutzer b;
     QCOMPARE(b.Benutzeranlegen("Zwanzig-Zeichen-Lang-und-mehr", "x"), 0);
-    QCOMPARE(Meldungen::gezeigt().value(0), QString("Der Benutzername \"Zwanzig-Zeichen-Lang\" ist bereits vergeben."));
+    QCOMPARE(Meldungen::gezeigt().value(0),
+             QString("Der Text im Feld \"benutzername\" ist zu lang: höchstens 20 Zeichen, eingegeben sind 29."));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzer"), 4);
   }
 
   void nichtSuperuserAendertNichts() {

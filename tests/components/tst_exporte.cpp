@@ -1,3 +1,4 @@
+#include "Besitzerdatei.h"
 #include "Dokumentdaten.h"
 #include "Modaldialog.h"
 #include "components/Exporte.h"
@@ -90,6 +91,7 @@ private slots:
     TESTDATENBANK(*m_db);
     const QString datei = m_ordner.filePath("adressen.xls");
     QVERIFY(Adressenexportieren(adressen("zaehler = 11"), datei, false));
+    QVERIFY(besitzerAllein(datei));
     const QByteArray b = lesen(datei);
     QCOMPARE(b.left(12), QByteArray::fromHex("090808000000100000000000"));
     QCOMPARE(b.mid(12, 4 + 14), QByteArray::fromHex("04020e00000000000000") + QByteArray::fromHex("0600") + "Anrede");
@@ -124,6 +126,7 @@ private slots:
     QCOMPARE(Exportdateiendung(), QStringLiteral("xlsx"));
     const QString datei = m_ordner.filePath("serienbrief.xlsx");
     QVERIFY(Platzhalterexportieren("sqlgruppen", {10, 11}, datei));
+    QVERIFY(besitzerAllein(datei));
     const QList<QStringList> zeilen = Tabellendatei::lesen(datei);
     QCOMPARE(zeilen.size(), 3);
     const int briefkopf = int(zeilen[0].indexOf("briefkopf"));

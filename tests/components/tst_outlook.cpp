@@ -1,3 +1,4 @@
+#include "Besitzerdatei.h"
 #include "components/Outlook.h"
 #include "platform/VCard.h"
 
@@ -54,6 +55,7 @@ private slots:
     const QString erste = Outlookkontaktschreiben(m_ordner.path(), "Velmor\\Guides", k, &fehler);
     QVERIFY2(!erste.isEmpty(), qPrintable(fehler));
     QCOMPARE(erste, m_ordner.filePath("Velmor/Guides/Vidora, Rezor.vcf"));
+    QVERIFY(besitzerAllein(erste));
     const QString zweite = Outlookkontaktschreiben(m_ordner.path(), "velmor/GUIDES", k, &fehler);
     QCOMPARE(zweite, m_ordner.filePath("Velmor/Guides/Vidora, Rezor_1.vcf"));
     QCOMPARE(QDir(m_ordner.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Velmor"});

@@ -1,3 +1,4 @@
+#include "Besitzerdatei.h"
 #include "Testdatenbank.h"
 #include "core/Datenbanksicherung.h"
 
@@ -35,6 +36,22 @@ class TestDatenbanksicherung : public QObject {
     return db.sqlLaden(sql);
   }
 
+  // What a restore must not touch: tables with their columns, rows and checksums, triggers.
+  static QStringList zustand(TVerbindung &v) {
+    QStringList z;
+    for (const QString &t : Datenbanktabellen(v))
+      z << t + QLatin1Char(':') +
+               v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                           "AND TABLE_NAME = ?"),
+                            {t})
+                   .toString() +
+               QLatin1Char(':') + QString::number(anzahl(v, t)) + QLatin1Char(':') +
+               v.zeilen(QStringLiteral("CHECKSUM TABLE `%1`").arg(t)).value(0).wert(QStringLiteral("Checksum")).toString();
+    z << QStringLiteral("Trigger:") +
+             v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()")).toString();
+    return z;
+  }
+
   QString schreiben(const QString &name, const QByteArray &inhalt) {
     const QString datei = m_ordner.filePath(name);
     QFile f(datei);
@@ -56,7 +73,9 @@ private slots:
         "INSERT INTO themen (zaehler, thema, preis, laenge, ausgeblendet, nichtverfuegbarvon, erlaeuterungen) VALUES "
         "(7, 'Römer & Söhne', 12.5, 1.25, 1, '2026-03-01', 'Zeile 1\\nZeile 2\\r\\nEnde'), (8, 'Ohne', NULL, NULL, 0, NULL, '');\n"
         "INSERT INTO nutzerhistorie (zaehler, nutzer, datum, vorgang) VALUES (1, 3, '2026-02-28 14:05:09', 'Datensatz geändert');\n"
-        "INSERT INTO sprachen (zaehler, sprache) VALUES (1, '日本語'), (2, 'Español');\n")));
+        "INSERT INTO sprachen (zaehler, sprache) VALUES (1, '日本語'), (2, 'Español');\n"
+        // an address: its search columns are computed by the server
+        "INSERT INTO gruppen (zaehler, name, ort) VALUES (1, 'Weiß', 'Köln');\n")));
   }
 
   void anweisungenZerlegen_data() {
@@ -99,6 +118,8 @@ private slots:
     QVERIFY(tabellen.contains(QStringLiteral("fuehrungen")));
     QString fehler;
     QVERIFY2(Datenbankexportieren(m_quelle->verbindung(), tabellen, datei, &fehler), qPrintable(fehler));
+    // Password hashes and every address: the owner's alone.
+    QVERIFY(besitzerAllein(datei));
 
     Testdatenbank ziel(false);
     TESTDATENBANK(ziel);
@@ -159,6 +180,84 @@ private slots:
     QCOMPARE(anzahl(ziel.verbindung(), QStringLiteral("anreden")), 0);
     // The connection is usable afterwards.
     QCOMPARE(ziel.verbindung().aendern(QStringLiteral("INSERT INTO anreden (anrede) VALUES ('danach')")), 1);
+  }
+
+  // A file that holds one statement our dumps never write is refused whole: the rows before it
+  // are not written either, and the message names the line.
+  void fremdeAnweisungWirdAbgelehnt_data() {
+    QTest::addColumn<QByteArray>("anweisung");
+    QTest::newRow("DROP TABLE") << QByteArray("DROP TABLE themen;");
+    QTest::newRow("ALTER TABLE") << QByteArray("ALTER TABLE `gruppen` ADD COLUMN `x` INT;");
+    QTest::newRow("CREATE USER") << QByteArray("CREATE USER 'boese'@'%' IDENTIFIED BY 'x';\nGRANT ALL ON *.* TO 'boese'@'%';");
+    QTest::newRow("CREATE TRIGGER")
+        << QByteArray("CREATE TRIGGER t BEFORE INSERT ON gruppen FOR EACH ROW SET NEW.name = 'x';");
+    QTest::newRow("DELETE") << QByteArray("DELETE FROM gruppen;");
+    QTest::newRow("fremde Tabelle") << QByteArray("CREATE TABLE IF NOT EXISTS `boese` (`a` INT);");
+    QTest::newRow("andere Datenbank") << QByteArray("INSERT INTO `mysql`.`user` (`User`) VALUES ('x');");
+    QTest::newRow("Unterabfrage als Wert")
+        << QByteArray("INSERT INTO `anreden` (`zaehler`, `anrede`) VALUES (30, (SELECT kennwort FROM nutzer LIMIT 1));");
+    QTest::newRow("ausführbarer Kommentar")
+        << QByteArray("INSERT INTO `anreden` (`zaehler`, `anrede`) VALUES (31, 'x') /*!50000 , (32, 'y') */;");
+    QTest::newRow("Zeilen überschreiben") << QByteArray("REPLACE INTO `anreden` (`zaehler`, `anrede`) VALUES (1, 'x');");
+    QTest::newRow("Sitzung") << QByteArray("SET autocommit = 1;");
+  }
+  void fremdeAnweisungWirdAbgelehnt() {
+    QFETCH(QByteArray, anweisung);
+    Testdatenbank ziel;
+    TESTDATENBANK(ziel);
+    QVERIFY(ziel.sqlLaden(QStringLiteral("INSERT INTO gruppen (zaehler, name) VALUES (5, 'Schule am See');")));
+    const QStringList vorher = zustand(ziel.verbindung());
+    const QString datei = schreiben(QStringLiteral("fremd.sqld"),
+                                    "-- Dumping data for table `anreden`\n"
+                                    "INSERT INTO `anreden` (`zaehler`, `anrede`) VALUES (21, 'Herr');\n" +
+                                        anweisung + "\nINSERT INTO `anreden` (`zaehler`, `anrede`) VALUES (22, 'Frau');\n");
+    QVERIFY(!datei.isEmpty());
+    const TImportergebnis e = Datenbankimportieren(ziel.verbindung(), datei);
+    QVERIFY(!e.ok);
+    QVERIFY2(e.fehler.contains(QStringLiteral("Zeile 3 ")), qPrintable(e.fehler));
+    QVERIFY2(e.fehler.contains(QStringLiteral("Es wurde nichts geändert.")), qPrintable(e.fehler));
+    QCOMPARE(zustand(ziel.verbindung()), vorher);
+  }
+
+  // A row that fails after tables were created for the restore takes them away again.
+  void fehlschlagNimmtAngelegteTabellenZurueck() {
+    TESTDATENBANK(*m_quelle);
+    Testdatenbank ziel(false);
+    TESTDATENBANK(ziel);
+    QVERIFY(ziel.sqlLaden(QStringLiteral("DROP TABLE anreden; DROP TABLE sprachen;")));
+    const QStringList vorher = zustand(ziel.verbindung());
+    const QString datei = schreiben(QStringLiteral("teilweise.sqld"),
+                                    "CREATE TABLE IF NOT EXISTS `anreden` (`zaehler` INT) ENGINE=InnoDB;\n"
+                                    "INSERT INTO `anreden` (`zaehler`, `anrede`) VALUES (1, 'Herr');\n"
+                                    "INSERT INTO `sprachen` (`zaehler`, `sprache`) VALUES (1, 'deutsch');\n"
+                                    "INSERT INTO `sprachen` (`zaehler`, `gibtsnicht`) VALUES (2, 'x');\n");
+    const TImportergebnis e = Datenbankimportieren(ziel.verbindung(), datei);
+    QVERIFY(!e.ok);
+    QVERIFY2(e.fehler.contains(QStringLiteral("Zeile 4")), qPrintable(e.fehler));
+    QCOMPARE(zustand(ziel.verbindung()), vorher);
+    // The same file without the bad row: the tables come from the schema, not from the file.
+    QVERIFY(!schreiben(QStringLiteral("teilweise.sqld"),
+                       "CREATE TABLE IF NOT EXISTS `anreden` (`zaehler` INT) ENGINE=InnoDB;\n"
+                       "INSERT INTO `anreden` (`zaehler`, `anrede`) VALUES (1, 'Herr');\n")
+                 .isEmpty());
+    const TImportergebnis gut = Datenbankimportieren(ziel.verbindung(), datei);
+    QVERIFY2(gut.ok, qPrintable(gut.fehler));
+    QCOMPARE(ziel.verbindung().einzelwert(QStringLiteral("SELECT anrede FROM anreden WHERE zaehler = 1")).toString(), QStringLiteral("Herr"));
+  }
+
+  // A dump that holds values for columns the server computes (as dumps did before they left
+  // them out) restores: the server computes them anew.
+  void berechneteSpaltenWerdenNeuBerechnet() {
+    Testdatenbank ziel(false);
+    TESTDATENBANK(ziel);
+    const QString datei = schreiben(QStringLiteral("adresse.sqld"),
+                                    "INSERT INTO `gruppen` (`zaehler`, `name`, `suchindex`, `suchlang`) VALUES (3, 'Groß', 'falsch', 1);\n");
+    const TImportergebnis e = Datenbankimportieren(ziel.verbindung(), datei);
+    QVERIFY2(e.ok, qPrintable(e.fehler));
+    const TDatensatz z = ziel.verbindung().zeilen(QStringLiteral("SELECT name, suchindex, suchlang FROM gruppen WHERE zaehler = 3")).value(0);
+    QCOMPARE(z.alsText(QStringLiteral("name")), QStringLiteral("Groß"));
+    QVERIFY2(z.alsText(QStringLiteral("suchindex")).contains(QStringLiteral("gross")), qPrintable(z.alsText(QStringLiteral("suchindex"))));
+    QCOMPARE(z.alsInt(QStringLiteral("suchlang")), 0);
   }
 
   void ohneDumpkommentarKeineTabelle() {

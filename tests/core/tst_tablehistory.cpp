@@ -61,7 +61,7 @@ private slots:
 
   void zeileMitAllenAngaben() {
     TESTDATENBANK(m_db);
-    const QString lang = QString(300, QChar(0x00e4));  // "ä": cut by characters, not bytes
+    const QString lang = QString(300, QChar(0x00e4));  // "ä": a value is kept whole
     QVERIFY(Nutzerhistorieschreiben("Datensatz angelegt", 42, "velmor\\fuehrungen", QString(150, 'f'), lang, "neu"));
     const QList<TDatensatz> h = historie();
     QCOMPARE(h.size(), 1);
@@ -71,8 +71,8 @@ private slots:
     QCOMPARE(h[0].alsInt("datensatzzaehler"), 42);
     QCOMPARE(h[0].alsText("tabellenname"), QString("fuehrungen"));
     QCOMPARE(h[0].alsText("pcname"), Computernameermitteln());
-    QCOMPARE(h[0].alsText("feldname"), QString(100, 'f'));
-    QCOMPARE(h[0].alsText("feldwert"), QString(255, QChar(0x00e4)));
+    QCOMPARE(h[0].alsText("feldname"), QString(100, 'f'));  // names are cut by characters
+    QCOMPARE(h[0].alsText("feldwert"), lang);
     QCOMPARE(h[0].alsText("neuerfeldwert"), QString("neu"));
   }
 

@@ -1,3 +1,4 @@
+#include "Besitzerdatei.h"
 #include "Dokumentpruefung.h"
 #include "platform/Excelmappe.h"
 
@@ -77,6 +78,20 @@ private slots:
     QCOMPARE(zeilen.value(1), (QStringList{"'01234", "12.5"}));
     QCOMPARE(zeilen.value(2), (QStringList{"'=A1+B1", "'Zeile 1\nZeile 2"}));
     QCOMPARE(zeilen.value(3).value(0).size(), 32767 + 1);
+  }
+
+  // An export replaces a file that others could read with one that is the owner's alone.
+  void exportGehoertDemBesitzer() {
+    const QString datei = m_dir.filePath("liste.xlsx");
+    QFile f(datei);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    TExcelMappe m(datei);
+    m.text(0, 0, "Müller");
+    QString fehler;
+    QVERIFY2(m.speichern(&fehler), qPrintable(fehler));
+    QVERIFY(besitzerAllein(datei));
   }
 
   void fehlgeschlagenesSpeichernBehaeltAlteDatei() {

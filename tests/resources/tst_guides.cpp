@@ -435,12 +435,15 @@ private slots:
     QCOMPARE(anzahl("SELECT COUNT(*) FROM guides WHERE strasse = 'Hafenweg 1'"), 1);
   }
 
-  void schliessenStempelt() {
+  // A guide merely looked at keeps its stamp (a change stamps it, see above).
+  void schliessenOhneAenderungStempeltNicht() {
     TESTDATENBANK(m_db);
+    QCOMPARE(v().aendern("UPDATE guides SET letzteaenderung = '2024-01-02 03:04:05' WHERE zaehler = 2"), 1);
     TGuidelist f;
     QVERIFY(f.guideZeigen(2));
     f.close();
-    QCOMPARE(anzahl("SELECT COUNT(*) FROM guides WHERE zaehler = 2 AND letzteaenderung = ?", {Uhr::jetzt()}), 1);
+    QCOMPARE(v().einzelwert("SELECT letzteaenderung FROM guides WHERE zaehler = 2").toDateTime(),
+             QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
   }
 };
 

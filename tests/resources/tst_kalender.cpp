@@ -1,4 +1,5 @@
 #include "Testdatenbank.h"
+#include "Zeilentext.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
@@ -504,6 +505,32 @@ private slots:
     QCOMPARE(t.Grid->wert(zeile, "thema").toString(), QStringLiteral("Museumsinsel"));
     QCOMPARE(t.Grid->wert(t.Grid->aktuelleZeile(), "zaehler").toInt(), 1);
     QCOMPARE(qobject_cast<QLineEdit *>(t.editor("thema"))->text(), QStringLiteral("Altstadt"));
+  }
+
+  // Opened and closed without a change the editor writes nothing and stamps nothing: empty
+  // fields stay NULL. A change writes that field and the stamp only.
+  void aktivitaetOhneAenderungBleibt() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO aktivitaeten (zaehler, beginn, ende, name, standort, bemerkungen, letzteaenderung) VALUES "
+                          "(9, '2024-05-08 10:20:30', '2024-05-08 11:00:00', NULL, NULL, NULL, '2024-01-02 03:04:05');"));
+    const auto zeile = [this] { return Zeilentext(v(), "SELECT * FROM aktivitaeten WHERE zaehler = 9"); };
+    const QStringList vorher = zeile();
+    {
+      TAktivitaeten e(9);
+      QVERIFY(e.geladen());
+      e.close();
+      QVERIFY(!e.Datengeaendert);
+    }
+    QCOMPARE(zeile(), vorher);
+    TAktivitaeten e(9);
+    e.Standort->setText("Foyer");
+    QVERIFY(e.speichern());
+    const TDatensatz z = v().zeilen("SELECT * FROM aktivitaeten WHERE zaehler = 9").value(0);
+    QCOMPARE(z.alsText("standort"), QStringLiteral("Foyer"));
+    QVERIFY(z.istNull("name"));
+    QVERIFY(z.istNull("bemerkungen"));
+    QCOMPARE(z.alsDatumZeit("beginn"), QDateTime(kTag, QTime(10, 20, 30)));
+    QCOMPARE(z.alsDatumZeit("letzteaenderung"), Uhr::jetzt());
   }
 };
 

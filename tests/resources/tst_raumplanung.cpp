@@ -1,6 +1,7 @@
 #include "Bildschirmfoto.h"
 #include "Modaldialog.h"
 #include "Testdatenbank.h"
+#include "Zeilentext.h"
 #include "components/druckformulareunit.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
@@ -15,8 +16,11 @@
 #include "resources/Raumroutinen.h"
 #include "tours/Raumbelegungskopien.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -266,6 +270,45 @@ private slots:
     QVERIFY(zu);
     QCOMPARE(geoeffnet, (QList<QPair<QString, QDate>>{{"Woche", vierter}}));
     Kalenderfenstersetzen({});
+  }
+
+  // A plain open and close writes nothing: a payment type, department and origin the lists lack
+  // stay as they are, and nothing is stamped. A change writes that field and the stamp; remarks
+  // longer than their column are refused and stay in the window.
+  void editorBehaeltWasDieListenNichtKennen() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM zahlungsarten; INSERT INTO zahlungsarten (zahlungsart) VALUES ('bar'), ('Rechnung');"
+                          "DELETE FROM anreise; INSERT INTO anreise (anreise) VALUES ('Verwaltung');"
+                          "DELETE FROM herkunft; INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'Nord');"
+                          "UPDATE raumbelegungen SET zahlungsart = 'Gutschein', anreise = 'Bus privat', herkunft = 77,"
+                          " letzteaenderung = '2024-01-02 03:04:05' WHERE zaehler = 10;"));
+    const auto zeile = [this] { return Zeilentext(v(), "SELECT * FROM raumbelegungen WHERE zaehler = 10"); };
+    const QStringList vorher = zeile();
+    {
+      TRaumbelegungen e(nullptr, 10);
+      QCOMPARE(e.Zahlungsartbox->currentText(), QStringLiteral("Gutschein"));
+      QCOMPARE(e.Anreisebox->currentText(), QStringLiteral("Bus privat"));
+      QCOMPARE(e.Herkunftbox->currentText(), QStringLiteral("77"));
+      e.resize(1280, 800);
+      QVERIFY(bildSpeichern(&e, "raumbelegung-fremde-werte"));
+      QVERIFY(e.speichern());
+    }
+    QCOMPARE(zeile(), vorher);
+
+    TRaumbelegungen e(nullptr, 10);
+    e.Catereredit->setText("Kantine");
+    QVERIFY(e.speichern());
+    const TDatensatz z = v().zeilen("SELECT * FROM raumbelegungen WHERE zaehler = 10").value(0);
+    QCOMPARE(z.alsText("caterer"), QStringLiteral("Kantine"));
+    QCOMPARE(z.alsText("zahlungsart"), QStringLiteral("Gutschein"));
+    QCOMPARE(z.alsInt("herkunft"), 77);
+    QCOMPARE(z.alsDatumZeit("letzteaenderung"), Uhr::jetzt());
+
+    e.Bemerkungenmemo->setPlainText(QString(300, QLatin1Char('x')));
+    QVERIFY(!e.speichern());
+    QVERIFY2(Meldungen::gezeigt().value(0).contains("höchstens 255 Zeichen"), qPrintable(Meldungen::gezeigt().value(0)));
+    QCOMPARE(e.Bemerkungenmemo->toPlainText().size(), 300);
+    QVERIFY(wert("SELECT bemerkungen FROM raumbelegungen WHERE zaehler = 10").isNull());
   }
 
   // The detail sheet of the selected booking (planner) and of the booking shown (editor), as PDF.

@@ -10,6 +10,7 @@
 #include "platform/Abfragemodell.h"
 #include "platform/Meldungen.h"
 #include "platform/RadioGroup.h"
+#include "platform/Tabelle.h"
 #include "platform/Uhr.h"
 #include "statistics/Chartdruck.h"
 #include "statistics/Nutzerhistorienliste.h"
@@ -193,6 +194,43 @@ private slots:
     QVERIFY(bildSpeichern(&f, "statistikeingabe"));
   }
 
+  // The entry page saves against the row it shows: another workstation's count is kept when
+  // only the origin changes here, and a count changed on both sides gets the conflict message.
+  void zaehlungVonZweiArbeitsplaetzen() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, besucherzaehlpunkt, herkunft) VALUES "
+                          "(7, '2011-03-15 09:00', 50, 1, 99);"));
+    TStatistikeingabe f;
+    const auto waehlen = [&f] {
+      for (int i = 0; i < f.Grid->zeilenanzahl(); ++i)
+        if (f.Grid->wert(i, "zaehler").toInt() == 7)
+          f.Grid->setAktuelleZeile(i);
+      return f.gewaehlterEintrag() == 7;
+    };
+    QVERIFY(waehlen());
+    QCOMPARE(f.DBBesucherzahledit->value(), 50);
+    QCOMPARE(f.DBLookupComboBox3->currentText(), QStringLiteral("99"));  // an origin the list lacks, as it is
+    f.resize(1280, 800);
+    QVERIFY(bildSpeichern(&f, "statistikeingabe-fremde-herkunft"));
+    QCOMPARE(v().aendern("UPDATE statistikeingaben SET besucheranzahl = 60 WHERE zaehler = 7"), 1);
+
+    f.DBLookupComboBox3->setCurrentIndex(f.DBLookupComboBox3->findText("Nord"));
+    QVERIFY(f.speichern());
+    QCOMPARE(zahl("SELECT besucheranzahl FROM statistikeingaben WHERE zaehler = 7"), 60);
+    QCOMPARE(zahl("SELECT herkunft FROM statistikeingaben WHERE zaehler = 7"), 3);
+    QCOMPARE(zahl("SELECT besucherzaehlpunkt FROM statistikeingaben WHERE zaehler = 7"), 1);
+
+    f.Statistikeingabenladen();
+    QVERIFY(waehlen());
+    QCOMPARE(f.DBBesucherzahledit->value(), 60);
+    QCOMPARE(v().aendern("UPDATE statistikeingaben SET besucheranzahl = 65 WHERE zaehler = 7"), 1);
+    f.DBBesucherzahledit->setValue(70);
+    QVERIFY(!f.speichern());
+    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt());
+    QCOMPARE(zahl("SELECT besucheranzahl FROM statistikeingaben WHERE zaehler = 7"), 65);
+    QCOMPARE(f.DBBesucherzahledit->value(), 65);  // the page shows what is stored now
+  }
+
   // --- Cross table ---
 
   void matrixPlatzierungUndSummen() {
@@ -372,6 +410,44 @@ private slots:
     QCOMPARE(r.alsText("feldname"), feld);
     QCOMPARE(r.alsText("feldwert"), neu);
     QCOMPARE(r.alsText("neuerfeldwert"), alt);
+  }
+
+  // Undo changes the field only while it still holds what the entry changed it to: a later
+  // change, here from another workstation, is refused with the conflict message.
+  void historieRueckgaengigNachSpaeteremAendern() {
+    TESTDATENBANK(m_db);
+    QVERIFY(Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 10, "gruppen", "ort", "Alt", "Mitte"));
+    const int erster = zahl("SELECT MAX(zaehler) FROM nutzerhistorie");
+    QVERIFY(Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 10, "gruppen", "ort", "Mitte", "Neu"));
+    const int zweiter = zahl("SELECT MAX(zaehler) FROM nutzerhistorie");
+    QCOMPARE(v().aendern("UPDATE gruppen SET ort = 'Neu' WHERE zaehler = 10"), 1);
+    QString meldung;
+    QVERIFY(!Historierueckgaengig(m_modul.Connection, erster, &meldung));
+    QCOMPARE(meldung, TTabelle::meldungKonflikt());
+    QCOMPARE(v().einzelwert("SELECT ort FROM gruppen WHERE zaehler = 10").toString(), QStringLiteral("Neu"));
+    QCOMPARE(zahl(QString("SELECT COUNT(*) FROM nutzerhistorie WHERE zaehler = %1").arg(erster)), 1);
+    // In order, newest first, both undo.
+    QVERIFY2(Historierueckgaengig(m_modul.Connection, zweiter, &meldung), qPrintable(meldung));
+    QVERIFY2(Historierueckgaengig(m_modul.Connection, erster, &meldung), qPrintable(meldung));
+    QCOMPARE(v().einzelwert("SELECT ort FROM gruppen WHERE zaehler = 10").toString(), QStringLiteral("Alt"));
+  }
+
+  // A long value comes back whole; a value the history may once have cut is not written back.
+  void historieLangerWert() {
+    TESTDATENBANK(m_db);
+    const QString lang = QString("Anmerkung ").repeated(100) + "Ende";
+    QCOMPARE(v().aendern("UPDATE gruppen SET bemerkungen = 'kurz' WHERE zaehler = 10"), 1);
+    QVERIFY(Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 10, "gruppen", "bemerkungen", lang, "kurz"));
+    QString meldung;
+    QVERIFY2(Historierueckgaengig(m_modul.Connection, zahl("SELECT MAX(zaehler) FROM nutzerhistorie"), &meldung), qPrintable(meldung));
+    QCOMPARE(v().einzelwert("SELECT bemerkungen FROM gruppen WHERE zaehler = 10").toString(), lang);
+
+    QCOMPARE(v().aendern("UPDATE gruppen SET bemerkungen = 'kurz' WHERE zaehler = 10"), 1);
+    QVERIFY(Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 10, "gruppen", "bemerkungen", lang.left(255), "kurz"));
+    const int gekuerzt = zahl("SELECT MAX(zaehler) FROM nutzerhistorie");
+    QVERIFY(!Historierueckgaengig(m_modul.Connection, gekuerzt, &meldung));
+    QVERIFY2(meldung.contains("gekürzt"), qPrintable(meldung));
+    QCOMPARE(v().einzelwert("SELECT bemerkungen FROM gruppen WHERE zaehler = 10").toString(), QStringLiteral("kurz"));
   }
 
   void historieFenster() {
