@@ -141,8 +141,6 @@ TFuehrungsliste::TFuehrungsliste(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Fuehrungsliste"), QStringLiteral("Angebotsliste")) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Modulwort = QStringLiteral("bildung");
-  // The list shows times with points, as the other windows of the run will from now on.
-  Zeitformat = QStringLiteral("hh.mm.ss");
   gruppennrfilter = -1;
   if (Konfig.nichtgebuchterGuide.trimmed().isEmpty())
     Konfig.nichtgebuchterGuide = QStringLiteral("0");
@@ -1074,13 +1072,9 @@ void TFuehrungsliste::stempelAnzeigen() {
     stempelpanel()->clear();
     return;
   }
-  const auto datum = [](const QDateTime &d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); };
-  const auto zeit = [this](const QDateTime &d) { return d.isValid() ? d.toString(Zeitformat) : QString(); };
-  const QDateTime angelegt = Grid->wert(zeile, QStringLiteral("angelegtam")).toDateTime();
-  const QDateTime geaendert = Grid->wert(zeile, QStringLiteral("letzteaenderung")).toDateTime();
-  QString text = QStringLiteral("Angelegt von: ") + Benutzernameermitteln(Grid->wert(zeile, QStringLiteral("angelegtvonnutzernr")).toInt()) +
-                 QStringLiteral(" am ") + datum(angelegt) + QStringLiteral(" um ") + zeit(angelegt) + QStringLiteral(" letzte Änderung am ") +
-                 datum(geaendert) + QStringLiteral(" um ") + zeit(geaendert);
+  QString text = stempeltext(Benutzernameermitteln(Grid->wert(zeile, QStringLiteral("angelegtvonnutzernr")).toInt()),
+                             Grid->wert(zeile, QStringLiteral("angelegtam")).toDateTime(),
+                             Grid->wert(zeile, QStringLiteral("letzteaenderung")).toDateTime());
   // The tour's own last editor is not part of the list; it is read by key.
   if (TDatenbank *d = Datenbank()) {
     const QString von = d->Connection.einzelwert(QStringLiteral("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = ?"),
