@@ -21,6 +21,7 @@
 #include "platform/Uhr.h"
 #include "components/Fuehrungssuche.h"
 #include "tours/Guideverfuegbarkeit.h"
+#include "platform/Zahlfeld.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -347,7 +348,7 @@ TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral(
   Pager->addTab(seite3, QStringLiteral("Bankverbindung und Honorar"));
   auto *seite4 = new QWidget;
   auto *s4 = new QFormLayout(seite4);
-  Maxbuchungenedit = new QSpinBox;
+  Maxbuchungenedit = new TGanzzahlfeld;
   Maxbuchungenedit->setRange(0, 999);
   s4->addRow(QStringLiteral("max. Buchungen pro Tag:"), Maxbuchungenedit);
   Pager->addTab(seite4, QStringLiteral("Verfügbarkeit"));

@@ -186,6 +186,14 @@ private slots:
     QCOMPARE(f.Besuchersumme, 250 + 281);
     QVERIFY(f.Summenpanel->text().endsWith("531"));
 
+    // "4x2" is no count: refused with the message, the stored count stays (not 42).
+    f.DBBesucherzahledit->selectAll();
+    QTest::keyClicks(f.DBBesucherzahledit, "4x2");
+    QTest::keyClick(f.DBBesucherzahledit, Qt::Key_Return);
+    QCOMPARE(Meldungen::gezeigt().value(Meldungen::gezeigt().size() - 1), QStringLiteral("Bitte geben Sie eine gültige Zahl ein."));
+    QCOMPARE(f.DBBesucherzahledit->value(), 250);
+    QCOMPARE(zahl(QString("SELECT besucheranzahl FROM statistikeingaben WHERE zaehler = %1").arg(e)), 250);
+
     // Adding outside the shown period is refused.
     f.Zeitraum->setCurrentIndex(ZeitraumVormonat);
     f.hinzufuegen();
