@@ -704,7 +704,10 @@ private slots:
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gebuchteguidesspalte = 'alt', gruppenland = NULL, gruppenbundesland = 'Bayern';"
                           "UPDATE fuehrungen SET gruppenland = 'Österreich' WHERE zaehler = 100;"
-                          "UPDATE fuehrungen SET gruppenbundesland = '' WHERE zaehler = 101;"));
+                          "UPDATE fuehrungen SET gruppenbundesland = '' WHERE zaehler = 101;"
+                          // a state of one blank is a state; a country of one blank is a country
+                          "UPDATE fuehrungen SET gruppenbundesland = ' ' WHERE zaehler = 102;"
+                          "UPDATE fuehrungen SET gruppenland = ' ' WHERE zaehler = 104;"));
     auto f = liste();
     f->Filteredit->setText("5.11");  // 101 and 102
     emit f->Filteredit->returnPressed();
@@ -725,7 +728,8 @@ private slots:
     f->Filteredit->clear();
     emit f->Filteredit->returnPressed();
     f->alleLandsetzen();
-    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE gruppenland = 'Deutschland'"), 4);  // 102, 103, 104, 107
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE gruppenland = 'Deutschland'"), 3);  // 102, 103, 107
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE BINARY gruppenland = ' '"), 1);       // 104
     QCOMPARE(v().einzelwert("SELECT gruppenland FROM fuehrungen WHERE zaehler = 100").toString(), QString("Österreich"));
     QVERIFY(v().einzelwert("SELECT gruppenland FROM fuehrungen WHERE zaehler = 101").isNull());
     QVERIFY(v().einzelwert("SELECT gruppenland FROM fuehrungen WHERE zaehler = 105").isNull());  // not shown
