@@ -1,9 +1,12 @@
+#include "Modaldialog.h"
 #include "Testdatenbank.h"
 #include "components/TMSDBFalkonGrid.h"
+#include "components/TMSSpaltenwahl.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
+#include "platform/Statusleiste.h"
 #include "platform/Uhr.h"
 #include "resources/Aktivitaeten.h"
 #include "resources/Aktivitaetsplanung.h"
@@ -12,8 +15,14 @@
 #include "resources/Themenliste.h"
 #include "core/Fuehrungsabfragen.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QMenuBar>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -471,6 +480,62 @@ private slots:
     QVERIFY(Themaloeschen(m_modul.Connection, neu, &meldung));
     QCOMPARE(zahl(QString("SELECT COUNT(*) FROM unterthemen WHERE thema = %1").arg(neu)), 0);
     QCOMPARE(zahl(QString("SELECT COUNT(*) FROM herkunftzuordnung WHERE thema = %1").arg(neu)), 0);
+  }
+
+  // A header click sorts by query, so that type-ahead searches that column and a refresh keeps
+  // the order; the type-ahead text ends 2.592 s after the last key; "-" stores "no colour" at
+  // once; "anpassen" opens the column chooser.
+  void themenlisteSortierungUndFarbe() {
+    TESTDATENBANK(m_db);
+    TThemenliste t;
+    const auto themen = [&t] {
+      QStringList l;
+      for (int i = 0; i < t.Grid->zeilenanzahl(); ++i)
+        l << t.Grid->wert(i, "thema").toString();
+      return l;
+    };
+    const int preis = t.Grid->spaltenindex("preis");
+    emit t.Grid->horizontalHeader()->sectionClicked(preis);
+    QCOMPARE(t.sortierung, QStringLiteral("preis"));
+    QCOMPARE(themen(), (QStringList{"Altstadt", "Hafen", "Museum"}));
+    emit t.Grid->horizontalHeader()->sectionClicked(preis);
+    QVERIFY(!t.aufsteigend);
+    t.Themenanzeigen();
+    QCOMPARE(themen(), (QStringList{"Museum", "Hafen", "Altstadt"}));
+    QTest::keyClick(t.Grid, '6');
+    QCOMPARE(t.gewaehltesThema(), 3);
+    Uhr::setzen(QDateTime(kTag, QTime(12, 0, 2)));
+    t.Tippsucheablaufen();
+    QCOMPARE(t.Suchpanel->text(), QStringLiteral("6"));
+    Uhr::setzen(QDateTime(kTag, QTime(12, 0, 3)));
+    t.Tippsucheablaufen();
+    QVERIFY(t.s.isEmpty() && t.Suchpanel->text().isEmpty());
+    Uhr::setzen(QDateTime(kTag, QTime(12, 0)));
+    // "Thema" again sorts by name, ascending.
+    emit t.Grid->horizontalHeader()->sectionClicked(t.Grid->spaltenindex("thema"));
+    QCOMPARE(themen(), (QStringList{"Altstadt", "Hafen", "Museum"}));
+
+    t.Grid->setAktuelleZeile(0);
+    QCOMPARE(t.gewaehltesThema(), 1);
+    // A price typed with a letter is refused; the price stays.
+    auto *preisfeld = qobject_cast<QDoubleSpinBox *>(t.editor("preis"));
+    preisfeld->selectAll();
+    QTest::keyClicks(preisfeld, "7x5");
+    QTest::keyClick(preisfeld, Qt::Key_Return);
+    QCOMPARE(Meldungen::gezeigt().value(Meldungen::gezeigt().size() - 1), QStringLiteral("Bitte geben Sie eine gültige Zahl ein."));
+    QCOMPARE(preisfeld->value(), 5.0);
+    QVERIFY(t.findChild<QToolButton *>("Farbeleerenknopf"));
+    t.findChild<QToolButton *>("Farbeleerenknopf")->click();
+    QVERIFY(v().einzelwert("SELECT farbe FROM themen WHERE zaehler = 1").isNull());
+    QVERIFY(!t.Farbvorschau->isVisibleTo(&t));
+
+    bool gezeigt = false;
+    beimZeigen<TSpaltenwahl>([&gezeigt](TSpaltenwahl *w) {
+      gezeigt = true;
+      w->reject();
+    });
+    t.Anpassenknopf->click();
+    QVERIFY(gezeigt);
   }
 
   // Typing in the grid jumps to the topic whose name starts with the text; an edit shows in
