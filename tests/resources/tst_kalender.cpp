@@ -402,6 +402,60 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM aktivitaeten WHERE zaehler = 2"), 0);
   }
 
+  // The planner's menus, clock and start; the editor's cut, copy and paste on the field the user
+  // was in, its record panel and stamp line.
+  void aktivitaetsfenster() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE aktivitaeten SET angelegtvonnutzernr = 2, angelegtam = '2024-05-01 09:15:30', "
+                          "letzteaenderung = '2024-05-02 10:00:00' WHERE zaehler = 3;"));
+    Taktivitaetsplanung p;
+    QVERIFY(p.windowState() & Qt::WindowMaximized);
+    QCOMPARE(p.StatusBar->panel(0)->text(), QStringLiteral("08.05.2024, 12:00:00"));
+    QCOMPARE(p.passendzoomen1->text(), QStringLiteral("passend zoomen"));
+    p.passendzoomen1->trigger();
+    QVERIFY(p.Plan->passend());
+    p.passendzoomen1->trigger();
+    QVERIFY(!p.Plan->passend());
+    QCOMPARE(p.ber1->text(), QStringLiteral("&über"));
+
+    TAktivitaeten e(3);
+    QVERIFY(e.windowState() & Qt::WindowMaximized);
+    QCOMPARE(e.StatusBar->panel(0)->text(), QStringLiteral("08.05.2024, 12:00:00"));
+    QCOMPARE(e.StatusBar->panel(1)->text(), QStringLiteral("3/4"));
+    QCOMPARE(e.StatusBar->panel(2)->text(),
+             QStringLiteral("Angelegt von: paul am 01.05.2024 um 09:15:30 letzte Änderung am 02.05.2024 um 10:00:00"));
+    QStringList menue;
+    for (QAction *a : e.findChild<QMenuBar *>()->actions())
+      menue << a->text();
+    QCOMPARE(menue, (QStringList{"&Bearbeiten", "?"}));
+    e.show();
+    e.Standort->setText("Halle 2");
+    e.Standort->setFocus();
+    e.Standort->selectAll();
+    e.cutbutton->click();  // the tool button takes no focus: it acts on "Standort:"
+    QCOMPARE(e.Standort->text(), QString());
+    e.Bemerkungen->setFocus();
+    e.Einfuegen1->trigger();
+    QCOMPARE(e.Bemerkungen->toPlainText(), QStringLiteral("Halle 2"));
+    e.Bemerkungen->selectAll();
+    QApplication::clipboard()->clear();
+    e.copybutton->click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Halle 2"));
+    e.resize(1280, 800);
+    QVERIFY(bildSpeichern(&e, "aktivitaet"));
+    e.close();
+    QCOMPARE(v().einzelwert("SELECT bemerkungen FROM aktivitaeten WHERE zaehler = 3").toString(), QStringLiteral("Halle 2"));
+    // Without the right nothing is cut or pasted.
+    Konfig.benutzeraktivitaetenschreiben = false;
+    TAktivitaeten lesen(3);
+    lesen.show();
+    lesen.Name->setFocus();
+    lesen.Ausschneiden1->trigger();
+    QCOMPARE(lesen.Name->text(), QStringLiteral("Nachtaufbau"));
+    p.resize(1280, 800);
+    QVERIFY(bildSpeichern(&p, "aktivitaetsplanung"));
+  }
+
   // --- Notice board ---
 
   void infoforum() {
