@@ -485,6 +485,25 @@ private slots:
     QVERIFY(!g.Neuknopf->isEnabled());
   }
 
+  // The "?" menu, the clock, the message's number and stamp line; it starts maximised.
+  void infoforumFenster() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE infos SET angelegtvonnutzernr = 2, angelegtam = '2024-05-08 17:00:00', "
+                          "letzteaenderung = '2024-05-08 17:05:00' WHERE zaehler = 4;"));
+    TInfoforum f;
+    QVERIFY(f.windowState() & Qt::WindowMaximized);
+    QCOMPARE(f.ber1->text(), QStringLiteral("&Über"));
+    QCOMPARE(f.Versionshistory1->text(), QStringLiteral("&Versionshistory"));
+    QCOMPARE(f.StatusBar->panel(0)->text(), QStringLiteral("08.05.2024, 12:00:00"));
+    // The newest message is current: "Ohne Empfänger", the third of the week's three.
+    QCOMPARE(f.aktuelleInfo(), 4);
+    QCOMPARE(f.StatusBar->panel(1)->text(), QStringLiteral("3/3"));
+    QCOMPARE(f.StatusBar->panel(3)->text(),
+             QStringLiteral("Angelegt von: paul am 08.05.2024 um 17:00:00 letzte Änderung am 08.05.2024 um 17:05:00"));
+    f.resize(1280, 800);
+    QVERIFY(bildSpeichern(&f, "infoforum"));
+  }
+
   // --- Topic list ---
 
   void themenliste() {
