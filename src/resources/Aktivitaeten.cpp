@@ -89,9 +89,6 @@ TAktivitaeten::TAktivitaeten(int aktivitaet, QWidget *eltern) : QDialog(eltern),
   StatusBar->panel(0)->setAlignment(Qt::AlignCenter);
   layout->addWidget(StatusBar);
   gruppe->setEnabled(Konfig.benutzeraktivitaetenschreiben);
-  for (QWidget *w : std::initializer_list<QWidget *>{Name, Standort, Bemerkungen})
-    w->installEventFilter(this);
-  m_feld = Name;
   resize(560, 420);
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   setWindowState(windowState() | Qt::WindowMaximized);
@@ -131,16 +128,12 @@ void TAktivitaeten::beschriftungen() {
   endelabel->setText(QStringLiteral("Ende: ") + Ende->time().toString(QStringLiteral("hh:mm")));
 }
 
-bool TAktivitaeten::eventFilter(QObject *objekt, QEvent *ereignis) {
-  if (ereignis->type() == QEvent::FocusIn)
-    m_feld = qobject_cast<QWidget *>(objekt);
-  return QDialog::eventFilter(objekt, ereignis);
-}
-
 // The edits and the memo have the same slots; only a user with the right changes the text.
+// The tool buttons and menus take no focus: the field the user was in keeps it.
 void TAktivitaeten::bearbeiten(const char *aktion, bool aendert) {
-  if (m_feld && (!aendert || Konfig.benutzeraktivitaetenschreiben))
-    QMetaObject::invokeMethod(m_feld, aktion);
+  QWidget *feld = focusWidget();
+  if ((feld == Name || feld == Standort || feld == Bemerkungen) && (!aendert || Konfig.benutzeraktivitaetenschreiben))
+    QMetaObject::invokeMethod(feld, aktion);
 }
 
 void TAktivitaeten::ausschneiden() { bearbeiten("cut", true); }

@@ -59,12 +59,10 @@ public:
 protected:
   void closeEvent(QCloseEvent *ereignis) override;
   void reject() override;
-  bool eventFilter(QObject *objekt, QEvent *ereignis) override;
 
 private:
   void beschriftungen();
   void bearbeiten(const char *aktion, bool aendert);
-  QWidget *m_feld = nullptr;
   TDatensatz m_vorher;
   bool m_geladen = false;
 };
