@@ -331,7 +331,7 @@ QString TTMSDBFalkonGrid::spaltentitel(int i) const {
   if (i < 0 || i >= m_spalten.size())
     return {};
   const TDBSpalte &s = m_spalten[i];
-  if (!deutscheTitel || (!s.Header.isEmpty() && s.Header.compare(s.FieldName, Qt::CaseInsensitive) != 0))
+  if (!deutscheTitel || (!s.Header.isEmpty() && s.Header != s.FieldName))
     return s.Header.isEmpty() ? s.FieldName : s.Header;
   return Feldtitel(s.FieldName);
 }
