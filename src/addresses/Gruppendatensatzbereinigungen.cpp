@@ -23,7 +23,6 @@
 #include <QSlider>
 #include <QSqlQuery>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -364,14 +363,7 @@ TGruppendatensatzbereinigung::TGruppendatensatzbereinigung(QWidget *owner) : QDi
   layout->addWidget(box, 1);
   layout->addWidget(status);
 
-  auto *takt = new QTimer(this);
-  const auto uhr = [this] {
-    const QDateTime jetzt = Uhr::jetzt();
-    Uhrpanel->setText(jetzt.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ") + jetzt.toString(QStringLiteral("hh:mm:ss")));
-  };
-  connect(takt, &QTimer::timeout, this, uhr);
-  takt->start(1000);
-  uhr();
+  Uhr::anzeigen(Uhrpanel);
 
   connect(Tracker, &QSlider::valueChanged, this, &TGruppendatensatzbereinigung::trackerGeaendert);
   connect(Aktualisierenbutton, &QPushButton::clicked, this, &TGruppendatensatzbereinigung::aktualisieren);

@@ -1034,9 +1034,8 @@ bool TGruppenstammdaten2::schliessenPruefen() {
     for (const QString &s : kTelefonspalten)
       if (!z.alsText(s).isEmpty())
         z.setzen(s, Telefonnummernormalisieren(z.alsText(s), false));
+  // The radio button decides, also for an address without organisation.
   z.setzen(QStringLiteral("institution"), Institutionradio->isChecked());
-  if (z.alsText(QStringLiteral("organisation")).isEmpty() && z.alsBool(QStringLiteral("institution")))
-    z.setzen(QStringLiteral("institution"), false);
   if (z.alsText(QStringLiteral("briefanrede")).isEmpty())
     z.setzen(QStringLiteral("briefanrede"),
              d->Gruppen.zuschneiden(QStringLiteral("briefanrede"), Briefanredevorschlagen(z.alsText(QStringLiteral("anrede")),

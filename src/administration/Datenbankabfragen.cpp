@@ -168,6 +168,8 @@ void TDatenbankabfrage::aufbauen() {
   Felderliste->setObjectName(QStringLiteral("Felderliste"));
   Grid = new TTMSDBFalkonGrid;
   Grid->setObjectName(QStringLiteral("Grid"));
+  // The columns are named by the user's own statement.
+  Grid->deutscheTitel = false;
 
   auto gruppe = [](const QString &titel, QWidget *inhalt) {
     auto *g = new QGroupBox(titel);

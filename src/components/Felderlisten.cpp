@@ -89,7 +89,7 @@ TFelderliste::TFelderliste(QWidget *eltern) : QDialog(eltern) {
 }
 
 void TFelderliste::uhr() {
-  Status1->setText(Uhr::jetzt().toString(QStringLiteral("dd.MM.yyyy, hh:mm:ss")));
+  Status1->setText(Uhr::statustext());
 }
 
 QList<TFelderliste::Zeile> TFelderliste::zeilenLesen() const {

@@ -34,9 +34,9 @@ TMailverfassen::TMailverfassen(const TMailnachricht &mail, const TSmtpeinstellun
   Betreff = new QLineEdit(mail.betreff, this);
   Text = new QTextEdit(this);
   if (mail.html)
-    Text->setHtml(mail.text);
+    Text->setHtml(Mailversand::htmlUmbrueche(mail.text));
   else
-    Text->setPlainText(mail.text);
+    Text->setPlainText(Mailversand::zeilenumbrueche(mail.text));
   Text->document()->setModified(false);
   Anhaenge = new QListWidget(this);
   Anhaenge->setMaximumHeight(90);

@@ -196,7 +196,7 @@ int SendMultiMail(QWidget *fenster, const QStringList &liste) {
   m.anhaenge = reihe(liste, QStringLiteral("attachment"));
   QString fehler;
   if (!Mailversand::xdgEmailStarten(m, &fehler)) {
-    Meldungen::fehler(QStringLiteral("Fehler beim Versuch eMails zu versenden\r") + fehler, fenster);
+    Meldungen::fehler(QStringLiteral("Fehler beim Versuch eMails zu versenden\r") + fehler, fenster, QStringLiteral("Error"));
     return 2;
   }
   return 0;

@@ -386,7 +386,8 @@ void tourliste(TVerbindung &v, TBau &b, const TDatensatz &q, const TDatensatz &f
 
   int gesplittet = 1;
   const int gesplittetvon = q.alsInt(QStringLiteral("gesplittetvon"));
-  if (!q.istNull(QStringLiteral("gesplittetvon"))) {
+  // 0 (or nothing) means the tour was never split.
+  if (gesplittetvon > 0) {
     const QVariant n = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM fuehrungen WHERE gesplittetvon = ?"), {gesplittetvon});
     gesplittet = qMax(1, n.toInt());
   }

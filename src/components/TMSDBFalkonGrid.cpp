@@ -2,6 +2,7 @@
 
 #include "Druckvorschau.h"
 #include "TMSSpaltenwahl.h"
+#include "core/Feldtitel.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Bericht.h"
 #include "platform/Dateidialog.h"
@@ -137,7 +138,7 @@ public:
     if (o != Qt::Horizontal || abschnitt < 0 || abschnitt >= g->m_spalten.size())
       return {};
     if (rolle == Qt::DisplayRole)
-      return zeilenumbrueche(g->m_spalten[abschnitt].Header);
+      return zeilenumbrueche(g->spaltentitel(abschnitt));
     if (rolle == Qt::TextAlignmentRole) {
       Qt::Alignment a = g->m_spalten[abschnitt].HeaderAlignment & Qt::AlignHorizontal_Mask;
       return QVariant::fromValue((a ? a : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -326,6 +327,15 @@ int TTMSDBFalkonGrid::spaltenindex(const QString &feldname) const {
   return -1;
 }
 
+QString TTMSDBFalkonGrid::spaltentitel(int i) const {
+  if (i < 0 || i >= m_spalten.size())
+    return {};
+  const TDBSpalte &s = m_spalten[i];
+  if (!deutscheTitel || (!s.Header.isEmpty() && s.Header != s.FieldName))
+    return s.Header.isEmpty() ? s.FieldName : s.Header;
+  return Feldtitel(s.FieldName);
+}
+
 const TDBSpalte *TTMSDBFalkonGrid::GetColumnByFieldName(const QString &feldname) const {
   const int i = spaltenindex(feldname);
   return i >= 0 ? &m_spalten[i] : nullptr;
@@ -495,7 +505,7 @@ void TTMSDBFalkonGrid::berichtAufbauen(TBericht &bericht) const {
       continue;
     felder << m_feldindex.value(c, -1);
     d.spaltenbreiten << s.Width;
-    d.spaltentitel << (s.Header.isEmpty() ? s.FieldName : s.Header);
+    d.spaltentitel << spaltentitel(c);
   }
   if (m_quelle)
     m_quelle->allesHolen();
@@ -555,7 +565,7 @@ bool TTMSDBFalkonGrid::xlsxSchreiben(const QString &datei, QString *fehler) {
       preis << (m_spalten[c].Header == QLatin1String("Gesamtpreis"));
     }
   for (int x = 0; x < spalten.size(); ++x)
-    mappe.text(0, x, m_spalten[spalten[x]].Header);
+    mappe.text(0, x, spaltentitel(spalten[x]));
   if (m_quelle)
     m_quelle->allesHolen();
   const int zeilen = zeilenanzahl();

@@ -70,6 +70,11 @@ public:
   int spalteAnhaengen(const TDBSpalte &spalte);
   int spalteAnhaengen(const QString &feldname, const QString &header = {}, int breite = 64);
   int spaltenindex(const QString &feldname) const;  // -1 when no column shows it
+  // The caption a column shows: its header, or, where it has none of its own (empty or the
+  // field name itself), the German caption of the field (Feldtitel).
+  QString spaltentitel(int i) const;
+  // False where the field names are the user's own (the free SQL window).
+  bool deutscheTitel = true;
   const TDBSpalte *GetColumnByFieldName(const QString &feldname) const;
   void setSpaltenbreite(int i, int breite);
   void setSpaltentitel(int i, const QString &header);

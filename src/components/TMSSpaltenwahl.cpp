@@ -359,7 +359,7 @@ void TSpaltenwahl::spaltenlisteFuellen() {
   spaltenliste->clear();
   for (int c = 0; c < Grid->spaltenanzahl(); ++c) {
     const TDBSpalte &s = Grid->spalte(c);
-    auto *item = new QListWidgetItem(s.Header.isEmpty() ? s.FieldName : s.Header, spaltenliste);
+    auto *item = new QListWidgetItem(Grid->spaltentitel(c), spaltenliste);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(s.Width > 0 ? Qt::Checked : Qt::Unchecked);
   }
@@ -410,7 +410,7 @@ void TSpaltenwahl::spalteGeklickt() {
   const TDBSpalte &s = Grid->spalte(c);
   ausrichtungSetzen(datenAusrichtung, s.Alignment);
   ausrichtungSetzen(titelAusrichtung, s.HeaderAlignment);
-  titel->setText(s.Header.isEmpty() ? s.FieldName : s.Header);
+  titel->setText(Grid->spaltentitel(c));
   const bool sichtbar = spaltenliste->item(c)->checkState() == Qt::Checked;
   if (!sichtbar && s.Width > 0) {
     Grid->setSpaltentag(c, s.Width);

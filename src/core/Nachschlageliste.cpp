@@ -1,5 +1,6 @@
 #include "Nachschlageliste.h"
 
+#include "Feldtitel.h"
 #include "Listenpflege.h"
 #include "Tools.h"
 #include "platform/Abfragemodell.h"
@@ -168,7 +169,7 @@ QVariant TNachschlagemodell::headerData(int abschnitt, Qt::Orientation richtung,
   if (richtung != Qt::Horizontal || rolle != Qt::DisplayRole || abschnitt < 0 || abschnitt >= m_liste->spalten().size())
     return QAbstractTableModel::headerData(abschnitt, richtung, rolle);
   const TNachschlagespalte &s = m_liste->spalten().at(abschnitt);
-  return s.titel.isEmpty() ? s.feld : s.titel;
+  return s.titel.isEmpty() ? Feldtitel(s.feld) : s.titel;
 }
 
 Qt::ItemFlags TNachschlagemodell::flags(const QModelIndex &index) const {

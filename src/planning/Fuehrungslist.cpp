@@ -27,6 +27,7 @@
 #include "core/Fuehrungsabfragen.h"
 #include "components/Fuehrungssuche.h"
 #include "tours/Splitten.h"
+#include "tours/Teilnehmerdetails.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -141,8 +142,6 @@ TFuehrungsliste::TFuehrungsliste(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Fuehrungsliste"), QStringLiteral("Angebotsliste")) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Modulwort = QStringLiteral("bildung");
-  // The list shows times with points, as the other windows of the run will from now on.
-  Zeitformat = QStringLiteral("hh.mm.ss");
   gruppennrfilter = -1;
   if (Konfig.nichtgebuchterGuide.trimmed().isEmpty())
     Konfig.nichtgebuchterGuide = QStringLiteral("0");
@@ -224,8 +223,10 @@ void TFuehrungsliste::ribbonAufbauen() {
                             QStringLiteral("Liste als Excel-Datei speichern."));
   QVBoxLayout *mail = gruppe(startseite(), QStringLiteral("E-Mail"))->spalte();
   Dienstplanpersonalisiertknopf =
-      kleinerKnopf(mail, QStringLiteral("personalisierter Dienstplan"), QStyle::SP_MessageBoxInformation, QStringLiteral("Dienstplanpersonalisiertknopf"));
-  Dienstplanknopf = kleinerKnopf(mail, QStringLiteral("Dienstplan"), QStyle::SP_MessageBoxInformation, QStringLiteral("Dienstplanknopf"));
+      kleinerKnopf(mail, QStringLiteral("personalisierter Dienstplan"), QStyle::SP_MessageBoxInformation, QStringLiteral("Dienstplanpersonalisiertknopf"),
+                   QStringLiteral("Guides anschreiben, d.h. eine personalisierte Mail pr gebuchtem Guide."));
+  Dienstplanknopf = kleinerKnopf(mail, QStringLiteral("Dienstplan"), QStyle::SP_MessageBoxInformation, QStringLiteral("Dienstplanknopf"),
+                                 QStringLiteral("Alle gebuchten Guides in einer Mail anschreiben."));
   Guideanfrageknopf = kleinerKnopf(mail, QStringLiteral("Guideanfrage"), QStyle::SP_MessageBoxQuestion, QStringLiteral("Guideanfrageknopf"),
                                    QStringLiteral("Anfrage an alle verfügbaren Guides per Mails senden."));
   QVBoxLayout *guides = gruppe(startseite(), QStringLiteral("Guides"))->spalte();
@@ -572,10 +573,13 @@ void TFuehrungsliste::gridAufbauen() {
   Grid->spaltenSetzen(spalten);
   Grid->zellenfarbeErmitteln = [this](int zeile, int spalte) { return zellenfarbe(zeile, spalte); };
   Grid->schriftfarbeErmitteln = [this](int zeile, int spalte) {
-    // The guide's colour column is a block of colour: text and background alike.
-    return feldDerSpalte(spalte) == QLatin1String("farbe") && !Grid->wert(zeile, QStringLiteral("farbe")).toString().isEmpty()
-               ? zellenfarbe(zeile, spalte)
-               : QColor();
+    // The guide's colour column is a block of colour: the text in the guide's colour, which
+    // only the background darkens on even rows.
+    if (feldDerSpalte(spalte) != QLatin1String("farbe"))
+      return QColor();
+    bool zahl = false;
+    const int guidefarbe = Grid->wert(zeile, QStringLiteral("farbe")).toString().toInt(&zahl);
+    return zahl ? Farben::ausWindows(guidefarbe) : QColor();
   };
   Grid->textErmitteln = [this](int zeile, int spalte, const QVariant &wert) { return zellentext(zeile, spalte, wert); };
   Grid->zeileFett = [this](int zeile) {
@@ -763,8 +767,12 @@ void TFuehrungsliste::filterVerbinden() {
                                 Herkunftchecklisthelper ? Herkunftchecklisthelper->GetWerteZaehlerchecked() : QStringList());
   });
   connect(Verlaufknopf, &QToolButton::clicked, this, [this] {
-    if (statistikfenster().Verlauf)
-      statistikfenster().Verlauf(this);
+    if (!statistikfenster().Verlauf)
+      return;
+    // The chart runs over the start of the tours; the list keeps that order afterwards.
+    Listensortierung = QStringLiteral("von");
+    abfragen();
+    statistikfenster().Verlauf(this);
   });
   connect(Excelknopf, &QToolButton::clicked, this, [this] { Grid->savetoXLSWITHDialog(); });
   connect(Wordknopf, &QToolButton::clicked, this, [this] { briefvorlagen(false); });
@@ -1065,7 +1073,7 @@ void TFuehrungsliste::berechnesummeninstausleiste() {
     }
   }
   Teilnehmerpanel->setText(QStringLiteral("#Teiln.: ") + QString::number(teilnehmer));
-  Preispanel->setText(QLocale(QLocale::German).toString(preis, 'f', 2) + QStringLiteral(" €"));
+  Preispanel->setText(Preistextbilden(preis));
 }
 
 void TFuehrungsliste::stempelAnzeigen() {
@@ -1074,13 +1082,9 @@ void TFuehrungsliste::stempelAnzeigen() {
     stempelpanel()->clear();
     return;
   }
-  const auto datum = [](const QDateTime &d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); };
-  const auto zeit = [this](const QDateTime &d) { return d.isValid() ? d.toString(Zeitformat) : QString(); };
-  const QDateTime angelegt = Grid->wert(zeile, QStringLiteral("angelegtam")).toDateTime();
-  const QDateTime geaendert = Grid->wert(zeile, QStringLiteral("letzteaenderung")).toDateTime();
-  QString text = QStringLiteral("Angelegt von: ") + Benutzernameermitteln(Grid->wert(zeile, QStringLiteral("angelegtvonnutzernr")).toInt()) +
-                 QStringLiteral(" am ") + datum(angelegt) + QStringLiteral(" um ") + zeit(angelegt) + QStringLiteral(" letzte Änderung am ") +
-                 datum(geaendert) + QStringLiteral(" um ") + zeit(geaendert);
+  QString text = stempeltext(Benutzernameermitteln(Grid->wert(zeile, QStringLiteral("angelegtvonnutzernr")).toInt()),
+                             Grid->wert(zeile, QStringLiteral("angelegtam")).toDateTime(),
+                             Grid->wert(zeile, QStringLiteral("letzteaenderung")).toDateTime());
   // The tour's own last editor is not part of the list; it is read by key.
   if (TDatenbank *d = Datenbank()) {
     const QString von = d->Connection.einzelwert(QStringLiteral("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = ?"),
@@ -1112,7 +1116,7 @@ void TFuehrungsliste::knoepfeAktualisieren() {
     Druckknoepfe[i]->setEnabled(i >= 2 || !guide);
   // Windows that come with later parts of the program.
   Mailzwischenablageknopf->setEnabled(false);
-  Eingabenknopf->setEnabled(bool(statistikfenster().Eingaben) && (Konfig.Benutzerstatistikeingabeoeffnen || Konfig.superuser));
+  Eingabenknopf->setEnabled(bool(statistikfenster().Eingaben) && Konfig.Benutzerstatistikeingabeoeffnen);
   Matrixknopf->setEnabled(bool(statistikfenster().Matrix) && !guide);
   Verlaufknopf->setEnabled(bool(statistikfenster().Verlauf) && zeilen && !guide);
   Gruppenlisteknopf->setEnabled(Gruppenlisteverfuegbar());
@@ -1126,8 +1130,9 @@ void TFuehrungsliste::knoepfeAktualisieren() {
   Dienstplanpersonalisiertknopf->setEnabled(zeilen && !guide);
   Dienstplanknopf->setEnabled(zeilen && !guide);
   Guidezuordnungknopf->setEnabled(schreiben && !guide);
-  // A guide takes a tour for themselves.
-  Mirzuordnenknopf->setEnabled(zeilen && guide);
+  // A guide takes a tour that has no guide yet (the placeholder guide, or none at all).
+  const int tourguide = Grid->aktuellerWert(QStringLiteral("guidenr")).toInt();
+  Mirzuordnenknopf->setEnabled(zeilen && guide && (tourguide <= 0 || tourguide == m_platzhalterguide));
   Importierenknopf->setEnabled(schreiben);
   for (QAction *a : Zeilenmenue->actions()) {
     const QString n = a->objectName();
@@ -1758,9 +1763,17 @@ void TFuehrungsliste::guideanfrage() {
     }
   }
   auswahl.exec();
-  if (auswahl.abbruch)
-    return;
   const int fuehrung = gewaehlteFuehrung();
+  // Sent or not, the list shows every guide's tours again.
+  const auto ende = [this, fuehrung] {
+    guideenabled->setChecked(false);
+    enableguidebox(false);
+    nachAktion(fuehrung, false);
+  };
+  if (auswahl.abbruch) {
+    ende();
+    return;
+  }
   const QList<TDatensatz> fuehrungen = Mailfuehrungenlesen(d.Connection, angezeigteFuehrungen());
   TGuideanfrage anfrage;
   anfrage.ohneNummern = auswahl.CheckBox1->isChecked();
@@ -1785,9 +1798,7 @@ void TFuehrungsliste::guideanfrage() {
     anfrage.empfaenger = adressen.join(anfrage.trenner);
     Guideanfragemailen(d.Connection, anfrage, fuehrungen, this);
   }
-  guideenabled->setChecked(false);
-  enableguidebox(false);
-  nachAktion(fuehrung, false);
+  ende();
 }
 
 void TFuehrungsliste::guidezuordnung() {

@@ -90,9 +90,13 @@ int Fuehrungslistedrucken(QWidget *fenster, TFuehrungslistenbericht bericht, boo
     f.guidezaehler = guide;
     if (!zeilenLesen(*db, f, zeilen))
       return gedruckt;
-    if (zeilen.isEmpty())
+    if (zeilen.isEmpty() && !auchLeer)
       continue;
-    berichtAusgeben(fenster, bericht, preview, zeilen, Fuehrungslistentitel(f.beginn, f.ende, zeilen.first().alsText(QStringLiteral("guidename"))));
+    // The empty detail list of a guide without tours still names the guide.
+    const QString guidename = zeilen.isEmpty()
+                                  ? db->Connection.einzelwert(QStringLiteral("SELECT name FROM guides WHERE zaehler = ?"), {guide}).toString()
+                                  : zeilen.first().alsText(QStringLiteral("guidename"));
+    berichtAusgeben(fenster, bericht, preview, zeilen, Fuehrungslistentitel(f.beginn, f.ende, guidename));
     ++gedruckt;
     QApplication::processEvents();
   }

@@ -23,8 +23,9 @@ enum class TFuehrungslistenbericht {
 QString Fuehrungslistentitel(const QDate &von, const QDate &bis, const QString &guidename = {});
 
 // Prints (or previews) the report over the tours the filter selects. With einzelneGuides the
-// report is printed once per guide of the list (in that order) that has tours, each with its
-// "Guide: " title; the filter's own guide setting is replaced. Returns the number of reports
+// report is printed once per guide of the list (in that order) that has tours (the detail list
+// for every guide, an empty one too), each with its "Guide: " title; the filter's own guide
+// setting is replaced. Returns the number of reports
 // printed. A failed statement is reported and prints nothing.
 int Fuehrungslistedrucken(QWidget *fenster, TFuehrungslistenbericht bericht, bool preview, const TFuehrungsfilter &filter,
                           bool einzelneGuides = false, const QList<int> &guides = {});

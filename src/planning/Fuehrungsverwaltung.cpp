@@ -271,8 +271,9 @@ int Gruppenlandsetzen(TVerbindung &v, const QList<int> &fuehrungen) {
   bool ok = t.ok();
   int gesetzt = 0;
   for (int i = 0; ok && i < fuehrungen.size(); ++i) {
+    // Lengths, not comparisons with '': the collation takes a blank for an empty text.
     const int n = v.aendern(QStringLiteral("UPDATE fuehrungen SET gruppenland = 'Deutschland' WHERE zaehler = ? "
-                                           "AND (gruppenland IS NULL OR gruppenland = '') AND gruppenbundesland <> ''"),
+                                           "AND (gruppenland IS NULL OR CHAR_LENGTH(gruppenland) = 0) AND CHAR_LENGTH(gruppenbundesland) > 0"),
                             {fuehrungen[i]});
     ok = n >= 0;
     gesetzt += qMax(0, n);

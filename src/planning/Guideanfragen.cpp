@@ -8,13 +8,15 @@
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "core/Fuehrungsabfragen.h"
+#include "tours/Teilnehmerdetails.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
 
 const QString Einzug = QStringLiteral("       ");
+// The vertical tab of the mail texts (after the pre-text, before the end text).
+const QChar Vtab(0x0B);
 
 bool versandt(TMailergebnis e) { return e == TMailergebnis::Gesendet || e == TMailergebnis::Uebergeben; }
 
@@ -25,10 +27,12 @@ QString Grussformel(const TMailzeichen &z, bool dienstplan) {
   return z.umbruch + z.umbruch + QStringLiteral("Viele Grüße") + z.umbruch + name;
 }
 
-// Closing formula and end text in the configured order.
+// Closing formula and end text in the configured order; the duty plan sets the end text off
+// with two vertical tabs, the request with two line breaks.
 QString Schluss(const TMailzeichen &z, bool dienstplan) {
   const QString gruss = Konfig.Dienstplan_anrede ? Grussformel(z, dienstplan) : QString();
-  const QString ende = Konfig.Dienstplan_nachText.isEmpty() ? QString() : z.umbruch + z.umbruch + Konfig.Dienstplan_nachText;
+  const QString abstand = dienstplan ? QString(2, Vtab) : z.umbruch + z.umbruch;
+  const QString ende = Konfig.Dienstplan_nachText.isEmpty() ? QString() : abstand + Konfig.Dienstplan_nachText;
   return Konfig.grussformelvortext ? gruss + ende : ende + gruss;
 }
 
@@ -62,7 +66,13 @@ TMailzeichen Anfragezeichen() {
   return z;
 }
 
-TMailzeichen Dienstplanzeichen() { return Anfragezeichen(); }
+TMailzeichen Dienstplanzeichen() {
+  TMailzeichen z = Anfragezeichen();
+  // Neither HTML nor the mail program: the line break of the old word processor before the CR.
+  if (!z.html && !Konfig.OutlookueberMapi)
+    z.umbruch = QString(Vtab) + QLatin1Char('\r');
+  return z;
+}
 
 bool Guidesprichtsprache(TVerbindung &v, int guide, const QString &sprache) {
   return v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM guidehostsprachen h JOIN sprachen s ON s.zaehler = h.sprache "
@@ -133,7 +143,7 @@ QString Guideanfragetext(TVerbindung &v, const TGuideanfrage &a, const QList<TDa
       if (anzahl == 0 && Konfig.Dienstplan_anrede)
         text += z.text(Briefanredeermitteln(guide.alsText(QStringLiteral("anrede")), guide.alsText(QStringLiteral("name")),
                                             guide.alsText(QStringLiteral("vorname")), Konfig.formaleanrede)) +
-                z.umbruch + z.umbruch;
+                QString(2, Vtab) + z.umbruch + z.umbruch;
     }
     ++anzahl;
     if (genommen)
@@ -240,7 +250,7 @@ TDienstplanmail Dienstplanbauen(TVerbindung &v, const TDienstplan &plan, const Q
               z.umbruch + z.umbruch;
   }
   if (!Konfig.Dienstplan_vorText.isEmpty())
-    text += Dienstplanvortext(Konfig.Dienstplan_vorText) + z.umbruch;
+    text += Dienstplanvortext(Konfig.Dienstplan_vorText) + Vtab;
 
   const QString platzhalter = Konfig.nichtgebuchterGuide;
   auto detail = [&](const QString &label, const QString &wert, bool auchLeer = false) {
@@ -312,7 +322,7 @@ TDienstplanmail Dienstplanbauen(TVerbindung &v, const TDienstplan &plan, const Q
         text += Einzug + QStringLiteral("Bemerkungen: ") + b + z.umbruch;
     }
     if (d.Honorar && !f.istNull(QStringLiteral("honorar")))
-      detail(QStringLiteral("Honorar: "), QLocale(QLocale::German).toCurrencyString(f.alsDouble(QStringLiteral("honorar")), QStringLiteral("€"), 2));
+      detail(QStringLiteral("Honorar: "), Preistextbilden(f.alsDouble(QStringLiteral("honorar"))));
     if (d.gebuchterGuide) {
       if (f.alsText(QStringLiteral("guideszaehler")) == platzhalter && !platzhalter.isEmpty())
         text += Einzug + QStringLiteral("offene Führung, kein Guide zugeordnet") + z.umbruch;

@@ -22,7 +22,8 @@ struct TMailzeichen {
 };
 // Requests: "<br>" in HTML mode, else a carriage return.
 TMailzeichen Anfragezeichen();
-// Duty plans: the same tokens.
+// Duty plans: "<br>" in HTML mode, a carriage return for the mail program, else a vertical
+// tab followed by a carriage return.
 TMailzeichen Dienstplanzeichen();
 
 // The guide speaks the language (found in sprachen without regard to case, and a

@@ -160,10 +160,7 @@ TGuideauswahl::TGuideauswahl(QWidget *eltern) : QDialog(eltern) {
         andere->setCheckState(Qt::Unchecked);
   });
   Timer1 = new QTimer(this);
-  connect(Timer1, &QTimer::timeout, this, [this] {
-    const QDateTime j = Uhr::jetzt();
-    Panel0->setText(j.date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ") + j.time().toString(QStringLiteral("hh:mm:ss")));
-  });
+  connect(Timer1, &QTimer::timeout, this, [this] { Panel0->setText(Uhr::statustext()); });
   Timer1->start(1000);
 }
 

@@ -1,5 +1,6 @@
 #include "Listenfenster.h"
 
+#include "Statusleiste.h"
 #include "Uhr.h"
 
 #include <QApplication>
@@ -22,16 +23,6 @@ std::function<void(QWidget *)> &infoAktion() {
 std::function<void(QWidget *, const QString &)> &handbuchAktion() {
   static std::function<void(QWidget *, const QString &)> a;
   return a;
-}
-
-QLabel *neuesPanel(QWidget *eltern, int mindestbreite) {
-  auto *l = new QLabel(eltern);
-  l->setFrameShape(QFrame::StyledPanel);
-  l->setFrameShadow(QFrame::Sunken);
-  l->setContentsMargins(4, 0, 4, 0);
-  if (mindestbreite > 0)
-    l->setMinimumWidth(mindestbreite);
-  return l;
 }
 }
 
@@ -85,9 +76,9 @@ TListenfenster::TListenfenster(QWidget *eltern, const QString &name, const QStri
 
   m_status = new QStatusBar(this);
   m_status->setSizeGripEnabled(false);
-  m_uhr = neuesPanel(m_status, 150);
-  m_datensatz = neuesPanel(m_status, 90);
-  m_stempel = neuesPanel(m_status, 0);
+  m_uhr = TStatusleiste::neuesPanel(m_status, 150);
+  m_datensatz = TStatusleiste::neuesPanel(m_status, 90);
+  m_stempel = TStatusleiste::neuesPanel(m_status, 0);
   m_uhr->setObjectName(QStringLiteral("Uhrpanel"));
   m_datensatz->setObjectName(QStringLiteral("Datensatzpanel"));
   m_stempel->setObjectName(QStringLiteral("Stempelpanel"));
@@ -141,7 +132,7 @@ TRibbonSeite *TListenfenster::ansichtseite(bool mitAnsichten) {
 }
 
 QLabel *TListenfenster::panelHinzufuegen(const QString &text, int mindestbreite, const QString &name) {
-  QLabel *l = neuesPanel(m_status, mindestbreite);
+  QLabel *l = TStatusleiste::neuesPanel(m_status, mindestbreite);
   l->setText(text);
   l->setObjectName(name);
   // before the stamp line, which stays last and takes the rest of the bar
@@ -163,7 +154,7 @@ void TListenfenster::stempelSetzen(const QString &angelegtVon, const QDateTime &
 
 void TListenfenster::statusAktualisieren() {
   const QDateTime jetzt = Uhr::jetzt();
-  m_uhr->setText(jetzt.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ") + jetzt.toString(Zeitformat));
+  m_uhr->setText(Uhr::statustext(jetzt));
   QPair<int, int> pos{0, 0};
   if (datensatzposition)
     pos = datensatzposition();

@@ -65,7 +65,6 @@ public:
 
   // Current record number (from 1) and count for panel 1; "0/0" when not set.
   std::function<QPair<int, int>()> datensatzposition;
-  QString Zeitformat = QStringLiteral("hh:mm:ss");
   // Set when the user reset the saved view: the window then does not save it again on closing.
   bool Ansichtgeloescht = false;
   // The module word handed to the user manual ("bildung", "adressen", ...).

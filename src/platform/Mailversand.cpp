@@ -91,10 +91,7 @@ QByteArray textteil(const QString &text, const char *typ) {
   QByteArray t;
   t += "Content-Type: " + QByteArray(typ) + "; charset=UTF-8" + crlf();
   t += "Content-Transfer-Encoding: base64" + crlf() + crlf();
-  QString n = text;
-  n.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  // The vertical tab is the line break of texts written for the old word processor.
-  n.replace(QChar(0x0B), QLatin1Char('\n'));
+  QString n = Mailversand::zeilenumbrueche(text);
   n.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
   t += base64Zeilen(n.toUtf8());
   return t;
@@ -109,7 +106,7 @@ QByteArray rumpf(const TMailnachricht &mail, QByteArray &kopfTyp) {
   }
   const QByteArray g = grenze();
   kopfTyp = "Content-Type: multipart/alternative; boundary=\"" + g + "\"" + crlf();
-  QString html = mail.text;
+  QString html = Mailversand::htmlUmbrueche(mail.text);
   if (!html.contains(QLatin1String("<html"), Qt::CaseInsensitive))
     html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>") + html + QStringLiteral("</body></html>");
   QByteArray b;
@@ -194,18 +191,39 @@ QString nachrichtPruefen(const TMailnachricht &mail) {
   return {};
 }
 
+QString zeilenumbrueche(const QString &text) {
+  const QChar vt(0x0B);
+  QString t;
+  t.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == vt || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+      t += QLatin1Char('\n');
+      if (c == vt && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\r'))
+        ++i;
+      if (text.at(i) == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+        ++i;
+    } else {
+      t += c;
+    }
+  }
+  return t;
+}
+
+QString htmlUmbrueche(const QString &html) {
+  QString t = html;
+  return t.replace(QChar(0x0B), QLatin1String("<br>"));
+}
+
 QString textAlsHtml(const QString &text) {
-  QString t = text.toHtmlEscaped();
-  t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  t.replace(QChar(0x0B), QLatin1Char('\n'));
+  QString t = zeilenumbrueche(text.toHtmlEscaped());
   t.replace(QLatin1Char('\n'), QLatin1String("<br>\n"));
   return t;
 }
 
 QString htmlAlsText(const QString &html) {
   QTextDocument d;
-  d.setHtml(html);
+  d.setHtml(htmlUmbrueche(html));
   QString t = d.toPlainText();
   t.replace(QChar::LineSeparator, QLatin1Char('\n')).replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   t.replace(QChar::Nbsp, QLatin1Char(' '));
@@ -408,8 +426,7 @@ QStringList xdgEmailArgumente(const TMailnachricht &mail) {
     a << QStringLiteral("--bcc") << b;
   if (!mail.betreff.isEmpty())
     a << QStringLiteral("--subject") << mail.betreff;
-  QString text = mail.html ? htmlAlsText(mail.text) : mail.text;
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).replace(QChar(0x0B), QLatin1Char('\n'));
+  const QString text = zeilenumbrueche(mail.html ? htmlAlsText(mail.text) : mail.text);
   if (!text.isEmpty())
     a << QStringLiteral("--body") << text;
   for (const QString &d : mail.anhaenge)
@@ -484,9 +501,7 @@ QUrl mailtoLink(const TMailnachricht &mail) {
       teile << QUrl::toPercentEncoding(a, "@");
     return teile.join(',');
   };
-  QString text = mail.html ? htmlAlsText(mail.text) : mail.text;
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  text.replace(QChar(0x0B), QLatin1Char('\n'));
+  QString text = zeilenumbrueche(mail.html ? htmlAlsText(mail.text) : mail.text);
   text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
   QByteArray link = "mailto:" + adressen(mail.an);
   QByteArrayList parameter;

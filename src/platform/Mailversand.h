@@ -56,6 +56,12 @@ QString nachrichtPruefen(const TMailnachricht &mail);
 // cannot be read.
 QByteArray nachrichtBauen(const TMailnachricht &mail, const QDateTime &datum, QString *fehler = nullptr);
 
+// The line breaks of a plain text as "\n": CR LF, CR, LF and the vertical tab (the line break
+// of texts written for the old word processor) each count once, and so does a vertical tab
+// directly followed by CR or CR LF (the line break of plain mails for the old mail program).
+QString zeilenumbrueche(const QString &text);
+// An HTML body with its vertical tabs as "<br>".
+QString htmlUmbrueche(const QString &html);
 // A plain text as simple HTML (escaped, line breaks as <br>), and HTML as plain text.
 QString textAlsHtml(const QString &text);
 QString htmlAlsText(const QString &html);

@@ -146,7 +146,7 @@ Antwort zeigen(const Meldungsanfrage &gestellt, QWidget *eltern) {
 
 namespace Meldungen {
 void hinweis(const QString &text, QWidget *eltern) { zeigen({Meldungsart::Information, text, {}}, eltern); }
-void fehler(const QString &text, QWidget *eltern) { zeigen({Meldungsart::Fehler, text, {}}, eltern); }
+void fehler(const QString &text, QWidget *eltern, const QString &titel) { zeigen({Meldungsart::Fehler, text, titel}, eltern); }
 bool frage(const QString &text, QWidget *eltern) { return zeigen({Meldungsart::Frage, text, {}}, eltern) == Antwort::Ja; }
 Antwort frageAlle(const QString &text, bool mitAbbrechen, QWidget *eltern) {
   return zeigen({Meldungsart::FrageAlle, text, {}, mitAbbrechen}, eltern);

@@ -37,8 +37,8 @@ void datenbankausfallSetzen(bool ausfall);
 bool datenbankausfall();
 // Information box with one "OK" button.
 void hinweis(const QString &text, QWidget *eltern = nullptr);
-// Error notice (also one "OK").
-void fehler(const QString &text, QWidget *eltern = nullptr);
+// Error notice (also one "OK"); titel replaces the program's name in the title bar.
+void fehler(const QString &text, QWidget *eltern = nullptr, const QString &titel = {});
 // Confirmation with "&Ja" and "&Nein"; true only on "&Ja".
 bool frage(const QString &text, QWidget *eltern = nullptr);
 // "&Ja", "&Nein", "Ja, &alle", "N&ein, alle" and optionally "Abbrechen".

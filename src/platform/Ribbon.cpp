@@ -1,10 +1,12 @@
 #include "Ribbon.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -72,7 +74,10 @@ QToolButton *TRibbonGruppe::knopf(const QString &text, const QIcon &symbol, cons
   k->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   k->setToolTip(hinweis);
   k->setObjectName(name);
+  if (m_kompakt)
+    setKompakt(false);
   m_zeile->addWidget(k);
+  m_grosse << k;
   return k;
 }
 
@@ -93,11 +98,75 @@ void TRibbonGruppe::widgetHinzufuegen(QWidget *widget) {
   m_zeile->addWidget(widget);
 }
 
+void TRibbonGruppe::setKompakt(bool kompakt) {
+  if (kompakt == m_kompakt || m_grosse.isEmpty())
+    return;
+  m_kompakt = kompakt;
+  if (kompakt) {
+    m_stellen.clear();
+    for (QToolButton *k : std::as_const(m_grosse))
+      m_stellen << m_zeile->indexOf(k);
+    for (QToolButton *k : std::as_const(m_grosse))
+      m_zeile->removeWidget(k);
+    m_raster = new QGridLayout;
+    m_raster->setSpacing(1);
+    m_raster->setAlignment(Qt::AlignTop);
+    m_zeile->insertLayout(m_stellen.first(), m_raster);
+    for (int i = 0; i < m_grosse.size(); ++i) {
+      QToolButton *k = m_grosse[i];
+      k->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+      k->setIconSize(QSize(16, 16));
+      k->setMinimumWidth(0);
+      k->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      m_raster->addWidget(k, i % 3, i / 3);
+    }
+    return;
+  }
+  for (QToolButton *k : std::as_const(m_grosse)) {
+    m_raster->removeWidget(k);
+    k->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    k->setIconSize(QSize(32, 32));
+    k->setMinimumWidth(56);
+    k->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  }
+  m_zeile->removeItem(m_raster);
+  delete m_raster;
+  m_raster = nullptr;
+  for (int i = 0; i < m_grosse.size(); ++i)
+    m_zeile->insertWidget(m_stellen[i], m_grosse[i]);
+}
+
 TRibbonSeite::TRibbonSeite(const QString &titel, QWidget *eltern) : QWidget(eltern), m_titel(titel) {
   m_layout = new QHBoxLayout(this);
   m_layout->setContentsMargins(3, 3, 3, 3);
   m_layout->setSpacing(4);
   m_layout->addStretch(1);
+}
+
+void TRibbonSeite::resizeEvent(QResizeEvent *ereignis) {
+  QWidget::resizeEvent(ereignis);
+  platzVerteilen();
+}
+
+void TRibbonSeite::platzVerteilen() {
+  if (m_verteilen)
+    return;
+  m_verteilen = true;
+  const auto bedarf = [this] {
+    // Nested layouts and the page's items keep their old hints until told.
+    for (QLayout *l : findChildren<QLayout *>())
+      l->invalidate();
+    for (TRibbonGruppe *g : std::as_const(m_gruppen))
+      g->updateGeometry();
+    m_layout->invalidate();
+    return m_layout->sizeHint().width();
+  };
+  for (TRibbonGruppe *g : std::as_const(m_gruppen))
+    g->setKompakt(false);
+  for (qsizetype i = m_gruppen.size() - 1; i >= 0 && bedarf() > width(); --i)
+    if (m_gruppen[i]->isVisibleTo(this) && m_gruppen[i]->kannKompakt())
+      m_gruppen[i]->setKompakt(true);
+  m_verteilen = false;
 }
 
 TRibbonGruppe *TRibbonSeite::gruppe(const QString &titel) {

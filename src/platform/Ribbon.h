@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QWidget>
 
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QTabWidget;
@@ -29,9 +30,20 @@ public:
   // Any control as one more column.
   void widgetHinzufuegen(QWidget *widget);
 
+  // Compact: the large buttons become small ones (icon beside the caption, three to a column),
+  // so that a page short of room still shows every caption in full.
+  void setKompakt(bool kompakt);
+  bool kompakt() const { return m_kompakt; }
+  // Only a group of two or more large buttons gains room that way.
+  bool kannKompakt() const { return m_grosse.size() > 1; }
+
 private:
   QHBoxLayout *m_zeile;
   QLabel *m_titel;
+  QList<QToolButton *> m_grosse;  // the large buttons in the order they were added
+  QList<int> m_stellen;           // their places in m_zeile while compact
+  QGridLayout *m_raster = nullptr;
+  bool m_kompakt = false;
 };
 
 // One page of the ribbon: its groups from left to right.
@@ -43,10 +55,16 @@ public:
   TRibbonGruppe *gruppe(const QString &titel);  // existing group of that caption, or a new one
   QList<TRibbonGruppe *> gruppen() const { return m_gruppen; }
 
+protected:
+  void resizeEvent(QResizeEvent *ereignis) override;
+
 private:
+  // Captions cut for want of room: groups turn compact from the right until all fit.
+  void platzVerteilen();
   QString m_titel;
   QHBoxLayout *m_layout;
   QList<TRibbonGruppe *> m_gruppen;
+  bool m_verteilen = false;
 };
 
 // Tabbed pages of grouped tool buttons with quick-access buttons at the top right.

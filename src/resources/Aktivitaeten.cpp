@@ -2,9 +2,13 @@
 
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
+#include "core/Hauptmenue.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Knopfzeile.h"
+#include "platform/Listenfenster.h"
 #include "platform/Meldungen.h"
+#include "platform/Statusleiste.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "platform/Zeichengrenze.h"
@@ -15,8 +19,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,14 +37,24 @@ TAktivitaeten::TAktivitaeten(int aktivitaet, QWidget *eltern) : QDialog(eltern),
   setObjectName(QStringLiteral("Aktivitaeten"));
   setWindowTitle(QStringLiteral("Aktivität bearbeiten"));
   auto *layout = new QVBoxLayout(this);
+  auto *menue = new QMenuBar(this);
+  layout->setMenuBar(menue);
+  QMenu *bearbeiten = menue->addMenu(QStringLiteral("&Bearbeiten"));
+  Ausschneiden1 = bearbeiten->addAction(QStringLiteral("&Ausschneiden"), QKeySequence(QStringLiteral("Ctrl+X")), this, &TAktivitaeten::ausschneiden);
+  Kopieren1 = bearbeiten->addAction(QStringLiteral("&Kopiern"), QKeySequence(QStringLiteral("Ctrl+C")), this, &TAktivitaeten::kopieren);
+  Einfuegen1 = bearbeiten->addAction(QStringLiteral("&Einfügen"), QKeySequence(QStringLiteral("Ctrl+V")), this, &TAktivitaeten::einfuegen);
+  ber1 = menue->addMenu(QStringLiteral("?"))->addAction(QStringLiteral("&über"), this, [] { Infoanzeigen(); });
   auto *leiste = new QToolBar(this);
-  closebutton = new QToolButton(this);
-  closebutton->setObjectName(QStringLiteral("closebutton"));
-  closebutton->setText(QStringLiteral("schließen"));
-  closebutton->setToolTip(QStringLiteral("Fenster schließen"));
-  leiste->addWidget(closebutton);
+  closebutton = Werkzeugknopf(leiste, QStringLiteral("schließen"), QStringLiteral("Fenster schließen"), QStringLiteral("closebutton"));
+  leiste->addSeparator();
+  cutbutton = Werkzeugknopf(leiste, QStringLiteral("ausschneiden"), QStringLiteral("ausschneiden"), QStringLiteral("cutbutton"));
+  copybutton = Werkzeugknopf(leiste, QStringLiteral("kopieren"), QStringLiteral("kopieren"), QStringLiteral("copybutton"));
+  pastebutton = Werkzeugknopf(leiste, QStringLiteral("einfügen"), QStringLiteral("einfügen"), QStringLiteral("pastebutton"));
   layout->addWidget(leiste);
   connect(closebutton, &QToolButton::clicked, this, &QDialog::close);
+  connect(cutbutton, &QToolButton::clicked, this, &TAktivitaeten::ausschneiden);
+  connect(copybutton, &QToolButton::clicked, this, &TAktivitaeten::kopieren);
+  connect(pastebutton, &QToolButton::clicked, this, &TAktivitaeten::einfuegen);
 
   auto *gruppe = new QGroupBox(QStringLiteral("Aktivität"), this);
   gruppe->setObjectName(QStringLiteral("GroupBox1"));
@@ -70,11 +85,14 @@ TAktivitaeten::TAktivitaeten(int aktivitaet, QWidget *eltern) : QDialog(eltern),
   form->addRow(QStringLiteral("Standort:"), Standort);
   form->addRow(QStringLiteral("Aktivität:"), Bemerkungen);
   layout->addWidget(gruppe, 1);
-  StatusBar = new QStatusBar(this);
+  StatusBar = new TStatusleiste(3, TStatusleiste::MitUhr, this);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  StatusBar->panel(0)->setAlignment(Qt::AlignCenter);
   layout->addWidget(StatusBar);
   gruppe->setEnabled(Konfig.benutzeraktivitaetenschreiben);
   resize(560, 420);
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+  setWindowState(windowState() | Qt::WindowMaximized);
 
   TDatenbank *d = Datenbank();
   if (!d)
@@ -91,12 +109,14 @@ TAktivitaeten::TAktivitaeten(int aktivitaet, QWidget *eltern) : QDialog(eltern),
   Name->setText(zeile->alsText(QStringLiteral("name")));
   Standort->setText(zeile->alsText(QStringLiteral("standort")));
   Bemerkungen->setPlainText(zeile->alsText(QStringLiteral("bemerkungen")));
-  StatusBar->showMessage(QStringLiteral("Angelegt von: ") + Benutzernameermitteln(zeile->alsInt(QStringLiteral("angelegtvonnutzernr"))) +
-                         QStringLiteral(" am ") + Datumstextbilden(zeile->alsDatumZeit(QStringLiteral("angelegtam"))) +
-                         QStringLiteral(" um ") + Uhrzeittextbilden(zeile->alsDatumZeit(QStringLiteral("angelegtam"))) +
-                         QStringLiteral(" letzte Änderung am ") +
-                         Datumstextbilden(zeile->alsDatumZeit(QStringLiteral("letzteaenderung"))) + QStringLiteral(" um ") +
-                         Uhrzeittextbilden(zeile->alsDatumZeit(QStringLiteral("letzteaenderung"))));
+  // The activity's place among all activities (in key order) and their number.
+  const TDatensatz lage = d->Connection.zeilen(QStringLiteral("SELECT SUM(zaehler <= ?) AS nr, COUNT(*) AS anzahl FROM aktivitaeten"),
+                                               {zaehler})
+                              .value(0);
+  StatusBar->panel(1)->setText(lage.alsText(QStringLiteral("nr")) + QStringLiteral("/") + lage.alsText(QStringLiteral("anzahl")));
+  StatusBar->panel(2)->setText(TListenfenster::stempeltext(Benutzernameermitteln(zeile->alsInt(QStringLiteral("angelegtvonnutzernr"))),
+                                                          zeile->alsDatumZeit(QStringLiteral("angelegtam")),
+                                                          zeile->alsDatumZeit(QStringLiteral("letzteaenderung"))));
   connect(Beginn, &QDateTimeEdit::dateTimeChanged, this, &TAktivitaeten::beschriftungen);
   connect(Ende, &QDateTimeEdit::dateTimeChanged, this, &TAktivitaeten::beschriftungen);
   beschriftungen();
@@ -108,6 +128,18 @@ void TAktivitaeten::beschriftungen() {
                       Beginn->time().toString(QStringLiteral("hh:mm")));
   endelabel->setText(QStringLiteral("Ende: ") + Ende->time().toString(QStringLiteral("hh:mm")));
 }
+
+// The edits and the memo have the same slots; only a user with the right changes the text.
+// The tool buttons and menus take no focus: the field the user was in keeps it.
+void TAktivitaeten::bearbeiten(const char *aktion, bool aendert) {
+  QWidget *feld = focusWidget();
+  if ((feld == Name || feld == Standort || feld == Bemerkungen) && (!aendert || Konfig.benutzeraktivitaetenschreiben))
+    QMetaObject::invokeMethod(feld, aktion);
+}
+
+void TAktivitaeten::ausschneiden() { bearbeiten("cut", true); }
+void TAktivitaeten::kopieren() { bearbeiten("copy", false); }
+void TAktivitaeten::einfuegen() { bearbeiten("paste", true); }
 
 bool TAktivitaeten::speichern() {
   TDatenbank *d = Datenbank();

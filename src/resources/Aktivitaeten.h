@@ -5,12 +5,13 @@
 #include <QDialog>
 #include <QList>
 
+class QAction;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QStatusBar;
 class QToolButton;
+class TStatusleiste;
 class TVerbindung;
 
 // The activities that lie within the days von to bis: begin from the start of von, end up to
@@ -39,7 +40,21 @@ public:
   QLineEdit *Standort = nullptr;
   QPlainTextEdit *Bemerkungen = nullptr;
   QToolButton *closebutton = nullptr;
-  QStatusBar *StatusBar = nullptr;
+  QToolButton *cutbutton = nullptr;
+  QToolButton *copybutton = nullptr;
+  QToolButton *pastebutton = nullptr;
+  // "&Bearbeiten": "&Ausschneiden", "&Kopiern", "&Einfügen"; "?": "&über".
+  QAction *Ausschneiden1 = nullptr;
+  QAction *Kopieren1 = nullptr;
+  QAction *Einfuegen1 = nullptr;
+  QAction *ber1 = nullptr;
+  // Panels: 0 the clock, 1 record number/count, 2 the stamp line.
+  TStatusleiste *StatusBar = nullptr;
+
+  // Cut, copy and paste act on the field the user was last in ("Name:", "Standort:", the memo).
+  void ausschneiden();
+  void kopieren();
+  void einfuegen();
 
 protected:
   void closeEvent(QCloseEvent *ereignis) override;
@@ -47,6 +62,7 @@ protected:
 
 private:
   void beschriftungen();
+  void bearbeiten(const char *aktion, bool aendert);
   TDatensatz m_vorher;
   bool m_geladen = false;
 };

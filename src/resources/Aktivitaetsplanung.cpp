@@ -3,19 +3,21 @@
 #include "Aktivitaeten.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
+#include "core/Hauptmenue.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
 #include "platform/Planerzellen.h"
+#include "platform/Statusleiste.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QStatusBar>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,6 +26,14 @@ Taktivitaetsplanung::Taktivitaetsplanung(QWidget *eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("aktivitaetsplanung"));
   setWindowTitle(QStringLiteral("div. Aktivitäten"));
   auto *layout = new QVBoxLayout(this);
+  auto *menue = new QMenuBar(this);
+  layout->setMenuBar(menue);
+  QMenu *ansicht = menue->addMenu(QStringLiteral("&Ansicht"));
+  passendzoomen1 = ansicht->addAction(QStringLiteral("passend zoomen"));
+  passendzoomen1->setObjectName(QStringLiteral("passendzoomen1"));
+  passendzoomen1->setCheckable(true);
+  ber1 = menue->addMenu(QStringLiteral("?"))->addAction(QStringLiteral("&über"));
+  ber1->setObjectName(QStringLiteral("ber1"));
   auto *leiste = new QToolBar(this);
   const auto knopf = [&](const QString &text, const QString &hinweis, const QString &name) {
     return Werkzeugknopf(leiste, text, hinweis, name);
@@ -51,11 +61,13 @@ Taktivitaetsplanung::Taktivitaetsplanung(QWidget *eltern) : QDialog(eltern) {
   Plan->setSeitenleisteSichtbar(false);
   Plan->setZeilenhoehe(22);
   layout->addWidget(Plan, 1);
-  StatusBar = new QStatusBar(this);
+  StatusBar = new TStatusleiste(4, TStatusleiste::MitUhr, this);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   layout->addWidget(StatusBar);
   deletebutton->setEnabled(false);
   resize(1000, 700);
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+  setWindowState(windowState() | Qt::WindowMaximized);
 
   auto *neueBuchungmenu = new QMenu(this);
   neueBuchungmenu->setObjectName(QStringLiteral("neueBuchungmenu"));
@@ -71,6 +83,8 @@ Taktivitaetsplanung::Taktivitaetsplanung(QWidget *eltern) : QDialog(eltern) {
     Aktivitaetanlegen(Plan->auswahlBeginn() + erste, Plan->auswahlEnde() + erste);
   };
   connect(closebutton, &QToolButton::clicked, this, &QDialog::accept);
+  connect(passendzoomen1, &QAction::toggled, Plan, &TPlaner::setPassend);
+  connect(ber1, &QAction::triggered, this, [] { Infoanzeigen(); });
   connect(ToolButton3, &QToolButton::clicked, this, neueAktivitaet);
   connect(neu, &QAction::triggered, this, neueAktivitaet);
   connect(deletebutton, &QToolButton::clicked, this, &Taktivitaetsplanung::Aktivitaetloeschen);

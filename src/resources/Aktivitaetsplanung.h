@@ -5,11 +5,12 @@
 #include <QDialog>
 #include <QList>
 
+class QAction;
 class QDateEdit;
 class QMenu;
-class QStatusBar;
 class QToolButton;
 class TPlaner;
+class TStatusleiste;
 struct TPlanerlage;
 
 // "div. Aktivitäten": the activities of a day or a week on the planner.
@@ -43,7 +44,9 @@ public:
   QToolButton *wochenbutton = nullptr;
   QToolButton *minustagbutton = nullptr;
   QToolButton *plustagbutton = nullptr;
-  QStatusBar *StatusBar = nullptr;
+  QAction *passendzoomen1 = nullptr;  // "&Ansicht" → "passend zoomen"
+  QAction *ber1 = nullptr;            // "?" → "&über"
+  TStatusleiste *StatusBar = nullptr; // panel 0: the clock
 
 private:
   void Aktivitaetenplanaufbauen();

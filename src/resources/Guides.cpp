@@ -21,6 +21,7 @@
 #include "platform/Uhr.h"
 #include "components/Fuehrungssuche.h"
 #include "tours/Guideverfuegbarkeit.h"
+#include "platform/Zahlfeld.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -347,7 +348,7 @@ TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral(
   Pager->addTab(seite3, QStringLiteral("Bankverbindung und Honorar"));
   auto *seite4 = new QWidget;
   auto *s4 = new QFormLayout(seite4);
-  Maxbuchungenedit = new QSpinBox;
+  Maxbuchungenedit = new TGanzzahlfeld;
   Maxbuchungenedit->setRange(0, 999);
   s4->addRow(QStringLiteral("max. Buchungen pro Tag:"), Maxbuchungenedit);
   Pager->addTab(seite4, QStringLiteral("Verfügbarkeit"));
@@ -679,18 +680,16 @@ void TGuidelist::tippsuche(const QString &zeichen, bool zurueck) {
   TDatenbank *d = Datenbank();
   if (!d || m_tipptext.isEmpty())
     return;
-  auto suchen = [&](const QString &text) {
-    const int zeile = d->sqlGuides.zeileMitAnfang(sortierung, text);
-    if (zeile >= 0)
-      Grid->setAktuelleZeile(zeile);
-    return zeile >= 0;
-  };
-  if (!suchen(m_tipptext)) {
+  // A text that matches no guide stays as typed; only a sort field the list does not have
+  // takes the character back.
+  if (d->sqlGuides.feldindex(sortierung) < 0) {
     m_tipptext = alt;
     Suchpanel->setText(m_tipptext);
-    if (!m_tipptext.isEmpty())
-      suchen(m_tipptext);
+    return;
   }
+  const int zeile = d->sqlGuides.zeileMitAnfang(sortierung, m_tipptext);
+  if (zeile >= 0)
+    Grid->setAktuelleZeile(zeile);
 }
 
 // --- The guide shown ----------------------------------------------------------------------

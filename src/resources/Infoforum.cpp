@@ -2,11 +2,14 @@
 
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
+#include "core/Hauptmenue.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "core/Zeitraumfelder.h"
 #include "platform/Knopfzeile.h"
+#include "platform/Listenfenster.h"
 #include "platform/Meldungen.h"
+#include "platform/Statusleiste.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
@@ -18,9 +21,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +48,11 @@ TInfoforum::TInfoforum(QWidget *eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Infoforum"));
   setWindowTitle(QStringLiteral("Info-Forum"));
   auto *layout = new QVBoxLayout(this);
+  auto *menue = new QMenuBar(this);
+  layout->setMenuBar(menue);
+  QMenu *hilfe = menue->addMenu(QStringLiteral("?"));
+  ber1 = hilfe->addAction(QStringLiteral("&Über"), this, [] { Infoanzeigen(); });
+  Versionshistory1 = hilfe->addAction(QStringLiteral("&Versionshistory"), this, [] { Versionshistorieanzeigen(); });
   auto *leiste = new QToolBar(this);
   const auto knopf = [&](const QString &text, const QString &hinweis, const QString &name) {
     return Werkzeugknopf(leiste, text, hinweis, name);
@@ -110,10 +119,12 @@ TInfoforum::TInfoforum(QWidget *eltern) : QDialog(eltern) {
   panel->addRow(Bemerkungen);
   il->addLayout(panel, 2);
   layout->addWidget(infos, 1);
-  StatusBar = new QStatusBar(this);
+  StatusBar = new TStatusleiste(4, TStatusleiste::MitUhr, this);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   layout->addWidget(StatusBar);
   resize(900, 600);
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+  setWindowState(windowState() | Qt::WindowMaximized);
 
   Neuknopf->setEnabled(Konfig.benutzerinfosschreiben);
   Loeschenknopf->setEnabled(Konfig.benutzerinfosschreiben);
@@ -197,7 +208,11 @@ void TInfoforum::zeigen(int zeile) {
   Absenderlabel->setEnabled(da);
   Datumlabel->setEnabled(da);
   Loeschenknopf->setEnabled(da && Konfig.benutzerinfosschreiben);
-  StatusBar->showMessage(da ? QString::number(zeile + 1) + QStringLiteral("/") + QString::number(Infos.size()) : QStringLiteral("0/0"));
+  StatusBar->panel(1)->setText(da ? QString::number(zeile + 1) + QStringLiteral("/") + QString::number(Infos.size()) : QStringLiteral("0/0"));
+  StatusBar->panel(3)->setText(da ? TListenfenster::stempeltext(Benutzernameermitteln(m_vorher.alsInt(QStringLiteral("angelegtvonnutzernr"))),
+                                                                m_vorher.alsDatumZeit(QStringLiteral("angelegtam")),
+                                                                m_vorher.alsDatumZeit(QStringLiteral("letzteaenderung")))
+                                  : QString());
   m_laden = false;
 }
 

@@ -5,14 +5,15 @@
 #include <QDialog>
 #include <QList>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
-class QStatusBar;
 class QToolButton;
+class TStatusleiste;
 class TVerbindung;
 
 // The notices of a period meant for the logged-in user (by login or full name), for everybody
@@ -51,7 +52,10 @@ public:
   QToolButton *Schliessenknopf = nullptr;
   QToolButton *Neuknopf = nullptr;
   QToolButton *Loeschenknopf = nullptr;
-  QStatusBar *StatusBar = nullptr;
+  QAction *ber1 = nullptr;               // "?" → "&Über"
+  QAction *Versionshistory1 = nullptr;   // "?" → "&Versionshistory"
+  // Panels: 0 the clock, 1 message number/count, 3 the stamp line of the message.
+  TStatusleiste *StatusBar = nullptr;
 
   // Closing writes the edits first; a failed write keeps the window open.
   void reject() override;

@@ -74,7 +74,6 @@ void TRaumbelegungen::Gruppenlistesetzen(TGruppenliste l) { gruppenliste() = std
 TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
     : TListenfenster(eltern, QStringLiteral("Raumbelegungen"), QStringLiteral("Raumbelegung")), m_buchungnr(buchung) {
   Modulwort = QStringLiteral("raeume");
-  Zeitformat = QStringLiteral("hh.mm.ss");
   TDatenbank *d = Datenbank();
 
   // --- Ribbon ---

@@ -239,6 +239,8 @@ TTagesuebersicht::TTagesuebersicht(QWidget *eltern)
   Druckenknopf->setObjectName(QStringLiteral("ToolButton4"));
   Seitenansichtknopf->setObjectName(QStringLiteral("ToolButton3"));
   TRibbonSeite *ansichtsseite = ansichtseite();
+  // A planner has no columns to choose.
+  Anpassenknopf->hide();
   // The saved view "Kalender": the planner's column width, the check boxes and lists.
   Ansichtsknoepfeverbinden(this, &m_sortierung, QStringLiteral("Kalender"), [this] { aktualisieren(); });
   connect(Aktualisierenknopf, &QToolButton::clicked, this, &TTagesuebersicht::aktualisieren);

@@ -6,8 +6,10 @@
 #include "core/Tools.h"
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
+#include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "platform/Nachschlagebox.h"
+#include "platform/Zahlfeld.h"
 #include "platform/Zeichengrenze.h"
 
 #include <QCheckBox>
@@ -28,6 +30,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,7 +58,7 @@ bool Themaloeschen(TVerbindung &v, int thema, QString *meldung) {
 
 namespace {
 QDoubleSpinBox *zahlfeld(double max, int stellen) {
-  auto *s = new QDoubleSpinBox;
+  auto *s = new TZahlfeld;
   s->setRange(0, max);
   s->setDecimals(stellen);
   s->setLocale(QLocale(QLocale::German));
@@ -97,6 +100,8 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
   Grid = new TTMSDBFalkonGrid;
   Grid->setObjectName(QStringLiteral("Grid"));
   Grid->automatischeSpalten = false;
+  // The list sorts by query, so that type-ahead and refresh know the order.
+  Grid->eigeneSortierung = false;
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
   Grid->spalteAnhaengen(QStringLiteral("zaehler"), QStringLiteral("Zaehler"), 0);
@@ -161,7 +166,7 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
     return s;
   };
   const auto ganz = [this](const QString &spalte, int min) {
-    auto *s = new QSpinBox;
+    auto *s = new TGanzzahlfeld;
     s->setRange(min, 99999);
     m_felder << Feld{spalte, s, [s] { return QVariant(s->value()); }, [s](const QVariant &w) { s->setValue(w.toInt()); }};
     return s;
@@ -308,6 +313,11 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
   connect(Druckenknopf, &QToolButton::clicked, this, [this] { Grid->drucken(false, false); });
   connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { Grid->drucken(true, false); });
   connect(Aktualisierenknopf, &QToolButton::clicked, this, &TThemenliste::Themenanzeigen);
+  connect(Anpassenknopf, &QToolButton::clicked, this, [this] { Grid->Spaltenwahl(this); });
+  connect(Grid, &TTMSDBFalkonGrid::kopfGeklickt, this, &TThemenliste::Sortieren);
+  auto *takt = new QTimer(this);
+  connect(takt, &QTimer::timeout, this, &TThemenliste::Tippsucheablaufen);
+  takt->start(1000);
   connect(Grid, &TTMSDBFalkonGrid::neuGeladen, this, &TThemenliste::zeileGewaehlt);
   connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TThemenliste::zeileGewaehlt);
   connect(Herkunftchecklistbox, &QListWidget::itemChanged, this, [this](QListWidgetItem *it) {
@@ -317,9 +327,9 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
   connect(waehlen, &QToolButton::clicked, this, [this] {
     const QColor c = QColorDialog::getColor(m_farbe >= 0 ? Farben::ausWindows(m_farbe) : Qt::white, this);
     if (c.isValid())
-      Farbesetzen(Farben::zuWindows(c));
+      Farbespeichern(Farben::zuWindows(c));
   });
-  connect(keine, &QToolButton::clicked, this, [this] { Farbesetzen(-1); });
+  connect(keine, &QToolButton::clicked, this, [this] { Farbespeichern(-1); });
   connect(Unterthemahinzufuegenknopf, &QToolButton::clicked, this, &TThemenliste::Unterthemahinzufuegen);
   connect(Unterthemaloeschenknopf, &QToolButton::clicked, this, &TThemenliste::Unterthemaloeschen);
   if (auto *name = qobject_cast<QLineEdit *>(editor(QStringLiteral("thema"))))
@@ -354,6 +364,8 @@ void TThemenliste::Themenanzeigen() {
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
   if (Grid->datenquelle() != &d->SQLThemen)
     Grid->setDatenquelle(&d->SQLThemen);
+  const int sortspalte = Grid->spaltenindex(sortierung);
+  Grid->setSortierindikator(sortspalte, aufsteigend ? Qt::AscendingOrder : Qt::DescendingOrder);
   int zeile = Grid->zeilenanzahl() > 0 ? 0 : -1;
   for (int i = 0; i < Grid->zeilenanzahl(); ++i)
     if (Grid->wert(i, QStringLiteral("zaehler")).toInt() == vorher)
@@ -382,9 +394,8 @@ void TThemenliste::zeileGewaehlt() {
 }
 
 void TThemenliste::Tippsuche(const QString &zeichen) {
-  if (!timelastkey.isValid() || timelastkey.elapsed() > 2592)
-    s.clear();
-  timelastkey.start();
+  Tippsucheablaufen();
+  timelastkey = Uhr::jetzt();
   if (zeichen == QLatin1String("\b"))
     s.clear();
   else
@@ -396,6 +407,26 @@ void TThemenliste::Tippsuche(const QString &zeichen) {
   const int zeile = d->SQLThemen.zeileMitAnfang(sortierung, s);
   if (zeile >= 0)
     Grid->setAktuelleZeile(zeile);
+}
+
+void TThemenliste::Tippsucheablaufen() {
+  if (s.isEmpty() || (timelastkey.isValid() && timelastkey.msecsTo(Uhr::jetzt()) <= 2592))
+    return;
+  s.clear();
+  Suchpanel->clear();
+}
+
+void TThemenliste::Sortieren(int spalte) {
+  if (spalte < 0 || spalte >= Grid->spaltenanzahl())
+    return;
+  const QString feld = Grid->spalte(spalte).FieldName;
+  if (feld.isEmpty())
+    return;
+  aufsteigend = sortierung.compare(feld, Qt::CaseInsensitive) != 0 || !aufsteigend;
+  sortierung = feld;
+  s.clear();
+  Suchpanel->clear();
+  Themenanzeigen();
 }
 
 bool TThemenliste::eventFilter(QObject *objekt, QEvent *ereignis) {
@@ -553,6 +584,17 @@ void TThemenliste::Kurztitelsetzen() {
   oldzaehler = -1;
   themaLaden(z);
   Themenanzeigen();
+}
+
+bool TThemenliste::Farbespeichern(int farbe) {
+  if (m_vorher.leer() || !schreibrecht())
+    return false;
+  Farbesetzen(farbe);
+  if (!speichern())
+    return false;
+  // The colour column of the list shows it at once.
+  Themenanzeigen();
+  return true;
 }
 
 void TThemenliste::Farbesetzen(int farbe) {

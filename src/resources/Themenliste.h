@@ -2,7 +2,6 @@
 #include "platform/Datensatz.h"
 #include "platform/Listenfenster.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -40,13 +39,20 @@ public:
   void Kurztitelsetzen();
   void Unterthemahinzufuegen();
   void Unterthemaloeschen();
-  void Farbesetzen(int farbe);  // < 0: none
+  // Shows the colour (< 0: none) in the editor.
+  void Farbesetzen(int farbe);
+  // "wählen" and "-": the topic takes the colour (< 0: none, NULL) and is written at once.
+  bool Farbespeichern(int farbe);
   // Assigns or removes the topic's origin of a check-list item.
   void Herkunftsetzen(int zeile, bool an);
   int gewaehltesThema() const { return oldzaehler; }
   // Type-ahead of the grid: a character extends the text and moves to the first topic whose
-  // sort field starts with it; "\b" empties the text. A pause of over 2.592 s starts anew.
+  // sort field starts with it; "\b" empties the text.
   void Tippsuche(const QString &zeichen);
+  // The one-second timer: empties the type-ahead text 2.592 s after the last key.
+  void Tippsucheablaufen();
+  // A header click: that column's field becomes the sort field (ascending; again: the other way).
+  void Sortieren(int spalte);
 
   QString sortierung = QStringLiteral("thema");
   bool aufsteigend = true;
@@ -97,5 +103,5 @@ private:
   bool m_laden = false;
   // A topic row was written: the grid shows old values until it is read again.
   bool m_gridVeraltet = false;
-  QElapsedTimer timelastkey;
+  QDateTime timelastkey;
 };

@@ -1,10 +1,12 @@
 #include "Chartdruck.h"
 
+#include "core/Feldtitel.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Meldungen.h"
 #include "platform/Zahltyp.h"
 
 #include <QBarCategoryAxis>
+#include <algorithm>
 #include <QDateTime>
 #include <QBarSeries>
 #include <QBarSet>
@@ -147,7 +149,7 @@ bool Tchartdruck::xIstDatum() const {
   if (!dbsource || ComboBox1->currentIndex() < 0)
     return false;
   const QSqlRecord r = dbsource->record();
-  const int i = r.indexOf(ComboBox1->currentText());
+  const int i = r.indexOf(ComboBox1->currentData().toString());
   if (i < 0)
     return false;
   const int t = r.field(i).metaType().id();
@@ -157,29 +159,29 @@ bool Tchartdruck::xIstDatum() const {
 void Tchartdruck::Feldlistenfuellen() {
   ComboBox1->clear();
   ComboBox2->clear();
-  QStringList x, y{QStringLiteral("Anzahl")};
+  // The fields by their German captions; the item's data is the field itself.
+  QList<QPair<QString, QString>> x, y{{QStringLiteral("Anzahl"), QStringLiteral("Anzahl")}};
   if (dbsource) {
     const QSqlRecord r = dbsource->record();
     for (int i = 0; i < r.count(); ++i) {
       const QString n = r.fieldName(i);
       if (n.toUpper() == QLatin1String("ZAEHLER") || n.contains(QLatin1Char('_')))
         continue;
-      (Zahltyp(r.field(i).metaType().id()) ? y : x) << n;
+      (Zahltyp(r.field(i).metaType().id()) ? y : x) << qMakePair(Feldtitel(n), n);
     }
   }
-  x.sort(Qt::CaseInsensitive);
-  y.sort(Qt::CaseInsensitive);
-  ComboBox1->addItems(x);
-  ComboBox2->addItems(y);
-  ComboBox1->setCurrentIndex(-1);
-  ComboBox2->setCurrentIndex(-1);
+  const auto eintragen = [](QComboBox *box, QList<QPair<QString, QString>> &felder, const QString &wahl) {
+    std::sort(felder.begin(), felder.end(), [](const auto &a, const auto &b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
+    for (const auto &f : std::as_const(felder))
+      box->addItem(f.first, f.second);
+    box->setCurrentIndex(-1);
+    for (int i = 0; i < box->count(); ++i)
+      if (box->itemData(i).toString().compare(wahl, Qt::CaseInsensitive) == 0)
+        box->setCurrentIndex(i);
+  };
   gestartet = true;
-  for (int i = 0; i < ComboBox1->count(); ++i)
-    if (ComboBox1->itemText(i).compare(xvalue, Qt::CaseInsensitive) == 0)
-      ComboBox1->setCurrentIndex(i);
-  for (int i = 0; i < ComboBox2->count(); ++i)
-    if (ComboBox2->itemText(i).compare(yvalue, Qt::CaseInsensitive) == 0)
-      ComboBox2->setCurrentIndex(i);
+  eintragen(ComboBox1, x, xvalue);
+  eintragen(ComboBox2, y, yvalue);
   const bool datum = xIstDatum();
   ComboBox3->setEnabled(datum);
   if (datum)
@@ -210,8 +212,9 @@ void Tchartdruck::makechart() {
   c->legend()->setVisible(CheckBox3->isChecked());
   Punkte = TListe();
 
-  const QString xfeld = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentText() : QString();
-  const QString yfeld = ComboBox2->currentIndex() >= 0 ? ComboBox2->currentText() : QString();
+  const QString xfeld = ComboBox1->currentIndex() >= 0 ? ComboBox1->currentData().toString() : QString();
+  const QString yfeld = ComboBox2->currentIndex() >= 0 ? ComboBox2->currentData().toString() : QString();
+  const QString ytitel = ComboBox2->currentText();
   if (dbsource && !xfeld.isEmpty() && !yfeld.isEmpty()) {
     const bool anzahl = yfeld == QLatin1String("Anzahl");
     const int xi = dbsource->feldindex(xfeld);
@@ -251,7 +254,7 @@ void Tchartdruck::makechart() {
       c->addSeries(reihe);
     } else if (RadioButton2->isChecked()) {
       auto *reihe = new QBarSeries;
-      auto *satz = new QBarSet(yfeld);
+      auto *satz = new QBarSet(ytitel);
       QStringList kategorien;
       for (const TListe::TEintrag &e : std::as_const(Punkte.L)) {
         *satz << y(e);
@@ -269,7 +272,7 @@ void Tchartdruck::makechart() {
       reihe->attachAxis(ay);
     } else {
       auto *reihe = new QLineSeries;
-      reihe->setName(yfeld);
+      reihe->setName(ytitel);
       QStringList kategorien;
       for (int i = 0; i < Punkte.L.size(); ++i) {
         reihe->append(i, y(Punkte.L[i]));

@@ -5,6 +5,7 @@
 #include "components/suche.h"
 #include "core/Abfragebauer.h"
 #include "core/Datenbanken.h"
+#include "core/Feldtitel.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
@@ -188,6 +189,13 @@ TNutzerhistorienliste::TNutzerhistorienliste(QWidget *eltern)
                      spalteMit(QStringLiteral("feldwert"), QStringLiteral("alt"), 160),
                      spalteMit(QStringLiteral("neuerfeldwert"), QStringLiteral("neu"), 160)};
   Grid->spaltenSetzen(m_listenspalten);
+  // The changed field by its German caption ("strassedienst" → "Straße dienstl.").
+  Grid->textErmitteln = [this](int, int spalte, const QVariant &wert) {
+    const QString feld = Grid->spalte(spalte).FieldName;
+    const bool feldspalte = feld == QLatin1String("feldname") ||
+                            (feld == QLatin1String("gruppierung") && groupby.compare(QLatin1String("feldname"), Qt::CaseInsensitive) == 0);
+    return feldspalte && !wert.isNull() ? Feldtitel(wert.toString()) : QString();
+  };
 
   // Grouping by the history's own columns.
   QStringList felder;
@@ -273,7 +281,7 @@ void TNutzerhistorienliste::sqlausfuehren(const QDate &von, const QDate &bis) {
       m_listenspalten = Grid->spalten();
     const QList<TDBSpalte> spalten{spalteMit(QStringLiteral("c"), QStringLiteral("Anzahl"), 100),
                                    spalteMit(QStringLiteral("p"), QStringLiteral("%"), 100),
-                                   spalteMit(QStringLiteral("gruppierung"), groupby, 200)};
+                                   spalteMit(QStringLiteral("gruppierung"), Feldtitel(groupby), 200)};
     Grid->spaltenSetzen(spalten);
   } else if (warGruppiert) {
     Grid->spaltenSetzen(m_listenspalten);

@@ -13,6 +13,7 @@
 #include "platform/Nachschlagebox.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Zahlfeld.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -183,7 +184,7 @@ TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
   zeitbox = new QComboBox;
   zeitbox->setObjectName(QStringLiteral("zeitbox"));
   zeitbox->setEditable(true);
-  DBBesucherzahledit = new QSpinBox;
+  DBBesucherzahledit = new TGanzzahlfeld;
   DBBesucherzahledit->setObjectName(QStringLiteral("DBBesucherzahledit"));
   DBBesucherzahledit->setRange(0, 9999999);
   DBLookupComboBox1 = new QComboBox;

@@ -570,8 +570,7 @@ void TFuehrungen::FuehrungendatasourceDataChange() {
 void TFuehrungen::Gruppendatenanzeigen(bool zeigen) { Gruppenteil->Gruppendatenanzeigen(zeigen); }
 
 void TFuehrungen::Zeitgeber() {
-  const QDateTime jetzt = Uhr::jetzt();
-  Statuspanel[0]->setText(jetzt.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ") + jetzt.toString(QStringLiteral("hh:mm:ss")));
+  Statuspanel[0]->setText(Uhr::statustext());
 }
 
 void TFuehrungen::aktivieren() {

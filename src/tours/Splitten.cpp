@@ -1,6 +1,7 @@
 #include "Splitten.h"
 
 #include "core/Konfiguration.h"
+#include "platform/Zahlfeld.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -21,7 +22,7 @@ TSplitten::TSplitten(QWidget *owner) : QDialog(owner) {
   Label1 = new QLabel(gruppe);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setWordWrap(true);
-  SpinEdit1 = new QSpinBox(gruppe);
+  SpinEdit1 = new TGanzzahlfeld(gruppe);
   SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
   SpinEdit1->setRange(1, 1000);
   SpinEdit1->setValue(2);

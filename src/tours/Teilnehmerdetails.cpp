@@ -4,6 +4,7 @@
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
+#include "platform/Zahlfeld.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -19,7 +20,7 @@ namespace {
 
 
 QSpinBox *anzahlfeld(const QString &name, QWidget *eltern) {
-  auto *spin = new QSpinBox(eltern);
+  auto *spin = new TGanzzahlfeld(eltern);
   spin->setObjectName(name);
   spin->setRange(0, 99999);
   spin->setAlignment(Qt::AlignRight);

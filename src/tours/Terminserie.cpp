@@ -5,6 +5,7 @@
 #include "platform/Datensatz.h"
 #include "platform/RadioGroup.h"
 #include "platform/Uhr.h"
+#include "platform/Zahlfeld.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,7 +45,7 @@ QDateEdit *datumsfeld(const QString &name, QWidget *eltern) {
 }
 
 QSpinBox *zaehler(const QString &name, int von, int bis, QWidget *eltern) {
-  auto *spin = new QSpinBox(eltern);
+  auto *spin = new TGanzzahlfeld(eltern);
   spin->setObjectName(name);
   spin->setRange(von, bis);
   spin->setValue(1);

@@ -138,8 +138,9 @@ private slots:
     QTest::newRow("Tabu merkt den Ersteller") << "tabu=nicht anrufen" << false << QList<Antwort>{} << false
                                               << "SELECT CONCAT(tabu, '|', tabuersteller) FROM gruppen WHERE zaehler = 1"
                                               << "nicht anrufen|7";
+    // The choice "Institution:" is stored as it stands, also without an organisation.
     QTest::newRow("Institution ohne Organisation") << "organisation=" << false << QList<Antwort>{} << false
-                                                   << "SELECT institution FROM gruppen WHERE zaehler = 1" << "0";
+                                                   << "SELECT institution FROM gruppen WHERE zaehler = 1" << "1";
   }
   void schliessen() {
     TESTDATENBANK(m_db);

@@ -26,6 +26,7 @@ class TstMails : public QObject {
   QList<QUrl> m_geoeffnet;
   QStringList m_gestartet;
   QStringList m_meldungen;
+  QStringList m_titel;  // the title bars of the boxes
 
   QString programm() const { return m_ordner.filePath("programm"); }
   int anzahl(const QString &sql) { return m_d->Connection.einzelwert(sql).toInt(); }
@@ -61,6 +62,7 @@ private slots:
   void initTestCase() {
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
       m_meldungen << a.text;
+      m_titel << a.titel;
       // A failed send leaves the window open: close it.
       if (auto *f = qobject_cast<TMailverfassen *>(QApplication::activeModalWidget()))
         QTimer::singleShot(0, f, [f] { f->Abbrechenbutton->click(); });
@@ -103,6 +105,7 @@ private slots:
     m_geoeffnet.clear();
     m_gestartet.clear();
     m_meldungen.clear();
+    m_titel.clear();
     Popupkontext = "fuehrungen";
     Alspdfsenden = false;
     Vorlagenkontext = TVorlagenkontext{42, 10, nullptr};
@@ -252,6 +255,15 @@ private slots:
     QCOMPARE(SendMultiMail(nullptr, liste), 0);
     QCOMPARE(m_gestartet.mid(0, 4), QStringList({"xdg-email", "--utf8", "--cc", "k@d.example"}));
     QCOMPARE(m_gestartet.mid(m_gestartet.size() - 2), QStringList({"a@b.example", "c@d.example"}));
+    // Without a mail program: the error box titled "Error".
+    Mailversand::programmstarterSetzen([](const QString &, const QStringList &) { return false; });
+    QCOMPARE(SendMultiMail(nullptr, liste), 2);
+    Mailversand::programmstarterSetzen([this](const QString &p, const QStringList &a) {
+      m_gestartet = QStringList{p} + a;
+      return true;
+    });
+    QVERIFY(m_meldungen.value(0).startsWith("Fehler beim Versuch eMails zu versenden"));
+    QCOMPARE(m_titel.value(0), QStringLiteral("Error"));
   }
 
   void anhaenge() {

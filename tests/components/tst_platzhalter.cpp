@@ -135,6 +135,22 @@ private slots:
     QVERIFY(m_db->sqlLaden(QStringLiteral("DELETE FROM fuehrungen WHERE zaehler BETWEEN 50 AND 55;")));
   }
 
+  // The size of a split group; 0 marks a tour that was never split, however many there are.
+  void gesplitteteFuehrungen_data() {
+    QTest::addColumn<QString>("gesplittetvon");
+    QTest::addColumn<QString>("erwartet");
+    QTest::newRow("nie gesplittet") << "0" << "1 Führung";
+    QTest::newRow("drei Teile") << "42" << "3 Führungen";
+  }
+  void gesplitteteFuehrungen() {
+    QFETCH(QString, gesplittetvon);
+    QFETCH(QString, erwartet);
+    QVERIFY(m_db->sqlLaden("UPDATE fuehrungen SET gesplittetvon = " + gesplittetvon + " WHERE zaehler IN (42, 43, 44);"));
+    const TPlatzhalterliste l = liste(42);
+    QVERIFY(m_db->sqlLaden(QStringLiteral("UPDATE fuehrungen SET gesplittetvon = NULL WHERE zaehler IN (42, 43, 44);")));
+    QCOMPARE(wert(l, "anzahlgesplitteFuehrungen"), erwartet);
+  }
+
   void nichtGefunden() {
     QVERIFY(!Platzhalterlisteerstellen(999, QStringLiteral("fuehrungen"), 0));
     QVERIFY(!Platzhalterlisteerstellen(999, QStringLiteral("sqlgruppen"), 0));

@@ -208,6 +208,22 @@ private slots:
     QCOMPARE(grid.spaltenanzahl(), 7);
   }
 
+  // A column without a caption of its own shows the field's German one (screen, print, Excel and
+  // column chooser take the same); the free SQL window keeps the field names.
+  void deutscheSpaltentitel() {
+    TTMSDBFalkonGrid grid;
+    grid.spaltenSetzen(spalten());
+    grid.Spaltehinzufuegen("strassedienst");
+    grid.Spaltehinzufuegen("telefonnr", "telefonnr");
+    grid.Spaltehinzufuegen("zahlungsart");
+    QCOMPARE(grid.model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Straße dienstl."));
+    QCOMPARE(grid.spaltentitel(8), QStringLiteral("Telefonnr."));
+    QCOMPARE(grid.spaltentitel(9), QStringLiteral("Zahlungsart"));
+    QCOMPARE(grid.spaltentitel(1), QStringLiteral("Ort"));
+    grid.deutscheTitel = false;
+    QCOMPARE(grid.spaltentitel(7), QStringLiteral("strassedienst"));
+  }
+
   void drucktDieZeilenAlsPdf() {
     WERKZEUG("pdftotext");
     Testdatenbank db;

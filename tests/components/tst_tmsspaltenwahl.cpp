@@ -67,7 +67,7 @@ private slots:
     grid.spaltenSetzen(spalten());
     TSpaltenwahl w(&grid, nullptr, "");
     QCOMPARE(w.spaltenliste->count(), 5);
-    QCOMPARE(w.spaltenliste->item(3)->text(), QString("telefon"));  // no header: the field name
+    QCOMPARE(w.spaltenliste->item(3)->text(), QString("Telefon"));  // no header: the field's caption
     QCOMPARE(w.spaltenliste->item(4)->checkState(), Qt::Unchecked);
     QCOMPARE(w.spaltenliste->currentRow(), 0);
     QCOMPARE(w.titel->text(), QString("NAME"));
@@ -154,7 +154,7 @@ private slots:
     QCOMPARE(w.spaltenliste->currentRow(), 4);
     w.nachObenKnopf->click();
     QCOMPARE(felder(grid), (QStringList{"telefon", "name", "vorname", "ort", "email"}));
-    QCOMPARE(w.spaltenliste->item(0)->text(), QString("telefon"));
+    QCOMPARE(w.spaltenliste->item(0)->text(), QString("Telefon"));
     w.spaltenliste->setCurrentRow(1);
     w.nachUntenKnopf->click();
     QCOMPARE(felder(grid), (QStringList{"telefon", "vorname", "ort", "email", "name"}));

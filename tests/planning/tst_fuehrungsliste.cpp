@@ -1,4 +1,5 @@
 #include "Bildschirmfoto.h"
+#include "Modaldialog.h"
 #include "Testdatenbank.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/Vorlagenmenues.h"
@@ -8,6 +9,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "planning/Fuehrungslist.h"
+#include "planning/Guideauswahl.h"
 #include "planning/Fuehrungsplanung.h"
 #include "planning/Fuehrungsverwaltung.h"
 #include "platform/Farben.h"
@@ -151,6 +153,7 @@ private slots:
     TFuehrungsliste::Listensortierung = TFuehrungsliste::Standardsortierung;
     Fuehrungsformularsetzen({});
     TFuehrungsliste::Gruppenlistesetzen({});
+    TFuehrungsliste::Statistikfenstersetzen({});
     m_antworten.clear();
     Meldungen::gezeigtLeeren();
     QFile::remove(m_dir.filePath("registry.json"));  // no saved view from an earlier case
@@ -370,7 +373,7 @@ private slots:
     QCOMPARE(f->Teilnehmerpanel->text(), QString("#Teiln.: 46"));
     QCOMPARE(f->Preispanel->text(), QString("175,50 €"));
     f->Grid->setAktuelleZeile(0);
-    QCOMPARE(f->stempelpanel()->text(), QString("Angelegt von: anna am 01.10.2024 um 08.15.30 letzte Änderung am  um "));
+    QCOMPARE(f->stempelpanel()->text(), QString("Angelegt von: anna am 01.10.2024 um 08:15:30 letzte Änderung am  um "));
     f->statusAktualisieren();
     QCOMPARE(f->datensatzpanel()->text(), QString("1/6"));
 
@@ -379,6 +382,77 @@ private slots:
     QVERIFY(f->minimumSizeHint().height() <= 800);
     f->resize(1280, 800);
     QVERIFY(bildSpeichern(f.get(), "fuehrungsliste"));
+  }
+
+  // Rules of the window's buttons, colours and mails, one case each.
+  void fensterregeln_data() {
+    QTest::addColumn<QString>("fall");
+    QTest::newRow("mir zuordnen nur ohne Guide") << "mirzuordnen";
+    QTest::newRow("Eingaben nur mit dem Recht") << "eingaben";
+    QTest::newRow("Hinweise der Dienstplanknöpfe") << "hinweise";
+    QTest::newRow("Guidefarbe auf geraden Zeilen") << "guidefarbe";
+    QTest::newRow("Verlauf nach Termin") << "verlauf";
+    QTest::newRow("abgebrochene Guideanfrage") << "guideanfrage";
+  }
+  void fensterregeln() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, fall);
+    if (fall == "mirzuordnen") {
+      Konfig.benutzerguidezaehler = 3;
+      auto f = liste();
+      QVERIFY(f->fuehrungWaehlen(101));  // placeholder guide
+      QVERIFY(f->Mirzuordnenknopf->isEnabled());
+      QVERIFY(f->fuehrungWaehlen(100));  // Zeza
+      QVERIFY(!f->Mirzuordnenknopf->isEnabled());
+    } else if (fall == "eingaben") {
+      TFuehrungsliste::TStatistikfenster s;
+      s.Eingaben = [](QWidget *) {};
+      TFuehrungsliste::Statistikfenstersetzen(s);
+      Konfig.superuser = true;
+      QVERIFY(!liste()->Eingabenknopf->isEnabled());
+      Konfig.Benutzerstatistikeingabeoeffnen = true;
+      QVERIFY(liste()->Eingabenknopf->isEnabled());
+    } else if (fall == "hinweise") {
+      auto f = liste();
+      QCOMPARE(f->Dienstplanpersonalisiertknopf->toolTip(),
+               QStringLiteral("Guides anschreiben, d.h. eine personalisierte Mail pr gebuchtem Guide."));
+      QCOMPARE(f->Dienstplanknopf->toolTip(), QStringLiteral("Alle gebuchten Guides in einer Mail anschreiben."));
+    } else if (fall == "guidefarbe") {
+      // Tour 101 is the second row: an even row darkens the background, not the text.
+      QVERIFY(m_db.sqlLaden("UPDATE guides SET farbe = '65280' WHERE zaehler = 1;"));
+      auto f = liste();
+      const int spalte = f->Grid->spaltenindex("farbe");
+      QCOMPARE(f->Grid->wert(1, "zaehler").toInt(), 101);
+      QCOMPARE(f->Grid->zellenfarbe(spalte, 1), farbe(Farbeaufhellen(65280, -20)));
+      QCOMPARE(f->Grid->model()->index(1, spalte).data(Qt::ForegroundRole).value<QColor>(), farbe(65280));
+    } else if (fall == "verlauf") {
+      QString sortierung;
+      Schluessel reihe;
+      TFuehrungsliste *fenster = nullptr;
+      TFuehrungsliste::TStatistikfenster s;
+      s.Verlauf = [&](QWidget *) {
+        sortierung = TFuehrungsliste::Listensortierung;
+        reihe = fenster->angezeigteFuehrungen();
+      };
+      TFuehrungsliste::Statistikfenstersetzen(s);
+      auto f = liste();
+      fenster = f.get();
+      TFuehrungsliste::Listensortierung = QStringLiteral("name, ansprechpartner, von, fuehrungen.zaehler");
+      f->abfragen();
+      QVERIFY(f->angezeigteFuehrungen() != (Schluessel{100, 101, 102, 103, 104, 107}));
+      f->Verlaufknopf->click();
+      QCOMPARE(sortierung, QStringLiteral("von"));
+      QCOMPARE(reihe, (Schluessel{100, 101, 102, 103, 104, 107}));
+    } else if (fall == "guideanfrage") {
+      auto f = liste();
+      anklicken(f->guideenabled);
+      waehlen(f->Guidename, "Abel, Tom");
+      QCOMPARE(gezeigt(*f), (Schluessel{100, 104}));
+      beimZeigen<TGuideauswahl>([](TGuideauswahl *d) { d->Button2->click(); });
+      f->Guideanfrageknopf->click();
+      QVERIFY(!f->guideenabled->isChecked());
+      QCOMPARE(gezeigt(*f), (Schluessel{100, 101, 102, 103, 104, 107}));
+    }
   }
 
   void knoepfeNachRechten() {
@@ -704,7 +778,10 @@ private slots:
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gebuchteguidesspalte = 'alt', gruppenland = NULL, gruppenbundesland = 'Bayern';"
                           "UPDATE fuehrungen SET gruppenland = 'Österreich' WHERE zaehler = 100;"
-                          "UPDATE fuehrungen SET gruppenbundesland = '' WHERE zaehler = 101;"));
+                          "UPDATE fuehrungen SET gruppenbundesland = '' WHERE zaehler = 101;"
+                          // a state of one blank is a state; a country of one blank is a country
+                          "UPDATE fuehrungen SET gruppenbundesland = ' ' WHERE zaehler = 102;"
+                          "UPDATE fuehrungen SET gruppenland = ' ' WHERE zaehler = 104;"));
     auto f = liste();
     f->Filteredit->setText("5.11");  // 101 and 102
     emit f->Filteredit->returnPressed();
@@ -725,7 +802,8 @@ private slots:
     f->Filteredit->clear();
     emit f->Filteredit->returnPressed();
     f->alleLandsetzen();
-    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE gruppenland = 'Deutschland'"), 4);  // 102, 103, 104, 107
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE gruppenland = 'Deutschland'"), 3);  // 102, 103, 107
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE BINARY gruppenland = ' '"), 1);       // 104
     QCOMPARE(v().einzelwert("SELECT gruppenland FROM fuehrungen WHERE zaehler = 100").toString(), QString("Österreich"));
     QVERIFY(v().einzelwert("SELECT gruppenland FROM fuehrungen WHERE zaehler = 101").isNull());
     QVERIFY(v().einzelwert("SELECT gruppenland FROM fuehrungen WHERE zaehler = 105").isNull());  // not shown

@@ -56,6 +56,15 @@ private slots:
     QCOMPARE(m_zeilen, QList<int>({1, 2}));
   }
 
+  // The detail list prints for every guide, an empty report for a guide without tours.
+  void proGuideDetailliste() {
+    QCOMPARE(Fuehrungslistedrucken(nullptr, TFuehrungslistenbericht::Detailliste, false, maerz(), true, {2, 4, 3}), 3);
+    QCOMPARE(m_titel, QStringList({"Guide: Vidora\rÜbersicht der Begleitungen vom 01.03.2024 bis zum 31.03.2024",
+                                   "Guide: Alt\rÜbersicht der Begleitungen vom 01.03.2024 bis zum 31.03.2024",
+                                   "Guide: Radu\rÜbersicht der Begleitungen vom 01.03.2024 bis zum 31.03.2024"}));
+    QCOMPARE(m_zeilen, QList<int>({1, 0, 2}));
+  }
+
   // With the guide filter ticked the title names the guide of the first row.
   void guidefilter() {
     TFuehrungsfilter f = maerz();

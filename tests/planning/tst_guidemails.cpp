@@ -75,6 +75,10 @@ private slots:
     TESTDATENBANK(*m_db);
     Dokumentkonfigsetzen(m_ordner.filePath("dokumente"), programm());
     Konfig.OutlookHTMLMailsversenden = true;
+    Konfig.OutlookueberMapi = false;
+    Konfig.Dienstplan_anrede = false;
+    Konfig.Dienstplan_vorText.clear();
+    Konfig.Dienstplan_nachText.clear();
     Konfig.Dienstplanfelder = TDienstplanfelder{true, true, true, true, true, true, true, true, true,
                                                 true, true, true, true, true, true, true, true};
     Konfig.FuehrungAltersstrukturFeldname = QStringLiteral("Altersstruktur");
@@ -227,6 +231,46 @@ private slots:
     const QString t = text(mails[0]);
     QVERIFY(!t.contains("Sehr geehrte"));
     QVERIFY(t.contains("Viele Grüße"));
+  }
+
+  // The line break of each mail mode, a vertical tab after the pre-text and two before the end
+  // text; the fee with an ordinary blank before the currency.
+  void dienstplanZeichen_data() {
+    QTest::addColumn<bool>("html");
+    QTest::addColumn<bool>("mapi");
+    QTest::addColumn<QString>("umbruch");
+    QTest::newRow("HTML") << true << false << "<br>";
+    QTest::newRow("Mailprogramm") << false << true << "\r";
+    QTest::newRow("weder noch") << false << false << "\v\r";
+  }
+  void dienstplanZeichen() {
+    QFETCH(bool, html);
+    QFETCH(bool, mapi);
+    QFETCH(QString, umbruch);
+    Konfig.OutlookHTMLMailsversenden = html;
+    Konfig.OutlookueberMapi = mapi;
+    Konfig.Dienstplan_vorText = QStringLiteral("Vorab");
+    Konfig.Dienstplan_nachText = QStringLiteral("Danke");
+    TDienstplan p;
+    p.guide = 3;
+    const QString t = Dienstplanbauen(v(), p, touren()).text;
+    QVERIFY(t.startsWith("Vorab\v"));
+    QVERIFY(t.endsWith("\v\vDanke"));
+    QVERIFY(t.contains("Angebotsnr.: 43" + umbruch));
+    QVERIFY(t.contains(QStringLiteral("Honorar: 45,00 €") + umbruch));
+  }
+
+  // A request to one guide: the salutation, two vertical tabs and two line breaks; the end text
+  // after two line breaks.
+  void anfrageAnrede() {
+    Konfig.OutlookHTMLMailsversenden = false;
+    Konfig.Dienstplan_anrede = true;
+    Konfig.Dienstplan_nachText = QStringLiteral("Danke");
+    TGuideanfrage a;
+    a.guide = 3;
+    const QString t = Guideanfragetext(v(), a, touren());
+    QVERIFY2(QRegularExpression("^[^\r\v]+\v\v\r\r[0-9]").match(t).hasMatch(), qPrintable(t.left(60)));
+    QVERIFY(t.contains("\r\rDanke"));
   }
 
   void texte_data() {

@@ -76,6 +76,30 @@ private slots:
   void htmlUndText() {
     QCOMPARE(Mailversand::textAlsHtml(QStringLiteral("a & <b>\r\nzwei\vdrei")), QStringLiteral("a &amp; &lt;b&gt;<br>\nzwei<br>\ndrei"));
     QCOMPARE(Mailversand::htmlAlsText(QStringLiteral("eins<br>zwei &amp; drei")), QStringLiteral("eins\nzwei & drei"));
+    // A vertical tab in an HTML body is a line break too.
+    QCOMPARE(Mailversand::htmlAlsText(QStringLiteral("eins\vzwei")), QStringLiteral("eins\nzwei"));
+  }
+
+  // Every kind of line break counts once; a vertical tab right before CR (LF) is one break.
+  void zeilenumbrueche_data() {
+    QTest::addColumn<QString>("ein");
+    QTest::addColumn<QString>("aus");
+    QTest::newRow("CR LF, CR, LF") << "a\r\nb\rc\nd" << "a\nb\nc\nd";
+    QTest::newRow("Tabulator allein") << "a\vb\v\vc" << "a\nb\n\nc";
+    QTest::newRow("Tabulator vor CR") << "a\v\rb\v\r\nc" << "a\nb\nc";
+    QTest::newRow("CR vor Tabulator") << "a\r\vb" << "a\n\nb";
+  }
+  void zeilenumbrueche() {
+    QFETCH(QString, ein);
+    QFETCH(QString, aus);
+    QCOMPARE(Mailversand::zeilenumbrueche(ein), aus);
+    // The plain part of a mail carries the same breaks as CR LF.
+    TMailnachricht m;
+    m.absender = QStringLiteral("buchung@museum.example");
+    m.an << QStringLiteral("gruppe@schule.example");
+    m.text = ein;
+    const TMimenachricht n = mimeLesen(Mailversand::nachrichtBauen(m, QDateTime(QDate(2024, 3, 1), QTime(8, 0))));
+    QCOMPARE(n.teile.value(0).text(), QString(aus).replace("\n", "\r\n"));
   }
 
   void smtpSenden() {

@@ -143,8 +143,13 @@ private slots:
     // Type-ahead over the sort column.
     f.tippsuche("a", false);
     QCOMPARE(f.aktuellerGuide(), 3);
-    f.tippsuche("x", false);  // no name begins with "ax": the text stays "a"
-    QCOMPARE(f.Suchpanel->text(), QString("a"));
+    // No name begins with "ax": the text keeps the character and the list stays where it is;
+    // Backspace starts anew.
+    f.tippsuche("x", false);
+    QCOMPARE(f.Suchpanel->text(), QString("ax"));
+    QCOMPARE(f.aktuellerGuide(), 3);
+    f.tippsuche({}, true);
+    QCOMPARE(f.Suchpanel->text(), QString());
 
     // The whole window fits a screen of 1280 x 800.
     f.guideZeigen(2);

@@ -1,10 +1,13 @@
+#include "Modaldialog.h"
 #include "Testdatenbank.h"
 #include "Zeilentext.h"
 #include "components/TMSDBFalkonGrid.h"
+#include "components/TMSSpaltenwahl.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
+#include "platform/Statusleiste.h"
 #include "platform/Uhr.h"
 #include "resources/Aktivitaeten.h"
 #include "resources/Aktivitaetsplanung.h"
@@ -13,8 +16,14 @@
 #include "resources/Themenliste.h"
 #include "core/Fuehrungsabfragen.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QMenuBar>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -394,6 +403,60 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM aktivitaeten WHERE zaehler = 2"), 0);
   }
 
+  // The planner's menus, clock and start; the editor's cut, copy and paste on the field the user
+  // was in, its record panel and stamp line.
+  void aktivitaetsfenster() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE aktivitaeten SET angelegtvonnutzernr = 2, angelegtam = '2024-05-01 09:15:30', "
+                          "letzteaenderung = '2024-05-02 10:00:00' WHERE zaehler = 3;"));
+    Taktivitaetsplanung p;
+    QVERIFY(p.windowState() & Qt::WindowMaximized);
+    QCOMPARE(p.StatusBar->panel(0)->text(), QStringLiteral("08.05.2024, 12:00:00"));
+    QCOMPARE(p.passendzoomen1->text(), QStringLiteral("passend zoomen"));
+    p.passendzoomen1->trigger();
+    QVERIFY(p.Plan->passend());
+    p.passendzoomen1->trigger();
+    QVERIFY(!p.Plan->passend());
+    QCOMPARE(p.ber1->text(), QStringLiteral("&über"));
+
+    TAktivitaeten e(3);
+    QVERIFY(e.windowState() & Qt::WindowMaximized);
+    QCOMPARE(e.StatusBar->panel(0)->text(), QStringLiteral("08.05.2024, 12:00:00"));
+    QCOMPARE(e.StatusBar->panel(1)->text(), QStringLiteral("3/4"));
+    QCOMPARE(e.StatusBar->panel(2)->text(),
+             QStringLiteral("Angelegt von: paul am 01.05.2024 um 09:15:30 letzte Änderung am 02.05.2024 um 10:00:00"));
+    QStringList menue;
+    for (QAction *a : e.findChild<QMenuBar *>()->actions())
+      menue << a->text();
+    QCOMPARE(menue, (QStringList{"&Bearbeiten", "?"}));
+    e.show();
+    e.Standort->setText("Halle 2");
+    e.Standort->setFocus();
+    e.Standort->selectAll();
+    e.cutbutton->click();  // the tool button takes no focus: it acts on "Standort:"
+    QCOMPARE(e.Standort->text(), QString());
+    e.Bemerkungen->setFocus();
+    e.Einfuegen1->trigger();
+    QCOMPARE(e.Bemerkungen->toPlainText(), QStringLiteral("Halle 2"));
+    e.Bemerkungen->selectAll();
+    QApplication::clipboard()->clear();
+    e.copybutton->click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Halle 2"));
+    e.resize(1280, 800);
+    QVERIFY(bildSpeichern(&e, "aktivitaet"));
+    e.close();
+    QCOMPARE(v().einzelwert("SELECT bemerkungen FROM aktivitaeten WHERE zaehler = 3").toString(), QStringLiteral("Halle 2"));
+    // Without the right nothing is cut or pasted.
+    Konfig.benutzeraktivitaetenschreiben = false;
+    TAktivitaeten lesen(3);
+    lesen.show();
+    lesen.Name->setFocus();
+    lesen.Ausschneiden1->trigger();
+    QCOMPARE(lesen.Name->text(), QStringLiteral("Nachtaufbau"));
+    p.resize(1280, 800);
+    QVERIFY(bildSpeichern(&p, "aktivitaetsplanung"));
+  }
+
   // --- Notice board ---
 
   void infoforum() {
@@ -421,6 +484,25 @@ private slots:
     TInfoforum g;
     QVERIFY(!g.Bemerkungen->isEnabled());
     QVERIFY(!g.Neuknopf->isEnabled());
+  }
+
+  // The "?" menu, the clock, the message's number and stamp line; it starts maximised.
+  void infoforumFenster() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE infos SET angelegtvonnutzernr = 2, angelegtam = '2024-05-08 17:00:00', "
+                          "letzteaenderung = '2024-05-08 17:05:00' WHERE zaehler = 4;"));
+    TInfoforum f;
+    QVERIFY(f.windowState() & Qt::WindowMaximized);
+    QCOMPARE(f.ber1->text(), QStringLiteral("&Über"));
+    QCOMPARE(f.Versionshistory1->text(), QStringLiteral("&Versionshistory"));
+    QCOMPARE(f.StatusBar->panel(0)->text(), QStringLiteral("08.05.2024, 12:00:00"));
+    // The newest message is current: "Ohne Empfänger", the third of the week's three.
+    QCOMPARE(f.aktuelleInfo(), 4);
+    QCOMPARE(f.StatusBar->panel(1)->text(), QStringLiteral("3/3"));
+    QCOMPARE(f.StatusBar->panel(3)->text(),
+             QStringLiteral("Angelegt von: paul am 08.05.2024 um 17:00:00 letzte Änderung am 08.05.2024 um 17:05:00"));
+    f.resize(1280, 800);
+    QVERIFY(bildSpeichern(&f, "infoforum"));
   }
 
   // --- Topic list ---
@@ -472,6 +554,62 @@ private slots:
     QVERIFY(Themaloeschen(m_modul.Connection, neu, &meldung));
     QCOMPARE(zahl(QString("SELECT COUNT(*) FROM unterthemen WHERE thema = %1").arg(neu)), 0);
     QCOMPARE(zahl(QString("SELECT COUNT(*) FROM herkunftzuordnung WHERE thema = %1").arg(neu)), 0);
+  }
+
+  // A header click sorts by query, so that type-ahead searches that column and a refresh keeps
+  // the order; the type-ahead text ends 2.592 s after the last key; "-" stores "no colour" at
+  // once; "anpassen" opens the column chooser.
+  void themenlisteSortierungUndFarbe() {
+    TESTDATENBANK(m_db);
+    TThemenliste t;
+    const auto themen = [&t] {
+      QStringList l;
+      for (int i = 0; i < t.Grid->zeilenanzahl(); ++i)
+        l << t.Grid->wert(i, "thema").toString();
+      return l;
+    };
+    const int preis = t.Grid->spaltenindex("preis");
+    emit t.Grid->horizontalHeader()->sectionClicked(preis);
+    QCOMPARE(t.sortierung, QStringLiteral("preis"));
+    QCOMPARE(themen(), (QStringList{"Altstadt", "Hafen", "Museum"}));
+    emit t.Grid->horizontalHeader()->sectionClicked(preis);
+    QVERIFY(!t.aufsteigend);
+    t.Themenanzeigen();
+    QCOMPARE(themen(), (QStringList{"Museum", "Hafen", "Altstadt"}));
+    QTest::keyClick(t.Grid, '6');
+    QCOMPARE(t.gewaehltesThema(), 3);
+    Uhr::setzen(QDateTime(kTag, QTime(12, 0, 2)));
+    t.Tippsucheablaufen();
+    QCOMPARE(t.Suchpanel->text(), QStringLiteral("6"));
+    Uhr::setzen(QDateTime(kTag, QTime(12, 0, 3)));
+    t.Tippsucheablaufen();
+    QVERIFY(t.s.isEmpty() && t.Suchpanel->text().isEmpty());
+    Uhr::setzen(QDateTime(kTag, QTime(12, 0)));
+    // "Thema" again sorts by name, ascending.
+    emit t.Grid->horizontalHeader()->sectionClicked(t.Grid->spaltenindex("thema"));
+    QCOMPARE(themen(), (QStringList{"Altstadt", "Hafen", "Museum"}));
+
+    t.Grid->setAktuelleZeile(0);
+    QCOMPARE(t.gewaehltesThema(), 1);
+    // A price typed with a letter is refused; the price stays.
+    auto *preisfeld = qobject_cast<QDoubleSpinBox *>(t.editor("preis"));
+    preisfeld->selectAll();
+    QTest::keyClicks(preisfeld, "7x5");
+    QTest::keyClick(preisfeld, Qt::Key_Return);
+    QCOMPARE(Meldungen::gezeigt().value(Meldungen::gezeigt().size() - 1), QStringLiteral("Bitte geben Sie eine gültige Zahl ein."));
+    QCOMPARE(preisfeld->value(), 5.0);
+    QVERIFY(t.findChild<QToolButton *>("Farbeleerenknopf"));
+    t.findChild<QToolButton *>("Farbeleerenknopf")->click();
+    QVERIFY(v().einzelwert("SELECT farbe FROM themen WHERE zaehler = 1").isNull());
+    QVERIFY(!t.Farbvorschau->isVisibleTo(&t));
+
+    bool gezeigt = false;
+    beimZeigen<TSpaltenwahl>([&gezeigt](TSpaltenwahl *w) {
+      gezeigt = true;
+      w->reject();
+    });
+    t.Anpassenknopf->click();
+    QVERIFY(gezeigt);
   }
 
   // Typing in the grid jumps to the topic whose name starts with the text; an edit shows in

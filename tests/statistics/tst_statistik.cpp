@@ -187,6 +187,14 @@ private slots:
     QCOMPARE(f.Besuchersumme, 250 + 281);
     QVERIFY(f.Summenpanel->text().endsWith("531"));
 
+    // "4x2" is no count: refused with the message, the stored count stays (not 42).
+    f.DBBesucherzahledit->selectAll();
+    QTest::keyClicks(f.DBBesucherzahledit, "4x2");
+    QTest::keyClick(f.DBBesucherzahledit, Qt::Key_Return);
+    QCOMPARE(Meldungen::gezeigt().value(Meldungen::gezeigt().size() - 1), QStringLiteral("Bitte geben Sie eine gültige Zahl ein."));
+    QCOMPARE(f.DBBesucherzahledit->value(), 250);
+    QCOMPARE(zahl(QString("SELECT besucheranzahl FROM statistikeingaben WHERE zaehler = %1").arg(e)), 250);
+
     // Adding outside the shown period is refused.
     f.Zeitraum->setCurrentIndex(ZeitraumVormonat);
     f.hinzufuegen();
@@ -370,10 +378,12 @@ private slots:
     c.resize(900, 560);
     QVERIFY(bildSpeichern(&c, "diagramm"));
     // Sum of a numeric column; a date column summarised by months.
-    c.ComboBox2->setCurrentIndex(c.ComboBox2->findText("teilnehmerzahl"));
+    // The fields go by their German captions.
+    QCOMPARE(c.ComboBox1->currentText(), QStringLiteral("Thema"));
+    c.ComboBox2->setCurrentIndex(c.ComboBox2->findText("Teilnehmerzahl"));
     c.RadioButton2->setChecked(true);
     QCOMPARE(c.Punkte.FindBezeichnung("Museum")->Wert, 35.0);
-    c.ComboBox1->setCurrentIndex(c.ComboBox1->findText("von"));
+    c.ComboBox1->setCurrentIndex(c.ComboBox1->findText("Termin"));
     c.ComboBox3->setCurrentIndex(c.ComboBox3->findText("Monate"));
     c.ComboBox3->setEnabled(true);
     c.makechart();
@@ -453,7 +463,7 @@ private slots:
   void historieFenster() {
     TESTDATENBANK(m_db);
     Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 1, "fuehrungen", "teilnehmerzahl", "20", "25");
-    Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 10, "gruppen", "ort", "Neustadt", "Altdorf");
+    Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 10, "gruppen", "strassedienst", "Weg 1", "Weg 2");
     Nutzerhistorieschreiben(m_modul.Connection, "Datensatz angelegt", 1, "fuehrungen");
     Nutzerhistorieschreiben(m_modul.Connection, "Datensatz angelegt", 2, "fuehrungen");
     TNutzerhistorienliste h;
@@ -464,6 +474,11 @@ private slots:
     h.keinDatum = true;
     h.sqlausfuehren(Uhr::heute(), Uhr::heute());
     QCOMPARE(h.Grid->zeilenanzahl(), 3);
+    // The changed field by its German caption.
+    QStringList felder;
+    for (int i = 0; i < h.Grid->zeilenanzahl(); ++i)
+      felder << h.Grid->zellentext(h.Grid->spaltenindex("feldname"), i);
+    QVERIFY2(felder.contains(QStringLiteral("Straße dienstl.")) && felder.contains(QStringLiteral("Teilnehmerzahl")), qPrintable(felder.join('|')));
     // The undo of a tour's entry does nothing.
     for (int i = 0; i < h.Grid->zeilenanzahl(); ++i)
       if (h.Grid->wert(i, "tabellenname").toString() == "fuehrungen" && h.Grid->wert(i, "feldname").toString() == "teilnehmerzahl")

@@ -1,0 +1,48 @@
+#pragma once
+#include <QDoubleSpinBox>
+#include <QSpinBox>
+
+class QKeyEvent;
+
+// Number fields. What is typed stays visible, letters too: a field that silently dropped the
+// "x" of "4x2" would store 42. Leaving the field (Tab, a click elsewhere, Enter) with a text
+// that is no number in the field's range shows "Bitte geben Sie eine gültige Zahl ein." and
+// the field goes back to the number it held before the typing began, so nothing wrong is stored.
+
+// The check both fields share: the number before the typing began.
+struct TZahlfeldpruefung {
+  double anfang = 0;
+  bool tippt = false;
+  template <class Feld>
+  void taste(Feld *feld, const QKeyEvent *ereignis);
+  template <class Feld>
+  void verlassen(Feld *feld);
+};
+
+class TGanzzahlfeld : public QSpinBox {
+  Q_OBJECT
+public:
+  explicit TGanzzahlfeld(QWidget *eltern = nullptr);
+
+protected:
+  QValidator::State validate(QString &text, int &pos) const override;
+  void focusOutEvent(QFocusEvent *ereignis) override;
+  void keyPressEvent(QKeyEvent *ereignis) override;
+
+private:
+  TZahlfeldpruefung m_pruefung;
+};
+
+class TZahlfeld : public QDoubleSpinBox {
+  Q_OBJECT
+public:
+  explicit TZahlfeld(QWidget *eltern = nullptr);
+
+protected:
+  QValidator::State validate(QString &text, int &pos) const override;
+  void focusOutEvent(QFocusEvent *ereignis) override;
+  void keyPressEvent(QKeyEvent *ereignis) override;
+
+private:
+  TZahlfeldpruefung m_pruefung;
+};
