@@ -565,6 +565,21 @@ private slots:
     QCOMPARE(zahl("SELECT buchungsnr FROM einstellungen"), 41);
   }
 
+  // "&Nein" to the first question does not end the questions: a new tour without guide can still
+  // be given up at the third.
+  void neueLeereFuehrungNachNeinZurErstenFrage() {
+    TESTDATENBANK(m_db);
+    const int neu = neueFuehrung();
+    QVERIFY(v().aendern("UPDATE fuehrungen SET guidenr = NULL WHERE zaehler = ?", {neu}) == 1);
+    antwort("Es wurden keine Daten", Antwort::Nein);
+    beimZeigen<TFuehrungen>([](TFuehrungen *f) { f->close(); });
+    const TFuehrungsformularergebnis e = Fuehrungsformularzeigen(nullptr, neu, true);
+    QVERIFY(e.abbruch);
+    QCOMPARE(Meldungen::gezeigt(), (QStringList{"Es wurden keine Daten für dieses Angebot angegeben.\rEingabe abbrechen?\rDas Angebot wird gelöscht!",
+                                                "Es wurden keine Guidedaten angegeben.\rEingabe abbrechen?\rDas Angebot wird gelöscht!"}));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = ?", {neu}), 0);
+  }
+
   void neueNummerNurZurueckWennZuletztGezogen() {
     TESTDATENBANK(m_db);
     const int neu = neueFuehrung();
