@@ -323,6 +323,35 @@ private slots:
     QCOMPARE(wert("SELECT preis FROM fuehrungen WHERE zaehler = 100").toDouble(), 4.5);
   }
 
+  // A time that is no time keeps the start after its message, and the rest of the handler still
+  // runs (the end follows the topic's length); an invalid end is told once, when the form closes.
+  void ungueltigeUhrzeit_data() {
+    QTest::addColumn<bool>("beginn");
+    QTest::addColumn<int>("meldungenBeimVerlassen");
+    QTest::addColumn<QTime>("ende");
+    QTest::newRow("Beginn") << true << 1 << QTime(11, 30);
+    QTest::newRow("Ende") << false << 0 << QTime(12, 0);
+  }
+  void ungueltigeUhrzeit() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, beginn);
+    QFETCH(int, meldungenBeimVerlassen);
+    QFETCH(QTime, ende);
+    const QString meldung = "Bitte geben Sie eine gültige Uhrzeit ein!";
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET bis = '2026-05-11 12:00' WHERE zaehler = 100"));
+    TFuehrungen f(100);
+    zeitWaehlen(beginn ? f.beginnzeitbox : f.endezeitbox, "25:70");
+    QCOMPARE(Meldungen::gezeigt().count(meldung), meldungenBeimVerlassen);
+    QCOMPARE(f.Fuehrung.alsDatumZeit("von"), QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
+    QCOMPARE(f.Fuehrung.alsDatumZeit("bis"), QDateTime(QDate(2026, 5, 11), ende));
+    QCOMPARE(f.themageaendert, beginn);
+    Meldungen::gezeigtLeeren();
+    QVERIFY(f.Schliessenpruefen());
+    QCOMPARE(Meldungen::gezeigt().count(meldung), 1);
+    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
+    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), ende));
+  }
+
   void datumVerschoben() {
     TESTDATENBANK(m_db);
     Konfig.warnungenbeimloeschenanzeigen = true;
