@@ -309,6 +309,8 @@ public:
         return QVariant::fromValue(*e->dreiecke);
       return {};
     }
+    case Qt::ToolTipRole:
+      return hinweis(c, r);
     default:
       return {};
     }
@@ -330,7 +332,13 @@ public:
     }
     if (rolle == Qt::TextAlignmentRole && g->m_fixedRows > 0)
       return QVariant::fromValue(g->Alignments(section, 0));
+    if (rolle == Qt::ToolTipRole && g->m_fixedRows > 0)
+      return hinweis(section, 0);
     return {};
+  }
+  QVariant hinweis(int c, int r) const {
+    const QString h = g->Zellenhinweis ? zeilenumbrueche(g->Zellenhinweis(c, r)) : QString();
+    return h.isEmpty() ? QVariant() : QVariant(h);
   }
 
   Qt::ItemFlags flags(const QModelIndex &index) const override {

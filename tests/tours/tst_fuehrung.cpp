@@ -251,6 +251,22 @@ private slots:
     QCOMPARE(wert("SELECT preis FROM fuehrungen WHERE zaehler = 100").toDouble(), 0.0);
   }
 
+  // The hints of the guide grid explain its short headers; a data cell shows its text.
+  void guidegitterHinweise() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    const QAbstractItemModel *m = f.Guides->Grid1->model();
+    auto kopf = [m](int c) { return m->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(); };
+    QCOMPARE(kopf(TFuehrungGuides::SpalteGebucht), QString("primär gebuchter Guide"));
+    QCOMPARE(kopf(TFuehrungGuides::SpalteZusaetzlich), QString("zusätzlich gebuchte Guides"));
+    QCOMPARE(kopf(TFuehrungGuides::SpalteInteresse), QString("I=Interessse an Führung\n!=\"noch niemand\" Guide"));
+    QCOMPARE(kopf(TFuehrungGuides::SpalteFarbe), QString("Farbe des Guides"));
+    QCOMPARE(kopf(TFuehrungGuides::SpalteTelefon), QString("Tel."));
+    const int zeile = f.Guides->zeileVonGuide(2);
+    QVERIFY(zeile > 0);
+    QCOMPARE(m->index(zeile - 1, TFuehrungGuides::SpalteName).data(Qt::ToolTipRole).toString(), QString("Zeza, Ina"));
+  }
+
   void oeffnenOhneSchreibrechtSchreibtNichts() {
     TESTDATENBANK(m_db);
     Konfig.benutzerfuehrungenschreiben = false;
