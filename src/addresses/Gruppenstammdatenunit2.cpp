@@ -13,6 +13,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Fensterlauf.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -95,7 +96,7 @@ bool Adresseditoranzeigen(QWidget *eltern, int gruppe, bool neu, const QString &
   editor.fuehrungsnr = fuehrungsnr;
   if (!hauptadressname.isEmpty())
     editor.Ansprechpartnerlabelsetzen(hauptadressname);
-  editor.exec();
+  Fensterausfuehren(editor);
   return editor.geaendert;
 }
 

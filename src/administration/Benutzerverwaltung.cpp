@@ -14,6 +14,7 @@
 #include "platform/Ribbon.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
+#include "platform/Fensterlauf.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -605,7 +606,7 @@ void TBenutzer::HinzufuegenClick() {
     return;
   speichern(false);
   TBenutzeranlegen dialog(this);
-  if (dialog.exec() != QDialog::Accepted)
+  if (Fensterausfuehren(dialog) != QDialog::Accepted)
     return;
   Benutzeranlegen(dialog.Benutzernameedit->text(), dialog.Kennwortedit->text());
 }

@@ -8,6 +8,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
+#include "platform/Fensterlauf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -187,7 +188,7 @@ bool Mailvorlagebearbeiten(int vorlage, int fuehrung, QWidget *eltern) {
   f.AdvOfficeCheckBox2->setChecked(zeile->alsBool(QStringLiteral("fuerguides")));
   const int herkunft = f.ComboBox1->findData(zeile->alsSchluessel(QStringLiteral("herkunft")));
   f.ComboBox1->setCurrentIndex(herkunft < 0 ? 0 : herkunft);
-  f.exec();
+  Fensterausfuehren(f);
   if (!f.speichern)
     return false;
   zeile->setzen(QStringLiteral("name"), f.Edit1->text());
@@ -219,7 +220,7 @@ bool Mailvorlageimeditorbearbeiten(QWidget *eltern, TMailvorlagenbearbeitung &vo
       break;
     }
   f.ComboBox1->setCurrentIndex(herkunft);
-  f.exec();
+  Fensterausfuehren(f);
   if (!f.speichern)
     return false;
   vorlage.name = f.Edit1->text();

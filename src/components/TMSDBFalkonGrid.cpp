@@ -13,6 +13,7 @@
 #include "platform/Sanduhr.h"
 #include "platform/Verbindung.h"
 #include "platform/Zahltyp.h"
+#include "platform/Fensterlauf.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -525,7 +526,7 @@ void TTMSDBFalkonGrid::savetoPDFWITHDialog() {
 
 void TTMSDBFalkonGrid::Druckvorschau() {
   TDruckvorschau vorschau([this](TBericht &b) { berichtAufbauen(b); }, this);
-  vorschau.exec();
+  Fensterausfuehren(vorschau);
 }
 
 // ---------------------------------------------------------------- Excel
@@ -597,7 +598,7 @@ void TTMSDBFalkonGrid::Spaltenwahl(QWidget *Formular) {
 
 void TTMSDBFalkonGrid::Spaltenwahl(QWidget *Formular, const QString &Sortierung, bool &defaultabspeichern) {
   TSpaltenwahl wahl(this, Formular, Sortierung, this);
-  wahl.exec();
+  Fensterausfuehren(wahl);
   defaultabspeichern = wahl.defaultabspeichern;
 }
 

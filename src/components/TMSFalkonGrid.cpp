@@ -13,6 +13,7 @@
 #include "platform/Listenbericht.h"
 #include "platform/Meldungen.h"
 #include "platform/Sanduhr.h"
+#include "platform/Fensterlauf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -1112,7 +1113,7 @@ void TTMSFalkonGrid::MakeCol2optimalWidth() {
 
 bool TTMSFalkonGrid::Spaltenwahl() {
   TFalkonGridSpaltenwahlForm form(&GridFelder, this);
-  return form.exec() == QDialog::Accepted;
+  return Fensterausfuehren(form) == QDialog::Accepted;
 }
 
 // ---------------------------------------------------------------- printing
@@ -1163,7 +1164,7 @@ void TTMSFalkonGrid::savetoPDFWITHDialog() {
 
 void TTMSFalkonGrid::Druckvorschau() {
   TDruckvorschau vorschau([this](TBericht &b) { berichtAufbauen(b); }, this);
-  vorschau.exec();
+  Fensterausfuehren(vorschau);
 }
 
 // ---------------------------------------------------------------- Excel

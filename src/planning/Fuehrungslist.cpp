@@ -27,6 +27,8 @@
 #include "core/Fuehrungsabfragen.h"
 #include "components/Fuehrungssuche.h"
 #include "tours/Splitten.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -139,7 +141,7 @@ void TFuehrungsliste::Statistikfenstersetzen(const TStatistikfenster &fenster) {
 
 TFuehrungsliste::TFuehrungsliste(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Fuehrungsliste"), QStringLiteral("Angebotsliste")) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   Modulwort = QStringLiteral("bildung");
   // The list shows times with points, as the other windows of the run will from now on.
   Zeitformat = QStringLiteral("hh.mm.ss");
@@ -193,7 +195,6 @@ TFuehrungsliste::TFuehrungsliste(QWidget *eltern)
     CheckBox7->setChecked(true);
   filterVerbinden();
   knoepfeAktualisieren();
-  QApplication::restoreOverrideCursor();
 }
 
 TFuehrungsliste::~TFuehrungsliste() = default;
@@ -965,7 +966,7 @@ void TFuehrungsliste::filtern() {
   }
   // The condition goes into the list's statement, with its values bound.
   dialog.nichtfiltern = true;
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (dialog.abbruch)
     return;
   m_filterdialog = dialog.Filterstring;
@@ -1311,9 +1312,9 @@ int TFuehrungsliste::bearbeitbareFuehrung() {
 
 void TFuehrungsliste::alleAusfuehren(const std::function<bool(const QList<int> &)> &aktion, const QString &fehlermeldung) {
   const int fuehrung = gewaehlteFuehrung();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   const bool ok = aktion(angezeigteFuehrungen());
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (!ok && !fehlermeldung.isEmpty())
     Meldungen::fehler(fehlermeldung, this);
   nachAktion(fuehrung, ok);
@@ -1406,13 +1407,13 @@ void TFuehrungsliste::suchen() {
   if (buchungsnr >= 0)
     dialog.ComboBox1->setCurrentIndex(buchungsnr);
   dialog.Edit1->clear();
-  dialog.exec();
+  Fensterausfuehren(dialog);
 }
 
 void TFuehrungsliste::gruppeUndAnsprechpartnersuchen() {
   TDatenbank &d = db();
   Tansprechpartnersuche dialog(d.Connection, this);
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (!dialog.ausgewaehlt)
     return;
   if (Fuehrungsformularverfuegbar()) {
@@ -1468,9 +1469,8 @@ void TFuehrungsliste::alleLoeschen() {
   int behalten = 0;
   bool ok = false;
   {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TSanduhr sanduhr;
     ok = Fuehrungenloeschen(db().Connection, fuehrungen, mitGruppen, &behalten);
-    QApplication::restoreOverrideCursor();
   }
   abfragen();
   if (ok && behalten > 0)
@@ -1594,7 +1594,7 @@ void Fuehrungslisteoeffnen(QWidget *menue) {
   }
   liste.sqlausfuehren = true;
   liste.abfragen();
-  liste.exec();
+  Fensterausfuehren(liste);
 }
 
 void Guidefuehrungenanzeigen(QWidget *eltern, int guide) {
@@ -1608,7 +1608,7 @@ void Guidefuehrungenanzeigen(QWidget *eltern, int guide) {
   }
   liste.sqlausfuehren = true;
   liste.zeitraumberechnen();
-  liste.exec();
+  Fensterausfuehren(liste);
 }
 
 TAngebotslistenergebnis Angebotslisteausplanung(QWidget *eltern, const TAngebotslistenaufruf &aufruf) {
@@ -1646,7 +1646,7 @@ TAngebotslistenergebnis Angebotslisteausplanung(QWidget *eltern, const TAngebots
     liste.berechnesummeninstausleiste();
     liste.knoepfeAktualisieren();
   }
-  liste.exec();
+  Fensterausfuehren(liste);
   TAngebotslistenergebnis e;
   e.Datengeaendert = liste.Datengeaendert;
   e.von = liste.Dateedit1->date();
@@ -1664,9 +1664,9 @@ void TFuehrungsliste::rechnungslauf(bool nurdatei) {
                         this))
     return;
   const int fuehrung = gewaehlteFuehrung();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   const TRechnungslaufergebnis e = Rechnungslaufausfuehren(db().Connection, angezeigteFuehrungen(), nurdatei, this);
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (!e.ok) {
     Meldungen::fehler(e.fehler, this);
     return;
@@ -1757,7 +1757,7 @@ void TFuehrungsliste::guideanfrage() {
       auswahl.themennr = t.first().alsInt(QStringLiteral("zaehler"));
     }
   }
-  auswahl.exec();
+  Fensterausfuehren(auswahl);
   if (auswahl.abbruch)
     return;
   const int fuehrung = gewaehlteFuehrung();
@@ -1793,7 +1793,7 @@ void TFuehrungsliste::guideanfrage() {
 void TFuehrungsliste::guidezuordnung() {
   TGuidezuordnung zuordnung(this);
   zuordnung.fuehrungen = angezeigteFuehrungen();
-  zuordnung.exec();
+  Fensterausfuehren(zuordnung);
   if (!zuordnung.abbruch)
     nachAktion(gewaehlteFuehrung(), true);
 }

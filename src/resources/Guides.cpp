@@ -21,6 +21,8 @@
 #include "platform/Uhr.h"
 #include "components/Fuehrungssuche.h"
 #include "tours/Guideverfuegbarkeit.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -540,7 +542,7 @@ void TGuidelist::listeAbfragen() {
   TDatenbank *d = Datenbank();
   if (!d || !gestartet)
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   TGuidefilter f;
   if (ComboBox1->currentText() != QLatin1String("alle")) {
     f.sprache = 0;
@@ -575,7 +577,6 @@ void TGuidelist::listeAbfragen() {
   if (!guideZeigen(merken) && Grid->zeilenanzahl() > 0)
     Grid->setAktuelleZeile(0);
   listenzeileGeaendert();
-  QApplication::restoreOverrideCursor();
 }
 
 // Topics sharing a planning title are one entry of the topic filter: the guides of each of them
@@ -1043,12 +1044,12 @@ void TGuidelist::outlookExportieren() {
   // Every guide, whatever the list's filters show.
   const QList<TDatensatz> guides = a == Antwort::Ja ? d->Guides.auswaehlen({}, {QStringLiteral("name"), QStringLiteral("vorname")})
                                                     : QList<TDatensatz>{m_guide};
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   QString fehler;
   for (const TDatensatz &g : guides)
     if (Outlookkontaktschreiben(QStringLiteral("Guides"), Guidekontakt(g), &fehler).isEmpty())
       break;
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (!fehler.isEmpty())
     Meldungen::fehler(fehler, this);
 }
@@ -1063,7 +1064,7 @@ void TGuidelist::schnellsuche() {
   suche.Tabelle = &daten;
   suche.felderSetzen(daten.feldnamen());
   suche.Edit1->clear();
-  suche.exec();
+  Fensterausfuehren(suche);
 }
 
 void TGuidelist::matrixZeigen() {
@@ -1185,5 +1186,5 @@ void TGuidelist::closeEvent(QCloseEvent *ereignis) {
 
 void Guidelisteanzeigen(QWidget *eltern) {
   TGuidelist f(eltern);
-  f.exec();
+  Fensterausfuehren(f);
 }

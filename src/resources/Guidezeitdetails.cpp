@@ -8,6 +8,7 @@
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
+#include "platform/Fensterlauf.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -330,5 +331,5 @@ void Guideabwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &nam
   f.setWindowTitle(QStringLiteral("Abwesenheit ") + name + QStringLiteral(", ") + vorname);
   f.Grid->PrintSettings.TitleLines = QStringList{QStringLiteral("NICHT-Verfügbarkeit von ") + name + QStringLiteral(", ") + vorname};
   f.sqlausfuehren();
-  f.exec();
+  Fensterausfuehren(f);
 }

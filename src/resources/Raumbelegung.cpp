@@ -15,6 +15,7 @@
 #include "platform/Uhr.h"
 #include "tours/Raumbelegungskopien.h"
 #include "tours/Terminserie.h"
+#include "platform/Fensterlauf.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -715,7 +716,7 @@ void TRaumbelegungen::Gruppennameverlassen() {
     if (gruppeErzeugen(text, Institutionbox->isChecked()) > 0)
       letzterGruppenname = text;
   } else {
-    wahl.exec();
+    Fensterausfuehren(wahl);
     const int g = wahl.uebernommergruppenzaehler;
     if (g > 0) {
       gruppeVerknuepfen(g);
@@ -912,7 +913,7 @@ void TRaumbelegungen::serie() {
   s.endezeitbox->setCurrentText(endezeitbox->currentText());
   s.Dateedit1->setDate(Monatsanfangermitteln(Uhr::heute()));
   s.Dateedit2->setDate(Monatsendeermitteln(Uhr::heute()));
-  s.exec();
+  Fensterausfuehren(s);
   if (s.abbruch || s.zeiten.isEmpty())
     return;
   const std::optional<QTime> beginn = s.beginn();
@@ -974,6 +975,6 @@ void TRaumbelegungen::closeEvent(QCloseEvent *ereignis) {
 
 bool Raumbelegungbearbeiten(QWidget *eltern, int buchung) {
   TRaumbelegungen f(eltern, buchung);
-  f.exec();
+  Fensterausfuehren(f);
   return f.abbruch;
 }

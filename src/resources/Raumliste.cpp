@@ -13,6 +13,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "components/Fuehrungssuche.h"
+#include "platform/Fensterlauf.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -372,7 +373,7 @@ void Traeume::filtern() {
            {"angelegtam", TFeldart::DatumZeit}, {"letzteaenderung", TFeldart::DatumZeit}, {"zaehler", TFeldart::Zahl}})
     s.Suchtabelle << TSuchfeld{QLatin1String(name), art, {}};
   s.nichtfiltern = true;
-  s.exec();
+  Fensterausfuehren(s);
   if (s.abbruch || s.Filterstring.leer())
     return;
   m_filter = s.Filterstring;
@@ -394,7 +395,7 @@ void Traeume::schnellsuche() {
   suche.Tabelle = &daten;
   suche.felderSetzen(daten.feldnamen());
   suche.Edit1->clear();
-  suche.exec();
+  Fensterausfuehren(suche);
 }
 
 bool Traeume::eventFilter(QObject *objekt, QEvent *ereignis) {
@@ -427,5 +428,5 @@ void Traeume::closeEvent(QCloseEvent *ereignis) {
 
 void Raeumeanzeigen(QWidget *eltern) {
   Traeume f(eltern);
-  f.exec();
+  Fensterausfuehren(f);
 }

@@ -3,6 +3,7 @@
 #include "platform/Abfragemodell.h"
 #include "platform/Meldungen.h"
 #include "platform/Zahltyp.h"
+#include "platform/Fensterlauf.h"
 
 #include <QBarCategoryAxis>
 #include <QDateTime>
@@ -124,7 +125,7 @@ Tchartdruck::Tchartdruck(QWidget *eltern) : QDialog(eltern) {
     QPrinter drucker(QPrinter::HighResolution);
     drucker.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dialog(&drucker, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (Fensterausfuehren(dialog) != QDialog::Accepted)
       return;
     QPainter maler(&drucker);
     Chart1->render(&maler);
@@ -296,5 +297,5 @@ void Teilnehmerverlaufanzeigen(QWidget *eltern, TAbfragemodell *liste) {
   chart.titel = QStringLiteral("Teilnehmerzahl");
   chart.dbsource = liste;
   chart.makechart();
-  chart.exec();
+  Fensterausfuehren(chart);
 }

@@ -19,6 +19,7 @@
 #include "platform/Ribbon.h"
 #include "platform/Uhr.h"
 #include "Fuehrungloeschen.h"
+#include "platform/Fensterlauf.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -702,8 +703,7 @@ TFuehrungsformularergebnis Fuehrungsformularzeigen(QWidget *eltern, int fuehrung
       form.preisberechnen(true, true);
     }
     buchungsnr = form.Fuehrung.alsText(QStringLiteral("buchungsnr"));
-    form.setWindowState(form.windowState() | Qt::WindowMaximized);
-    form.exec();
+    Fensterausfuehren(form, true);
     ergebnis.abbruch = form.abbruch;
     ergebnis.Datengeaendert = form.Datengeaendert;
     entfernen = neu && form.leeresangebotloeschen;

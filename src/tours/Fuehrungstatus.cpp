@@ -15,6 +15,7 @@
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "Fuehrungloeschen.h"
+#include "platform/Fensterlauf.h"
 
 #include <QAction>
 #include <QApplication>
@@ -171,7 +172,7 @@ void TFuehrungStatus::Splittfuehrungoeffnen(int zeile) {
     TFuehrungen zweite(teil, &f);
     if (zweite.geladen()) {
       f.hide();
-      zweite.exec();
+      Fensterausfuehren(zweite);
       f.show();
     }
   }
@@ -210,7 +211,7 @@ void TFuehrungStatus::Serieeintragen() {
     dialog.Dateedit2->setDate(Monatsendeermitteln(Uhr::heute()));
     dialog.EintragenButton->setEnabled(true);
   }
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (dialog.abbruch)
     return;
   dialog.serieUebernehmen(f.Fuehrung);

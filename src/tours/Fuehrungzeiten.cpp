@@ -9,6 +9,7 @@
 #include "core/Hauptmenue.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
+#include "platform/Fensterlauf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -213,7 +214,7 @@ void TFuehrungen::Teilnehmerdetailsanzeigen() {
   TTeilnehmerdetails dialog(this);
   if (!dialog.fuehrungLaden(verbindung(), fuehrungsnr()))
     return;
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (dialog.abbruch)
     return;
   // Written for every part of the split at once; the form takes the new counts.
