@@ -21,6 +21,7 @@
 #include "tours/Buchungsnummern.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Sanduhr.h"
+#include "platform/Eingabetaste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -292,6 +293,7 @@ TKonfigurationsform::TKonfigurationsform(QWidget *eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Konfigurationsform"));
   setWindowTitle(QStringLiteral("Konfiguration"));
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+  Eingabetasteeinrichten(this, false);
   Farbwahl = [](const QColor &vorher, QWidget *eltern) { return QColorDialog::getColor(vorher, eltern, QStringLiteral("Farbe")); };
   aufbauen();
   // Enter belongs to the lists and fields (it ends a cell); it never takes the window over.

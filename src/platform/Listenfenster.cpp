@@ -1,5 +1,6 @@
 #include "Listenfenster.h"
 
+#include "Eingabetaste.h"
 #include "Uhr.h"
 
 #include <QApplication>
@@ -102,6 +103,7 @@ TListenfenster::TListenfenster(QWidget *eltern, const QString &name, const QStri
   m_takt->start();
   statusAktualisieren();
   resize(1100, 700);
+  Eingabetasteeinrichten(this, false);
 }
 
 TListenfenster::~TListenfenster() = default;

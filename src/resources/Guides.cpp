@@ -23,6 +23,7 @@
 #include "tours/Guideverfuegbarkeit.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Sanduhr.h"
+#include "platform/Eingabetaste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -129,6 +130,7 @@ void TGuidelist::Fuehrungslistesetzen(TFuehrungsliste liste) { fuehrungsliste() 
 
 TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("Guidelist"), QStringLiteral("Guidelist")) {
   Modulwort = QStringLiteral("guides");
+  Eingabetasteeinrichten(this, true);
   TDatenbank *d = Datenbank();
   const bool guidenutzer = Konfig.benutzerguidezaehler > 0;
 

@@ -16,6 +16,7 @@
 #include "tours/Raumbelegungskopien.h"
 #include "tours/Terminserie.h"
 #include "platform/Fensterlauf.h"
+#include "platform/Eingabetaste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,6 +75,7 @@ void TRaumbelegungen::Gruppenlistesetzen(TGruppenliste l) { gruppenliste() = std
 TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
     : TListenfenster(eltern, QStringLiteral("Raumbelegungen"), QStringLiteral("Raumbelegung")), m_buchungnr(buchung) {
   Modulwort = QStringLiteral("raeume");
+  Eingabetasteeinrichten(this, true);
   Zeitformat = QStringLiteral("hh.mm.ss");
   TDatenbank *d = Datenbank();
 

@@ -14,6 +14,7 @@
 #include "platform/Uhr.h"
 #include "components/Fuehrungssuche.h"
 #include "platform/Fensterlauf.h"
+#include "platform/Eingabetaste.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -45,6 +46,7 @@ std::function<int(QWidget *, int)> Traeume::Farbdialog = [](QWidget *eltern, int
 
 Traeume::Traeume(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("Raeume"), QStringLiteral("Räume")) {
   Modulwort = QStringLiteral("bildung");
+  Eingabetasteeinrichten(this, true);
   TRibbonGruppe *ds = startseite()->gruppe(QStringLiteral("Datensatz"));
   Loeschenknopf = ds->knopf(QStringLiteral("&löschen"), QStyle::SP_TrashIcon, QStringLiteral("Den gewählten Raumdatensatz löschen."),
                             QStringLiteral("Loeschenknopf"));

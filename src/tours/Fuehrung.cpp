@@ -20,6 +20,7 @@
 #include "platform/Uhr.h"
 #include "Fuehrungloeschen.h"
 #include "platform/Fensterlauf.h"
+#include "platform/Eingabetaste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -60,6 +61,8 @@ const TFuehrungen::TAnschluesse &TFuehrungen::Anschluesse() { return anschluesse
 TFuehrungen::TFuehrungen(int fuehrung, QWidget *owner) : QDialog(owner) {
   Fuehrungsfelder = new TFeldbinder(Fuehrung, QStringLiteral("Fuehrungen"), this);
   Gruppenfelder = new TFeldbinder(Gruppe, QStringLiteral("Gruppen"), this);
+  // Enter moves on to the next field, except in the memos.
+  Eingabetasteeinrichten(this, true);
   aufbauen();
   verbinden();
   erstellen(fuehrung);
@@ -582,19 +585,6 @@ void TFuehrungen::aktivieren() {
 void TFuehrungen::showEvent(QShowEvent *ereignis) {
   QDialog::showEvent(ereignis);
   aktivieren();
-}
-
-void TFuehrungen::keyPressEvent(QKeyEvent *ereignis) {
-  // Enter moves on to the next field, except in the memos.
-  if (ereignis->key() == Qt::Key_Return || ereignis->key() == Qt::Key_Enter) {
-    QWidget *fokus = QApplication::focusWidget();
-    if (!qobject_cast<QPlainTextEdit *>(fokus)) {
-      focusNextChild();
-      return;
-    }
-  }
-  // Escape closes like "schließen".
-  QDialog::keyPressEvent(ereignis);
 }
 
 void TFuehrungen::done(int ergebnis) {

@@ -1,8 +1,13 @@
+#include "platform/Eingabetaste.h"
 #include "platform/Fensterlauf.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <QtTest>
 
@@ -60,6 +65,54 @@ private slots:
     QVERIFY(kindNimmtEingaben);
     QVERIFY(aufruferLaeuft);
     QVERIFY(aufruferNimmtEingaben);
+  }
+
+  // Enter in a window set up for it: no push button is pressed; with "weiter" the focus moves on,
+  // except in a memo, which takes the line break.
+  void eingabetaste_data() {
+    QTest::addColumn<bool>("weiter");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("fokusDanach");
+    QTest::newRow("weiter aus dem Textfeld") << true << "Nachname" << "Ort";
+    QTest::newRow("weiter aus dem Knopf") << true << "Knopf" << "Memo";
+    QTest::newRow("Memo bricht die Zeile") << true << "Memo" << "Memo";
+    QTest::newRow("ohne weiter bleibt der Fokus") << false << "Nachname" << "Nachname";
+  }
+  void eingabetaste() {
+    QFETCH(bool, weiter);
+    QFETCH(QString, start);
+    QFETCH(QString, fokusDanach);
+    QDialog fenster;
+    auto *layout = new QVBoxLayout(&fenster);
+    auto *nachname = new QLineEdit(&fenster);
+    nachname->setObjectName("Nachname");
+    auto *ort = new QLineEdit(&fenster);
+    ort->setObjectName("Ort");
+    layout->addWidget(nachname);
+    layout->addWidget(ort);
+    Eingabetasteeinrichten(&fenster, weiter);
+    // Built after the set-up, as windows add buttons late: the first one would be the default.
+    auto *knopf = new QPushButton("E-Mail schreiben", &fenster);
+    knopf->setObjectName("Knopf");
+    auto *memo = new QPlainTextEdit(&fenster);
+    memo->setObjectName("Memo");
+    layout->addWidget(knopf);
+    layout->addWidget(memo);
+    QWidget::setTabOrder(nachname, knopf);
+    QWidget::setTabOrder(knopf, memo);
+    QWidget::setTabOrder(memo, ort);
+    int klicks = 0;
+    connect(knopf, &QPushButton::clicked, [&] { ++klicks; });
+    fenster.show();
+    QVERIFY(QTest::qWaitForWindowActive(&fenster));
+    QVERIFY(!knopf->isDefault());
+    QWidget *w = fenster.findChild<QWidget *>(start);
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), fokusDanach);
+    QCOMPARE(klicks, 0);
+    QVERIFY(fenster.isVisible());
+    QCOMPARE(memo->toPlainText(), start == "Memo" ? QString("\n") : QString());
   }
 };
 
