@@ -20,7 +20,6 @@
 #include "platform/Uhr.h"
 #include "tours/Buchungsnummern.h"
 #include "platform/Fensterlauf.h"
-#include "platform/Sanduhr.h"
 #include "platform/Eingabetaste.h"
 
 #include <QApplication>
