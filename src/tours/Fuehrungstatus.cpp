@@ -170,11 +170,8 @@ void TFuehrungStatus::Splittfuehrungoeffnen(int zeile) {
   f.Fuehrungspeichern();
   {
     TFuehrungen zweite(teil, &f);
-    if (zweite.geladen()) {
-      f.hide();
+    if (zweite.geladen())
       Fensterausfuehren(zweite);
-      f.show();
-    }
   }
   // The part's form may have changed this tour too (split propagation).
   if (f.Fuehrungneuladen())
