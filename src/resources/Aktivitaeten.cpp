@@ -7,6 +7,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Eingabetaste.h"
 
 #include <QCloseEvent>
 #include <QDateTimeEdit>
@@ -30,6 +31,7 @@ QList<TDatensatz> Aktivitaetenabfragen(TVerbindung &v, const QDate &von, const Q
 TAktivitaeten::TAktivitaeten(int aktivitaet, QWidget *eltern) : QDialog(eltern), zaehler(aktivitaet) {
   setObjectName(QStringLiteral("Aktivitaeten"));
   setWindowTitle(QStringLiteral("Aktivität bearbeiten"));
+  Eingabetasteeinrichten(this, true);
   auto *layout = new QVBoxLayout(this);
   auto *leiste = new QToolBar(this);
   closebutton = new QToolButton(this);

@@ -1,8 +1,10 @@
+#include "Bildschirmfoto.h"
 #include "Testdatenbank.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
+#include "resources/Aktivitaeten.h"
 #include "resources/Guides.h"
 #include "resources/Raumbelegung.h"
 #include "resources/Raumliste.h"
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -47,16 +50,18 @@ private slots:
     Konfig.Benutzernr = 5;
     Konfig.benutzerfuehrungenschreiben = true;
     Konfig.benutzerraeumeschreiben = true;
+    Konfig.benutzeraktivitaetenschreiben = true;
     Konfig.nichtgebuchterGuide = "1";
     Konfig.fuehrungsbeginn = 8;
     Konfig.fuehrungsende = 18;
     if (m_db.bereit())
-      QVERIFY(m_db.sqlLaden("DELETE FROM guides; DELETE FROM raeume; DELETE FROM raumbelegungen; DELETE FROM gruppen;"
+      QVERIFY(m_db.sqlLaden("DELETE FROM guides; DELETE FROM raeume; DELETE FROM aktivitaeten; DELETE FROM raumbelegungen; DELETE FROM gruppen;"
                             "INSERT INTO guides (zaehler, name, vorname, email, mo, di, mi, do, fr, sa, so) VALUES"
                             " (1, 'Noch niemand', NULL, NULL, 1, 1, 1, 1, 1, 1, 1),"
                             " (2, 'Berg', 'Ida', 'ida@example.org', 1, 1, 1, 1, 1, 1, 1);"
                             "INSERT INTO raeume (zaehler, nummer, bezeichnung) VALUES (1, '101', 'Saal');"
-                            "INSERT INTO raumbelegungen (zaehler, raumnr, von, bis) VALUES (50, 1, '2024-05-03 10:00', '2024-05-03 11:00');"));
+                            "INSERT INTO raumbelegungen (zaehler, raumnr, von, bis) VALUES (50, 1, '2024-05-03 10:00', '2024-05-03 11:00');"
+                            "INSERT INTO aktivitaeten (zaehler, beginn, ende, name) VALUES (7, '2024-05-03 12:00', '2024-05-03 13:00', 'Aufbau');"));
   }
 
   void enterSchaltetWeiter_data() {
@@ -67,6 +72,7 @@ private slots:
     QTest::newRow("Räume: Raumname") << "Räume" << "Raumname";
     QTest::newRow("Raumbelegung: Caterer") << "Raumbelegung" << "Caterer";
     QTest::newRow("Raumbelegung: Teilnehmeranzahl") << "Raumbelegung" << "Teilnehmeranzahl";
+    QTest::newRow("Aktivität: Name") << "Aktivität" << "Name";
   }
   void enterSchaltetWeiter() {
     TESTDATENBANK(m_db);
@@ -83,6 +89,10 @@ private slots:
       auto *r = new Traeume;
       w.reset(r);
       start = r->Bezeichnungedit;
+    } else if (fenster == "Aktivität") {
+      auto *a = new TAktivitaeten(7);
+      w.reset(a);
+      start = a->Name;
     } else {
       auto *b = new TRaumbelegungen(nullptr, 50);
       w.reset(b);
@@ -102,8 +112,11 @@ private slots:
       }
     });
     wache.start();
+    w->resize(1280, 800);
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    if (feld == "Nachname" || fenster != "Guides")
+      QVERIFY(bildSpeichern(w.get(), QStringLiteral("eingabe-") + QString(fenster).replace(QRegularExpression("[^A-Za-z]+"), "-")));
     start->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), start);
     QTest::keyClick(start, Qt::Key_Return);
