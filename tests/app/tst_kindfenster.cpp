@@ -1,6 +1,8 @@
+#include "Bildschirmfoto.h"
 #include "Testdatenbank.h"
 #include "addresses/Gruppenliste2.h"
 #include "app/Fensteranmeldung.h"
+#include "core/Anmeldungen.h"
 #include "core/Datenbanken.h"
 #include "core/Hauptmenue.h"
 #include "core/Konfiguration.h"
@@ -21,7 +23,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWindow>
@@ -123,7 +127,12 @@ private slots:
     f["Planung: Kalender, Woche"] = {[] { return new TPlanung; }, [](QDialog *d) { static_cast<TPlanung *>(d)->ToolButton5->click(); },
                                      "TTagesuebersicht"};
     f["Planung: Wochenplanung des Themas"] = {[] { return new TPlanung; },
-                                              [](QDialog *d) { static_cast<TPlanung *>(d)->Tagesuebersichtoeffnen(0); },
+                                              [](QDialog *d) {
+                                                auto *p = static_cast<TPlanung *>(d);
+                                                // The topic's offer ticked: its column is the first.
+                                                p->Angebotechecklistbox->item(0)->setCheckState(Qt::Checked);
+                                                p->Tagesuebersichtoeffnen(0);
+                                              },
                                               "TTagesuebersicht"};
     auto kalender = [] {
       auto *t = new TTagesuebersicht;
@@ -205,6 +214,11 @@ private slots:
         suche.stop();
         if (k) {
           kind = QString::fromLatin1(k->metaObject()->className());
+          if (!qEnvironmentVariableIsEmpty("VELMOR_BILDER")) {
+            if (!k->isMaximized())
+              k->resize(1280, 800);
+            QVERIFY(bildSpeichern(k, QStringLiteral("kind-") + QString(fall).replace(QRegularExpression("[^A-Za-z]+"), "-")));
+          }
           kindNimmtEingaben = nimmtEscapeAn(k);
         }
       });

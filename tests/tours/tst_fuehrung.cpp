@@ -265,6 +265,8 @@ private slots:
     const int zeile = f.Guides->zeileVonGuide(2);
     QVERIFY(zeile > 0);
     QCOMPARE(m->index(zeile - 1, TFuehrungGuides::SpalteName).data(Qt::ToolTipRole).toString(), QString("Zeza, Ina"));
+    f.resize(1280, 800);
+    QVERIFY(bildSpeichern(&f, "fuehrung-guides"));
   }
 
   void oeffnenOhneSchreibrechtSchreibtNichts() {
