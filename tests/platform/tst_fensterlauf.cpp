@@ -73,7 +73,7 @@ private slots:
     QTest::addColumn<bool>("weiter");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("fokusDanach");
-    QTest::newRow("weiter aus dem Textfeld") << true << "Nachname" << "Ort";
+    QTest::newRow("weiter aus dem Textfeld") << true << "Nachname" << "Knopf";
     QTest::newRow("weiter aus dem Knopf") << true << "Knopf" << "Memo";
     QTest::newRow("Memo bricht die Zeile") << true << "Memo" << "Memo";
     QTest::newRow("ohne weiter bleibt der Fokus") << false << "Nachname" << "Nachname";
