@@ -43,9 +43,10 @@ void TSearchEdit::keyPressEvent(QKeyEvent *ereignis) {
     }
   }
   if (fKeys) {
+    const bool hatteFokus = hasFocus();
     emit tasteGedrueckt(taste, ereignis->modifiers());
     // A key whose handler moved the focus on is used up: the window must not act on it again.
-    if (!hasFocus()) {
+    if (hatteFokus && !hasFocus()) {
       ereignis->accept();
       return;
     }
