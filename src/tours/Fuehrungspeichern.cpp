@@ -87,7 +87,7 @@ bool TFuehrungen::Schliessenpruefen() {
   const bool ohneGuide = !einfachemaske && Fuehrung.istNull(QStringLiteral("guidenr"));
   if (ohneGuide)
     frage(QStringLiteral("Es wurden keine Guidedaten angegeben.\rEingabe abbrechen?"));
-  if (!einfachemaske && !ohneGuide && ausgang != Schliessen) {
+  if (!einfachemaske && !ohneGuide && ausgang == Weiter) {
     switch (Pflichtfelderabfragen(this, kFenstername, zusatz, this)) {
     case TPflichtfeldpruefung::Vollstaendig: break;
     case TPflichtfeldpruefung::Eingabeabbrechen:
