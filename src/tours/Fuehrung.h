@@ -137,9 +137,7 @@ public:
   void endezeitboxChange();
   void DatumChange();
   void ErmaessigtClick();
-  // A free payment type ("kostenlos") zeroes the price at once, also when the program set it
-  // (the group's payment type); only the user's choice counts as a change of the tour.
-  void ZahlungsartChange(bool vomBenutzer = true);
+  void ZahlungsartChange();
   // With verlassen the participants edit was left (the price summary follows).
   void TeilnehmerChange(bool verlassen);
   void Teilnehmerdetailsanzeigen();

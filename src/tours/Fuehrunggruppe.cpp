@@ -575,14 +575,11 @@ void TFuehrungGruppe::Gruppeverknuepfen(int gruppe) {
     f.Gruppespeichern();
     f.Datengeaendert = true;
     f.Fuehrung.setzen(QStringLiteral("gruppennr"), gruppe);
-    const bool zahlungsart = !g->alsText(QStringLiteral("zahlungsart")).isEmpty();
-    if (zahlungsart) {
+    if (!g->alsText(QStringLiteral("zahlungsart")).isEmpty()) {
       f.Fuehrung.setzen(QStringLiteral("zahlungsart"), g->wert(QStringLiteral("zahlungsart")));
       f.Fuehrungsfelder->anzeigen(QStringLiteral("zahlungsart"));
     }
     f.Fuehrungspeichern();
-    if (zahlungsart)
-      f.ZahlungsartChange(false);
     f.Gruppelesen();
     if (f.Gruppe.istNull(QStringLiteral("institution")))
       f.Gruppe.setzen(QStringLiteral("institution"), true);

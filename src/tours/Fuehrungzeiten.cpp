@@ -181,14 +181,13 @@ void TFuehrungen::DatumChange() {
 
 void TFuehrungen::ErmaessigtClick() { preisberechnen(false, true); }
 
-void TFuehrungen::ZahlungsartChange(bool vomBenutzer) {
+void TFuehrungen::ZahlungsartChange() {
   if (Fuehrung.alsText(QStringLiteral("zahlungsart")).toLower().contains(QLatin1String("kostenlos"))) {
     Fuehrung.setzen(kPreis, 0.0);
     Fuehrungsfelder->anzeigen(kPreis);
     Fuehrungspeichern();
   }
-  if (vomBenutzer)
-    Datengeaendert = true;
+  Datengeaendert = true;
   Preiszusammenfassung();
 }
 

@@ -232,25 +232,6 @@ private slots:
     QCOMPARE(f.Gruppenteil->Namefeld->text(), QString("Lessing-Gymnasium"));
   }
 
-  // A payment type the program sets (the picked address pays nothing) zeroes price and total at
-  // once, as the user's own choice of it does.
-  void kostenloseZahlungsartDerGruppe() {
-    TESTDATENBANK(m_db);
-    QVERIFY(m_db.sqlLaden("UPDATE gruppen SET zahlungsart = 'Kostenlos (Schule)' WHERE zaehler = 13"));
-    TFuehrungen f(100);
-    QVERIFY(f.geladen());
-    beimZeigen<TGruppenlisten2>([](TGruppenlisten2 *l) {
-      QVERIFY(l->positionieren(13));
-      l->uebernahmebutton->click();
-    });
-    f.Gruppenteil->Gruppenbutton2->click();
-    QCOMPARE(f.Fuehrung.alsText("zahlungsart"), QString("Kostenlos (Schule)"));
-    QCOMPARE(f.Fuehrung.alsDouble("preis"), 0.0);
-    QCOMPARE(f.Preisedit->text(), QString("0,00"));
-    QCOMPARE(f.Gesamtpreislabel->text(), QString("ges. Preis: 0,00 €"));
-    QCOMPARE(wert("SELECT preis FROM fuehrungen WHERE zaehler = 100").toDouble(), 0.0);
-  }
-
   // The hints of the guide grid explain its short headers; a data cell shows its text.
   void guidegitterHinweise() {
     TESTDATENBANK(m_db);
