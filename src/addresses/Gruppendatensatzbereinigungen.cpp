@@ -11,6 +11,8 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -393,7 +395,7 @@ void TGruppendatensatzbereinigung::aktualisieren() {
   Statuspanel->setText(QStringLiteral("erzeuge Hashtabelle"));
   m_zeilen.clear();
   zeilenAnzeigen();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
 
   TDublettensuche suche;
   suche.position = Tracker->value();
@@ -415,7 +417,7 @@ void TGruppendatensatzbereinigung::aktualisieren() {
       },
       &abgebrochen, &ok);
   fortschritt.reset();
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   m_suchlauf = false;
   Aktualisierenbutton->setText(QStringLiteral("aktualisieren"));
   if (!ok && !abgebrochen)
@@ -566,6 +568,6 @@ void TGruppendatensatzbereinigung::zusammenfuehren(int zeile) {
 void Datensatzbereinigunganmelden() {
   Datensatzbereinigungsfenstersetzen([] {
     TGruppendatensatzbereinigung fenster(nullptr);
-    fenster.exec();
+    Fensterausfuehren(fenster);
   });
 }

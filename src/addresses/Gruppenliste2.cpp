@@ -22,6 +22,8 @@
 #include "platform/Registry.h"
 #include "platform/Verbindung.h"
 #include "components/Fuehrungssuche.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,7 +93,7 @@ int Adresslisteanzeigen(QWidget *eltern, const TAdresslistenaufruf &aufruf) {
     return -1;
   TGruppenlisten2 liste(eltern);
   liste.aufrufAnwenden(aufruf);
-  liste.exec();
+  Fensterausfuehren(liste);
   return liste.uebernahmegruppenzaehler;
 }
 
@@ -959,9 +961,9 @@ void TGruppenlisten2::ordnen() {
                         this) ||
       !Meldungen::frage(kSicher, this))
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   const bool ok = Adressenordnen(d->Connection, angezeigteSchluessel());
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (!ok) {
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
     return;
@@ -974,7 +976,7 @@ void TGruppenlisten2::spaltenaktualisieren() {
   TDatenbank *d = Datenbank();
   if (!d || !Schreibrechtpruefen(schreibrecht(), this))
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   std::unique_ptr<TFortschritt> fortschritt;
   const bool ok = Adressspaltenallesaktualisieren(d->Connection, [&](int erledigt, int gesamt) {
     if (!fortschritt)
@@ -983,7 +985,7 @@ void TGruppenlisten2::spaltenaktualisieren() {
   });
   const bool abgebrochen = fortschritt && fortschritt->abgebrochen();
   fortschritt.reset();
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (!ok && !abgebrochen)
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
   sqlausfuehren();
@@ -1000,9 +1002,9 @@ void TGruppenlisten2::alleloeschen() {
   if (!Meldungen::frage(QStringLiteral("Sollen wirklich ALLE angezeigten Gruppendatensätze gelöscht werden?"), this) ||
       !Meldungen::frage(kSicher, this))
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   const int n = Adressenloeschen(d->Connection, angezeigteSchluessel());
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (n < 0)
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
   sqlausfuehren();
@@ -1039,9 +1041,9 @@ void TGruppenlisten2::importierteloeschen() {
     return;
   if (!Meldungen::frage(QStringLiteral("Sollen wirklich ALLE importierten Gruppendatensätze gelöscht werden?"), this))
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   const int n = Importierteloeschen(d->Connection);
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (n < 0)
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
 }
@@ -1069,10 +1071,10 @@ void TGruppenlisten2::excelexport(bool dynamisch, bool statisch, bool telefon) {
   if (datei.isEmpty())
     return;
   QString fehler;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   const bool ok = dynamisch ? dok.Platzhalterexport(angezeigteSchluessel(), datei, &fehler)
                             : dok.Adressenexport(angezeigteSchluessel(), datei, telefon, &fehler);
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (!ok && !fehler.isEmpty())
     Meldungen::fehler(fehler, this);
 }
@@ -1112,16 +1114,14 @@ void TGruppenlisten2::bildungsmodul() {
   if (!fuehrungsliste() || aktuellerSchluessel() <= 0)
     return;
   const QString titel = QStringLiteral("Angebotsliste der Gruppe ") + Grid->aktuellerWert(QStringLiteral("namespalte")).toString();
-  hide();
   fuehrungsliste()(this, aktuellerSchluessel(), titel);
-  show();
 }
 
 void TGruppenlisten2::verteilerlisten() {
   if (!Schreibrechtpruefen(Konfig.benutzerverteilerlistengeneratoroeffnen || Konfig.superuser, this))
     return;
   TVerteilerlistengenerator generator(this);
-  generator.exec();
+  Fensterausfuehren(generator);
   verteilerFuellen();
 }
 
@@ -1132,7 +1132,7 @@ void TGruppenlisten2::ersetzen() {
   Tersetzen dialog(this);
   dialog.Suchtabelle = &d->Gruppen;
   dialog.sqltabelle = &d->SQLGruppen;
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (!dialog.abbruch)
     sqlausfuehren();
 }
@@ -1145,15 +1145,13 @@ void TGruppenlisten2::bereinigung() {
 void TGruppenlisten2::globale() {
   if (!gruppenkonfiguration() || !Schreibrechtpruefen(Konfig.superuser, this))
     return;
-  hide();
   gruppenkonfiguration()(this);
-  show();
   Grid->setRowSecondColor(Konfig.Gruppenlistenhintergrundfarbe2);
 }
 
 void TGruppenlisten2::benutzerfarben() {
   TFarbgebung fenster(this);
-  fenster.exec();
+  Fensterausfuehren(fenster);
   Grid->setRowSecondColor(Konfig.Gruppenlistenhintergrundfarbe2);
   Grid->setDifferentROWColor(Konfig.Listendruckgrau);
 }
@@ -1180,7 +1178,7 @@ void TGruppenlisten2::filtern() {
   }
   dialog.ComboBox2->addItems({QStringLiteral("enthält"), QStringLiteral("enthält nicht")});
   dialog.nichtfiltern = true;
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (!dialog.abbruch && !dialog.Filterstring.leer()) {
     sqlfilterstring = dialog.Filterstring;
     Filterpanel->setText(QStringLiteral("Filter aktiv"));
@@ -1206,7 +1204,7 @@ void TGruppenlisten2::suchen() {
   dialog.Tabelle = &daten;
   dialog.felderSetzen(d->SQLGruppen.feldnamen());
   dialog.Edit1->clear();
-  dialog.exec();
+  Fensterausfuehren(dialog);
   Grid->viewport()->update();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/Verbindung.h"
 #include "platform/Nachschlagebox.h"
 #include "platform/Zeichengrenze.h"
+#include "platform/Fensterlauf.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -97,7 +98,7 @@ bool Adresseditoranzeigen(QWidget *eltern, int gruppe, bool neu, const QString &
   editor.fuehrungsnr = fuehrungsnr;
   if (!hauptadressname.isEmpty())
     editor.Ansprechpartnerlabelsetzen(hauptadressname);
-  editor.exec();
+  Fensterausfuehren(editor);
   return editor.geaendert;
 }
 

@@ -10,6 +10,8 @@
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -270,7 +272,7 @@ void TVerteilerlistengenerator::feldHinzufuegenClick() {
   }
   dialog.ComboBox2->addItems({QStringLiteral("enthält"), QStringLiteral("enthält nicht")});
   dialog.nichtfiltern = true;
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (!dialog.abbruch && !dialog.Filterstring.leer())
     feldbedingungHinzufuegen(Bedingungstext(dialog.Filterstring));
 }
@@ -386,7 +388,7 @@ void TVerteilerlistengenerator::umbenennen() {
   Tumbenennen dialog(this);
   dialog.Label3->setText(alt);
   dialog.Edit2->setText(alt);
-  dialog.exec();
+  Fensterausfuehren(dialog);
   const QString neu = dialog.Edit2->text();
   if (dialog.abbruch || neu.isEmpty() || neu == alt)
     return;
@@ -424,9 +426,9 @@ void TVerteilerlistengenerator::Verteileranwenden() {
     return;
   QList<int> adressen;
   QString grund;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   const bool ok = Verteileradressenermitteln(d->Connection, Edit1->text(), adressen, &grund);
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (!ok) {
     Meldungen::fehler(Meldungen::fehlerhafteAbfrage() + (grund.isEmpty() ? QString() : QStringLiteral("\r") + grund), this);
     return;

@@ -6,6 +6,7 @@
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
+#include "platform/Fensterlauf.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -84,7 +85,7 @@ void Webanfragenanzeigen(int gruppennr, int fuehrungsnr, QWidget *eltern) {
     return;
   TWebbuchungsanfragen fenster(eltern);
   fenster.anzeigen(Webanfragenermitteln(d->Connection, gruppennr, fuehrungsnr));
-  fenster.exec();
+  Fensterausfuehren(fenster);
 }
 
 TWebbuchungsanfragen::TWebbuchungsanfragen(QWidget *eltern)

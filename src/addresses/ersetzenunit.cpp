@@ -9,6 +9,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -288,10 +289,10 @@ void Tersetzen::OKButtonClick() {
   const int feld = sqltabelle->feldindex(QStringLiteral("zaehler"));
   for (int r = 0; feld >= 0 && r < sqltabelle->rowCount(); ++r)
     schluessel << sqltabelle->wert(r, feld).toInt();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   QString fehler;
   const int n = Felderersetzen(Suchtabelle->verbindung(), *Suchtabelle, schluessel, e, &fehler);
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (n < 0) {
     // Nothing was changed: the dialog stays open for a corrected value.
     Meldungen::fehler(fehler, this);

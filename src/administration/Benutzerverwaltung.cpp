@@ -15,6 +15,7 @@
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
 #include "platform/Nachschlagebox.h"
+#include "platform/Fensterlauf.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -608,7 +609,7 @@ void TBenutzer::HinzufuegenClick() {
     return;
   speichern(false);
   TBenutzeranlegen dialog(this);
-  if (dialog.exec() != QDialog::Accepted)
+  if (Fensterausfuehren(dialog) != QDialog::Accepted)
     return;
   Benutzeranlegen(dialog.Benutzernameedit->text(), dialog.Kennwortedit->text());
 }

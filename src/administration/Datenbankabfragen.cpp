@@ -13,6 +13,7 @@
 #include "platform/Registry.h"
 #include "platform/Ribbon.h"
 #include "platform/Tabelle.h"
+#include "platform/Fensterlauf.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -413,7 +414,7 @@ void TDatenbankabfrage::Zeitraumloeschen() {
   QDate beginn, ende;
   {
     TZeitraum dialog(this);
-    dialog.exec();
+    Fensterausfuehren(dialog);
     if (dialog.abbruch)
       return;
     beginn = dialog.Beginnedit->date();

@@ -19,6 +19,8 @@
 #include "platform/Tabelle.h"
 #include "platform/Uhr.h"
 #include "tours/Buchungsnummern.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Eingabetaste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -290,6 +292,7 @@ TKonfigurationsform::TKonfigurationsform(QWidget *eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Konfigurationsform"));
   setWindowTitle(QStringLiteral("Konfiguration"));
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+  Eingabetasteeinrichten(this, false);
   Farbwahl = [](const QColor &vorher, QWidget *eltern) { return QColorDialog::getColor(vorher, eltern, QStringLiteral("Farbe")); };
   aufbauen();
   // Enter belongs to the lists and fields (it ends a cell); it never takes the window over.
@@ -1414,9 +1417,9 @@ void listeLeeren(TNachschlageliste *liste, QWidget *eltern) {
       !Meldungen::frage(QStringLiteral("Sind Sie sich wirklich sicher?\rDieser Vorgang kann NICHT rückgängig gemacht werden!"), eltern))
     return;
   QString fehler;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   const int n = Nachschlagelisteleeren(liste->tabelle(), &fehler);
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (n < 0)
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + fehler, eltern);
   liste->laden();
@@ -1443,7 +1446,7 @@ void TKonfigurationsform::Gruppentypneuzuordnen() {
   QString neu;
   {
     TTypenzuordnen dialog(alt, this);
-    dialog.exec();
+    Fensterausfuehren(dialog);
     if (dialog.abbruch)
       return;
     neu = dialog.Neuedit->text();
@@ -1451,9 +1454,9 @@ void TKonfigurationsform::Gruppentypneuzuordnen() {
   if (!db->Gruppen.offen())
     db->Gruppen.oeffnen();
   QString fehler;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   const int n = ::Gruppentypneuzuordnen(t->tabelle(), db->Gruppen, t->wert(zeile, QStringLiteral("zaehler")), alt, neu, &fehler);
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   t->laden();
   if (n < 0) {
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + fehler, this);
@@ -1549,13 +1552,12 @@ bool TKonfigurationsform::Migrationausfuehren() {
     TMigrationsfortschritt fenster(this);
     fenster.move(screen() ? screen()->availableGeometry().center() - fenster.rect().center() : QPoint());
     fenster.show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TSanduhr sanduhr;
     ergebnis = Datenmigrationausfuehren(db->Connection, [&fenster](int schritt, int anzahl) {
       fenster.balken->setMaximum(anzahl);
       fenster.balken->setValue(schritt);
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    QApplication::restoreOverrideCursor();
   }
   for (const char *t : {"laender", "anreden"})
     if (TNachschlageliste *l = Listen.value(s(t)))
@@ -1569,5 +1571,5 @@ bool TKonfigurationsform::Migrationausfuehren() {
 
 void Konfigurationanzeigen(QWidget *eltern) {
   TKonfigurationsform fenster(eltern);
-  fenster.exec();
+  Fensterausfuehren(fenster);
 }

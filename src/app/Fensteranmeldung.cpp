@@ -43,15 +43,16 @@
 #include "statistics/Statistikeingabe.h"
 #include "statistics/Statistikmatrix.h"
 #include "tours/Fuehrung.h"
+#include "platform/Fensterlauf.h"
 
 
 // The windows of the main menu that exist so far.
 void Fensteranmelden(THauptmenue &menue) {
   menue.Oeffnersetzen(QStringLiteral("UserButton"), [](THauptmenue *m) {
-    m->Fensterzeigen([m] { TBenutzer fenster(m); fenster.exec(); }, true);
+    m->Fensterzeigen([m] { TBenutzer fenster(m); Fensterausfuehren(fenster); }, true);
   });
   menue.Oeffnersetzen(QStringLiteral("KennwortButton"), [](THauptmenue *m) {
-    m->Fensterzeigen([m] { TKennwortaendern fenster(m); fenster.exec(); }, false);
+    m->Fensterzeigen([m] { TKennwortaendern fenster(m); Fensterausfuehren(fenster); }, false);
   });
   menue.Oeffnersetzen(QStringLiteral("Guidebutton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Guidelisteanzeigen(m); }, true); });
@@ -69,7 +70,7 @@ void Fensteranmelden(THauptmenue &menue) {
   TKonfigurationsform::Mailvorlageneditor = Mailvorlageimeditorbearbeiten;
   TKonfigurationsform::Felderlisteanzeigen = [](QWidget *eltern) { Felderlisteanzeigen(0, QStringLiteral("fuehrungen"), eltern); };
   menue.Oeffnersetzen(QStringLiteral("DBButton"), [](THauptmenue *m) {
-    m->Fensterzeigen([m] { TDatenbankabfrage fenster(m); fenster.exec(); }, true);
+    m->Fensterzeigen([m] { TDatenbankabfrage fenster(m); Fensterausfuehren(fenster); }, true);
   });
   menue.Oeffnersetzen(QStringLiteral("ErButton"),
                       [](THauptmenue *m) { m->Fensterzeigen([m] { Erinnerungenanzeigen(m); }, false); });
@@ -85,7 +86,7 @@ void Fensteranmelden(THauptmenue &menue) {
   Datensatzbereinigunganmelden();
   // "&Bildungsabteilung" for everyone who gets the planner rather than the tour list.
   menue.Oeffnersetzen(kOeffnerPlanung, [](THauptmenue *m) {
-    m->Fensterzeigen([m] { TPlanung fenster(m); fenster.exec(); }, true);
+    m->Fensterzeigen([m] { TPlanung fenster(m); Fensterausfuehren(fenster); }, true);
   });
   Planunganmelden();
   // The calendar for every window that shows a date in it (no owner).
@@ -96,17 +97,17 @@ void Fensteranmelden(THauptmenue &menue) {
     m->Fensterzeigen([] { Kalenderanzeigen(true, false, false, Uhr::heute()); }, false);
   });
   menue.Oeffnersetzen(QStringLiteral("ThemenButton"), [](THauptmenue *m) {
-    m->Fensterzeigen([m] { TThemenliste fenster(m); fenster.exec(); }, false);
+    m->Fensterzeigen([m] { TThemenliste fenster(m); Fensterausfuehren(fenster); }, false);
   });
   menue.Oeffnersetzen(QStringLiteral("InfoButton"), [](THauptmenue *m) {
-    m->Fensterzeigen([m] { TInfoforum fenster(m); fenster.exec(); }, false);
+    m->Fensterzeigen([m] { TInfoforum fenster(m); Fensterausfuehren(fenster); }, false);
   });
   menue.Oeffnersetzen(QStringLiteral("AktivitaetenButton"), [](THauptmenue *m) {
-    m->Fensterzeigen([m] { Taktivitaetsplanung fenster(m); fenster.exec(); }, false);
+    m->Fensterzeigen([m] { Taktivitaetsplanung fenster(m); Fensterausfuehren(fenster); }, false);
   });
   // The tour list's statistics: visitor counts, the cross table and the participants over time.
   TFuehrungsliste::TStatistikfenster statistik;
-  statistik.Eingaben = [](QWidget *eltern) { TStatistikeingabe fenster(eltern); fenster.exec(); };
+  statistik.Eingaben = [](QWidget *eltern) { TStatistikeingabe fenster(eltern); Fensterausfuehren(fenster); };
   statistik.Matrix = [](QWidget *eltern, const QDate &von, const QDate &bis, const QStringList &herkuenfte) {
     Statistikmatrixanzeigen(eltern, von, bis, herkuenfte);
   };
@@ -119,7 +120,7 @@ void Fensteranmelden(THauptmenue &menue) {
   anschluesse.Angebotsliste = [](QWidget *eltern, const TAngebotslistenaufruf &aufruf) { return Angebotslisteausplanung(eltern, aufruf); };
   anschluesse.Guidezuordnung = [](QWidget *eltern) {
     TGuidezuordnung zuordnung(eltern);
-    zuordnung.exec();
+    Fensterausfuehren(zuordnung);
     return !zuordnung.abbruch;
   };
   // The address list from the planner and the tour list; the tour list of one address from the address list.
@@ -143,7 +144,7 @@ void Fensteranmelden(THauptmenue &menue) {
     fenster.Vonedit->setDate(von);
     fenster.Bisedit->setDate(bis);
     fenster.Zeitraumanwenden();
-    fenster.exec();
+    Fensterausfuehren(fenster);
   };
   TPlanung::Anschluessesetzen(anschluesse);
   TFuehrungsliste::Gruppenlistesetzen(Adresslisteauswahl);
@@ -153,11 +154,11 @@ void Fensteranmelden(THauptmenue &menue) {
     liste.setWindowTitle(titel);
     liste.sqlausfuehren = true;
     liste.abfragen();
-    liste.exec();
+    Fensterausfuehren(liste);
   });
   Gruppenkonfigurationsetzen([](QWidget *eltern) {
     TGruppenkonfiguration fenster(eltern);
-    fenster.exec();
+    Fensterausfuehren(fenster);
   });
   Adresslistendokumenteanmelden();
   TAdresseditordienste dienste;
@@ -174,7 +175,7 @@ void Fensteranmelden(THauptmenue &menue) {
   fuehrungsfenster.Guideliste = [](QWidget *eltern, int guide) {
     TGuidelist liste(eltern);
     liste.guideZeigen(guide);
-    liste.exec();
+    Fensterausfuehren(liste);
   };
   fuehrungsfenster.Raumbelegung = [](QWidget *eltern, int buchung) { Raumbelegungbearbeiten(eltern, buchung); };
   fuehrungsfenster.Webanfragen = [](QWidget *eltern, int fuehrung) { Webanfragenanzeigen(0, fuehrung, eltern); };

@@ -8,6 +8,7 @@
 #include "components/Vorlagenmenues.h"
 #include "platform/Listenfenster.h"
 #include "platform/Meldungen.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -72,7 +73,7 @@ int main(int argc, char *argv[]) {
   TDatenbank datenbank;
   Vorlagenmenueseinrichten(datenbank);
   if (Anmeldungerfolgreich) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TSanduhr sanduhr;
     {
       TInfo splash;
       splash.Progress->setRange(0, TDatenbank::Fortschrittschritte + 2);
@@ -92,7 +93,6 @@ int main(int argc, char *argv[]) {
         QApplication::processEvents();
       }
     }
-    QApplication::restoreOverrideCursor();
   }
   if (!Anmeldungerfolgreich)
     return 0;

@@ -2,6 +2,7 @@
 
 #include "platform/Bericht.h"
 #include "platform/Uhr.h"
+#include "platform/Fensterlauf.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,6 +78,6 @@ void TDruckvorschau::letzteSeite() { m_vorschau->setCurrentPage(seiten()); statu
 
 void TDruckvorschau::druckerEinrichten() {
   QPageSetupDialog dialog(&m_drucker, this);
-  if (dialog.exec() == QDialog::Accepted)
+  if (Fensterausfuehren(dialog) == QDialog::Accepted)
     m_vorschau->updatePreview();
 }

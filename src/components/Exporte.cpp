@@ -15,6 +15,8 @@
 #include "platform/Tabelle.h"
 #include "platform/Tabellendatei.h"
 #include "platform/Verbindung.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -113,7 +115,7 @@ bool Platzhalterexportieren(const QString &tabelle, const QList<int> &schluessel
   }
   TWertetabelle werte;
   QStringList namen;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   for (int k : schluessel) {
     const std::optional<TPlatzhalterliste> liste = Platzhalterlisteerstellen(db->Connection, k, tabelle, 0);
     if (!liste)
@@ -135,7 +137,7 @@ bool Platzhalterexportieren(const QString &tabelle, const QList<int> &schluessel
     }
     werte << zeile;
   }
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   return tabelleSchreiben(werte, datei, fehler);
 }
 
@@ -404,7 +406,7 @@ void TImportspaltenwahl::OKClick() {
     return;
   }
   int anzahl = 0;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   for (int r = abzeile - 1; r < m_daten.size(); ++r) {
     const QStringList &zeile = m_daten[r];
     bool allesLeer = true;
@@ -419,7 +421,7 @@ void TImportspaltenwahl::OKClick() {
       bool ok = true;
       const QVariant w = importwert(zeile.value(c), QMetaType::Type(satzart.field(felder[c]).metaType().id()), ok);
       if (!ok) {
-        QApplication::restoreOverrideCursor();
+        sanduhr.ende();
         Meldungen::hinweis(QStringLiteral("Zeile %1, Spalte %2: \"%3\" passt nicht in das Feld \"%4\".\rEs wurde nichts importiert.")
                                .arg(r + 1)
                                .arg(Excel::spaltenname(c), zeile.value(c), felder[c]),
@@ -429,7 +431,7 @@ void TImportspaltenwahl::OKClick() {
       neu.setzen(felder[c], w);
     }
     if (!Tabelle->einfuegen(neu).isValid()) {
-      QApplication::restoreOverrideCursor();
+      sanduhr.ende();
       Meldungen::fehler(QStringLiteral("Zeile %1 konnte nicht importiert werden; es wurde nichts importiert.\r%2")
                             .arg(r + 1)
                             .arg(Tabelle->letzterFehler()),
@@ -438,7 +440,7 @@ void TImportspaltenwahl::OKClick() {
     }
     ++anzahl;
   }
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (!t.bestaetigen()) {
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + v.letzterFehler(), this);
     return;
@@ -463,7 +465,7 @@ int Excelimportieren(TTabelle &tabelle, QWidget *eltern) {
   dialog.Tabelle = &tabelle;
   dialog.excelfilename = datei;
   dialog.fuellen();
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (!dialog.abbruch && dialog.impzaehler > 0)
     Meldungen::hinweis(QString::number(dialog.impzaehler) + QStringLiteral(" Datensätze importiert."), eltern);
   return dialog.abbruch ? 0 : dialog.impzaehler;

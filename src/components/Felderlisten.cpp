@@ -7,6 +7,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Ribbon.h"
 #include "platform/Uhr.h"
+#include "platform/Fensterlauf.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -174,7 +175,7 @@ void TFelderliste::alleUmschalten() {
 void TFelderliste::DruckenClick() {
   QPrinter drucker;
   QPageSetupDialog einrichten(&drucker, this);
-  if (einrichten.exec() == QDialog::Accepted)
+  if (Fensterausfuehren(einrichten) == QDialog::Accepted)
     Grid->drucken(false, false);
 }
 
@@ -193,5 +194,5 @@ void Felderlisteanzeigen(int schluessel, const QString &tabelle, QWidget *eltern
   TFelderliste fenster(eltern);
   fenster.fuellen(liste.value_or(TPlatzhalterliste()),
                   tabelle.isEmpty() || tabelle.compare(QLatin1String("fuehrungen"), Qt::CaseInsensitive) == 0);
-  fenster.exec();
+  Fensterausfuehren(fenster);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -107,9 +108,9 @@ void TMailverfassen::Senden() {
     return;
   }
   QString fehler;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   const bool ok = Mailversand::smtpSenden(m_server, m, &fehler);
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (!ok) {
     Meldungen::fehler(QStringLiteral("Die E-Mail wurde nicht gesendet.\r") + fehler, this);
     return;

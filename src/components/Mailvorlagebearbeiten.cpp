@@ -10,6 +10,7 @@
 #include "platform/Verbindung.h"
 #include "platform/Nachschlagebox.h"
 #include "platform/Zeichengrenze.h"
+#include "platform/Fensterlauf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -189,7 +190,7 @@ bool Mailvorlagebearbeiten(int vorlage, int fuehrung, QWidget *eltern) {
   f.AdvOfficeCheckBox2->setChecked(zeile->alsBool(QStringLiteral("fuerguides")));
   const int herkunft = zeile->alsSchluessel(QStringLiteral("herkunft"));
   Nachschlagebox::wertSetzen(f.ComboBox1, herkunft > 0 ? QVariant(herkunft) : QVariant());
-  f.exec();
+  Fensterausfuehren(f);
   if (!f.speichern)
     return false;
   zeile->setzen(QStringLiteral("name"), f.Edit1->text());
@@ -223,7 +224,7 @@ bool Mailvorlageimeditorbearbeiten(QWidget *eltern, TMailvorlagenbearbeitung &vo
       break;
     }
   f.ComboBox1->setCurrentIndex(herkunft);
-  f.exec();
+  Fensterausfuehren(f);
   if (!f.speichern)
     return false;
   vorlage.name = f.Edit1->text();

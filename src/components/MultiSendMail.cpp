@@ -12,6 +12,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 #include "platform/Uhr.h"
+#include "platform/Fensterlauf.h"
 
 #include <QFileInfo>
 #include <QTextDocument>
@@ -130,7 +131,7 @@ TMailergebnis Mailsenden(const TMailnachricht &mail, bool mitAnhangsliste, QWidg
       e = mailprogramm(m, fenster);
     } else {
       TMailverfassen verfassen(m, server, fenster);
-      verfassen.exec();
+      Fensterausfuehren(verfassen);
       e = verfassen.gesendet ? TMailergebnis::Gesendet : TMailergebnis::Abgebrochen;
       if (verfassen.gesendet && protokoll) {
         // What went out, as the user may have changed it.

@@ -43,7 +43,13 @@ void TSearchEdit::keyPressEvent(QKeyEvent *ereignis) {
     }
   }
   if (fKeys) {
+    const bool hatteFokus = hasFocus();
     emit tasteGedrueckt(taste, ereignis->modifiers());
+    // A key whose handler moved the focus on is used up: the window must not act on it again.
+    if (hatteFokus && !hasFocus()) {
+      ereignis->accept();
+      return;
+    }
     QLineEdit::keyPressEvent(ereignis);
   } else if (taste == Qt::Key_Backspace || taste == Qt::Key_Delete) {
     // deleting edits the text but never starts a search and never reaches the window

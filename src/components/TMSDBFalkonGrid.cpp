@@ -14,6 +14,7 @@
 #include "platform/Sanduhr.h"
 #include "platform/Verbindung.h"
 #include "platform/Zahltyp.h"
+#include "platform/Fensterlauf.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -535,7 +536,7 @@ void TTMSDBFalkonGrid::savetoPDFWITHDialog() {
 
 void TTMSDBFalkonGrid::Druckvorschau() {
   TDruckvorschau vorschau([this](TBericht &b) { berichtAufbauen(b); }, this);
-  vorschau.exec();
+  Fensterausfuehren(vorschau);
 }
 
 // ---------------------------------------------------------------- Excel
@@ -607,7 +608,7 @@ void TTMSDBFalkonGrid::Spaltenwahl(QWidget *Formular) {
 
 void TTMSDBFalkonGrid::Spaltenwahl(QWidget *Formular, const QString &Sortierung, bool &defaultabspeichern) {
   TSpaltenwahl wahl(this, Formular, Sortierung, this);
-  wahl.exec();
+  Fensterausfuehren(wahl);
   defaultabspeichern = wahl.defaultabspeichern;
 }
 

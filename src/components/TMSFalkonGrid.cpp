@@ -13,6 +13,7 @@
 #include "platform/Listenbericht.h"
 #include "platform/Meldungen.h"
 #include "platform/Sanduhr.h"
+#include "platform/Fensterlauf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -309,6 +310,8 @@ public:
         return QVariant::fromValue(*e->dreiecke);
       return {};
     }
+    case Qt::ToolTipRole:
+      return hinweis(c, r);
     default:
       return {};
     }
@@ -330,7 +333,13 @@ public:
     }
     if (rolle == Qt::TextAlignmentRole && g->m_fixedRows > 0)
       return QVariant::fromValue(g->Alignments(section, 0));
+    if (rolle == Qt::ToolTipRole && g->m_fixedRows > 0)
+      return hinweis(section, 0);
     return {};
+  }
+  QVariant hinweis(int c, int r) const {
+    const QString h = g->Zellenhinweis ? zeilenumbrueche(g->Zellenhinweis(c, r)) : QString();
+    return h.isEmpty() ? QVariant() : QVariant(h);
   }
 
   Qt::ItemFlags flags(const QModelIndex &index) const override {
@@ -1104,7 +1113,7 @@ void TTMSFalkonGrid::MakeCol2optimalWidth() {
 
 bool TTMSFalkonGrid::Spaltenwahl() {
   TFalkonGridSpaltenwahlForm form(&GridFelder, this);
-  return form.exec() == QDialog::Accepted;
+  return Fensterausfuehren(form) == QDialog::Accepted;
 }
 
 // ---------------------------------------------------------------- printing
@@ -1155,7 +1164,7 @@ void TTMSFalkonGrid::savetoPDFWITHDialog() {
 
 void TTMSFalkonGrid::Druckvorschau() {
   TDruckvorschau vorschau([this](TBericht &b) { berichtAufbauen(b); }, this);
-  vorschau.exec();
+  Fensterausfuehren(vorschau);
 }
 
 // ---------------------------------------------------------------- Excel

@@ -200,6 +200,9 @@ public:
   // The further cells a carrier spans (0, 0 for a plain cell).
   QSize CellSpan(int c, int r) const;
 
+  // The hint of a cell (header cells have r < FixedRows()); none when not set or empty.
+  std::function<QString(int c, int r)> Zellenhinweis;
+
   // Which cells may be edited (none unless set).
   void setBearbeitbar(std::function<bool(int c, int r)> regel);
   bool istBearbeitbar(int c, int r) const;

@@ -7,6 +7,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Fensterlauf.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -532,7 +533,7 @@ void Tdruckformulare::drucken(Formular formular, bool preview, const QString &ti
   }
   if (preview) {
     TFormularvorschau vorschau(aufbau, titel, m_besitzer);
-    vorschau.exec();
+    Fensterausfuehren(vorschau);
     return;
   }
   bericht.neuAufbauen = aufbau;
@@ -650,7 +651,7 @@ void TFormularvorschau::PDFSpeichern() {
 
 void TFormularvorschau::Seiteeinrichten() {
   QPageSetupDialog d(&m_drucker, this);
-  if (d.exec() == QDialog::Accepted)
+  if (Fensterausfuehren(d) == QDialog::Accepted)
     Vorschau->updatePreview();
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -49,15 +51,15 @@ bool Datenbankanmeldungoeffnen(TVerbindung &verbindung, const TVerbindungsdaten 
   TVerbindungsdaten anmeldung = daten;
   {
     TDatenbankanmeldung dialog(eltern);
-    dialog.exec();
+    Fensterausfuehren(dialog);
     if (dialog.abbruch)
       return false;
     anmeldung.benutzer = dialog.Benutzeredit->text().trimmed();
     anmeldung.kennwort = dialog.Kennwortedit->text();
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   const bool ok = verbindung.verbinden(anmeldung);
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   anmeldung.kennwort.fill(QLatin1Char(' '));
   if (!ok)
     Meldungen::fehler(QStringLiteral("Die Anmeldung am Datenbankserver ist fehlgeschlagen:\r") + verbindung.letzterFehler(), eltern);

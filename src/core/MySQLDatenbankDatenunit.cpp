@@ -6,6 +6,8 @@
 #include "platform/IniFile.h"
 #include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -73,7 +75,7 @@ bool Verbindungtesten(QObject *) {
 
 bool Verbindungsdialoganzeigen() {
   TDatenbankverbindungsdaten dialog;
-  dialog.exec();
+  Fensterausfuehren(dialog);
   return dialog.abbruch;
 }
 
@@ -158,9 +160,9 @@ void TDatenbankverbindungsdaten::TestbuttonClick() {
   d.datenbank = Datenbankedit->text();
   d.provider = Datenbanktypprovider(Datenbanktyp->currentText());
   d.zeitlimitSekunden = kTestzeitlimit;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   const bool ok = Connection.verbinden(d);
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (ok)
     Meldungen::hinweis(QStringLiteral("Die Verbindung zur Datenbank wurde erfolgreich hergestellt."), this);
   else

@@ -7,6 +7,7 @@
 #include "platform/Mailversand.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
+#include "platform/Fensterlauf.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -339,7 +340,7 @@ void Versionshistorieanzeigen() {
   memo->setPlainText(Versionshistorie());
   layout->addWidget(memo);
   fenster.resize(520, 360);
-  fenster.exec();
+  Fensterausfuehren(fenster);
 }
 
 Antwort Meldungsdialoganzeigen(const QString &meldung, Meldungsart art, const QList<Antwort> &knoepfe,

@@ -28,6 +28,8 @@
 #include "components/Fuehrungssuche.h"
 #include "tours/Splitten.h"
 #include "tours/Teilnehmerdetails.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -140,7 +142,7 @@ void TFuehrungsliste::Statistikfenstersetzen(const TStatistikfenster &fenster) {
 
 TFuehrungsliste::TFuehrungsliste(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Fuehrungsliste"), QStringLiteral("Angebotsliste")) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   Modulwort = QStringLiteral("bildung");
   gruppennrfilter = -1;
   if (Konfig.nichtgebuchterGuide.trimmed().isEmpty())
@@ -192,7 +194,6 @@ TFuehrungsliste::TFuehrungsliste(QWidget *eltern)
     CheckBox7->setChecked(true);
   filterVerbinden();
   knoepfeAktualisieren();
-  QApplication::restoreOverrideCursor();
 }
 
 TFuehrungsliste::~TFuehrungsliste() = default;
@@ -973,7 +974,7 @@ void TFuehrungsliste::filtern() {
   }
   // The condition goes into the list's statement, with its values bound.
   dialog.nichtfiltern = true;
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (dialog.abbruch)
     return;
   m_filterdialog = dialog.Filterstring;
@@ -1316,9 +1317,9 @@ int TFuehrungsliste::bearbeitbareFuehrung() {
 
 void TFuehrungsliste::alleAusfuehren(const std::function<bool(const QList<int> &)> &aktion, const QString &fehlermeldung) {
   const int fuehrung = gewaehlteFuehrung();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   const bool ok = aktion(angezeigteFuehrungen());
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (!ok && !fehlermeldung.isEmpty())
     Meldungen::fehler(fehlermeldung, this);
   nachAktion(fuehrung, ok);
@@ -1411,13 +1412,13 @@ void TFuehrungsliste::suchen() {
   if (buchungsnr >= 0)
     dialog.ComboBox1->setCurrentIndex(buchungsnr);
   dialog.Edit1->clear();
-  dialog.exec();
+  Fensterausfuehren(dialog);
 }
 
 void TFuehrungsliste::gruppeUndAnsprechpartnersuchen() {
   TDatenbank &d = db();
   Tansprechpartnersuche dialog(d.Connection, this);
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (!dialog.ausgewaehlt)
     return;
   if (Fuehrungsformularverfuegbar()) {
@@ -1473,9 +1474,8 @@ void TFuehrungsliste::alleLoeschen() {
   int behalten = 0;
   bool ok = false;
   {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TSanduhr sanduhr;
     ok = Fuehrungenloeschen(db().Connection, fuehrungen, mitGruppen, &behalten);
-    QApplication::restoreOverrideCursor();
   }
   abfragen();
   if (ok && behalten > 0)
@@ -1599,7 +1599,7 @@ void Fuehrungslisteoeffnen(QWidget *menue) {
   }
   liste.sqlausfuehren = true;
   liste.abfragen();
-  liste.exec();
+  Fensterausfuehren(liste);
 }
 
 void Guidefuehrungenanzeigen(QWidget *eltern, int guide) {
@@ -1613,7 +1613,7 @@ void Guidefuehrungenanzeigen(QWidget *eltern, int guide) {
   }
   liste.sqlausfuehren = true;
   liste.zeitraumberechnen();
-  liste.exec();
+  Fensterausfuehren(liste);
 }
 
 TAngebotslistenergebnis Angebotslisteausplanung(QWidget *eltern, const TAngebotslistenaufruf &aufruf) {
@@ -1651,7 +1651,7 @@ TAngebotslistenergebnis Angebotslisteausplanung(QWidget *eltern, const TAngebots
     liste.berechnesummeninstausleiste();
     liste.knoepfeAktualisieren();
   }
-  liste.exec();
+  Fensterausfuehren(liste);
   TAngebotslistenergebnis e;
   e.Datengeaendert = liste.Datengeaendert;
   e.von = liste.Dateedit1->date();
@@ -1669,9 +1669,9 @@ void TFuehrungsliste::rechnungslauf(bool nurdatei) {
                         this))
     return;
   const int fuehrung = gewaehlteFuehrung();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   const TRechnungslaufergebnis e = Rechnungslaufausfuehren(db().Connection, angezeigteFuehrungen(), nurdatei, this);
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (!e.ok) {
     Meldungen::fehler(e.fehler, this);
     return;
@@ -1762,7 +1762,7 @@ void TFuehrungsliste::guideanfrage() {
       auswahl.themennr = t.first().alsInt(QStringLiteral("zaehler"));
     }
   }
-  auswahl.exec();
+  Fensterausfuehren(auswahl);
   const int fuehrung = gewaehlteFuehrung();
   // Sent or not, the list shows every guide's tours again.
   const auto ende = [this, fuehrung] {
@@ -1804,7 +1804,7 @@ void TFuehrungsliste::guideanfrage() {
 void TFuehrungsliste::guidezuordnung() {
   TGuidezuordnung zuordnung(this);
   zuordnung.fuehrungen = angezeigteFuehrungen();
-  zuordnung.exec();
+  Fensterausfuehren(zuordnung);
   if (!zuordnung.abbruch)
     nachAktion(gewaehlteFuehrung(), true);
 }

@@ -20,6 +20,8 @@
 #include "tours/Guideverfuegbarkeit.h"
 #include "tours/Splitten.h"
 #include "tours/Umbuchung.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,12 +58,6 @@ TPlanungsanschluesse &anschluesse() {
 TVerbindung &verbindung() { return Datenbank()->Connection; }
 
 int platzhalter() { return Konfig.nichtgebuchterGuide.trimmed().toInt(); }
-
-// An hourglass for the time of a block, restored also when the block leaves early.
-struct Sanduhr {
-  Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Sanduhr() { QApplication::restoreOverrideCursor(); }
-};
 
 // A label that reacts to clicks and underlines itself while the mouse is over it.
 class TKlicklabel : public QObject {
@@ -144,7 +140,7 @@ bool TPlanung::istAbwesenheit(const QString &schluessel) { return schluessel.con
 TPlanung::TPlanung(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Planung"), QStringLiteral("Angebotsplanung")), m_touren(new QList<Tour>) {
   Modulwort = QStringLiteral("bildung");
-  Sanduhr sanduhr;
+  TSanduhr sanduhr;
   aufbauen();
   m_laedt = true;
   ComboBox1->setFixedWidth(Plan->seitenleistenbreite());
@@ -697,7 +693,7 @@ void TPlanung::fuehrungenanzeigen(const QDate &t) {
   TDatenbank *d = Datenbank();
   if (!d || !t.isValid())
     return;
-  Sanduhr sanduhr;
+  TSanduhr sanduhr;
   TFuehrungsfilter f;
   f.beginn = t;
   f.ende = t;
@@ -1217,7 +1213,7 @@ void TPlanung::umbuchen() {
   TUmbuchung dialog(this);
   Uhrzeitlistefuellen(dialog.zeitbox, 0, 23, von);
   dialog.Dateedit1->setDate(von.date());
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (dialog.abbruch)
     return;
   const std::optional<QDateTime> neu = dialog.neuerBeginn();
@@ -1288,7 +1284,7 @@ void TPlanung::naechsterfreierTermin(int spalte) {
   constexpr int kTage = 366;
   QDate frei;
   {
-    Sanduhr sanduhr;
+    TSanduhr sanduhr;
     TWochengrenzen grenzen{};
     static const char *const spalten[] = {"mo", "di", "mi", "do", "fr", "sa", "so"};
     for (int i = 0; i < 7; ++i)
@@ -1329,7 +1325,7 @@ void TPlanung::suchen() {
   dialog.felderSetzen(felder);
   dialog.ComboBox1->setCurrentIndex(std::max(0, dialog.ComboBox1->findText(QStringLiteral("buchungsnr"))));
   dialog.Edit1->clear();
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (dialog.abbruch || !dialog.gefunden || position < 0)
     return;
   const int fuehrung = modell.wert(position, QStringLiteral("zaehler")).toInt();
@@ -1341,7 +1337,7 @@ void TPlanung::suchen() {
 
 void TPlanung::Gruppesuchen() {
   Tansprechpartnersuche dialog(verbindung(), this);
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (!dialog.ausgewaehlt)
     return;
   if (Fuehrungsformularverfuegbar() && dialog.fuehrungsnr > 0) {
@@ -1378,7 +1374,6 @@ void TPlanung::Angebotslisteoeffnen(int thema, int angebot) {
   aufruf.guidefilter = guideenabled->isChecked();
   aufruf.guideindex = Guidename->currentIndex();
   aufruf.sofortabfragen = neuefuehrungeingefuegt;
-  hide();
   const TAngebotslistenergebnis r = anschluesse().Angebotsliste(this, aufruf);
   neuefuehrungeingefuegt = false;
   {
@@ -1394,7 +1389,6 @@ void TPlanung::Angebotslisteoeffnen(int thema, int angebot) {
     Label1->setVisible(guideenabled->isChecked());
     Guidewahl();
   }
-  show();
   if (r.Datengeaendert && r.von.isValid() && r.bis.isValid() && r.von <= tag() && tag() <= r.bis) {
     // The list left the tour query with its own filters: the planner shows what it holds.
     Planaufbauen(tag());
@@ -1411,9 +1405,7 @@ void TPlanung::Tagesuebersichtoeffnen(int spalte) {
   const int angebot = angebote ? angebotDerSpalte(spalte) : -1;
   if (thema <= 0 && angebot <= 0)
     return;
-  hide();
   anschluesse().Tagesuebersicht(this, tag(), thema, angebot);
-  show();
 }
 
 void TPlanung::drucken(bool vorschau) {
@@ -1489,7 +1481,7 @@ void Planunganzeigen(QWidget *eltern, const QDate &tag) {
     planung.Dateedit1->setDate(tag);
     planung.fuehrungenanzeigen(tag);
   }
-  planung.exec();
+  Fensterausfuehren(planung);
 }
 
 void Planunganmelden() {

@@ -7,6 +7,7 @@
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "tours/Guideverfuegbarkeit.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -179,7 +180,7 @@ void TGuideauswahl::showEvent(QShowEvent *ereignis) {
 }
 
 void TGuideauswahl::Guidelisteaufbauen() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   const QSignalBlocker sperre(Grid);
   Grid->setSortingEnabled(false);
   Grid->setRowCount(0);
@@ -223,7 +224,6 @@ void TGuideauswahl::Guidelisteaufbauen() {
     Filter->hide();
     Button1->setText(QStringLiteral("übernehmen"));
   }
-  QApplication::restoreOverrideCursor();
 }
 
 QList<int> TGuideauswahl::gewaehlteGuides() const {

@@ -8,6 +8,8 @@
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
 #include "core/Fuehrungsabfragen.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -212,13 +214,13 @@ bool TGuidezuordnung::Allezuordnen() {
     Meldungen::fehler(QStringLiteral("Es gibt keinen Guide mit der Nummer \"%1\".").arg(text), this);
     return false;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   TTransaktion t(v);
   for (int f : std::as_const(fuehrungen))
     if (v.aendern(QStringLiteral("UPDATE fuehrungen SET guidenr = ? WHERE zaehler = ?"), {guide, f}) == 1)
       Fuehrungsspaltenaktualisieren(v, f);
   const bool ok = t.bestaetigen();
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (!ok)
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
   return ok;
@@ -228,7 +230,7 @@ void TGuidezuordnung::guideAuswaehlen() {
   TGuideauswahl auswahl(this);
   auswahl.nuralsGuideauswahlnutzen = true;
   auswahl.nureinenGuideauswaehlen = true;
-  auswahl.exec();
+  Fensterausfuehren(auswahl);
   if (auswahl.abbruch)
     return;
   const QList<int> gewaehlt = auswahl.gewaehlteGuides();
@@ -243,9 +245,7 @@ void TGuidezuordnung::oeffnen() {
     return;
   if (TDatenbank *d = Datenbank())
     d->FuehrungenSplitfueralleuebernehmen = false;
-  hide();
   Fuehrungsformularoeffnen(this, fuehrung);
-  show();
   Eingabenpruefen();
 }
 

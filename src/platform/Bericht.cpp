@@ -1,4 +1,5 @@
 #include "Bericht.h"
+#include "Fensterlauf.h"
 
 #include "Dateiablage.h"
 #include "Fortschritt.h"
@@ -238,7 +239,7 @@ TBericht::Ergebnis TBericht::drucken(QWidget *eltern, bool vorschau, bool drucke
   if (druckerwahl) {
     QPrintDialog wahl(&drucker, eltern);
     wahl.setWindowTitle(QStringLiteral("Drucken"));
-    if (wahl.exec() != QDialog::Accepted)
+    if (Fensterausfuehren(wahl) != QDialog::Accepted)
       return Ergebnis::Abgebrochen;
   }
   auto seiteUebernehmen = [this](QPrinter *ziel) {
@@ -257,7 +258,7 @@ TBericht::Ergebnis TBericht::drucken(QWidget *eltern, bool vorschau, bool drucke
       TFortschritt fortschritt(&dialog, QStringLiteral("Seitenansicht wird aufgebaut …"), datensaetze);
       e = rendern(ziel, [&fortschritt](int n, int) { return fortschritt.weiter(n / 2); });
     });
-    dialog.exec();
+    Fensterausfuehren(dialog);
     return e;
   }
   TFortschritt fortschritt(eltern, QStringLiteral("Liste wird gedruckt …"), datensaetze);

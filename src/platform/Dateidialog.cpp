@@ -1,4 +1,5 @@
 #include "Dateidialog.h"
+#include "Fensterlauf.h"
 
 #include "Meldungen.h"
 
@@ -26,7 +27,7 @@ QString speichern(QWidget *eltern, const QString &filter, const QString &endung,
   dialog.setDefaultSuffix(endung);
   dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Speichern"));
   dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  if (Fensterausfuehren(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
   return mitEndung(dialog.selectedFiles().constFirst(), endung);
 }
@@ -39,7 +40,7 @@ QString oeffnen(QWidget *eltern, const QString &filter, const QString &ordner, c
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Ö&ffnen"));
   dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+  if (Fensterausfuehren(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
   return dialog.selectedFiles().constFirst();
 }

@@ -1,6 +1,7 @@
 #include "Listenfenster.h"
 
 #include "Statusleiste.h"
+#include "Eingabetaste.h"
 #include "Uhr.h"
 
 #include <QApplication>
@@ -93,6 +94,7 @@ TListenfenster::TListenfenster(QWidget *eltern, const QString &name, const QStri
   m_takt->start();
   statusAktualisieren();
   resize(1100, 700);
+  Eingabetasteeinrichten(this, false);
 }
 
 TListenfenster::~TListenfenster() = default;

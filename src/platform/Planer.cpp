@@ -1,4 +1,5 @@
 #include "Planer.h"
+#include "Fensterlauf.h"
 
 #include "Uhr.h"
 
@@ -1536,11 +1537,11 @@ void TPlaner::drucken(QWidget *eltern, bool vorschau, const QString &titel) {
     QPrintPreviewDialog dialog(&drucker, eltern);
     dialog.setWindowTitle(QStringLiteral("Seitenansicht"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, malenAuf);
-    dialog.exec();
+    Fensterausfuehren(dialog);
     return;
   }
   QPrintDialog dialog(&drucker, eltern);
-  if (dialog.exec() == QDialog::Accepted)
+  if (Fensterausfuehren(dialog) == QDialog::Accepted)
     malenAuf(&drucker);
 }
 

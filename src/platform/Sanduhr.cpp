@@ -9,7 +9,10 @@ TSanduhr::TSanduhr() : m_an(qobject_cast<QGuiApplication *>(QCoreApplication::in
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-TSanduhr::~TSanduhr() {
+TSanduhr::~TSanduhr() { ende(); }
+
+void TSanduhr::ende() {
   if (m_an)
     QGuiApplication::restoreOverrideCursor();
+  m_an = false;
 }

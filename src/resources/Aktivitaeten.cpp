@@ -12,6 +12,7 @@
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "platform/Zeichengrenze.h"
+#include "platform/Eingabetaste.h"
 
 #include <QCloseEvent>
 #include <QDateTimeEdit>
@@ -36,6 +37,7 @@ QList<TDatensatz> Aktivitaetenabfragen(TVerbindung &v, const QDate &von, const Q
 TAktivitaeten::TAktivitaeten(int aktivitaet, QWidget *eltern) : QDialog(eltern), zaehler(aktivitaet) {
   setObjectName(QStringLiteral("Aktivitaeten"));
   setWindowTitle(QStringLiteral("Aktivität bearbeiten"));
+  Eingabetasteeinrichten(this, true);
   auto *layout = new QVBoxLayout(this);
   auto *menue = new QMenuBar(this);
   layout->setMenuBar(menue);

@@ -13,6 +13,7 @@
 #include "platform/Statusleiste.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Fensterlauf.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -217,7 +218,7 @@ void Taktivitaetsplanung::oeffnen(int aktivitaet) {
   if (!d || aktivitaet <= 0 || !d->aktivitaeten.finden(aktivitaet))
     return;
   TAktivitaeten editor(aktivitaet, this);
-  editor.exec();
+  Fensterausfuehren(editor);
   Aktivitaetenabfragen(Dateedit1->date());
 }
 

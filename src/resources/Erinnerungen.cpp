@@ -8,6 +8,8 @@
 #include "core/Zeitraumfelder.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -156,7 +158,7 @@ void TErinnerungen::Zeitraumanwenden() {
 }
 
 void TErinnerungen::fuellen(const QDate &von, const QDate &bis) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   QList<QStringList> zeilen;
   TDatenbank *d = Datenbank();
   if (d && Einrichtunglesen() != QLatin1String("Larvenau")) {
@@ -201,7 +203,6 @@ void TErinnerungen::fuellen(const QDate &von, const QDate &bis) {
   Grid->setUpdatesEnabled(true);
   Grid->selectRow(0);  // like every grid of the program, the list starts on its first row
   statusAktualisieren();
-  QApplication::restoreOverrideCursor();
 }
 
 void TErinnerungen::sortieren(int spalte) {
@@ -243,11 +244,11 @@ void TErinnerungen::drucken() { Grid->drucken(false, true); }
 int Erinnerungenpruefen(QWidget *menue) {
   TErinnerungen fenster(menue);
   if (fenster.anzahl > 0)
-    fenster.exec();
+    Fensterausfuehren(fenster);
   return fenster.anzahl;
 }
 
 void Erinnerungenanzeigen(QWidget *menue) {
   TErinnerungen fenster(menue);
-  fenster.exec();
+  Fensterausfuehren(fenster);
 }

@@ -9,6 +9,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "tours/Terminserie.h"
+#include "platform/Fensterlauf.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -216,7 +217,7 @@ void TGuideanwesendzeiten::serie() {
   s.Dateedit1->setDate(Monatsanfangermitteln(Uhr::heute()));
   s.Dateedit2->setDate(Monatsendeermitteln(Uhr::heute()));
   s.EintragenButton->setEnabled(true);
-  s.exec();
+  Fensterausfuehren(s);
   if (s.abbruch)
     return;
   // Every date and time is read before a row is written.
@@ -236,5 +237,5 @@ void Guideanwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &nam
   f.setWindowTitle(QStringLiteral("Anwesenheit ") + name + QStringLiteral(", ") + vorname);
   f.Grid->PrintSettings.TitleLines = QStringList{QStringLiteral("Verfügbarkeit von ") + name + QStringLiteral(", ") + vorname};
   f.lesen();
-  f.exec();
+  Fensterausfuehren(f);
 }

@@ -22,6 +22,9 @@
 #include "components/Fuehrungssuche.h"
 #include "tours/Guideverfuegbarkeit.h"
 #include "platform/Zahlfeld.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
+#include "platform/Eingabetaste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -128,6 +131,7 @@ void TGuidelist::Fuehrungslistesetzen(TFuehrungsliste liste) { fuehrungsliste() 
 
 TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("Guidelist"), QStringLiteral("Guidelist")) {
   Modulwort = QStringLiteral("guides");
+  Eingabetasteeinrichten(this, true);
   TDatenbank *d = Datenbank();
   const bool guidenutzer = Konfig.benutzerguidezaehler > 0;
 
@@ -541,7 +545,7 @@ void TGuidelist::listeAbfragen() {
   TDatenbank *d = Datenbank();
   if (!d || !gestartet)
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   TGuidefilter f;
   if (ComboBox1->currentText() != QLatin1String("alle")) {
     f.sprache = 0;
@@ -576,7 +580,6 @@ void TGuidelist::listeAbfragen() {
   if (!guideZeigen(merken) && Grid->zeilenanzahl() > 0)
     Grid->setAktuelleZeile(0);
   listenzeileGeaendert();
-  QApplication::restoreOverrideCursor();
 }
 
 // Topics sharing a planning title are one entry of the topic filter: the guides of each of them
@@ -1046,12 +1049,12 @@ void TGuidelist::outlookExportieren() {
   // Every guide, whatever the list's filters show.
   const QList<TDatensatz> guides = a == Antwort::Ja ? d->Guides.auswaehlen({}, {QStringLiteral("name"), QStringLiteral("vorname")})
                                                     : QList<TDatensatz>{m_guide};
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   QString fehler;
   for (const TDatensatz &g : guides)
     if (Outlookkontaktschreiben(QStringLiteral("Guides"), Guidekontakt(g), &fehler).isEmpty())
       break;
-  QApplication::restoreOverrideCursor();
+  sanduhr.ende();
   if (!fehler.isEmpty())
     Meldungen::fehler(fehler, this);
 }
@@ -1066,7 +1069,7 @@ void TGuidelist::schnellsuche() {
   suche.Tabelle = &daten;
   suche.felderSetzen(daten.feldnamen());
   suche.Edit1->clear();
-  suche.exec();
+  Fensterausfuehren(suche);
 }
 
 void TGuidelist::matrixZeigen() {
@@ -1187,5 +1190,5 @@ void TGuidelist::closeEvent(QCloseEvent *ereignis) {
 
 void Guidelisteanzeigen(QWidget *eltern) {
   TGuidelist f(eltern);
-  f.exec();
+  Fensterausfuehren(f);
 }

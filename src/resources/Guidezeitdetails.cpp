@@ -9,6 +9,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Nachschlagebox.h"
+#include "platform/Fensterlauf.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -331,5 +332,5 @@ void Guideabwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &nam
   f.setWindowTitle(QStringLiteral("Abwesenheit ") + name + QStringLiteral(", ") + vorname);
   f.Grid->PrintSettings.TitleLines = QStringList{QStringLiteral("NICHT-Verfügbarkeit von ") + name + QStringLiteral(", ") + vorname};
   f.sqlausfuehren();
-  f.exec();
+  Fensterausfuehren(f);
 }

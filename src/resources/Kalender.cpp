@@ -1,6 +1,7 @@
 #include "Kalender.h"
 
 #include "platform/Uhr.h"
+#include "platform/Fensterlauf.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -65,6 +66,6 @@ TKalender::TKalender(QWidget *eltern) : QDialog(eltern) {
 QList<QDate> Kalendertagewaehlen(QWidget *eltern) {
   TKalender k(eltern);
   k.Kalender->setSelectedDate(Uhr::heute());
-  k.exec();
+  Fensterausfuehren(k);
   return k.abbruch ? QList<QDate>() : k.tage();
 }

@@ -16,6 +16,8 @@
 #include "platform/Uhr.h"
 #include "tours/Raumbelegungskopien.h"
 #include "tours/Terminserie.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Eingabetaste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,6 +76,7 @@ void TRaumbelegungen::Gruppenlistesetzen(TGruppenliste l) { gruppenliste() = std
 TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
     : TListenfenster(eltern, QStringLiteral("Raumbelegungen"), QStringLiteral("Raumbelegung")), m_buchungnr(buchung) {
   Modulwort = QStringLiteral("raeume");
+  Eingabetasteeinrichten(this, true);
   TDatenbank *d = Datenbank();
 
   // --- Ribbon ---
@@ -728,7 +731,7 @@ void TRaumbelegungen::Gruppennameverlassen() {
     if (gruppeErzeugen(text, Institutionbox->isChecked()) > 0)
       letzterGruppenname = text;
   } else {
-    wahl.exec();
+    Fensterausfuehren(wahl);
     const int g = wahl.uebernommergruppenzaehler;
     if (g > 0) {
       gruppeVerknuepfen(g);
@@ -925,7 +928,7 @@ void TRaumbelegungen::serie() {
   s.endezeitbox->setCurrentText(endezeitbox->currentText());
   s.Dateedit1->setDate(Monatsanfangermitteln(Uhr::heute()));
   s.Dateedit2->setDate(Monatsendeermitteln(Uhr::heute()));
-  s.exec();
+  Fensterausfuehren(s);
   if (s.abbruch || s.zeiten.isEmpty())
     return;
   const std::optional<QTime> beginn = s.beginn();
@@ -987,6 +990,6 @@ void TRaumbelegungen::closeEvent(QCloseEvent *ereignis) {
 
 bool Raumbelegungbearbeiten(QWidget *eltern, int buchung) {
   TRaumbelegungen f(eltern, buchung);
-  f.exec();
+  Fensterausfuehren(f);
   return f.abbruch;
 }

@@ -13,6 +13,8 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "components/Fuehrungssuche.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Eingabetaste.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -44,6 +46,7 @@ std::function<int(QWidget *, int)> Traeume::Farbdialog = [](QWidget *eltern, int
 
 Traeume::Traeume(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("Raeume"), QStringLiteral("Räume")) {
   Modulwort = QStringLiteral("bildung");
+  Eingabetasteeinrichten(this, true);
   TRibbonGruppe *ds = startseite()->gruppe(QStringLiteral("Datensatz"));
   Loeschenknopf = ds->knopf(QStringLiteral("&löschen"), QStyle::SP_TrashIcon, QStringLiteral("Den gewählten Raumdatensatz löschen."),
                             QStringLiteral("Loeschenknopf"));
@@ -375,7 +378,7 @@ void Traeume::filtern() {
            {"angelegtam", TFeldart::DatumZeit}, {"letzteaenderung", TFeldart::DatumZeit}, {"zaehler", TFeldart::Zahl}})
     s.Suchtabelle << TSuchfeld{QLatin1String(name), art, {}};
   s.nichtfiltern = true;
-  s.exec();
+  Fensterausfuehren(s);
   if (s.abbruch || s.Filterstring.leer())
     return;
   m_filter = s.Filterstring;
@@ -397,7 +400,7 @@ void Traeume::schnellsuche() {
   suche.Tabelle = &daten;
   suche.felderSetzen(daten.feldnamen());
   suche.Edit1->clear();
-  suche.exec();
+  Fensterausfuehren(suche);
 }
 
 bool Traeume::eventFilter(QObject *objekt, QEvent *ereignis) {
@@ -431,5 +434,5 @@ void Traeume::closeEvent(QCloseEvent *ereignis) {
 
 void Raeumeanzeigen(QWidget *eltern) {
   Traeume f(eltern);
-  f.exec();
+  Fensterausfuehren(f);
 }

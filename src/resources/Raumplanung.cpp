@@ -18,6 +18,8 @@
 #include "platform/Uhr.h"
 #include "tours/Raumbelegungskopien.h"
 #include "tours/Umbuchung.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -54,7 +56,7 @@ QString wochentagname(const QDate &tag) {
 
 TRaumplanung::TRaumplanung(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("TRaumplanung"), QStringLiteral("Raumplanung")) {
   Modulwort = QStringLiteral("raeume");
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   TDatenbank *d = Datenbank();
 
   TRibbonGruppe *rb = startseite()->gruppe(QStringLiteral("Raumbelegungen"));
@@ -224,7 +226,6 @@ TRaumplanung::TRaumplanung(QWidget *eltern) : TListenfenster(eltern, QStringLite
   };
   datensatzposition = [this] { return qMakePair(0, Planer->eintragsanzahl()); };
   knoepfeAnzeigen();
-  QApplication::restoreOverrideCursor();
 }
 
 TRaumplanung::~TRaumplanung() = default;
@@ -271,7 +272,7 @@ void TRaumplanung::Raumpositionenfuellen() {
 void TRaumplanung::raumbelegungenanzeigen(const QDate &t) {
   if (!t.isValid())
     return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   if (Dateedit1->date() != t) {
     const QSignalBlocker sperre(Dateedit1);
     Dateedit1->setDate(t);
@@ -291,7 +292,6 @@ void TRaumplanung::raumbelegungenanzeigen(const QDate &t) {
       Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   }
   Raumplanaufbauen();
-  QApplication::restoreOverrideCursor();
 }
 
 void TRaumplanung::Raumplanaufbauen() {
@@ -431,7 +431,7 @@ void TRaumplanung::Auswahlverschieben() {
   Uhrzeitlistefuellen(u.zeitbox, false, von);
   if (von.isValid())
     u.Dateedit1->setDate(von.date());
-  u.exec();
+  Fensterausfuehren(u);
   if (u.abbruch)
     return;
   const std::optional<QDateTime> beginn = u.neuerBeginn();
@@ -543,7 +543,7 @@ void TRaumplanung::closeEvent(QCloseEvent *ereignis) {
 
 void Raumplanunganzeigen(QWidget *eltern) {
   TRaumplanung fenster(eltern);
-  fenster.exec();
+  Fensterausfuehren(fenster);
 }
 
 void Raumplanunganmelden() {
@@ -561,7 +561,7 @@ void Raumplanunganmelden() {
     fenster.Fuehrung_ArtderVeranstaltung = a.ArtderVeranstaltung;
     if (a.von.isValid())
       fenster.raumbelegungenanzeigen(a.von.date());
-    fenster.exec();
+    Fensterausfuehren(fenster);
     return fenster.Fuehrung_Raumbelegungszaehler;
   });
 }

@@ -14,6 +14,8 @@
 #include "core/Zeitraumfelder.h"
 #include "platform/Meldungen.h"
 #include "tours/Raumbelegungskopien.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,7 +49,7 @@ QGroupBox *filtergruppe(const QString &titel, QCheckBox *&schalter, const QStrin
 TRaumplanungsliste::TRaumplanungsliste(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Raumplanungsliste"), QStringLiteral("Raumplanungsliste")) {
   Modulwort = QStringLiteral("bildung");
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   TDatenbank *d = Datenbank();
 
   Excelknopf = startseite()->gruppe(QStringLiteral("Export"))->knopf(QStringLiteral("Excel"), QStyle::SP_DialogSaveButton, QString(),
@@ -212,7 +214,6 @@ TRaumplanungsliste::TRaumplanungsliste(QWidget *eltern)
       filterboxenAnzeigen();
       aktualisieren();
     });
-  QApplication::restoreOverrideCursor();
 }
 
 void TRaumplanungsliste::filterboxenAnzeigen() {
@@ -362,7 +363,7 @@ void TRaumplanungsliste::filtern() {
            {"letzteaenderung", TFeldart::DatumZeit}})
     s.Suchtabelle << TSuchfeld{QLatin1String(name), art, QStringLiteral("raumbelegungen.") + QLatin1String(name)};
   s.nichtfiltern = true;
-  s.exec();
+  Fensterausfuehren(s);
   if (s.abbruch || s.Filterstring.leer())
     return;
   m_filter = s.Filterstring;
@@ -396,5 +397,5 @@ void Raumplanungslisteanzeigen(QWidget *eltern, const QDate &tag) {
   l.Dateedit2->setEnabled(true);
   l.sqlausfuehren = true;
   l.Raumbelegungenanzeigen(tag, tag);
-  l.exec();
+  Fensterausfuehren(l);
 }

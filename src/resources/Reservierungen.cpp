@@ -9,6 +9,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
 #include "tours/Fuehrungloeschen.h"
+#include "platform/Fensterlauf.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -149,9 +150,7 @@ void TReservierung::oeffnen() {
   if (!d->Fuehrungen.finden(fuehrung))
     return;
   d->FuehrungenSplitfueralleuebernehmen = false;
-  hide();
   const bool geaendert = fuehrungsformular()(this, fuehrung);
-  show();
   if (geaendert)
     abfragen();
 }
@@ -202,5 +201,5 @@ void Reservierungenanzeigen(QWidget *menue) {
   if (!r && Datenbank())
     r = behalten() = new TReservierung(menue);
   if (r)
-    r->exec();
+    Fensterausfuehren(*r);
 }

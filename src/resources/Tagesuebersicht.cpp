@@ -22,6 +22,8 @@
 #include "core/Fuehrungsabfragen.h"
 #include "tours/Guideverfuegbarkeit.h"
 #include "core/Preise.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -338,9 +340,7 @@ TTagesuebersicht::TTagesuebersicht(QWidget *eltern)
   connect(AdvGlowButton6, &QToolButton::clicked, this, [this] {
     if (!gruppenliste())
       return;
-    hide();
     gruppenliste()(this);
-    show();
     aktualisieren();
   });
   connect(Druckenknopf, &QToolButton::clicked, this, [this] { Tageslistedrucken(false); });
@@ -398,7 +398,7 @@ void TTagesuebersicht::modusSetzen(Kalender::Modus m) {
 }
 
 void TTagesuebersicht::Zeitraumanzeigen(const QDate &tag) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   if (Fuehrungenanz->isChecked())
     Fuehrungenladen(tag);
   if (raumbelegungenanz->isChecked())
@@ -411,7 +411,6 @@ void TTagesuebersicht::Zeitraumanzeigen(const QDate &tag) {
   }
   Kalenderaufbauen();
   Label4->setText(Wochentagname(tag) + QStringLiteral(", Kw.: ") + QString::number(Kalenderwocheermitteln(tag)));
-  QApplication::restoreOverrideCursor();
 }
 
 void TTagesuebersicht::Fuehrungenladen(const QDate &tag) {
@@ -747,9 +746,7 @@ void TTagesuebersicht::Kalenderfuehrunganlegen(int a, int b) {
     return;
   if (Fuehrungsformularverfuegbar()) {
     d->FuehrungenSplitfueralleuebernehmen = false;
-    hide();
     const TFuehrungsformularergebnis e = Fuehrungsformularoeffnen(this, neu, true);
-    show();
     if (e.geoeffnet && e.abbruch) {
       // A cancelled new tour is removed again and its booking number given back.
       const QString nr = d->Connection.einzelwert(QStringLiteral("SELECT buchungsnr FROM fuehrungen WHERE zaehler = ?"), {neu}).toString();
@@ -811,16 +808,14 @@ void TTagesuebersicht::oeffnen(const QString &schluessel) {
     if (!d->Fuehrungen.finden(k.zaehler) || !Fuehrungsformularverfuegbar())
       return;
     d->FuehrungenSplitfueralleuebernehmen = false;
-    hide();
     const TFuehrungsformularergebnis e = Fuehrungsformularoeffnen(this, k.zaehler, false);
-    show();
     if (e.Datengeaendert)
       aktualisieren();
   } else if (k.art == QLatin1Char('A')) {
     if (!d->aktivitaeten.finden(k.zaehler))
       return;
     TAktivitaeten editor(k.zaehler, this);
-    editor.exec();
+    Fensterausfuehren(editor);
     if (editor.Datengeaendert)
       aktualisieren();
   }
@@ -939,6 +934,5 @@ void Tagesuebersichtanzeigen(QWidget *, Kalender::Modus modus, const QDate &datu
       fenster.Angebotechecklistbox->item(i)->setCheckState(keys[i].toInt() == angebot ? Qt::Checked : Qt::Unchecked);
   }
   fenster.Zeitraumanzeigen(fenster.Dateedit1->date());
-  fenster.showMaximized();
-  fenster.exec();
+  Fensterausfuehren(fenster, true);
 }

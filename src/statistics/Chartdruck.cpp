@@ -4,6 +4,7 @@
 #include "platform/Abfragemodell.h"
 #include "platform/Meldungen.h"
 #include "platform/Zahltyp.h"
+#include "platform/Fensterlauf.h"
 
 #include <QBarCategoryAxis>
 #include <algorithm>
@@ -126,7 +127,7 @@ Tchartdruck::Tchartdruck(QWidget *eltern) : QDialog(eltern) {
     QPrinter drucker(QPrinter::HighResolution);
     drucker.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dialog(&drucker, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (Fensterausfuehren(dialog) != QDialog::Accepted)
       return;
     QPainter maler(&drucker);
     Chart1->render(&maler);
@@ -299,5 +300,5 @@ void Teilnehmerverlaufanzeigen(QWidget *eltern, TAbfragemodell *liste) {
   chart.titel = QStringLiteral("Teilnehmerzahl");
   chart.dbsource = liste;
   chart.makechart();
-  chart.exec();
+  Fensterausfuehren(chart);
 }

@@ -14,6 +14,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Fensterlauf.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -376,7 +377,7 @@ void TNutzerhistorienliste::filtern() {
            {"feldname", TFeldart::Text}, {"feldwert", TFeldart::Text}, {"neuerfeldwert", TFeldart::Text}})
     dialog.Suchtabelle << TSuchfeld{QLatin1String(name), art, QStringLiteral("nutzerhistorie.") + QLatin1String(name)};
   dialog.nichtfiltern = true;
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (dialog.abbruch || dialog.Filterstring.leer())
     return;
   Datensatzfilter = dialog.Filterstring;
@@ -412,7 +413,7 @@ void TNutzerhistorienliste::Grafik() {
   chart.titel = QStringLiteral("Gruppierung: ") + groupby;
   chart.dbsource = &d->SQLNutzerhistorie;
   chart.makechart();
-  chart.exec();
+  Fensterausfuehren(chart);
 }
 
 void Nutzerhistorieanzeigen(QWidget *eltern, const QString &tabelle, int datensatz, const QString &tabelle2, int datensatz2, bool keinDatum) {
@@ -423,6 +424,5 @@ void Nutzerhistorieanzeigen(QWidget *eltern, const QString &tabelle, int datensa
   fenster.Datensatz2 = datensatz2 > 0 ? QString::number(datensatz2) : QString();
   fenster.keinDatum = keinDatum;
   fenster.sqlausfuehren(Uhr::heute(), Uhr::heute());
-  fenster.showMaximized();
-  fenster.exec();
+  Fensterausfuehren(fenster, true);
 }

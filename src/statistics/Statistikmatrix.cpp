@@ -10,6 +10,7 @@
 #include "platform/RadioGroup.h"
 #include "platform/Verbindung.h"
 #include "core/Preise.h"
+#include "platform/Fensterlauf.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -743,5 +744,5 @@ void Statistikmatrixanzeigen(QWidget *eltern, const QDate &von, const QDate &bis
   fenster.bis = bis;
   fenster.herkunftzaehlerlist = herkuenfte;
   fenster.Matrixaufbauen();
-  fenster.exec();
+  Fensterausfuehren(fenster);
 }

@@ -4,6 +4,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -163,7 +164,7 @@ void Tansprechpartnersuche::suchen() {
     Edit1->setFocus();
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  TSanduhr sanduhr;
   gridleeren();
   const QList<TAnsprechpartnertreffer> treffer =
       Ansprechpartnersuchen(m_verbindung, Edit1->text(), CheckBox1->isChecked() ? Uhr::heute().year() : 0);
@@ -182,7 +183,6 @@ void Tansprechpartnersuche::suchen() {
   for (int s = SpalteName; s <= SpalteDatum; ++s)
     Grid->resizeColumnToContents(s);
   Grid->setColumnWidth(SpalteThema, 300);
-  QApplication::restoreOverrideCursor();
 }
 
 bool Tansprechpartnersuche::zeilewaehlen(int zeile) {

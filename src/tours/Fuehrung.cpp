@@ -19,6 +19,8 @@
 #include "platform/Ribbon.h"
 #include "platform/Uhr.h"
 #include "Fuehrungloeschen.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Eingabetaste.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,6 +61,8 @@ const TFuehrungen::TAnschluesse &TFuehrungen::Anschluesse() { return anschluesse
 TFuehrungen::TFuehrungen(int fuehrung, QWidget *owner) : QDialog(owner) {
   Fuehrungsfelder = new TFeldbinder(Fuehrung, QStringLiteral("Fuehrungen"), this);
   Gruppenfelder = new TFeldbinder(Gruppe, QStringLiteral("Gruppen"), this);
+  // Enter moves on to the next field, except in the memos.
+  Eingabetasteeinrichten(this, true);
   aufbauen();
   verbinden();
   erstellen(fuehrung);
@@ -589,19 +593,6 @@ void TFuehrungen::showEvent(QShowEvent *ereignis) {
   aktivieren();
 }
 
-void TFuehrungen::keyPressEvent(QKeyEvent *ereignis) {
-  // Enter moves on to the next field, except in the memos.
-  if (ereignis->key() == Qt::Key_Return || ereignis->key() == Qt::Key_Enter) {
-    QWidget *fokus = QApplication::focusWidget();
-    if (!qobject_cast<QPlainTextEdit *>(fokus)) {
-      focusNextChild();
-      return;
-    }
-  }
-  // Escape closes like "schließen".
-  QDialog::keyPressEvent(ereignis);
-}
-
 void TFuehrungen::done(int ergebnis) {
   if (m_geloescht || !m_geladen) {
     abbruch = true;
@@ -708,8 +699,7 @@ TFuehrungsformularergebnis Fuehrungsformularzeigen(QWidget *eltern, int fuehrung
       form.preisberechnen(true, true);
     }
     buchungsnr = form.Fuehrung.alsText(QStringLiteral("buchungsnr"));
-    form.setWindowState(form.windowState() | Qt::WindowMaximized);
-    form.exec();
+    Fensterausfuehren(form, true);
     ergebnis.abbruch = form.abbruch;
     ergebnis.Datengeaendert = form.Datengeaendert;
     entfernen = neu && form.leeresangebotloeschen;

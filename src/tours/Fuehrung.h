@@ -243,7 +243,6 @@ public slots:
 
 protected:
   void showEvent(QShowEvent *ereignis) override;
-  void keyPressEvent(QKeyEvent *ereignis) override;
 
 private:
   void aufbauen();

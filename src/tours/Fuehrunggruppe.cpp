@@ -16,6 +16,7 @@
 #include "platform/Tabelle.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Fensterlauf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -641,7 +642,7 @@ void TFuehrungGruppe::Namefeldverlassen() {
     } else {
       {
         const QScopedValueRollback<bool> offen(gruppenmaskegeoeffnet, true);
-        auswahl.exec();
+        Fensterausfuehren(auswahl);
       }
       const int gewaehlt = auswahl.uebernommergruppenzaehler;
       if (gewaehlt > 0) {

@@ -150,6 +150,19 @@ TFuehrungGuides::TFuehrungGuides(TFuehrungen &form) : QObject(&form), f(form) {
   Grid1->setDifferentROWColor(false);
   Grid1->setDefaultRowHeight(20);
   Grid1->setBearbeitbar([this](int c, int r) { return bearbeitbar(c, r); });
+  // The short captions are explained in their hints; every other cell shows its text.
+  Grid1->Zellenhinweis = [this](int c, int r) -> QString {
+    if (r == 0) {
+      switch (c) {
+      case SpalteGebucht: return QStringLiteral("primär gebuchter Guide");
+      case SpalteZusaetzlich: return QStringLiteral("zusätzlich gebuchte Guides");
+      case SpalteInteresse: return QStringLiteral("I=Interessse an Führung\r!=\"noch niemand\" Guide");
+      case SpalteFarbe: return QStringLiteral("Farbe des Guides");
+      default: break;
+      }
+    }
+    return Grid1->Cells(c, r).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+  };
   AlleGuidescheckbox = new QCheckBox(QStringLiteral("alle Guides anzeigen"), VerfuegbareGuidesbox);
   AlleGuidescheckbox->setObjectName(QStringLiteral("AlleGuidescheckbox"));
   Guidedetailscheckbox = new QCheckBox(QStringLiteral("Details zum gebuchten Guide anzeigen"), VerfuegbareGuidesbox);

@@ -63,10 +63,11 @@ bool TFuehrungen::Schliessenpruefen() {
   abbruch = false;
   const QString zusatz = neu ? QStringLiteral("\rDas Angebot wird gelöscht!") : QString();
 
-  // Each question ends the input on "&Ja" and keeps the window open on "&Nein".
+  // Each question ends the input on "&Ja" and keeps the window open on "&Nein". After a
+  // "&Nein" the next question still comes, so a new empty tour can still be given up there.
   enum { Weiter, Schliessen, Offen } ausgang = Weiter;
   auto frage = [&](const QString &text) {
-    if (ausgang != Weiter)
+    if (ausgang == Schliessen)
       return;
     if (Meldungen::frage(text + zusatz, this)) {
       if (neu)

@@ -15,6 +15,7 @@
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "Fuehrungloeschen.h"
+#include "platform/Fensterlauf.h"
 
 #include <QAction>
 #include <QApplication>
@@ -169,11 +170,8 @@ void TFuehrungStatus::Splittfuehrungoeffnen(int zeile) {
   f.Fuehrungspeichern();
   {
     TFuehrungen zweite(teil, &f);
-    if (zweite.geladen()) {
-      f.hide();
-      zweite.exec();
-      f.show();
-    }
+    if (zweite.geladen())
+      Fensterausfuehren(zweite);
   }
   // The part's form may have changed this tour too (split propagation).
   if (f.Fuehrungneuladen())
@@ -210,7 +208,7 @@ void TFuehrungStatus::Serieeintragen() {
     dialog.Dateedit2->setDate(Monatsendeermitteln(Uhr::heute()));
     dialog.EintragenButton->setEnabled(true);
   }
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (dialog.abbruch)
     return;
   dialog.serieUebernehmen(f.Fuehrung);

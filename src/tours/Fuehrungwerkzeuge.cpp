@@ -15,6 +15,7 @@
 #include "core/Tabreihenfolge.h"
 #include "core/Tools.h"
 #include "platform/Verbindung.h"
+#include "platform/Fensterlauf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,7 +148,7 @@ void TFuehrungWerkzeuge::Pflichtfelder() {
   TTabreihenfolge dialog(&f);
   dialog.Comp = &f;
   dialog.Fenstername = f.windowTitle();
-  dialog.exec();
+  Fensterausfuehren(dialog);
   Pflichtfeldmarkierungzuruecksetzen(&f);
   Pflichtfeldermarkieren(&f, f.windowTitle());
 }
@@ -162,5 +163,5 @@ void TFuehrungWerkzeuge::Themenbemerkungen() {
   const int sub = f.Fuehrung.alsSchluessel(QStringLiteral("subthema"));
   if (sub > 0)
     dialog.subthemaAnzeigen(f.verbindung(), sub);
-  dialog.exec();
+  Fensterausfuehren(dialog);
 }

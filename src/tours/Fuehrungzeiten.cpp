@@ -9,6 +9,7 @@
 #include "core/Hauptmenue.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
+#include "platform/Fensterlauf.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -114,11 +115,11 @@ void TFuehrungen::beginnzeitboxChange() {
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   if (text.trimmed().isEmpty() || !von.isValid())
     return;
-  const std::optional<QDateTime> neu = Uhrzeitauslesen(beginnzeitbox, von.date());
-  if (!neu)
-    return;  // the message is shown; the start stays
-  beginnzeitbox->setProperty(kZuletzt, text);
-  Fuehrung.setzen(QStringLiteral("von"), *neu);
+  // An invalid time keeps the start after its message; the rest follows all the same.
+  if (const std::optional<QDateTime> neu = Uhrzeitauslesen(beginnzeitbox, von.date())) {
+    beginnzeitbox->setProperty(kZuletzt, text);
+    Fuehrung.setzen(QStringLiteral("von"), *neu);
+  }
   Fuehrungspeichern();
   Guides->Guidesanzeigen();
   themenlaengesetzen();
@@ -134,18 +135,24 @@ void TFuehrungen::endezeitboxChange() {
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   if (text.trimmed().isEmpty() || !von.isValid())
     return;
-  const std::optional<QDateTime> bis = Uhrzeitauslesen(endezeitbox, von.date());
-  if (!bis)
+  // An invalid time is told once, when the window closes; until then the stored end counts.
+  const std::optional<QTime> zeit = Uhrzeittextlesen(text);
+  if (!zeit) {
+    Guides->Guidesanzeigen();
+    Honoraraktualisieren();
+    Datengeaendert = true;
     return;
+  }
+  const QDateTime bis(von.date(), *zeit);
   endezeitbox->setProperty(kZuletzt, text);
-  if (*bis < von) {
+  if (bis < von) {
     Meldungen::hinweis(QStringLiteral("Das Ende liegt vor dem Beginn der Führung."), this);
     Uhrzeitlistefuellen(endezeitbox, false, Fuehrung.alsDatumZeit(QStringLiteral("bis")));
     endezeitbox->setProperty(kZuletzt, endezeitbox->currentText());
     return;
   }
   // The end is stored at once, so that the grid and the fee see it.
-  Fuehrung.setzen(QStringLiteral("bis"), *bis);
+  Fuehrung.setzen(QStringLiteral("bis"), bis);
   Guides->Guidesanzeigen();
   Honoraraktualisieren();
   Datengeaendert = true;
@@ -206,7 +213,7 @@ void TFuehrungen::Teilnehmerdetailsanzeigen() {
   TTeilnehmerdetails dialog(this);
   if (!dialog.fuehrungLaden(verbindung(), fuehrungsnr()))
     return;
-  dialog.exec();
+  Fensterausfuehren(dialog);
   if (dialog.abbruch)
     return;
   // Written for every part of the split at once; the form takes the new counts.

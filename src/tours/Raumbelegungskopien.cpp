@@ -137,8 +137,9 @@ bool Buchungentfernen(TVerbindung &v, int raum) {
   QSqlQuery q = v.neueAbfrage();
   if (!v.ausfuehren(q, QStringLiteral("SELECT 1 FROM raumbelegungen WHERE zaehler = ? FOR UPDATE"), {raum}))
     return false;
+  // A booking deleted elsewhere still leaves link rows that exist only for it.
   if (!q.next())
-    return true;
+    return v.aendern(QStringLiteral("DELETE FROM fuehrungenraeume WHERE raumbuchung = ?"), {raum}) >= 0;
   return Raumbelegungenloeschen(v, {raum});
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Konfiguration.h"
 #include "platform/Zahlfeld.h"
+#include "platform/Fensterlauf.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -98,7 +99,7 @@ TSplittdialog Splittdialog(QWidget *owner) {
     dialog.SpinEdit1->setValue(std::clamp(wahl.teile, dialog.SpinEdit1->minimum(), dialog.SpinEdit1->maximum()));
     // The suggestion already passed the 20-participant rule: only the distribution here.
     dialog.Aufteilungberechnen();
-    dialog.exec();
+    Fensterausfuehren(dialog);
     if (dialog.abbruch)
       return false;
     wahl.teile = dialog.SpinEdit1->value();

@@ -242,6 +242,10 @@ private slots:
     QVERIFY(b->isEnabled());
     const QStringList gezeigt = fensterVon([b] { b->click(); });
     QVERIFY2(!gezeigt.isEmpty() && gezeigt.first() == fenster, qPrintable(gezeigt.join(", ")));
+    // Once the window is closed the menu takes clicks again: no busy cursor is left behind.
+    QVERIFY(!QApplication::overrideCursor());
+    const QStringList nochmal = fensterVon([b] { b->click(); });
+    QVERIFY2(!nochmal.isEmpty() && nochmal.first() == fenster, qPrintable(nochmal.join(", ")));
   }
 
   // No button of the menu is left out of the table above.

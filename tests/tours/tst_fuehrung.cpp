@@ -232,6 +232,24 @@ private slots:
     QCOMPARE(f.Gruppenteil->Namefeld->text(), QString("Lessing-Gymnasium"));
   }
 
+  // The hints of the guide grid explain its short headers; a data cell shows its text.
+  void guidegitterHinweise() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    const QAbstractItemModel *m = f.Guides->Grid1->model();
+    auto kopf = [m](int c) { return m->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString(); };
+    QCOMPARE(kopf(TFuehrungGuides::SpalteGebucht), QString("primär gebuchter Guide"));
+    QCOMPARE(kopf(TFuehrungGuides::SpalteZusaetzlich), QString("zusätzlich gebuchte Guides"));
+    QCOMPARE(kopf(TFuehrungGuides::SpalteInteresse), QString("I=Interessse an Führung\n!=\"noch niemand\" Guide"));
+    QCOMPARE(kopf(TFuehrungGuides::SpalteFarbe), QString("Farbe des Guides"));
+    QCOMPARE(kopf(TFuehrungGuides::SpalteTelefon), QString("Tel."));
+    const int zeile = f.Guides->zeileVonGuide(2);
+    QVERIFY(zeile > 0);
+    QCOMPARE(m->index(zeile - 1, TFuehrungGuides::SpalteName).data(Qt::ToolTipRole).toString(), QString("Zeza, Ina"));
+    f.resize(1280, 800);
+    QVERIFY(bildSpeichern(&f, "fuehrung-guides"));
+  }
+
   void oeffnenOhneSchreibrechtSchreibtNichts() {
     TESTDATENBANK(m_db);
     Konfig.benutzerfuehrungenschreiben = false;
@@ -321,6 +339,35 @@ private slots:
     QVERIFY(f.Schliessenpruefen());
     QCOMPARE(wert("SELECT teilnehmerzahl FROM fuehrungen WHERE zaehler = 100").toInt(), 20);
     QCOMPARE(wert("SELECT preis FROM fuehrungen WHERE zaehler = 100").toDouble(), 4.5);
+  }
+
+  // A time that is no time keeps the start after its message, and the rest of the handler still
+  // runs (the end follows the topic's length); an invalid end is told once, when the form closes.
+  void ungueltigeUhrzeit_data() {
+    QTest::addColumn<bool>("beginn");
+    QTest::addColumn<int>("meldungenBeimVerlassen");
+    QTest::addColumn<QTime>("ende");
+    QTest::newRow("Beginn") << true << 1 << QTime(11, 30);
+    QTest::newRow("Ende") << false << 0 << QTime(12, 0);
+  }
+  void ungueltigeUhrzeit() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, beginn);
+    QFETCH(int, meldungenBeimVerlassen);
+    QFETCH(QTime, ende);
+    const QString meldung = "Bitte geben Sie eine gültige Uhrzeit ein!";
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET bis = '2026-05-11 12:00' WHERE zaehler = 100"));
+    TFuehrungen f(100);
+    zeitWaehlen(beginn ? f.beginnzeitbox : f.endezeitbox, "25:70");
+    QCOMPARE(Meldungen::gezeigt().count(meldung), meldungenBeimVerlassen);
+    QCOMPARE(f.Fuehrung.alsDatumZeit("von"), QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
+    QCOMPARE(f.Fuehrung.alsDatumZeit("bis"), QDateTime(QDate(2026, 5, 11), ende));
+    QCOMPARE(f.themageaendert, beginn);
+    Meldungen::gezeigtLeeren();
+    QVERIFY(f.Schliessenpruefen());
+    QCOMPARE(Meldungen::gezeigt().count(meldung), 1);
+    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
+    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), ende));
   }
 
   void datumVerschoben() {
@@ -563,6 +610,21 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = ?", {neu}), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungeneinzelbesucher WHERE fuehrung = ?", {neu}), 0);
     QCOMPARE(zahl("SELECT buchungsnr FROM einstellungen"), 41);
+  }
+
+  // "&Nein" to the first question does not end the questions: a new tour without guide can still
+  // be given up at the third.
+  void neueLeereFuehrungNachNeinZurErstenFrage() {
+    TESTDATENBANK(m_db);
+    const int neu = neueFuehrung();
+    QVERIFY(v().aendern("UPDATE fuehrungen SET guidenr = NULL WHERE zaehler = ?", {neu}) == 1);
+    antwort("Es wurden keine Daten", Antwort::Nein);
+    beimZeigen<TFuehrungen>([](TFuehrungen *f) { f->close(); });
+    const TFuehrungsformularergebnis e = Fuehrungsformularzeigen(nullptr, neu, true);
+    QVERIFY(e.abbruch);
+    QCOMPARE(Meldungen::gezeigt(), (QStringList{"Es wurden keine Daten für dieses Angebot angegeben.\rEingabe abbrechen?\rDas Angebot wird gelöscht!",
+                                                "Es wurden keine Guidedaten angegeben.\rEingabe abbrechen?\rDas Angebot wird gelöscht!"}));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = ?", {neu}), 0);
   }
 
   void neueNummerNurZurueckWennZuletztGezogen() {

@@ -130,10 +130,11 @@ private slots:
     QVERIFY(v().einzelwert("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 10").isNull());
 
     QVERIFY(Fuehrungsraumbuchungloeschen(v(), 11));
-    // A booking deleted elsewhere: the link row stays, the tour's key is emptied.
+    // A booking deleted elsewhere: the tour's key is emptied and the link row that only
+    // served that booking goes too.
     QVERIFY(Fuehrungsraumbuchungloeschen(v(), 12));
     QVERIFY(v().einzelwert("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 12").isNull());
-    QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = 77"), 1);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = 77"), 0);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen"), 1);
     QVERIFY(Meldungen::gezeigt().isEmpty());
     QVERIFY(!Fuehrungsraumbuchungloeschen(v(), 99));

@@ -1,0 +1,244 @@
+#include "Bildschirmfoto.h"
+#include "Testdatenbank.h"
+#include "addresses/Gruppenliste2.h"
+#include "app/Fensteranmeldung.h"
+#include "core/Anmeldungen.h"
+#include "core/Datenbanken.h"
+#include "core/Hauptmenue.h"
+#include "core/Konfiguration.h"
+#include "core/Programmordner.h"
+#include "planning/Fuehrungsplanung.h"
+#include "planning/Guidezuordnung.h"
+#include "platform/Fensterlauf.h"
+#include "platform/Meldungen.h"
+#include "platform/Planer.h"
+#include "platform/Uhr.h"
+#include "resources/Reservierungen.h"
+#include "resources/Tagesuebersicht.h"
+#include "tours/Fuehrung.h"
+#include "tours/Fuehrungguides.h"
+#include "components/TMSDBFalkonGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Wednesday 8 May 2024.
+const QDate kTag(2024, 5, 8);
+
+const char *kDaten = R"SQL(
+DELETE FROM fuehrungen; DELETE FROM themen; DELETE FROM angebote; DELETE FROM guides; DELETE FROM herkunft;
+DELETE FROM herkunftzuordnung; DELETE FROM gruppen; DELETE FROM raumbelegungen; DELETE FROM fuehrungenraeume;
+DELETE FROM guidefuehrungen; DELETE FROM guideanfragenabsagen; DELETE FROM nutzerhistorie;
+INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'Nord');
+INSERT INTO angebote (zaehler, name) VALUES (1, 'Führungen');
+INSERT INTO themen (zaehler, thema, fuehrungsplanungstitel, angebot, preis, laenge, ausgeblendet, mo, di, mi, do, fr, sa, so) VALUES
+ (1, 'Altstadt', 'Altstadt-Rundgang', 1, 5, 1.5, 0, 1, 1, 1, 1, 1, 1, 1);
+INSERT INTO guides (zaehler, name, vorname, nichtanwesend, ausgeschieden, mo, di, mi, do, fr, sa, so) VALUES
+ (1, 'Noch niemand', NULL, 0, 0, 1, 1, 1, 1, 1, 1, 1), (2, 'Vidora', 'Rezor', 0, 0, 1, 1, 1, 1, 1, 1, 1);
+INSERT INTO gruppen (zaehler, institution, organisation, name, strassedienst, ortdienst) VALUES
+ (10, 1, 'Lessing-Schule', 'Sekretariat', 'Schulweg 3', 'Berlin');
+INSERT INTO fuehrungen (zaehler, von, bis, ankunft, themennr, gruppennr, guidenr, teilnehmerzahl, preis, herkunft, reserviertbis,
+ buchungsnr, sprache) VALUES
+ (100, '2024-05-08 10:00', '2024-05-08 11:30', '2024-05-08 09:30', 1, 10, 2, 25, 5, 1, '2024-05-10', '1', 'deutsch');
+)SQL";
+
+// A window run modally that opens a child from inside its run.
+struct TFall {
+  std::function<QDialog *()> aufrufer;
+  std::function<void(QDialog *)> oeffnen;
+  QString kind;  // class of the child window
+};
+
+// The visible window of that class other than the caller, also one that is not on the modal stack.
+QDialog *sichtbaresFenster(const QString &klasse, const QDialog *ausser) {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *d = qobject_cast<QDialog *>(w); d && d != ausser && d->isVisible() && klasse == QLatin1String(d->metaObject()->className()))
+      return d;
+  return nullptr;
+}
+
+// Escape through the window system, as a user presses it: a window that a modal run blocks
+// does not get it. Such a window is closed from here so the test goes on.
+bool nimmtEscapeAn(QDialog *fenster) {
+  QTest::keyClick(fenster->windowHandle(), Qt::Key_Escape);
+  if (!fenster->isVisible())
+    return true;
+  fenster->close();
+  return false;
+}
+
+}  // namespace
+
+class TestKindfenster : public QObject {
+  Q_OBJECT
+  Testdatenbank m_db;
+  TDatenbank m_modul;
+  QTemporaryDir m_ordner;
+  std::unique_ptr<THauptmenue> m_menue;
+
+  static QMap<QString, TFall> &faelle() {
+    static QMap<QString, TFall> f;
+    return f;
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_ordner.isValid());
+    qputenv("VELMOR_REGISTRY_DATEI", m_ordner.filePath("registry.json").toUtf8());
+    Programmordnersetzen(m_ordner.path());
+    Uhr::setzen(QDateTime(kTag, QTime(8, 0)));
+    Anmeldungerfolgreich = true;
+    // Every question is answered "&Ja": a closed tour form gives up its input.
+    Meldungen::beantworterSetzen([](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok; });
+    if (m_db.bereit())
+      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
+    // The windows wired into each other as the program wires them.
+    m_menue = std::make_unique<THauptmenue>();
+    Fensteranmelden(*m_menue);
+
+    QMap<QString, TFall> &f = faelle();
+    f["Adressen: globale"] = {[] { return new TGruppenlisten2; },
+                              [](QDialog *d) { static_cast<TGruppenlisten2 *>(d)->globale(); }, "TGruppenkonfiguration"};
+    f["Adressen: Bildungmodul der Gruppe"] = {[] { return new TGruppenlisten2; },
+                                              [](QDialog *d) { static_cast<TGruppenlisten2 *>(d)->bildungsmodul(); },
+                                              "TFuehrungsliste"};
+    f["Guidezuordnung: öffnen"] = {[] {
+                                     auto *z = new TGuidezuordnung;
+                                     z->Edit1->setText("100");
+                                     return z;
+                                   },
+                                   [](QDialog *d) { static_cast<TGuidezuordnung *>(d)->Button3->click(); }, "TFuehrungen"};
+    f["Planung: Angebotsliste"] = {[] { return new TPlanung; },
+                                   [](QDialog *d) { static_cast<TPlanung *>(d)->Angebotslisteoeffnen(-1, -1); }, "TFuehrungsliste"};
+    f["Planung: Kalender, Woche"] = {[] { return new TPlanung; }, [](QDialog *d) { static_cast<TPlanung *>(d)->ToolButton5->click(); },
+                                     "TTagesuebersicht"};
+    f["Planung: Wochenplanung des Themas"] = {[] { return new TPlanung; },
+                                              [](QDialog *d) {
+                                                auto *p = static_cast<TPlanung *>(d);
+                                                // The topic's offer ticked: its column is the first.
+                                                p->Angebotechecklistbox->item(0)->setCheckState(Qt::Checked);
+                                                p->Tagesuebersichtoeffnen(0);
+                                              },
+                                              "TTagesuebersicht"};
+    auto kalender = [] {
+      auto *t = new TTagesuebersicht;
+      t->Dateedit1->setDate(kTag);
+      t->modusSetzen(Kalender::Modus::Woche);
+      t->Zeitraumanzeigen(kTag);
+      return t;
+    };
+    f["Kalender: Gruppen"] = {kalender, [](QDialog *d) { static_cast<TTagesuebersicht *>(d)->AdvGlowButton6->click(); },
+                              "TGruppenlisten2"};
+    f["Kalender: Führung öffnen"] = {kalender, [](QDialog *d) { static_cast<TTagesuebersicht *>(d)->oeffnen("F100"); },
+                                     "TFuehrungen"};
+    f["Kalender: neue Führung"] = {kalender,
+                                   [](QDialog *d) {
+                                     auto *t = static_cast<TTagesuebersicht *>(d);
+                                     t->themaenabled->setChecked(true);
+                                     t->Themabox->setCurrentIndex(t->Themabox->findText("Altstadt"));
+                                     t->Plan->zellenWaehlen(2, 8, 12);
+                                     t->hinzufuegen();
+                                   },
+                                   "TFuehrungen"};
+    f["Reservierungen: öffnen"] = {[] { return new TReservierung; },
+                                   [](QDialog *d) {
+                                     auto *r = static_cast<TReservierung *>(d);
+                                     r->Grid->setAktuelleZeile(0);
+                                     r->oeffnen();
+                                   },
+                                   "TFuehrungen"};
+    f["Führung: Guideliste"] = {[] { return new TFuehrungen(100); },
+                                [](QDialog *d) { static_cast<TFuehrungen *>(d)->Guides->Guidelisteoeffnen(2); }, "TGuidelist"};
+  }
+  void cleanupTestCase() {
+    m_menue.reset();
+    Meldungen::beantworterSetzen({});
+    Programmordnersetzen({});
+    Uhr::setzen({});
+    Konfig = TKonfig();
+  }
+  void init() {
+    Konfig = TKonfig();
+    Konfig.superuser = true;
+    Konfig.Benutzernr = 1;
+    Konfig.Benutzername = QStringLiteral("tina");
+    Konfig.vollstaendigerbenutzername = QStringLiteral("Tina Tester");
+    Konfig.benutzerfuehrungenlesen = Konfig.benutzerfuehrungenschreiben = true;
+    Konfig.benutzergruppenverwlesen = Konfig.benutzergruppenverwschreiben = true;
+    Konfig.benutzerraeumelesen = Konfig.benutzerraeumeschreiben = true;
+    Konfig.nichtgebuchterGuide = QStringLiteral("1");
+    Konfig.fuehrungsbeginn = 8;
+    Konfig.fuehrungsende = 18;
+    Konfig.themenzeit = QTime(1, 0);
+    Meldungen::gezeigtLeeren();
+    if (m_db.bereit())
+      QVERIFY(m_db.sqlLaden(kDaten));
+  }
+
+  // Every window that opens another from inside its own modal run: the child takes input (Escape
+  // closes it), and afterwards the caller is still open, still runs and takes input itself.
+  void aufruferLaeuftNachDemKindWeiter_data() {
+    QTest::addColumn<QString>("fall");
+    for (const QString &name : faelle().keys())
+      QTest::newRow(qPrintable(name)) << name;
+  }
+  void aufruferLaeuftNachDemKindWeiter() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, fall);
+    const TFall f = faelle().value(fall);
+    std::unique_ptr<QDialog> aufrufer(f.aufrufer());
+    QString kind;
+    bool kindNimmtEingaben = false, aufruferLaeuft = false, aufruferNimmtEingaben = false;
+    QTimer::singleShot(0, aufrufer.get(), [&] {
+      QTimer suche;
+      suche.setInterval(20);
+      int runden = 0;
+      connect(&suche, &QTimer::timeout, [&] {
+        QDialog *k = sichtbaresFenster(f.kind, aufrufer.get());
+        if (!k && ++runden < 250)
+          return;
+        suche.stop();
+        if (k) {
+          kind = QString::fromLatin1(k->metaObject()->className());
+          if (!qEnvironmentVariableIsEmpty("VELMOR_BILDER")) {
+            if (!k->isMaximized())
+              k->resize(1280, 800);
+            QVERIFY(bildSpeichern(k, QStringLiteral("kind-") + QString(fall).replace(QRegularExpression("[^A-Za-z]+"), "-")));
+          }
+          kindNimmtEingaben = nimmtEscapeAn(k);
+        }
+      });
+      suche.start();
+      f.oeffnen(aufrufer.get());
+      suche.stop();
+      // A caller whose run the child ended would be gone before this.
+      QTimer::singleShot(20, aufrufer.get(), [&] {
+        aufruferLaeuft = aufrufer->isVisible() && QApplication::activeModalWidget() == aufrufer.get();
+        aufruferNimmtEingaben = nimmtEscapeAn(aufrufer.get());
+      });
+    });
+    Fensterausfuehren(*aufrufer);
+    QCOMPARE(kind, f.kind);
+    QVERIFY(kindNimmtEingaben);
+    QVERIFY(aufruferLaeuft);
+    QVERIFY(aufruferNimmtEingaben);
+    QVERIFY(!QApplication::overrideCursor());
+  }
+};
+
+QTEST_MAIN(TestKindfenster)
+#include "tst_kindfenster.moc"

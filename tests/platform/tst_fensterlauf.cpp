@@ -1,0 +1,120 @@
+#include "platform/Eingabetaste.h"
+#include "platform/Fensterlauf.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+// A key through the window system, as a user types it: it does not reach a window that a
+// modal run blocks (a key sent to a widget directly would).
+bool nimmtEscapeAn(QDialog &fenster) {
+  QTest::keyClick(fenster.windowHandle(), Qt::Key_Escape);
+  if (!fenster.isVisible())
+    return true;
+  fenster.reject();  // blocked: ended from here, so the test goes on
+  return false;
+}
+
+}  // namespace
+
+class TestFensterlauf : public QObject {
+  Q_OBJECT
+
+private slots:
+  // A window opened from inside a modal run: it takes input, and the caller is still open and
+  // running afterwards, also when the child has no owner or was shown before its run.
+  void kindNimmtEingabenUndAufruferLaeuftWeiter_data() {
+    QTest::addColumn<bool>("mitEltern");
+    QTest::addColumn<bool>("vorherGezeigt");
+    QTest::newRow("Kind des Aufrufers") << true << false;
+    QTest::newRow("ohne Eltern") << false << false;
+    QTest::newRow("ohne Eltern, vorher maximiert gezeigt") << false << true;
+    QTest::newRow("Kind des Aufrufers, vorher gezeigt") << true << true;
+  }
+  void kindNimmtEingabenUndAufruferLaeuftWeiter() {
+    QFETCH(bool, mitEltern);
+    QFETCH(bool, vorherGezeigt);
+    QDialog aufrufer;
+    bool kindOben = false, kindNimmtEingaben = false, aufruferLaeuft = false, aufruferNimmtEingaben = false;
+    QTimer::singleShot(0, &aufrufer, [&] {
+      QDialog kind(mitEltern ? &aufrufer : nullptr);
+      if (vorherGezeigt)
+        kind.showMaximized();
+      QTimer::singleShot(0, &kind, [&] {
+        kindOben = QApplication::activeModalWidget() == &kind;
+        kindNimmtEingaben = nimmtEscapeAn(kind);
+      });
+      Fensterausfuehren(kind, vorherGezeigt);
+      QVERIFY(!vorherGezeigt || kind.windowState().testFlag(Qt::WindowMaximized));
+      // Checked once the caller's own run has its turn again.
+      QTimer::singleShot(20, &aufrufer, [&] {
+        aufruferLaeuft = aufrufer.isVisible() && QApplication::activeModalWidget() == &aufrufer;
+        aufruferNimmtEingaben = nimmtEscapeAn(aufrufer);
+      });
+    });
+    Fensterausfuehren(aufrufer);
+    QVERIFY(kindOben);
+    QVERIFY(kindNimmtEingaben);
+    QVERIFY(aufruferLaeuft);
+    QVERIFY(aufruferNimmtEingaben);
+  }
+
+  // Enter in a window set up for it: no push button is pressed; with "weiter" the focus moves on,
+  // except in a memo, which takes the line break.
+  void eingabetaste_data() {
+    QTest::addColumn<bool>("weiter");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("fokusDanach");
+    QTest::newRow("weiter aus dem Textfeld") << true << "Nachname" << "Knopf";
+    QTest::newRow("weiter aus dem Knopf") << true << "Knopf" << "Memo";
+    QTest::newRow("Memo bricht die Zeile") << true << "Memo" << "Memo";
+    QTest::newRow("ohne weiter bleibt der Fokus") << false << "Nachname" << "Nachname";
+  }
+  void eingabetaste() {
+    QFETCH(bool, weiter);
+    QFETCH(QString, start);
+    QFETCH(QString, fokusDanach);
+    QDialog fenster;
+    auto *layout = new QVBoxLayout(&fenster);
+    auto *nachname = new QLineEdit(&fenster);
+    nachname->setObjectName("Nachname");
+    auto *ort = new QLineEdit(&fenster);
+    ort->setObjectName("Ort");
+    layout->addWidget(nachname);
+    layout->addWidget(ort);
+    Eingabetasteeinrichten(&fenster, weiter);
+    // Built after the set-up, as windows add buttons late: the first one would be the default.
+    auto *knopf = new QPushButton("E-Mail schreiben", &fenster);
+    knopf->setObjectName("Knopf");
+    auto *memo = new QPlainTextEdit(&fenster);
+    memo->setObjectName("Memo");
+    layout->addWidget(knopf);
+    layout->addWidget(memo);
+    QWidget::setTabOrder(nachname, knopf);
+    QWidget::setTabOrder(knopf, memo);
+    QWidget::setTabOrder(memo, ort);
+    int klicks = 0;
+    connect(knopf, &QPushButton::clicked, [&] { ++klicks; });
+    fenster.show();
+    QVERIFY(QTest::qWaitForWindowActive(&fenster));
+    QVERIFY(!knopf->isDefault());
+    QWidget *w = fenster.findChild<QWidget *>(start);
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), fokusDanach);
+    QCOMPARE(klicks, 0);
+    QVERIFY(fenster.isVisible());
+    QCOMPARE(memo->toPlainText(), start == "Memo" ? QString("\n") : QString());
+  }
+};
+
+QTEST_MAIN(TestFensterlauf)
+#include "tst_fensterlauf.moc"
