@@ -214,13 +214,7 @@ TRaumplanung::TRaumplanung(QWidget *eltern) : TListenfenster(eltern, QStringLite
   Planer->Verschiebenpruefen = [this](const TPlanereintrag &e, const TPlanerlage &neu) { return Lageuebernehmen(e.schluessel, neu); };
   Planer->Groessepruefen = [this](const TPlanereintrag &e, const TPlanerlage &neu) { return Lageuebernehmen(e.schluessel, neu); };
   Planer->Eintraghinweis = [](const TPlanereintrag &e) {
-    QString titel = e.zeittext;
-    titel.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
-    QString text = e.text;
-    text.replace(QStringLiteral("<br>"), QStringLiteral("\n"), Qt::CaseInsensitive);
-    for (const char *t : {"<b>", "</b>", "<center>", "</center>"})
-      text.remove(QLatin1String(t), Qt::CaseInsensitive);
-    return titel + QStringLiteral("\n") + text.trimmed();
+    return e.zeittext + QStringLiteral("\n") + Planerklartext(e.text).join(QLatin1Char('\n'));
   };
   datensatzposition = [this] { return qMakePair(0, Planer->eintragsanzahl()); };
   knoepfeAnzeigen();

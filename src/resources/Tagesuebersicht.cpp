@@ -126,6 +126,11 @@ int hauptbild(const TDatensatz &f, bool interesse, bool *reserviert) {
 
 namespace {
 
+// The least width of a position; the planner widens the positions to share its width.
+constexpr int kKalenderspaltenbreite = 24;
+constexpr int kKalenderkopf = 40;
+constexpr int kKalendermonatskopf = 48;
+
 std::function<void(QWidget *)> &gruppenliste() {
   static std::function<void(QWidget *)> f;
   return f;
@@ -357,18 +362,6 @@ TTagesuebersicht::TTagesuebersicht(QWidget *eltern)
 
 TTagesuebersicht::~TTagesuebersicht() = default;
 
-void TTagesuebersicht::spaltenbreiteAnpassen() {
-  // The positions share the planner's width (the window is maximised when it opens).
-  const int breite = std::max(Plan->viewport()->width(), 600) - Plan->seitenleistenbreite() - 20;
-  const int n = std::max(1, Plan->spaltenanzahl());
-  Plan->setSpaltenbreite(std::max(40, int(std::lround(double(breite) / n)) - 1));
-}
-
-void TTagesuebersicht::resizeEvent(QResizeEvent *ereignis) {
-  TListenfenster::resizeEvent(ereignis);
-  spaltenbreiteAnpassen();
-}
-
 Kalender::Modus TTagesuebersicht::modus() const {
   if (monatsbutton->isChecked())
     return Kalender::Modus::Monat;
@@ -455,7 +448,10 @@ void TTagesuebersicht::Kalenderaufbauen() {
   for (const QDate &t : tage)
     titel << Kalender::kopftext(t);
   Plan->setSpalten(titel);
-  spaltenbreiteAnpassen();
+  // The positions share the planner's width, whatever width a saved view brought along.
+  Plan->setSpaltenbreite(kKalenderspaltenbreite);
+  // A month's narrow positions show their date on three lines ("Di," "01.12." "2026").
+  Plan->setKopfhoehe(m == Kalender::Modus::Monat ? kKalendermonatskopf : kKalenderkopf);
   const int zeilen = Plan->zeilen();
   const QColor gelb(0xFF, 0xFF, 0xE1);
   const auto verlauf = [](int farbe, int betrag) {
@@ -810,11 +806,7 @@ QString TTagesuebersicht::Eintraghinweis(const QString &schluessel) const {
     return {};
   if (Kalender::schluesselLesen(schluessel).art == QLatin1Char('G'))
     return QStringLiteral("Abwesenheit des Guides\n") + e->text;
-  QString t = e->text;
-  t.replace(QStringLiteral("<br>"), QStringLiteral("\n"), Qt::CaseInsensitive);
-  t.remove(QStringLiteral("<b>"), Qt::CaseInsensitive);
-  t.remove(QStringLiteral("</b>"), Qt::CaseInsensitive);
-  return e->zeittext + QStringLiteral("\n") + t;
+  return e->zeittext + QStringLiteral("\n") + Planerklartext(e->text).join(QLatin1Char('\n'));
 }
 
 QList<TDatensatz> TTagesuebersicht::Tageslistenzeilen() const {
