@@ -1,6 +1,7 @@
 #include "Tagesuebersicht.h"
 
 #include "Aktivitaeten.h"
+#include "Raumbelegung.h"
 #include "addresses/Adressroutinen.h"
 #include "components/druckformulareunit.h"
 #include "components/formsave.h"
@@ -564,7 +565,11 @@ void TTagesuebersicht::Kalenderaufbauen() {
           if (teile[i].alsInt(QStringLiteral("zaehler")) == zaehler)
             praefix = QStringLiteral("Gr.%1/%2:").arg(i + 1).arg(teile.size());
       }
-      t += QStringLiteral("<b>") + html(praefix + f.alsText(QStringLiteral("gebuchtvon"))) + QStringLiteral("</b>");
+      // The group as the program names it everywhere: "Roth, Ute" for a person, the organisation
+      // for an institution (from the row's own group columns: no query per tour).
+      const QString gruppe = Gruppennamebilden(f.alsBool(QStringLiteral("institution")), f.alsText(QStringLiteral("organisation")),
+                                               f.alsText(QStringLiteral("name")), f.alsText(QStringLiteral("vorname")));
+      t += QStringLiteral("<b>") + html(praefix + gruppe) + QStringLiteral("</b>");
       if (!f.alsText(QStringLiteral("gruppenbeschreibung")).isEmpty())
         t += html(f.alsText(QStringLiteral("gruppenbeschreibung")));
       if (!f.alsText(QStringLiteral("teilnehmerzahl")).isEmpty())
@@ -790,6 +795,11 @@ void TTagesuebersicht::oeffnen(const QString &schluessel) {
     show();
     if (e.Datengeaendert)
       aktualisieren();
+  } else if (k.art == QLatin1Char('R')) {
+    if (!d->Raumbelegungen.finden(k.zaehler))
+      return;
+    Raumbelegungbearbeiten(this, k.zaehler);
+    aktualisieren();
   } else if (k.art == QLatin1Char('A')) {
     if (!d->aktivitaeten.finden(k.zaehler))
       return;
