@@ -1,5 +1,6 @@
 #include "Listenfenster.h"
 
+#include "Fenstergroesse.h"
 #include "Uhr.h"
 
 #include <QApplication>
@@ -174,6 +175,8 @@ void TListenfenster::showEvent(QShowEvent *ereignis) {
   QDialog::showEvent(ereignis);
   if (!m_gezeigt) {
     m_gezeigt = true;
+    // The size the window takes when it is no longer maximised.
+    Fensterbegrenzen(this);
     setWindowState(windowState() | Qt::WindowMaximized);
   }
   statusAktualisieren();

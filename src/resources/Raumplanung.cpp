@@ -95,6 +95,9 @@ TRaumplanung::TRaumplanung(QWidget *eltern) : TListenfenster(eltern, QStringLite
   Label1->setObjectName(QStringLiteral("Label1"));
   Label2 = new QLabel;
   Label2->setObjectName(QStringLiteral("Label2"));
+  // A tour's long topic and group wrap instead of widening the window beyond the screen.
+  Label2->setWordWrap(true);
+  Label2->setMaximumWidth(560);
   nichverfuegbareraeumecheckbox = new QCheckBox(QStringLiteral("auch nicht verfügbare Räume anzeigen"));
   nichverfuegbareraeumecheckbox->setObjectName(QStringLiteral("nichverfuegbareraeumecheckbox"));
   auto *infos = new QWidget;
@@ -522,6 +525,7 @@ void TRaumplanung::showEvent(QShowEvent *ereignis) {
       text += QStringLiteral(", Gruppe: ") + Fuehrung_Gruppenname;
     text += QStringLiteral(", Teilnehmer: ") + Fuehrung_Teilnehmer;
     Label2->setText(text);
+    Label2->setToolTip(text);
     Label1->show();
     Label2->show();
     if (Fuehrung_von.isValid() && Fuehrung_von.date() != tag())
