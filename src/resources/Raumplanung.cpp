@@ -34,6 +34,9 @@
 
 namespace {
 
+// The width of the line naming the tour a booking is made for.
+constexpr int kTourzeilenbreite = 400;
+
 QColor tooltipfarbe() { return QToolTip::palette().color(QPalette::ToolTipBase); }
 
 // Row i of a query result as a row buffer; a column name repeated by a join keeps its first value.
@@ -95,9 +98,9 @@ TRaumplanung::TRaumplanung(QWidget *eltern) : TListenfenster(eltern, QStringLite
   Label1->setObjectName(QStringLiteral("Label1"));
   Label2 = new QLabel;
   Label2->setObjectName(QStringLiteral("Label2"));
-  // A tour's long topic and group wrap instead of widening the window beyond the screen.
-  Label2->setWordWrap(true);
-  Label2->setMaximumWidth(560);
+  // A tour's long topic and group must not widen the window beyond the screen: what does not fit
+  // is cut at a word and the hint has it all.
+  Label2->setMaximumWidth(kTourzeilenbreite);
   nichverfuegbareraeumecheckbox = new QCheckBox(QStringLiteral("auch nicht verfügbare Räume anzeigen"));
   nichverfuegbareraeumecheckbox->setObjectName(QStringLiteral("nichverfuegbareraeumecheckbox"));
   auto *infos = new QWidget;
@@ -524,7 +527,7 @@ void TRaumplanung::showEvent(QShowEvent *ereignis) {
     if (Fuehrung_Gruppennr > 0)
       text += QStringLiteral(", Gruppe: ") + Fuehrung_Gruppenname;
     text += QStringLiteral(", Teilnehmer: ") + Fuehrung_Teilnehmer;
-    Label2->setText(text);
+    Label2->setText(Planertextkuerzen(text, Label2->fontMetrics(), kTourzeilenbreite));
     Label2->setToolTip(text);
     Label1->show();
     Label2->show();
