@@ -1,3 +1,4 @@
+#include "Abteilungsrechte.h"
 #include "Bildschirmfoto.h"
 #include "Modaldialog.h"
 #include "Testdatenbank.h"
@@ -103,27 +104,6 @@ class TestFenstergroessen : public QObject {
   TDatenbank m_modul;
   QTemporaryDir m_ordner;
 
-  static void rechteSetzen() {
-    Konfig = TKonfig();
-    Konfig.superuser = true;
-    Konfig.Benutzernr = 1;
-    Konfig.Benutzername = QStringLiteral("tina");
-    Konfig.vollstaendigerbenutzername = QStringLiteral("Tina Tester");
-    Konfig.BenutzerHerkunft = QStringLiteral("Nord");
-    Konfig.benutzerfuehrungenlesen = Konfig.benutzerfuehrungenschreiben = true;
-    Konfig.benutzergruppenverwlesen = Konfig.benutzergruppenverwschreiben = true;
-    Konfig.benutzerraeumelesen = Konfig.benutzerraeumeschreiben = true;
-    Konfig.benutzerinfoslesen = Konfig.benutzerinfosschreiben = true;
-    Konfig.benutzeraktivitaetenlesen = Konfig.benutzeraktivitaetenschreiben = true;
-    Konfig.benutzerkonfigschreiben = true;
-    Konfig.Benutzerstatistikeingabeoeffnen = true;
-    Konfig.nichtgebuchterGuide = QStringLiteral("1");
-    Konfig.fuehrungsbeginn = 8;
-    Konfig.fuehrungsende = 18;
-    Konfig.themenzeit = QTime(1, 0);
-    Konfig.default_zahlungsart = QStringLiteral("bar");
-  }
-
 public:
   // Whether the window fits the screen now: its frame lies on the screen and the least size its
   // layout asks for, with a title bar, is no larger than the screen.
@@ -163,7 +143,7 @@ private slots:
     Konfig = TKonfig();
   }
   void init() {
-    rechteSetzen();
+    Abteilungsrechtesetzen();
     if (m_db.bereit())
       QVERIFY(m_db.sqlLaden(kDaten));
   }
