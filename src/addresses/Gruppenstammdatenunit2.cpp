@@ -10,6 +10,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/Farben.h"
+#include "platform/Fenstergroesse.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
@@ -130,6 +131,8 @@ TGruppenstammdaten2::TGruppenstammdaten2(QWidget *owner, int gruppe)
   zeileAnzeigen();
   m_historie.merken(m_anfang);
   resize(1200, 780);
+  // Not maximised: the form's own size, on a small screen no larger than the screen.
+  Fensterbegrenzen(this);
 }
 
 void TGruppenstammdaten2::Ansprechpartnerlabelsetzen(const QString &hauptadressname) {
@@ -197,7 +200,7 @@ void TGruppenstammdaten2::aufbauen() {
 
   Seiten = new QTabWidget(zentralbereich());
   Seiten->setObjectName(QStringLiteral("Seiten"));
-  Seiten->addTab(stammdatenseite(), QStringLiteral("Stammdaten"));
+  Seiten->addTab(Rollseite(stammdatenseite()), QStringLiteral("Stammdaten"));
   Seiten->addTab(ansprechpartnerseite(), QStringLiteral("Ansprechpartner"));
   Seiten->addTab(verteilerseite(), QStringLiteral("Verteiler"));
   Seiten->addTab(detailseite(), QStringLiteral("Details"));

@@ -4,6 +4,7 @@
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Fenstergroesse.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
@@ -617,6 +618,7 @@ TFormularvorschau::TFormularvorschau(std::function<void(TBericht &)> aufbauen, c
   layout->addWidget(Vorschau, 1);
   layout->addWidget(Status);
   resize(1100, 780);
+  Fensterbegrenzen(this);
   Vorschau->updatePreview();
   statusSetzen();
 }

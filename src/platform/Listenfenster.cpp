@@ -1,7 +1,8 @@
 #include "Listenfenster.h"
 
-#include "Statusleiste.h"
 #include "Eingabetaste.h"
+#include "Fenstergroesse.h"
+#include "Statusleiste.h"
 #include "Uhr.h"
 
 #include <QApplication>
@@ -167,6 +168,8 @@ void TListenfenster::showEvent(QShowEvent *ereignis) {
   QDialog::showEvent(ereignis);
   if (!m_gezeigt) {
     m_gezeigt = true;
+    // The size the window takes when it is no longer maximised.
+    Fensterbegrenzen(this);
     setWindowState(windowState() | Qt::WindowMaximized);
   }
   statusAktualisieren();

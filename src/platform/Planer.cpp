@@ -17,7 +17,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
@@ -205,7 +204,108 @@ struct Fragment {
   QColor farbe;
 };
 
+const QString kAuslassung = QStringLiteral("\u2026");
+
+// The pieces of a word, each ending after a mark where the word may break.
+QStringList weicheTeile(const QString &wort) {
+  QStringList teile;
+  int anfang = 0;
+  for (int i = 0; i + 1 < wort.size(); ++i) {
+    const QChar c = wort[i];
+    if (c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char(',')) {
+      teile << wort.mid(anfang, i + 1 - anfang);
+      anfang = i + 1;
+    }
+  }
+  teile << wort.mid(anfang);
+  return teile;
+}
+
+bool hatBuchstabenOderZiffern(const QString &text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
 }  // namespace
+
+QString Planertextkuerzen(const QString &text, const QFontMetrics &masse, int breite) {
+  if (masse.horizontalAdvance(text) <= breite)
+    return text;
+  if (masse.horizontalAdvance(kAuslassung) > breite)
+    return {};
+  // The most whole words that fit before the ellipsis; a word of signs alone ("-") is no word.
+  QStringList woerter = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  while (!woerter.isEmpty()) {
+    woerter.removeLast();
+    while (!woerter.isEmpty() && !hatBuchstabenOderZiffern(woerter.last()))
+      woerter.removeLast();
+    if (woerter.isEmpty())
+      break;
+    const QString kurz = woerter.join(QLatin1Char(' ')) + kAuslassung;
+    if (masse.horizontalAdvance(kurz) <= breite)
+      return kurz;
+  }
+  const QString erstes = text.trimmed().section(QLatin1Char(' '), 0, 0);
+  QString kurz = masse.elidedText(erstes, Qt::ElideRight, breite);
+  if (kurz == erstes)
+    kurz += kAuslassung;
+  return masse.horizontalAdvance(kurz) <= breite ? kurz : QString();
+}
+
+QStringList Planerumbruch(const QString &text, const QFontMetrics &masse, int breite, bool *gekuerzt) {
+  QStringList zeilen;
+  bool kurz = false;
+  for (const QString &absatz : text.split(QLatin1Char('\n'))) {
+    QString zeile;
+    const auto abschliessen = [&] {
+      if (!zeile.isEmpty())
+        zeilen << zeile;
+      zeile.clear();
+    };
+    for (const QString &wort : absatz.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      const QString mit = zeile.isEmpty() ? wort : zeile + QLatin1Char(' ') + wort;
+      if (masse.horizontalAdvance(mit) <= breite) {
+        zeile = mit;
+        continue;
+      }
+      abschliessen();
+      if (masse.horizontalAdvance(wort) <= breite) {
+        zeile = wort;
+        continue;
+      }
+      for (const QString &teil : weicheTeile(wort)) {
+        if (masse.horizontalAdvance(zeile + teil) <= breite) {
+          zeile += teil;
+          continue;
+        }
+        abschliessen();
+        if (masse.horizontalAdvance(teil) <= breite) {
+          zeile = teil;
+        } else {
+          zeile = Planertextkuerzen(teil, masse, breite);
+          kurz = true;
+          abschliessen();
+        }
+      }
+    }
+    abschliessen();
+  }
+  if (gekuerzt)
+    *gekuerzt = kurz;
+  return zeilen;
+}
+
+QStringList Planerklartext(const QString &text) {
+  QStringList zeilen;
+  for (const Absatz &a : zerlegen(text)) {
+    QString zeile;
+    for (const Stueck &s : a.stuecke)
+      zeile += s.text;
+    zeile = zeile.simplified();
+    if (!zeile.isEmpty())
+      zeilen << zeile;
+  }
+  return zeilen;
+}
 
 // --- Private parts ---------------------------------------------------------------------------
 
@@ -219,6 +319,7 @@ struct TPlaner::Eintrag {
   int layoutBreite = -1;
   QVector<Fragment> fragmente;
   int texthoehe = 0;
+  bool abgeschnitten = false;  // a word did not fit the width
 };
 
 struct TPlaner::Intern {
@@ -338,10 +439,16 @@ void TPlaner::setSpaltenbreite(int breite) {
 }
 
 int TPlaner::wirksameSpaltenbreite() const {
-  if (!m_passend || m_spalten.isEmpty())
+  if ((!m_passend && !m_fuellen) || m_spalten.isEmpty())
     return m_spaltenbreite;
   const int frei = viewport()->width() - (m_seitenleisteSichtbar ? m_seitenleiste : 0);
-  return std::max(10, frei / int(m_spalten.size()));
+  const int anteil = std::max(10, frei / int(m_spalten.size()));
+  return m_passend ? anteil : std::max(m_spaltenbreite, anteil);
+}
+
+void TPlaner::setFuellen(bool fuellen) {
+  m_fuellen = fuellen;
+  neuAnordnen();
 }
 
 void TPlaner::setPassend(bool passend) {
@@ -698,6 +805,63 @@ QString TPlaner::eintragBei(const QPoint &p) const {
   return {};
 }
 
+bool TPlaner::eintragGekuerzt(const QString &schluessel) const {
+  const int i = index(schluessel);
+  if (i < 0)
+    return false;
+  return gekuerzt(*m_eintraege[i], eintragsrechteck(schluessel));
+}
+
+QStringList TPlaner::kopfzeilen(int spalte, bool *gekuerzt) const {
+  QString text = m_spalten.value(spalte);
+  text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+  const QFontMetrics fm(d->kopfschrift);
+  bool kurz = false;
+  const QStringList zeilen = Planerumbruch(text, fm, wirksameSpaltenbreite() - 6, &kurz);
+  if (gekuerzt)
+    *gekuerzt = kurz || int(zeilen.size()) * fm.height() > std::max(fm.height(), m_kopfhoehe - 4);
+  return zeilen;
+}
+
+bool TPlaner::kopfGekuerzt(int spalte) const {
+  bool kurz = false;
+  kopfzeilen(spalte, &kurz);
+  return kurz;
+}
+
+QString TPlaner::eintragshinweis(const QString &schluessel) const {
+  const TPlanereintrag *e = eintrag(schluessel);
+  if (!e)
+    return {};
+  QString text = Eintraghinweis ? Eintraghinweis(*e) : QString();
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (!eintragGekuerzt(schluessel))
+    return text;
+  // What the item cannot show is added to the owner's hint.
+  QStringList fehlt;
+  if (!e->imKopf && !e->zeittext.isEmpty() && !text.contains(e->zeittext.trimmed()))
+    fehlt << e->zeittext.trimmed();
+  for (const QString &zeile : Planerklartext(e->text))
+    if (!text.contains(zeile))
+      fehlt << zeile;
+  if (fehlt.isEmpty())
+    return text;
+  return text.trimmed().isEmpty() ? fehlt.join(QLatin1Char('\n')) : text.trimmed() + QLatin1Char('\n') + fehlt.join(QLatin1Char('\n'));
+}
+
+QString TPlaner::kopfhinweis(int spalte) const {
+  QString text = Kopfhinweis ? Kopfhinweis(spalte) : QString();
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (!kopfGekuerzt(spalte))
+    return text;
+  QString titel = m_spalten.value(spalte);
+  titel.replace(QLatin1String("\\n"), QLatin1String("\n"));
+  titel = titel.trimmed();
+  return text.isEmpty() ? titel : titel + QStringLiteral("\n\n") + text;
+}
+
 void TPlaner::zeitZeigen(int zelle) {
   const int y = zelle * m_zeilenhoehe;
   verticalScrollBar()->setValue(std::clamp(y, verticalScrollBar()->minimum(), verticalScrollBar()->maximum()));
@@ -949,17 +1113,15 @@ void TPlaner::malen(QPainter &p, const QRect &bereich, const QPoint &versatz, bo
       p.setFont(d->kopfschrift);
     }
     p.setPen(QColor(0x15, 0x42, 0x8B));
-    QString text = m_spalten[s];
-    text.replace(QLatin1String("\\n"), QLatin1String("\n"));
-    // A word wider than the section is broken between characters rather than cut off at both sides.
-    int umbruch = Qt::TextWordWrap;
-    const QFontMetrics kopfmasse(d->kopfschrift);
-    for (const QString &wort : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-      if (kopfmasse.horizontalAdvance(wort) > bw - 6) {
-        umbruch = Qt::TextWrapAnywhere;
-        break;
-      }
-    p.drawText(titel.adjusted(3, 2, -3, -2), Qt::AlignCenter | umbruch, text);
+    // Whole words, as many lines as the section holds, centred; the hint has the rest.
+    const QStringList zeilen = kopfzeilen(s, nullptr);
+    const int zh = QFontMetrics(d->kopfschrift).height();
+    const QRect innen = titel.adjusted(3, 2, -3, -2);
+    const int passen = std::max(1, innen.height() / std::max(1, zh));
+    const int n = std::min(int(zeilen.size()), passen);
+    int y = innen.top() + std::max(0, (innen.height() - n * zh) / 2);
+    for (int k = 0; k < n; ++k, y += zh)
+      p.drawText(QRect(innen.left(), y, innen.width(), zh), Qt::AlignHCenter | Qt::AlignVCenter, zeilen[k]);
     p.setPen(Stundenlinienfarbe);
     p.drawLine(r.right(), 0, r.right(), kh - 1);
   }
@@ -977,6 +1139,157 @@ void TPlaner::malen(QPainter &p, const QRect &bereich, const QPoint &versatz, bo
     p.setPen(Stundenlinienfarbe);
     p.drawLine(0, kh - 1, sb - 1, kh - 1);
   }
+}
+
+void TPlaner::textflaeche(const Eintrag &e, const QRect &r, int &oben, int &breite) const {
+  const TPlanereintrag &t = e.e;
+  const int links = r.left() + kSpurbreite + 2;
+  int bilderbreite = 0;
+  for (int b : t.bilder)
+    if (!bild(b).isNull())
+      bilderbreite += kBildgroesse + 1;
+  oben = r.top() + 1;
+  if (t.kopfzeile && !t.imKopf)
+    oben = r.top() + std::max(d->kopfleistenhoehe, kBildgroesse + 1) + 1;
+  breite = std::max(1, r.right() - links - 1 - ((t.kopfzeile || t.imKopf) ? 0 : bilderbreite));
+}
+
+void TPlaner::textAnordnen(Eintrag &e, int textbreite) const {
+  if (!e.geparst) {
+    e.absaetze = zerlegen(e.e.text);
+    e.geparst = true;
+    e.layoutBreite = -1;
+  }
+  if (e.layoutBreite == textbreite)
+    return;
+  e.fragmente.clear();
+  e.layoutBreite = textbreite;
+  e.abgeschnitten = false;
+  int y = 0;
+  for (const Absatz &a : std::as_const(e.absaetze)) {
+    int zeilenhoehe = d->masse[0]->height();
+    int x = 0;
+    int zeilenanfang = int(e.fragmente.size());
+    const int aufstieg = d->masse[0]->ascent();
+    auto zeileAbschliessen = [&]() {
+      if (a.zentriert && x < textbreite) {
+        const int dx = (textbreite - x) / 2;
+        for (int k = zeilenanfang; k < e.fragmente.size(); ++k)
+          e.fragmente[k].pos.rx() += dx;
+      }
+      for (int k = zeilenanfang; k < e.fragmente.size(); ++k)
+        e.fragmente[k].pos.ry() += e.fragmente[k].bild >= 0 ? y : y + aufstieg;
+      y += zeilenhoehe;
+      x = 0;
+      zeilenanfang = int(e.fragmente.size());
+      zeilenhoehe = d->masse[0]->height();
+    };
+    auto anhaengen = [&](const QString &wort, const Stueck &s) {
+      // Joins with the fragment before when it has the same style and ends where this begins.
+      if (!e.fragmente.isEmpty() && int(e.fragmente.size()) > zeilenanfang) {
+        Fragment &letzt = e.fragmente.last();
+        if (letzt.bild < 0 && letzt.stil == s.stil && letzt.farbe == s.farbe) {
+          letzt.text += wort;
+          return;
+        }
+      }
+      Fragment f;
+      f.pos = QPoint(x, 0);
+      f.text = wort;
+      f.stil = s.stil;
+      f.farbe = s.farbe;
+      e.fragmente.append(f);
+    };
+    for (const Stueck &s : a.stuecke) {
+      if (s.bild >= 0) {
+        if (x > 0 && x + kBildgroesse > textbreite)
+          zeileAbschliessen();
+        Fragment f;
+        f.pos = QPoint(x, 0);
+        f.bild = s.bild;
+        e.fragmente.append(f);
+        x += kBildgroesse + 1;
+        zeilenhoehe = std::max(zeilenhoehe, kBildgroesse + 1);
+        continue;
+      }
+      const QFontMetrics &fm = *d->masse[s.stil & 7];
+      // Words with the blanks after them; lines break between words only.
+      int i = 0;
+      const QString &text = s.text;
+      while (i < text.size()) {
+        int j = i;
+        while (j < text.size() && !text[j].isSpace())
+          ++j;
+        const int kernende = j;
+        while (j < text.size() && text[j].isSpace())
+          ++j;
+        QString kern = text.mid(i, kernende - i);
+        const QString nachlauf = text.mid(kernende, j - kernende);
+        i = j;
+        if (x > 0 && x + fm.horizontalAdvance(kern) > textbreite) {
+          zeileAbschliessen();
+          if (kern.isEmpty())
+            continue;  // blanks at the start of a line
+        }
+        if (x + fm.horizontalAdvance(kern) > textbreite) {
+          // Wider than a line: broken where the word allows it, a piece still too wide cut.
+          for (QString teil : weicheTeile(kern)) {
+            if (x > 0 && x + fm.horizontalAdvance(teil) > textbreite)
+              zeileAbschliessen();
+            if (fm.horizontalAdvance(teil) > textbreite - x) {
+              teil = Planertextkuerzen(teil, fm, textbreite - x);
+              e.abgeschnitten = true;
+            }
+            if (!teil.isEmpty()) {
+              anhaengen(teil, s);
+              x += fm.horizontalAdvance(teil);
+            }
+          }
+          kern.clear();
+        }
+        const QString wort = kern + nachlauf;
+        if (!wort.isEmpty()) {
+          anhaengen(wort, s);
+          x += fm.horizontalAdvance(wort);
+        }
+      }
+    }
+    zeileAbschliessen();
+  }
+  e.texthoehe = y;
+}
+
+bool TPlaner::gekuerzt(Eintrag &e, const QRect &r) const {
+  if (r.isEmpty())
+    return false;
+  int oben = 0, breite = 0;
+  textflaeche(e, r, oben, breite);
+  textAnordnen(e, breite);
+  if (e.abgeschnitten)
+    return true;
+  const QFontMetrics &fm = *d->masse[0];
+  if (e.e.imKopf) {
+    // A header bar shows its first line only.
+    QString erste;
+    bool weitere = false;
+    for (const Fragment &f : std::as_const(e.fragmente)) {
+      if (f.pos.y() > fm.ascent() + 1)
+        weitere = weitere || !f.text.trimmed().isEmpty() || f.bild >= 0;
+      else
+        erste += f.text;
+    }
+    return weitere || fm.horizontalAdvance(erste.trimmed()) > breite;
+  }
+  if (e.texthoehe > r.bottom() - oben + 1)
+    return true;
+  if (e.e.kopfzeile) {
+    int bilderbreite = 0;
+    for (int b : e.e.bilder)
+      if (!bild(b).isNull())
+        bilderbreite += kBildgroesse + 1;
+    return fm.horizontalAdvance(e.e.zeittext) > breite - bilderbreite;
+  }
+  return false;
 }
 
 void TPlaner::eintragMalen(QPainter &p, Eintrag &e, const QRect &r, bool gewaehlt, bool geist) {
@@ -1003,20 +1316,22 @@ void TPlaner::eintragMalen(QPainter &p, Eintrag &e, const QRect &r, bool gewaehl
   // Track
   p.fillRect(QRect(r.left(), r.top(), kSpurbreite, r.height()), t.spurfarbe);
   // Caption strip with the time and the pictures
-  int oben = r.top() + 1;
   const int links = r.left() + kSpurbreite + 2;
   const int breite = r.right() - links - 1;
   int bilderbreite = 0;
   for (int b : t.bilder)
     if (!bild(b).isNull())
       bilderbreite += kBildgroesse + 1;
+  int oben = 0, textbreite = 0;
+  textflaeche(e, r, oben, textbreite);
   if (t.kopfzeile && !t.imKopf) {
     const int h = std::max(d->kopfleistenhoehe, kBildgroesse + 1);
     p.fillRect(QRect(r.left() + kSpurbreite, r.top(), r.width() - kSpurbreite, h), t.kopffarbe);
     p.setPen(QColor(0x30, 0x30, 0x30));
     p.setFont(d->schrift[0]);
-    const QString zeit = d->masse[0]->elidedText(t.zeittext, Qt::ElideRight, std::max(0, breite - bilderbreite));
-    p.drawText(QRect(links, r.top(), std::max(0, breite - bilderbreite), h), Qt::AlignLeft | Qt::AlignVCenter, zeit);
+    const int zeitbreite = std::max(0, breite - bilderbreite);
+    p.drawText(QRect(links, r.top(), zeitbreite, h), Qt::AlignLeft | Qt::AlignVCenter,
+               Planertextkuerzen(t.zeittext, *d->masse[0], zeitbreite));
     int x = r.right() - 1;
     for (int b : t.bilder) {
       const QPixmap pm = bild(b);
@@ -1028,7 +1343,6 @@ void TPlaner::eintragMalen(QPainter &p, Eintrag &e, const QRect &r, bool gewaehl
     }
     p.setPen(t.farbe.darker(140));
     p.drawLine(r.left() + kSpurbreite, r.top() + h, r.right(), r.top() + h);
-    oben = r.top() + h + 1;
   } else if (!t.bilder.isEmpty()) {
     int x = r.right() - 1;
     for (int b : t.bilder) {
@@ -1041,102 +1355,7 @@ void TPlaner::eintragMalen(QPainter &p, Eintrag &e, const QRect &r, bool gewaehl
     }
   }
   // Text
-  const int textbreite = std::max(1, breite - ((t.kopfzeile || t.imKopf) ? 0 : bilderbreite));
-  if (!e.geparst) {
-    e.absaetze = zerlegen(t.text);
-    e.geparst = true;
-    e.layoutBreite = -1;
-  }
-  if (e.layoutBreite != textbreite) {
-    e.fragmente.clear();
-    e.layoutBreite = textbreite;
-    int y = 0;
-    for (const Absatz &a : std::as_const(e.absaetze)) {
-      int zeilenhoehe = d->masse[0]->height();
-      int x = 0;
-      int zeilenanfang = int(e.fragmente.size());
-      int aufstieg = d->masse[0]->ascent();
-      auto zeileAbschliessen = [&]() {
-        if (a.zentriert && x < textbreite) {
-          const int dx = (textbreite - x) / 2;
-          for (int k = zeilenanfang; k < e.fragmente.size(); ++k)
-            e.fragmente[k].pos.rx() += dx;
-        }
-        for (int k = zeilenanfang; k < e.fragmente.size(); ++k)
-          e.fragmente[k].pos.ry() += e.fragmente[k].bild >= 0 ? y : y + aufstieg;
-        y += zeilenhoehe;
-        x = 0;
-        zeilenanfang = int(e.fragmente.size());
-        zeilenhoehe = d->masse[0]->height();
-      };
-      auto anhaengen = [&](const QString &wort, const Stueck &s) {
-        // Joins with the fragment before when it has the same style and ends where this begins.
-        if (!e.fragmente.isEmpty() && int(e.fragmente.size()) > zeilenanfang) {
-          Fragment &letzt = e.fragmente.last();
-          if (letzt.bild < 0 && letzt.stil == s.stil && letzt.farbe == s.farbe) {
-            letzt.text += wort;
-            return;
-          }
-        }
-        Fragment f;
-        f.pos = QPoint(x, 0);
-        f.text = wort;
-        f.stil = s.stil;
-        f.farbe = s.farbe;
-        e.fragmente.append(f);
-      };
-      for (const Stueck &s : a.stuecke) {
-        if (s.bild >= 0) {
-          if (x > 0 && x + kBildgroesse > textbreite)
-            zeileAbschliessen();
-          Fragment f;
-          f.pos = QPoint(x, 0);
-          f.bild = s.bild;
-          e.fragmente.append(f);
-          x += kBildgroesse + 1;
-          zeilenhoehe = std::max(zeilenhoehe, kBildgroesse + 1);
-          continue;
-        }
-        const QFontMetrics &fm = *d->masse[s.stil & 7];
-        // Words with the blanks after them.
-        int i = 0;
-        const QString &text = s.text;
-        while (i < text.size()) {
-          int j = i;
-          while (j < text.size() && !text[j].isSpace())
-            ++j;
-          while (j < text.size() && text[j].isSpace())
-            ++j;
-          QString wort = text.mid(i, j - i);
-          i = j;
-          int w = fm.horizontalAdvance(wort);
-          if (x > 0 && x + fm.horizontalAdvance(wort.trimmed()) > textbreite) {
-            zeileAbschliessen();
-            while (!wort.isEmpty() && wort[0].isSpace())
-              wort.remove(0, 1);
-            if (wort.isEmpty())
-              continue;
-            w = fm.horizontalAdvance(wort);
-          }
-          // A word wider than the item is broken between characters.
-          while (w > textbreite && wort.size() > 1) {
-            int k = 1;
-            while (k < wort.size() && fm.horizontalAdvance(wort.left(k + 1)) <= textbreite - x)
-              ++k;
-            anhaengen(wort.left(k), s);
-            x += fm.horizontalAdvance(wort.left(k));
-            zeileAbschliessen();
-            wort = wort.mid(k);
-            w = fm.horizontalAdvance(wort);
-          }
-          anhaengen(wort, s);
-          x += w;
-        }
-      }
-      zeileAbschliessen();
-    }
-    e.texthoehe = y;
-  }
+  textAnordnen(e, textbreite);
   if (!t.imKopf) {
     const QRect textflaeche(links, oben, textbreite, std::max(0, r.bottom() - oben));
     p.setClipRect(textflaeche, Qt::IntersectClip);
@@ -1175,7 +1394,7 @@ void TPlaner::eintragMalen(QPainter &p, Eintrag &e, const QRect &r, bool gewaehl
       erste += f.text;
     }
     p.drawText(QRect(links, r.top(), breite, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               d->masse[0]->elidedText(erste, Qt::ElideRight, breite));
+               Planertextkuerzen(erste.trimmed(), *d->masse[0], breite));
   }
   p.restore();
   // Mark of a split part and the outline
@@ -1469,17 +1688,14 @@ void TPlaner::hinweisZeigen() {
   QString text;
   const QString schluessel = eintragBei(m_hinweispunkt);
   if (!schluessel.isEmpty()) {
-    const TPlanereintrag *e = eintrag(schluessel);
-    text = Eintraghinweis ? Eintraghinweis(*e) : QString();
+    text = eintragshinweis(schluessel);
   } else if (m_hinweispunkt.y() < kopfgesamthoehe()) {
     const int s = kopfspalteBei(m_hinweispunkt);
-    if (s >= 0 && Kopfhinweis)
-      text = Kopfhinweis(s);
+    if (s >= 0)
+      text = kopfhinweis(s);
   }
   if (text.isEmpty())
     return;
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QToolTip::showText(viewport()->mapToGlobal(m_hinweispunkt), text, viewport());
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QMetaType>
+#include <QFontMetrics>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -84,10 +85,13 @@ public:
   QString spaltentitel(int spalte) const { return m_spalten.value(spalte); }
   void setSpaltenbreite(int breite);
   int spaltenbreite() const { return m_spaltenbreite; }
-  // The width each column gets now (with passend the columns share the width).
+  // The width each column gets now: with passend the columns share the width exactly; with
+  // fuellen (the default) they widen to share it and keep the set width as their least.
   int wirksameSpaltenbreite() const;
   void setPassend(bool passend);
   bool passend() const { return m_passend; }
+  void setFuellen(bool fuellen);
+  bool fuellen() const { return m_fuellen; }
   void setKopfhoehe(int hoehe);
   int kopfhoehe() const { return m_kopfhoehe; }
   void setSeitenleistenbreite(int breite);
@@ -133,6 +137,13 @@ public:
   QRect eintragsrechteck(const QString &schluessel) const;
   // Side by side: the lane of the item and the number of lanes of its overlap group.
   QPair<int, int> spur(const QString &schluessel) const;
+  // True when the item, as drawn now, does not show all of its text (its hint then adds what is
+  // missing); likewise for the caption of a column.
+  bool eintragGekuerzt(const QString &schluessel) const;
+  bool kopfGekuerzt(int spalte) const;
+  // The hint the item or the header of a column shows (empty: none).
+  QString eintragshinweis(const QString &schluessel) const;
+  QString kopfhinweis(int spalte) const;
 
   // --- Selection -------------------------------------------------------------------------
   QString gewaehlterEintrag() const { return m_gewaehlt; }
@@ -219,6 +230,11 @@ private:
   int index(const QString &schluessel) const;
   void malen(QPainter &p, const QRect &bereich, const QPoint &versatz, bool druck);
   void eintragMalen(QPainter &p, Eintrag &e, const QRect &r, bool gewaehlt, bool geist);
+  void textAnordnen(Eintrag &e, int textbreite) const;
+  // The text area of an item drawn in r: its top and width.
+  void textflaeche(const Eintrag &e, const QRect &r, int &oben, int &breite) const;
+  bool gekuerzt(Eintrag &e, const QRect &r) const;
+  QStringList kopfzeilen(int spalte, bool *gekuerzt) const;
   void hinweisZeigen();
   QPixmap bild(int index) const;
 
@@ -230,6 +246,7 @@ private:
   int m_zeilenhoehe = 22;
   int m_spaltenbreite = 70;
   bool m_passend = false;
+  bool m_fuellen = true;
   int m_kopfhoehe = 40;
   int m_seitenleiste = 60;
   bool m_seitenleisteSichtbar = true;
@@ -260,6 +277,16 @@ private:
   QTimer *m_minutenTimer = nullptr;
   QPoint m_hinweispunkt;
 };
+
+// Text cut to a width as the planner shows it: whole words and an ellipsis; a first word wider than
+// the width is cut itself. Empty when not even the ellipsis fits.
+QString Planertextkuerzen(const QString &text, const QFontMetrics &masse, int breite);
+// Lines of a text broken at the width: between words, a word too wide for a line at the marks
+// after which it may break ("-", "/", ".", ","), a piece still too wide cut with an ellipsis.
+// gekuerzt tells whether anything was cut.
+QStringList Planerumbruch(const QString &text, const QFontMetrics &masse, int breite, bool *gekuerzt = nullptr);
+// The lines of an item's text without its tags and entities.
+QStringList Planerklartext(const QString &text);
 
 // The pictures of the items, drawn in code: 50 reserved, 51 guide booked, 52 confirmed,
 // 53 no guide yet, 58 cancelled, 60 interest, 72 room booked. A null pixmap for others.

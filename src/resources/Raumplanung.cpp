@@ -36,6 +36,9 @@
 
 namespace {
 
+// The width of the line naming the tour a booking is made for.
+constexpr int kTourzeilenbreite = 400;
+
 QColor tooltipfarbe() { return QToolTip::palette().color(QPalette::ToolTipBase); }
 
 // Row i of a query result as a row buffer; a column name repeated by a join keeps its first value.
@@ -97,6 +100,9 @@ TRaumplanung::TRaumplanung(QWidget *eltern) : TListenfenster(eltern, QStringLite
   Label1->setObjectName(QStringLiteral("Label1"));
   Label2 = new QLabel;
   Label2->setObjectName(QStringLiteral("Label2"));
+  // A tour's long topic and group must not widen the window beyond the screen: what does not fit
+  // is cut at a word and the hint has it all.
+  Label2->setMaximumWidth(kTourzeilenbreite);
   nichverfuegbareraeumecheckbox = new QCheckBox(QStringLiteral("auch nicht verfügbare Räume anzeigen"));
   nichverfuegbareraeumecheckbox->setObjectName(QStringLiteral("nichverfuegbareraeumecheckbox"));
   auto *infos = new QWidget;
@@ -216,13 +222,7 @@ TRaumplanung::TRaumplanung(QWidget *eltern) : TListenfenster(eltern, QStringLite
   Planer->Verschiebenpruefen = [this](const TPlanereintrag &e, const TPlanerlage &neu) { return Lageuebernehmen(e.schluessel, neu); };
   Planer->Groessepruefen = [this](const TPlanereintrag &e, const TPlanerlage &neu) { return Lageuebernehmen(e.schluessel, neu); };
   Planer->Eintraghinweis = [](const TPlanereintrag &e) {
-    QString titel = e.zeittext;
-    titel.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
-    QString text = e.text;
-    text.replace(QStringLiteral("<br>"), QStringLiteral("\n"), Qt::CaseInsensitive);
-    for (const char *t : {"<b>", "</b>", "<center>", "</center>"})
-      text.remove(QLatin1String(t), Qt::CaseInsensitive);
-    return titel + QStringLiteral("\n") + text.trimmed();
+    return e.zeittext + QStringLiteral("\n") + Planerklartext(e.text).join(QLatin1Char('\n'));
   };
   datensatzposition = [this] { return qMakePair(0, Planer->eintragsanzahl()); };
   knoepfeAnzeigen();
@@ -527,7 +527,8 @@ void TRaumplanung::showEvent(QShowEvent *ereignis) {
     if (Fuehrung_Gruppennr > 0)
       text += QStringLiteral(", Gruppe: ") + Fuehrung_Gruppenname;
     text += QStringLiteral(", Teilnehmer: ") + Fuehrung_Teilnehmer;
-    Label2->setText(text);
+    Label2->setText(Planertextkuerzen(text, Label2->fontMetrics(), kTourzeilenbreite));
+    Label2->setToolTip(text);
     Label1->show();
     Label2->show();
     if (Fuehrung_von.isValid() && Fuehrung_von.date() != tag())

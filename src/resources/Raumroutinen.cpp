@@ -107,7 +107,10 @@ QString Raumbelegungsplanertext(const TDatensatz &b, const QString &ansprechpart
       t += QStringLiteral("<center>") + tagmonat(von.date()) + QStringLiteral("-") + tagmonat(bis.date()) + QStringLiteral("</center><br>");
   }
   if (b.alsSchluessel(QStringLiteral("gruppennr")) > 0) {
-    const QString name = b.alsText(QStringLiteral("gruppenname"));
+    // The group's name, its organisation when it has none.
+    QString name = b.alsText(QStringLiteral("name"));
+    if (name.isEmpty())
+      name = b.alsText(QStringLiteral("organisation"));
     if (!name.isEmpty())
       t += QStringLiteral("<b>") + html(name) + QStringLiteral("</b><br>");
   }

@@ -1,6 +1,7 @@
 #include "Tagesuebersicht.h"
 
 #include "Aktivitaeten.h"
+#include "Raumbelegung.h"
 #include "addresses/Adressroutinen.h"
 #include "components/druckformulareunit.h"
 #include "components/formsave.h"
@@ -127,6 +128,11 @@ int hauptbild(const TDatensatz &f, bool interesse, bool *reserviert) {
 // --- Window -----------------------------------------------------------------------------------
 
 namespace {
+
+// The least width of a position; the planner widens the positions to share its width.
+constexpr int kKalenderspaltenbreite = 24;
+constexpr int kKalenderkopf = 40;
+constexpr int kKalendermonatskopf = 48;
 
 std::function<void(QWidget *)> &gruppenliste() {
   static std::function<void(QWidget *)> f;
@@ -371,18 +377,6 @@ TTagesuebersicht::TTagesuebersicht(QWidget *eltern)
 
 TTagesuebersicht::~TTagesuebersicht() = default;
 
-void TTagesuebersicht::spaltenbreiteAnpassen() {
-  // The positions share the planner's width (the window is maximised when it opens).
-  const int breite = std::max(Plan->viewport()->width(), 600) - Plan->seitenleistenbreite() - 20;
-  const int n = std::max(1, Plan->spaltenanzahl());
-  Plan->setSpaltenbreite(std::max(40, int(std::lround(double(breite) / n)) - 1));
-}
-
-void TTagesuebersicht::resizeEvent(QResizeEvent *ereignis) {
-  TListenfenster::resizeEvent(ereignis);
-  spaltenbreiteAnpassen();
-}
-
 Kalender::Modus TTagesuebersicht::modus() const {
   if (monatsbutton->isChecked())
     return Kalender::Modus::Monat;
@@ -468,7 +462,10 @@ void TTagesuebersicht::Kalenderaufbauen() {
   for (const QDate &t : tage)
     titel << Kalender::kopftext(t);
   Plan->setSpalten(titel);
-  spaltenbreiteAnpassen();
+  // The positions share the planner's width, whatever width a saved view brought along.
+  Plan->setSpaltenbreite(kKalenderspaltenbreite);
+  // A month's narrow positions show their date on three lines ("Di," "01.12." "2026").
+  Plan->setKopfhoehe(m == Kalender::Modus::Monat ? kKalendermonatskopf : kKalenderkopf);
   const int zeilen = Plan->zeilen();
   const QColor gelb(0xFF, 0xFF, 0xE1);
   const auto verlauf = [](int farbe, int betrag) {
@@ -591,7 +588,11 @@ void TTagesuebersicht::Kalenderaufbauen() {
         if (i >= 0)
           praefix = QStringLiteral("Gr.%1/%2:").arg(i + 1).arg(teile.size());
       }
-      t += QStringLiteral("<b>") + html(praefix + f.alsText(QStringLiteral("gebuchtvon"))) + QStringLiteral("</b>");
+      // The group as the program names it everywhere: "Roth, Ute" for a person, the organisation
+      // for an institution (from the row's own group columns: no query per tour).
+      const QString gruppe = Gruppennamebilden(f.alsBool(QStringLiteral("institution")), f.alsText(QStringLiteral("organisation")),
+                                               f.alsText(QStringLiteral("name")), f.alsText(QStringLiteral("vorname")));
+      t += QStringLiteral("<b>") + html(praefix + gruppe) + QStringLiteral("</b>");
       if (!f.alsText(QStringLiteral("gruppenbeschreibung")).isEmpty())
         t += html(f.alsText(QStringLiteral("gruppenbeschreibung")));
       if (!f.alsText(QStringLiteral("teilnehmerzahl")).isEmpty())
@@ -811,6 +812,11 @@ void TTagesuebersicht::oeffnen(const QString &schluessel) {
     const TFuehrungsformularergebnis e = Fuehrungsformularoeffnen(this, k.zaehler, false);
     if (e.Datengeaendert)
       aktualisieren();
+  } else if (k.art == QLatin1Char('R')) {
+    if (!d->Raumbelegungen.finden(k.zaehler))
+      return;
+    Raumbelegungbearbeiten(this, k.zaehler);
+    aktualisieren();
   } else if (k.art == QLatin1Char('A')) {
     if (!d->aktivitaeten.finden(k.zaehler))
       return;
@@ -827,11 +833,7 @@ QString TTagesuebersicht::Eintraghinweis(const QString &schluessel) const {
     return {};
   if (Kalender::schluesselLesen(schluessel).art == QLatin1Char('G'))
     return QStringLiteral("Abwesenheit des Guides\n") + e->text;
-  QString t = e->text;
-  t.replace(QStringLiteral("<br>"), QStringLiteral("\n"), Qt::CaseInsensitive);
-  t.remove(QStringLiteral("<b>"), Qt::CaseInsensitive);
-  t.remove(QStringLiteral("</b>"), Qt::CaseInsensitive);
-  return e->zeittext + QStringLiteral("\n") + t;
+  return e->zeittext + QStringLiteral("\n") + Planerklartext(e->text).join(QLatin1Char('\n'));
 }
 
 QList<TDatensatz> TTagesuebersicht::Tageslistenzeilen() const {

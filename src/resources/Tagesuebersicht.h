@@ -111,11 +111,7 @@ public:
   // The address list (registered by the address module); without it "Gruppen" stays disabled.
   static void Gruppenlistesetzen(std::function<void(QWidget *eltern)> liste);
 
-protected:
-  void resizeEvent(QResizeEvent *ereignis) override;
-
 private:
-  void spaltenbreiteAnpassen();
   void Fuehrungenladen(const QDate &tag);
   void Raumbelegungenladen(const QDate &tag);
   void Kalenderaufbauen();

@@ -1,3 +1,4 @@
+#include "Abteilungsrechte.h"
 #include "Modaldialog.h"
 #include "Smtptestserver.h"
 #include "Testdatenbank.h"
@@ -96,24 +97,7 @@ class TestAbteilungstag : public QObject {
   QString export_() const { return m_ordner.filePath(QStringLiteral("export")); }
 
   static void rechteSetzen() {
-    Konfig = TKonfig();
-    Konfig.superuser = true;
-    Konfig.Benutzernr = 1;
-    Konfig.Benutzername = QStringLiteral("tina");
-    Konfig.vollstaendigerbenutzername = QStringLiteral("Tina Tester");
-    Konfig.BenutzerHerkunft = QStringLiteral("Nord");
-    Konfig.benutzerfuehrungenlesen = Konfig.benutzerfuehrungenschreiben = true;
-    Konfig.benutzergruppenverwlesen = Konfig.benutzergruppenverwschreiben = true;
-    Konfig.benutzerraeumelesen = Konfig.benutzerraeumeschreiben = true;
-    Konfig.benutzerinfoslesen = Konfig.benutzerinfosschreiben = true;
-    Konfig.benutzeraktivitaetenlesen = Konfig.benutzeraktivitaetenschreiben = true;
-    Konfig.benutzerkonfigschreiben = true;
-    Konfig.Benutzerstatistikeingabeoeffnen = true;
-    Konfig.nichtgebuchterGuide = QStringLiteral("1");
-    Konfig.fuehrungsbeginn = 8;
-    Konfig.fuehrungsende = 18;
-    Konfig.themenzeit = QTime(1, 0);
-    Konfig.default_zahlungsart = QStringLiteral("bar");
+    Abteilungsrechtesetzen();
     Konfig.ThemenOhneBuchungAusblenden = false;
     Konfig.AngeboteanstattthemenimKalenderanzeigen = false;
   }

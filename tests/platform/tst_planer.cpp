@@ -169,12 +169,13 @@ private slots:
     QCOMPARE(doppel.count(), 1);
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     QCOMPARE(klick.count(), 1);
-    // Dragging a section's border widens every column and is no click.
+    // Dragging a section's border widens every column from the width it has on the screen and is no click.
     QSignalSpy breite(p.get(), &TPlaner::spaltenbreiteGeaendert);
     const QRect r0 = p->kopfrechteck(0);
     ziehen(QPoint(r0.right() + 1, 10), QPoint(r0.right() + 31, 10));
     QCOMPARE(breite.count(), 1);
-    QCOMPARE(p->spaltenbreite(), 150);
+    QCOMPARE(p->spaltenbreite(), r0.width() + 30);
+    QCOMPARE(p->kopfrechteck(0).width(), r0.width() + 30);
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     QCOMPARE(klick.count(), 1);
   }
@@ -254,6 +255,92 @@ private slots:
     // A bar does not move.
     ziehen(rb.center(), mitte(1, 5));
     QCOMPARE(p->eintrag("Guide:2")->lage, (TPlanerlage{1, 0, 1}));
+  }
+
+  // Lines break between words; a word wider than the line breaks after a mark or is cut with an
+  // ellipsis, never between letters.
+  void umbruch_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("breitevon");
+    QTest::addColumn<QString>("zeilen");
+    QTest::addColumn<bool>("gekuerzt");
+    QTest::newRow("Datum im Monatskopf") << "Di, 01.12. 2026" << "01.12. " << "Di,|01.12.|2026" << false;
+    QTest::newRow("zwei Wörter je Zeile") << "Di, 01.12. 2026" << "Di, 01.12. " << "Di, 01.12.|2026" << false;
+    QTest::newRow("passt ganz") << "Roth, Ute" << "Roth, Ute" << "Roth, Ute" << false;
+    QTest::newRow("Bindestrich") << "Lessing-Schule" << "Lessing- " << "Lessing-|Schule" << false;
+    QTest::newRow("Zeilenwechsel") << "Roth\nUte" << "Roth, Ute" << "Roth|Ute" << false;
+    QTest::newRow("zu langes Wort") << "Stadtbefestigung am Hafen" << "Stadtbef" << "" << true;
+  }
+  void umbruch() {
+    QFETCH(QString, text);
+    QFETCH(QString, breitevon);
+    QFETCH(QString, zeilen);
+    QFETCH(bool, gekuerzt);
+    const QFontMetrics fm(QApplication::font());
+    bool kurz = !gekuerzt;
+    const QStringList ist = Planerumbruch(text, fm, fm.horizontalAdvance(breitevon), &kurz);
+    QCOMPARE(kurz, gekuerzt);
+    if (!gekuerzt) {
+      QCOMPARE(ist.join(QLatin1Char('|')), zeilen);
+      return;
+    }
+    // Where the cut falls depends on the font: a start of the word and the ellipsis, within the width.
+    QCOMPARE(ist.size(), 3);
+    QVERIFY2(ist[0].endsWith(QChar(0x2026)) && QStringLiteral("Stadtbefestigung").startsWith(ist[0].chopped(1)), qPrintable(ist[0]));
+    QVERIFY(fm.horizontalAdvance(ist[0]) <= fm.horizontalAdvance(breitevon));
+    QCOMPARE(ist.mid(1), QStringList({QStringLiteral("am"), QStringLiteral("Hafen")}));
+  }
+
+  // A text cut to one line keeps whole words and says so with an ellipsis.
+  void kuerzen_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("breitevon");
+    QTest::addColumn<QString>("erwartet");
+    QTest::newRow("passt") << "10:00 - 11:30" << "10:00 - 11:30" << "10:00 - 11:30";
+    QTest::newRow("ganze Wörter") << "Roth, Ute Klasse 7b" << "Roth, Ute Kla\u2026" << "Roth, Ute\u2026";
+    QTest::newRow("kein Wort aus Zeichen") << "10:00 - 11:30" << "10:00 - 1\u2026" << "10:00\u2026";
+    QTest::newRow("nicht einmal die Auslassung") << "Roth" << "" << "";
+  }
+  void kuerzen() {
+    QFETCH(QString, text);
+    QFETCH(QString, breitevon);
+    QFETCH(QString, erwartet);
+    const QFontMetrics fm(QApplication::font());
+    QCOMPARE(Planertextkuerzen(text, fm, fm.horizontalAdvance(breitevon)), erwartet);
+  }
+
+  // The columns share the width; an item too narrow for its text says so and its hint has the rest.
+  void breiteTeilenUndGekuerzt() {
+    const int anteil = (p->viewport()->width() - p->seitenleistenbreite()) / 3;
+    QVERIFY(anteil > 120);
+    QCOMPARE(p->wirksameSpaltenbreite(), anteil);
+    QCOMPARE(p->kopfrechteck(2).right() + 1, p->seitenleistenbreite() + 3 * anteil);
+    p->Eintraghinweis = [](const TPlanereintrag &) { return QStringLiteral("Führung"); };
+    p->eintragHinzufuegen(eintrag("kurz", 0, 0, 8, QStringLiteral("<b>Roth</b>")));
+    p->eintragHinzufuegen(eintrag("lang", 1, 0, 2, QStringLiteral("<b>Städtisches Gymnasium</b><br>Stadtbefestigung und Nordturm<br>#28")));
+    QVERIFY(!p->eintragGekuerzt("kurz"));
+    QCOMPARE(p->eintragshinweis("kurz"), QStringLiteral("Führung"));
+    // A set width above the share wins: the planner scrolls.
+    p->setSpaltenbreite(anteil + 50);
+    QCOMPARE(p->wirksameSpaltenbreite(), anteil + 50);
+    p->setFuellen(false);
+    p->setSpaltenbreite(60);
+    QCOMPARE(p->wirksameSpaltenbreite(), 60);
+    QVERIFY(p->eintragGekuerzt("lang"));
+    QCOMPARE(p->eintragshinweis("lang"),
+             QStringLiteral("Führung\n10:00 - 11:00\nStädtisches Gymnasium\nStadtbefestigung und Nordturm\n#28"));
+    // Wide enough, the same item shows all and its hint stays the owner's.
+    p->setFuellen(true);
+    p->setSpaltenbreite(400);
+    QVERIFY(p->eintragEntfernen(QStringLiteral("lang")));
+    p->eintragHinzufuegen(eintrag("lang", 1, 0, 12, QStringLiteral("<b>Städtisches Gymnasium</b><br>Stadtbefestigung und Nordturm<br>#28")));
+    QVERIFY(!p->eintragGekuerzt("lang"));
+    QCOMPARE(p->eintragshinweis("lang"), QStringLiteral("Führung"));
+    // A caption cut in a narrow column shows in full in the header's hint.
+    p->setFuellen(false);
+    p->setSpaltenbreite(30);
+    QVERIFY(p->kopfGekuerzt(0));
+    QCOMPARE(p->kopfhinweis(0), QStringLiteral("Altstadt"));
   }
 
   // Batch updates: items added inside the bracket are laid out once at the end.

@@ -11,6 +11,7 @@
 #include "platform/Uhr.h"
 #include "resources/Aktivitaeten.h"
 #include "resources/Aktivitaetsplanung.h"
+#include "resources/Raumbelegung.h"
 #include "resources/Infoforum.h"
 #include "resources/Tagesuebersicht.h"
 #include "resources/Themenliste.h"
@@ -34,6 +35,7 @@
 #include <QtTest>
 
 #include "Bildschirmfoto.h"
+#include "Modaldialog.h"
 
 namespace {
 
@@ -255,6 +257,104 @@ private slots:
     f.plustagbutton->click();
     QCOMPARE(f.Dateedit1->date(), QDate(2024, 5, 14));
     QCOMPARE(f.Plan->spaltenanzahl(), 31);
+  }
+
+  // A busy day: the positions share the window's width in week and month, a date in the month
+  // header stays whole, and an item too narrow for its text has it all in its hint.
+  void vollerTagInWocheUndMonat() {
+    TESTDATENBANK(m_db);
+    QStringList zeilen;
+    for (int i = 0; i < 30; ++i)
+      zeilen << QStringLiteral("(%1, '2024-05-08 %2:00', '2024-05-08 %3:00', 1, 10, 2, %4, 5, 1, 0, 0, 1, NULL, NULL, '%1')")
+                    .arg(200 + i)
+                    .arg(8 + i % 9, 2, 10, QLatin1Char('0'))
+                    .arg(9 + i % 9, 2, 10, QLatin1Char('0'))
+                    .arg(10 + i);
+    v().aendern("INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilnehmerzahl, preis, bestaetigt, storno,"
+                " absage, herkunft, raumbelegungszaehler, reserviertbis, buchungsnr) VALUES " + zeilen.join(", "));
+    v().aendern("INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, gruppennr, artderveranstaltung) VALUES"
+                " (60, 1, '2024-05-08 09:00', '2024-05-08 12:00', 10, 'Lehrerfortbildung mit Workshop'),"
+                " (61, 1, '2024-05-08 13:00', '2024-05-08 16:00', 10, 'Elternabend')");
+    TTagesuebersicht f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.setWindowState(Qt::WindowNoState);
+    f.resize(1280, 800);
+    f.Dateedit1->setDate(kTag);
+    for (const auto modus : {Kalender::Modus::Woche, Kalender::Modus::Monat}) {
+      const bool monat = modus == Kalender::Modus::Monat;
+      f.modusSetzen(modus);
+      f.Zeitraumanzeigen(kTag);
+      QApplication::processEvents();
+      TPlaner *p = f.Plan;
+      const int frei = p->viewport()->width() - p->seitenleistenbreite();
+      QCOMPARE(p->wirksameSpaltenbreite(), frei / p->spaltenanzahl());
+      QVERIFY(p->kopfrechteck(p->spaltenanzahl() - 1).right() + 1 > p->viewport()->width() - p->spaltenanzahl());
+      QVERIFY(p->eintraege().size() >= 33);
+      QVERIFY(bildSpeichern(&f, monat ? "kalender_monat_voll" : "kalender_woche_voll"));
+      // A week's dates show whole; a month's narrow positions show what fits, the date in full in the hint.
+      for (int s = 0; s < p->spaltenanzahl(); ++s) {
+        QVERIFY2(monat || !p->kopfGekuerzt(s), qPrintable(p->spaltentitel(s)));
+        QVERIFY2(p->kopfhinweis(s).contains(p->spaltentitel(s)) || !p->kopfGekuerzt(s), qPrintable(p->kopfhinweis(s)));
+      }
+      // A tour of the busy day shows what fits; its hint names the group and the participants.
+      QVERIFY(p->eintragGekuerzt("F229"));
+      const QString hinweis = p->eintragshinweis("F229");
+      QVERIFY2(hinweis.contains("Lessing-Schule") && hinweis.contains("#39"), qPrintable(hinweis));
+    }
+  }
+
+  // The tour's group line names the group as the program does everywhere.
+  void gruppenzeileDerFuehrung_data() {
+    QTest::addColumn<int>("institution");
+    QTest::addColumn<QString>("organisation");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("vorname");
+    QTest::addColumn<QString>("zeile");
+    QTest::newRow("Person mit Vornamen") << 0 << "" << "Roth" << "Ute" << "<b>Roth, Ute</b>";
+    QTest::newRow("Person ohne Vornamen") << 0 << "" << "Roth" << "" << "<b>Roth</b>";
+    QTest::newRow("Institution") << 1 << "Lessing-Schule" << "Sekretariat" << "" << "<b>Lessing-Schule</b>";
+  }
+  void gruppenzeileDerFuehrung() {
+    TESTDATENBANK(m_db);
+    QFETCH(int, institution);
+    QFETCH(QString, organisation);
+    QFETCH(QString, name);
+    QFETCH(QString, vorname);
+    QFETCH(QString, zeile);
+    v().aendern("UPDATE gruppen SET institution = ?, organisation = ?, name = ?, vorname = ? WHERE zaehler = 10",
+                {institution, organisation, name, vorname});
+    TTagesuebersicht f;
+    f.Dateedit1->setDate(kTag);
+    f.Zeitraumanzeigen(kTag);
+    const TPlanereintrag *e = f.Plan->eintrag("F100");
+    QVERIFY(e);
+    QVERIFY2(e->text.contains(zeile), qPrintable(e->text));
+  }
+
+  // A double click on a room booking opens its editor; the calendar shows what was saved there.
+  void raumbuchungOeffnen() {
+    TESTDATENBANK(m_db);
+    Konfig.benutzerraeumeschreiben = true;
+    TTagesuebersicht f;
+    f.Dateedit1->setDate(kTag);
+    f.Zeitraumanzeigen(kTag);
+    QVERIFY(!f.Plan->eintrag("R50")->text.contains("#40"));
+    bool gezeigt = false;
+    beimZeigen<TRaumbelegungen>([&gezeigt](TRaumbelegungen *e) {
+      gezeigt = true;
+      QCOMPARE(e->buchung(), 50);
+      e->Teilnehmeredit->setText("40");
+      e->close();
+    });
+    emit f.Plan->eintragDoppelklick("R50");
+    QVERIFY(gezeigt);
+    QCOMPARE(zahl("SELECT teilnehmerzahl FROM raumbelegungen WHERE zaehler = 50"), 40);
+    QVERIFY2(f.Plan->eintrag("R50")->text.contains("#40"), qPrintable(f.Plan->eintrag("R50")->text));
+    // A booking gone meanwhile opens nothing.
+    v().aendern("DELETE FROM raumbelegungen WHERE zaehler = 50");
+    f.oeffnen("R50");
+    QVERIFY(!QApplication::activeModalWidget());
   }
 
   void guideleistenNurFuerAbwesende() {

@@ -108,11 +108,37 @@ private slots:
     b.setzen("von", zeit(23, 0));
     b.setzen("bis", zeit(1, 0, 4));
     b.setzen("gruppennr", 4);
-    b.setzen("gruppenname", "Schule <A&B>");
+    b.setzen("name", "");
+    b.setzen("organisation", "Schule <A&B>");
     b.setzen("thema", "Ton");
     b.setzen("teilnehmerzahl", 12);
     QCOMPARE(Raumbelegungsplanertext(b, "Eva Muster"),
              QString("<center>03.05.-04.05.</center><br><b>Schule &lt;A&amp;B&gt;</b><br>Eva Muster<br><b>Ton</b><br>#12"));
+  }
+
+  // The group line: the group's name, its organisation only when the name is empty.
+  void gruppenzeile_data() {
+    QTest::addColumn<int>("gruppe");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("organisation");
+    QTest::addColumn<QString>("zeile");
+    QTest::newRow("Name vor Organisation") << 4 << "Sekretariat" << "Lessing-Schule" << "<b>Sekretariat</b><br>";
+    QTest::newRow("ohne Name die Organisation") << 4 << "" << "Lessing-Schule" << "<b>Lessing-Schule</b><br>";
+    QTest::newRow("Person") << 4 << "Roth" << "" << "<b>Roth</b><br>";
+    QTest::newRow("ohne Gruppe keine Zeile") << 0 << "Roth" << "Lessing-Schule" << "";
+  }
+  void gruppenzeile() {
+    QFETCH(int, gruppe);
+    QFETCH(QString, name);
+    QFETCH(QString, organisation);
+    QFETCH(QString, zeile);
+    TDatensatz b;
+    b.setzen("von", zeit(9, 0));
+    b.setzen("bis", zeit(10, 0));
+    b.setzen("gruppennr", gruppe);
+    b.setzen("name", name);
+    b.setzen("organisation", organisation);
+    QCOMPARE(Raumbelegungsplanertext(b, QString()), QString("<center>03.05.</center><br>") + zeile);
   }
 
   void spaltenUndTag() {

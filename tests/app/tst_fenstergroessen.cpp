@@ -1,0 +1,289 @@
+#include "Abteilungsrechte.h"
+#include "Bildschirmfoto.h"
+#include "Modaldialog.h"
+#include "Testdatenbank.h"
+#include "addresses/Gruppendatensatzbereinigungen.h"
+#include "addresses/Gruppenkonfigurationsunit.h"
+#include "addresses/Gruppenliste2.h"
+#include "addresses/Gruppenstammdatenunit2.h"
+#include "addresses/Gruppenwahl.h"
+#include "addresses/Verteilerlistengeneratorunit.h"
+#include "addresses/WebbuchungsanfragenUnit.h"
+#include "addresses/ersetzenunit.h"
+#include "app/Fensteranmeldung.h"
+#include "components/Felderlisten.h"
+#include "components/Fuehrungssuche.h"
+#include "components/Mailverfassen.h"
+#include "core/Anmeldungen.h"
+#include "core/Datenbanken.h"
+#include "core/Hauptmenue.h"
+#include "core/Konfiguration.h"
+#include "core/Programmordner.h"
+#include "core/Tools.h"
+#include "planning/Fuehrungslist.h"
+#include "planning/Fuehrungsplanung.h"
+#include "planning/Guideauswahl.h"
+#include "planning/Guidezuordnung.h"
+#include "platform/Meldungen.h"
+#include "platform/Planer.h"
+#include "platform/Uhr.h"
+#include "resources/Aktivitaeten.h"
+#include "resources/Guides.h"
+#include "resources/Raumbelegung.h"
+#include "resources/Raumplanung.h"
+#include "resources/Raumplanungsliste.h"
+#include "resources/Tagesuebersicht.h"
+#include "resources/Themenliste.h"
+#include "statistics/Chartdruck.h"
+#include "statistics/Nutzerhistorienliste.h"
+#include "statistics/Statistikeingabe.h"
+#include "statistics/Statistikmatrix.h"
+#include "tours/Fuehrung.h"
+#include "tours/Fuehrungguides.h"
+#include "tours/Fuehrunggruppe.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The smallest screen the department works on, and what a window manager adds around a window.
+const QSize kBildschirm(1280, 800);
+const QSize kRahmen(0, 30);
+
+const QDate kTag(2026, 5, 11);
+
+// Long names, as real addresses and topics have them: nothing may widen a window beyond the screen.
+const char *kDaten = R"SQL(
+DELETE FROM fuehrungen; DELETE FROM themen; DELETE FROM unterthemen; DELETE FROM guides; DELETE FROM guidethemen;
+DELETE FROM guidefuehrungen; DELETE FROM gruppen; DELETE FROM herkunft; DELETE FROM herkunftzuordnung; DELETE FROM angebote;
+DELETE FROM zahlungsarten; DELETE FROM raeume; DELETE FROM raumbelegungen; DELETE FROM fuehrungenraeume; DELETE FROM nutzerhistorie;
+DELETE FROM einstellungen;
+INSERT INTO einstellungen (buchungsnr, exportdateinummer) VALUES (0, NULL);
+INSERT INTO angebote (zaehler, name) VALUES (1, 'Führungen für Schulklassen und Kindergärten der Region');
+INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'Nord'), (2, 'Standort Südstadt am Hafenbecken');
+INSERT INTO zahlungsarten (zahlungsart) VALUES ('bar'), ('Rechnung an Förderverein');
+INSERT INTO themen (zaehler, thema, fuehrungsplanungstitel, preis, angebot, erlaeuterungen) VALUES
+ (1, 'Die Stadtbefestigung vom Mittelalter bis zur Gründerzeit mit Besteigung des Nordturms',
+  'Stadtbefestigung und Nordturm', 6, 1, 'Treffpunkt am Haupteingang; festes Schuhwerk erforderlich.');
+INSERT INTO guides (zaehler, name, vorname, mo, di, mi, do, fr, sa, so, ausgeschieden, nichtanwesend, email) VALUES
+ (1, 'Noch niemand', NULL, 1, 1, 1, 1, 1, 1, 1, 0, 0, NULL),
+ (2, 'Mustermann-Oberhausen', 'Karl-Theodor Maximilian', 1, 1, 1, 1, 1, 1, 1, 0, 0, 'karl-theodor.mustermann-oberhausen@guides.example');
+INSERT INTO guidethemen (guidenr, themennr) VALUES (2, 1);
+INSERT INTO gruppen (zaehler, institution, organisation, name, vorname, strassedienst, plzdienst, ortdienst, email, ansprechpartnervon) VALUES
+ (10, 1, 'Städtisches Gymnasium am Schlosspark mit bilingualem Zweig und Ganztagsbetreuung', 'Sekretariat', NULL,
+  'Schlossparkallee 123a', '10115', 'Berlin', 'sekretariat@gymnasium-am-schlosspark.example', NULL),
+ (11, 0, NULL, 'Dr. von Hohenzollern-Sigmaringen', 'Anna-Katharina Friederike', NULL, NULL, NULL,
+  'anna-katharina.hohenzollern@gymnasium-am-schlosspark.example', 10);
+INSERT INTO raeume (zaehler, nummer, bezeichnung, stockwerk, farbe) VALUES
+ (1, '101', 'Großer Vortragssaal mit Bühne und Projektionstechnik', 'EG', 255);
+INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, gruppennr, thema, artderveranstaltung, teilnehmerzahl) VALUES
+ (50, 1, '2026-05-11 10:00', '2026-05-11 11:00', 10, 'Einführung in die Stadtgeschichte', 'Vortrag mit Diskussion', 28);
+INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilnehmerzahl, preis, herkunft, raumbelegungszaehler,
+ ansprechpartnernr, zahlungsart, sprache, buchungsnr, bemerkungen, bemerkungen2, gruppenbeschreibung) VALUES
+ (100, '2026-05-11 10:00', '2026-05-11 11:30', 1, 10, 2, 28, 6, 1, 50, 11, 'Rechnung an Förderverein',
+  'deutsch', '1', 'Klasse 7b mit zwei Begleitpersonen, davon eine Person im Rollstuhl; bitte barrierefreien Weg wählen.',
+  'Rechnung bitte an den Förderverein, z. Hd. Herrn Dr. Albrecht-Schönfeld, Schlossparkallee 123a.',
+  'Klasse 7b des bilingualen Zweigs mit Lehrkräften');
+INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (100, 50);
+)SQL";
+
+}  // namespace
+
+class TestFenstergroessen : public QObject {
+  Q_OBJECT
+  Testdatenbank m_db;
+  TDatenbank m_modul;
+  QTemporaryDir m_ordner;
+
+public:
+  // Whether the window fits the screen now: its frame lies on the screen and the least size its
+  // layout asks for, with a title bar, is no larger than the screen.
+  static QString passtNicht(QWidget *w) {
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QRect schirm(QPoint(0, 0), kBildschirm);
+    const QSize mindest = w->minimumSize().expandedTo(w->layout() ? w->layout()->totalMinimumSize() : QSize()) + kRahmen;
+    QStringList fehler;
+    if (mindest.width() > kBildschirm.width() || mindest.height() > kBildschirm.height())
+      fehler << QStringLiteral("mindestens %1x%2").arg(mindest.width()).arg(mindest.height());
+    // A maximised window's frame is the screen's; another gets a title bar around it.
+    const QSize gross = w->isMaximized() ? w->frameGeometry().size() : w->frameGeometry().size().expandedTo(w->size() + kRahmen);
+    if (gross.width() > kBildschirm.width() || gross.height() > kBildschirm.height())
+      fehler << QStringLiteral("groß %1x%2").arg(gross.width()).arg(gross.height());
+    return fehler.join(QStringLiteral(", "));
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_ordner.isValid());
+    QCOMPARE(QGuiApplication::primaryScreen()->size(), kBildschirm);
+    qputenv("VELMOR_REGISTRY_DATEI", m_ordner.filePath("registry.json").toUtf8());
+    Programmordnersetzen(m_ordner.path());
+    Uhr::setzen(QDateTime(kTag, QTime(8, 0)));
+    Anmeldungerfolgreich = true;
+    Desktopoeffnersetzen([](const QUrl &) { return true; });
+    Meldungen::beantworterSetzen([](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? Antwort::Nein : Antwort::Ok; });
+    if (m_db.bereit())
+      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
+  }
+  void cleanupTestCase() {
+    Uhr::setzen({});
+    Meldungen::beantworterSetzen({});
+    Programmordnersetzen({});
+    Desktopoeffnersetzen({});
+    Konfig = TKonfig();
+  }
+  void init() {
+    Abteilungsrechtesetzen();
+    if (m_db.bereit())
+      QVERIFY(m_db.sqlLaden(kDaten));
+  }
+
+  // Every window the main menu opens fits the screen when it opens.
+  void fensterDesHauptmenues_data() {
+    QTest::addColumn<QString>("knopf");
+    QTest::addColumn<bool>("fuehrungsliste");
+    for (const char *k : {"Guidebutton", "RaeumeButton", "GruppenButton", "ThemenButton", "RaumplanungButton", "TagesButton",
+                          "InfoButton", "AktivitaetenButton", "DBButton", "KonfigButton", "KennwortButton", "ErButton", "ResButton",
+                          "UserButton"})
+      QTest::newRow(k) << QString::fromLatin1(k) << false;
+    QTest::newRow("BildungButton: Planung") << "BildungButton" << false;
+    QTest::newRow("BildungButton: Liste") << "BildungButton" << true;
+  }
+  void fensterDesHauptmenues() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, knopf);
+    QFETCH(bool, fuehrungsliste);
+    Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = fuehrungsliste;
+    THauptmenue menue;
+    Fensteranmelden(menue);
+    menue.Anmeldunganzeigen();
+    auto *b = menue.findChild<QPushButton *>(knopf);
+    QVERIFY(b);
+    QString fehler = QStringLiteral("kein Fenster");
+    QTimer t;
+    t.setInterval(20);
+    connect(&t, &QTimer::timeout, [&] {
+      for (QWidget *o : QApplication::topLevelWidgets())
+        if (o != &menue && o->isVisible() && qobject_cast<QDialog *>(o)) {
+          // The module window with every tab shown once.
+          for (QTabWidget *reiter : o->findChildren<QTabWidget *>())
+            for (int i = 0; i < reiter->count(); ++i)
+              reiter->setCurrentIndex(i);
+          QString passt = passtNicht(o);
+          bildSpeichern(o, QStringLiteral("fenster_") + knopf + (fuehrungsliste ? QStringLiteral("_liste") : QString()));
+          // Taken from the maximised state, a window still fits the screen.
+          if (passt.isEmpty() && o->isMaximized()) {
+            o->showNormal();
+            passt = passtNicht(o);
+            if (!passt.isEmpty())
+              passt = QStringLiteral("nicht maximiert ") + passt;
+          }
+          fehler = passt.isEmpty() ? QString() : QString::fromLatin1(o->metaObject()->className()) + QStringLiteral(": ") + passt;
+          o->close();
+          t.stop();
+          return;
+        }
+    });
+    t.start();
+    b->click();
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+  }
+
+  // The tour form fits when it opens and keeps its size while one works through every page; the
+  // windows it opens fit as well.
+  void fuehrungsformularBeiDerArbeit() {
+    TESTDATENBANK(m_db);
+    THauptmenue menue;
+    Fensteranmelden(menue);
+    TFuehrungen f(100);
+    QVERIFY(f.geladen());
+    f.setWindowState(f.windowState() | Qt::WindowMaximized);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QString fehler = passtNicht(&f);
+    QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("beim Öffnen: ") + fehler));
+    const QSize groesse = f.size();
+    for (QTabWidget *reiter : f.findChildren<QTabWidget *>())
+      for (int i = 0; i < reiter->count(); ++i) {
+        reiter->setCurrentIndex(i);
+        fehler = passtNicht(&f);
+        QVERIFY2(fehler.isEmpty() && f.size() == groesse,
+                 qPrintable(QStringLiteral("Seite %1: %2 %3x%4").arg(reiter->tabText(i), fehler).arg(f.width()).arg(f.height())));
+      }
+    // Typical work: a long remark, the contact with a long name, another topic.
+    f.Bemerkungenmemo->setPlainText(QString(400, QLatin1Char('x')));
+    f.Ansprechpartneredit->setText(QStringLiteral("Dr. von Hohenzollern-Sigmaringen, Anna-Katharina Friederike"));
+    f.Gruppenbeschreibungedit->setText(QString(200, QLatin1Char('y')));
+    for (int i = 0; i < f.AdvOfficePager1->count(); ++i) {
+      f.AdvOfficePager1->setCurrentIndex(i);
+      bildSpeichern(&f, QStringLiteral("fuehrung_nach_der_arbeit_%1").arg(i));
+      fehler = passtNicht(&f);
+      QVERIFY2(fehler.isEmpty() && f.size() == groesse,
+               qPrintable(QStringLiteral("nach der Arbeit, %1: %2 %3x%4").arg(f.AdvOfficePager1->tabText(i), fehler).arg(f.width()).arg(f.height())));
+    }
+
+    // The room planner the tour opens for a new booking.
+    QString raumplaner = QStringLiteral("nicht geöffnet");
+    beimZeigen<TRaumplanung>([&raumplaner](TRaumplanung *r) {
+      raumplaner = passtNicht(r);
+      bildSpeichern(r, QStringLiteral("raumplanung_aus_fuehrung"));
+      r->close();
+    });
+    f.Raumbelegungbutton->click();
+    QVERIFY2(raumplaner.isEmpty(), qPrintable(raumplaner));
+    QVERIFY2(passtNicht(&f).isEmpty() && f.size() == groesse, qPrintable(QStringLiteral("%1x%2").arg(f.width()).arg(f.height())));
+    f.close();
+  }
+
+  // The address editor with its contacts and history.
+  void adresseBeiDerArbeit() {
+    TESTDATENBANK(m_db);
+    TGruppenstammdaten2 a(nullptr, 10);
+    a.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&a));
+    QString fehler = passtNicht(&a);
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+    for (QTabWidget *reiter : a.findChildren<QTabWidget *>())
+      for (int i = 0; i < reiter->count(); ++i)
+        reiter->setCurrentIndex(i);
+    fehler = passtNicht(&a);
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+    // Taken from the maximised state, the window still fits the screen.
+    a.showNormal();
+    fehler = passtNicht(&a);
+    QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("nicht maximiert: ") + fehler));
+    bildSpeichern(&a, QStringLiteral("adresse"));
+  }
+};
+
+int main(int argc, char **argv) {
+  // Offscreen, the tests get a screen of the size they check against.
+  QTemporaryDir ordner;
+  if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QStringLiteral("offscreen")) && ordner.isValid()) {
+    const QString datei = ordner.filePath(QStringLiteral("bildschirm.json"));
+    QFile f(datei);
+    if (f.open(QIODevice::WriteOnly))
+      f.write(QStringLiteral("{\"screens\": [{\"name\": \"schirm\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2}]}")
+                  .arg(kBildschirm.width())
+                  .arg(kBildschirm.height())
+                  .toUtf8());
+    f.close();
+    qputenv("QT_QPA_PLATFORM", (QStringLiteral("offscreen:configfile=") + datei).toUtf8());
+  }
+  QApplication app(argc, argv);
+  TestFenstergroessen test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_fenstergroessen.moc"
