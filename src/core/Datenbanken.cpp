@@ -182,7 +182,10 @@ bool TDatenbank::oeffnen(const TVerbindungsdaten &daten) {
 
   Seitenansicht = false;
 
-  for (TTabelle *t : Starttabellen()) {
+  // One statement for the columns of all start tables; the loop then only shows them.
+  const QList<TTabelle *> start = Starttabellen();
+  TTabelle::alleOeffnen(Connection, start);
+  for (TTabelle *t : start) {
     if (!openTable(*t)) {
       const QString text = QStringLiteral("Die Tabelle \"%1\" konnte nicht geöffnet werden. "
                                           "Die Datenbank \"%2\" ist nicht vollständig eingerichtet.\r%3")

@@ -2,32 +2,71 @@
 
 #include "Verbindung.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 TTabelle::TTabelle(TVerbindung &verbindung, const QString &name, const QString &schluessel)
     : m_verbindung(verbindung), m_name(name), m_schluessel(schluessel) {}
 
+// Columns the server computes (search helpers) are never written and not part of a row.
+static const QString kSpaltenabfrage = QStringLiteral(
+    "SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE, TABLE_NAME FROM information_schema.COLUMNS "
+    "WHERE TABLE_SCHEMA = DATABASE() AND IS_GENERATED = 'NEVER'");
+
 bool TTabelle::oeffnen() {
   m_spalten.clear();
   m_breiten.clear();
   QSqlQuery q = m_verbindung.neueAbfrage();
-  if (!m_verbindung.ausfuehren(q,
-                               // Columns the server computes (search helpers) are never written and not part of a row.
-                               QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE FROM information_schema.COLUMNS "
-                                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND IS_GENERATED = 'NEVER' "
-                                              "ORDER BY ORDINAL_POSITION"),
-                               {m_name})) {
+  if (!m_verbindung.ausfuehren(q, kSpaltenabfrage + QStringLiteral(" AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"), {m_name})) {
     m_fehler = m_verbindung.letzterFehler();
     m_offen = false;
     return false;
   }
-  while (q.next()) {
-    const QString spalte = q.value(0).toString();
-    m_spalten << spalte;
-    const QString typ = q.value(2).toString().toLower();
-    if (!q.isNull(1) && (typ == QLatin1String("varchar") || typ == QLatin1String("char")))
-      m_breiten.insert(spalte.toLower(), q.value(1).toInt());
+  while (q.next())
+    spalteUebernehmen(q.value(0).toString(), q.value(1), q.value(2).toString());
+  return oeffnenAbschliessen();
+}
+
+bool TTabelle::alleOeffnen(TVerbindung &verbindung, const QList<TTabelle *> &tabellen) {
+  QHash<QString, QList<TTabelle *>> nachName;  // lower-case table name → its objects
+  for (TTabelle *t : tabellen) {
+    QList<TTabelle *> &gleichnamige = nachName[t->m_name.toLower()];
+    if (gleichnamige.contains(t))
+      continue;  // an object named twice
+    t->m_spalten.clear();
+    t->m_breiten.clear();
+    gleichnamige << t;
   }
+  QSqlQuery q = verbindung.neueAbfrage();
+  const bool gelesen = verbindung.ausfuehren(q, kSpaltenabfrage + QStringLiteral(" ORDER BY TABLE_NAME, ORDINAL_POSITION"));
+  while (gelesen && q.next()) {
+    const auto it = nachName.constFind(q.value(3).toString().toLower());
+    if (it == nachName.cend())
+      continue;
+    for (TTabelle *t : *it)
+      t->spalteUebernehmen(q.value(0).toString(), q.value(1), q.value(2).toString());
+  }
+  bool alle = true;
+  for (TTabelle *t : tabellen) {
+    if (!gelesen) {
+      t->m_fehler = verbindung.letzterFehler();
+      t->m_offen = false;
+    } else {
+      t->oeffnenAbschliessen();
+    }
+    alle = alle && t->m_offen;
+  }
+  return alle;
+}
+
+void TTabelle::spalteUebernehmen(const QString &spalte, const QVariant &zeichen, const QString &typ) {
+  m_spalten << spalte;
+  const QString t = typ.toLower();
+  if (!zeichen.isNull() && (t == QLatin1String("varchar") || t == QLatin1String("char")))
+    m_breiten.insert(spalte.toLower(), zeichen.toInt());
+}
+
+bool TTabelle::oeffnenAbschliessen() {
   m_offen = !m_spalten.isEmpty();
   if (!m_offen)
     m_fehler = QStringLiteral("Tabelle %1 fehlt in der Datenbank.").arg(m_name);

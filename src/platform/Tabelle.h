@@ -25,6 +25,9 @@ public:
   // Checks that the table exists and reads its columns and text widths (columns the server
   // computes are left out: they are never written).
   bool oeffnen();
+  // Opens the tables with one statement for all of them (the start opens about fifty). False
+  // when one could not be opened (its letzterFehler() says why); the others are open then.
+  static bool alleOeffnen(TVerbindung &verbindung, const QList<TTabelle *> &tabellen);
   bool offen() const { return m_offen; }
   // Opens the table on first use; true when it is open.
   bool bereit() { return m_offen || oeffnen(); }
@@ -66,6 +69,8 @@ public:
   QVariant zuschneiden(const QString &spalte, const QVariant &wert) const;
 
 private:
+  void spalteUebernehmen(const QString &spalte, const QVariant &zeichen, const QString &typ);
+  bool oeffnenAbschliessen();
   QString spaltenListe(const QStringList &ordnung) const;
   TVerbindung &m_verbindung;
   QString m_name;
