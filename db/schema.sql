@@ -394,6 +394,8 @@ CREATE TABLE `gruppen` (
   KEY `ix_gruppen_suche` (`suchindex`),
   KEY `ix_gruppen_suchlang` (`suchlang`),
   KEY `ix_gruppen_ansprechpartnervon` (`ansprechpartnervon`),
+  -- the birthday reminders of every activation of the main menu
+  KEY `ix_gruppen_geberinnerung` (`geberinnerung`),
   KEY `ix_gruppen_name` (`name`),
   KEY `ix_gruppen_organisation` (`organisation`),
   -- address search by a word anywhere in the name
