@@ -1,5 +1,7 @@
 #include "Datenbanksicherung.h"
 
+#include "Adresssuche.h"
+
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
@@ -96,6 +98,10 @@ bool tabelleSchreiben(TVerbindung &v, const QString &tabelle, QSaveFile &datei, 
                  QStringLiteral(";\n\n--\n-- ") + kDumpkommentar + tabelle + QStringLiteral("`\n--\n\n");
   if (!schreiben(datei, text))
     return false;
+  // The addresses' search pieces are made anew from the addresses when the file is restored:
+  // written out, they would outweigh everything else.
+  if (tabelle.compare(QLatin1String("gruppentrigramme"), Qt::CaseInsensitive) == 0)
+    return true;
 
   QSqlQuery zeilen(v.datenbank());
   zeilen.setForwardOnly(true);
@@ -391,6 +397,12 @@ TImportergebnis Datenbankimportieren(TVerbindung &verbindung, const QString &dat
   }
   e.ausgefuehrt += ausgefuehrt;
   e.uebersprungen = doppelt;
+  // Addresses of the file come without their search pieces.
+  if (!Adresssucheergaenzen(verbindung)) {
+    e.fehler = QStringLiteral("Die Datensätze wurden übernommen, die Suchhilfe der Adressen aber nicht ergänzt:\r") +
+               verbindung.letzterFehler();
+    return e;
+  }
   e.ok = true;
   return e;
 }

@@ -5,8 +5,27 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <optional>
+
 TTabelle::TTabelle(TVerbindung &verbindung, const QString &name, const QString &schluessel)
     : m_verbindung(verbindung), m_name(name), m_schluessel(schluessel) {}
+
+static QHash<QString, TTabelle::TNachlauf> &nachlaeufe() {
+  static QHash<QString, TTabelle::TNachlauf> n;  // lower-case table name → its follow-up
+  return n;
+}
+
+void TTabelle::nachlaufSetzen(const QString &tabelle, TNachlauf nachlauf) {
+  if (nachlauf)
+    nachlaeufe().insert(tabelle.toLower(), std::move(nachlauf));
+  else
+    nachlaeufe().remove(tabelle.toLower());
+}
+
+const TTabelle::TNachlauf *TTabelle::nachlauf() const {
+  const auto it = nachlaeufe().constFind(m_name.toLower());
+  return it == nachlaeufe().cend() ? nullptr : &*it;
+}
 
 // Columns the server computes (search helpers) are never written and not part of a row.
 static const QString kSpaltenabfrage = QStringLiteral(
@@ -150,7 +169,7 @@ int TTabelle::anzahl(const TBedingung &bedingung) {
 
 QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
   m_ergebnis = TSchreibergebnis::Fehler;
-  QStringList namen, fragen;
+  QStringList namen, fragen, geschrieben;
   QVariantList werte;
   for (const QString &s : datensatz.spalten()) {
     if (s.compare(m_schluessel, Qt::CaseInsensitive) == 0 && datensatz.istNull(s))
@@ -158,12 +177,19 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
     if (!hatSpalte(s) || datensatz.istNull(s))
       continue;
     namen << TBedingung::spaltenname(s);
+    geschrieben << s;
     fragen << QStringLiteral("?");
     werte << zuschneiden(s, datensatz.wert(s));
   }
   const QString sql = namen.isEmpty() ? QStringLiteral("INSERT INTO `%1` () VALUES ()").arg(m_name)
                                       : QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
                                             .arg(m_name, namen.join(QLatin1Char(',')), fragen.join(QLatin1Char(',')));
+  const TNachlauf *folge = nachlauf();
+  std::optional<TTransaktion> transaktion;
+  if (folge && !transaktion.emplace(m_verbindung).ok()) {
+    m_fehler = m_verbindung.letzterFehler();
+    return {};
+  }
   QSqlQuery q = m_verbindung.neueAbfrage();
   if (!m_verbindung.ausfuehren(q, sql, werte)) {
     m_fehler = m_verbindung.letzterFehler();
@@ -172,6 +198,10 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
   QVariant neu = datensatz.wert(m_schluessel);
   if (neu.isNull())
     neu = q.lastInsertId();
+  if (folge && (!(*folge)(m_verbindung, {neu}, geschrieben) || !transaktion->bestaetigen())) {
+    m_fehler = m_verbindung.letzterFehler();
+    return {};
+  }
   if (hatSpalte(m_schluessel))
     datensatz.setzen(m_schluessel, neu);
   m_ergebnis = TSchreibergebnis::Ok;
@@ -200,12 +230,13 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
     m_fehler = QStringLiteral("Datensatz ohne Schlüssel.");
     return false;
   }
-  QStringList zuweisungen, pruefungen;
+  QStringList zuweisungen, pruefungen, geschrieben;
   QVariantList werte, pruefwerte;
   auto aufnehmen = [&](const QString &spalte, const QVariant &wert) {
     if (spalte.compare(m_schluessel, Qt::CaseInsensitive) == 0 || !hatSpalte(spalte))
       return false;
     zuweisungen << TBedingung::spaltenname(spalte) + QStringLiteral(" = ?");
+    geschrieben << spalte;
     werte << zuschneiden(spalte, wert);
     return true;
   };
@@ -253,12 +284,22 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
                     .arg(m_name, zuweisungen.join(QLatin1String(", ")), TBedingung::spaltenname(m_schluessel));
   for (const QString &p : std::as_const(pruefungen))
     sql += QStringLiteral(" AND ") + p;
+  const TNachlauf *folge = nachlauf();
+  std::optional<TTransaktion> transaktion;
+  if (folge && !transaktion.emplace(m_verbindung).ok()) {
+    m_fehler = m_verbindung.letzterFehler();
+    return false;
+  }
   const int n = m_verbindung.aendern(sql, werte);
   if (n < 0) {
     m_fehler = m_verbindung.letzterFehler();
     return false;
   }
   if (n > 0) {
+    if (folge && (!(*folge)(m_verbindung, {schluesselwert}, geschrieben) || !transaktion->bestaetigen())) {
+      m_fehler = m_verbindung.letzterFehler();
+      return false;
+    }
     m_ergebnis = TSchreibergebnis::Ok;
     return true;
   }
@@ -283,9 +324,27 @@ bool TTabelle::loeschen(const QVariant &schluesselwert) {
 int TTabelle::loeschenWo(const TBedingung &bedingung) {
   if (bedingung.leer())
     return 0;  // never the whole table by accident
+  m_ergebnis = TSchreibergebnis::Fehler;
+  const TNachlauf *folge = nachlauf();
+  std::optional<TTransaktion> transaktion;
+  QVariantList schluessel;  // of the rows deleted, for the follow-up
+  if (folge) {
+    QSqlQuery q = m_verbindung.neueAbfrage();
+    if (!transaktion.emplace(m_verbindung).ok() ||
+        !m_verbindung.ausfuehren(q, QStringLiteral("SELECT %1 FROM `%2`").arg(TBedingung::spaltenname(m_schluessel), m_name) +
+                                        bedingung.where() + QStringLiteral(" FOR UPDATE"),
+                                 bedingung.werte())) {
+      m_fehler = m_verbindung.letzterFehler();
+      return -1;
+    }
+    while (q.next())
+      schluessel << q.value(0);
+  }
   const int n = m_verbindung.aendern(QStringLiteral("DELETE FROM `%1`").arg(m_name) + bedingung.where(), bedingung.werte());
-  m_ergebnis = n < 0 ? TSchreibergebnis::Fehler : TSchreibergebnis::Ok;
-  if (n < 0)
+  if (n < 0 || (folge && (!(*folge)(m_verbindung, schluessel, {}) || !transaktion->bestaetigen()))) {
     m_fehler = m_verbindung.letzterFehler();
+    return -1;
+  }
+  m_ergebnis = TSchreibergebnis::Ok;
   return n;
 }

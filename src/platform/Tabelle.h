@@ -3,6 +3,7 @@
 #include "Datensatz.h"
 
 #include <QHash>
+#include <functional>
 #include <optional>
 
 class TVerbindung;
@@ -68,7 +69,14 @@ public:
   // Cuts a text to the column's width (by characters).
   QVariant zuschneiden(const QString &spalte, const QVariant &wert) const;
 
+  // Work that must follow every write through any object of a table, in the same transaction
+  // (an index the program keeps beside the table): it gets the keys of the rows written or
+  // deleted and the columns written (empty: the whole row). When it fails, so does the write.
+  using TNachlauf = std::function<bool(TVerbindung &verbindung, const QVariantList &schluessel, const QStringList &spalten)>;
+  static void nachlaufSetzen(const QString &tabelle, TNachlauf nachlauf);
+
 private:
+  const TNachlauf *nachlauf() const;
   void spalteUebernehmen(const QString &spalte, const QVariant &zeichen, const QString &typ);
   bool oeffnenAbschliessen();
   QString spaltenListe(const QStringList &ordnung) const;
