@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
+#include <QSqlQuery>
 #include <QtTest>
+#include <cmath>
 
 namespace {
 
@@ -128,6 +130,31 @@ private slots:
       QCOMPARE(zeilen(suchen(p)), zeilen(z));
     // With the street the Kita at Nordweg 6 is no duplicate any more.
     QCOMPARE(Fraktionenzaehlen(suchen(0)), 2);
+  }
+
+  // "F %": the share of the address's fields whose text is not empty — numbers (0 too) and
+  // dates count, NULL and "" do not; the server's own count is the measure.
+  void fuellgradZaehltFelderMitText() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden(QStringLiteral("UPDATE gruppen SET geburtsdatum = '1970-01-02', angelegtam = '2024-03-01 08:00', "
+                                         "email = '', telefon = '030', geberinnerung = 0 WHERE zaehler = 4;")));
+    QStringList teile;
+    QSqlQuery q = m_db.verbindung().neueAbfrage();
+    QVERIFY(m_db.verbindung().ausfuehren(q, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
+                                                           "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'gruppen'")));
+    while (q.next())
+      teile << QStringLiteral("(`%1` IS NOT NULL AND CAST(`%1` AS CHAR) <> '')").arg(q.value(0).toString());
+    const auto erwartet = [&](int zaehler) {
+      const int gefuellt = wert(QStringLiteral("SELECT ") + teile.join(QLatin1Char('+')) + QStringLiteral(" FROM gruppen WHERE zaehler = ?"),
+                                {zaehler})
+                               .toInt();
+      return int(std::nearbyint(100.0 * gefuellt / teile.size()));
+    };
+    const QList<TDublettenzeile> z = suchen(2);
+    QCOMPARE(z.size(), 5);
+    for (const TDublettenzeile &d : z)
+      QCOMPARE(d.fuellgrad, erwartet(d.zaehler));
+    QVERIFY(z[0].fuellgrad > z[1].fuellgrad);  // 4 has the most fields filled
   }
 
   void leeresSuchkriteriumUndOhneFuehrungen() {
