@@ -1,3 +1,4 @@
+#include "Bildschirmfoto.h"
 #include "Testdatenbank.h"
 #include "addresses/Gruppendatensatzbereinigungen.h"
 #include "components/TMSFalkonGrid.h"
@@ -215,6 +216,11 @@ private slots:
     f.aktualisieren();
     QCOMPARE(f.Statuspanel->text(), QString("# Fraktionen: 3"));
     QCOMPARE(f.Grid->Cells(TGruppendatensatzbereinigung::SpalteLoeschen, 1), QString());  // Kita 4 has a tour
+    // A picture of the result for a look (VELMOR_BILDER).
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(bildSpeichern(&f, QStringLiteral("datensatzbereinigung")));
     // Merge into row 2 (address 5): the questions, then 4 and 6 move and are deleted.
     f.zusammenfuehren(2);
     QCOMPARE(Meldungen::gezeigt().first(),
