@@ -380,20 +380,9 @@ CREATE TABLE `gruppen` (
   `organisation2` VARCHAR(255) NULL,
   `webimport` TINYINT(1) NULL,
   `bezirk` VARCHAR(255) NULL,
-  -- free-text search of the address list: the searched columns and the remarks, lower case
-  -- with "ß" as "ss", in one indexed column that is read instead of the wide rows; rows whose
-  -- text is longer than the index keeps are flagged and checked in full
-  `suchindex` VARCHAR(700) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin AS (LEFT(CONCAT_WS(CHAR(31 USING utf8mb4),
-    REPLACE(LOWER(CONCAT_WS(CHAR(31 USING utf8mb4), `name`, `vorname`, `organisation`, `organisation2`, `email`,
-      `email1dienst`, `strasse`, `strassedienst`, `ort`, `ortdienst`, `zuentscheiden`)), 'ß', 'ss'),
-    REPLACE(LOWER(`bemerkungen`), 'ß', 'ss')), 700)) VIRTUAL,
-  `suchlang` TINYINT(1) AS (CHAR_LENGTH(CONCAT_WS(CHAR(31 USING utf8mb4),
-    REPLACE(LOWER(CONCAT_WS(CHAR(31 USING utf8mb4), `name`, `vorname`, `organisation`, `organisation2`, `email`,
-      `email1dienst`, `strasse`, `strassedienst`, `ort`, `ortdienst`, `zuentscheiden`)), 'ß', 'ss'),
-    REPLACE(LOWER(`bemerkungen`), 'ß', 'ss'))) > 700) VIRTUAL,
-  KEY `ix_gruppen_suche` (`suchindex`),
-  KEY `ix_gruppen_suchlang` (`suchlang`),
   KEY `ix_gruppen_ansprechpartnervon` (`ansprechpartnervon`),
+  -- the birthday reminders of every activation of the main menu
+  KEY `ix_gruppen_geberinnerung` (`geberinnerung`),
   KEY `ix_gruppen_name` (`name`),
   KEY `ix_gruppen_organisation` (`organisation`),
   -- address search by a word anywhere in the name
@@ -401,6 +390,20 @@ CREATE TABLE `gruppen` (
   -- address search by a word anywhere in the organisation
   FULLTEXT KEY `ft_gruppen_organisation` (`organisation`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Free-text search of the address list: for every address each piece of its search text that
+-- starts at one character and runs three characters on (the last two are shorter), as UTF-8.
+-- The search text: the searched columns (name, vorname, organisation, organisation2, email,
+-- email1dienst, strasse, strassedienst, ort, ortdienst, zuentscheiden), lower case with "ß" as
+-- "ss", joined by CHAR(31), then the remarks the same way. A word is looked up by its pieces
+-- and then compared with the rows found. The program keeps the pieces with every write of an
+-- address (core/Adresssuche); rows written around it get theirs from Adresssucheergaenzen.
+CREATE TABLE `gruppentrigramme` (
+  `trigramm` VARBINARY(12) NOT NULL,
+  `gruppennr` INT NOT NULL,
+  PRIMARY KEY (`trigramm`, `gruppennr`),
+  KEY `ix_gruppentrigramme_gruppennr` (`gruppennr`)
+) ENGINE=InnoDB;
 
 CREATE TABLE `gruppennrkategorienr` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,

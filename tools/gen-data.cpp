@@ -1,12 +1,14 @@
-// Fills a database with a realistic ten-year data set for measurements:
-// 100,000 tours, 50,000 addresses with contact persons, 400 guides with topics,
-// languages, absences and presence periods, 300 topics, 20,000 room bookings and
-// 200,000 history rows. The same seed always gives the same data.
+// Fills a database with a realistic data set for measurements. Ten years (the default) hold
+// 100,000 tours, 50,000 addresses with 20,000 contact persons, 20,000 room bookings and
+// 200,000 history rows; more or fewer years scale these with the time span, while the 400
+// guides (with topics, languages, absences and presence periods) and 300 topics stay. The
+// same seed and years always give the same data.
 //
-//   gen-data <socket> <datenbank> [--ueberschreiben]
+//   gen-data <socket> <datenbank> [--jahre N] [--ueberschreiben]
 //
 // A missing database is created from db/schema.sql. Tables that already hold
 // data are emptied only with --ueberschreiben.
+#include "core/Adresssuche.h"
 #include "core/Tools.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
@@ -149,12 +151,21 @@ int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments().mid(1);
   if (args.size() < 2) {
-    QTextStream(stderr) << "Aufruf: gen-data <socket> <datenbank> [--ueberschreiben]" << Qt::endl;
+    QTextStream(stderr) << "Aufruf: gen-data <socket> <datenbank> [--jahre N] [--ueberschreiben]" << Qt::endl;
     return 2;
   }
   const QString socket = args[0];
   const QString datenbank = args[1];
   const bool ueberschreiben = args.contains(QStringLiteral("--ueberschreiben"));
+  int jahre = 10;
+  if (const qsizetype i = args.indexOf(QStringLiteral("--jahre")); i >= 0) {
+    bool ok = false;
+    jahre = args.value(i + 1).toInt(&ok);
+    if (!ok || jahre < 1 || jahre > 100)
+      abbrechen(QStringLiteral("--jahre braucht eine Zahl von 1 bis 100."));
+  }
+  // The counts of the ten-year set, scaled with the span.
+  const auto proJahre = [jahre](int zehnJahre) { return int(qint64(zehnJahre) * jahre / 10); };
   QElapsedTimer uhr;
   uhr.start();
 
@@ -204,7 +215,7 @@ int main(int argc, char **argv) {
                              "zahlungsarten", "gruppentypen", "anreise", "kategorien", "verteilerprio",
                              "fuehrungenaltersstruktur", "honorarmittel", "treffpunkte", "nutzer", "guides",
                              "guidethemen", "guideangebote", "guidehostsprachen", "guidezeiten", "guideverfuegbarkeit",
-                             "gruppen", "gruppennrkategorienr", "gruppennrverteilerprionr", "fuehrungen",
+                             "gruppen", "gruppentrigramme", "gruppennrkategorienr", "gruppennrverteilerprionr", "fuehrungen",
                              "guidefuehrungen", "raeume", "raumbelegungen", "fuehrungenraeume", "nutzerhistorie",
                              "besucherzaehlpunkte", "besucherkategorien", "statistikeingaben", "kontonummern"};
   for (const QString &t : tabellen) {
@@ -217,10 +228,11 @@ int main(int argc, char **argv) {
   v.aendern(QStringLiteral("SET SESSION unique_checks = 0"));
 
   const QDate heute = Uhr::heute();
-  const QDate anfang(heute.year() - 8, 1, 1);
+  // The span ends with next year, as a department books ahead.
+  const QDate anfang(heute.year() + 2 - jahre, 1, 1);
   const QDate ende(heute.year() + 1, 12, 31);
   const int tage = int(anfang.daysTo(ende));
-  aus << "Datenbestand " << anfang.toString("dd.MM.yyyy") << " bis " << ende.toString("dd.MM.yyyy") << Qt::endl;
+  aus << "Datenbestand " << anfang.toString("dd.MM.yyyy") << " bis " << ende.toString("dd.MM.yyyy") << " (" << jahre << " Jahre)" << Qt::endl;
 
   // Lookup lists.
   {
@@ -361,9 +373,9 @@ int main(int argc, char **argv) {
     }
   }
 
-  // 50,000 addresses (private persons and institutions) and 20,000 contact persons.
-  constexpr int anzahlAdressen = 50000;
-  constexpr int anzahlKontakte = 20000;
+  // Addresses (private persons and institutions) and contact persons.
+  const int anzahlAdressen = proJahre(50000);
+  const int anzahlKontakte = proJahre(20000);
   QList<int> institutionen;
   {
     const QStringList spalten{"zaehler", "name", "vorname", "anrede", "plz", "ort", "strasse", "land", "telefon", "email",
@@ -413,8 +425,18 @@ int main(int argc, char **argv) {
     }
   }
 
-  // 100,000 tours over the ten years, with additional guides.
-  constexpr int anzahlTouren = 100000;
+  // The search pieces of the addresses, as the program keeps them.
+  {
+    QElapsedTimer t;
+    t.start();
+    if (!Adresssucheergaenzen(v))
+      abbrechen(QStringLiteral("gruppentrigramme: ") + v.letzterFehler());
+    aus << "  gruppentrigramme: " << v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppentrigramme")).toInt() << " in "
+        << t.elapsed() / 1000.0 << " s" << Qt::endl;
+  }
+
+  // Tours over the years, with additional guides.
+  const int anzahlTouren = proJahre(100000);
   {
     const QStringList spalten{"zaehler", "von", "bis", "ankunft", "gruppennr", "guidenr", "themennr", "subthema",
                               "angelegtvonnutzernr", "angelegtam", "letzteaenderung", "zahlungsart", "zahlungsdatum",
@@ -460,7 +482,7 @@ int main(int argc, char **argv) {
     }
   }
 
-  // 30 rooms and 20,000 room bookings; every fourth belongs to a tour.
+  // 30 rooms and their bookings; every fourth belongs to a tour.
   {
     TMasseneinfuegen r(db, "raeume", {"zaehler", "bezeichnung", "nummer", "stockwerk", "farbe", "nichtverfuegbarvon",
                                       "nichtverfuegbarbis"});
@@ -472,8 +494,9 @@ int main(int argc, char **argv) {
     TMasseneinfuegen b(db, "raumbelegungen", {"zaehler", "raumnr", "von", "bis", "gruppennr", "teilnehmerzahl",
                                               "artderveranstaltung", "zahlungsart", "herkunft", "thema", "angelegtam"});
     TMasseneinfuegen fr(db, "fuehrungenraeume", {"fuehrung", "raumbuchung"});
-    for (int i = 1; i <= 20000; ++i) {
-      const QDate tag = anfang.addDays(qint64(i - 1) * tage / 20000);
+    const int anzahlBelegungen = proJahre(20000);
+    for (int i = 1; i <= anzahlBelegungen; ++i) {
+      const QDate tag = anfang.addDays(qint64(i - 1) * tage / anzahlBelegungen);
       const QDateTime von = zeitpunkt(tag, 8 * 60 + 30 * zahl(0, 18));
       // A few bookings run over night or several days.
       const QDateTime bis = anteil(0.03) ? von.addDays(zahl(1, 3)) : von.addSecs(60 * 30 * zahl(1, 8));
@@ -484,19 +507,20 @@ int main(int argc, char **argv) {
     }
   }
 
-  // 200,000 history rows.
+  // History rows.
   {
     TMasseneinfuegen h(db, "nutzerhistorie", {"nutzer", "datum", "vorgang", "datensatzzaehler", "tabellenname", "pcname",
                                               "feldname", "feldwert", "neuerfeldwert"});
     const QStringList felder{"von", "bis", "teilnehmerzahl", "name", "strasse", "guidenr", "bemerkungen", "preis"};
-    for (int i = 0; i < 200000; ++i) {
+    const int anzahlHistorie = proJahre(200000);
+    for (int i = 0; i < anzahlHistorie; ++i) {
       const int art = zahl(0, 9);
       const QString tabelle = art < 6 ? "fuehrungen" : art < 9 ? "gruppen" : "guides";
       const int schluessel = tabelle == "fuehrungen" ? zahl(1, anzahlTouren)
                              : tabelle == "gruppen"  ? zahl(1, anzahlAdressen)
                                                      : zahl(1, anzahlGuides);
       const bool geaendert = anteil(0.8);
-      h.zeile({QStringLiteral("nutzer%1").arg(zahl(1, 20)), zeitpunkt(anfang.addDays(qint64(i) * tage / 200000), zahl(420, 1140)),
+      h.zeile({QStringLiteral("nutzer%1").arg(zahl(1, 20)), zeitpunkt(anfang.addDays(qint64(i) * tage / anzahlHistorie), zahl(420, 1140)),
                geaendert ? QStringLiteral("Datensatz geändert") : QStringLiteral("Datensatz angelegt"), schluessel, tabelle,
                QStringLiteral("PC%1").arg(zahl(1, 12)), oderNull(geaendert, eins(felder)),
                oderNull(geaendert, QString::number(zahl(1, 500))), oderNull(geaendert, QString::number(zahl(1, 500)))});

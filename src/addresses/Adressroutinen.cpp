@@ -1,5 +1,6 @@
 #include "Adressroutinen.h"
 
+#include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
@@ -260,7 +261,10 @@ int Gruppeentfernen(TVerbindung &v, int gruppe, const QString &name) {
     Nutzerhistorieschreiben(v, QStringLiteral("Datensatz gelöscht"), gruppe, name);
   if (!ok)
     return -1;
-  return v.aendern(QStringLiteral("DELETE FROM gruppen WHERE zaehler = ?"), {gruppe});
+  const int n = v.aendern(QStringLiteral("DELETE FROM gruppen WHERE zaehler = ?"), {gruppe});
+  if (n < 0 || !Adresssucheaktualisieren(v, {gruppe}))
+    return -1;
+  return n;
 }
 
 // --- Tests ------------------------------------------------------------------------------

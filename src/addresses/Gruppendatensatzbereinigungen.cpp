@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -87,6 +89,33 @@ bool zaehlen(TVerbindung &v, const QString &sql, QHash<int, int> &anzahl) {
   return true;
 }
 
+// Whether a field's text is not empty, without making the text of numbers and dates.
+bool Feldgefuellt(const QVariant &w) {
+  if (w.isNull())
+    return false;
+  switch (w.typeId()) {
+  case QMetaType::QString:
+    return !w.value<QString>().isEmpty();
+  case QMetaType::QByteArray:
+    return !w.value<QByteArray>().isEmpty();
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+  case QMetaType::Double:
+  case QMetaType::Bool:
+    return true;
+  case QMetaType::QDateTime:
+    return w.value<QDateTime>().isValid();
+  case QMetaType::QDate:
+    return w.value<QDate>().isValid();
+  case QMetaType::QTime:
+    return w.value<QTime>().isValid();
+  default:
+    return !w.toString().isEmpty();
+  }
+}
+
 // Share of the row's fields whose text is not empty, in percent, halves to even.
 bool fuellgradeLesen(TVerbindung &v, QList<TDublettenzeile> &zeilen) {
   QHash<int, int> grad;
@@ -106,13 +135,16 @@ bool fuellgradeLesen(TVerbindung &v, QList<TDublettenzeile> &zeilen) {
     QSqlQuery q = v.neueAbfrage();
     if (!v.ausfuehren(q, QStringLiteral("SELECT * FROM gruppen WHERE zaehler IN (%1)").arg(fragen.join(',')), werte))
       return false;
+    // The columns once per statement: a record per row costs more than the row.
+    const QSqlRecord spalten = q.record();
+    const int n = spalten.count();
+    const int schluesselspalte = spalten.indexOf(QStringLiteral("zaehler"));
     while (q.next()) {
-      const int n = q.record().count();
       int gefuellt = 0;
       for (int i = 0; i < n; ++i)
-        if (!q.value(i).isNull() && !q.value(i).toString().isEmpty())
+        if (Feldgefuellt(q.value(i)))
           ++gefuellt;
-      grad.insert(q.value(QStringLiteral("zaehler")).toInt(), n > 0 ? int(std::nearbyint(100.0 * gefuellt / n)) : 0);
+      grad.insert(q.value(schluesselspalte).toInt(), n > 0 ? int(std::nearbyint(100.0 * gefuellt / n)) : 0);
     }
   }
   for (TDublettenzeile &z : zeilen)

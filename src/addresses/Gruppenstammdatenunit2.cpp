@@ -6,6 +6,7 @@
 #include "WebbuchungsanfragenUnit.h"
 #include "components/TMSFalkonGrid.h"
 #include "components/druckformulareunit.h"
+#include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
@@ -1304,9 +1305,13 @@ void TGruppenstammdaten2::ansprechpartnerAusListe() {
       werte << d->Gruppen.zuschneiden(s, m_gespeichert.wert(s));
     }
     werte << kontakt;
-    if (v.aendern(QStringLiteral("UPDATE gruppen SET ansprechpartnervon = ?, ") + zuweisungen.join(QStringLiteral(", ")) +
+    // The business data are searched: the contact's search pieces change with them.
+    TTransaktion t(v);
+    if (!t.ok() ||
+        v.aendern(QStringLiteral("UPDATE gruppen SET ansprechpartnervon = ?, ") + zuweisungen.join(QStringLiteral(", ")) +
                       QStringLiteral(" WHERE zaehler = ?"),
-                  werte) <= 0)
+                  werte) <= 0 ||
+        !Adresssucheaktualisieren(v, {kontakt}) || !t.bestaetigen())
       Meldungen::fehler(QStringLiteral("Fehler beim Speichern der Ansprechpartnerverknüpfung."), this);
   }
   ansprechpartnerFuellen();

@@ -22,6 +22,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QPainterPath>
 #include <QPointer>
 #include <QProxyStyle>
@@ -270,7 +271,23 @@ public:
       return {};
     return zeilen[r].texte.value(c);
   }
+  // Between BeginUpdate and EndUpdate the views hear of changed cells once, at the end: a
+  // signal per cell costs more than the cell when a whole list is filled.
+  bool aufgeschoben = false;
+  void aufgeschobeneMelden() {
+    if (!aufgeschoben)
+      return;
+    aufgeschoben = false;
+    if (spalten > 0)
+      emit headerDataChanged(Qt::Horizontal, 0, spalten - 1);
+    if (rowCount() > 0 && columnCount() > 0)
+      emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  }
   void zelleGeaendert(int c, int r) {
+    if (g->m_update > 0) {
+      aufgeschoben = true;
+      return;
+    }
     const int m = r - g->m_fixedRows;
     if (r < g->m_fixedRows) {
       emit headerDataChanged(Qt::Horizontal, c, c);
@@ -781,6 +798,7 @@ void TTMSFalkonGrid::BeginUpdate() {
 
 void TTMSFalkonGrid::EndUpdate() {
   if (m_update > 0 && --m_update == 0) {
+    m_modell->aufgeschobeneMelden();
     setUpdatesEnabled(true);
     viewport()->update();
   }
@@ -791,10 +809,15 @@ void TTMSFalkonGrid::AutoSizeColumn(int c, int rand) {
     return;
   const QFontMetrics fm(font());
   int breite = 0;
+  QSet<QString> gemessen;  // long lists repeat their texts: each is measured once
   for (int r = 0; r < RowCount(); ++r) {
-    const QString t = zeilenumbrueche(markupEntfernen(Cells(c, r)));
-    for (const QString &zeile : t.split(QLatin1Char('\n')))
-      breite = qMax(breite, fm.horizontalAdvance(zeile));
+    const QString zelle = Cells(c, r);
+    if (!gemessen.contains(zelle)) {
+      gemessen.insert(zelle);
+      const QString t = zeilenumbrueche(markupEntfernen(zelle));
+      for (const QString &zeile : t.split(QLatin1Char('\n')))
+        breite = qMax(breite, fm.horizontalAdvance(zeile));
+    }
     if (HasCheckBox(c, r))
       breite = qMax(breite, 20);
   }

@@ -2,6 +2,7 @@
 // window into one statement with bound values and runs it into its shared query.
 #include "Abfragebauer.h"
 
+#include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
@@ -174,12 +175,6 @@ TBedingung spaltenAbbilden(const TBedingung &bedingung, const std::function<QStr
     ++i;
   }
   return TBedingung(aus, bedingung.werte());
-}
-
-QString Suchtextfalten(const QString &text) {
-  QString t = text.toLower();
-  t.replace(QStringLiteral("ß"), QStringLiteral("ss"));
-  return t;
 }
 
 TBedingung spalteQualifizieren(const TBedingung &bedingung, const QString &spalte, const QString &tabelle) {
@@ -408,24 +403,6 @@ bool abfrageAusfuehren(TVerbindung &verbindung, TGemeinsameAbfrage &abfrage, con
     return false;
   }
   return true;
-}
-
-// The text the address search compares, as the columns suchindex and suchlang of gruppen
-// compute it (db/schema.sql): the searched columns, lower case, "ß" as "ss", joined by a
-// character nobody types, so that no word runs from one column into the next.
-const char *const kSuchspalten[] = {"name",  "vorname", "organisation",  "organisation2", "email",        "email1dienst",
-                                    "strasse", "strassedienst", "ort", "ortdienst", "zuentscheiden"};
-
-QString Suchtextausdruck(const QString &tabelle) {
-  QStringList spalten;
-  for (const char *sp : kSuchspalten)
-    spalten << q(tabelle, QLatin1String(sp));
-  return QStringLiteral("REPLACE(LOWER(CONCAT_WS(CHAR(31 USING utf8mb4), ") + spalten.join(QStringLiteral(", ")) +
-         QStringLiteral(")), 'ß', 'ss') COLLATE utf8mb4_bin");
-}
-
-QString Bemerkungssuchausdruck(const QString &tabelle) {
-  return QStringLiteral("REPLACE(LOWER(") + q(tabelle, QStringLiteral("bemerkungen")) + QStringLiteral("), 'ß', 'ss') COLLATE utf8mb4_bin");
 }
 
 const QString keineSpalten = QStringLiteral("Die Spalten der Tabelle \"%1\" konnten nicht gelesen werden.");
@@ -1002,30 +979,30 @@ TAnweisung TDatenbank::GruppenSQL(const TGruppenfilter &f) {
         w << enthaeltEine({g("name"), g("vorname")}, erstes);
     } else {
       // Every word in one of the searched columns, or the text as typed in the remarks. The
-      // candidates come from the narrow search index (all words anywhere in the row's search
-      // text, remarks included, so never fewer than the rows meant); the rows too long for the
-      // index are candidates too. The exact test then runs on the candidates alone.
+      // candidates come from the pieces of the whole search text (remarks included, so never
+      // fewer than the rows meant); the exact comparison then runs on the candidates alone.
       const auto muster = [](const QString &wort) {
-        return QLatin1Char('%') + TBedingung::likeMaskieren(Abfragebauer::Suchtextfalten(wort)) + QLatin1Char('%');
+        return QLatin1Char('%') + TBedingung::likeMaskieren(Suchtextfalten(wort)) + QLatin1Char('%');
       };
       QStringList woerter;
       if (!rest.isEmpty())
         woerter << rest;
       if (!erstes.isEmpty())
         woerter << erstes;
-      QStringList indexteile;
       TBedingung spalten;
-      for (const QString &wort : std::as_const(woerter)) {
-        indexteile << QStringLiteral("`s`.`suchindex` LIKE ? ESCAPE '\\\\'");
-        trefferwerte << muster(wort);
-        spalten = spalten.und(TBedingung(Suchtextausdruck(QStringLiteral("gruppen")) + QStringLiteral(" LIKE ? ESCAPE '\\\\'"),
+      for (const QString &wort : std::as_const(woerter))
+        spalten = spalten.und(TBedingung(Adresssuchtextausdruck(QStringLiteral("gruppen")) + QStringLiteral(" LIKE ? ESCAPE '\\\\'"),
                                          {muster(wort)}));
+      // Without a word (only blanks typed) every text matches: no condition at all.
+      if (!spalten.leer()) {
+        const TSuchkandidaten k = Adresssuchkandidaten(woerter, QStringLiteral("treffer"));
+        if (!k.sql.isEmpty()) {
+          treffer = QLatin1Char(' ') + k.sql + QStringLiteral(" JOIN `gruppen` ON `gruppen`.`zaehler` = `treffer`.`zaehler`");
+          trefferwerte = k.werte;
+        }
+        w << spalten.oder(TBedingung(Adressbemerkungsausdruck(QStringLiteral("gruppen")) + QStringLiteral(" LIKE ? ESCAPE '\\\\'"),
+                                     {muster(t0)}));
       }
-      treffer = QStringLiteral(" (SELECT `s`.`zaehler` FROM `gruppen` AS `s` WHERE ") + indexteile.join(QStringLiteral(" AND ")) +
-                QStringLiteral(" UNION SELECT `l`.`zaehler` FROM `gruppen` AS `l` WHERE `l`.`suchlang` = 1) AS `treffer`"
-                               " JOIN `gruppen` ON `gruppen`.`zaehler` = `treffer`.`zaehler`");
-      w << spalten.oder(TBedingung(Bemerkungssuchausdruck(QStringLiteral("gruppen")) + QStringLiteral(" LIKE ? ESCAPE '\\\\'"),
-                                   {muster(t0)}));
     }
   }
   if (!f.webdaten)

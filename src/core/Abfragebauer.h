@@ -197,8 +197,6 @@ namespace Abfragebauer {
 // the parts of each identifier ("herkunft" or "themen", "angebot") and returns
 // the new parts. Values and quoted texts are left alone.
 TBedingung spaltenAbbilden(const TBedingung &bedingung, const std::function<QStringList(const QStringList &)> &abbilden);
-// A search word as the address search index holds its text: lower case, "ß" as "ss".
-QString Suchtextfalten(const QString &text);
 // An unqualified column spalte becomes tabelle.spalte (letter case ignored).
 TBedingung spalteQualifizieren(const TBedingung &bedingung, const QString &spalte, const QString &tabelle);
 }

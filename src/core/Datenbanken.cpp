@@ -1,5 +1,6 @@
 #include "Datenbanken.h"
 
+#include "Adresssuche.h"
 #include "Buchungszaehler.h"
 
 #include "Konfiguration.h"
@@ -88,6 +89,7 @@ TDatenbank *Datenbank() { return g_datenbank; }
 TDatenbank::TDatenbank() {
   if (!g_datenbank)
     g_datenbank = this;
+  Adresssucheanmelden();
 }
 
 TDatenbank::~TDatenbank() {
@@ -124,7 +126,8 @@ QList<TTabelle *> TDatenbank::Starttabellen() {
 }
 
 QStringList TDatenbank::tabellenOhneObjekt() {
-  return {QStringLiteral("einstellungen"), QStringLiteral("exportlaeufe"), QStringLiteral("dokumentegesendet"), QStringLiteral("fuehrungeneinzelbesucher")};
+  return {QStringLiteral("einstellungen"), QStringLiteral("exportlaeufe"), QStringLiteral("dokumentegesendet"),
+          QStringLiteral("fuehrungeneinzelbesucher"), QStringLiteral("gruppentrigramme")};
 }
 
 void TDatenbank::schritt(const QString &text) {
@@ -182,7 +185,10 @@ bool TDatenbank::oeffnen(const TVerbindungsdaten &daten) {
 
   Seitenansicht = false;
 
-  for (TTabelle *t : Starttabellen()) {
+  // One statement for the columns of all start tables; the loop then only shows them.
+  const QList<TTabelle *> start = Starttabellen();
+  TTabelle::alleOeffnen(Connection, start);
+  for (TTabelle *t : start) {
     if (!openTable(*t)) {
       const QString text = QStringLiteral("Die Tabelle \"%1\" konnte nicht geöffnet werden. "
                                           "Die Datenbank \"%2\" ist nicht vollständig eingerichtet.\r%3")

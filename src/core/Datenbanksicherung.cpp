@@ -1,5 +1,6 @@
 #include "Datenbanksicherung.h"
 
+#include "Adresssuche.h"
 #include "Schema.h"
 
 #include "platform/Dateiablage.h"
@@ -90,6 +91,10 @@ QSet<QString> erzeugteSpalten(TVerbindung &v, const QString &tabelle) {
                                                      "AND TABLE_NAME = ? AND IS_GENERATED = 'ALWAYS'"),
                                       {tabelle}))
     spalten.insert(z.alsText(QStringLiteral("COLUMN_NAME")).toLower());
+  // The addresses' former computed search columns, still in files written before they gave way
+  // to the search pieces.
+  if (tabelle.compare(QLatin1String("gruppen"), Qt::CaseInsensitive) == 0)
+    spalten << QStringLiteral("suchindex") << QStringLiteral("suchlang");
   return spalten;
 }
 
@@ -112,6 +117,10 @@ bool tabelleSchreiben(TVerbindung &v, const QString &tabelle, QSaveFile &datei, 
                  QStringLiteral(";\n\n--\n-- ") + kDumpkommentar + tabelle + QStringLiteral("`\n--\n\n");
   if (!schreiben(datei, text))
     return false;
+  // The addresses' search pieces are made anew from the addresses when the file is restored:
+  // written out, they would outweigh everything else.
+  if (tabelle.compare(QLatin1String("gruppentrigramme"), Qt::CaseInsensitive) == 0)
+    return true;
 
   QSqlQuery zeilen(v.datenbank());
   zeilen.setForwardOnly(true);
@@ -764,6 +773,12 @@ TImportergebnis Datenbankimportieren(TVerbindung &verbindung, const QString &dat
   aufraeumen();
   e.ausgefuehrt += ausgefuehrt;
   e.uebersprungen = doppelt;
+  // Addresses of the file come without their search pieces.
+  if (!Adresssucheergaenzen(verbindung)) {
+    e.fehler = QStringLiteral("Die Datensätze wurden übernommen, die Suchhilfe der Adressen aber nicht ergänzt:\r") +
+               verbindung.letzterFehler();
+    return e;
+  }
   e.ok = true;
   return e;
 }

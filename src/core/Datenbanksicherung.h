@@ -12,7 +12,8 @@ QStringList Datenbanktabellen(TVerbindung &verbindung);
 
 // Writes the structure (CREATE TABLE IF NOT EXISTS, no DROP) and the rows of the tables into
 // the file: names in back quotes, one INSERT per row naming its columns, before each table's
-// rows the comment "-- Dumping data for table `name`". Rows of a table without a unique key
+// rows the comment "-- Dumping data for table `name`" (gruppentrigramme without its rows: a
+// restore makes them anew from the addresses). Rows of a table without a unique key
 // are inserted only where no identical row exists. The file is replaced only when
 // everything was written. False with a German reason.
 bool Datenbankexportieren(TVerbindung &verbindung, const QStringList &tabellen, const QString &datei, QString *fehler);
@@ -41,6 +42,7 @@ struct TImportergebnis {
 // written in one transaction, where a row already present (duplicate key, or an identical row
 // in a table without a unique key) is skipped and any other failure rolls back every row and
 // drops the tables created for the restore.
+// Then the addresses without search pieces get theirs (Adresssucheergaenzen).
 TImportergebnis Datenbankimportieren(TVerbindung &verbindung, const QString &datei);
 
 // The table name of the last "Dumping data for table `" comment of a dump text ("" when none).

@@ -1,5 +1,6 @@
 #include "Fuehrungsverwaltung.h"
 
+#include "core/Adresssuche.h"
 #include "core/Buchungszaehler.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
@@ -121,7 +122,7 @@ bool Gruppenloeschenwennfrei(TVerbindung &v, QList<int> schluessel, int *geloesc
         if (v.aendern(QLatin1String(sql) + in, w) < 0)
           return false;
       const int n = v.aendern(QStringLiteral("DELETE FROM gruppen WHERE zaehler") + in, w);
-      if (n < 0)
+      if (n < 0 || !Adresssucheaktualisieren(v, b))
         return false;
       dieseRunde += n;
     }

@@ -2,32 +2,90 @@
 
 #include "Verbindung.h"
 
+#include <QHash>
 #include <QSqlQuery>
+
+#include <optional>
 
 TTabelle::TTabelle(TVerbindung &verbindung, const QString &name, const QString &schluessel)
     : m_verbindung(verbindung), m_name(name), m_schluessel(schluessel) {}
+
+static QHash<QString, TTabelle::TNachlauf> &nachlaeufe() {
+  static QHash<QString, TTabelle::TNachlauf> n;  // lower-case table name → its follow-up
+  return n;
+}
+
+void TTabelle::nachlaufSetzen(const QString &tabelle, TNachlauf nachlauf) {
+  if (nachlauf)
+    nachlaeufe().insert(tabelle.toLower(), std::move(nachlauf));
+  else
+    nachlaeufe().remove(tabelle.toLower());
+}
+
+const TTabelle::TNachlauf *TTabelle::nachlauf() const {
+  const auto it = nachlaeufe().constFind(m_name.toLower());
+  return it == nachlaeufe().cend() ? nullptr : &*it;
+}
+
+// Columns the server computes (search helpers) are never written and not part of a row.
+static const QString kSpaltenabfrage = QStringLiteral(
+    "SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE, TABLE_NAME FROM information_schema.COLUMNS "
+    "WHERE TABLE_SCHEMA = DATABASE() AND IS_GENERATED = 'NEVER'");
 
 bool TTabelle::oeffnen() {
   m_spalten.clear();
   m_breiten.clear();
   QSqlQuery q = m_verbindung.neueAbfrage();
-  if (!m_verbindung.ausfuehren(q,
-                               // Columns the server computes (search helpers) are never written and not part of a row.
-                               QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE FROM information_schema.COLUMNS "
-                                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND IS_GENERATED = 'NEVER' "
-                                              "ORDER BY ORDINAL_POSITION"),
-                               {m_name})) {
+  if (!m_verbindung.ausfuehren(q, kSpaltenabfrage + QStringLiteral(" AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"), {m_name})) {
     m_fehler = m_verbindung.letzterFehler();
     m_offen = false;
     return false;
   }
-  while (q.next()) {
-    const QString spalte = q.value(0).toString();
-    m_spalten << spalte;
-    const QString typ = q.value(2).toString().toLower();
-    if (!q.isNull(1) && (typ == QLatin1String("varchar") || typ == QLatin1String("char")))
-      m_breiten.insert(spalte.toLower(), q.value(1).toInt());
+  while (q.next())
+    spalteUebernehmen(q.value(0).toString(), q.value(1), q.value(2).toString());
+  return oeffnenAbschliessen();
+}
+
+bool TTabelle::alleOeffnen(TVerbindung &verbindung, const QList<TTabelle *> &tabellen) {
+  QHash<QString, QList<TTabelle *>> nachName;  // lower-case table name → its objects
+  for (TTabelle *t : tabellen) {
+    QList<TTabelle *> &gleichnamige = nachName[t->m_name.toLower()];
+    if (gleichnamige.contains(t))
+      continue;  // an object named twice
+    t->m_spalten.clear();
+    t->m_breiten.clear();
+    gleichnamige << t;
   }
+  QSqlQuery q = verbindung.neueAbfrage();
+  const bool gelesen = verbindung.ausfuehren(q, kSpaltenabfrage + QStringLiteral(" ORDER BY TABLE_NAME, ORDINAL_POSITION"));
+  while (gelesen && q.next()) {
+    const auto it = nachName.constFind(q.value(3).toString().toLower());
+    if (it == nachName.cend())
+      continue;
+    for (TTabelle *t : *it)
+      t->spalteUebernehmen(q.value(0).toString(), q.value(1), q.value(2).toString());
+  }
+  bool alle = true;
+  for (TTabelle *t : tabellen) {
+    if (!gelesen) {
+      t->m_fehler = verbindung.letzterFehler();
+      t->m_offen = false;
+    } else {
+      t->oeffnenAbschliessen();
+    }
+    alle = alle && t->m_offen;
+  }
+  return alle;
+}
+
+void TTabelle::spalteUebernehmen(const QString &spalte, const QVariant &zeichen, const QString &typ) {
+  m_spalten << spalte;
+  const QString t = typ.toLower();
+  if (!zeichen.isNull() && (t == QLatin1String("varchar") || t == QLatin1String("char")))
+    m_breiten.insert(spalte.toLower(), zeichen.toInt());
+}
+
+bool TTabelle::oeffnenAbschliessen() {
   m_offen = !m_spalten.isEmpty();
   if (!m_offen)
     m_fehler = QStringLiteral("Tabelle %1 fehlt in der Datenbank.").arg(m_name);
@@ -150,7 +208,7 @@ int TTabelle::anzahl(const TBedingung &bedingung) {
 QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
   m_ergebnis = TSchreibergebnis::Fehler;
   m_zulang = false;
-  QStringList namen, fragen;
+  QStringList namen, fragen, geschrieben;
   QVariantList werte;
   for (const QString &s : datensatz.spalten()) {
     if (s.compare(m_schluessel, Qt::CaseInsensitive) == 0 && datensatz.istNull(s))
@@ -160,12 +218,19 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
     if (!passt(s, datensatz.wert(s)))
       return {};
     namen << TBedingung::spaltenname(s);
+    geschrieben << s;
     fragen << QStringLiteral("?");
     werte << datensatz.wert(s);
   }
   const QString sql = namen.isEmpty() ? QStringLiteral("INSERT INTO `%1` () VALUES ()").arg(m_name)
                                       : QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
                                             .arg(m_name, namen.join(QLatin1Char(',')), fragen.join(QLatin1Char(',')));
+  const TNachlauf *folge = nachlauf();
+  std::optional<TTransaktion> transaktion;
+  if (folge && !transaktion.emplace(m_verbindung).ok()) {
+    m_fehler = m_verbindung.letzterFehler();
+    return {};
+  }
   QSqlQuery q = m_verbindung.neueAbfrage();
   if (!m_verbindung.ausfuehren(q, sql, werte)) {
     m_fehler = m_verbindung.letzterFehler();
@@ -174,6 +239,10 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
   QVariant neu = datensatz.wert(m_schluessel);
   if (neu.isNull())
     neu = q.lastInsertId();
+  if (folge && (!(*folge)(m_verbindung, {neu}, geschrieben) || !transaktion->bestaetigen())) {
+    m_fehler = m_verbindung.letzterFehler();
+    return {};
+  }
   if (hatSpalte(m_schluessel))
     datensatz.setzen(m_schluessel, neu);
   m_ergebnis = TSchreibergebnis::Ok;
@@ -203,7 +272,7 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
     m_fehler = QStringLiteral("Datensatz ohne Schlüssel.");
     return false;
   }
-  QStringList zuweisungen, pruefungen;
+  QStringList zuweisungen, pruefungen, geschrieben;
   QVariantList werte, pruefwerte;
   bool zulang = false;
   auto aufnehmen = [&](const QString &spalte, const QVariant &wert) {
@@ -214,6 +283,7 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
       return false;
     }
     zuweisungen << TBedingung::spaltenname(spalte) + QStringLiteral(" = ?");
+    geschrieben << spalte;
     werte << wert;
     return true;
   };
@@ -263,12 +333,22 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
                     .arg(m_name, zuweisungen.join(QLatin1String(", ")), TBedingung::spaltenname(m_schluessel));
   for (const QString &p : std::as_const(pruefungen))
     sql += QStringLiteral(" AND ") + p;
+  const TNachlauf *folge = nachlauf();
+  std::optional<TTransaktion> transaktion;
+  if (folge && !transaktion.emplace(m_verbindung).ok()) {
+    m_fehler = m_verbindung.letzterFehler();
+    return false;
+  }
   const int n = m_verbindung.aendern(sql, werte);
   if (n < 0) {
     m_fehler = m_verbindung.letzterFehler();
     return false;
   }
   if (n > 0) {
+    if (folge && (!(*folge)(m_verbindung, {schluesselwert}, geschrieben) || !transaktion->bestaetigen())) {
+      m_fehler = m_verbindung.letzterFehler();
+      return false;
+    }
     m_ergebnis = TSchreibergebnis::Ok;
     return true;
   }
@@ -293,9 +373,27 @@ bool TTabelle::loeschen(const QVariant &schluesselwert) {
 int TTabelle::loeschenWo(const TBedingung &bedingung) {
   if (bedingung.leer())
     return 0;  // never the whole table by accident
+  m_ergebnis = TSchreibergebnis::Fehler;
+  const TNachlauf *folge = nachlauf();
+  std::optional<TTransaktion> transaktion;
+  QVariantList schluessel;  // of the rows deleted, for the follow-up
+  if (folge) {
+    QSqlQuery q = m_verbindung.neueAbfrage();
+    if (!transaktion.emplace(m_verbindung).ok() ||
+        !m_verbindung.ausfuehren(q, QStringLiteral("SELECT %1 FROM `%2`").arg(TBedingung::spaltenname(m_schluessel), m_name) +
+                                        bedingung.where() + QStringLiteral(" FOR UPDATE"),
+                                 bedingung.werte())) {
+      m_fehler = m_verbindung.letzterFehler();
+      return -1;
+    }
+    while (q.next())
+      schluessel << q.value(0);
+  }
   const int n = m_verbindung.aendern(QStringLiteral("DELETE FROM `%1`").arg(m_name) + bedingung.where(), bedingung.werte());
-  m_ergebnis = n < 0 ? TSchreibergebnis::Fehler : TSchreibergebnis::Ok;
-  if (n < 0)
+  if (n < 0 || (folge && (!(*folge)(m_verbindung, schluessel, {}) || !transaktion->bestaetigen()))) {
     m_fehler = m_verbindung.letzterFehler();
+    return -1;
+  }
+  m_ergebnis = TSchreibergebnis::Ok;
   return n;
 }

@@ -3,6 +3,7 @@
 #include "Datensatz.h"
 
 #include <QHash>
+#include <functional>
 #include <optional>
 
 class TVerbindung;
@@ -25,6 +26,9 @@ public:
   // Checks that the table exists and reads its columns and text widths (columns the server
   // computes are left out: they are never written).
   bool oeffnen();
+  // Opens the tables with one statement for all of them (the start opens about fifty). False
+  // when one could not be opened (its letzterFehler() says why); the others are open then.
+  static bool alleOeffnen(TVerbindung &verbindung, const QList<TTabelle *> &tabellen);
   bool offen() const { return m_offen; }
   // Opens the table on first use; true when it is open.
   bool bereit() { return m_offen || oeffnen(); }
@@ -75,7 +79,16 @@ public:
   // Characters of a text as the server counts them (a surrogate pair is one).
   static int zeichenzahl(const QString &text);
 
+  // Work that must follow every write through any object of a table, in the same transaction
+  // (an index the program keeps beside the table): it gets the keys of the rows written or
+  // deleted and the columns written (empty: the whole row). When it fails, so does the write.
+  using TNachlauf = std::function<bool(TVerbindung &verbindung, const QVariantList &schluessel, const QStringList &spalten)>;
+  static void nachlaufSetzen(const QString &tabelle, TNachlauf nachlauf);
+
 private:
+  const TNachlauf *nachlauf() const;
+  void spalteUebernehmen(const QString &spalte, const QVariant &zeichen, const QString &typ);
+  bool oeffnenAbschliessen();
   QString spaltenListe(const QStringList &ordnung) const;
   // False (with the message, failing a running transaction) when a text does not fit its column.
   bool passt(const QString &spalte, const QVariant &wert);

@@ -7,6 +7,7 @@
 #include "core/Konfiguration.h"
 #include "core/Zeitraumfelder.h"
 #include "platform/Meldungen.h"
+#include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Sanduhr.h"
@@ -157,34 +158,41 @@ void TErinnerungen::Zeitraumanwenden() {
   fuellen(Vonedit->date(), Bisedit->date());
 }
 
-void TErinnerungen::fuellen(const QDate &von, const QDate &bis) {
-  TSanduhr sanduhr;
+QList<QStringList> Erinnerungszeilen(const QDate &von, const QDate &bis, bool *ok) {
+  *ok = true;
   QList<QStringList> zeilen;
   TDatenbank *d = Datenbank();
-  if (d && Einrichtunglesen() != QLatin1String("Larvenau")) {
-    QSqlQuery q = d->Connection.neueAbfrage();
-    const bool ok = d->Connection.ausfuehren(
-        q,
-        QStringLiteral("SELECT g.zaehler, g.name, g.vorname, g.geburtsdatum, n.name FROM gruppen g "
-                       "LEFT JOIN nutzer n ON n.zaehler = g.angelegtvonnutzernr "
-                       "WHERE g.geburtsdatum IS NOT NULL AND g.geberinnerung <> 0 AND ") +
-            kBerechtigt + QStringLiteral(" ORDER BY g.name"),
-        {Konfig.Benutzernr});
-    if (!ok)
-      Meldungen::hinweis(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
-    while (ok && q.next()) {
-      const QVariant geburt = q.value(3);
-      const QDate geburtsdatum = geburt.typeId() == QMetaType::QDateTime ? geburt.toDateTime().date() : geburt.toDate();
-      if (Datumleerpruefen(geburtsdatum))
-        continue;
-      QString art = QStringLiteral("Geburtstag: ") + q.value(1).toString();
-      if (!q.value(2).toString().isEmpty())
-        art += QStringLiteral(", ") + q.value(2).toString();
-      for (const QDate &tag : Geburtstagsfaelligkeiten(geburtsdatum, von, bis))
-        zeilen << QStringList{QStringLiteral("G"), tag.toString(kDatumsformat), Nullenvoranstellen(q.value(0).toInt(), 6), art, QString(),
-                              q.value(4).toString()};
-    }
+  if (!d || Einrichtunglesen() == QLatin1String("Larvenau"))
+    return zeilen;
+  QSqlQuery q = d->Connection.neueAbfrage();
+  *ok = d->Connection.ausfuehren(
+      q,
+      QStringLiteral("SELECT g.zaehler, g.name, g.vorname, g.geburtsdatum, n.name FROM gruppen g "
+                     "LEFT JOIN nutzer n ON n.zaehler = g.angelegtvonnutzernr "
+                     "WHERE g.geburtsdatum IS NOT NULL AND g.geberinnerung <> 0 AND ") +
+          kBerechtigt + QStringLiteral(" ORDER BY g.name"),
+      {Konfig.Benutzernr});
+  while (*ok && q.next()) {
+    const QVariant geburt = q.value(3);
+    const QDate geburtsdatum = geburt.typeId() == QMetaType::QDateTime ? geburt.toDateTime().date() : geburt.toDate();
+    if (Datumleerpruefen(geburtsdatum))
+      continue;
+    QString art = QStringLiteral("Geburtstag: ") + q.value(1).toString();
+    if (!q.value(2).toString().isEmpty())
+      art += QStringLiteral(", ") + q.value(2).toString();
+    for (const QDate &tag : Geburtstagsfaelligkeiten(geburtsdatum, von, bis))
+      zeilen << QStringList{QStringLiteral("G"), tag.toString(kDatumsformat), Nullenvoranstellen(q.value(0).toInt(), 6), art, QString(),
+                            q.value(4).toString()};
   }
+  return zeilen;
+}
+
+void TErinnerungen::fuellen(const QDate &von, const QDate &bis) {
+  TSanduhr sanduhr;
+  bool ok = true;
+  const QList<QStringList> zeilen = Erinnerungszeilen(von, bis, &ok);
+  if (!ok)
+    Meldungen::hinweis(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
 
   Grid->setUpdatesEnabled(false);
   Grid->setRowCount(Grid->FixedRows() + std::max<qsizetype>(1, zeilen.size()));
@@ -242,6 +250,15 @@ void TErinnerungen::bearbeiten() {
 void TErinnerungen::drucken() { Grid->drucken(false, true); }
 
 int Erinnerungenpruefen(QWidget *menue) {
+  // The list comes up at every activation of the menu while reminders are due: counting
+  // them costs one statement, building the window far more.
+  QDate von = Uhr::heute(), bis = von;
+  Zeitraumgrenzenermitteln(ZeitraumNaechsteDreiTage, von, bis);
+  bool ok = true;
+  const bool keine = Erinnerungszeilen(von, bis, &ok).isEmpty();
+  if (ok && keine)
+    return 0;
+  // A failed count builds the window all the same: it reports the failure.
   TErinnerungen fenster(menue);
   if (fenster.anzahl > 0)
     Fensterausfuehren(fenster);

@@ -16,6 +16,10 @@ class TTMSFalkonGrid;
 // the birth itself are no birthdays.
 QList<QDate> Geburtstagsfaelligkeiten(const QDate &geburtsdatum, const QDate &von, const QDate &bis);
 
+// The reminder rows due from von to bis, each with the columns of the list (kind letter,
+// due date, address key, text, empty, creator), unsorted. *ok false when the query failed.
+QList<QStringList> Erinnerungszeilen(const QDate &von, const QDate &bis, bool *ok);
+
 // The reminder list "aktuelle Erinnerungen": birthdays of addresses whose box
 // for birthday reminders is ticked, in a period ("nächsten 3 Tage" at creation).
 class TErinnerungen : public TListenfenster {
@@ -50,8 +54,8 @@ public:
   // without it "bearbeiten" stays disabled.
 };
 
-// What the main menu does at its activation: creates the list, shows it when
-// reminders are due and answers their number.
+// What the main menu does at its activation: counts the reminders of the list's first
+// period and shows the list when some are due (it is built only then); answers their number.
 int Erinnerungenpruefen(QWidget *menue);
 // The menu's blinking button: a fresh list, shown modally.
 void Erinnerungenanzeigen(QWidget *menue);

@@ -6,6 +6,7 @@
 #include "addresses/Gruppenwahl.h"
 #include "addresses/Postleitzahlen.h"
 #include "components/Searchedit.h"
+#include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
@@ -852,7 +853,8 @@ void TRaumbelegungen::Ansprechpartneranlegen() {
   const TDatensatz z = d->Connection.zeilen(QStringLiteral("SELECT anrede, name, institution FROM gruppen WHERE zaehler = ?"), {ap}).value(0);
   if (z.alsText(QStringLiteral("name")).trimmed().isEmpty() && !z.alsBool(QStringLiteral("institution"))) {
     // A contact left without a name is removed again; the booking then has none.
-    d->Connection.aendern(QStringLiteral("DELETE FROM gruppen WHERE zaehler = ?"), {ap});
+    if (d->Connection.aendern(QStringLiteral("DELETE FROM gruppen WHERE zaehler = ?"), {ap}) > 0)
+      Adresssucheaktualisieren(d->Connection, {ap});  // left over, its pieces would only cost a lookup
     buchungSchreiben([](TDatensatz &b) {
       b.setzenNull(QStringLiteral("ansprechpartnernr"));
       b.setzenNull(QStringLiteral("ansprechpartner"));

@@ -7,6 +7,7 @@
 #include "core/Konfiguration.h"
 #include "core/Zeitraumfelder.h"
 #include "platform/Meldungen.h"
+#include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "tours/Fuehrungloeschen.h"
 #include "platform/Fensterlauf.h"
@@ -183,10 +184,14 @@ TReservierung *Reservierungenvorbereiten(QWidget *menue) {
     return nullptr;
   QPointer<TReservierung> &r = behalten();
   if (!d->SQLReservierungen.offen()) {
-    if (r)
+    if (r) {
       r->abfragen();
-    else
-      r = new TReservierung(menue);
+    } else {
+      // The blinking button needs the rows only; the window costs more than its query.
+      QDate von = Uhr::heute(), bis = von;
+      Zeitraumgrenzenermitteln(ZeitraumAktuelleWoche, von, bis);
+      d->SQLReservierungenausfuehren(von, bis);
+    }
   }
   return r;
 }

@@ -59,8 +59,10 @@ private:
   void knoepfeAktualisieren();
 };
 
-// The main menu's use: creates the kept list when the query is not open yet (which
-// runs the query), answers the number of open reservations, and shows the kept list.
+// The main menu's use: runs the query of the indicator when it is not open (through the kept
+// list when there is one, else alone for the list's first period, "aktuelle Woche"; the list
+// is built when it is first shown) and answers the kept list or none; answers the number of
+// open reservations; shows the kept list, building it on first use.
 TReservierung *Reservierungenvorbereiten(QWidget *menue);
 int Reservierungsanzahl();
 void Reservierungenanzeigen(QWidget *menue);

@@ -9,7 +9,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
+#include <QSqlQuery>
 #include <QtTest>
+#include <cmath>
 
 namespace {
 
@@ -131,6 +133,31 @@ private slots:
     QCOMPARE(Fraktionenzaehlen(suchen(0)), 2);
   }
 
+  // "F %": the share of the address's fields whose text is not empty — numbers (0 too) and
+  // dates count, NULL and "" do not; the server's own count is the measure.
+  void fuellgradZaehltFelderMitText() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden(QStringLiteral("UPDATE gruppen SET geburtsdatum = '1970-01-02', angelegtam = '2024-03-01 08:00', "
+                                         "email = '', telefon = '030', geberinnerung = 0 WHERE zaehler = 4;")));
+    QStringList teile;
+    QSqlQuery q = m_db.verbindung().neueAbfrage();
+    QVERIFY(m_db.verbindung().ausfuehren(q, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
+                                                           "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'gruppen'")));
+    while (q.next())
+      teile << QStringLiteral("(`%1` IS NOT NULL AND CAST(`%1` AS CHAR) <> '')").arg(q.value(0).toString());
+    const auto erwartet = [&](int zaehler) {
+      const int gefuellt = wert(QStringLiteral("SELECT ") + teile.join(QLatin1Char('+')) + QStringLiteral(" FROM gruppen WHERE zaehler = ?"),
+                                {zaehler})
+                               .toInt();
+      return int(std::nearbyint(100.0 * gefuellt / teile.size()));
+    };
+    const QList<TDublettenzeile> z = suchen(2);
+    QCOMPARE(z.size(), 5);
+    for (const TDublettenzeile &d : z)
+      QCOMPARE(d.fuellgrad, erwartet(d.zaehler));
+    QVERIFY(z[0].fuellgrad > z[1].fuellgrad);  // 4 has the most fields filled
+  }
+
   void leeresSuchkriteriumUndOhneFuehrungen() {
     TESTDATENBANK(m_db);
     // Key ",": listed with position 1; position 0 gives ",,", which is not "empty".
@@ -189,6 +216,11 @@ private slots:
     f.aktualisieren();
     QCOMPARE(f.Statuspanel->text(), QString("# Fraktionen: 3"));
     QCOMPARE(f.Grid->Cells(TGruppendatensatzbereinigung::SpalteLoeschen, 1), QString());  // Kita 4 has a tour
+    // A picture of the result for a look (VELMOR_BILDER).
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(bildSpeichern(&f, QStringLiteral("datensatzbereinigung")));
     // Merge into row 2 (address 5): the questions, then 4 and 6 move and are deleted.
     f.zusammenfuehren(2);
     QCOMPARE(Meldungen::gezeigt().first(),

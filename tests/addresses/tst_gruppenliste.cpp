@@ -6,6 +6,7 @@
 #include "addresses/Gruppenstammdatenunit2.h"
 #include "addresses/Verteilerlisten.h"
 #include "components/TMSDBFalkonGrid.h"
+#include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
@@ -112,8 +113,12 @@ private slots:
     Konfig.vollstaendigerbenutzername = "Erika Muster";
     Konfig.benutzergruppenverwschreiben = true;
     Konfig.superuser = true;
-    if (m_db.bereit())
+    if (m_db.bereit()) {
       QVERIFY(m_db.sqlLaden(fixture()));
+      // The addresses above were written around the program: their search pieces are made here.
+      QVERIFY(m_db.sqlLaden(QStringLiteral("DELETE FROM gruppentrigramme;")));
+      QVERIFY(Adresssucheergaenzen(m_modul.Connection));
+    }
   }
 
   // --- Filters against the rows shown -----------------------------------------------------------

@@ -88,6 +88,38 @@ private slots:
     QCOMPARE(g.model()->rowCount(), 5);  // the fixed row is the header
   }
 
+
+  // Cells set between BeginUpdate and EndUpdate reach the views once, at the end, all of them;
+  // a cell set outside at once.
+  void aenderungenErstNachEndUpdateGemeldet() {
+    TTMSFalkonGrid g;
+    g.setColCount(3);
+    g.setRowCount(4);
+    QSignalSpy daten(g.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy kopf(g.model(), &QAbstractItemModel::headerDataChanged);
+    g.BeginUpdate();
+    g.EndUpdate();
+    QCOMPARE(daten.count() + kopf.count(), 0);  // nothing changed, nothing to tell
+
+    g.BeginUpdate();
+    g.BeginUpdate();
+    g.setCells(1, 0, "Kopf");
+    for (int r = 1; r < 4; ++r)
+      g.setCells(r - 1, r, "x");
+    g.EndUpdate();
+    QCOMPARE(daten.count() + kopf.count(), 0);  // still inside the outer pair
+    g.EndUpdate();
+    QCOMPARE(daten.count(), 1);
+    QCOMPARE(kopf.count(), 1);
+    QCOMPARE(daten[0][0].value<QModelIndex>(), g.model()->index(0, 0));
+    QCOMPARE(daten[0][1].value<QModelIndex>(), g.model()->index(2, 2));
+    QCOMPARE(g.model()->headerData(1, Qt::Horizontal).toString(), QString("Kopf"));
+    QCOMPARE(g.model()->data(g.model()->index(2, 2)).toString(), QString("x"));
+
+    g.setCells(0, 2, "y");
+    QCOMPARE(daten.count(), 2);
+    QCOMPARE(daten[1][0].value<QModelIndex>(), g.model()->index(1, 0));
+  }
   void formelUndDreieckeWerdenAngelegt() {
     TTMSFalkonGrid g;
     g.setColCount(3);

@@ -1,5 +1,6 @@
 #include "Testdatenbank.h"
 #include "components/mschecklistboxen.h"
+#include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
@@ -165,6 +166,8 @@ private slots:
     QVERIFY(m_db->sqlLaden(QString::fromUtf8(fixture)));
     m_d = std::make_unique<TDatenbank>();
     QVERIFY(m_d->Connection.verbinden(m_db->daten()));
+    // The addresses above were written around the program: their search pieces are made here.
+    QVERIFY(Adresssucheergaenzen(m_d->Connection));
   }
   void init() {
     TESTDATENBANK(*m_db);

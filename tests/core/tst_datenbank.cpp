@@ -105,6 +105,32 @@ private slots:
              1);
   }
 
+  // The start reads the columns of all its tables with one statement: the same columns and
+  // widths as each table read on its own; a missing table is reported, the others open.
+  void alleTabellenMitEinerAbfrage() {
+    Testdatenbank &db = *m_db;
+    TESTDATENBANK(db);
+    TDatenbank einzeln, zusammen;
+    QVERIFY(einzeln.Connection.verbinden(db.daten()));
+    QVERIFY(zusammen.Connection.verbinden(db.daten()));
+    QVERIFY(TTabelle::alleOeffnen(zusammen.Connection, zusammen.alleTabellen()));
+    const QList<TTabelle *> a = einzeln.alleTabellen(), b = zusammen.alleTabellen();
+    for (int i = 0; i < a.size(); ++i) {
+      QVERIFY(a[i]->oeffnen());
+      QVERIFY2(b[i]->offen(), qPrintable(b[i]->name()));
+      QCOMPARE(b[i]->spalten(), a[i]->spalten());
+      for (const QString &s : a[i]->spalten())
+        QCOMPARE(b[i]->breite(s), a[i]->breite(s));
+    }
+    QCOMPARE(zusammen.Gruppen.breite("name"), 150);
+
+    TTabelle fehlt(zusammen.Connection, "gibtsnicht"), da(zusammen.Connection, "anreden");
+    QVERIFY(!TTabelle::alleOeffnen(zusammen.Connection, {&fehlt, &da}));
+    QVERIFY(da.offen());
+    QVERIFY(!fehlt.offen());
+    QCOMPARE(fehlt.letzterFehler(), QString("Tabelle gibtsnicht fehlt in der Datenbank."));
+  }
+
   void startOeffnetInReihenfolgeUndFuelltNachschlagetabellen() {
     Testdatenbank &db = *m_db;
     TESTDATENBANK(db);

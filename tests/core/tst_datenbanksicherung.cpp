@@ -1,5 +1,6 @@
 #include "Besitzerdatei.h"
 #include "Testdatenbank.h"
+#include "core/Adresssuche.h"
 #include "core/Datenbanksicherung.h"
 
 #include <QFile>
@@ -162,6 +163,31 @@ private slots:
     // The row that was there stays as it was.
     QCOMPARE(ziel.verbindung().einzelwert(QStringLiteral("SELECT anrede FROM anreden WHERE zaehler = 2")).toString(), QStringLiteral("schon da"));
     QCOMPARE(anzahl(ziel.verbindung(), QStringLiteral("themen")), 0);
+  }
+
+  // The search pieces of the addresses stay out of the dump; the restore makes them anew.
+  void adressenBleibenAuffindbar() {
+    TESTDATENBANK(*m_quelle);
+    Testdatenbank quelle(false), ziel(false);
+    TESTDATENBANK(quelle);
+    TESTDATENBANK(ziel);
+    QVERIFY(quelle.sqlLaden(QString::fromUtf8("INSERT INTO gruppen (zaehler, name, ort, bemerkungen) VALUES "
+                                              "(1, 'Müller', 'Weißenfels', NULL), (2, 'Özdemir', NULL, 'Groß');")));
+    QVERIFY(Adresssucheergaenzen(quelle.verbindung()));
+    const QString datei = m_ordner.filePath(QStringLiteral("adressen.sqld"));
+    QString fehler;
+    QVERIFY2(Datenbankexportieren(quelle.verbindung(), {QStringLiteral("gruppen"), QStringLiteral("gruppentrigramme")}, datei, &fehler),
+             qPrintable(fehler));
+    QFile f(datei);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = f.readAll();
+    QVERIFY(inhalt.contains("CREATE TABLE IF NOT EXISTS `gruppentrigramme`"));
+    QVERIFY(!inhalt.contains("INSERT INTO `gruppentrigramme`"));
+
+    const TImportergebnis e = Datenbankimportieren(ziel.verbindung(), datei);
+    QVERIFY2(e.ok, qPrintable(e.fehler));
+    QVERIFY(anzahl(quelle.verbindung(), QStringLiteral("gruppentrigramme")) > 10);
+    QCOMPARE(zeilen(ziel.verbindung(), QStringLiteral("gruppentrigramme")), zeilen(quelle.verbindung(), QStringLiteral("gruppentrigramme")));
   }
 
   void fehlerhafteAnweisungSchreibtNichts() {

@@ -80,12 +80,10 @@ private slots:
     TESTDATENBANK(m_db);
     QVERIFY(!m_modul.SQLReservierungen.offen());
     QCOMPARE(Reservierungsanzahl(), 0);
-    TReservierung *r = Reservierungenvorbereiten(nullptr);
-    QVERIFY(r);
+    // The indicator's query runs without the window, for the list's first period.
+    QCOMPARE(Reservierungenvorbereiten(nullptr), nullptr);
     QVERIFY(m_modul.SQLReservierungen.offen());
     QCOMPARE(Reservierungsanzahl(), 2);
-    QCOMPARE(Reservierungenvorbereiten(nullptr), r);  // kept, not made again
-    delete r;
   }
 
   void zeitraumUndZeilen() {

@@ -1,0 +1,287 @@
+#include "Adresssuche.h"
+
+#include "platform/Tabelle.h"
+#include "platform/Verbindung.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+// Keys per statement when pieces are read or written for many addresses.
+constexpr int kAdressenJeRunde = 1000;
+constexpr int kZeilenJeEinfuegen = 2000;
+// Pieces of the words joined in one lookup: more only cost lookups, the exact comparison
+// decides anyway.
+constexpr int kHoechstensTrigramme = 8;
+
+QString gequotet(const QString &tabelle, const QString &spalte) {
+  return QLatin1Char('`') + tabelle + QStringLiteral("`.`") + spalte + QLatin1Char('`');
+}
+
+QString fragezeichen(qsizetype n) {
+  QStringList f;
+  f.reserve(n);
+  for (qsizetype i = 0; i < n; ++i)
+    f << QStringLiteral("?");
+  return f.join(QLatin1Char(','));
+}
+
+// The whole text the pieces are taken from: the searched columns, then the remarks.
+QString ganzerSuchtext(const QString &tabelle) {
+  return QStringLiteral("CONCAT_WS(CHAR(31 USING utf8mb4), ") + Adresssuchtextausdruck(tabelle) + QStringLiteral(", ") +
+         Adressbemerkungsausdruck(tabelle) + QLatin1Char(')');
+}
+
+// Every key once, only real ones.
+QList<int> schluesselBereinigen(const QList<int> &gruppen) {
+  QList<int> k;
+  QSet<int> gesehen;
+  for (int g : gruppen)
+    if (g > 0 && !gesehen.contains(g)) {
+      gesehen.insert(g);
+      k << g;
+    }
+  return k;
+}
+
+bool rundeAktualisieren(TVerbindung &v, const QList<int> &gruppen) {
+  QVariantList schluessel;
+  for (int g : gruppen)
+    schluessel << g;
+  const QString in = QStringLiteral(" IN (") + fragezeichen(gruppen.size()) + QLatin1Char(')');
+
+  QHash<int, QSet<QByteArray>> soll;
+  QSqlQuery texte = v.neueAbfrage();
+  if (!v.ausfuehren(texte, QStringLiteral("SELECT `zaehler`, ") + ganzerSuchtext(QStringLiteral("gruppen")) +
+                               QStringLiteral(" FROM `gruppen` WHERE `zaehler`") + in,
+                    schluessel))
+    return false;
+  while (texte.next()) {
+    const QList<QByteArray> t = Suchtrigramme(texte.value(1).toString());
+    soll.insert(texte.value(0).toInt(), QSet<QByteArray>(t.begin(), t.end()));
+  }
+
+  QHash<int, QSet<QByteArray>> ist;
+  QSqlQuery teile = v.neueAbfrage();
+  if (!v.ausfuehren(teile, QStringLiteral("SELECT `gruppennr`, `trigramm` FROM `gruppentrigramme` WHERE `gruppennr`") + in,
+                    schluessel))
+    return false;
+  while (teile.next())
+    ist[teile.value(0).toInt()].insert(teile.value(1).toByteArray());
+
+  // Only what changed is written: a save that leaves the text alone writes nothing here, and
+  // no range of other addresses' pieces is locked.
+  QVariantList neu;
+  for (int g : gruppen) {
+    const QSet<QByteArray> &s = soll[g];
+    const QSet<QByteArray> &i = ist[g];
+    QVariantList weg;
+    for (const QByteArray &t : i)
+      if (!s.contains(t))
+        weg << t;
+    // By whole keys: no range of the index is locked against other addresses' writes.
+    QStringList paare;
+    QVariantList werte;
+    for (const QVariant &t : std::as_const(weg)) {
+      paare << QStringLiteral("(?,?)");
+      werte << t << g;
+    }
+    if (!weg.isEmpty() &&
+        v.aendern(QStringLiteral("DELETE FROM `gruppentrigramme` WHERE (`trigramm`, `gruppennr`) IN (") +
+                      paare.join(QLatin1Char(',')) + QLatin1Char(')'),
+                  werte) < 0)
+      return false;
+    QList<QByteArray> dazu;
+    for (const QByteArray &t : s)
+      if (!i.contains(t))
+        dazu << t;
+    std::sort(dazu.begin(), dazu.end());
+    for (const QByteArray &t : std::as_const(dazu))
+      neu << t << g;
+  }
+  for (qsizetype anfang = 0; anfang < neu.size(); anfang += 2 * kZeilenJeEinfuegen) {
+    const QVariantList teil = neu.mid(anfang, 2 * kZeilenJeEinfuegen);
+    QStringList zeilen;
+    for (qsizetype i = 0; i < teil.size(); i += 2)
+      zeilen << QStringLiteral("(?,?)");
+    // IGNORE: a piece another workstation wrote for the same text meanwhile is no error.
+    if (v.aendern(QStringLiteral("INSERT IGNORE INTO `gruppentrigramme` (`trigramm`, `gruppennr`) VALUES ") +
+                      zeilen.join(QLatin1Char(',')),
+                  teil) < 0)
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+const QStringList &Adresssuchspalten() {
+  static const QStringList spalten{QStringLiteral("name"),         QStringLiteral("vorname"),     QStringLiteral("organisation"),
+                                   QStringLiteral("organisation2"), QStringLiteral("email"),       QStringLiteral("email1dienst"),
+                                   QStringLiteral("strasse"),       QStringLiteral("strassedienst"), QStringLiteral("ort"),
+                                   QStringLiteral("ortdienst"),     QStringLiteral("zuentscheiden")};
+  return spalten;
+}
+
+QString Adresssuchtextausdruck(const QString &tabelle) {
+  QStringList spalten;
+  for (const QString &s : Adresssuchspalten())
+    spalten << gequotet(tabelle, s);
+  return QStringLiteral("REPLACE(LOWER(CONCAT_WS(CHAR(31 USING utf8mb4), ") + spalten.join(QStringLiteral(", ")) +
+         QStringLiteral(")), 'ß', 'ss') COLLATE utf8mb4_bin");
+}
+
+QString Adressbemerkungsausdruck(const QString &tabelle) {
+  return QStringLiteral("REPLACE(LOWER(") + gequotet(tabelle, QStringLiteral("bemerkungen")) +
+         QStringLiteral("), 'ß', 'ss') COLLATE utf8mb4_bin");
+}
+
+QString Suchtextfalten(const QString &text) {
+  QString t = text.toLower();
+  t.replace(QStringLiteral("ß"), QStringLiteral("ss"));
+  return t;
+}
+
+QList<QByteArray> Suchtrigramme(const QString &text) {
+  // By characters as the server counts them (code points), not by UTF-16 units.
+  const QList<uint> zeichen = text.toUcs4();
+  QList<QByteArray> teile;
+  QSet<QByteArray> gesehen;
+  for (qsizetype i = 0; i < zeichen.size(); ++i) {
+    const qsizetype n = std::min<qsizetype>(3, zeichen.size() - i);
+    const QByteArray t = QString::fromUcs4(reinterpret_cast<const char32_t *>(zeichen.constData() + i), n).toUtf8();
+    if (!gesehen.contains(t)) {
+      gesehen.insert(t);
+      teile << t;
+    }
+  }
+  return teile;
+}
+
+TSuchkandidaten Adresssuchkandidaten(const QStringList &woerter, const QString &alias) {
+  TSuchkandidaten k;
+  QList<QList<uint>> lange;  // words of three characters or more
+  QList<QList<uint>> zwei;   // words of two
+  for (const QString &w : woerter) {
+    const QList<uint> z = Suchtextfalten(w).toUcs4();
+    if (z.size() >= 3)
+      lange << z;
+    else if (z.size() == 2 && !zwei.contains(z))
+      zwei << z;
+  }
+  // A single character occurs in nearly every address, and each address has it in several
+  // pieces: comparing every address once is cheaper than looking it up.
+  if (lange.isEmpty() && zwei.isEmpty())
+    return k;
+  const auto utf8 = [](const QList<uint> &z, qsizetype von, qsizetype n) {
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(z.constData() + von), n).toUtf8();
+  };
+  // A word of two characters begins one of the pieces of every text it occurs in. No UTF-8
+  // byte is 0xFF: the range holds exactly the pieces that start with the word.
+  const auto anfang = [&](const QString &tabelle, const QList<uint> &z) {
+    const QByteArray a = utf8(z, 0, z.size());
+    k.werte << a << QByteArray(a + '\xff');
+    return QStringLiteral("`%1`.`trigramm` >= ? AND `%1`.`trigramm` < ?").arg(tabelle);
+  };
+  k.sql = QStringLiteral("(SELECT DISTINCT `t0`.`gruppennr` AS `zaehler` FROM `gruppentrigramme` AS `t0`");
+  QString bedingung;
+  if (lange.isEmpty()) {
+    bedingung = anfang(QStringLiteral("t0"), zwei.takeFirst());
+  } else {
+    // Pieces that cover each word (every third, and the last), the words taken in turn.
+    QList<QList<QByteArray>> jeWort;
+    for (const QList<uint> &z : std::as_const(lange)) {
+      QList<QByteArray> teile;
+      for (qsizetype i = 0; i + 3 <= z.size(); i += 3)
+        teile << utf8(z, i, 3);
+      if (z.size() % 3)
+        teile << utf8(z, z.size() - 3, 3);
+      jeWort << teile;
+    }
+    QList<QByteArray> gewaehlt;
+    for (qsizetype runde = 0; gewaehlt.size() < kHoechstensTrigramme; ++runde) {
+      bool weitere = false;
+      for (const QList<QByteArray> &teile : std::as_const(jeWort))
+        if (runde < teile.size()) {
+          weitere = true;
+          if (!gewaehlt.contains(teile[runde]) && gewaehlt.size() < kHoechstensTrigramme)
+            gewaehlt << teile[runde];
+        }
+      if (!weitere)
+        break;
+    }
+    // The server takes the rarest piece first (its index estimates) and looks the others up by key.
+    for (qsizetype i = 1; i < gewaehlt.size(); ++i) {
+      k.sql += QStringLiteral(" JOIN `gruppentrigramme` AS `t%1` ON `t%1`.`trigramm` = ? AND `t%1`.`gruppennr` = `t0`.`gruppennr`").arg(i);
+      k.werte << gewaehlt[i];
+    }
+    bedingung = QStringLiteral("`t0`.`trigramm` = ?");
+    k.werte << gewaehlt.first();
+  }
+  for (qsizetype i = 0; i < zwei.size(); ++i) {
+    const QString tabelle = QStringLiteral("k%1").arg(i);
+    bedingung += QStringLiteral(" AND EXISTS (SELECT 1 FROM `gruppentrigramme` AS `%1` WHERE `%1`.`gruppennr` = `t0`.`gruppennr` AND ")
+                     .arg(tabelle) +
+                 anfang(tabelle, zwei[i]) + QLatin1Char(')');
+  }
+  k.sql += QStringLiteral(" WHERE ") + bedingung + QStringLiteral(") AS `") + alias + QLatin1Char('`');
+  return k;
+}
+
+bool Adresssucheaktualisieren(TVerbindung &verbindung, const QList<int> &gruppen) {
+  const QList<int> k = schluesselBereinigen(gruppen);
+  if (k.isEmpty())
+    return true;
+  TTransaktion t(verbindung);
+  if (!t.ok())
+    return false;
+  for (qsizetype anfang = 0; anfang < k.size(); anfang += kAdressenJeRunde)
+    if (!rundeAktualisieren(verbindung, k.mid(anfang, kAdressenJeRunde)))
+      return false;
+  return t.bestaetigen();
+}
+
+bool Adresssucheergaenzen(TVerbindung &verbindung) {
+  QList<int> ohne;
+  {
+    QSqlQuery q = verbindung.neueAbfrage();
+    if (!verbindung.ausfuehren(q, QStringLiteral("SELECT `g`.`zaehler` FROM `gruppen` AS `g` WHERE NOT EXISTS "
+                                                 "(SELECT 1 FROM `gruppentrigramme` AS `t` WHERE `t`.`gruppennr` = `g`.`zaehler`) "
+                                                 "ORDER BY `g`.`zaehler`")))
+      return false;
+    while (q.next())
+      ohne << q.value(0).toInt();
+  }
+  for (qsizetype anfang = 0; anfang < ohne.size(); anfang += kAdressenJeRunde)
+    if (!Adresssucheaktualisieren(verbindung, ohne.mid(anfang, kAdressenJeRunde)))
+      return false;
+  return true;
+}
+
+bool Adresssuchspaltenbetroffen(const QStringList &spalten) {
+  if (spalten.isEmpty())
+    return true;
+  for (const QString &s : spalten) {
+    if (s.compare(QLatin1String("bemerkungen"), Qt::CaseInsensitive) == 0)
+      return true;
+    for (const QString &a : Adresssuchspalten())
+      if (s.compare(a, Qt::CaseInsensitive) == 0)
+        return true;
+  }
+  return false;
+}
+
+void Adresssucheanmelden() {
+  TTabelle::nachlaufSetzen(QStringLiteral("gruppen"), [](TVerbindung &v, const QVariantList &schluessel, const QStringList &spalten) {
+    if (!Adresssuchspaltenbetroffen(spalten))
+      return true;
+    QList<int> gruppen;
+    for (const QVariant &k : schluessel)
+      gruppen << k.toInt();
+    return Adresssucheaktualisieren(v, gruppen);
+  });
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class TVerbindung;
+
+// The free-text search of the address list compares a word with the search text of each
+// address: the searched columns, lower case, "ß" as "ss", joined by a character nobody types
+// (so that no word runs from one column into the next), and the remarks the same way. Reading
+// that text from every row costs what the table costs; so the table gruppentrigramme keeps,
+// for each address, every piece of its whole search text that starts at one character and
+// runs three characters on (fewer at the very end). A word of three or more characters can
+// only occur in an address that has all of the word's pieces, and a word of two only in one
+// that has a piece starting with it: looked up in the pieces' index, the candidates cost about
+// what the hits cost, and the exact comparison then runs on the candidates alone. A search of
+// single characters only compares every address.
+
+// The searched columns (the remarks are compared on their own).
+const QStringList &Adresssuchspalten();
+// The search text of the searched columns and of the remarks of gruppen under this alias, as SQL.
+QString Adresssuchtextausdruck(const QString &tabelle);
+QString Adressbemerkungsausdruck(const QString &tabelle);
+// A word as the search text holds it: lower case, "ß" as "ss".
+QString Suchtextfalten(const QString &text);
+
+// The pieces of a text as the index keeps them: one from every character, each once, as UTF-8.
+QList<QByteArray> Suchtrigramme(const QString &text);
+
+// The candidates for the words of a search (folded as above): the SQL of a derived table
+// `alias` with one column zaehler and its bound values. Empty when every row is a candidate
+// (no word, or none longer than one character).
+struct TSuchkandidaten {
+  QString sql;
+  QVariantList werte;
+};
+TSuchkandidaten Adresssuchkandidaten(const QStringList &woerter, const QString &alias);
+
+// Brings the pieces of these addresses in line with their rows as they are now (an address
+// that is gone keeps none), in one transaction, inside the caller's when it runs one. Every
+// write of an address's searched columns or remarks is followed by it. False when a statement
+// failed (the caller's transaction is failed then).
+bool Adresssucheaktualisieren(TVerbindung &verbindung, const QList<int> &gruppen);
+// The same for every address that has no pieces yet, a thousand per transaction: rows written
+// around the program's routines (the data sets of the tools, a restored dump).
+bool Adresssucheergaenzen(TVerbindung &verbindung);
+// Whether a write of these columns of gruppen changes the search text (empty: the whole row).
+bool Adresssuchspaltenbetroffen(const QStringList &spalten);
+// Makes every write through a table object of gruppen keep the pieces in its transaction
+// (the data module does it once). Statements that write gruppen directly call
+// Adresssucheaktualisieren themselves.
+void Adresssucheanmelden();

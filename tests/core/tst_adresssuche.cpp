@@ -1,0 +1,279 @@
+#include "Testdatenbank.h"
+#include "core/Adresssuche.h"
+#include "core/Datenbanken.h"
+#include "core/Konfiguration.h"
+#include "platform/Meldungen.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+#include <random>
+
+using Schluessel = QList<int>;
+using Teile = QSet<QByteArray>;
+
+// Texts for the seeded addresses: umlauts and "ß" in both cases, words of one and two
+// characters, LIKE's own characters, an apostrophe, characters beyond UTF-16's plane.
+static const QStringList kWoerter{"Müller",   "MÜLLER", "Straße", "STRASSE",  "Weiß",   "weiss", "Groß",      "Öztürk",
+                                  "Ärzte",    "Łódź",   "José",   "Zoë",      "O'Neill", "100%", "a_b",       "C:\\x",
+                                  "🙂",        "Anna",   "Annaberg", "Schmidt", "ab",     "x",     "Hauptstraße 12", "er"};
+
+class TestAdresssuche : public QObject {
+  Q_OBJECT
+  std::unique_ptr<Testdatenbank> m_db;
+  std::unique_ptr<TDatenbank> m_d;
+
+  // A seeded address: its searched columns (empty: NULL) and its remarks.
+  struct TAdresse {
+    int zaehler = 0;
+    QStringList spalten;
+    QString bemerkungen;
+    bool ohneBemerkungen = true;
+  };
+  QList<TAdresse> m_adressen;
+
+  Schluessel suchen(const QString &text) {
+    TGruppenfilter f;
+    f.allgeminerfilter = text;
+    f.webdaten = true;
+    f.sortierung = QStringLiteral("zaehler");
+    if (!m_d->SQLGruppenausfuehren(f))
+      return {-1};
+    Schluessel k;
+    for (int i = 0, n = m_d->SQLGruppen.anzahl(); i < n; ++i)
+      k << m_d->SQLGruppen.wert(i, QStringLiteral("zaehler")).toInt();
+    std::sort(k.begin(), k.end());
+    return k;
+  }
+
+  // What the search found before it had an index of its own: every word (the rest after the
+  // first blank, and the first word) in the searched columns, or the whole text in the remarks.
+  Schluessel erwartet(const QString &text) const {
+    const QString t = text.toLower();
+    const int blank = t.indexOf(QLatin1Char(' '));
+    QStringList woerter{blank >= 0 ? t.mid(blank + 1) : t};
+    if (blank >= 0)
+      woerter << t.left(blank);
+    woerter.removeAll(QString());
+    Schluessel k;
+    for (const TAdresse &a : m_adressen) {
+      QStringList gefuellt;
+      for (const QString &s : a.spalten)
+        if (!s.isEmpty())
+          gefuellt << s;
+      const QString spalten = Suchtextfalten(gefuellt.join(QChar(31)));
+      bool alle = true;
+      for (const QString &w : std::as_const(woerter))
+        alle = alle && spalten.contains(Suchtextfalten(w));
+      if (alle || (!a.ohneBemerkungen && Suchtextfalten(a.bemerkungen).contains(Suchtextfalten(text))))
+        k << a.zaehler;
+    }
+    return k;
+  }
+
+  Teile teile(int gruppe) {
+    Teile t;
+    QSqlQuery q = m_d->Connection.neueAbfrage();
+    if (m_d->Connection.ausfuehren(q, QStringLiteral("SELECT trigramm FROM gruppentrigramme WHERE gruppennr = ?"), {gruppe}))
+      while (q.next())
+        t.insert(q.value(0).toByteArray());
+    return t;
+  }
+  // The pieces of the address's text as the server folds it.
+  Teile sollteile(int gruppe) {
+    const QVariant text = m_d->Connection.einzelwert(QStringLiteral("SELECT CONCAT_WS(CHAR(31 USING utf8mb4), ") +
+                                                         Adresssuchtextausdruck(QStringLiteral("gruppen")) + QStringLiteral(", ") +
+                                                         Adressbemerkungsausdruck(QStringLiteral("gruppen")) +
+                                                         QStringLiteral(") FROM gruppen WHERE zaehler = ?"),
+                                                     {gruppe});
+    const QList<QByteArray> l = Suchtrigramme(text.toString());
+    return Teile(l.begin(), l.end());
+  }
+  QSet<QPair<QByteArray, int>> alleTeile() {
+    QSet<QPair<QByteArray, int>> t;
+    QSqlQuery q = m_d->Connection.neueAbfrage();
+    if (m_d->Connection.ausfuehren(q, QStringLiteral("SELECT trigramm, gruppennr FROM gruppentrigramme")))
+      while (q.next())
+        t.insert({q.value(0).toByteArray(), q.value(1).toInt()});
+    return t;
+  }
+
+private slots:
+  void initTestCase() {
+    Meldungen::beantworterSetzen([](const Meldungsanfrage &) { return Antwort::Ok; });
+    m_db = std::make_unique<Testdatenbank>();
+    if (!m_db->bereit())
+      return;
+    m_d = std::make_unique<TDatenbank>();
+    QVERIFY(m_d->Connection.verbinden(m_db->daten()));
+
+    // 300 addresses of one to three words per column, some columns and remarks NULL, one long
+    // remark; written directly, as another tool would.
+    std::mt19937 zufall(4711);
+    const auto zahl = [&](int n) { return int(zufall() % unsigned(n)); };
+    QStringList zeilen;
+    QVariantList werte;
+    for (int i = 1; i <= 300; ++i) {
+      TAdresse a;
+      a.zaehler = i;
+      for (qsizetype s = 0; s < Adresssuchspalten().size(); ++s) {
+        QStringList teile;
+        if (zahl(3) > 0)
+          for (int w = 0, n = 1 + zahl(3); w < n; ++w)
+            teile << kWoerter[zahl(int(kWoerter.size()))];
+        a.spalten << teile.join(QLatin1Char(' '));
+      }
+      if (zahl(3) == 0) {
+        a.ohneBemerkungen = false;
+        a.bemerkungen = kWoerter[zahl(int(kWoerter.size()))] + QLatin1Char(' ') + kWoerter[zahl(int(kWoerter.size()))];
+      }
+      if (i == 300) {
+        a.ohneBemerkungen = false;
+        a.bemerkungen = QString(1200, QLatin1Char('-')) + QStringLiteral(" Anna Schmidt 🙂 Weiß");
+      }
+      QStringList fragen{QStringLiteral("?")};
+      werte << i;
+      for (const QString &s : std::as_const(a.spalten)) {
+        fragen << QStringLiteral("?");
+        werte << (s.isEmpty() ? QVariant() : QVariant(s));
+      }
+      fragen << QStringLiteral("?");
+      werte << (a.ohneBemerkungen ? QVariant() : QVariant(a.bemerkungen));
+      zeilen << QLatin1Char('(') + fragen.join(QLatin1Char(',')) + QLatin1Char(')');
+      m_adressen << a;
+    }
+    QVERIFY2(m_d->Connection.aendern(QStringLiteral("INSERT INTO gruppen (zaehler, ") + Adresssuchspalten().join(QStringLiteral(", ")) +
+                                         QStringLiteral(", bemerkungen) VALUES ") + zeilen.join(QLatin1Char(',')),
+                                     werte) == 300,
+             qPrintable(m_d->Connection.letzterFehler()));
+    QVERIFY(Adresssucheergaenzen(m_d->Connection));
+  }
+  void init() { Meldungen::gezeigtLeeren(); }
+
+  void teileVonJedemZeichen_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("teile");
+    QTest::newRow("leer") << "" << QStringList{};
+    QTest::newRow("vier") << "abcd" << QStringList{"abc", "bcd", "cd", "d"};
+    QTest::newRow("jedes einmal") << "aaaa" << QStringList{"aaa", "aa", "a"};
+    QTest::newRow("Umlaut") << "äbc" << QStringList{"äbc", "bc", "c"};
+    // One character as the server counts, though two UTF-16 units.
+    QTest::newRow("außerhalb UTF-16") << "x🙂yz" << QStringList{"x🙂y", "🙂yz", "yz", "z"};
+  }
+  void teileVonJedemZeichen() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, teile);
+    QList<QByteArray> erwartet;
+    for (const QString &t : teile)
+      erwartet << t.toUtf8();
+    QCOMPARE(Suchtrigramme(text), erwartet);
+  }
+
+  // The hits as before the index, for words of every length, two words, umlauts and "ß".
+  void trefferWieVorher_data() {
+    QTest::addColumn<QString>("text");
+    for (const char *t : {"müller", "MÜLLER", "strasse", "straße", "STRASSE", "weiß", "ß", "ss", "a", "x", "ab", "er", "ü",
+                          "zo", "o'n", "100%", "%", "a_b", "_", "c:\\x", "\\", "🙂", "x🙂", "łódź", "josé", "anna schmidt",
+                          "schmidt anna", "hauptstraße 12", "straße 12", " anna", "anna ", "ab müller", "er ab", "a b",
+                          "nnaberg", "anna schmidt 🙂 weiß", "zzz", "mül ler"})
+      QTest::newRow(t) << QString::fromUtf8(t);
+  }
+  void trefferWieVorher() {
+    TESTDATENBANK(*m_db);
+    QFETCH(QString, text);
+    const Schluessel treffer = suchen(text);
+    QCOMPARE(treffer, erwartet(text));
+    QVERIFY(Meldungen::gezeigt().isEmpty());
+  }
+
+  // Only blanks: no word is left, every address matches (the statement used to fail).
+  void nurLeerzeichen() {
+    TESTDATENBANK(*m_db);
+    QCOMPARE(suchen(QStringLiteral(" ")).size(), 300);
+    QVERIFY(Meldungen::gezeigt().isEmpty());
+  }
+
+  // Every way the program writes an address keeps its pieces, in the same transaction.
+  void teileFolgenJedemSchreiben() {
+    TESTDATENBANK(*m_db);
+    TTabelle &g = m_d->Gruppen;
+    QVERIFY(g.oeffnen());
+    TDatensatz neu = g.neuerDatensatz();
+    neu.setzen(QStringLiteral("name"), QStringLiteral("Quendolin"));
+    neu.setzen(QStringLiteral("bemerkungen"), QStringLiteral("Groß"));
+    const int k = g.einfuegen(neu).toInt();
+    QVERIFY(k > 0);
+    QCOMPARE(teile(k), sollteile(k));
+    QCOMPARE(suchen(QStringLiteral("quendolin")), Schluessel{k});
+
+    const TDatensatz vorher = *g.finden(k);
+    TDatensatz geaendert = vorher;
+    geaendert.setzen(QStringLiteral("name"), QStringLiteral("Zarathustra"));
+    QVERIFY(g.aendern(geaendert, &vorher));
+    QCOMPARE(teile(k), sollteile(k));
+    QCOMPARE(suchen(QStringLiteral("quendolin")), Schluessel{});
+    QCOMPARE(suchen(QStringLiteral("zarathustra")), Schluessel{k});
+
+    // A write the caller's transaction takes back takes its pieces back too.
+    {
+      TTransaktion t(m_d->Connection);
+      TDatensatz z = *g.finden(k);
+      const TDatensatz z0 = z;
+      z.setzen(QStringLiteral("ort"), QStringLiteral("Quakenbrück"));
+      QVERIFY(g.aendern(z, &z0));
+      QCOMPARE(suchen(QStringLiteral("quakenbrück")), Schluessel{k});
+    }
+    QCOMPARE(suchen(QStringLiteral("quakenbrück")), Schluessel{});
+    QCOMPARE(teile(k), sollteile(k));
+
+    // Columns outside the search text leave the pieces alone.
+    const QSet<QPair<QByteArray, int>> stand = alleTeile();
+    TDatensatz z = *g.finden(k);
+    const TDatensatz z0 = z;
+    z.setzen(QStringLiteral("typ"), QStringLiteral("Verein"));
+    QVERIFY(g.aendern(z, &z0));
+    QCOMPARE(alleTeile(), stand);
+
+    // A write directly in SQL is followed by the routine itself.
+    QVERIFY(m_d->Connection.aendern(QStringLiteral("UPDATE gruppen SET vorname = 'Yorick' WHERE zaehler = ?"), {k}) == 1);
+    QVERIFY(Adresssucheaktualisieren(m_d->Connection, {k}));
+    QCOMPARE(teile(k), sollteile(k));
+    QCOMPARE(suchen(QStringLiteral("yorick zarathustra")), Schluessel{k});
+
+    QVERIFY(g.loeschen(k));
+    QCOMPARE(teile(k), Teile{});
+    TDatensatz zwei = g.neuerDatensatz();
+    zwei.setzen(QStringLiteral("name"), QStringLiteral("Wegda"));
+    const int k2 = g.einfuegen(zwei).toInt();
+    QVERIFY(!teile(k2).isEmpty());
+    QCOMPARE(g.loeschenWo(TBedingung::gleich(QStringLiteral("name"), QStringLiteral("Wegda"))), 1);
+    QCOMPARE(teile(k2), Teile{});
+  }
+
+  // What an existing installation runs once: the old search columns go, every address gets
+  // the pieces the program would give it.
+  void aenderungsdateiFuelltWieDasProgramm() {
+    TESTDATENBANK(*m_db);
+    const auto laden = [&](const QString &name) {
+      QFile f(Testdatenbank::quellordner() + QStringLiteral("/db/aenderungen/") + name);
+      return f.open(QIODevice::ReadOnly) && m_db->sqlLaden(QString::fromUtf8(f.readAll()));
+    };
+    const QSet<QPair<QByteArray, int>> vomProgramm = alleTeile();
+    QVERIFY(vomProgramm.size() > 1000);
+    QVERIFY(m_db->sqlLaden(QStringLiteral("DROP TABLE gruppentrigramme;")));
+    QVERIFY2(laden(QStringLiteral("0004-adresssuche.sql")), qPrintable(m_db->fehler()));
+    QVERIFY2(laden(QStringLiteral("0007-adresssuche-trigramme.sql")), qPrintable(m_db->fehler()));
+    QVERIFY2(laden(QStringLiteral("0007-adresssuche-trigramme.sql")), qPrintable(m_db->fehler()));  // a second run changes nothing
+    QCOMPARE(m_d->Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                                       "AND TABLE_NAME = 'gruppen' AND COLUMN_NAME IN ('suchindex', 'suchlang')"))
+                 .toInt(),
+             0);
+    QCOMPARE(alleTeile(), vomProgramm);
+    QCOMPARE(suchen(QStringLiteral("anna schmidt")), erwartet(QStringLiteral("anna schmidt")));
+  }
+};
+
+QTEST_MAIN(TestAdresssuche)
+#include "tst_adresssuche.moc"
