@@ -114,6 +114,8 @@ private slots:
 
   void dumpStelltLeereDatenbankWiederHer() {
     TESTDATENBANK(*m_quelle);
+    // The fixture writes its addresses directly: they get their search pieces as the program's own would have.
+    QVERIFY(Adresssucheergaenzen(m_quelle->verbindung()));
     const QString datei = m_ordner.filePath(QStringLiteral("gesamt.sql"));
     const QStringList tabellen = Datenbanktabellen(m_quelle->verbindung());
     QVERIFY(tabellen.contains(QStringLiteral("fuehrungen")));
@@ -139,7 +141,8 @@ private slots:
     // The same file again: every row is there already and is skipped.
     int gesamt = 0;
     for (const QString &t : tabellen)
-      gesamt += anzahl(m_quelle->verbindung(), t);
+      if (t != QLatin1String("gruppentrigramme"))  // made anew from the addresses, not in the file
+        gesamt += anzahl(m_quelle->verbindung(), t);
     const TImportergebnis nochmal = Datenbankimportieren(ziel.verbindung(), datei);
     QVERIFY2(nochmal.ok, qPrintable(nochmal.fehler));
     QCOMPARE(nochmal.uebersprungen, gesamt);
@@ -271,8 +274,8 @@ private slots:
     QCOMPARE(ziel.verbindung().einzelwert(QStringLiteral("SELECT anrede FROM anreden WHERE zaehler = 1")).toString(), QStringLiteral("Herr"));
   }
 
-  // A dump that holds values for columns the server computes (as dumps did before they left
-  // them out) restores: the server computes them anew.
+  // A dump written while the addresses had columns the server computed holds values for them:
+  // they are left out, and the address gets its search pieces.
   void berechneteSpaltenWerdenNeuBerechnet() {
     Testdatenbank ziel(false);
     TESTDATENBANK(ziel);
@@ -280,10 +283,8 @@ private slots:
                                     "INSERT INTO `gruppen` (`zaehler`, `name`, `suchindex`, `suchlang`) VALUES (3, 'Groß', 'falsch', 1);\n");
     const TImportergebnis e = Datenbankimportieren(ziel.verbindung(), datei);
     QVERIFY2(e.ok, qPrintable(e.fehler));
-    const TDatensatz z = ziel.verbindung().zeilen(QStringLiteral("SELECT name, suchindex, suchlang FROM gruppen WHERE zaehler = 3")).value(0);
-    QCOMPARE(z.alsText(QStringLiteral("name")), QStringLiteral("Groß"));
-    QVERIFY2(z.alsText(QStringLiteral("suchindex")).contains(QStringLiteral("gross")), qPrintable(z.alsText(QStringLiteral("suchindex"))));
-    QCOMPARE(z.alsInt(QStringLiteral("suchlang")), 0);
+    QCOMPARE(ziel.verbindung().einzelwert(QStringLiteral("SELECT name FROM gruppen WHERE zaehler = 3")).toString(), QStringLiteral("Groß"));
+    QVERIFY(ziel.verbindung().einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppentrigramme WHERE gruppennr = 3")).toInt() > 0);
   }
 
   void ohneDumpkommentarKeineTabelle() {
