@@ -10,6 +10,7 @@
 //
 // BENCH_FALL=text runs only the cases whose name contains the text; BENCH_SQL prints
 // each statement of the first table with its values.
+#include "Benchumgebung.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/TMSFalkonGrid.h"
 #include "components/druckformulareunit.h"
@@ -186,20 +187,15 @@ struct TFall {
 }  // namespace
 
 int main(int argc, char **argv) {
-  // As the program itself: without TZ every date conversion asks the system for its zone file.
-  if (qEnvironmentVariableIsEmpty("TZ"))
-    qputenv("TZ", ":/etc/localtime");
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  Benchumgebung::setzen();
   QTemporaryDir ordner;
   qputenv("VELMOR_REGISTRY_DATEI", ordner.filePath(QStringLiteral("registry.json")).toUtf8());
   QApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
-  if (args.size() < 2) {
-    QTextStream(stderr) << "Aufruf: bench_abfragen <socket> <datenbank> [laeufe]" << Qt::endl;
+  const std::optional<Benchumgebung::TAufruf> aufruf = Benchumgebung::aufruf(app.arguments().mid(1), "bench_abfragen");
+  if (!aufruf)
     return 2;
-  }
-  const int laeufe = args.size() > 2 ? std::max(3, args[2].toInt()) : 9;
+  const QStringList args{aufruf->socket, aufruf->datenbank};
+  const int laeufe = aufruf->laeufe;
   const bool zeigen = qEnvironmentVariableIsSet("BENCH_SQL");  // prints each statement with its values
 
   TVerbindungsdaten daten;

@@ -6,6 +6,7 @@
 // against the floor (its one read of every address). Prints medians in ms.
 //
 //   bench_adressen <socket> <datenbank> [laeufe]
+#include "Benchumgebung.h"
 #include "addresses/Gruppendatensatzbereinigungen.h"
 #include "addresses/Gruppenliste2.h"
 #include "components/TMSDBFalkonGrid.h"
@@ -120,17 +121,13 @@ int laufen(TDatenbank &d, const TAnweisung &a) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // As the program: without TZ glibc checks /etc/localtime at every date conversion.
-  if (qEnvironmentVariableIsEmpty("TZ"))
-    qputenv("TZ", ":/etc/localtime");
+  Benchumgebung::setzen();
   QApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
-  if (args.size() < 2) {
-    QTextStream(stderr) << "Aufruf: bench_adressen <socket> <datenbank> [laeufe]" << Qt::endl;
+  const std::optional<Benchumgebung::TAufruf> aufruf = Benchumgebung::aufruf(app.arguments().mid(1), "bench_adressen");
+  if (!aufruf)
     return 2;
-  }
-  const int laeufe = args.size() > 2 ? std::max(3, args[2].toInt()) : 9;
+  const QStringList args{aufruf->socket, aufruf->datenbank};
+  const int laeufe = aufruf->laeufe;
   Meldungen::beantworterSetzen([](const Meldungsanfrage &) { return Antwort::Ok; });
   Konfig.superuser = true;
   Konfig.benutzergruppenverwschreiben = true;

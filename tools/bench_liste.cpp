@@ -8,6 +8,7 @@
 //
 // BENCH_TEILE=13 runs only the sections named by their numbers; BENCH_XLSX=datei keeps the
 // exported workbook.
+#include "Benchumgebung.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
@@ -115,19 +116,15 @@ QSqlQuery ausfuehren(TVerbindung &v, const TAnweisung &a) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("TZ"))
-    qputenv("TZ", ":/etc/localtime");  // as the program itself does
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  Benchumgebung::setzen();
   QTemporaryDir ordner;
   qputenv("VELMOR_REGISTRY_DATEI", ordner.filePath(QStringLiteral("registry.json")).toUtf8());
   QApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
-  if (args.size() < 2) {
-    QTextStream(stderr) << "Aufruf: bench_liste <socket> <datenbank> [laeufe]" << Qt::endl;
+  const std::optional<Benchumgebung::TAufruf> aufruf = Benchumgebung::aufruf(app.arguments().mid(1), "bench_liste");
+  if (!aufruf)
     return 2;
-  }
-  const int laeufe = args.size() > 2 ? std::max(3, args[2].toInt()) : 9;
+  const QStringList args{aufruf->socket, aufruf->datenbank};
+  const int laeufe = aufruf->laeufe;
   Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
     QTextStream(stderr) << "Meldung: " << a.text << Qt::endl;
     return Antwort::Nein;

@@ -6,6 +6,7 @@
 //   bench_rechnungslauf <socket> <datenbank> [laeufe]
 //
 // The tours the runs stamp are made open again after each run; the database is left as it was.
+#include "Benchumgebung.h"
 #include "core/Abfragebauer.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
@@ -76,19 +77,15 @@ QVariantList alsWerte(const QList<int> &liste) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (qEnvironmentVariableIsEmpty("TZ"))
-    qputenv("TZ", ":/etc/localtime");
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+  Benchumgebung::setzen();
   QTemporaryDir ordner;
   qputenv("VELMOR_REGISTRY_DATEI", ordner.filePath(QStringLiteral("registry.json")).toUtf8());
   QApplication app(argc, argv);
-  const QStringList args = app.arguments().mid(1);
-  if (args.size() < 2) {
-    QTextStream(stderr) << "Aufruf: bench_rechnungslauf <socket> <datenbank> [laeufe]" << Qt::endl;
+  const std::optional<Benchumgebung::TAufruf> aufruf = Benchumgebung::aufruf(app.arguments().mid(1), "bench_rechnungslauf");
+  if (!aufruf)
     return 2;
-  }
-  const int laeufe = args.size() > 2 ? std::max(3, args[2].toInt()) : 9;
+  const QStringList args{aufruf->socket, aufruf->datenbank};
+  const int laeufe = aufruf->laeufe;
   Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
     QTextStream(stderr) << "Meldung: " << a.text << Qt::endl;
     return Antwort::Nein;

@@ -6,6 +6,7 @@
 //   bench_start <socket> <datenbank> [laeufe]
 //
 // The database gets a superuser named like the user of the operating system when it has none.
+#include "Benchumgebung.h"
 #include "app/Programmstart.h"
 #include "core/Anmeldungen.h"
 #include "core/Datenbanken.h"
@@ -62,17 +63,14 @@ void malen(QWidget &w) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("TZ"))
-    qputenv("TZ", ":/etc/localtime");
+  Benchumgebung::setzen();
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  const QStringList args = app.arguments().mid(1);
-  if (args.size() < 2) {
-    QTextStream(stderr) << "Aufruf: bench_start <socket> <datenbank> [laeufe]" << Qt::endl;
+  const std::optional<Benchumgebung::TAufruf> aufruf = Benchumgebung::aufruf(app.arguments().mid(1), "bench_start");
+  if (!aufruf)
     return 2;
-  }
-  const int laeufe = args.size() > 2 ? std::max(3, args[2].toInt()) : 9;
+  const QStringList args{aufruf->socket, aufruf->datenbank};
+  const int laeufe = aufruf->laeufe;
   Meldungen::beantworterSetzen([](const Meldungsanfrage &) { return Antwort::Ok; });
 
   TVerbindungsdaten daten;
