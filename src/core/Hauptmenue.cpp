@@ -362,12 +362,10 @@ void THauptmenue::knopfGeklickt(QPushButton *b) {
     (*it)(this);
 }
 
-void THauptmenue::Fensterzeigen(const std::function<void()> &fenster, bool menueverbergen) {
-  if (menueverbergen)
-    hide();
+void THauptmenue::Fensterzeigen(const std::function<void()> &fenster) {
+  // The window runs modally in front of the menu, which stays open under it: a hidden caller
+  // is no owner to come back to, and hiding a window inside a modal run ends that run.
   fenster();
-  if (menueverbergen)
-    show();
   Aktivierung();
 }
 

@@ -74,8 +74,8 @@ public:
   // Every time the menu becomes active again (after start-up and after a
   // window opened from it closed).
   void Aktivierung();
-  // Runs a window in front of or instead of the menu, then activates it again.
-  void Fensterzeigen(const std::function<void()> &fenster, bool menueverbergen);
+  // Runs a window in front of the menu, then activates the menu again.
+  void Fensterzeigen(const std::function<void()> &fenster);
   // One tick of the timer (clock and blinking indicators).
   void Timer1Timer();
 

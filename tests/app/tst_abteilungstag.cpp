@@ -221,11 +221,27 @@ private slots:
     THauptmenue menue;
     Fensteranmelden(menue);
     menue.Anmeldunganzeigen();
+    menue.show();
     auto *b = menue.findChild<QPushButton *>(knopf);
     QVERIFY2(b, qPrintable(knopf));
     QVERIFY(b->isEnabled());
+    // The window runs in front of the menu, which stays open under it.
+    bool gesehen = false, menueDarunter = false;
+    QTimer blick;
+    blick.setInterval(5);
+    connect(&blick, &QTimer::timeout, [&] {
+      for (QWidget *o : QApplication::topLevelWidgets())
+        if (!gesehen && o->isVisible() && qobject_cast<QDialog *>(o)) {
+          gesehen = true;
+          menueDarunter = menue.isVisible();
+        }
+    });
+    blick.start();
     const QStringList gezeigt = fensterVon([b] { b->click(); });
+    blick.stop();
     QVERIFY2(!gezeigt.isEmpty() && gezeigt.first() == fenster, qPrintable(gezeigt.join(", ")));
+    QVERIFY(gesehen && menueDarunter);
+    QVERIFY(menue.isVisible());
     // Once the window is closed the menu takes clicks again: no busy cursor is left behind.
     QVERIFY(!QApplication::overrideCursor());
     const QStringList nochmal = fensterVon([b] { b->click(); });
