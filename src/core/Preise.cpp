@@ -53,10 +53,10 @@ TThemenpreisdaten preisdatenLesen(const QSqlQuery &q, int erste) {
 }
 
 // The own price plus, without minimum price, the other tours of the booking, rounded.
-double mitBuchung(double eigen, int fuehrung, const QList<TGesamtpreisliste::TTeil> &teile,
+double mitBuchung(double eigen, int fuehrung, const QList<TPreisanfrage> &teile,
                   const std::function<TThemenpreisdaten(int)> &thema) {
   double summe = eigen;
-  for (const TGesamtpreisliste::TTeil &t : teile)
+  for (const TPreisanfrage &t : teile)
     if (t.fuehrung != fuehrung)
       summe += Themenpreisberechnen(thema(t.themennr), t.zuzahlende, false, t.ermaessigte, t.preis);
   return Betragrunden(summe);
@@ -139,7 +139,7 @@ double Gesamtpreisberechnen(TVerbindung &v, int fuehrung, int themennr, int gepl
     fehlschlag(ok);
     return summe;
   }
-  QList<TGesamtpreisliste::TTeil> teile;
+  QList<TPreisanfrage> teile;
   QHash<int, TThemenpreisdaten> themen;
   while (q.next()) {
     const int nr = q.value(0).toInt();
@@ -150,7 +150,8 @@ double Gesamtpreisberechnen(TVerbindung &v, int fuehrung, int themennr, int gepl
         return summe;
       }
     }
-    teile.append({q.value(4).toInt(), nr, q.value(1).toInt(), q.value(2).toInt(), q.value(3).toDouble()});
+    teile.append({.fuehrung = q.value(4).toInt(), .themennr = nr, .preis = q.value(3).toDouble(), .zuzahlende = q.value(1).toInt(),
+                  .ermaessigte = q.value(2).toInt()});
   }
   return mitBuchung(summe, fuehrung, teile, [&themen](int nr) { return themen.value(nr); });
 }
@@ -194,7 +195,8 @@ TGesamtpreisliste::TGesamtpreisliste(TVerbindung &v, const TThemenpreisliste &th
     }
     while (q.next())
       m_buchungen[teil.value(q.value(0).toInt())].append(
-          {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(), q.value(5).toDouble()});
+          {.fuehrung = q.value(1).toInt(), .themennr = q.value(2).toInt(), .preis = q.value(5).toDouble(),
+           .zuzahlende = q.value(3).toInt(), .ermaessigte = q.value(4).toInt()});
   }
 }
 

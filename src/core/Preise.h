@@ -58,7 +58,7 @@ private:
 // "Kestrafon" plus the prices (without minimum) of the other tours under the same booking number.
 double Gesamtpreisberechnen(TVerbindung &verbindung, int fuehrung, int themennr, int geplante, double preis, int zuzahlende,
                             int ermaessigte, const QString &buchungsnr, const QString &einrichtung, bool *ok = nullptr);
-// One tour for Gesamtpreiseberechnen.
+// One tour for Gesamtpreiseberechnen, and a tour of a booking as the total price adds it.
 struct TPreisanfrage {
   int fuehrung = 0;
   int themennr = 0;
@@ -85,18 +85,9 @@ public:
   bool ok() const { return m_ok; }
   double preis(int fuehrung, int themennr, double preis, int zuzahlende, int ermaessigte, const QString &buchungsnr) const;
 
-  // A tour of a booking as the total price adds it.
-  struct TTeil {
-    int fuehrung = 0;
-    int themennr = 0;
-    int zuzahlende = 0;
-    int ermaessigte = 0;
-    double preis = 0.0;
-  };
-
 private:
   const TThemenpreisliste &m_themen;
-  QHash<QString, QList<TTeil>> m_buchungen;  // booking number as asked for → its tours, by start
+  QHash<QString, QList<TPreisanfrage>> m_buchungen;  // booking number as asked for → its tours, by start
   bool m_kestrafon = false;
   bool m_ok = true;
 };
