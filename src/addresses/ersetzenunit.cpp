@@ -87,7 +87,7 @@ bool zielwert(const QString &text, const QString &art, QVariant &wert, QString &
   }
   double zahl = 0;
   if (!deutscheZahlLesen(t, zahl) || (art == QLatin1String("ganzzahl") && zahl != double(qlonglong(zahl)))) {
-    fehler = QStringLiteral("Bitte geben Sie eine gültige Zahl ein.");
+    fehler = Meldungen::ungueltigeZahl();
     return false;
   }
   wert = art == QLatin1String("ganzzahl") ? QVariant(qlonglong(zahl)) : QVariant(zahl);

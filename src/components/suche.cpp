@@ -140,7 +140,7 @@ bool TSuchen::kriterium(const TSuchfeld &feld, int vergleich, const QString &wer
   case TFeldart::Zahl: {
     QVariant zahl;
     if (!zahlLesen(wert, zahl)) {
-      fehler = QStringLiteral("Bitte geben Sie eine gültige Zahl ein.");
+      fehler = Meldungen::ungueltigeZahl();
       return false;
     }
     ergebnis = vergleichen(spalte, vergleich, zahl);

@@ -166,6 +166,8 @@ void gezeigtLeeren() { g_gezeigt.clear(); }
 
 QString Meldungen::fehlerhafteAbfrage() { return g_datenbankausfall ? verbindungUnterbrochen() : kFehlerhafteAbfrage; }
 
+QString Meldungen::ungueltigeZahl() { return QStringLiteral("Bitte geben Sie eine gültige Zahl ein."); }
+
 QString Meldungen::verbindungUnterbrochen() {
   return QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen. Ihre Eingaben bleiben erhalten; "
                         "bitte versuchen Sie es noch einmal, sobald der Server wieder erreichbar ist.");

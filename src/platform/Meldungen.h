@@ -30,6 +30,8 @@ namespace Meldungen {
 QString fehlerhafteAbfrage();
 // "Die Verbindung zum Datenbankserver ist unterbrochen. …"
 QString verbindungUnterbrochen();
+// "Bitte geben Sie eine gültige Zahl ein.": a number field holds what is no number.
+QString ungueltigeZahl();
 // Set by the connection layer after every statement it sent: whether it failed because the
 // server could not be reached. While it is set, every box whose text begins with
 // "Fehlerhafte SQL-Abfrage." tells of the outage instead.

@@ -13,7 +13,7 @@ QValidator::State zulassen(QValidator::State s) { return s == QValidator::Invali
 bool eingabeAbgelehnt(QAbstractSpinBox *feld) {
   if (feld->hasAcceptableInput() || feld->isReadOnly() || feld->text().trimmed().isEmpty())
     return false;
-  Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Zahl ein."), feld);
+  Meldungen::hinweis(Meldungen::ungueltigeZahl(), feld);
   return true;
 }
 

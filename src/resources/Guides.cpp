@@ -829,7 +829,7 @@ bool TGuidelist::felderUebernehmen() {
       }
       double zahl = 0;
       if (!deutscheZahlLesen(t, zahl)) {
-        Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Zahl ein."), this);
+        Meldungen::hinweis(Meldungen::ungueltigeZahl(), this);
         e->setFocus();
         return false;
       }

@@ -614,7 +614,7 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
   double preis = 0;
   if ((!Teilnehmeredit->text().trimmed().isEmpty() && !zahl) ||
       (!Preisedit->text().trimmed().isEmpty() && !deutscheZahlLesen(Preisedit->text().trimmed(), preis))) {
-    Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Zahl ein."), this);
+    Meldungen::hinweis(Meldungen::ungueltigeZahl(), this);
     return false;
   }
   buchungsfelderUebernehmen();

@@ -13,8 +13,6 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
-const QString Zahlmeldung = QStringLiteral("Bitte geben Sie eine gültige Zahl ein.");
-
 namespace {
 const QDate kLeer(1900, 1, 1);
 const char *kGeaendert = "velmorZahlGeaendert";
@@ -284,7 +282,7 @@ bool TFeldbinder::zahluebernehmen(const TBindung &b, bool melden) {
     // The buffer keeps its value; the field shows it again.
     zeigen(b);
     if (melden)
-      Meldungen::hinweis(Zahlmeldung, e->window());
+      Meldungen::hinweis(Meldungen::ungueltigeZahl(), e->window());
     return false;
   }
   e->setProperty(kGeaendert, false);

@@ -114,5 +114,3 @@ private:
   QList<TBindung> m_bindungen;
 };
 
-// Message for a number field that holds no number.
-extern const QString Zahlmeldung;

@@ -329,7 +329,7 @@ private slots:
     // Letters in a number field: the field shows the stored number again.
     Meldungen::gezeigtLeeren();
     zahlEingeben(f.Teilnehmeredit, "zwölf");
-    QCOMPARE(Meldungen::gezeigt(), QStringList{Zahlmeldung});
+    QCOMPARE(Meldungen::gezeigt(), QStringList{Meldungen::ungueltigeZahl()});
     QCOMPARE(f.Teilnehmeredit->text(), QString("20"));
     QCOMPARE(f.Fuehrung.alsInt("teilnehmerzahl"), 20);
     zahlEingeben(f.Preisedit, "4,5x");
