@@ -65,9 +65,13 @@ bool rundeAktualisieren(TVerbindung &v, const QList<int> &gruppen) {
     soll.insert(texte.value(0).toInt(), QSet<QByteArray>(t.begin(), t.end()));
   }
 
+  // A locking read: it sees the pieces another workstation committed after this transaction
+  // took its snapshot, which a plain read would miss (and so leave pieces of the text out).
   QHash<int, QSet<QByteArray>> ist;
   QSqlQuery teile = v.neueAbfrage();
-  if (!v.ausfuehren(teile, QStringLiteral("SELECT `gruppennr`, `trigramm` FROM `gruppentrigramme` WHERE `gruppennr`") + in,
+  if (!v.ausfuehren(teile,
+                    QStringLiteral("SELECT `gruppennr`, `trigramm` FROM `gruppentrigramme` WHERE `gruppennr`") + in +
+                        QStringLiteral(" FOR UPDATE"),
                     schluessel))
     return false;
   while (teile.next())

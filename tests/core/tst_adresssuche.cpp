@@ -252,6 +252,42 @@ private slots:
     QCOMPARE(teile(k2), Teile{});
   }
 
+  // Two workstations save the same address: B's save runs in a transaction that read before
+  // A's save was committed, and keeps A's name change while it writes its own place.
+  void zweiArbeitsplaetzeSpeichernDieselbeAdresse() {
+    TESTDATENBANK(*m_db);
+    TTabelle &ga = m_d->Gruppen;
+    QVERIFY(ga.oeffnen());
+    TDatensatz neu = ga.neuerDatensatz();
+    neu.setzen(QStringLiteral("name"), QStringLiteral("Quastfeld"));
+    const int k = ga.einfuegen(neu).toInt();
+    QVERIFY(k > 0);
+
+    TDatenbank b;
+    QVERIFY(b.Connection.verbinden(m_db->daten()));
+    QVERIFY(b.Gruppen.oeffnen());
+    const TDatensatz bVorher = *b.Gruppen.finden(k);
+    {
+      TTransaktion t(b.Connection);
+      QVERIFY(t.ok());
+      QVERIFY(!b.Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppentrigramme WHERE gruppennr = ?"), {k}).isNull());
+
+      const TDatensatz aVorher = *ga.finden(k);
+      TDatensatz a = aVorher;
+      a.setzen(QStringLiteral("name"), QStringLiteral("Zebra"));
+      QVERIFY(ga.aendern(a, &aVorher));
+
+      TDatensatz z = bVorher;
+      z.setzen(QStringLiteral("ort"), QStringLiteral("Quastfeld-Nord"));
+      QVERIFY(b.Gruppen.aendern(z, &bVorher));
+      QVERIFY(t.bestaetigen());
+    }
+    QCOMPARE(teile(k), sollteile(k));
+    QCOMPARE(suchen(QStringLiteral("quastfeld")), Schluessel{k});
+    QCOMPARE(suchen(QStringLiteral("zebra")), Schluessel{k});
+    QVERIFY(ga.loeschen(k));
+  }
+
   // What an existing installation runs once: the old search columns go, every address gets
   // the pieces the program would give it.
   void aenderungsdateiFuelltWieDasProgramm() {
