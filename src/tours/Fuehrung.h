@@ -137,7 +137,9 @@ public:
   void endezeitboxChange();
   void DatumChange();
   void ErmaessigtClick();
-  void ZahlungsartChange();
+  // A free payment type ("kostenlos") has no price, also when the program set it (the picked
+  // address's); only the user's own choice counts as a change of the tour.
+  void ZahlungsartChange(bool vomBenutzer = true);
   // With verlassen the participants edit was left (the price summary follows).
   void TeilnehmerChange(bool verlassen);
   void Teilnehmerdetailsanzeigen();

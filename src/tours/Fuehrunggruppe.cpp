@@ -577,11 +577,15 @@ void TFuehrungGruppe::Gruppeverknuepfen(int gruppe) {
     f.Gruppespeichern();
     f.Datengeaendert = true;
     f.Fuehrung.setzen(QStringLiteral("gruppennr"), gruppe);
-    if (!g->alsText(QStringLiteral("zahlungsart")).isEmpty()) {
+    const bool zahlungsart = !g->alsText(QStringLiteral("zahlungsart")).isEmpty();
+    if (zahlungsart) {
       f.Fuehrung.setzen(QStringLiteral("zahlungsart"), g->wert(QStringLiteral("zahlungsart")));
       f.Fuehrungsfelder->anzeigen(QStringLiteral("zahlungsart"));
     }
-    f.Fuehrungspeichern();
+    // The price follows the new payment type at once, as when the user picks it; a link that
+    // was not stored has reloaded the tour, whose price stays.
+    if (f.Fuehrungspeichern() && zahlungsart)
+      f.ZahlungsartChange(false);
     f.Gruppelesen();
     if (f.Gruppe.istNull(QStringLiteral("institution")))
       f.Gruppe.setzen(QStringLiteral("institution"), true);

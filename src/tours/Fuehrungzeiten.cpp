@@ -181,13 +181,14 @@ void TFuehrungen::DatumChange() {
 
 void TFuehrungen::ErmaessigtClick() { preisberechnen(false, true); }
 
-void TFuehrungen::ZahlungsartChange() {
+void TFuehrungen::ZahlungsartChange(bool vomBenutzer) {
   if (Fuehrung.alsText(QStringLiteral("zahlungsart")).toLower().contains(QLatin1String("kostenlos"))) {
     Fuehrung.setzen(kPreis, 0.0);
     Fuehrungsfelder->anzeigen(kPreis);
     Fuehrungspeichern();
   }
-  Datengeaendert = true;
+  if (vomBenutzer)
+    Datengeaendert = true;
   Preiszusammenfassung();
 }
 

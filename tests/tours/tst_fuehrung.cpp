@@ -689,6 +689,55 @@ private slots:
     QCOMPARE(zahl("SELECT ansprechpartnernr FROM fuehrungen WHERE zaehler = 101"), 12);
   }
 
+  // The payment type the picked address brings sets the price at once, as the user's own
+  // choice of it does; the tour row holds it before the form closes.
+  void zahlungsartDerGewaehltenGruppe_data() {
+    QTest::addColumn<QVariant>("gruppenzahlungsart");
+    QTest::addColumn<QString>("zahlungsart");
+    QTest::addColumn<double>("preis");
+    QTest::addColumn<QString>("preistext");
+    QTest::addColumn<QString>("gesamt");
+    QTest::newRow("kostenlos") << QVariant("Kostenlos (Schule)") << "Kostenlos (Schule)" << 0.0 << "0,00" << "0,00 €";
+    QTest::newRow("klein geschrieben") << QVariant("kostenlos") << "kostenlos" << 0.0 << "0,00" << "0,00 €";
+    QTest::newRow("Rechnung") << QVariant("Rechnung") << "Rechnung" << 4.0 << "4,00" << "40,00 €";
+    // An address without one leaves the tour's payment type and price.
+    QTest::newRow("keine") << QVariant() << "bar" << 4.0 << "4,00" << "40,00 €";
+  }
+  void zahlungsartDerGewaehltenGruppe() {
+    QFETCH(QVariant, gruppenzahlungsart);
+    QFETCH(QString, zahlungsart);
+    QFETCH(double, preis);
+    QFETCH(QString, preistext);
+    QFETCH(QString, gesamt);
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gruppennr = NULL, ansprechpartnernr = NULL, zahlungsart = 'bar' "
+                          "WHERE zaehler = 101"));
+    QCOMPARE(v().aendern("UPDATE gruppen SET zahlungsart = ? WHERE zaehler = 13", {gruppenzahlungsart}), 1);
+    TFuehrungen f(101);
+    QCOMPARE(f.Gesamtpreislabel->text(), QString("ges. Preis: 40,00 €"));
+    beimZeigen<TGruppenauswahl>([](TGruppenauswahl *d) {
+      for (int r = 1; r <= d->anzahlgruppen; ++r)
+        if (d->Grid->Cells(TGruppenauswahl::SpalteZaehler, r) == "13")
+          d->zeileuebernehmen(r);
+    });
+    f.Gruppenteil->Namefeld->setText("Lessing");
+    f.Gruppenteil->Namefeldverlassen();
+    QCOMPARE(f.Fuehrung.alsSchluessel("gruppennr"), 13);
+    QCOMPARE(f.Zahlungsartbox->currentText(), zahlungsart);
+    QCOMPARE(f.Preisedit->text(), preistext);
+    QCOMPARE(f.Gesamtpreislabel->text(), "ges. Preis: " + gesamt);
+    const TDatensatz z = v().zeilen("SELECT zahlungsart, preis FROM fuehrungen WHERE zaehler = 101").first();
+    QCOMPARE(z.alsText("zahlungsart"), zahlungsart);
+    QCOMPARE(z.alsDouble("preis"), preis);
+    f.resize(1280, 800);
+    f.show();
+    QApplication::processEvents();
+    QVERIFY(bildSpeichern(&f, QStringLiteral("Fuehrung_Zahlungsart_%1").arg(QTest::currentDataTag())));
+    f.hide();
+    QVERIFY(f.Schliessenpruefen());
+    QCOMPARE(wert("SELECT preis FROM fuehrungen WHERE zaehler = 101").toDouble(), preis);
+  }
+
   void gruppeUmbenennenUndLoesen() {
     TESTDATENBANK(m_db);
     TFuehrungen f(100);
