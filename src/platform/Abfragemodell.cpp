@@ -113,8 +113,8 @@ bool deutscheZahlLesen(const QString &text, double &zahl) {
 
 namespace {
 
-// The cell width of each kind (index: TArt); texts and byte values hold an offset.
-constexpr int breiten[] = {4, 4, 4, 4, 8, 8, 8, 4, 4, 8, 4, 4, 4, 0};
+// The cell width of each kind (index: TArt); texts and byte values hold offset and length.
+constexpr int breiten[] = {4, 4, 4, 4, 8, 8, 8, 4, 4, 8, 8, 8, 4, 0};
 
 template <typename Puffer, typename T> void schreiben(Puffer &zellen, qsizetype pos, T wert) {
   std::memcpy(zellen.data() + pos, &wert, sizeof wert);
@@ -143,6 +143,14 @@ void TAbfragemodell::TPuffer::setzeGroesse(size_t neu) {
     kapazitaet = k;
   }
   groesse = neu;
+}
+
+void TAbfragemodell::TPuffer::reservieren(size_t platz) {
+  const size_t alt = groesse;
+  if (platz > kapazitaet) {
+    setzeGroesse(platz);
+    groesse = alt;
+  }
 }
 
 TAbfragemodell::TAbfragemodell(QObject *eltern) : QAbstractTableModel(eltern) {}
@@ -202,73 +210,62 @@ bool TAbfragemodell::uebernehmen(QSqlQuery &&abfrage, const QSqlDatabase &db) {
 
 bool TAbfragemodell::ausfuehren(const QString &sql) {
   m_fehler.clear();
-  TVerbindung *v = TVerbindung::zuName(m_db.connectionName());
-  // A connection of our own recovers from a lost server itself; a bare one must be open.
-  if (!v && (!m_db.isValid() || !m_db.isOpen())) {
-    m_fehler = QStringLiteral("Keine Verbindung zur Datenbank.");
+  TDirektabfrage a;
+  QSqlQuery q;
+  bool direkt = false;
+  if (!abfragen(sql, m_werte, a, q, direkt))
     return false;
-  }
   TDaten d;
-  QSqlError direktfehler;
-  if (direktLesen(sql, d, direktfehler)) {
-    uebernehmenDaten(std::move(d));
-    return true;
-  }
-  if (direktfehler.isValid()) {
-    m_fehler = direktfehler.text();
+  if (direkt ? !lesen(a, m_nachladen, d) : !lesen(q, m_nachladen, d)) {
+    m_fehler = direkt ? a.fehler().text() : q.lastError().text();
     qWarning().noquote() << "SQL:" << m_fehler << sql;
     return false;
   }
-  QSqlQuery q(m_db);
-  if (!abfrageLaufen(q, sql, m_werte)) {
-    m_fehler = v ? v->letzterFehler() : q.lastError().text();
-    if (!v)
-      qWarning().noquote() << "SQL:" << m_fehler << sql;
-    return false;
-  }
-  if (!lesen(q, m_nachladen, d)) {
-    m_fehler = q.lastError().text();
-    qWarning().noquote() << "SQL:" << m_fehler << sql;
-    return false;
-  }
-  q.finish();
   uebernehmenDaten(std::move(d));
   return true;
 }
 
-bool TAbfragemodell::abfrageLaufen(QSqlQuery &q, const QString &sql, const QVariantList &werte) const {
-  // Every row is read once, front to back.
-  if (TVerbindung *v = TVerbindung::zuName(m_db.connectionName()))
-    return v->ausfuehren(q, sql, werte);
-  q = QSqlQuery(m_db);
-  q.setForwardOnly(true);
-  if (!q.prepare(sql))
-    return false;
-  for (int i = 0; i < werte.size(); ++i)
-    q.bindValue(i, werte[i]);
-  return q.exec();
-}
-
-bool TAbfragemodell::direktLesen(const QString &sql, TDaten &d, QSqlError &fehler) const {
-  TDirektabfrage a;
-  if (!a.ausfuehren(m_db, sql, m_werte)) {
-    if (!a.unterstuetzt())
+bool TAbfragemodell::abfragen(const QString &sql, const QVariantList &werte, TDirektabfrage &a, QSqlQuery &q, bool &direkt) const {
+  direkt = false;
+  // A connection of our own prepares, recovers and records errors itself.
+  if (TVerbindung *v = TVerbindung::zuName(m_db.connectionName())) {
+    switch (v->direktLesen(a, sql, werte)) {
+    case TVerbindung::TDirekt::Gelesen:
+      direkt = true;
+      return true;
+    case TVerbindung::TDirekt::Fehler:
+      m_fehler = v->letzterFehler();
       return false;
-    fehler = a.fehler();
-    // A dropped connection is opened again once by its owner; a read may simply run again.
-    TVerbindung *v = TVerbindung::zuName(m_db.connectionName());
-    if (!TVerbindung::verbindungVerloren(fehler) || !v || v->inTransaktion() || !v->wiederverbinden())
-      return false;
-    fehler = QSqlError();
-    if (!a.ausfuehren(m_db, sql, m_werte)) {
-      if (a.unterstuetzt())
-        fehler = a.fehler();
-      return false;
+    case TVerbindung::TDirekt::Treiber:
+      break;
     }
+    q = QSqlQuery(m_db);
+    if (v->ausfuehren(q, sql, werte))
+      return true;
+    m_fehler = v->letzterFehler();
+    return false;
   }
-  if (lesen(a, m_nachladen, d))
+  // A bare one must be open.
+  if (!m_db.isValid() || !m_db.isOpen()) {
+    m_fehler = QStringLiteral("Keine Verbindung zur Datenbank.");
+    return false;
+  }
+  if (a.vorbereiten(m_db, sql, werte)) {
+    if ((direkt = a.ausfuehren()))
+      return true;
+    m_fehler = a.fehler().text();
+    qWarning().noquote() << "SQL:" << m_fehler << sql;
+    return false;
+  }
+  q = QSqlQuery(m_db);
+  q.setForwardOnly(true);  // every row is read once, front to back
+  bool ok = q.prepare(sql);
+  for (int i = 0; ok && i < werte.size(); ++i)
+    q.bindValue(i, werte[i]);
+  if (ok && q.exec())
     return true;
-  fehler = a.fehler();
+  m_fehler = q.lastError().text();
+  qWarning().noquote() << "SQL:" << m_fehler << sql;
   return false;
 }
 
@@ -359,7 +356,7 @@ bool TAbfragemodell::lesen(QSqlQuery &q, const QList<TNachladung> &nachladen, TD
     }
     // The texts of the first rows tell how much room the rest will need.
     if (zeile == 15 && erwartet > 32)
-      d.texte.reserve(d.texte.size() / 16 * erwartet * 5 / 4);
+      d.bloecke.reservieren(d.bloecke.groesse / 16 * size_t(erwartet) * 5 / 4);
   }
   return !q.lastError().isValid();
 }
@@ -372,17 +369,6 @@ bool TAbfragemodell::lesen(TDirektabfrage &a, const QList<TNachladung> &nachlade
   const qsizetype erwartet = a.zeilen();
   d.zellen.setzeGroesse(size_t(erwartet) * size_t(d.zeilenbreite));
   d.null.assign((size_t(erwartet) * size_t(spalten) + 63) / 64, 0);
-  // Days on which the clocks change, and their neighbours: there a local time may not
-  // exist or exist twice, and QDateTime decides what it becomes.
-  QHash<qint64, bool> umstellung;
-  const auto nahUmstellung = [&umstellung](const QDate &tag) {
-    const auto i = umstellung.constFind(tag.toJulianDay());
-    if (i != umstellung.cend())
-      return *i;
-    const bool ja = QDateTime(tag.addDays(-1), QTime(12, 0)).offsetFromUtc() != QDateTime(tag.addDays(1), QTime(12, 0)).offsetFromUtc();
-    umstellung.insert(tag.toJulianDay(), ja);
-    return ja;
-  };
   while (a.naechste()) {
     const int zeile = d.zeilen++;
     if (zeile >= erwartet) {
@@ -429,47 +415,21 @@ bool TAbfragemodell::lesen(TDirektabfrage &a, const QList<TNachladung> &nachlade
         break;
       }
       case TArt::DatumZeit: {
+        // Kept as sent: reading builds the QDateTime from the same date and time as the
+        // driver does, so a day on which the clocks change comes out alike.
         const TDirektabfrage::TZeit t = a.zeit(c);
         const QDate tag(int(t.jahr), int(t.monat), int(t.tag));
         const QTime uhr(int(t.stunde), int(t.minute), int(t.sekunde), int(t.mikro / 1000));
-        if (tag.isValid() && uhr.isValid() && !nahUmstellung(tag))
+        if (tag.isValid() && uhr.isValid())
           schreiben(d.zellen, pos, tag.toJulianDay() * msProTag + uhr.msecsSinceStartOfDay());
         else
           ablegen(d, zeile, c, QVariant(QDateTime(tag, uhr)));
         break;
       }
-      case TArt::Text: {
-        const QByteArrayView b = a.bytes(c);
-        bool ascii = true;
-        for (char z : b)
-          if (uchar(z) >= 0x80) {
-            ascii = false;
-            break;
-          }
-        const qsizetype alt = d.texte.size();
-        schreiben(d.zellen, pos, quint32(alt));
-        if (ascii) {
-          // Widened in place: no string of its own for every value.
-          d.texte.resize(alt + 2 + b.size());
-          QChar *z = d.texte.data() + alt;
-          z[0] = QChar(char16_t(b.size() & 0xFFFF));
-          z[1] = QChar(char16_t(quint32(b.size()) >> 16));
-          for (qsizetype i = 0; i < b.size(); ++i)
-            z[2 + i] = QLatin1Char(b[i]);
-        } else {
-          const QString text = QString::fromUtf8(b);
-          const quint32 laenge = quint32(text.size());
-          d.texte.append(QChar(char16_t(laenge & 0xFFFF))).append(QChar(char16_t(laenge >> 16))).append(text);
-        }
+      case TArt::Text:
+      case TArt::Bytes:
+        blockAblegen(d, pos, a.bytes(c));
         break;
-      }
-      case TArt::Bytes: {
-        const QByteArrayView b = a.bytes(c);
-        const quint32 laenge = quint32(b.size());
-        schreiben(d.zellen, pos, quint32(d.bytes.size()));
-        d.bytes.append(reinterpret_cast<const char *>(&laenge), sizeof laenge).append(b.data(), b.size());
-        break;
-      }
       case TArt::Zeit:
       case TArt::Wahrheit:
       case TArt::Sonstige:
@@ -481,10 +441,20 @@ bool TAbfragemodell::lesen(TDirektabfrage &a, const QList<TNachladung> &nachlade
       const qsizetype nr = anfang + c;
       d.null[size_t(nr / 64)] |= quint64(1) << (nr % 64);
     }
+    // The texts of the first rows tell how much room the rest will need.
     if (zeile == 15 && erwartet > 32)
-      d.texte.reserve(d.texte.size() / 16 * erwartet * 5 / 4);
+      d.bloecke.reservieren(d.bloecke.groesse / 16 * size_t(erwartet) * 5 / 4);
   }
   return !a.fehler().isValid();
+}
+
+void TAbfragemodell::blockAblegen(TDaten &d, qsizetype pos, QByteArrayView b) {
+  const size_t alt = d.bloecke.groesse;
+  d.bloecke.setzeGroesse(alt + size_t(b.size()));
+  if (!b.isEmpty())
+    std::memcpy(d.bloecke.data() + alt, b.data(), size_t(b.size()));
+  schreiben(d.zellen, pos, quint32(alt));
+  schreiben(d.zellen, pos + 4, quint32(b.size()));
 }
 
 void TAbfragemodell::ablegen(TDaten &d, int zeile, int spalte, const QVariant &v) {
@@ -548,24 +518,14 @@ void TAbfragemodell::ablegen(TDaten &d, int zeile, int spalte, const QVariant &v
       schreiben(d.zellen, pos, t->date().toJulianDay() * msProTag + t->time().msecsSinceStartOfDay());
     break;
   }
-  case TArt::Text: {
-    if ((passt = typ == QMetaType::QString)) {
-      const QString &text = *static_cast<const QString *>(v.constData());
-      const quint32 laenge = quint32(text.size());
-      schreiben(d.zellen, pos, quint32(d.texte.size()));
-      d.texte.append(QChar(char16_t(laenge & 0xFFFF))).append(QChar(char16_t(laenge >> 16))).append(text);
-    }
+  case TArt::Text:
+    if ((passt = typ == QMetaType::QString))
+      blockAblegen(d, pos, static_cast<const QString *>(v.constData())->toUtf8());
     break;
-  }
-  case TArt::Bytes: {
-    if ((passt = typ == QMetaType::QByteArray)) {
-      const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
-      const quint32 laenge = quint32(b.size());
-      schreiben(d.zellen, pos, quint32(d.bytes.size()));
-      d.bytes.append(reinterpret_cast<const char *>(&laenge), sizeof laenge).append(b);
-    }
+  case TArt::Bytes:
+    if ((passt = typ == QMetaType::QByteArray))
+      blockAblegen(d, pos, *static_cast<const QByteArray *>(v.constData()));
     break;
-  }
   case TArt::Wahrheit:
     if ((passt = typ == QMetaType::Bool))
       schreiben(d.zellen, pos, qint32(v.toBool()));
@@ -726,17 +686,15 @@ QVariant TAbfragemodell::zelle(int zeile, int feld) const {
     const qint64 w = lesenAus<qint64>(m_d.zellen, pos);
     return QDateTime(QDate::fromJulianDay(w / msProTag), QTime::fromMSecsSinceStartOfDay(int(w % msProTag)));
   }
-  case TArt::Text: {
-    const quint32 anfang = lesenAus<quint32>(m_d.zellen, pos);
-    const QChar *t = m_d.texte.constData() + anfang;
-    const quint32 laenge = quint32(t[0].unicode()) | (quint32(t[1].unicode()) << 16);
-    return QString(t + 2, qsizetype(laenge));
-  }
+  case TArt::Text:
   case TArt::Bytes: {
-    const quint32 anfang = lesenAus<quint32>(m_d.zellen, pos);
-    quint32 laenge;
-    std::memcpy(&laenge, m_d.bytes.constData() + anfang, sizeof laenge);
-    return m_d.bytes.mid(anfang + sizeof laenge, laenge);
+    // Never a null pointer: an empty value is an empty text, not a null one, as from the driver.
+    static const char leer = 0;
+    const char *block = m_d.bloecke.data() ? m_d.bloecke.data() + lesenAus<quint32>(m_d.zellen, pos) : &leer;
+    const qsizetype laenge = lesenAus<quint32>(m_d.zellen, pos + 4);
+    if (s.art == TArt::Text)
+      return QString::fromUtf8(block, laenge);
+    return QByteArray(block, laenge);
   }
   case TArt::Wahrheit:
     return bool(lesenAus<qint32>(m_d.zellen, pos));
@@ -746,8 +704,6 @@ QVariant TAbfragemodell::zelle(int zeile, int feld) const {
   return QVariant(s.typ);
 }
 
-namespace {
-// The statement that reads the columns of n for count keys; empty when a name is unusable.
 QString nachladeanweisung(const TNachladung &n, int anzahl) {
   if (n.spalten.size() != n.namen.size() || n.spalten.isEmpty())
     return {};
@@ -763,7 +719,47 @@ QString nachladeanweisung(const TNachladung &n, int anzahl) {
       .arg(spalten.join(QStringLiteral(", ")), tabelle, spalten.first(), fragen.join(QStringLiteral(", ")));
 }
 
-constexpr int kNachladeblock = 500;
+namespace {
+
+// A value of the current row of a direct read as the driver gives it.
+QVariant direktWert(const TDirektabfrage &a, int spalte) {
+  const QMetaType typ = a.record().field(spalte).metaType();
+  if (a.istNull(spalte))
+    return QVariant(typ);
+  switch (a.art(spalte)) {
+  case TDirektabfrage::TArt::Ganzzahl:
+    switch (typ.id()) {
+    case QMetaType::LongLong:
+      return qlonglong(a.ganzzahl(spalte));
+    case QMetaType::ULongLong:
+      return qulonglong(a.ganzzahl(spalte));
+    case QMetaType::UChar:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+      return uint(a.ganzzahl(spalte));
+    default:
+      return int(a.ganzzahl(spalte));
+    }
+  case TDirektabfrage::TArt::Zahl: {
+    double z = 0;
+    return a.zahl(spalte, z) ? QVariant(z) : QVariant(typ);
+  }
+  case TDirektabfrage::TArt::Datum: {
+    const TDirektabfrage::TZeit t = a.zeit(spalte);
+    return QDate(int(t.jahr), int(t.monat), int(t.tag));
+  }
+  case TDirektabfrage::TArt::DatumZeit: {
+    const TDirektabfrage::TZeit t = a.zeit(spalte);
+    return QDateTime(QDate(int(t.jahr), int(t.monat), int(t.tag)),
+                     QTime(int(t.stunde), int(t.minute), int(t.sekunde), int(t.mikro / 1000)));
+  }
+  case TDirektabfrage::TArt::Text:
+    return QString::fromUtf8(a.bytes(spalte));
+  case TDirektabfrage::TArt::Bytes:
+    return a.bytes(spalte).toByteArray();
+  }
+  return QVariant(typ);
+}
 }  // namespace
 
 void TAbfragemodell::nachladen(int nachladung) const {
@@ -778,35 +774,76 @@ void TAbfragemodell::nachladen(int nachladung) const {
 
   // Rows by their key; several rows may share one (an address of several tours).
   QHash<QString, QList<int>> zeilen;
+  QVariantList schluessel;
   for (int z = 0; z < m_d.zeilen; ++z) {
     const QVariant k = zelle(z, schluesselfeld);
-    if (!k.isNull())
-      zeilen[k.toString()].append(z);
+    if (k.isNull())
+      continue;
+    QList<int> &liste = zeilen[k.toString()];
+    if (liste.isEmpty())
+      schluessel << k;
+    liste.append(z);
   }
-  const QStringList schluessel = zeilen.keys();
+  const int spalten = m_d.spalten.size();
   for (int anfang = 0; anfang < schluessel.size(); anfang += kNachladeblock) {
-    const QStringList teil = schluessel.mid(anfang, kNachladeblock);
-    QSqlQuery q(m_db);
-    const QString sql = nachladeanweisung(n, teil.size());
-    QVariantList werte;
-    for (const QString &k : teil)
-      werte << k;
-    if (!abfrageLaufen(q, sql, werte)) {
-      m_fehler = q.lastError().text();
-      qWarning().noquote() << "SQL:" << m_fehler << sql;
+    const QVariantList werte = schluessel.mid(anfang, kNachladeblock);
+    const QString sql = nachladeanweisung(n, int(werte.size()));
+    TDirektabfrage a;
+    QSqlQuery q;
+    bool direkt = false;
+    if (!abfragen(sql, werte, a, q, direkt))
       return;
+    if (!direkt) {
+      while (q.next()) {
+        const auto treffer = zeilen.constFind(q.value(0).toString());
+        if (treffer == zeilen.cend())
+          continue;
+        for (int c = 0; c < ziele.size(); ++c) {
+          if (ziele[c] < 0)
+            continue;
+          const QVariant v = q.value(c + 1);
+          for (int z : *treffer)
+            ablegen(m_d, z, ziele[c], v);
+        }
+      }
+      continue;
     }
-    while (q.next()) {
-      const auto treffer = zeilen.constFind(q.value(0).toString());
+    while (a.naechste()) {
+      const auto treffer = zeilen.constFind(direktWert(a, 0).toString());
       if (treffer == zeilen.cend())
         continue;
       for (int c = 0; c < ziele.size(); ++c) {
-        if (ziele[c] < 0)
+        const int ziel = ziele[c];
+        if (ziel < 0)
           continue;
-        const QVariant v = q.value(c + 1);
-        for (int z : *treffer)
-          ablegen(m_d, z, ziele[c], v);
+        if (a.istNull(c + 1) || a.art(c + 1) != TDirektabfrage::TArt::Text || m_d.spalten[ziel].art != TArt::Text) {
+          const QVariant v = direktWert(a, c + 1);
+          for (int z : *treffer)
+            ablegen(m_d, z, ziel, v);
+          continue;
+        }
+        // A text goes into the block once, for every row of its key.
+        quint64 block = 0;
+        for (int i = 0; i < treffer->size(); ++i) {
+          const int z = treffer->at(i);
+          const qsizetype nr = qsizetype(z) * spalten + ziel;
+          const qsizetype pos = qsizetype(z) * m_d.zeilenbreite + m_d.spalten[ziel].versatz;
+          m_d.null[size_t(nr / 64)] &= ~(quint64(1) << (nr % 64));
+          if (!m_d.sonstige.isEmpty())
+            m_d.sonstige.remove(nr);
+          if (i == 0) {
+            blockAblegen(m_d, pos, a.bytes(c + 1));
+            block = lesenAus<quint64>(m_d.zellen, pos);
+          } else {
+            schreiben(m_d.zellen, pos, block);
+          }
+        }
       }
+    }
+    if (a.fehler().isValid()) {
+      m_fehler = a.fehler().text();
+      qWarning().noquote() << "SQL:" << m_fehler << sql;
+      return;
     }
   }
 }

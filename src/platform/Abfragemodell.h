@@ -125,6 +125,7 @@ private:
     size_t groesse = 0;
     size_t kapazitaet = 0;
     void setzeGroesse(size_t neu);
+    void reservieren(size_t platz);
     char *data() { return daten.get(); }
     const char *data() const { return daten.get(); }
   };
@@ -137,14 +138,14 @@ private:
     int zeilen = 0;
     TPuffer zellen;              // row by row
     std::vector<quint64> null;   // one bit per cell
-    QString texte;           // texts: length (two QChars) followed by the characters
-    QByteArray bytes;        // byte values: length (four bytes) followed by the bytes
+    TPuffer bloecke;             // texts (UTF-8, as the server sends them) and byte values
     QHash<qsizetype, QVariant> sonstige;  // values of an unexpected type, by cell number
   };
 
   bool ausfuehren(const QString &sql);
-  bool abfrageLaufen(QSqlQuery &q, const QString &sql, const QVariantList &werte) const;
-  bool direktLesen(const QString &sql, TDaten &d, QSqlError &fehler) const;
+  // Runs sql straight through the client library where it can (direkt: a holds the rows),
+  // else through QSqlQuery (q); false with m_fehler.
+  bool abfragen(const QString &sql, const QVariantList &werte, TDirektabfrage &a, QSqlQuery &q, bool &direkt) const;
   void formateZuordnen();
   static void spaltenAnlegen(const QList<TNachladung> &nachladen, TDaten &d);
   static bool lesen(QSqlQuery &q, const QList<TNachladung> &nachladen, TDaten &d);
@@ -152,6 +153,7 @@ private:
   void uebernehmenDaten(TDaten &&d);
   void nachladen(int nachladung) const;
   static void ablegen(TDaten &d, int zeile, int spalte, const QVariant &v);
+  static void blockAblegen(TDaten &d, qsizetype pos, QByteArrayView b);
   QVariant zelle(int zeile, int spalte) const;
 
   QSqlDatabase m_db;

@@ -6,6 +6,7 @@
 
 #include <mysql.h>
 
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -64,9 +65,19 @@ QMetaType feldtyp(const MYSQL_FIELD &f) {
 struct TDirektabfrage::TDaten {
   MYSQL_STMT *st = nullptr;
   MYSQL_RES *meta = nullptr;
+  // The bound values, kept until the statement has run.
+  std::vector<MYSQL_BIND> param;
+  std::vector<long long> zahlen;
+  std::vector<double> kommazahlen;
+  std::vector<MYSQL_TIME> zeiten;
+  std::vector<QByteArray> texte;
+  std::vector<unsigned long> textlaengen;
+  // The result, column by column.
   std::vector<MYSQL_BIND> binds;
   std::vector<TArt> arten;
-  std::vector<std::vector<char>> puffer;
+  std::vector<std::unique_ptr<char[]>> speicher;
+  std::vector<const char *> puffer;
+  std::vector<unsigned long> groessen;
   std::vector<unsigned long> laengen;
   std::vector<my_bool> leer;
   ~TDaten() {
@@ -86,15 +97,14 @@ bool TDirektabfrage::fehlschlag(const QString &text) {
   return false;
 }
 
-bool TDirektabfrage::ausfuehren(const QSqlDatabase &db, const QString &sql, const QVariantList &werte) {
+bool TDirektabfrage::vorbereiten(const QSqlDatabase &db, const QString &sql, const QVariantList &werte) {
   d = std::make_unique<TDaten>();
+  m_arten = nullptr;
   m_record = QSqlRecord();
   m_fehler = QSqlError();
-  m_unterstuetzt = false;
   MYSQL *m = verbindungVon(db);
   if (!m || !(d->st = mysql_stmt_init(m)))
     return false;
-  // A statement the server refuses goes the driver's way, which reports it as the program knows it.
   const QByteArray text = sql.toUtf8();
   if (mysql_stmt_prepare(d->st, text.constData(), text.size()) || mysql_stmt_param_count(d->st) != size_t(werte.size()))
     return false;
@@ -104,22 +114,22 @@ bool TDirektabfrage::ausfuehren(const QSqlDatabase &db, const QString &sql, cons
 
   // Values bound as the driver binds them.
   const size_t n = size_t(werte.size());
-  std::vector<MYSQL_BIND> param(std::max<size_t>(n, 1));
-  std::memset(param.data(), 0, sizeof(MYSQL_BIND) * param.size());
-  std::vector<long long> zahlen(n);
-  std::vector<double> kommazahlen(n);
-  std::vector<MYSQL_TIME> zeiten(n);
-  std::vector<QByteArray> texte(n);
-  std::vector<unsigned long> laengen(n);
+  d->param.assign(std::max<size_t>(n, 1), MYSQL_BIND());
+  std::memset(d->param.data(), 0, sizeof(MYSQL_BIND) * d->param.size());
+  d->zahlen.assign(n, 0);
+  d->kommazahlen.assign(n, 0);
+  d->zeiten.resize(n);
+  d->texte.resize(n);
+  d->textlaengen.assign(n, 0);
   for (size_t i = 0; i < n; ++i) {
     const QVariant &w = werte[qsizetype(i)];
-    MYSQL_BIND &b = param[i];
+    MYSQL_BIND &b = d->param[i];
     if (!w.isValid() || w.isNull()) {
       b.buffer_type = MYSQL_TYPE_NULL;
       continue;
     }
     const auto zeit = [&](const QDate &t, const QTime &u, enum_mysql_timestamp_type art, enum_field_types typ) {
-      MYSQL_TIME &z = zeiten[i];
+      MYSQL_TIME &z = d->zeiten[i];
       std::memset(&z, 0, sizeof z);
       if (t.isValid()) {
         z.year = unsigned(t.year());
@@ -144,25 +154,25 @@ bool TDirektabfrage::ausfuehren(const QSqlDatabase &db, const QString &sql, cons
     case QMetaType::Int:
     case QMetaType::Long:
     case QMetaType::LongLong:
-      zahlen[i] = w.toLongLong();
+      d->zahlen[i] = w.toLongLong();
       b.buffer_type = MYSQL_TYPE_LONGLONG;
-      b.buffer = &zahlen[i];
+      b.buffer = &d->zahlen[i];
       break;
     case QMetaType::UChar:
     case QMetaType::UShort:
     case QMetaType::UInt:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-      zahlen[i] = static_cast<long long>(w.toULongLong());
+      d->zahlen[i] = static_cast<long long>(w.toULongLong());
       b.buffer_type = MYSQL_TYPE_LONGLONG;
       b.is_unsigned = 1;
-      b.buffer = &zahlen[i];
+      b.buffer = &d->zahlen[i];
       break;
     case QMetaType::Double:
     case QMetaType::Float:
-      kommazahlen[i] = w.toDouble();
+      d->kommazahlen[i] = w.toDouble();
       b.buffer_type = MYSQL_TYPE_DOUBLE;
-      b.buffer = &kommazahlen[i];
+      b.buffer = &d->kommazahlen[i];
       break;
     case QMetaType::QDate:
       if (!w.toDate().isValid())
@@ -183,12 +193,12 @@ bool TDirektabfrage::ausfuehren(const QSqlDatabase &db, const QString &sql, cons
       break;
     case QMetaType::QString:
     case QMetaType::QByteArray:
-      texte[i] = w.typeId() == QMetaType::QString ? w.toString().toUtf8() : w.toByteArray();
-      laengen[i] = static_cast<unsigned long>(texte[i].size());
+      d->texte[i] = w.typeId() == QMetaType::QString ? w.toString().toUtf8() : w.toByteArray();
+      d->textlaengen[i] = static_cast<unsigned long>(d->texte[i].size());
       b.buffer_type = w.typeId() == QMetaType::QString ? MYSQL_TYPE_STRING : MYSQL_TYPE_BLOB;
-      b.buffer = texte[i].data();
-      b.buffer_length = laengen[i];
-      b.length = &laengen[i];
+      b.buffer = d->texte[i].data();
+      b.buffer_length = d->textlaengen[i];
+      b.length = &d->textlaengen[i];
       break;
     default:
       return false;
@@ -238,9 +248,14 @@ bool TDirektabfrage::ausfuehren(const QSqlDatabase &db, const QString &sql, cons
       return false;
     }
   }
+  return true;
+}
 
-  m_unterstuetzt = true;
-  if (n && mysql_stmt_bind_param(d->st, param.data()))
+bool TDirektabfrage::ausfuehren() {
+  if (!d || !d->st || !d->meta)
+    return false;
+  m_fehler = QSqlError();
+  if (!d->zahlen.empty() && mysql_stmt_bind_param(d->st, d->param.data()))
     return fehlschlag(QStringLiteral("Unable to bind value"));
   my_bool laengeMerken = 1;
   mysql_stmt_attr_set(d->st, STMT_ATTR_UPDATE_MAX_LENGTH, &laengeMerken);
@@ -249,43 +264,56 @@ bool TDirektabfrage::ausfuehren(const QSqlDatabase &db, const QString &sql, cons
   if (mysql_stmt_store_result(d->st))
     return fehlschlag(QStringLiteral("Unable to store statement results"));
 
+  const unsigned spalten = mysql_num_fields(d->meta);
+  const MYSQL_FIELD *felder = mysql_fetch_fields(d->meta);
   d->binds.assign(spalten, MYSQL_BIND());
   std::memset(d->binds.data(), 0, sizeof(MYSQL_BIND) * spalten);
-  d->puffer.resize(spalten);
+  d->speicher.resize(spalten);
+  d->puffer.assign(spalten, nullptr);
+  d->groessen.assign(spalten, 0);
   d->laengen.assign(spalten, 0);
   d->leer.assign(spalten, 0);
   for (unsigned i = 0; i < spalten; ++i) {
     const MYSQL_FIELD &f = felder[i];
     MYSQL_BIND &b = d->binds[i];
+    size_t groesse = 0;
     switch (d->arten[i]) {
     case TArt::Ganzzahl:
       b.buffer_type = MYSQL_TYPE_LONGLONG;
       b.is_unsigned = f.flags & UNSIGNED_FLAG ? 1 : 0;
-      d->puffer[i].resize(sizeof(long long));
+      groesse = sizeof(long long);
       break;
     case TArt::Zahl:
       // As text, in the driver's buffer: the client writes a double with as many digits as fit.
       b.buffer_type = MYSQL_TYPE_STRING;
-      d->puffer[i].resize(f.length + 1);
+      groesse = f.length + 1;
       break;
     case TArt::Datum:
     case TArt::DatumZeit:
       b.buffer_type = f.type;
-      d->puffer[i].resize(sizeof(MYSQL_TIME));
+      groesse = sizeof(MYSQL_TIME);
       break;
     case TArt::Text:
     case TArt::Bytes:
       b.buffer_type = MYSQL_TYPE_STRING;
-      d->puffer[i].resize(f.max_length + 1);
+      groesse = f.max_length + 1;
       break;
     }
-    b.buffer = d->puffer[i].data();
-    b.buffer_length = static_cast<unsigned long>(d->puffer[i].size());
+    d->speicher[i] = std::make_unique<char[]>(groesse);
+    d->puffer[i] = d->speicher[i].get();
+    d->groessen[i] = static_cast<unsigned long>(groesse);
+    b.buffer = d->speicher[i].get();
+    b.buffer_length = static_cast<unsigned long>(groesse);
     b.length = &d->laengen[i];
     b.is_null = &d->leer[i];
   }
   if (spalten && mysql_stmt_bind_result(d->st, d->binds.data()))
     return fehlschlag(QStringLiteral("Unable to bind outvalues"));
+  m_arten = d->arten.data();
+  m_puffer = d->puffer.data();
+  m_laengen = d->laengen.data();
+  m_groessen = d->groessen.data();
+  m_leer = d->leer.data();
 
   for (unsigned i = 0; i < spalten; ++i) {
     const MYSQL_FIELD &f = felder[i];
@@ -300,10 +328,10 @@ bool TDirektabfrage::ausfuehren(const QSqlDatabase &db, const QString &sql, cons
   return true;
 }
 
-qsizetype TDirektabfrage::zeilen() const { return d && d->st ? qsizetype(mysql_stmt_num_rows(d->st)) : 0; }
+qsizetype TDirektabfrage::zeilen() const { return m_arten ? qsizetype(mysql_stmt_num_rows(d->st)) : 0; }
 
 bool TDirektabfrage::naechste() {
-  if (!d || !d->st || m_fehler.isValid())
+  if (!m_arten || m_fehler.isValid())
     return false;
   const int rc = mysql_stmt_fetch(d->st);
   if (rc == 0)
@@ -313,18 +341,17 @@ bool TDirektabfrage::naechste() {
   return false;
 }
 
-TDirektabfrage::TArt TDirektabfrage::art(int spalte) const { return d->arten[size_t(spalte)]; }
-bool TDirektabfrage::istNull(int spalte) const { return d->leer[size_t(spalte)]; }
-
-qlonglong TDirektabfrage::ganzzahl(int spalte) const {
-  long long z;
-  std::memcpy(&z, d->puffer[size_t(spalte)].data(), sizeof z);
-  return z;
-}
-
 bool TDirektabfrage::zahl(int spalte, double &wert) const {
+  const QByteArrayView b = bytes(spalte);
+  // The common case without a copy; anything unusual the way the driver reads it.
+  double z = 0;
+  const auto [ende, fehler] = std::from_chars(b.data(), b.data() + b.size(), z);
+  if (fehler == std::errc() && ende == b.data() + b.size() && b.size() > 0) {
+    wert = z;
+    return true;
+  }
   bool ok = false;
-  const double z = bytes(spalte).toDouble(&ok);
+  z = b.toDouble(&ok);
   if (ok)
     wert = z;
   return ok;
@@ -332,11 +359,6 @@ bool TDirektabfrage::zahl(int spalte, double &wert) const {
 
 TDirektabfrage::TZeit TDirektabfrage::zeit(int spalte) const {
   MYSQL_TIME t;
-  std::memcpy(&t, d->puffer[size_t(spalte)].data(), sizeof t);
+  std::memcpy(&t, m_puffer[spalte], sizeof t);
   return {t.year, t.month, t.day, t.hour, t.minute, t.second, t.second_part};
-}
-
-QByteArrayView TDirektabfrage::bytes(int spalte) const {
-  const size_t i = size_t(spalte);
-  return QByteArrayView(d->puffer[i].data(), qsizetype(std::min<size_t>(d->laengen[i], d->puffer[i].size())));
 }

@@ -1,5 +1,6 @@
 #include "Verbindung.h"
 
+#include "Direktabfrage.h"
 #include "Meldungen.h"
 
 #include <QAtomicInt>
@@ -221,8 +222,6 @@ void TVerbindung::erfolgMerken() {
 }
 
 bool TVerbindung::ausfuehrenEinmal(QSqlQuery &abfrage, const QString &sql, const QVariantList &werte, QSqlError &fehler) {
-  if (g_beobachter)
-    g_beobachter(*this, sql);
   abfrage.setForwardOnly(true);
   if (!abfrage.prepare(sql)) {
     fehler = abfrage.lastError();
@@ -262,26 +261,31 @@ bool TVerbindung::lebendPruefen(bool neueSitzungErlaubt) {
   return neueSitzungErlaubt && wiederverbinden();
 }
 
-bool TVerbindung::ausfuehren(QSqlQuery &abfrage, const QString &sql, const QVariantList &werte) {
+// The steps of every statement: the connection made ready, the statement run once on the
+// current session (vorbereiten false: this way cannot run it, nothing is recorded), a lost
+// connection recovered, the outcome recorded.
+TVerbindung::TLauf TVerbindung::laufen(const QString &sql, const std::function<bool()> &vorbereiten,
+                                       const std::function<bool(QSqlError &)> &einmal) {
   if (m_verloren && m_transaktionen > 0) {
     ausfallMerken(sql);
-    return false;
+    return TLauf::Fehler;
   }
   m_fehlercode.clear();
   const bool gebunden = sitzungsgebunden(sql);
-  const quint64 sitzung = m_sitzung;
   if (!bereitmachen(!gebunden)) {
     ausfallMerken(sql);
-    return false;
+    return TLauf::Fehler;
   }
-  if (m_sitzung != sitzung)
-    abfrage = QSqlQuery(datenbank());
+  if (!vorbereiten())
+    return TLauf::AndererWeg;
+  if (g_beobachter)
+    g_beobachter(*this, sql);
   QSqlError fehler;
-  bool ok = ausfuehrenEinmal(abfrage, sql, werte, fehler);
+  bool ok = einmal(fehler);
   m_letzteNutzung = jetztMs();
   if (ok) {
     erfolgMerken();
-    return true;
+    return TLauf::Gelaufen;
   }
   if (verbindungVerloren(fehler)) {
     if (m_transaktionen > 0) {
@@ -289,22 +293,58 @@ bool TVerbindung::ausfuehren(QSqlQuery &abfrage, const QString &sql, const QVari
       // may run outside it as if it were part of it.
       m_verloren = true;
       fehlerMerken(fehler, sql);
-      return false;
+      return TLauf::Fehler;
     }
     // 2006: the statement never reached the server; a read may always run again; nothing that
     // reads the lost session runs on a new one.
     const bool wiederholen = !gebunden && (fehler.nativeErrorCode() != QLatin1String("2013") || nurLesend(sql));
     if (wiederverbinden() && wiederholen) {
-      abfrage = QSqlQuery(datenbank());
-      ok = ausfuehrenEinmal(abfrage, sql, werte, fehler);
+      if (!vorbereiten())
+        return TLauf::AndererWeg;
+      if (g_beobachter)
+        g_beobachter(*this, sql);
+      ok = einmal(fehler);
       if (ok) {
         erfolgMerken();
-        return true;
+        return TLauf::Gelaufen;
       }
     }
   }
   fehlerMerken(fehler, sql);
-  return false;
+  return TLauf::Fehler;
+}
+
+bool TVerbindung::ausfuehren(QSqlQuery &abfrage, const QString &sql, const QVariantList &werte) {
+  quint64 sitzung = m_sitzung;
+  // A query made on a lost session cannot run on the new one.
+  const auto vorbereiten = [&] {
+    if (m_sitzung != sitzung) {
+      abfrage = QSqlQuery(datenbank());
+      sitzung = m_sitzung;
+    }
+    return true;
+  };
+  const auto einmal = [&](QSqlError &fehler) { return ausfuehrenEinmal(abfrage, sql, werte, fehler); };
+  return laufen(sql, vorbereiten, einmal) == TLauf::Gelaufen;
+}
+
+TVerbindung::TDirekt TVerbindung::direktLesen(TDirektabfrage &abfrage, const QString &sql, const QVariantList &werte) {
+  const auto vorbereiten = [&] { return abfrage.vorbereiten(datenbank(), sql, werte); };
+  const auto einmal = [&](QSqlError &fehler) {
+    if (abfrage.ausfuehren())
+      return true;
+    fehler = abfrage.fehler();
+    return false;
+  };
+  switch (laufen(sql, vorbereiten, einmal)) {
+  case TLauf::Gelaufen:
+    return TDirekt::Gelesen;
+  case TLauf::Fehler:
+    return TDirekt::Fehler;
+  case TLauf::AndererWeg:
+    break;
+  }
+  return TDirekt::Treiber;
 }
 
 int TVerbindung::aendern(const QString &sql, const QVariantList &werte) {
@@ -356,6 +396,8 @@ std::optional<qint64> TVerbindung::ziehen(const QString &sql, const QVariantList
 bool TVerbindung::befehl(const QString &sql) {
   QSqlQuery q(datenbank());
   QSqlError fehler;
+  if (g_beobachter)
+    g_beobachter(*this, sql);
   if (ausfuehrenEinmal(q, sql, {}, fehler))
     return true;
   if (verbindungVerloren(fehler))

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class TDirektabfrage;
+
 // What a connection needs to know.
 struct TVerbindungsdaten {
   QString server;        // host, host:port or the path of a socket
@@ -54,6 +56,11 @@ public:
   // (LAST_INSERT_ID(), user variables, named locks). Inside a transaction every error fails
   // the transaction.
   bool ausfuehren(QSqlQuery &abfrage, const QString &sql, const QVariantList &werte = {});
+  // A SELECT read straight through the client library, with the same care as ausfuehren():
+  // the connection made ready, a lost one recovered, errors and outages recorded. Treiber:
+  // this way cannot run the statement, ausfuehren() must.
+  enum class TDirekt { Gelesen, Fehler, Treiber };
+  TDirekt direktLesen(TDirektabfrage &abfrage, const QString &sql, const QVariantList &werte = {});
   // Runs a statement that changes rows; -1 on an error, else the number of rows its WHERE
   // matched (the connection counts found rows, so an unchanged row still counts).
   int aendern(const QString &sql, const QVariantList &werte = {});
@@ -102,6 +109,8 @@ public:
 private:
   bool oeffnen(int zeitlimitSekunden);
   bool ausfuehrenEinmal(QSqlQuery &abfrage, const QString &sql, const QVariantList &werte, QSqlError &fehler);
+  enum class TLauf { Gelaufen, Fehler, AndererWeg };
+  TLauf laufen(const QString &sql, const std::function<bool()> &vorbereiten, const std::function<bool(QSqlError &)> &einmal);
   bool befehl(const QString &sql);
   bool bereitmachen(bool neueSitzungErlaubt);
   bool lebendPruefen(bool neueSitzungErlaubt);

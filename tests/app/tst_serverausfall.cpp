@@ -7,6 +7,7 @@
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
 #include "planning/Rechnungslauf.h"
+#include "platform/Abfragemodell.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
@@ -107,6 +108,34 @@ private slots:
     }
     QCOMPARE(wert("SELECT COUNT(*) FROM laender WHERE land = 'Nach dem Neustart'").toInt(), 1);
     TVerbindung::pruefabstandSetzen(60);
+  }
+
+  // A list whose server goes away just as it reads: the user is told of the outage through the
+  // connection, the rows it showed stay; after the restart the same list reads again.
+  void listeNachNeustart() {
+    QVERIFY(m_db->sqlLaden("INSERT INTO laender (land) VALUES ('Vor dem Ausfall');"));
+    TVerbindung v;
+    QVERIFY(v.verbinden(m_db->daten()));
+    TAbfragemodell liste;
+    const QString sql = "SELECT zaehler, land FROM laender WHERE zaehler > ? ORDER BY zaehler";
+    QVERIFY2(liste.oeffnen(v, sql, {0}), qPrintable(liste.letzterFehler()));
+    const int zeilen = liste.rowCount();
+    QVERIFY(zeilen > 0);
+    TVerbindung::beobachterSetzen([&](TVerbindung &wer, const QString &anweisung) {
+      if (&wer == &v && anweisung == sql)
+        stoppen();
+    });
+    QVERIFY(!liste.neuLaden());
+    TVerbindung::beobachterSetzen({});
+    QVERIFY(!m_server->laeuft());
+    QVERIFY(v.letzterFehlerAusfall());
+    QCOMPARE(liste.letzterFehler(), Meldungen::verbindungUnterbrochen());
+    QCOMPARE(liste.rowCount(), zeilen);
+
+    starten();
+    QVERIFY2(liste.neuLaden(), qPrintable(liste.letzterFehler()));
+    QCOMPARE(liste.rowCount(), zeilen);
+    QVERIFY(!v.letzterFehlerAusfall());
   }
 
   // An address open in its editor: the save while the server is down tells of the outage and

@@ -1,9 +1,12 @@
 #include "Testdatenbank.h"
 #include "platform/Abfragemodell.h"
+#include "platform/Verbindung.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+
+#include <cstring>
 
 // The result model keeps its rows in a form of its own: every value must come back as the
 // driver hands it over (type and value), NULLs typed like the field, and long texts read by
@@ -17,14 +20,22 @@ private slots:
     if (!m_db.bereit())
       return;
     QVERIFY(m_db.sqlLaden(QStringLiteral(R"SQL(
+SET SESSION sql_mode = '';
 CREATE TABLE werte (
   zaehler INT PRIMARY KEY, klein TINYINT(1), kurz SMALLINT, gross BIGINT, vorzeichenlos INT UNSIGNED,
   komma DOUBLE, geld DECIMAL(10,2), tag DATE, uhr TIME, zeitpunkt DATETIME, text VARCHAR(50),
-  lang LONGTEXT, roh VARBINARY(10), bits BIT(1));
+  lang LONGTEXT, roh VARBINARY(10), bits BIT(1), winzig TINYINT UNSIGNED, mittel MEDIUMINT, riesig BIGINT UNSIGNED,
+  genau DOUBLE, fein DOUBLE, betrag DECIMAL(15,4), emoji VARCHAR(20), klumpen BLOB, nulltag DATE, nullzeit DATETIME,
+  stempel TIMESTAMP NULL, notiz TEXT) DEFAULT CHARSET=utf8mb4;
 INSERT INTO werte VALUES
-  (1, 1, -3, 9000000000, 4000000000, 1.25, 12.50, '2024-02-29', '13:45:10', '2024-02-29 23:59:58', 'Müller ß', 'lang 1', X'00FF', b'1'),
-  (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
-  (3, 0, 7, -1, 0, -0.5, 0, '1900-01-01', '00:00:00', '2024-01-01 00:00:00', '', '', X'', b'0');
+  (1, 1, -3, 9000000000, 4000000000, 1.25, 12.50, '2024-02-29', '13:45:10', '2024-02-29 23:59:58', 'Müller ß', 'lang 1', X'00FF', b'1',
+   255, -8388608, 18446744073709551615, 0.30000000000000004, 5e-324, -12345678901.2345, 'Grüße 😀🎉', X'00FFFE', '0000-00-00',
+   '0000-00-00 00:00:00', '2024-06-30 12:00:01', 'Zeile 1\nZeile 2 ✓'),
+  (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3, 0, 7, -1, 0, -0.5, 0, '1900-01-01', '00:00:00', '2024-01-01 00:00:00', '', '', X'', b'0',
+   0, 8388607, 0, 1.7976931348623157e308, -123456789.12345679, 0.0001, '', X'', '2024-02-00', '9999-12-31 23:59:59',
+   '1970-01-01 01:00:01', '');
 CREATE TABLE notizen (nr INT PRIMARY KEY, notiz LONGTEXT, extra LONGTEXT);
 INSERT INTO notizen VALUES (10, 'zehn', 'x'), (20, NULL, 'y');
 CREATE TABLE zeilen (zaehler INT PRIMARY KEY, notiznr INT);
@@ -59,6 +70,11 @@ INSERT INTO zeilen VALUES (1, 10), (2, 20), (3, 10), (4, NULL), (5, 99);
         QVERIFY2(v.isNull() == erwartet.isNull(), wo.constData());
         QVERIFY2(v == erwartet, wo.constData());
         QVERIFY2(v.toString() == erwartet.toString(), wo.constData());
+        // An empty text is not a missing one.
+        QVERIFY2(v.toString().isNull() == erwartet.toString().isNull(), wo.constData());
+        // Numbers to the last bit.
+        if (v.typeId() == QMetaType::Double)
+          QVERIFY2(std::memcmp(v.constData(), erwartet.constData(), sizeof(double)) == 0, wo.constData());
       }
     }
   }
@@ -68,7 +84,8 @@ INSERT INTO zeilen VALUES (1, 10), (2, 20), (3, 10), (4, NULL), (5, 99);
     QTest::addColumn<QVariantList>("werte");
     QTest::addColumn<int>("zeilen");
     const QString ohneBits = QStringLiteral(
-        "SELECT zaehler, klein, kurz, gross, vorzeichenlos, komma, geld, tag, uhr, zeitpunkt, text, lang, roh FROM werte");
+        "SELECT zaehler, klein, kurz, gross, vorzeichenlos, komma, geld, tag, uhr, zeitpunkt, text, lang, roh, winzig, mittel, "
+        "riesig, genau, fein, betrag, emoji, klumpen, nulltag, nullzeit, stempel, notiz FROM werte");
     QTest::newRow("alle Spalten") << QStringLiteral("SELECT * FROM werte ORDER BY zaehler") << QVariantList() << 3;
     QTest::newRow("ohne Bits") << ohneBits + QStringLiteral(" ORDER BY zaehler") << QVariantList() << 3;
     QTest::newRow("Werte gebunden") << ohneBits + QStringLiteral(" WHERE zaehler >= ? AND tag <= ? AND zeitpunkt < ? AND text <> ? "
@@ -91,6 +108,8 @@ INSERT INTO zeilen VALUES (1, 10), (2, 20), (3, 10), (4, NULL), (5, 99);
     if (modell.feldindex(QStringLiteral("ZEITPUNKT")) >= 0) {
       QCOMPARE(modell.feldindex(QStringLiteral("ZEITPUNKT")), 9);
       QCOMPARE(modell.wert(0, QStringLiteral("text")).toString(), QStringLiteral("Müller ß"));
+      QCOMPARE(modell.wert(0, QStringLiteral("emoji")).toString(), QStringLiteral("Grüße 😀🎉"));
+      QCOMPARE(modell.wert(0, QStringLiteral("klumpen")).toByteArray(), QByteArray("\x00\xFF\xFE", 3));
       QCOMPARE(modell.data(modell.index(0, 9)).toString(), QStringLiteral("29.02.2024 23:59:58"));
     }
   }
@@ -109,6 +128,21 @@ INSERT INTO zeilen VALUES (1, 10), (2, 20), (3, 10), (4, NULL), (5, 99);
     qputenv("TZ", zone);
     if (zone.isEmpty())
       qunsetenv("TZ");
+  }
+
+  // An error the server reports while the statement runs goes through the connection like any
+  // other: its text and number are the connection's, and inside a transaction it fails it.
+  void fehlerUeberDieVerbindung() {
+    TESTDATENBANK(m_db);
+    TVerbindung &v = m_db.verbindung();
+    TAbfragemodell modell;
+    TTransaktion t(v);
+    QVERIFY(t.ok());
+    QVERIFY(!modell.oeffnen(v, QStringLiteral("SELECT zaehler, (SELECT text FROM werte WHERE zaehler > ?) AS x FROM werte"), {0}));
+    QCOMPARE(v.letzterFehlercode(), QStringLiteral("1242"));
+    QCOMPARE(modell.letzterFehler(), v.letzterFehler());
+    QVERIFY(v.transaktionFehlgeschlagen());
+    QVERIFY(!t.bestaetigen());
   }
 
   void fehlerBehaeltDasAlteErgebnis() {
