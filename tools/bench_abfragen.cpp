@@ -4,7 +4,9 @@
 // value of every row. Then the windows and outputs where users wait: the cross
 // table, the calendar month, the designed reports as PDF and the tour list's Excel
 // export, each beside the statements it needs run through libmariadb, with the
-// number of statements the program sent. Prints the medians and their ratio.
+// number of statements the program sent. Prints the medians and their ratio. Reading
+// every value also reads the long texts by key; beside the plain floor stands one that runs
+// those statements as well.
 //
 //   bench_abfragen <socket> <datenbank> [laeufe]
 //
@@ -20,6 +22,7 @@
 #include "core/Tools.h"
 #include "planning/Fuehrungslist.h"
 #include "platform/Meldungen.h"
+#include "platform/Nachladen.h"
 #include "platform/Planer.h"
 #include "platform/RadioGroup.h"
 #include "platform/Uhr.h"
@@ -30,6 +33,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QToolButton>
@@ -177,6 +181,31 @@ int direktAusfuehren(MYSQL *m, const TAnweisung &a, quint64 &pruefsumme) {
   return zeilen;
 }
 
+// The statements that read the long texts of a result by key, as the result model runs them
+// for its rows: the floor of reading every value includes them.
+QList<TAnweisung> schluesselanweisungen(TGemeinsameAbfrage &q, const QList<TNachladung> &nachladen) {
+  QList<TAnweisung> liste;
+  for (const TNachladung &n : nachladen) {
+    const int feld = q.feldindex(n.ergebnisfeld);
+    QSet<QString> gesehen;
+    QVariantList schluessel;
+    for (int z = 0; z < q.rowCount(); ++z) {
+      const QVariant k = q.wert(z, feld);
+      if (!k.isNull() && !gesehen.contains(k.toString())) {
+        gesehen.insert(k.toString());
+        schluessel << k;
+      }
+    }
+    for (qsizetype anfang = 0; anfang < schluessel.size(); anfang += kNachladeblock) {
+      TAnweisung a;
+      a.werte = schluessel.mid(anfang, kNachladeblock);
+      a.sql = nachladeanweisung(n, int(a.werte.size()));
+      liste << a;
+    }
+  }
+  return liste;
+}
+
 struct TFall {
   QString name;
   std::function<bool()> bauen;          // runs the builder into its shared query
@@ -260,14 +289,17 @@ int main(int argc, char **argv) {
   aus << "Stichtag " << tag.toString("dd.MM.yyyy") << ", Median aus " << laeufe << " Läufen, Zeiten in ms" << Qt::endl;
   aus << "libmariadb: prepare, execute, store, jede Zeile in Puffer geholt" << Qt::endl;
   aus << "Baustein:   Anweisung gebaut und ausgeführt, jede Zeile geholt (Schlüssel gelesen)" << Qt::endl;
-  aus << "+Werte:     dasselbe, dazu jeder Wert jeder Zeile als QVariant gelesen" << Qt::endl;
-  aus << QString("%1 %2 %3 %4 %5 %6 %7")
+  aus << "+Werte:     dasselbe, dazu jeder Wert jeder Zeile als QVariant gelesen (lange Texte nach Schlüssel)" << Qt::endl;
+  aus << "+Schlüssel: libmariadb, dazu die Anweisungen, die die langen Texte nach Schlüssel lesen" << Qt::endl;
+  aus << QString("%1 %2 %3 %4 %5 %6 %7 %8 %9")
              .arg("Fall", -34)
              .arg("Zeilen", 6)
              .arg("libmariadb", 10)
              .arg("Baustein", 10)
              .arg("Verh.", 7)
              .arg("+Werte", 10)
+             .arg("Verh.", 7)
+             .arg("+Schlüssel", 10)
              .arg("Verh.", 7)
       << Qt::endl;
   quint64 pruefsumme = 0;
@@ -284,7 +316,8 @@ int main(int argc, char **argv) {
         werte << w.toString();
       aus << a.sql << Qt::endl << "-- " << werte.join(" | ") << Qt::endl;
     }
-    std::vector<double> zeilenzeiten, wertzeiten, direktzeiten;
+    std::vector<double> zeilenzeiten, wertzeiten, direktzeiten, schluesselzeiten;
+    QList<TAnweisung> nachSchluessel;
     int zeilenBaustein = 0, zeilenDirekt = 0;
     // The builder: statement built, run and every row fetched (its key read), as
     // a grid or a walk over the result does; then once more reading every value.
@@ -311,20 +344,27 @@ int main(int argc, char **argv) {
     for (int lauf = 0; lauf <= laeufe; ++lauf) {  // the first run warms the caches and is not counted
       const double zeilen = baustein(false);
       const double werte = baustein(true);
+      if (lauf == 0)
+        nachSchluessel = schluesselanweisungen(*fall.abfrage, a.nachladen);
       QElapsedTimer t;
       t.start();
       zeilenDirekt = direktAusfuehren(m, a, pruefsumme);
       const double direkt = double(t.nsecsElapsed()) / 1e6;
+      t.restart();
+      for (const TAnweisung &s : std::as_const(nachSchluessel))
+        direktAusfuehren(m, s, pruefsumme);
+      const double schluessel = double(t.nsecsElapsed()) / 1e6;
       if (lauf > 0) {
         zeilenzeiten.push_back(zeilen);
         wertzeiten.push_back(werte);
         direktzeiten.push_back(direkt);
+        schluesselzeiten.push_back(direkt + schluessel);
       }
     }
     if (zeilenBaustein != zeilenDirekt)
       abbrechen(QStringLiteral("%1: %2 Zeilen gegen %3").arg(fall.name).arg(zeilenBaustein).arg(zeilenDirekt));
-    const double b = median(zeilenzeiten), w = median(wertzeiten), r = median(direktzeiten);
-    aus << QString("%1 %2 %3 %4 %5 %6 %7")
+    const double b = median(zeilenzeiten), w = median(wertzeiten), r = median(direktzeiten), rs = median(schluesselzeiten);
+    aus << QString("%1 %2 %3 %4 %5 %6 %7 %8 %9")
                .arg(fall.name, -34)
                .arg(zeilenBaustein, 6)
                .arg(r, 10, 'f', 2)
@@ -332,6 +372,8 @@ int main(int argc, char **argv) {
                .arg(b / r, 7, 'f', 2)
                .arg(w, 10, 'f', 2)
                .arg(w / r, 7, 'f', 2)
+               .arg(rs, 10, 'f', 2)
+               .arg(w / rs, 7, 'f', 2)
         << Qt::endl;
   }
 
