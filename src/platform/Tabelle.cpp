@@ -255,6 +255,8 @@ QString TTabelle::meldung() const {
   return QStringLiteral("Fehlerhafte SQL-Abfrage.");
 }
 
+bool TTabelle::eingabenBehalten() const { return m_zulang || m_verbindung.letzterFehlerAusfall(); }
+
 QString TTabelle::meldungKonflikt() {
   return QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert.");
 }
@@ -374,6 +376,7 @@ int TTabelle::loeschenWo(const TBedingung &bedingung) {
   if (bedingung.leer())
     return 0;  // never the whole table by accident
   m_ergebnis = TSchreibergebnis::Fehler;
+  m_zulang = false;
   const TNachlauf *folge = nachlauf();
   std::optional<TTransaktion> transaktion;
   QVariantList schluessel;  // of the rows deleted, for the follow-up

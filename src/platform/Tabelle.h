@@ -59,6 +59,12 @@ public:
   TSchreibergebnis letztesErgebnis() const { return m_ergebnis; }
   // The last write was refused because a text is longer than its column.
   bool zuLang() const { return m_zulang; }
+  // After a failed save: whether the form keeps what its user typed instead of showing the
+  // stored row again. It keeps it when the server could not be reached (saved again once it is
+  // back) or a text is too long (to be shortened); after a conflict, a row deleted meanwhile or
+  // another error the stored row shows. Also answers for the writes of the same connection
+  // around this one (a transaction the save belongs to).
+  bool eingabenBehalten() const;
   // What to tell the user about the last failed write: the conflict or deleted message, the
   // text that is too long, or "Fehlerhafte SQL-Abfrage." for an error.
   QString meldung() const;
