@@ -951,7 +951,8 @@ bool TGruppenstammdaten2::zwischenspeichern() {
     }
   if (!Datensatznachspeichern(d->Gruppen, z, &m_gespeichert)) {
     // Changed or deleted at another workstation: the form shows what is stored now.
-    neuLaden();
+    if (!d->Gruppen.eingabenBehalten())
+      neuLaden();
     return false;
   }
   return rechnungSpeichern();
@@ -1057,11 +1058,10 @@ bool TGruppenstammdaten2::schliessenPruefen() {
   bool ok = t.ok();
   if (ok && !z.unterschiede(m_gespeichert).isEmpty() && !d->Gruppen.aendern(z, &m_gespeichert)) {
     const QString meldung = d->Gruppen.meldung();
-    const bool ausfall = v.letzterFehlerAusfall();
+    const bool behalten = d->Gruppen.eingabenBehalten();
     t.bestaetigen();  // nothing was written: ends the transaction
     Meldungen::fehler(meldung, this);
-    // After an outage or a text too long the entries stay in the form; after a conflict the stored row shows.
-    if (!ausfall && !d->Gruppen.zuLang())
+    if (!behalten)
       neuLaden();
     return false;
   }
@@ -1325,7 +1325,8 @@ void TGruppenstammdaten2::verknuepfungLoeschen() {
   TDatensatz z = aktuelleZeile();
   z.setzen(QStringLiteral("ansprechpartnervon"), QVariant());
   if (!d || !Datensatznachspeichern(d->Gruppen, z, &m_gespeichert)) {
-    neuLaden();
+    if (d && !d->Gruppen.eingabenBehalten())
+      neuLaden();
     return;
   }
   hauptdatensatzAnzeigen();

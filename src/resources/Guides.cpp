@@ -654,7 +654,12 @@ void TGuidelist::listenzeileGeaendert() {
     statusAktualisieren();
     return;
   }
-  speichern();
+  // Entries that could not be saved (the server gone, a text too long) keep the editor on their guide.
+  TDatenbank *d = Datenbank();
+  if (!speichern() && d && m_guidenr > 0 && d->Guides.eingabenBehalten()) {
+    guideZeigen(m_guidenr);
+    return;
+  }
   guideLaden(guide);
 }
 
@@ -868,8 +873,8 @@ bool TGuidelist::speichern() {
   if (Datensatznachspeichern(d->Guides, m_guide, &m_vorher))
     return true;
   // Another workstation changed or deleted the guide: show what is stored now. A text too long
-  // stays in the editor to be shortened.
-  if (!d->Guides.zuLang())
+  // or an outage keeps the entries.
+  if (!d->Guides.eingabenBehalten())
     guideLaden(m_guidenr);
   return false;
 }
@@ -902,7 +907,8 @@ void TGuidelist::farbeWaehlen() {
     return;
   m_guide.setzen(QStringLiteral("farbe"), farbe);
   if (!Datensatznachspeichern(d->Guides, m_guide, &m_vorher)) {
-    guideLaden(m_guidenr);
+    if (!d->Guides.eingabenBehalten())
+      guideLaden(m_guidenr);
     return;
   }
   guideAnzeigen();
@@ -1181,7 +1187,7 @@ bool TGuidelist::eventFilter(QObject *objekt, QEvent *ereignis) {
 
 void TGuidelist::closeEvent(QCloseEvent *ereignis) {
   TDatenbank *d = Datenbank();
-  if (d && m_guidenr > 0 && Guideschreibbar(m_guidenr) && !speichern() && d->Guides.zuLang()) {
+  if (d && m_guidenr > 0 && Guideschreibbar(m_guidenr) && !speichern() && d->Guides.eingabenBehalten()) {
     ereignis->ignore();
     return;
   }

@@ -523,7 +523,8 @@ bool TRaumbelegungen::buchungSchreiben(const std::function<void(TDatensatz &)> &
   if (Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher))
     return true;
   // Another workstation changed or deleted the booking: show what is stored now.
-  laden();
+  if (!d->Raumbelegungen.eingabenBehalten())
+    laden();
   return false;
 }
 
@@ -550,8 +551,10 @@ bool TRaumbelegungen::gruppeSpeichern() {
   m_gruppe.setzen(QStringLiteral("letzteaenderungvon"), Konfig.Benutzername);
   const int gruppe = m_gruppe.alsInt(QStringLiteral("zaehler"));
   if (!Datensatznachspeichern(d->Gruppen, m_gruppe, &m_gruppeVorher)) {
-    gruppeLaden(gruppe);
-    Institutionsfelderanzeigen(true);
+    if (!d->Gruppen.eingabenBehalten()) {
+      gruppeLaden(gruppe);
+      Institutionsfelderanzeigen(true);
+    }
     return false;
   }
   Gruppenspaltenaktualisieren(gruppe);
@@ -631,8 +634,9 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
   if (!m_buchung.unterschiede(m_buchungVorher).isEmpty()) {
     m_buchung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
     if (!Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher)) {
-      // A text too long stays in the window to be shortened.
-      if (d->Raumbelegungen.zuLang())
+      // A text too long stays in the window to be shortened, and what was typed while the
+      // server was gone until it is back.
+      if (d->Raumbelegungen.eingabenBehalten())
         return false;
       const bool konflikt = d->Raumbelegungen.letztesErgebnis() == TSchreibergebnis::Konflikt;
       laden();
@@ -664,7 +668,7 @@ void TRaumbelegungen::gruppeVerknuepfen(int gruppe) {
     m_gruppe.setzen(QStringLiteral("datennichtweiterverarbeit"), 0);
     aendern = true;
   }
-  if (aendern && !Datensatznachspeichern(d->Gruppen, m_gruppe, &m_gruppeVorher))
+  if (aendern && !Datensatznachspeichern(d->Gruppen, m_gruppe, &m_gruppeVorher) && !d->Gruppen.eingabenBehalten())
     gruppeLaden(gruppe);
   const QString zahlungsart = m_gruppe.alsText(QStringLiteral("zahlungsart"));
   buchungSchreiben([gruppe, zahlungsart](TDatensatz &b) {
@@ -946,7 +950,8 @@ void TRaumbelegungen::serie() {
     return;
   if (Raumbelegungserieanlegen(d->Connection, m_buchungnr, s.tage(), *beginn, *ende, Konfig.Benutzernr) < 0) {
     Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
-    laden();
+    if (!d->Connection.letzterFehlerAusfall())
+      laden();
     return;
   }
   neueserieangelegt = true;

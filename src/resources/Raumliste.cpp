@@ -200,8 +200,12 @@ void Traeume::zeileGeaendert() {
   const int raum = zeile >= 0 ? Grid->wert(zeile, QStringLiteral("zaehler")).toInt() : 0;
   if (raum == m_raumnr)
     return;
-  if (m_raumnr > 0)
-    speichern();
+  // Entries that could not be saved (the server gone, a text too long) keep the editor on their room.
+  TDatenbank *d = Datenbank();
+  if (m_raumnr > 0 && d && Konfig.benutzerraeumeschreiben && !speichern() && d->Raeume.eingabenBehalten()) {
+    raumZeigen(m_raumnr);
+    return;
+  }
   raumLaden(raum);
 }
 
@@ -286,8 +290,8 @@ bool Traeume::speichern() {
     Grid->aktualisieren();
     return true;
   }
-  // A text too long stays in the editor to be shortened; after a conflict the stored row shows.
-  if (!d->Raeume.zuLang())
+  // After a conflict the stored row shows; a text too long or an outage keeps the entries.
+  if (!d->Raeume.eingabenBehalten())
     raumLaden(m_raumnr);
   return false;
 }
@@ -341,9 +345,10 @@ void Traeume::farbeWaehlen() {
     return;
   felderUebernehmen();
   m_raum.setzen(QStringLiteral("farbe"), farbe);
-  if (!Datensatznachspeichern(d->Raeume, m_raum, &m_vorher))
-    raumLaden(m_raumnr);
-  else
+  if (!Datensatznachspeichern(d->Raeume, m_raum, &m_vorher)) {
+    if (!d->Raeume.eingabenBehalten())
+      raumLaden(m_raumnr);
+  } else
     raumAnzeigen();
 }
 
@@ -417,7 +422,7 @@ void Traeume::closeEvent(QCloseEvent *ereignis) {
     if (!formgeloescht)
       Formulareinstellungenspeichern(this, sortierung, QString(), &kAuslassen, true);
     if (m_raumnr > 0) {
-      if (!speichern() && d->Raeume.zuLang()) {
+      if (!speichern() && d->Raeume.eingabenBehalten()) {
         ereignis->ignore();
         return;
       }

@@ -416,8 +416,9 @@ bool TStatistikeingabe::speichern() {
   Meldungen::fehler(d->Statistikeingaben.letztesErgebnis() == TSchreibergebnis::Ok ? QStringLiteral("Fehlerhafte SQL-Abfrage.")
                                                                                    : d->Statistikeingaben.meldung(),
                     this);
-  // The page shows what is stored now.
-  zeileGewaehlt();
+  // The page shows what is stored now; while the server is gone it keeps what was typed.
+  if (!d->Statistikeingaben.eingabenBehalten())
+    zeileGewaehlt();
   return false;
 }
 

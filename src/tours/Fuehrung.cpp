@@ -136,6 +136,7 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(bool gruppe) {
   const TDatensatz &aktuell = gruppe ? Gruppe : Fuehrung;
   TDatensatz &gelesen = gruppe ? m_gruppegelesen : m_gelesen;
   m_schreibfehlerZulang = false;
+  m_schreibfehlerBehalten = false;
   if (aktuell.unterschiede(gelesen).isEmpty())
     return TSchreiben::Ok;
   if (t.aendern(aktuell, &gelesen)) {
@@ -144,6 +145,7 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(bool gruppe) {
   }
   m_schreibfehler = t.meldung();
   m_schreibfehlerZulang = t.zuLang();
+  m_schreibfehlerBehalten = t.eingabenBehalten();
   switch (t.letztesErgebnis()) {
   case TSchreibergebnis::Konflikt: return TSchreiben::Konflikt;
   case TSchreibergebnis::Geloescht: return TSchreiben::Geloescht;
@@ -165,9 +167,10 @@ void TFuehrungen::Schreibfehlermelden(TSchreiben ergebnis) {
     Fuehrungneuladen();
     return;
   case TSchreiben::Fehler:
-    // A text too long stays in the form to be shortened.
-    if (m_schreibfehlerZulang) {
-      Meldungen::hinweis(m_schreibfehler, this);
+    // A text too long stays in the form to be shortened, and what was typed while the server
+    // was gone until it is back.
+    if (m_schreibfehlerBehalten) {
+      Meldungen::hinweis(m_schreibfehlerZulang ? m_schreibfehler : Meldungen::fehlerhafteAbfrage(), this);
       return;
     }
     Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
@@ -197,6 +200,9 @@ bool TFuehrungen::Gruppespeichern() {
 
 bool TFuehrungen::Fuehrungneuladen() {
   if (!Fuehrunglesen(fuehrungsnr())) {
+    // Not read because the server is gone: the tour is not deleted, and the form keeps it.
+    if (verbindung().letzterFehlerAusfall())
+      return false;
     m_geloescht = true;
     QTimer::singleShot(0, this, [this] { reject(); });
     return false;

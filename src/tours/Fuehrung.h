@@ -278,6 +278,7 @@ private:
   TDatensatz m_gruppegelesen;  // the same for the group
   QString m_schreibfehler;     // why the last store failed
   bool m_schreibfehlerZulang = false;  // it failed for a text longer than its column
+  bool m_schreibfehlerBehalten = false; // the form keeps what was typed (TTabelle::eingabenBehalten)
   QTimer *m_uhr = nullptr;
 };
 

@@ -380,6 +380,7 @@ void TFuehrungen::DateninsplittFuehrungeneintragen(bool DatumoderZeithatsichgeae
   }
   if (!ok) {
     Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
-    Fuehrungneuladen();
+    if (!verbindung().letzterFehlerAusfall())
+      Fuehrungneuladen();
   }
 }
