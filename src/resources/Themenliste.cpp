@@ -578,8 +578,12 @@ void TThemenliste::Kurztitelsetzen() {
   if (!d || !schreibrecht() || !speichern())
     return;
   if (d->Connection.aendern(QStringLiteral("UPDATE themen SET fuehrungsplanungstitel = thema "
-                                           "WHERE fuehrungsplanungstitel IS NULL OR fuehrungsplanungstitel = ''")) < 0)
+                                           "WHERE fuehrungsplanungstitel IS NULL OR fuehrungsplanungstitel = ''")) < 0) {
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+    // Reading the topic again while the server is gone would empty the form.
+    if (d->Connection.letzterFehlerAusfall())
+      return;
+  }
   const int z = oldzaehler;
   oldzaehler = -1;
   themaLaden(z);
@@ -662,10 +666,9 @@ bool TThemenliste::Unterthemenspeichern() {
     const double w = de.toDouble(t.trimmed(), &ok);
     return ok ? QVariant(w) : QVariant();
   };
-  bool ok = true;
   bool geschrieben = false;
   for (int i = 0; i < m_unterthemen.size() && i < Unterthemengrid->rowCount(); ++i) {
-    const TDatensatz &alt = m_unterthemen[i];
+    const TDatensatz alt = m_unterthemen[i];
     TDatensatz neu = alt;
     const auto text = [this, i](int c) { return Unterthemengrid->item(i, c) ? Unterthemengrid->item(i, c)->text() : QString(); };
     neu.setzen(QStringLiteral("ausgeblendet"), Unterthemengrid->item(i, 0)->checkState() == Qt::Checked ? 1 : 0);
@@ -685,14 +688,18 @@ bool TThemenliste::Unterthemenspeichern() {
       return true;
     if (!d->Unterthemen.aendern(neu, &alt)) {
       Meldungen::fehler(d->Unterthemen.meldung(), this);
-      ok = false;
-      break;
+      // After a conflict the grid shows what is stored; what was typed while the server was
+      // gone stays, and the rows already written are not written again.
+      if (!d->Unterthemen.eingabenBehalten())
+        Unterthemenladen();
+      return false;
     }
+    m_unterthemen[i] = neu;
     geschrieben = true;
   }
   if (geschrieben)
     Unterthemenladen();
-  return ok;
+  return true;
 }
 
 void TThemenliste::Unterthemahinzufuegen() {
@@ -702,23 +709,40 @@ void TThemenliste::Unterthemahinzufuegen() {
   TDatensatz u = d->Unterthemen.neuerDatensatz();
   u.setzen(QStringLiteral("thema"), oldzaehler);
   u.setzen(QStringLiteral("ausgeblendet"), 0);
-  if (!d->Unterthemen.einfuegen(u).isValid())
+  if (!d->Unterthemen.einfuegen(u).isValid()) {
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+    if (d->Unterthemen.eingabenBehalten())
+      return;
+  }
   Unterthemenladen();
   knoepfeAktualisieren();
 }
 
 void TThemenliste::Unterthemaloeschen() {
   TDatenbank *d = Datenbank();
-  const int z = Unterthemengrid->currentRow();
+  int z = Unterthemengrid->currentRow();
   if (!d || z < 0 || z >= m_unterthemen.size() || !schreibrecht())
+    return;
+  // What was typed in the other rows is kept first: the grid is read again after the delete
+  // (and may be sorted anew by that save).
+  const int schluessel = m_unterthemen[z].alsInt(QStringLiteral("zaehler"));
+  if (!Unterthemenspeichern())
+    return;
+  z = -1;
+  for (int i = 0; i < m_unterthemen.size(); ++i)
+    if (m_unterthemen[i].alsInt(QStringLiteral("zaehler")) == schluessel)
+      z = i;
+  if (z < 0)
     return;
   if (!Meldungen::frage(QStringLiteral("Soll das untergeordnete Thema ") + m_unterthemen[z].alsText(QStringLiteral("titel")) +
                             QStringLiteral(" wirklich gelöscht werden?"),
                         this))
     return;
-  if (!d->Unterthemen.loeschen(m_unterthemen[z].alsInt(QStringLiteral("zaehler"))))
+  if (!d->Unterthemen.loeschen(schluessel)) {
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+    if (d->Unterthemen.eingabenBehalten())
+      return;
+  }
   Unterthemenladen();
   knoepfeAktualisieren();
 }
