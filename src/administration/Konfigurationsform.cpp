@@ -1488,23 +1488,27 @@ bool TKonfigurationsform::Mailvorlageoeffnen(int zaehler) {
   for (const TDatensatz &h : herkuenfte)
     if (h.alsInt(QStringLiteral("zaehler")) == alt->alsSchluessel(QStringLiteral("herkunft")) && alt->alsSchluessel(QStringLiteral("herkunft")) > 0)
       v.herkunft = h.alsText(QStringLiteral("herkunft"));
-  if (!Mailvorlageneditor(this, v))
-    return false;
-  TDatensatz neu = *alt;
-  neu.setzen(QStringLiteral("name"), v.name);
-  neu.setzen(QStringLiteral("betreff"), v.betreff);
-  neu.setzen(QStringLiteral("text"), v.text);
-  neu.setzen(QStringLiteral("fuergruppen"), v.fuergruppen ? 1 : 0);
-  neu.setzen(QStringLiteral("fuerguides"), v.fuerguides ? 1 : 0);
-  // An origin that is no longer there keeps the stored key.
-  for (const TDatensatz &h : herkuenfte)
-    if (!v.herkunft.isEmpty() && h.alsText(QStringLiteral("herkunft")).compare(v.herkunft, Qt::CaseInsensitive) == 0) {
-      neu.setzen(QStringLiteral("herkunft"), h.wert(QStringLiteral("zaehler")));
-      break;
-    }
-  const bool ok = db->Mailvorlagen.aendern(neu, &*alt);
-  if (!ok)
-    Meldungen::fehler(db->Mailvorlagen.meldung(), this);
+  bool ok = false;
+  // A save that fails while the server is gone opens the editor again with what was typed.
+  do {
+    if (!Mailvorlageneditor(this, v))
+      return false;
+    TDatensatz neu = *alt;
+    neu.setzen(QStringLiteral("name"), v.name);
+    neu.setzen(QStringLiteral("betreff"), v.betreff);
+    neu.setzen(QStringLiteral("text"), v.text);
+    neu.setzen(QStringLiteral("fuergruppen"), v.fuergruppen ? 1 : 0);
+    neu.setzen(QStringLiteral("fuerguides"), v.fuerguides ? 1 : 0);
+    // An origin that is no longer there keeps the stored key.
+    for (const TDatensatz &h : herkuenfte)
+      if (!v.herkunft.isEmpty() && h.alsText(QStringLiteral("herkunft")).compare(v.herkunft, Qt::CaseInsensitive) == 0) {
+        neu.setzen(QStringLiteral("herkunft"), h.wert(QStringLiteral("zaehler")));
+        break;
+      }
+    ok = db->Mailvorlagen.aendern(neu, &*alt);
+    if (!ok)
+      Meldungen::fehler(db->Mailvorlagen.meldung(), this);
+  } while (!ok && db->Mailvorlagen.eingabenBehalten());
   m->laden();
   const int z = m->zeileMitSchluessel(zaehler);
   if (z >= 0)

@@ -190,21 +190,26 @@ bool Mailvorlagebearbeiten(int vorlage, int fuehrung, QWidget *eltern) {
   f.AdvOfficeCheckBox2->setChecked(zeile->alsBool(QStringLiteral("fuerguides")));
   const int herkunft = zeile->alsSchluessel(QStringLiteral("herkunft"));
   Nachschlagebox::wertSetzen(f.ComboBox1, herkunft > 0 ? QVariant(herkunft) : QVariant());
-  Fensterausfuehren(f);
-  if (!f.speichern)
-    return false;
-  zeile->setzen(QStringLiteral("name"), f.Edit1->text());
-  zeile->setzen(QStringLiteral("betreff"), f.Edit2->text());
-  // Lines are stored with CR LF, as the mail conversion turns each CR into "<br>".
-  zeile->setzen(QStringLiteral("text"), f.Memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
-  zeile->setzen(QStringLiteral("fuergruppen"), f.AdvOfficeCheckBox1->isChecked() ? 1 : 0);
-  zeile->setzen(QStringLiteral("fuerguides"), f.AdvOfficeCheckBox2->isChecked() ? 1 : 0);
-  // An origin the list lacks comes back as it was stored.
-  if (const QVariant h = Nachschlagebox::wert(f.ComboBox1); h.toInt() != herkunft)
-    zeile->setzen(QStringLiteral("herkunft"), h);
-  if (!t.aendern(*zeile, &vorher)) {
+  // A save that fails while the server is gone shows the editor again with what was typed.
+  for (;;) {
+    f.speichern = false;
+    Fensterausfuehren(f);
+    if (!f.speichern)
+      return false;
+    zeile->setzen(QStringLiteral("name"), f.Edit1->text());
+    zeile->setzen(QStringLiteral("betreff"), f.Edit2->text());
+    // Lines are stored with CR LF, as the mail conversion turns each CR into "<br>".
+    zeile->setzen(QStringLiteral("text"), f.Memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n")));
+    zeile->setzen(QStringLiteral("fuergruppen"), f.AdvOfficeCheckBox1->isChecked() ? 1 : 0);
+    zeile->setzen(QStringLiteral("fuerguides"), f.AdvOfficeCheckBox2->isChecked() ? 1 : 0);
+    // An origin the list lacks comes back as it was stored.
+    if (const QVariant h = Nachschlagebox::wert(f.ComboBox1); h.toInt() != herkunft)
+      zeile->setzen(QStringLiteral("herkunft"), h);
+    if (t.aendern(*zeile, &vorher))
+      break;
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + t.letzterFehler(), eltern);
-    return false;
+    if (!t.eingabenBehalten())
+      return false;
   }
   Mailvorlagenmenuefuellen();
   return true;
