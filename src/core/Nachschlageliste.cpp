@@ -360,7 +360,8 @@ void TNachschlageliste::zeileNeuLesen(int z) {
   if (neu) {
     Modell->m_zeilen[z] = *neu;
     emit Modell->dataChanged(Modell->index(z, 0), Modell->index(z, m_spalten.size() - 1));
-  } else {
+  } else if (!m_tabelle.verbindung().letzterFehlerAusfall()) {
+    // Gone at another workstation. A row that could not be read while the server is away stays.
     Modell->beginRemoveRows({}, z, z);
     Modell->m_zeilen.removeAt(z);
     Modell->endRemoveRows();
