@@ -1,23 +1,40 @@
 #include "Bildschirmfoto.h"
+#include "Modaldialog.h"
 #include "Privatserver.h"
 #include "Testdatenbank.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenstammdatenunit2.h"
+#include "administration/Konfigurationsform.h"
+#include "components/Mailvorlagebearbeiten.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
+#include "core/Nachschlageliste.h"
 #include "core/Programmordner.h"
 #include "planning/Rechnungslauf.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Meldungen.h"
+#include "resources/Guides.h"
+#include "resources/Raumbelegung.h"
+#include "resources/Raumliste.h"
+#include "resources/Themenliste.h"
+#include "statistics/Statistikeingabe.h"
+#include "components/TMSDBFalkonGrid.h"
+#include "tours/Fuehrung.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 // The database server goes away and comes back while the program runs: nothing the user typed
 // is lost, the user is told what happened, and the next action after the restart works without
@@ -158,6 +175,185 @@ private slots:
     e.close();
     QVERIFY(!e.isVisible());
     QCOMPARE(wert("SELECT vorname FROM gruppen WHERE zaehler = 1").toString(), QString("Anne"));
+  }
+
+  // Every editor that saves a row: the save while the server is down tells of the outage and
+  // keeps what was typed in the field; once the server is back the same window saves exactly
+  // that. One server stop for all of them.
+  void editorenBehaltenEingaben() {
+    QVERIFY(m_db->sqlLaden(
+        "DELETE FROM raumbelegungen; DELETE FROM raeume; DELETE FROM guides; DELETE FROM statistikeingaben;"
+        "DELETE FROM unterthemen; DELETE FROM themen; DELETE FROM fuehrungen;"
+        "INSERT INTO raeume (zaehler, nummer, bezeichnung, stockwerk) VALUES (1, '102', 'Werkraum', '1'), (2, '101', 'Saal', 'EG');"
+        "INSERT INTO raumbelegungen (zaehler, raumnr, von, bis) VALUES (10, 1, '2026-06-10 10:00', '2026-06-10 11:00');"
+        "INSERT INTO guides (zaehler, name, vorname) VALUES (2, 'Berg', 'Ida'), (3, 'Adler', 'Tom');"
+        "INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl) VALUES (7, '2026-06-10 09:00', 50);"
+        "INSERT INTO themen (zaehler, thema) VALUES (20, 'Altstadt');"
+        "INSERT INTO unterthemen (zaehler, thema, titel, ausgeblendet) VALUES (30, 20, 'Vorplatz', 0);"
+        "INSERT INTO fuehrungen (zaehler, von, bis, themennr) VALUES (40, '2026-06-10 10:00', '2026-06-10 11:00', 20);"
+        "DELETE FROM laender; INSERT INTO laender (zaehler, land) VALUES (1, 'Dänemark');"));
+    Uhr::setzen(QDateTime(QDate(2026, 6, 10), QTime(8, 0)));
+    Konfig.benutzerraeumeschreiben = true;
+    Konfig.benutzerfuehrungenschreiben = true;
+
+    // Each editor on its row with one change typed, how it saves, what its field shows, and
+    // where the value is stored.
+    struct Fall {
+      const char *name;
+      std::function<QWidget *()> oeffnen;
+      std::function<bool(QWidget *)> speichern;
+      std::function<QString(QWidget *)> feld;
+      QString getippt;
+      QString gespeichert;
+    };
+    const std::vector<Fall> faelle{
+        {"Raumbelegung",
+         [] {
+           auto *e = new TRaumbelegungen(nullptr, 10);
+           e->Catereredit->setText("Kantine");
+           return e;
+         },
+         [](QWidget *w) { return static_cast<TRaumbelegungen *>(w)->speichern(); },
+         [](QWidget *w) { return static_cast<TRaumbelegungen *>(w)->Catereredit->text(); }, "Kantine",
+         "SELECT caterer FROM raumbelegungen WHERE zaehler = 10"},
+        {"Raum",
+         [] {
+           auto *e = new Traeume;
+           e->raumZeigen(1);
+           e->Stockwerkedit->setText("OG");
+           return e;
+         },
+         [](QWidget *w) { return static_cast<Traeume *>(w)->speichern(); },
+         [](QWidget *w) { return static_cast<Traeume *>(w)->Stockwerkedit->text(); }, "OG",
+         "SELECT stockwerk FROM raeume WHERE zaehler = 1"},
+        {"Guide",
+         [] {
+           auto *e = new TGuidelist;
+           e->guideZeigen(2);
+           e->Vornameedit->setText("Ida Maria");
+           return e;
+         },
+         [](QWidget *w) { return static_cast<TGuidelist *>(w)->speichern(); },
+         [](QWidget *w) { return static_cast<TGuidelist *>(w)->Vornameedit->text(); }, "Ida Maria",
+         "SELECT vorname FROM guides WHERE zaehler = 2"},
+        {"Besucherzahl",
+         [] {
+           auto *e = new TStatistikeingabe;
+           for (int i = 0; i < e->Grid->zeilenanzahl(); ++i)
+             if (e->Grid->wert(i, "zaehler").toInt() == 7)
+               e->Grid->setAktuelleZeile(i);
+           e->DBBesucherzahledit->setValue(70);
+           return e;
+         },
+         [](QWidget *w) { return static_cast<TStatistikeingabe *>(w)->speichern(); },
+         [](QWidget *w) { return QString::number(static_cast<TStatistikeingabe *>(w)->DBBesucherzahledit->value()); }, "70",
+         "SELECT besucheranzahl FROM statistikeingaben WHERE zaehler = 7"},
+        {"Unterthema",
+         [] {
+           auto *e = new TThemenliste;
+           e->Unterthemengrid->item(0, 1)->setText("Vorplatz Nord");
+           return e;
+         },
+         [](QWidget *w) { return static_cast<TThemenliste *>(w)->speichern(); },
+         [](QWidget *w) {
+           const QTableWidgetItem *z = static_cast<TThemenliste *>(w)->Unterthemengrid->item(0, 1);
+           return z ? z->text() : QString();
+         },
+         "Vorplatz Nord",
+         "SELECT titel FROM unterthemen WHERE zaehler = 30"},
+        {"Führung",
+         [] {
+           auto *e = new TFuehrungen(40);
+           e->Bemerkungenmemo->setPlainText("Rampe am Seiteneingang");
+           return e;
+         },
+         [](QWidget *w) { return static_cast<TFuehrungen *>(w)->Fuehrungspeichern(); },
+         [](QWidget *w) { return static_cast<TFuehrungen *>(w)->Bemerkungenmemo->toPlainText(); }, "Rampe am Seiteneingang",
+         "SELECT bemerkungen FROM fuehrungen WHERE zaehler = 40"},
+    };
+    std::vector<std::unique_ptr<QWidget>> fenster;
+    for (const Fall &f : faelle) {
+      fenster.emplace_back(f.oeffnen());
+      fenster.back()->show();
+      QVERIFY2(Meldungen::gezeigt().isEmpty(), f.name);
+    }
+
+    // A lookup list keeps a row it could not read again after a failed change.
+    TTabelle laender(m_modul.Connection, "laender");
+    QVERIFY(laender.oeffnen());
+    TNachschlageliste liste(laender, {{"land"}});
+    QVERIFY(liste.laden());
+
+    const auto bericht = [](const Fall &f) { return QString(f.name) + ": " + Meldungen::gezeigt().join(" | "); };
+
+    stoppen();
+    QVERIFY(!liste.textSetzen(0, "land", "Danmark"));
+    QCOMPARE(liste.zeilenanzahl(), 1);
+    for (size_t i = 0; i < faelle.size(); ++i) {
+      const Fall &f = faelle[i];
+      Meldungen::gezeigtLeeren();
+      QVERIFY2(!f.speichern(fenster[i].get()), f.name);
+      QVERIFY2(Meldungen::gezeigt().value(0) == Meldungen::verbindungUnterbrochen(), qPrintable(bericht(f)));
+      QVERIFY2(fenster[i]->isVisible(), f.name);
+      QCOMPARE(f.feld(fenster[i].get()), f.getippt);
+    }
+    // Nor does going to another row of a list editor.
+    auto *raeume = static_cast<Traeume *>(fenster[1].get());
+    QVERIFY(raeume->raumZeigen(2));
+    QCOMPARE(raeume->aktuellerRaum(), 1);
+    QCOMPARE(raeume->Stockwerkedit->text(), QString("OG"));
+    auto *guides = static_cast<TGuidelist *>(fenster[2].get());
+    QVERIFY(guides->guideZeigen(3));
+    QCOMPARE(guides->aktuellerGuide(), 2);
+    QCOMPARE(guides->Vornameedit->text(), QString("Ida Maria"));
+    fenster[0]->resize(1280, 800);
+    QVERIFY(bildSpeichern(fenster[0].get(), "serverausfall_raumbelegung"));
+
+    starten();
+    for (size_t i = 0; i < faelle.size(); ++i) {
+      const Fall &f = faelle[i];
+      Meldungen::gezeigtLeeren();
+      QVERIFY2(f.speichern(fenster[i].get()), qPrintable(bericht(f)));
+      QCOMPARE(wert(f.gespeichert).toString(), f.getippt);
+      QCOMPARE(f.feld(fenster[i].get()), f.getippt);
+    }
+    QVERIFY(liste.textSetzen(0, "land", "Danmark"));
+    QCOMPARE(wert("SELECT land FROM laender WHERE zaehler = 1").toString(), QString("Danmark"));
+  }
+
+  // The mail template editor of the configuration: the server goes away between the editor's
+  // "&OK" and the write of the template's row. The editor opens again with what was typed, and
+  // its "&OK" saves that once the server is back.
+  void mailvorlageBehaeltEingaben() {
+    QVERIFY(m_db->sqlLaden("DELETE FROM mailvorlagenangebote; DELETE FROM mailvorlagen;"
+                           "INSERT INTO mailvorlagen (zaehler, name, betreff, text) VALUES (5, 'Dank', 'Danke', 'Hallo');"));
+    Konfig.superuser = true;
+    TKonfigurationsform::Mailvorlageneditor = Mailvorlageimeditorbearbeiten;
+    TKonfigurationsform k;
+    QString wiedergesehen;
+    bool gestoppt = false;
+    TVerbindung &v = m_modul.Connection;
+    TVerbindung::beobachterSetzen([&](TVerbindung &wer, const QString &sql) {
+      if (&wer != &v || !sql.startsWith("UPDATE `mailvorlagen`") || gestoppt)
+        return;
+      gestoppt = true;
+      stoppen();
+      beimZeigen<TMailvorlagenbearbeitenformular>([&](TMailvorlagenbearbeitenformular *e) {
+        wiedergesehen = e->Edit2->text();
+        starten();
+        e->OKButton->click();
+      });
+    });
+    beimZeigen<TMailvorlagenbearbeitenformular>([](TMailvorlagenbearbeitenformular *e) {
+      e->Edit2->setText("Vielen Dank");
+      e->OKButton->click();
+    });
+    k.Mailvorlagebearbeitenknopf->click();
+    TVerbindung::beobachterSetzen({});
+    TKonfigurationsform::Mailvorlageneditor = nullptr;
+    QCOMPARE(wiedergesehen, QString("Vielen Dank"));
+    QCOMPARE(Meldungen::gezeigt(), QStringList{Meldungen::verbindungUnterbrochen()});
+    QCOMPARE(wert("SELECT betreff FROM mailvorlagen WHERE zaehler = 5").toString(), QString("Vielen Dank"));
   }
 
   // The invoicing run is cut off by a server stop at a chosen statement (before its file is
