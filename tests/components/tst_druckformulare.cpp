@@ -93,6 +93,47 @@ private slots:
       QVERIFY2(text.contains(t), qPrintable(t + "\n---\n" + text));
   }
 
+  // Every line the pages show, with its place, and a fingerprint of each page's picture, as
+  // tests/components/druckformulare-seiten.txt holds them: how memos are measured and drawn must
+  // not move a word, wrap or cut a line elsewhere or break a page elsewhere. The lists get enough
+  // tours for a second page.
+  void seitenWieVorher() {
+    WERKZEUG("pdftotext");
+    QStringList ist;
+    for (const auto &[formular, mal] : {std::pair{F::Gruppenmaske, 1}, {F::Angeboteliste, 12}, {F::Kassenliste, 1}, {F::Kassenliste2, 1},
+                                        {F::Begleitungen, 2}, {F::Begleitungen2, 1}, {F::Tagesliste, 1}, {F::Tagesliste2, 12},
+                                        {F::Raumbelegungsliste, 1}, {F::Raumdetails, 1}}) {
+      Tdruckformulare d;
+      fuellen(d);
+      const QList<TDatensatz> touren = d.Fuehrungen;
+      for (int i = 1; i < mal; ++i)
+        d.Fuehrungen << touren;
+      // With VELMOR_BILDER the PDFs stay there for a look at the pages.
+      const QString ordner = qEnvironmentVariable("VELMOR_BILDER", m_ordner.path());
+      QVERIFY(QDir().mkpath(ordner));
+      const QString datei = QDir(ordner).filePath(QString("seiten%1.pdf").arg(int(formular)));
+      QString fehler;
+      // The heading is too long for its memo: the part beyond it is cut off.
+      const QString titel = QStringLiteral("Übersicht März für die Abteilung Bildung und Vermittlung, Besucherdienst, mit allen Führungen, "
+                                           "Workshops und Veranstaltungen des Monats\rzweite Zeile");
+      QVERIFY2(d.pdfSchreiben(formular, titel, datei, false, &fehler), qPrintable(fehler));
+      ist << QStringLiteral("== Formular %1").arg(int(formular)) << Dokumentpruefung::pdfZeilen(datei);
+      // Frames, lines, shading and what is cut off, page by page.
+      int seite = 0;
+      for (const QString &bild : Dokumentpruefung::pdfSeitenbilder(datei, 40))
+        ist << QStringLiteral("Seite %1 Bild %2").arg(++seite).arg(bild);
+    }
+    QFile aus(QDir::temp().filePath(QStringLiteral("druckformulare-seiten-ist.txt")));
+    if (aus.open(QIODevice::WriteOnly))
+      aus.write(ist.join('\n').toUtf8() + '\n');
+    QFile f(Testdatenbank::quellordner() + QStringLiteral("/tests/components/druckformulare-seiten.txt"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList soll = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    for (int i = 0; i < std::min(soll.size(), ist.size()); ++i)
+      QVERIFY2(soll[i] == ist[i], qPrintable(QStringLiteral("Zeile %1:\nsoll %2\nist  %3").arg(i + 1).arg(soll[i], ist[i])));
+    QCOMPARE(ist.size(), soll.size());
+  }
+
   // With the current-record flag one block; without, one block per tour.
   void nurAktuellerDatensatz() {
     Tdruckformulare d;

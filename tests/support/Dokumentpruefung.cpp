@@ -2,6 +2,7 @@
 
 #include "platform/LibreOffice.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,6 +79,53 @@ int pdfSeiten(const QString &datei) {
   const QString info = QString::fromUtf8(laufen(QStringLiteral("pdfinfo"), {datei}));
   const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
   return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QStringList pdfZeilen(const QString &datei) {
+  const QString html = QString::fromUtf8(laufen(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), datei, QStringLiteral("-")}));
+  static const QRegularExpression teil(QStringLiteral("<(page|line|word)\\b([^>]*)>(?:([^<]*)</word>)?"));
+  static const QRegularExpression zahl(QStringLiteral("(xMin|yMin|xMax|yMax)=\"([0-9.]+)\""));
+  QStringList zeilen;
+  int seite = 0;
+  QString kopf;
+  QStringList woerter;
+  auto zeileEnde = [&] {
+    if (!kopf.isEmpty())
+      zeilen << kopf + woerter.join(QLatin1Char(' '));
+    kopf.clear();
+    woerter.clear();
+  };
+  for (auto it = teil.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    if (m.captured(1) == QLatin1String("page")) {
+      zeileEnde();
+      ++seite;
+    } else if (m.captured(1) == QLatin1String("line")) {
+      zeileEnde();
+      QStringList lage;
+      for (auto z = zahl.globalMatch(m.captured(2)); z.hasNext();)
+        lage << QString::number(z.next().captured(2).toDouble(), 'f', 2);
+      kopf = QString::number(seite) + QLatin1Char(' ') + lage.join(QLatin1Char(' ')) + QLatin1Char(' ');
+    } else {
+      woerter << m.captured(3).replace(QLatin1String("&amp;"), QLatin1String("&")).replace(QLatin1String("&lt;"), QLatin1String("<"))
+                     .replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&quot;"), QLatin1String("\""));
+    }
+  }
+  zeileEnde();
+  return zeilen;
+}
+
+QStringList pdfSeitenbilder(const QString &datei, int dpi) {
+  QTemporaryDir ziel;
+  laufen(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), datei, ziel.filePath(QStringLiteral("s"))});
+  QDir ordner(ziel.path());
+  QStringList ergebnis;
+  for (const QString &name : ordner.entryList({QStringLiteral("s-*.pgm")}, QDir::Files, QDir::Name)) {
+    QFile f(ordner.filePath(name));
+    if (f.open(QIODevice::ReadOnly))
+      ergebnis << QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex());
+  }
+  return ergebnis;
 }
 
 QList<QStringList> alsCsv(const QString &xlsx, QString *fehler) {
