@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+
 namespace {
 constexpr double LuckeX = 2;  // inner gap of a memo
 constexpr double LuckeY = 1;
@@ -110,9 +111,9 @@ struct TBericht::Zeichner {
     if (text.isEmpty())
       return;
     p.setPen(Qt::black);
-    p.setClipRect(r);
+    // drawText clips to the inner rectangle itself when the text does not fit; a clip of our
+    // own would make the PDF writer restate the whole graphics state for every memo.
     p.drawText(r.adjusted(LuckeX, LuckeY, -LuckeX, -LuckeY), flags(m), text);
-    p.setClipping(false);
   }
 
   void band(const TBand &b, const QPointF &ursprung, double bandbreite, double hoehe, int seite, int seiten) {
