@@ -16,10 +16,27 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 constexpr double LuckeX = 2;  // inner gap of a memo
 constexpr double LuckeY = 1;
+
+// Qt's PDF writer takes two buffers of 10 MB for every page it compresses. glibc gives blocks of
+// that size back to the kernel when they are freed, so every page faulted its memory in anew;
+// the heap keeps them instead.
+void seitenpufferBehalten() {
+#ifdef __GLIBC__
+  static const bool gesetzt = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    return true;
+  }();
+  Q_UNUSED(gesetzt);
+#endif
+}
 
 QString zeilenumbruecheVereinheitlichen(QString text) {
   if (text.contains(QLatin1Char('\r')))
@@ -135,6 +152,7 @@ struct TBericht::Zeichner {
 
 TBericht::Ergebnis TBericht::rendern(QPagedPaintDevice *geraet, const std::function<bool(int, int)> &fortschritt) {
   m_seitenanfaenge.clear();
+  seitenpufferBehalten();
   QPainter p;
   if (!geraet || !p.begin(geraet))
     return Ergebnis::Fehler;
