@@ -16,6 +16,8 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include <optional>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -63,9 +65,18 @@ struct TBericht::Zeichner {
   QPainter &p;
   QPaintDevice *geraet;
   QString familie;
-  QHash<int, QFont> schriften;
 
-  const QFont &schrift(double groesse, bool fett) {
+  // A font as the painter holds it, its metrics, and the heights measured in it: lists repeat
+  // most of their texts, and each measuring lays the text out anew.
+  struct TSchrift {
+    QFont font;
+    std::optional<QFontMetricsF> metrik;
+    QHash<QString, double> hoehen;
+  };
+  QHash<int, TSchrift> schriften;
+  int gesetzt = -1;  // the key of the font the painter holds
+
+  TSchrift &schrift(double groesse, bool fett) {
     const int schluessel = int(groesse * 10) * 2 + (fett ? 1 : 0);
     auto it = schriften.find(schluessel);
     if (it == schriften.end()) {
@@ -75,9 +86,15 @@ struct TBericht::Zeichner {
       f.setPointSizeF(groesse * 96.0 / geraet->logicalDpiY());
       f.setBold(fett);
       f.setHintingPreference(QFont::PreferNoHinting);
-      it = schriften.insert(schluessel, f);
+      it = schriften.insert(schluessel, TSchrift{f, {}, {}});
     }
-    return it.value();
+    if (gesetzt != schluessel) {
+      p.setFont(it->font);
+      gesetzt = schluessel;
+      if (!it->metrik)
+        it->metrik.emplace(p.fontMetrics());
+    }
+    return *it;
   }
 
   int flags(const TMemo &m) const {
@@ -89,12 +106,19 @@ struct TBericht::Zeichner {
     const QString text = zeilenumbruecheVereinheitlichen(m.text);
     if (text.isEmpty())
       return 0;
-    p.setFont(schrift(m.schriftgroesse, m.fett));
-    const QFontMetricsF fm = p.fontMetrics();
+    TSchrift &s = schrift(m.schriftgroesse, m.fett);
     const double breite = qMax(1.0, m.rechteck.width() - 2 * LuckeX);
-    if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= breite)
-      return fm.height();
-    return p.boundingRect(QRectF(0, 0, breite, 1e6), flags(m), text).height();
+    const QString schluessel = QString::number(breite, 'g', 17) + QLatin1Char('|') + QString::number(flags(m)) + QLatin1Char('|') + text;
+    auto it = s.hoehen.constFind(schluessel);
+    if (it != s.hoehen.cend())
+      return *it;
+    double h;
+    if (!text.contains(QLatin1Char('\n')) && s.metrik->horizontalAdvance(text) <= breite)
+      h = s.metrik->height();
+    else
+      h = p.boundingRect(QRectF(0, 0, breite, 1e6), flags(m), text).height();
+    s.hoehen.insert(schluessel, h);
+    return h;
   }
 
   double bandHoehe(const TBand &b) {
@@ -107,11 +131,10 @@ struct TBericht::Zeichner {
 
   void memo(const TMemo &m, const QPointF &ursprung, double bandbreite, double bandhoehe, int seite, int seiten) {
     const QString text = zeilenumbruecheVereinheitlichen(m.systemtext ? systemtextErsetzen(m.text, seite, seiten) : m.text);
-    const QFont &f = schrift(m.schriftgroesse, m.fett);
-    p.setFont(f);
+    const TSchrift &s = schrift(m.schriftgroesse, m.fett);
     QRectF r = m.rechteck;
     if (m.autobreite)
-      r.setWidth(p.fontMetrics().horizontalAdvance(text) + 2 * LuckeX + 1);
+      r.setWidth(s.metrik->horizontalAdvance(text) + 2 * LuckeX + 1);
     if (m.amRechtenRand)
       r.moveLeft(bandbreite - r.width());
     if (m.umbruch)
@@ -159,7 +182,7 @@ TBericht::Ergebnis TBericht::rendern(QPagedPaintDevice *geraet, const std::funct
   const double skala = geraet->logicalDpiX() / 96.0;
   p.scale(skala, skala);
   p.setRenderHint(QPainter::TextAntialiasing);
-  Zeichner z{p, geraet, schriftart.isEmpty() ? QApplication::font().family() : schriftart, {}};
+  Zeichner z{p, geraet, schriftart.isEmpty() ? QApplication::font().family() : schriftart, {}, -1};
 
   const QRectF druckbereich = geraet->pageLayout().paintRect(QPageLayout::Inch);
   const double breite = druckbereich.width() * 96.0;
