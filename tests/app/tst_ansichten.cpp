@@ -3,6 +3,7 @@
 // showed when it was written: a change in how they read their rows must not change a cell,
 // an item or a printed line.
 #include "Testdatenbank.h"
+#include "Vergleichsdatei.h"
 #include "components/TMSFalkonGrid.h"
 #include "components/druckformulareunit.h"
 #include "core/Abfragebauer.h"
@@ -301,16 +302,8 @@ private slots:
     bericht(Tdruckformulare::Formular::Begleitungen, QStringLiteral("Begleitungen"));
     bericht(Tdruckformulare::Formular::Tagesliste2, QStringLiteral("Tagesliste 2"));
 
-    // The whole output is kept for a look at a difference.
-    QFile ist(QDir::temp().filePath(QStringLiteral("ansichten-ist.txt")));
-    if (ist.open(QIODevice::WriteOnly))
-      ist.write(m_ist.join('\n').toUtf8() + '\n');
-    QFile f(Testdatenbank::quellordner() + QStringLiteral("/tests/app/ansichten.txt"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QStringList soll = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-    for (int i = 0; i < std::min(soll.size(), m_ist.size()); ++i)
-      QVERIFY2(soll[i] == m_ist[i], qPrintable(QStringLiteral("Zeile %1:\nsoll %2\nist  %3").arg(i + 1).arg(soll[i], m_ist[i])));
-    QCOMPARE(m_ist.size(), soll.size());
+    const QString unterschied = wieInDerDatei(m_ist, QStringLiteral("tests/app/ansichten.txt"));
+    QVERIFY2(unterschied.isEmpty(), qPrintable(unterschied));
   }
 };
 

@@ -1,6 +1,7 @@
 #include "Bildschirmfoto.h"
 #include "Dokumentdaten.h"
 #include "Dokumentpruefung.h"
+#include "Vergleichsdatei.h"
 #include "components/Platzhalter.h"
 #include "components/druckformulareunit.h"
 
@@ -123,15 +124,8 @@ private slots:
       for (const QString &bild : Dokumentpruefung::pdfSeitenbilder(datei, 40))
         ist << QStringLiteral("Seite %1 Bild %2").arg(++seite).arg(bild);
     }
-    QFile aus(QDir::temp().filePath(QStringLiteral("druckformulare-seiten-ist.txt")));
-    if (aus.open(QIODevice::WriteOnly))
-      aus.write(ist.join('\n').toUtf8() + '\n');
-    QFile f(Testdatenbank::quellordner() + QStringLiteral("/tests/components/druckformulare-seiten.txt"));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QStringList soll = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-    for (int i = 0; i < std::min(soll.size(), ist.size()); ++i)
-      QVERIFY2(soll[i] == ist[i], qPrintable(QStringLiteral("Zeile %1:\nsoll %2\nist  %3").arg(i + 1).arg(soll[i], ist[i])));
-    QCOMPARE(ist.size(), soll.size());
+    const QString unterschied = wieInDerDatei(ist, QStringLiteral("tests/components/druckformulare-seiten.txt"));
+    QVERIFY2(unterschied.isEmpty(), qPrintable(unterschied));
   }
 
   // With the current-record flag one block; without, one block per tour.
