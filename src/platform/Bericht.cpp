@@ -15,7 +15,10 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTextLayout>
+#include <QtMath>
 
+#include <memory>
 #include <optional>
 
 #ifdef __GLIBC__
@@ -72,9 +75,11 @@ struct TBericht::Zeichner {
     QFont font;
     std::optional<QFontMetricsF> metrik;
     QHash<QString, double> hoehen;
+    QHash<QString, std::shared_ptr<QTextLayout>> saetze;
   };
   QHash<int, TSchrift> schriften;
   int gesetzt = -1;  // the key of the font the painter holds
+  int saetze = 0;    // laid-out texts kept
 
   TSchrift &schrift(double groesse, bool fett) {
     const int schluessel = int(groesse * 10) * 2 + (fett ? 1 : 0);
@@ -131,7 +136,7 @@ struct TBericht::Zeichner {
 
   void memo(const TMemo &m, const QPointF &ursprung, double bandbreite, double bandhoehe, int seite, int seiten) {
     const QString text = zeilenumbruecheVereinheitlichen(m.systemtext ? systemtextErsetzen(m.text, seite, seiten) : m.text);
-    const TSchrift &s = schrift(m.schriftgroesse, m.fett);
+    TSchrift &s = schrift(m.schriftgroesse, m.fett);
     QRectF r = m.rechteck;
     if (m.autobreite)
       r.setWidth(s.metrik->horizontalAdvance(text) + 2 * LuckeX + 1);
@@ -151,9 +156,76 @@ struct TBericht::Zeichner {
     if (text.isEmpty())
       return;
     p.setPen(Qt::black);
-    // drawText clips to the inner rectangle itself when the text does not fit; a clip of our
-    // own would make the PDF writer restate the whole graphics state for every memo.
-    p.drawText(r.adjusted(LuckeX, LuckeY, -LuckeX, -LuckeY), flags(m), text);
+    textZeichnen(s, r.adjusted(LuckeX, LuckeY, -LuckeX, -LuckeY), flags(m), text);
+  }
+
+  static qreal zeilenhoehe(const QTextLine &z) {
+    return z.ascent() + z.descent() + (z.leadingIncluded() ? qMax<qreal>(0, z.leading()) : 0);
+  }
+
+  // Draws as drawText does, but keeps the laid-out text: reports repeat their labels and many
+  // values, and drawText would shape and break each of them anew. Like drawText it clips only a
+  // text that does not fit (a clip of our own would make the PDF writer restate the whole
+  // graphics state for every memo) and stops at the first line that reaches the bottom.
+  void textZeichnen(TSchrift &s, const QRectF &r, int fl, const QString &text) {
+    const bool rechts = fl & Qt::AlignRight;
+    // Other alignments, right-to-left text, tabs and length variants take drawText's own way.
+    if ((fl & ~(Qt::AlignLeft | Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap)) || p.layoutDirection() == Qt::RightToLeft ||
+        text.isRightToLeft() || text.contains(QLatin1Char('\t')) || text.contains(QChar(0x9c))) {
+      p.drawText(r, fl, text);
+      return;
+    }
+    const QString schluessel = QString::number(r.width(), 'g', 17) + QLatin1Char('|') + QString::number(fl) + QLatin1Char('|') + text;
+    std::shared_ptr<QTextLayout> satz = s.saetze.value(schluessel);
+    const qreal abstand = s.metrik->leading();
+    if (!satz) {
+      if (++saetze > 2048) {
+        for (TSchrift &andere : schriften)
+          andere.saetze.clear();
+        saetze = 1;
+      }
+      QString zeilen = text;
+      zeilen.replace(QLatin1Char('\n'), QChar::LineSeparator);
+      satz = std::make_shared<QTextLayout>(zeilen, p.font());
+      QTextOption o;
+      o.setTextDirection(p.layoutDirection());
+      o.setAlignment(Qt::AlignLeft);
+      satz->setTextOption(o);
+      satz->setCacheEnabled(true);
+      const qreal breite = (fl & Qt::TextWordWrap) ? qMax<qreal>(0, r.width()) : qreal(0x01000000);
+      qreal h = -abstand;
+      satz->beginLayout();
+      for (QTextLine z = satz->createLine(); z.isValid(); z = satz->createLine()) {
+        z.setLineWidth(breite);
+        // Lines start on whole units; a line's own height is not rounded.
+        h = qCeil(h + abstand);
+        z.setPosition(QPointF(0, h));
+        h += zeilenhoehe(z);
+      }
+      satz->endLayout();
+      s.saetze.insert(schluessel, satz);
+    }
+    int n = 0;
+    qreal hoehe = 0, breite = 0;
+    while (n < satz->lineCount()) {
+      const QTextLine z = satz->lineAt(n++);
+      hoehe = z.y() + zeilenhoehe(z);
+      breite = qMax(breite, z.naturalTextWidth());
+      if (hoehe >= r.height())
+        break;
+    }
+    const QRectF umriss(r.x() + (rechts ? r.width() - breite : 0), r.y(), breite, hoehe);
+    const bool schneiden = !r.contains(umriss);
+    if (schneiden) {
+      p.save();
+      p.setClipRect(r, Qt::IntersectClip);
+    }
+    for (int i = 0; i < n; ++i) {
+      const QTextLine z = satz->lineAt(i);
+      z.draw(&p, QPointF(r.x() + (rechts ? r.width() - z.horizontalAdvance() : 0), r.y()));
+    }
+    if (schneiden)
+      p.restore();
   }
 
   void band(const TBand &b, const QPointF &ursprung, double bandbreite, double hoehe, int seite, int seiten) {
@@ -182,7 +254,7 @@ TBericht::Ergebnis TBericht::rendern(QPagedPaintDevice *geraet, const std::funct
   const double skala = geraet->logicalDpiX() / 96.0;
   p.scale(skala, skala);
   p.setRenderHint(QPainter::TextAntialiasing);
-  Zeichner z{p, geraet, schriftart.isEmpty() ? QApplication::font().family() : schriftart, {}, -1};
+  Zeichner z{p, geraet, schriftart.isEmpty() ? QApplication::font().family() : schriftart, {}, -1, 0};
 
   const QRectF druckbereich = geraet->pageLayout().paintRect(QPageLayout::Inch);
   const double breite = druckbereich.width() * 96.0;
