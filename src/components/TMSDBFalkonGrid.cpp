@@ -559,34 +559,36 @@ bool TTMSDBFalkonGrid::xlsxSchreiben(const QString &datei, QString *fehler) {
     return scheitern(QStringLiteral("Die Arbeitsmappe kann nicht angelegt werden."));
   // Hidden columns are skipped; the Excel columns count only the written ones.
   QList<int> spalten;
+  QList<int> felder;
   QList<bool> preis;  // the total price goes out as a number also when it comes as text
   for (int c = 0; c < m_spalten.size(); ++c)
     if (m_spalten[c].Width > 0) {
       spalten << c;
+      felder << m_feldindex.value(c, -1);
       preis << (m_spalten[c].Header == QLatin1String("Gesamtpreis"));
     }
   for (int x = 0; x < spalten.size(); ++x)
     mappe.text(0, x, spaltentitel(spalten[x]));
-  if (m_quelle)
-    m_quelle->allesHolen();
   const int zeilen = zeilenanzahl();
   TFortschritt fortschritt(this, QStringLiteral("Excel-Datei wird geschrieben …"), zeilen);
+  // Cells are read straight from the result: no value object and no text of their own.
+  QString puffer, umbrochen;
   for (int r = 0; r < zeilen; ++r) {
     for (int x = 0; x < spalten.size(); ++x) {
-      const int c = spalten[x];
-      const QVariant roh = m_modell->rohwert(r, c);
-      if (Zahltyp(roh.typeId())) {
-        mappe.zahl(r + 1, x, roh.toDouble());
+      double zahl = 0;
+      QStringView text;
+      if (felder[x] >= 0 && m_quelle->exportzelle(r, felder[x], zahl, text, puffer) == TAbfragemodell::TZellart::Zahl) {
+        mappe.zahl(r + 1, x, zahl);
         continue;
       }
-      const QString text = m_modell->anzeige(r, c);
-      double zahl = 0;
       if (preis[x] && text.isEmpty())
         mappe.zahl(r + 1, x, 0);
       else if (preis[x] && deutscheZahlLesen(text, zahl))
         mappe.zahl(r + 1, x, zahl);
+      else if (text.contains(QLatin1Char('\r')))
+        mappe.text(r + 1, x, umbrochen = zeilenumbrueche(text.toString()));
       else
-        mappe.text(r + 1, x, zeilenumbrueche(text));  // a string cell: a leading "=" stays text, never a formula
+        mappe.text(r + 1, x, text);  // a string cell: a leading "=" stays text, never a formula
     }
     if (r % 500 == 0 && !fortschritt.weiter(r)) {
       mappe.verwerfen();

@@ -4,6 +4,7 @@
 #include "Datensatz.h"
 #include "Direktabfrage.h"
 #include "Verbindung.h"
+#include "Zahltyp.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -38,19 +39,33 @@ void zeitSchreiben(QChar *&z, const QTime &t) {
   *z++ = QLatin1Char(':');
   zweistellig(z, t.second());
 }
-QString datumtext(const QDate &d, const QTime *t) {
-  if (!d.isValid())
-    return {};
-  if (d.year() < 1000 || d.year() > 9999)
-    return t ? QDateTime(d, *t).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : d.toString(QStringLiteral("dd.MM.yyyy"));
-  QString text(t ? 19 : 10, Qt::Uninitialized);
+// Into text, whose room is used again from one value to the next.
+void datumtextSchreiben(QString &text, const QDate &d, const QTime *t) {
+  if (!d.isValid()) {
+    text.clear();
+    return;
+  }
+  if (d.year() < 1000 || d.year() > 9999) {
+    text = t ? QDateTime(d, *t).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : d.toString(QStringLiteral("dd.MM.yyyy"));
+    return;
+  }
+  text.resize(t ? 19 : 10);
   QChar *z = text.data();
   datumSchreiben(z, d);
   if (t) {
     *z++ = QLatin1Char(' ');
     zeitSchreiben(z, *t);
   }
+}
+QString datumtext(const QDate &d, const QTime *t) {
+  QString text;
+  datumtextSchreiben(text, d, t);
   return text;
+}
+void zeittextSchreiben(QString &text, const QTime &t) {
+  text.resize(8);
+  QChar *z = text.data();
+  zeitSchreiben(z, t);
 }
 }  // namespace
 
@@ -71,9 +86,8 @@ QString anzeigetext(const QVariant &wert) {
     const QTime t = wert.toTime();
     if (!t.isValid())
       return {};
-    QString text(8, Qt::Uninitialized);
-    QChar *z = text.data();
-    zeitSchreiben(z, t);
+    QString text;
+    zeittextSchreiben(text, t);
     return text;
   }
   case QMetaType::Double:
@@ -103,7 +117,7 @@ QString anzeigetext(const QVariant &wert, const QString &format) {
   }
 }
 
-bool deutscheZahlLesen(const QString &text, double &zahl) {
+bool deutscheZahlLesen(QStringView text, double &zahl) {
   bool ok = false;
   const double z = QLocale(QLocale::German).toDouble(text.trimmed(), &ok);
   if (ok)
@@ -908,6 +922,73 @@ QString TAbfragemodell::anzeige(int zeile, int feld) const {
   if (feld < 0 || zeile < 0)
     return {};
   return anzeigetext(wert(zeile, feld), m_spaltenformate.value(feld));
+}
+
+TAbfragemodell::TZellart TAbfragemodell::exportzelle(int zeile, int feld, double &zahl, QStringView &text, QString &puffer) const {
+  text = {};
+  if (feld < 0 || zeile < 0 || zeile >= m_d.zeilen || feld >= m_d.spalten.size())
+    return TZellart::Text;
+  const TSpalte &s = m_d.spalten[feld];
+  if (s.nachladung >= 0 && !m_nachgeladen.value(s.nachladung, true))
+    nachladen(s.nachladung);
+  const qsizetype nr = qsizetype(zeile) * m_d.spalten.size() + feld;
+  if (m_d.null[size_t(nr / 64)] & (quint64(1) << (nr % 64)))
+    return TZellart::Text;
+  const QString *format = feld < m_spaltenformate.size() && !m_spaltenformate[feld].isEmpty() ? &m_spaltenformate[feld] : nullptr;
+  const bool eigenerWert = !m_d.sonstige.isEmpty() && m_d.sonstige.contains(nr);
+  if (!eigenerWert && !format) {
+    // The kinds every list is made of, straight from the cells.
+    const qsizetype pos = qsizetype(zeile) * m_d.zeilenbreite + s.versatz;
+    switch (s.art) {
+    case TArt::Ganzzahl:
+    case TArt::Kurz:
+      zahl = lesenAus<qint32>(m_d.zellen, pos);
+      return TZellart::Zahl;
+    case TArt::Vorzeichenlos:
+    case TArt::KurzVorzeichenlos:
+      zahl = lesenAus<quint32>(m_d.zellen, pos);
+      return TZellart::Zahl;
+    case TArt::Lang:
+      zahl = double(lesenAus<qlonglong>(m_d.zellen, pos));
+      return TZellart::Zahl;
+    case TArt::LangVorzeichenlos:
+      zahl = double(lesenAus<qulonglong>(m_d.zellen, pos));
+      return TZellart::Zahl;
+    case TArt::Kommazahl:
+      zahl = lesenAus<double>(m_d.zellen, pos);
+      return TZellart::Zahl;
+    case TArt::Text: {
+      const QChar *t = m_d.texte.constData() + lesenAus<quint32>(m_d.zellen, pos);
+      text = QStringView(t + 2, qsizetype(quint32(t[0].unicode()) | (quint32(t[1].unicode()) << 16)));
+      return TZellart::Text;
+    }
+    case TArt::Datum:
+      datumtextSchreiben(puffer, QDate::fromJulianDay(lesenAus<qint32>(m_d.zellen, pos)), nullptr);
+      text = puffer;
+      return TZellart::Text;
+    case TArt::DatumZeit: {
+      const qint64 w = lesenAus<qint64>(m_d.zellen, pos);
+      const QTime uhr = QTime::fromMSecsSinceStartOfDay(int(w % msProTag));
+      datumtextSchreiben(puffer, QDate::fromJulianDay(w / msProTag), uhr == QTime(0, 0) ? nullptr : &uhr);
+      text = puffer;
+      return TZellart::Text;
+    }
+    case TArt::Zeit:
+      zeittextSchreiben(puffer, QTime::fromMSecsSinceStartOfDay(lesenAus<qint32>(m_d.zellen, pos)));
+      text = puffer;
+      return TZellart::Text;
+    default:
+      break;
+    }
+  }
+  const QVariant v = zelle(zeile, feld);
+  if (Zahltyp(v.typeId())) {
+    zahl = v.toDouble();
+    return TZellart::Zahl;
+  }
+  puffer = anzeigetext(v, format ? *format : QString());
+  text = puffer;
+  return TZellart::Text;
 }
 
 int TAbfragemodell::zeileMitAnfang(const QString &feld, const QString &text) const {

@@ -26,7 +26,7 @@ QString anzeigetext(const QVariant &wert);
 // give anzeigetext(wert).
 QString anzeigetext(const QVariant &wert, const QString &format);
 // Reads a number written the German way ("1.234,5", "12,50", "-3"); false when it is none.
-bool deutscheZahlLesen(const QString &text, double &zahl);
+bool deutscheZahlLesen(QStringView text, double &zahl);
 
 // Columns of a result that its statement leaves out (long texts, which would push a
 // sorted statement onto disk) and that are read by key when a value is first asked for:
@@ -93,6 +93,11 @@ public:
   QString anzeigeformat(const QString &feld) const;
   // The text a grid shows for a value of the result, with the field's display format.
   QString anzeige(int zeile, int feld) const;
+  // A cell as an export writes it, read without building a value: the number of a number
+  // column, otherwise the text anzeige() gives (empty for NULL). The text stays valid until the
+  // next call with the same puffer and while the result stays.
+  enum class TZellart { Zahl, Text };
+  TZellart exportzelle(int zeile, int feld, double &zahl, QStringView &text, QString &puffer) const;
   // The first row whose shown value of the field starts with the text (any letter case), for
   // the lists' type-ahead; -1 when none does or the field is absent.
   int zeileMitAnfang(const QString &feld, const QString &text) const;

@@ -85,14 +85,15 @@ QString TExcelFormat::schluessel() const {
   return QStringLiteral("%1|%2|%3|%4").arg(fett).arg(int(ausrichtung)).arg(umbruch).arg(zahlenformat);
 }
 
-namespace {
-// Excel keeps at most 32767 characters in a cell.
-QByteArray zelltext(const QString &text) {
-  QString t = text;
-  if (t.size() > 32767)
-    t.truncate(32767);
-  return t.toUtf8();
-}
+const char *TExcelMappe::zelltext(QStringView text) {
+  // Excel keeps at most 32767 characters in a cell; a character of two halves stays whole.
+  if (text.size() > 32767)
+    text.truncate(text[32766].isHighSurrogate() ? 32766 : 32767);
+  // Grows to the longest text once; no buffer of its own for every cell.
+  m_utf8.resize(m_kodierer.requiredSpace(text.size()) + 1);
+  char *ende = m_kodierer.appendToBuffer(m_utf8.data(), text);
+  *ende = '\0';
+  return m_utf8.constData();
 }
 
 TExcelMappe::TExcelMappe(const QString &datei, const QString &blattname, bool zeilenweise)
@@ -154,7 +155,7 @@ lxw_format *TExcelMappe::format(const TExcelFormat &f) {
   return neu;
 }
 
-void TExcelMappe::text(int zeile, int spalte, const QString &text, const TExcelFormat &f) {
+void TExcelMappe::text(int zeile, int spalte, QStringView text, const TExcelFormat &f) {
   if (!m_blatt)
     return;
   if (text.isEmpty()) {
@@ -163,7 +164,7 @@ void TExcelMappe::text(int zeile, int spalte, const QString &text, const TExcelF
       worksheet_write_blank(m_blatt, zeile, spalte, fmt);
     return;
   }
-  worksheet_write_string(m_blatt, zeile, spalte, zelltext(text).constData(), format(f));
+  worksheet_write_string(m_blatt, zeile, spalte, zelltext(text), format(f));
 }
 
 void TExcelMappe::zahl(int zeile, int spalte, double wert, const TExcelFormat &f) {
@@ -188,7 +189,7 @@ void TExcelMappe::verbinden(int zeile1, int spalte1, int zeile2, int spalte2, co
     this->text(zeile1, spalte1, text, f);
     return;
   }
-  worksheet_merge_range(m_blatt, zeile1, spalte1, zeile2, spalte2, zelltext(text).constData(), format(f));
+  worksheet_merge_range(m_blatt, zeile1, spalte1, zeile2, spalte2, zelltext(text), format(f));
 }
 
 void TExcelMappe::zeilenhoehe(int zeile, double punkte) {

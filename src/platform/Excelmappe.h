@@ -1,6 +1,8 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QStringEncoder>
+#include <QStringView>
 
 #include <memory>
 
@@ -48,7 +50,7 @@ public:
   bool ok() const { return m_mappe != nullptr; }
 
   // Rows and columns counted from 0.
-  void text(int zeile, int spalte, const QString &text, const TExcelFormat &format = {});
+  void text(int zeile, int spalte, QStringView text, const TExcelFormat &format = {});
   void zahl(int zeile, int spalte, double wert, const TExcelFormat &format = {});
   void formel(int zeile, int spalte, const QString &formel, const TExcelFormat &format = {});
   void leer(int zeile, int spalte, const TExcelFormat &format);
@@ -77,6 +79,8 @@ public:
 
 private:
   struct lxw_format *format(const TExcelFormat &f);
+  // The text as the workbook takes it, in a buffer used again for every cell.
+  const char *zelltext(QStringView text);
   static QString kopfFussText(const QString &links, const QString &mitte, const QString &rechts, int groesse);
 
   QString m_ziel;
@@ -85,4 +89,6 @@ private:
   struct lxw_worksheet *m_blatt = nullptr;
   QHash<QString, struct lxw_format *> m_formate;
   QString m_fehler;
+  QByteArray m_utf8;
+  QStringEncoder m_kodierer{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };

@@ -1,6 +1,7 @@
 #include "Dokumentpruefung.h"
 #include "Testdatenbank.h"
 #include "components/TMSDBFalkonGrid.h"
+#include "platform/Abfragemodell.h"
 #include "platform/Dateidialog.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
@@ -19,6 +20,20 @@ INSERT INTO liste (name, ort, gesamtpreis, datum, bemerkung, intern)
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)
 SELECT CONCAT('Name ', LPAD((i * 7) % 40 + 1, 2, '0')), CONCAT('Ort ', i), IF(i = 2, NULL, i * 2.5),
        DATE_ADD('2026-01-01', INTERVAL i DAY), IF(i = 3, '=A1+B1', CONCAT('Bem ', i)), 'geheim' FROM n;
+)SQL";
+
+// One column of every kind a list shows, each with a NULL row; the long text comes by key.
+const char *const Zellarten = R"SQL(
+CREATE TABLE arten (zaehler INT NOT NULL PRIMARY KEY, ganz INT NULL, gross BIGINT UNSIGNED NULL,
+  betrag DECIMAL(10,2) NULL, komma DOUBLE NULL, klein TINYINT(1) NULL, datum DATE NULL, termin DATETIME NULL,
+  uhrzeit TIME NULL, text VARCHAR(60) NULL, gesamtpreis VARCHAR(20) NULL, notiz TEXT NULL);
+INSERT INTO arten VALUES
+  (1, -7, 18446744073709551615, 12.5, 0.1, 1, '2026-01-02', '2026-03-29 01:30:00', '08:05:09',
+   'Grüße <&> "ß" 😀', '12,50', 'lang\r\nzweite'),
+  (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (3, 2147483647, 0, -0.01, 1e300, 0, '0999-12-31', '2026-07-01 00:00:00', '00:00:00',
+   '=SUMME(A1)', '', 'a\rb'),
+  (4, 0, 1, 100, -2.5, 0, '9999-12-31', '2026-10-25 23:59:59', '23:59:59', '', 'kein Preis', '\ttab');
 )SQL";
 
 QList<TDBSpalte> spalten() {
@@ -282,6 +297,100 @@ private slots:
     QCOMPARE(zeilen[2][2], QString("0"));          // an empty total price is the number 0
     QCOMPARE(zeilen[3][4], QString("'=A1+B1"));    // text, not a formula
     QCOMPARE(zeilen[40][2], QString("100"));
+  }
+
+  // Every kind of value goes into the workbook as it did: numbers as numbers, the rest as the
+  // text the list shows, an empty value as no cell, a display format kept; read from the sheet.
+  void excelExportJederZellart() {
+    Testdatenbank db;
+    TESTDATENBANK(db);
+    QVERIFY(db.sqlLaden(Zellarten));
+    TAbfragemodell quelle;
+    const TNachladung notiz{"arten", "zaehler", "zaehler", {"notiz"}, {"notiz"}};
+    QVERIFY2(quelle.oeffnen(db.verbindung(), "SELECT zaehler, ganz, gross, betrag, komma, klein, datum, termin, uhrzeit, "
+                                             "text, gesamtpreis, termin AS kurz FROM arten ORDER BY zaehler", {}, {notiz}),
+             qPrintable(quelle.letzterFehler()));
+    quelle.anzeigeformatSetzen("kurz", "dd.MM.yy hh:mm");
+    TTMSDBFalkonGrid grid;
+    grid.automatischeSpalten = false;
+    QList<TDBSpalte> s;
+    for (const char *feld : {"zaehler", "ganz", "gross", "betrag", "komma", "klein", "datum", "termin", "uhrzeit", "text",
+                             "gesamtpreis", "notiz", "kurz", "fehlt"}) {
+      TDBSpalte c;
+      c.FieldName = feld;
+      c.Header = feld == QByteArray("gesamtpreis") ? "Gesamtpreis" : QString(feld);
+      s << c;
+    }
+    s[0].Width = 0;  // hidden
+    grid.spaltenSetzen(s);
+    grid.setDatenquelle(&quelle);
+    const QString datei = m_dir.filePath("arten.xlsx");
+    QString fehler;
+    QVERIFY2(grid.xlsxSchreiben(datei, &fehler), qPrintable(fehler));
+    const QString blatt = Dokumentpruefung::xlsxTeil(datei, "xl/worksheets/sheet1.xml");
+    const QRegularExpression zeile("<row [^>]*>(.*?)</row>", QRegularExpression::DotMatchesEverythingOption);
+    QStringList zeilen;
+    for (auto m = zeile.globalMatch(blatt); m.hasNext();)
+      zeilen << m.next().captured(1);
+    const QStringList erwartet{
+        // header: the captions of the visible columns, the hidden one leaves no gap
+        R"X(<c r="A1" t="inlineStr"><is><t>Ganz</t></is></c>)X"
+         R"X(<c r="B1" t="inlineStr"><is><t>Gross</t></is></c>)X"
+         R"X(<c r="C1" t="inlineStr"><is><t>Betrag</t></is></c>)X"
+         R"X(<c r="D1" t="inlineStr"><is><t>Komma</t></is></c>)X"
+         R"X(<c r="E1" t="inlineStr"><is><t>Klein</t></is></c>)X"
+         R"X(<c r="F1" t="inlineStr"><is><t>Datum</t></is></c>)X"
+         R"X(<c r="G1" t="inlineStr"><is><t>Termin</t></is></c>)X"
+         R"X(<c r="H1" t="inlineStr"><is><t>Uhrzeit</t></is></c>)X"
+         R"X(<c r="I1" t="inlineStr"><is><t>Text</t></is></c>)X"
+         R"X(<c r="J1" t="inlineStr"><is><t>Gesamtpreis</t></is></c>)X"
+         R"X(<c r="K1" t="inlineStr"><is><t>Notiz</t></is></c>)X"
+         R"X(<c r="L1" t="inlineStr"><is><t>Kurz</t></is></c>)X"
+         R"X(<c r="M1" t="inlineStr"><is><t>Fehlt</t></is></c>)X",
+        // numbers as numbers, dates and times as the list shows them, text as it stands
+        // (line breaks as "\n", a leading "=" as text), the total price as a number
+        R"X(<c r="A2"><v>-7</v></c>)X"
+         R"X(<c r="B2"><v>1.844674407370955E+19</v></c>)X"
+         R"X(<c r="C2"><v>12.5</v></c>)X"
+         R"X(<c r="D2"><v>0.1</v></c>)X"
+         R"X(<c r="E2"><v>1</v></c>)X"
+         R"X(<c r="F2" t="inlineStr"><is><t>02.01.2026</t></is></c>)X"
+         R"X(<c r="G2" t="inlineStr"><is><t>29.03.2026 01:30:00</t></is></c>)X"
+         R"X(<c r="H2" t="inlineStr"><is><t>08:05:09</t></is></c>)X"
+         R"X(<c r="I2" t="inlineStr"><is><t>Grüße &lt;&amp;&gt; "ß" 😀</t></is></c>)X"
+         R"X(<c r="J2"><v>12.5</v></c>)X"
+         R"X(<c r="K2" t="inlineStr"><is><t>lang)X" "\n" R"X(zweite</t></is></c>)X"
+         R"X(<c r="L2" t="inlineStr"><is><t>29.03.26 01:30</t></is></c>)X",
+        // NULL: no cell, but the total price is 0
+        R"X(<c r="J3"><v>0</v></c>)X",
+        // dates outside 1000..9999, midnight without a time, a display format of its own
+        R"X(<c r="A4"><v>2147483647</v></c>)X"
+         R"X(<c r="B4"><v>0</v></c>)X"
+         R"X(<c r="C4"><v>-0.01</v></c>)X"
+         R"X(<c r="D4"><v>1E+300</v></c>)X"
+         R"X(<c r="E4"><v>0</v></c>)X"
+         R"X(<c r="F4" t="inlineStr"><is><t>31.12.0999</t></is></c>)X"
+         R"X(<c r="G4" t="inlineStr"><is><t>01.07.2026</t></is></c>)X"
+         R"X(<c r="H4" t="inlineStr"><is><t>00:00:00</t></is></c>)X"
+         R"X(<c r="I4" t="inlineStr"><is><t>=SUMME(A1)</t></is></c>)X"
+         R"X(<c r="J4"><v>0</v></c>)X"
+         R"X(<c r="K4" t="inlineStr"><is><t>a)X" "\n" R"X(b</t></is></c>)X"
+         R"X(<c r="L4" t="inlineStr"><is><t>01.07.26 00:00</t></is></c>)X",
+        // a total price that is no number stays text
+        R"X(<c r="A5"><v>0</v></c>)X"
+         R"X(<c r="B5"><v>1</v></c>)X"
+         R"X(<c r="C5"><v>100</v></c>)X"
+         R"X(<c r="D5"><v>-2.5</v></c>)X"
+         R"X(<c r="E5"><v>0</v></c>)X"
+         R"X(<c r="F5" t="inlineStr"><is><t>31.12.9999</t></is></c>)X"
+         R"X(<c r="G5" t="inlineStr"><is><t>25.10.2026 23:59:59</t></is></c>)X"
+         R"X(<c r="H5" t="inlineStr"><is><t>23:59:59</t></is></c>)X"
+         R"X(<c r="J5" t="inlineStr"><is><t>kein Preis</t></is></c>)X"
+         R"X(<c r="K5" t="inlineStr"><is><t xml:space="preserve">)X" "\t" R"X(tab</t></is></c>)X"
+         R"X(<c r="L5" t="inlineStr"><is><t>25.10.26 23:59</t></is></c>)X"};
+    QCOMPARE(zeilen.size(), erwartet.size());
+    for (int i = 0; i < zeilen.size(); ++i)
+      QCOMPARE(zeilen[i], erwartet[i]);
   }
 };
 
