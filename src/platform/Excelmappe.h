@@ -51,6 +51,9 @@ public:
 
   // Rows and columns counted from 0.
   void text(int zeile, int spalte, QStringView text, const TExcelFormat &format = {});
+  void text(int zeile, int spalte, const QString &text, const TExcelFormat &format = {}) {
+    this->text(zeile, spalte, QStringView(text), format);
+  }
   void zahl(int zeile, int spalte, double wert, const TExcelFormat &format = {});
   void formel(int zeile, int spalte, const QString &formel, const TExcelFormat &format = {});
   void leer(int zeile, int spalte, const TExcelFormat &format);

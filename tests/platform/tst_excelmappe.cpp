@@ -69,6 +69,7 @@ private slots:
       m.text(2, 0, "=A1+B1");          // text, never a formula
       m.text(2, 1, "Zeile 1\nZeile 2");
       m.text(3, 0, QString(40000, QLatin1Char('x')));  // cut to Excel's cell limit
+      m.text(3, 1, QString(32766, QLatin1Char('x')) + QStringLiteral("😀y"));  // never inside a character
       QString fehler;
       QVERIFY2(m.speichern(&fehler), qPrintable(fehler));
     }
@@ -78,6 +79,7 @@ private slots:
     QCOMPARE(zeilen.value(1), (QStringList{"'01234", "12.5"}));
     QCOMPARE(zeilen.value(2), (QStringList{"'=A1+B1", "'Zeile 1\nZeile 2"}));
     QCOMPARE(zeilen.value(3).value(0).size(), 32767 + 1);
+    QCOMPARE(zeilen.value(3).value(1), "'" + QString(32766, QLatin1Char('x')));
   }
 
   // An export replaces a file that others could read with one that is the owner's alone.
