@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
@@ -958,8 +959,14 @@ TAbfragemodell::TZellart TAbfragemodell::exportzelle(int zeile, int feld, double
       zahl = lesenAus<double>(m_d.zellen, pos);
       return TZellart::Zahl;
     case TArt::Text: {
-      const QChar *t = m_d.texte.constData() + lesenAus<quint32>(m_d.zellen, pos);
-      text = QStringView(t + 2, qsizetype(quint32(t[0].unicode()) | (quint32(t[1].unicode()) << 16)));
+      // Decoded into the room of puffer: no text of its own for every cell.
+      const qsizetype laenge = lesenAus<quint32>(m_d.zellen, pos + 4);
+      if (laenge == 0 || !m_d.bloecke.data())
+        return TZellart::Text;
+      QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+      puffer.resize(laenge);
+      const QChar *ende = utf8.appendToBuffer(puffer.data(), QByteArrayView(m_d.bloecke.data() + lesenAus<quint32>(m_d.zellen, pos), laenge));
+      text = QStringView(puffer.constData(), ende - puffer.constData());
       return TZellart::Text;
     }
     case TArt::Datum:
