@@ -37,7 +37,7 @@ bool TTabelle::oeffnen() {
   m_breiten.clear();
   QSqlQuery q = m_verbindung.neueAbfrage();
   if (!m_verbindung.ausfuehren(q, kSpaltenabfrage + QStringLiteral(" AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"), {m_name})) {
-    m_fehler = m_verbindung.letzterFehler();
+    verbindungsfehlerMerken();
     m_offen = false;
     return false;
   }
@@ -183,7 +183,7 @@ QList<TDatensatz> TTabelle::auswaehlen(const TBedingung &bedingung, const QStrin
     sql += QStringLiteral(" LIMIT %1").arg(grenze);
   QSqlQuery q = m_verbindung.neueAbfrage();
   if (!m_verbindung.ausfuehren(q, sql, bedingung.werte())) {
-    m_fehler = m_verbindung.letzterFehler();
+    verbindungsfehlerMerken();
     return liste;
   }
   const TZeilenleser leser(q, m_name);
@@ -208,6 +208,7 @@ int TTabelle::anzahl(const TBedingung &bedingung) {
 QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
   m_ergebnis = TSchreibergebnis::Fehler;
   m_zulang = false;
+  m_voruebergehend = false;
   QStringList namen, fragen, geschrieben;
   QVariantList werte;
   for (const QString &s : datensatz.spalten()) {
@@ -228,19 +229,19 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
   const TNachlauf *folge = nachlauf();
   std::optional<TTransaktion> transaktion;
   if (folge && !transaktion.emplace(m_verbindung).ok()) {
-    m_fehler = m_verbindung.letzterFehler();
+    verbindungsfehlerMerken();
     return {};
   }
   QSqlQuery q = m_verbindung.neueAbfrage();
   if (!m_verbindung.ausfuehren(q, sql, werte)) {
-    m_fehler = m_verbindung.letzterFehler();
+    verbindungsfehlerMerken();
     return {};
   }
   QVariant neu = datensatz.wert(m_schluessel);
   if (neu.isNull())
     neu = q.lastInsertId();
   if (folge && (!(*folge)(m_verbindung, {neu}, geschrieben) || !transaktion->bestaetigen())) {
-    m_fehler = m_verbindung.letzterFehler();
+    verbindungsfehlerMerken();
     return {};
   }
   if (hatSpalte(m_schluessel))
@@ -252,10 +253,22 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
 QString TTabelle::meldung() const {
   if (m_ergebnis == TSchreibergebnis::Konflikt || m_ergebnis == TSchreibergebnis::Geloescht || m_zulang)
     return m_fehler;
+  if (m_voruebergehend)
+    return QStringLiteral("Der Datensatz wird gerade an einem anderen Arbeitsplatz gespeichert. Bitte versuchen Sie es "
+                          "noch einmal; Ihre Eingaben bleiben erhalten.");
   return QStringLiteral("Fehlerhafte SQL-Abfrage.");
 }
 
-bool TTabelle::eingabenBehalten() const { return m_zulang || m_verbindung.letzterFehlerAusfall(); }
+bool TTabelle::eingabenBehalten() const { return m_zulang || m_voruebergehend || m_verbindung.letzterFehlerAusfall(); }
+
+void TTabelle::verbindungsfehlerMerken() {
+  m_fehler = m_verbindung.letzterFehler();
+  // A deadlock or a lock held too long by another workstation: the same save can succeed when
+  // tried again, so the form keeps what was typed. The rollback that follows clears the number.
+  const auto sperre = [](const QString &code) { return code == QLatin1String("1213") || code == QLatin1String("1205"); };
+  m_voruebergehend = sperre(m_verbindung.letzterFehlercode()) ||
+                     (m_verbindung.inTransaktion() && sperre(m_verbindung.transaktionsfehlercode()));
+}
 
 QString TTabelle::meldungKonflikt() {
   return QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert.");
@@ -268,6 +281,7 @@ QString TTabelle::meldungGeloescht() {
 bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, const QStringList &auchPruefen) {
   m_ergebnis = TSchreibergebnis::Fehler;
   m_zulang = false;
+  m_voruebergehend = false;
   m_fehler.clear();
   const QVariant schluesselwert = datensatz.wert(m_schluessel);
   if (schluesselwert.isNull()) {
@@ -338,17 +352,17 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
   const TNachlauf *folge = nachlauf();
   std::optional<TTransaktion> transaktion;
   if (folge && !transaktion.emplace(m_verbindung).ok()) {
-    m_fehler = m_verbindung.letzterFehler();
+    verbindungsfehlerMerken();
     return false;
   }
   const int n = m_verbindung.aendern(sql, werte);
   if (n < 0) {
-    m_fehler = m_verbindung.letzterFehler();
+    verbindungsfehlerMerken();
     return false;
   }
   if (n > 0) {
     if (folge && (!(*folge)(m_verbindung, {schluesselwert}, geschrieben) || !transaktion->bestaetigen())) {
-      m_fehler = m_verbindung.letzterFehler();
+      verbindungsfehlerMerken();
       return false;
     }
     m_ergebnis = TSchreibergebnis::Ok;
@@ -358,7 +372,7 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
   const QVariant da = m_verbindung.einzelwert(
       QStringLiteral("SELECT COUNT(*) FROM `%1` WHERE %2 = ?").arg(m_name, TBedingung::spaltenname(m_schluessel)), {schluesselwert});
   if (da.isNull()) {
-    m_fehler = m_verbindung.letzterFehler();
+    verbindungsfehlerMerken();
     return false;
   }
   m_ergebnis = da.toInt() > 0 ? TSchreibergebnis::Konflikt : TSchreibergebnis::Geloescht;
@@ -377,6 +391,7 @@ int TTabelle::loeschenWo(const TBedingung &bedingung) {
     return 0;  // never the whole table by accident
   m_ergebnis = TSchreibergebnis::Fehler;
   m_zulang = false;
+  m_voruebergehend = false;
   const TNachlauf *folge = nachlauf();
   std::optional<TTransaktion> transaktion;
   QVariantList schluessel;  // of the rows deleted, for the follow-up
@@ -386,7 +401,7 @@ int TTabelle::loeschenWo(const TBedingung &bedingung) {
         !m_verbindung.ausfuehren(q, QStringLiteral("SELECT %1 FROM `%2`").arg(TBedingung::spaltenname(m_schluessel), m_name) +
                                         bedingung.where() + QStringLiteral(" FOR UPDATE"),
                                  bedingung.werte())) {
-      m_fehler = m_verbindung.letzterFehler();
+      verbindungsfehlerMerken();
       return -1;
     }
     while (q.next())
@@ -394,7 +409,7 @@ int TTabelle::loeschenWo(const TBedingung &bedingung) {
   }
   const int n = m_verbindung.aendern(QStringLiteral("DELETE FROM `%1`").arg(m_name) + bedingung.where(), bedingung.werte());
   if (n < 0 || (folge && (!(*folge)(m_verbindung, schluessel, {}) || !transaktion->bestaetigen()))) {
-    m_fehler = m_verbindung.letzterFehler();
+    verbindungsfehlerMerken();
     return -1;
   }
   m_ergebnis = TSchreibergebnis::Ok;

@@ -61,7 +61,8 @@ public:
   bool zuLang() const { return m_zulang; }
   // After a failed save: whether the form keeps what its user typed instead of showing the
   // stored row again. It keeps it when the server could not be reached (saved again once it is
-  // back) or a text is too long (to be shortened); after a conflict, a row deleted meanwhile or
+  // back), another workstation's lock stood in the way (saved again at once) or a text is too
+  // long (to be shortened); after a conflict, a row deleted meanwhile or
   // another error the stored row shows. Also answers for the writes of the same connection
   // around this one (a transaction the save belongs to).
   bool eingabenBehalten() const;
@@ -101,10 +102,12 @@ private:
   TVerbindung &m_verbindung;
   QString m_name;
   QString m_schluessel;
+  void verbindungsfehlerMerken();
   QStringList m_spalten;
   QHash<QString, int> m_breiten;  // lower-case column name → characters
   bool m_offen = false;
   QString m_fehler;
   TSchreibergebnis m_ergebnis = TSchreibergebnis::Ok;
   bool m_zulang = false;  // the last write was refused for a text too long
+  bool m_voruebergehend = false;  // the last write met a deadlock or a lock wait timeout
 };

@@ -201,8 +201,11 @@ void TVerbindung::fehlerMerken(const QSqlError &fehler, const QString &sql) {
   m_fehler = fehler.text();
   m_fehlercode = fehler.nativeErrorCode();
   Meldungen::datenbankausfallSetzen(false);
-  if (m_transaktionen > 0)
+  if (m_transaktionen > 0) {
+    if (!m_fehlgeschlagen)
+      m_transaktionsfehlercode = m_fehlercode;
     m_fehlgeschlagen = true;
+  }
 }
 
 void TVerbindung::ausfallMerken(const QString &sql) {
@@ -418,6 +421,7 @@ bool TVerbindung::transaktionBeginnen() {
   }
   m_fehlgeschlagen = false;
   m_verloren = false;
+  m_transaktionsfehlercode.clear();
   if (!bereitmachen(true)) {
     ausfallMerken(QStringLiteral("START TRANSACTION"));
     return false;

@@ -41,6 +41,9 @@ public:
   // The server's number of the last error ("1062" for a duplicate key), empty when none.
   QString letzterFehlercode() const { return m_fehlercode; }
   bool letzterFehlerDoppelt() const { return m_fehlercode == QLatin1String("1062"); }
+  // The server's number of the error that failed the current (or last) transaction; the
+  // statements that roll it back leave it alone.
+  QString transaktionsfehlercode() const { return m_transaktionsfehlercode; }
   // Whether the last statement failed because the server could not be reached; letzterFehler()
   // then holds the German notice of the outage.
   bool letzterFehlerAusfall() const { return m_ausfall; }
@@ -121,6 +124,7 @@ private:
   TVerbindungsdaten m_daten;
   QString m_fehler;
   QString m_fehlercode;
+  QString m_transaktionsfehlercode;
   bool m_ausfall = false;
   int m_transaktionen = 0;
   bool m_fehlgeschlagen = false;

@@ -67,6 +67,71 @@ private slots:
 
   // A text longer than its column is refused on insert and update, naming field and width;
   // nothing is written, and a transaction around it fails.
+  // A row another workstation holds locked: the save fails with a message that says so, and the
+  // form keeps what was typed, to save it again once the lock is gone.
+  void gesperrteZeileBehaeltEingaben() {
+    TESTDATENBANK(m_db);
+    TTabelle t(m_db.verbindung(), QStringLiteral("texte"));
+    QVERIFY(t.oeffnen());
+    TDatensatz z = t.neuerDatensatz();
+    z.setzen(QStringLiteral("kurz"), QStringLiteral("alt"));
+    const QVariant k = t.einfuegen(z);
+    QVERIFY(k.isValid());
+    const TDatensatz vorher = *t.finden(k);
+    TDatensatz neu = vorher;
+    neu.setzen(QStringLiteral("kurz"), QStringLiteral("neu"));
+
+    TVerbindung andere;
+    QVERIFY(andere.verbinden(m_db.daten()));
+    QVERIFY(andere.transaktionBeginnen());
+    QVERIFY(!andere.einzelwert(QStringLiteral("SELECT zaehler FROM texte WHERE zaehler = ? FOR UPDATE"), {k}).isNull());
+    QVERIFY(m_db.verbindung().aendern(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")) >= 0);
+
+    QVERIFY(!t.aendern(neu, &vorher));
+    QVERIFY(t.eingabenBehalten());
+    QVERIFY2(t.meldung().contains(QStringLiteral("anderen Arbeitsplatz")), qPrintable(t.meldung()));
+
+    // A conflict afterwards still shows the stored row.
+    andere.transaktionZurueck();
+    QVERIFY(t.aendern(neu, &vorher));
+    TDatensatz spaeter = vorher;
+    spaeter.setzen(QStringLiteral("kurz"), QStringLiteral("anders"));
+    QVERIFY(!t.aendern(spaeter, &vorher));
+    QCOMPARE(t.letztesErgebnis(), TSchreibergebnis::Konflikt);
+    QVERIFY(!t.eingabenBehalten());
+    QVERIFY(m_db.verbindung().aendern(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT")) >= 0);
+  }
+
+  // The same when the lock meets a step that follows the write in its transaction (as the
+  // address search pieces do), whose own rollback to a savepoint runs after the failure.
+  void gesperrterNachlaufBehaeltEingaben() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden(QStringLiteral("CREATE TABLE folgen (zaehler INT PRIMARY KEY, kurz VARCHAR(10)); "
+                                         "CREATE TABLE nebenan (zaehler INT PRIMARY KEY, wert INT); "
+                                         "INSERT INTO folgen VALUES (1, 'alt'); INSERT INTO nebenan VALUES (1, 0);")));
+    TTabelle::nachlaufSetzen(QStringLiteral("folgen"), [](TVerbindung &v, const QVariantList &, const QStringList &) {
+      TTransaktion t(v);
+      return t.ok() && v.aendern(QStringLiteral("UPDATE nebenan SET wert = wert + 1 WHERE zaehler = 1")) >= 0 && t.bestaetigen();
+    });
+    TTabelle t(m_db.verbindung(), QStringLiteral("folgen"));
+    QVERIFY(t.oeffnen());
+    const TDatensatz vorher = *t.finden(1);
+    TDatensatz neu = vorher;
+    neu.setzen(QStringLiteral("kurz"), QStringLiteral("neu"));
+
+    TVerbindung andere;
+    QVERIFY(andere.verbinden(m_db.daten()));
+    QVERIFY(andere.transaktionBeginnen());
+    QVERIFY(andere.aendern(QStringLiteral("UPDATE nebenan SET wert = 5 WHERE zaehler = 1")) == 1);
+    QVERIFY(m_db.verbindung().aendern(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")) >= 0);
+    QVERIFY(!t.aendern(neu, &vorher));
+    QVERIFY(t.eingabenBehalten());
+    QCOMPARE(m_db.verbindung().einzelwert(QStringLiteral("SELECT kurz FROM folgen WHERE zaehler = 1")).toString(), QStringLiteral("alt"));
+    andere.transaktionZurueck();
+    QVERIFY2(t.aendern(neu, &vorher), qPrintable(t.letzterFehler()));
+    QVERIFY(m_db.verbindung().aendern(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT")) >= 0);
+  }
+
   void zuLangerTextWirdAbgelehnt() {
     TESTDATENBANK(m_db);
     TVerbindung &v = m_db.verbindung();
