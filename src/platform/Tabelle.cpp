@@ -263,11 +263,9 @@ bool TTabelle::eingabenBehalten() const { return m_zulang || m_voruebergehend ||
 
 void TTabelle::verbindungsfehlerMerken() {
   m_fehler = m_verbindung.letzterFehler();
-  // A deadlock or a lock held too long by another workstation: the same save can succeed when
-  // tried again, so the form keeps what was typed. The rollback that follows clears the number.
-  const auto sperre = [](const QString &code) { return code == QLatin1String("1213") || code == QLatin1String("1205"); };
-  m_voruebergehend = sperre(m_verbindung.letzterFehlercode()) ||
-                     (m_verbindung.inTransaktion() && sperre(m_verbindung.transaktionsfehlercode()));
+  // Another workstation's lock: the same save can succeed when tried again, so the form keeps
+  // what was typed.
+  m_voruebergehend = m_verbindung.letzterFehlerSperre();
 }
 
 QString TTabelle::meldungKonflikt() {

@@ -41,9 +41,12 @@ public:
   // The server's number of the last error ("1062" for a duplicate key), empty when none.
   QString letzterFehlercode() const { return m_fehlercode; }
   bool letzterFehlerDoppelt() const { return m_fehlercode == QLatin1String("1062"); }
-  // The server's number of the error that failed the current (or last) transaction; the
-  // statements that roll it back leave it alone.
-  QString transaktionsfehlercode() const { return m_transaktionsfehlercode; }
+  // Whether the last statement, or the one that failed the running transaction (whose rollback
+  // clears the last number), met another session's lock: a deadlock or a lock wait timeout.
+  bool letzterFehlerSperre() const {
+    const auto sperre = [](const QString &code) { return code == QLatin1String("1213") || code == QLatin1String("1205"); };
+    return sperre(m_fehlercode) || (m_transaktionen > 0 && sperre(m_transaktionsfehlercode));
+  }
   // Whether the last statement failed because the server could not be reached; letzterFehler()
   // then holds the German notice of the outage.
   bool letzterFehlerAusfall() const { return m_ausfall; }
