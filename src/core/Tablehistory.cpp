@@ -128,6 +128,16 @@ void TTablehistory::merken(const TDatensatz &datensatz) {
   m_tabelle = datensatz.tabelle();
 }
 
+void TTablehistory::anderswoGeaendert(const TDatensatz &vorher, const TDatensatz &jetzt) {
+  for (int i = 0; i < m_namen.size(); ++i) {
+    const QString &s = m_namen[i];
+    if (!jetzt.hat(s) || TDatensatz::feldGleich(jetzt.wert(s), vorher.wert(s)))
+      continue;
+    m_werte[i] = jetzt.wert(s);
+    m_texte[i] = Feldtext(m_werte[i]);
+  }
+}
+
 QString TTablehistory::Feldtext(const QVariant &wert) {
   // As the lists show a value, but yes/no as 1 and 0, the way the column stores it.
   if (wert.isValid() && !wert.isNull() && wert.typeId() == QMetaType::Bool)

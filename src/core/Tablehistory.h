@@ -40,6 +40,9 @@ public:
 
   // Takes a new snapshot.
   void merken(const TDatensatz &datensatz);
+  // Another workstation changed the row from `vorher` to `jetzt`: those columns start from the
+  // stored value, so that its changes are not written as this user's.
+  void anderswoGeaendert(const TDatensatz &vorher, const TDatensatz &jetzt);
   bool leer() const { return m_namen.isEmpty(); }
   const QStringList &FeldNamen() const { return m_namen; }
   const QStringList &FeldWerte() const { return m_texte; }

@@ -3,7 +3,9 @@
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
+#include "core/Feldtitel.h"
 #include "core/Programmordner.h"
+#include "core/Tablehistory.h"
 #include "platform/Mailversand.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
@@ -408,7 +410,7 @@ bool Schreibrechtpruefen(bool recht, QWidget *fenster) {
   return recht;
 }
 
-bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher) {
+bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher, TTablehistory *historie) {
   if (datensatz.leer())
     return false;
   bool ok = tabelle.bereit();
@@ -417,11 +419,63 @@ bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz
   else if (ok)
     ok = tabelle.aendern(datensatz, vorher && !vorher->leer() ? vorher : nullptr);
   if (!ok) {
-    Meldungen::fehler(tabelle.meldung());
+    if (vorher && !vorher->leer() && tabelle.letztesErgebnis() == TSchreibergebnis::Konflikt)
+      Konfliktaufloesen(tabelle, datensatz, *vorher, historie);
+    else
+      Meldungen::fehler(tabelle.meldung());
     return false;
   }
   if (vorher)
     *vorher = datensatz;
+  return true;
+}
+
+std::optional<QVector<TDatensatz::Fremdaenderung>> Konfliktzusammenfuehren(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz &vorher,
+                                                                          TTablehistory *historie) {
+  const TDatensatz gelesen = vorher;
+  const std::optional<QVector<TDatensatz::Fremdaenderung>> anderswo = tabelle.zusammenfuehren(datensatz, vorher);
+  if (anderswo && historie)
+    historie->anderswoGeaendert(gelesen, vorher);
+  return anderswo;
+}
+
+bool Eingabenoffen(const TDatensatz &datensatz, const TDatensatz &vorher) {
+  for (const TDatensatz::Aenderung &a : datensatz.unterschiede(vorher))
+    if (!TTabelle::istStempel(a.spalte))
+      return true;
+  return false;
+}
+
+QString Konfliktmeldung(const QVector<TDatensatz::Fremdaenderung> &anderswo, bool eingabenOffen) {
+  const auto wert = [](const QVariant &w) {
+    QString t = TTablehistory::Feldtext(w).simplified();
+    if (t.isEmpty())
+      return QStringLiteral("(leer)");
+    if (t.size() > 60)
+      t = t.left(59) + QChar(0x2026);
+    return t;
+  };
+  QString text = TTabelle::meldungKonflikt();
+  if (!anderswo.isEmpty()) {
+    text += QStringLiteral("\rDort geändert, jetzt gespeichert und angezeigt:");
+    for (const TDatensatz::Fremdaenderung &a : anderswo) {
+      text += QStringLiteral("\r%1: %2").arg(Feldtitel(a.spalte), wert(a.gespeichert));
+      if (a.ueberschrieben)
+        text += QStringLiteral(" (Ihre Eingabe: %1)").arg(wert(a.eingabe));
+    }
+  }
+  if (eingabenOffen)
+    text += QStringLiteral("\rIhre übrigen Eingaben bleiben erhalten und werden beim nächsten Speichern gespeichert.");
+  return text;
+}
+
+bool Konfliktaufloesen(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz &vorher, TTablehistory *historie, QWidget *fenster) {
+  const auto anderswo = Konfliktzusammenfuehren(tabelle, datensatz, vorher, historie);
+  if (!anderswo) {
+    Meldungen::fehler(tabelle.meldung(), fenster);
+    return false;
+  }
+  Meldungen::hinweis(Konfliktmeldung(*anderswo, Eingabenoffen(datensatz, vorher)), fenster);
   return true;
 }
 

@@ -10,9 +10,11 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 class QWidget;
 class TTabelle;
+class TTablehistory;
 
 // General routines that windows of every subsystem call. None keeps state of its own
 // apart from the hooks that later modules register and tests replace.
@@ -144,7 +146,26 @@ bool Schreibrechtpruefen(bool recht, QWidget *fenster = nullptr);
 // one is given, so another workstation's change is never overwritten), a row without a key
 // is inserted. A failure is reported (the conflict, or "Fehlerhafte SQL-Abfrage.") and
 // answered false. After success the snapshot equals the row.
-bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher = nullptr);
+// After a conflict the row is merged (Konfliktaufloesen, with the history when given) and the
+// answer is false: the form shows datensatz again (tabelle.zusammengefuehrt()).
+bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher = nullptr, TTablehistory *historie = nullptr);
+// After a save refused because another workstation changed the row: datensatz keeps what its
+// user changed where nobody else did and shows the stored value elsewhere, vorher becomes the
+// stored row, and the history (when given) starts from what the other workstation stored.
+// nullopt when the row is gone or cannot be read (tabelle.meldung() says which); else the
+// fields changed elsewhere (TDatensatz::zusammenfuehren).
+std::optional<QVector<TDatensatz::Fremdaenderung>> Konfliktzusammenfuehren(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz &vorher,
+                                                                          TTablehistory *historie = nullptr);
+// What the user is told after a merged conflict: the fields changed elsewhere with the value
+// stored now (and the user's own entry where it gave way), and whether the other entries wait
+// for the next save.
+QString Konfliktmeldung(const QVector<TDatensatz::Fremdaenderung> &anderswo, bool eingabenOffen);
+// Konfliktzusammenfuehren and its message (or the message why the row could not be merged).
+// True when datensatz holds the merged row for the form to show.
+bool Konfliktaufloesen(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz &vorher, TTablehistory *historie = nullptr,
+                       QWidget *fenster = nullptr);
+// Whether a row buffer holds changes of its user against the snapshot (change stamps aside).
+bool Eingabenoffen(const TDatensatz &datensatz, const TDatensatz &vorher);
 // With hinzufuegen: the guide gets the language (a guidehostsprachen row unless the pair
 // exists); without: the pair's rows are deleted. An unknown language name does nothing.
 // False only when a write failed (reported).

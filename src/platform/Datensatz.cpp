@@ -179,13 +179,39 @@ static bool leerGleich(const QVariant &a, const QVariant &b) {
   return (null(a) && leererText(b)) || (leererText(a) && null(b));
 }
 
+bool TDatensatz::feldGleich(const QVariant &a, const QVariant &b) { return wertGleich(a, b) || leerGleich(a, b); }
+
 QVector<TDatensatz::Aenderung> TDatensatz::unterschiede(const TDatensatz &vorher) const {
   QVector<Aenderung> liste;
   const QStringList &namen = spalten();
   for (int i = 0; i < namen.size(); ++i) {
     const QVariant alt = vorher.wert(namen[i]);
-    if (!wertGleich(alt, m_werte[i]) && !leerGleich(alt, m_werte[i]))
+    if (!feldGleich(alt, m_werte[i]))
       liste.append({namen[i], alt, m_werte[i]});
   }
   return liste;
+}
+
+QVector<TDatensatz::Fremdaenderung> TDatensatz::zusammenfuehren(TDatensatz &eigen, TDatensatz &vorher, const TDatensatz &jetzt,
+                                                                 const std::function<bool(const QString &)> &stempel) {
+  QVector<Fremdaenderung> anderswo;
+  const QStringList namen = eigen.spalten();
+  for (const QString &s : namen) {
+    if (!jetzt.hat(s))
+      continue;
+    const QVariant gespeichert = jetzt.wert(s);
+    const QVariant eingabe = eigen.wert(s);
+    const bool istStempel = stempel && stempel(s);
+    const bool selbstGeaendert = !feldGleich(eingabe, vorher.wert(s)) && !istStempel;
+    const bool dortGeaendert = !feldGleich(gespeichert, vorher.wert(s));
+    if (selbstGeaendert && !dortGeaendert)
+      continue;
+    if (dortGeaendert && !istStempel && !feldGleich(eingabe, gespeichert))
+      anderswo.append({s, gespeichert, selbstGeaendert, eingabe});
+    eigen.setzen(s, gespeichert);
+  }
+  for (const QString &s : jetzt.spalten())
+    if (vorher.hat(s) || eigen.hat(s))
+      vorher.setzen(s, jetzt.wert(s));
+  return anderswo;
 }

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 // How a row buffer reads a value as a type; for other sources of values the same way.
@@ -69,6 +70,24 @@ public:
   QVector<Aenderung> unterschiede(const TDatensatz &vorher) const;
 
   static bool wertGleich(const QVariant &a, const QVariant &b);
+  // Equal for a form: wertGleich, or NULL against an empty text.
+  static bool feldGleich(const QVariant &a, const QVariant &b);
+
+  // A column another workstation changed, as the merge after a conflict finds it.
+  struct Fremdaenderung {
+    QString spalte;
+    QVariant gespeichert;         // what is stored now, and shown
+    bool ueberschrieben = false;  // the user had entered something else, which gave way
+    QVariant eingabe;             // what the user had entered then
+  };
+  // After a save refused because another workstation changed the row: `eigen` is what the form
+  // holds, `vorher` what it had read, `jetzt` the row as stored now. eigen keeps its own changes
+  // in the columns nobody else changed and takes the stored value in all others; vorher becomes
+  // the stored row. Columns for which `stempel` answers true (change stamps) take the stored
+  // value and are not reported. Returns the columns changed elsewhere, in column order, but for
+  // those where the user had entered the same.
+  static QVector<Fremdaenderung> zusammenfuehren(TDatensatz &eigen, TDatensatz &vorher, const TDatensatz &jetzt,
+                                                 const std::function<bool(const QString &)> &stempel = {});
 
 private:
   // The column names and where each name (as written and case-folded) first stands.

@@ -209,6 +209,7 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
   m_ergebnis = TSchreibergebnis::Fehler;
   m_zulang = false;
   m_voruebergehend = false;
+  m_zusammengefuehrt = false;
   QStringList namen, fragen, geschrieben;
   QVariantList werte;
   for (const QString &s : datensatz.spalten()) {
@@ -259,7 +260,9 @@ QString TTabelle::meldung() const {
   return QStringLiteral("Fehlerhafte SQL-Abfrage.");
 }
 
-bool TTabelle::eingabenBehalten() const { return m_zulang || m_voruebergehend || m_verbindung.letzterFehlerAusfall(); }
+bool TTabelle::eingabenBehalten() const {
+  return m_zulang || m_voruebergehend || m_zusammengefuehrt || m_verbindung.letzterFehlerAusfall();
+}
 
 void TTabelle::verbindungsfehlerMerken() {
   m_fehler = m_verbindung.letzterFehler();
@@ -272,6 +275,31 @@ QString TTabelle::meldungKonflikt() {
   return QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert.");
 }
 
+bool TTabelle::istStempel(const QString &spalte) {
+  static const QStringList kStempel{QStringLiteral("letzteaenderung"), QStringLiteral("letzteaenderungvon"),
+                                    QStringLiteral("aenderungam"), QStringLiteral("aenderungvon")};
+  return kStempel.contains(spalte, Qt::CaseInsensitive);
+}
+
+std::optional<QVector<TDatensatz::Fremdaenderung>> TTabelle::zusammenfuehren(TDatensatz &eigen, TDatensatz &vorher) {
+  m_zusammengefuehrt = false;
+  QSqlQuery q = m_verbindung.neueAbfrage();
+  if (!m_verbindung.ausfuehren(q, QStringLiteral("SELECT * FROM `%1` WHERE %2 = ?").arg(m_name, TBedingung::spaltenname(m_schluessel)),
+                               {eigen.wert(m_schluessel)})) {
+    m_ergebnis = TSchreibergebnis::Fehler;
+    verbindungsfehlerMerken();
+    return std::nullopt;
+  }
+  if (!q.next()) {
+    m_ergebnis = TSchreibergebnis::Geloescht;
+    m_fehler = meldungGeloescht();
+    return std::nullopt;
+  }
+  const TDatensatz jetzt = TZeilenleser(q, m_name).zeile();
+  m_zusammengefuehrt = true;
+  return TDatensatz::zusammenfuehren(eigen, vorher, jetzt, istStempel);
+}
+
 QString TTabelle::meldungGeloescht() {
   return QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht.");
 }
@@ -280,6 +308,7 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
   m_ergebnis = TSchreibergebnis::Fehler;
   m_zulang = false;
   m_voruebergehend = false;
+  m_zusammengefuehrt = false;
   m_fehler.clear();
   const QVariant schluesselwert = datensatz.wert(m_schluessel);
   if (schluesselwert.isNull()) {
@@ -316,6 +345,8 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
     for (const auto &a : datensatz.unterschiede(*vorher)) {
       if (!aufnehmen(a.spalte, a.neu))
         continue;
+      if (istStempel(a.spalte) && !streng(a.spalte))
+        continue;  // says who saved last: written, not checked
       const QString spalte = TBedingung::spaltenname(a.spalte);
       if (streng(a.spalte)) {
         pruefungen << spalte + QStringLiteral(" <=> ?");
@@ -390,6 +421,7 @@ int TTabelle::loeschenWo(const TBedingung &bedingung) {
   m_ergebnis = TSchreibergebnis::Fehler;
   m_zulang = false;
   m_voruebergehend = false;
+  m_zusammengefuehrt = false;
   const TNachlauf *folge = nachlauf();
   std::optional<TTransaktion> transaktion;
   QVariantList schluessel;  // of the rows deleted, for the follow-up

@@ -61,15 +61,27 @@ public:
   bool zuLang() const { return m_zulang; }
   // After a failed save: whether the form keeps what its user typed instead of showing the
   // stored row again. It keeps it when the server could not be reached (saved again once it is
-  // back), another workstation's lock stood in the way (saved again at once) or a text is too
-  // long (to be shortened); after a conflict, a row deleted meanwhile or
-  // another error the stored row shows. Also answers for the writes of the same connection
-  // around this one (a transaction the save belongs to).
+  // back), another workstation's lock stood in the way (saved again at once), a text is too
+  // long (to be shortened) or a conflict was merged (zusammengefuehrt(): the form shows the
+  // merged row); after an unmerged conflict, a row deleted meanwhile or another error the
+  // stored row shows. Also answers for the writes of the same connection around this one (a
+  // transaction the save belongs to).
   bool eingabenBehalten() const;
   // What to tell the user about the last failed write: the conflict or deleted message, the
   // text that is too long, or "Fehlerhafte SQL-Abfrage." for an error.
   QString meldung() const;
   static QString meldungKonflikt();
+  // Change stamps (when and by whom a row was changed last): written with every save, but not
+  // held to the snapshot, so that two saves of different fields both go in.
+  static bool istStempel(const QString &spalte);
+  // After a conflict: reads the row as stored now and merges into `eigen` what its user changed
+  // against `vorher` (TDatensatz::zusammenfuehren); `vorher` becomes the stored row, so that a
+  // second save stores the kept entries, checked against it. Returns the columns changed
+  // elsewhere; nullopt when the row is gone or cannot be read (letztesErgebnis() and meldung()
+  // say which).
+  std::optional<QVector<TDatensatz::Fremdaenderung>> zusammenfuehren(TDatensatz &eigen, TDatensatz &vorher);
+  // The last write met a conflict and its row was merged: the form shows the merged row.
+  bool zusammengefuehrt() const { return m_zusammengefuehrt; }
   static QString meldungGeloescht();
   bool loeschen(const QVariant &schluesselwert);
   // Deletes the rows that match; -1 on an error.
@@ -110,4 +122,5 @@ private:
   TSchreibergebnis m_ergebnis = TSchreibergebnis::Ok;
   bool m_zulang = false;  // the last write was refused for a text too long
   bool m_voruebergehend = false;  // the last write met a deadlock or a lock wait timeout
+  bool m_zusammengefuehrt = false;  // the last conflict was merged into the form's row
 };

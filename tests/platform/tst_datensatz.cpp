@@ -77,6 +77,62 @@ private slots:
     QCOMPARE(aenderungen.size(), 1);
     QCOMPARE(aenderungen.first().spalte, QStringLiteral("f3"));
   }
+
+  // After a conflict, column by column: what was read, what the user has, what is stored now;
+  // what the form then holds, whether the column is named to the user and whether the user's
+  // entry gave way.
+  void zusammenfuehren_data() {
+    QTest::addColumn<QVariant>("gelesen");
+    QTest::addColumn<QVariant>("eigen");
+    QTest::addColumn<QVariant>("jetzt");
+    QTest::addColumn<QVariant>("ergebnis");
+    QTest::addColumn<bool>("genannt");
+    QTest::addColumn<bool>("ueberschrieben");
+    QTest::newRow("niemand") << QVariant("a") << QVariant("a") << QVariant("a") << QVariant("a") << false << false;
+    QTest::newRow("nur hier") << QVariant("a") << QVariant("hier") << QVariant("a") << QVariant("hier") << false << false;
+    QTest::newRow("nur dort") << QVariant("a") << QVariant("a") << QVariant("dort") << QVariant("dort") << true << false;
+    QTest::newRow("beide verschieden") << QVariant("a") << QVariant("hier") << QVariant("dort") << QVariant("dort") << true << true;
+    QTest::newRow("beide gleich") << QVariant("a") << QVariant("b") << QVariant("b") << QVariant("b") << false << false;
+    QTest::newRow("hier geleert") << QVariant("a") << QVariant() << QVariant("a") << QVariant() << false << false;
+    QTest::newRow("dort geleert, hier geändert") << QVariant("a") << QVariant("hier") << QVariant() << QVariant() << true << true;
+    QTest::newRow("leerer Text wie NULL") << QVariant() << QVariant(QString("")) << QVariant("dort") << QVariant("dort") << true << false;
+    QTest::newRow("Zahl als Text") << QVariant(5) << QVariant(QString("5")) << QVariant(7) << QVariant(7) << true << false;
+  }
+  void zusammenfuehren() {
+    QFETCH(QVariant, gelesen);
+    QFETCH(QVariant, eigen);
+    QFETCH(QVariant, jetzt);
+    QFETCH(QVariant, ergebnis);
+    QFETCH(bool, genannt);
+    QFETCH(bool, ueberschrieben);
+    const QStringList spalten{QStringLiteral("zaehler"), QStringLiteral("feld"), QStringLiteral("letzteaenderung")};
+    TDatensatz vorher(QStringLiteral("t"), spalten), hier(QStringLiteral("t"), spalten), gespeichert(QStringLiteral("t"), spalten);
+    for (TDatensatz *z : {&vorher, &hier, &gespeichert})
+      z->setzen(QStringLiteral("zaehler"), 1);
+    vorher.setzen(QStringLiteral("feld"), gelesen);
+    hier.setzen(QStringLiteral("feld"), eigen);
+    gespeichert.setzen(QStringLiteral("feld"), jetzt);
+    // Both stamped their save: a stamp is never the user's entry and never named.
+    vorher.setzen(QStringLiteral("letzteaenderung"), 1);
+    hier.setzen(QStringLiteral("letzteaenderung"), 3);
+    gespeichert.setzen(QStringLiteral("letzteaenderung"), 2);
+    const auto anderswo = TDatensatz::zusammenfuehren(hier, vorher, gespeichert,
+                                                      [](const QString &s) { return s == QLatin1String("letzteaenderung"); });
+    QVERIFY(TDatensatz::feldGleich(hier.wert(QStringLiteral("feld")), ergebnis));
+    QCOMPARE(hier.alsInt(QStringLiteral("letzteaenderung")), 2);
+    QCOMPARE(anderswo.size(), genannt ? 1 : 0);
+    if (genannt) {
+      QCOMPARE(anderswo.first().spalte, QStringLiteral("feld"));
+      QCOMPARE(anderswo.first().gespeichert, jetzt);
+      QCOMPARE(anderswo.first().ueberschrieben, ueberschrieben);
+      if (ueberschrieben)
+        QCOMPARE(anderswo.first().eingabe, eigen);
+    }
+    // The snapshot is the stored row: a second save writes what the user still has, nothing else.
+    for (const QString &s : spalten)
+      QCOMPARE(vorher.wert(s), gespeichert.wert(s));
+    QCOMPARE(hier.unterschiede(vorher).size(), TDatensatz::feldGleich(ergebnis, jetzt) ? 0 : 1);
+  }
 };
 
 QTEST_MAIN(TestDatensatz)

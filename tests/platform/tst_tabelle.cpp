@@ -132,6 +132,57 @@ private slots:
     QVERIFY(m_db.verbindung().aendern(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT")) >= 0);
   }
 
+  // Two workstations stamp every save: the stamp is written but not held to the snapshot, so
+  // saves of different fields both go in; the same field still meets a conflict, which the
+  // merge resolves against the row as stored now.
+  void stempelUndZusammenfuehren() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden(QStringLiteral("CREATE TABLE gestempelt (zaehler INT PRIMARY KEY, a VARCHAR(10), b VARCHAR(10), "
+                                         "letzteaenderung DATETIME, letzteaenderungvon VARCHAR(20)); "
+                                         "INSERT INTO gestempelt VALUES (1, 'a', 'b', '2026-01-01 08:00', 'Alt');")));
+    TTabelle t(m_db.verbindung(), QStringLiteral("gestempelt"));
+    QVERIFY(t.oeffnen());
+    const TDatensatz gelesen = *t.finden(1);
+    const auto stempeln = [](TDatensatz &z, int stunde, const char *wer) {
+      z.setzen(QStringLiteral("letzteaenderung"), QDateTime(QDate(2026, 6, 1), QTime(stunde, 0)));
+      z.setzen(QStringLiteral("letzteaenderungvon"), QString::fromLatin1(wer));
+    };
+    TDatensatz dort = gelesen, hier = gelesen;
+    dort.setzen(QStringLiteral("a"), QStringLiteral("dort"));
+    stempeln(dort, 9, "Bert");
+    QVERIFY(t.aendern(dort, &gelesen));
+    hier.setzen(QStringLiteral("b"), QStringLiteral("hier"));
+    stempeln(hier, 10, "Anna");
+    QVERIFY2(t.aendern(hier, &gelesen), qPrintable(t.letzterFehler()));
+    QCOMPARE(m_db.verbindung().einzelwert(QStringLiteral("SELECT CONCAT_WS('|', a, b, letzteaenderungvon) FROM gestempelt")).toString(),
+             QStringLiteral("dort|hier|Anna"));
+
+    // The same field: refused, then merged with what is stored.
+    TDatensatz vorher = *t.finden(1);
+    TDatensatz nochmal = vorher, eigen = vorher;
+    nochmal.setzen(QStringLiteral("a"), QStringLiteral("dort2"));
+    QVERIFY(t.aendern(nochmal, &vorher));
+    eigen.setzen(QStringLiteral("a"), QStringLiteral("hier2"));
+    eigen.setzen(QStringLiteral("b"), QStringLiteral("hier3"));
+    QVERIFY(!t.aendern(eigen, &vorher));
+    QCOMPARE(t.letztesErgebnis(), TSchreibergebnis::Konflikt);
+    QVERIFY(!t.eingabenBehalten());
+    const auto anderswo = t.zusammenfuehren(eigen, vorher);
+    QVERIFY(anderswo && anderswo->size() == 1 && anderswo->first().spalte == QStringLiteral("a") && anderswo->first().ueberschrieben);
+    QVERIFY(t.zusammengefuehrt() && t.eingabenBehalten());
+    QCOMPARE(eigen.alsText(QStringLiteral("a")), QStringLiteral("dort2"));
+    QVERIFY(t.aendern(eigen, &vorher));
+    QCOMPARE(m_db.verbindung().einzelwert(QStringLiteral("SELECT CONCAT_WS('|', a, b) FROM gestempelt")).toString(),
+             QStringLiteral("dort2|hier3"));
+    QVERIFY(!t.zusammengefuehrt());
+
+    // A row deleted meanwhile cannot be merged.
+    QVERIFY(m_db.sqlLaden(QStringLiteral("DELETE FROM gestempelt;")));
+    QVERIFY(!t.zusammenfuehren(eigen, vorher));
+    QCOMPARE(t.letztesErgebnis(), TSchreibergebnis::Geloescht);
+    QCOMPARE(t.meldung(), TTabelle::meldungGeloescht());
+  }
+
   void zuLangerTextWirdAbgelehnt() {
     TESTDATENBANK(m_db);
     TVerbindung &v = m_db.verbindung();
