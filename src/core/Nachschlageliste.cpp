@@ -7,6 +7,7 @@
 #include "platform/Dateidialog.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
+#include "platform/Verbindung.h"
 #include "platform/Nachschlagebox.h"
 #include "platform/Zeichengrenze.h"
 
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
@@ -200,6 +202,8 @@ bool TNachschlagemodell::setData(const QModelIndex &index, const QVariant &wert,
 TNachschlageliste::TNachschlageliste(TTabelle &tabelle, const QList<TNachschlagespalte> &spalten, QWidget *eltern)
     : QWidget(eltern), m_tabelle(tabelle), m_spalten(spalten) {
   setObjectName(QStringLiteral("Liste_") + tabelle.name());
+  if (m_spalten.size() == 1 && m_spalten.first().art == TNachschlagespalte::Text)
+    Eindeutig = m_spalten.first().feld;
   Werkzeugleiste = new QToolBar(this);
   Werkzeugleiste->setIconSize(QSize(16, 16));
   Werkzeugleiste->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -381,7 +385,19 @@ bool TNachschlageliste::wertSetzen(int z, const QString &feld, const QVariant &n
     return true;
   if (!rechtPruefen())
     return false;
-  if (!m_tabelle.aendern(neu, &vorher)) {
+  bool ok = false;
+  {
+    TTransaktion t(m_tabelle.verbindung());
+    std::optional<bool> doppelt = false;
+    if (t.ok() && feld.compare(Eindeutig, Qt::CaseInsensitive) == 0)
+      doppelt = schonVorhanden(feld, neuerWert, vorher.wert(m_tabelle.schluessel()));
+    if (doppelt && *doppelt) {
+      zeileNeuLesen(z);
+      return false;
+    }
+    ok = t.ok() && doppelt && m_tabelle.aendern(neu, &vorher) && t.bestaetigen();
+  }
+  if (!ok) {
     // Changed or deleted at another workstation, or refused: the row shows what is stored now.
     Meldungen::fehler(m_tabelle.meldung(), this);
     zeileNeuLesen(z);
@@ -483,8 +499,20 @@ bool TNachschlageliste::neueZeileSpeichern(const QString &feld, const QVariant &
   }
   if (!rechtPruefen())
     return false;
-  neu.setzen(feld, wert);
-  const QVariant schluessel = m_tabelle.einfuegen(neu);
+  QVariant schluessel;
+  {
+    TTransaktion t(m_tabelle.verbindung());
+    std::optional<bool> doppelt = false;
+    if (t.ok() && feld.compare(Eindeutig, Qt::CaseInsensitive) == 0)
+      doppelt = schonVorhanden(feld, wert, {});
+    if (doppelt && *doppelt)
+      return false;  // the new row stays empty, to take another value or go
+    neu.setzen(feld, wert);
+    if (t.ok() && doppelt)
+      schluessel = m_tabelle.einfuegen(neu);
+    if (schluessel.isValid() && !t.bestaetigen())
+      schluessel = QVariant();
+  }
   if (!schluessel.isValid()) {
     schreibfehler(m_tabelle.letzterFehler(), this);
     return false;
@@ -498,6 +526,27 @@ bool TNachschlageliste::neueZeileSpeichern(const QString &feld, const QVariant &
   emit Modell->dataChanged(Modell->index(z, 0), Modell->index(z, m_spalten.size() - 1));
   knoepfeAktualisieren();
   emit zeileGewechselt(z);
+  return true;
+}
+
+std::optional<bool> TNachschlageliste::schonVorhanden(const QString &feld, const QVariant &wert, const QVariant &ausser) {
+  const QString spalte = TBedingung::spaltenname(feld);
+  if (spalte.isEmpty() || wert.isNull())
+    return false;
+  TBedingung b = Bedingung.und(TBedingung(QStringLiteral("LOWER(TRIM(%1)) COLLATE utf8mb4_bin = LOWER(TRIM(?)) COLLATE utf8mb4_bin").arg(spalte),
+                                          {wert.toString()}));
+  if (!ausser.isNull())
+    b = b.und(TBedingung::ungleich(m_tabelle.schluessel(), ausser));
+  TVerbindung &v = m_tabelle.verbindung();
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT %1 FROM `%2`").arg(spalte, m_tabelle.name()) + b.where() + QStringLiteral(" LIMIT 1 FOR UPDATE"),
+                    b.werte())) {
+    schreibfehler(v.letzterFehler(), this);
+    return std::nullopt;
+  }
+  if (!q.next())
+    return false;
+  Meldungen::hinweis(QStringLiteral("\"%1\" ist bereits in der Liste enthalten.").arg(q.value(0).toString()), this);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QTableView;
 class QToolBar;
@@ -66,6 +67,9 @@ public:
   QStringList Ordnung{QStringLiteral("zaehler")};
   // Values of every inserted row.
   QList<QPair<QString, QVariant>> Vorgaben;
+  // The column whose value the list holds once, letter case and outer spaces aside (a list of
+  // one text column: that column; empty: none). Rows a database already holds twice stay.
+  QString Eindeutig;
   // Tested before every write; false answers "Sie haben keine Schreibrechte.".
   std::function<bool()> Schreibrecht;
   // Background of a row (invalid: the alternating colours).
@@ -126,6 +130,10 @@ private:
   void neueZeileVerwerfen();
   void knoepfeAktualisieren();
   void zeileNeuLesen(int zeile);
+  // Inside the caller's transaction: whether another row of this list holds the value of
+  // Eindeutig already (told to the user then), locking what it read until the transaction
+  // ends, so that two workstations do not add the same value at once. nullopt on an error.
+  std::optional<bool> schonVorhanden(const QString &feld, const QVariant &wert, const QVariant &ausser);
 
   TTabelle &m_tabelle;
   QList<TNachschlagespalte> m_spalten;
