@@ -1670,7 +1670,13 @@ void TFuehrungsliste::rechnungslauf(bool nurdatei) {
     return;
   const int fuehrung = gewaehlteFuehrung();
   TSanduhr sanduhr;
-  const TRechnungslaufergebnis e = Rechnungslaufausfuehren(db().Connection, angezeigteFuehrungen(), nurdatei, this);
+  // What the list shows as not yet exported: taken by another workstation's run meanwhile, the
+  // user is told so instead of a bare "0".
+  QSet<int> offen;
+  for (int z = 0; z < Grid->zeilenanzahl(); ++z)
+    if (Feldwert::istNull(Grid->wert(z, QStringLiteral("exportiert"))))
+      offen.insert(Grid->wert(z, QStringLiteral("zaehler")).toInt());
+  const TRechnungslaufergebnis e = Rechnungslaufausfuehren(db().Connection, angezeigteFuehrungen(), nurdatei, this, offen);
   sanduhr.ende();
   if (!e.ok) {
     Meldungen::fehler(e.fehler, this);
@@ -1682,7 +1688,7 @@ void TFuehrungsliste::rechnungslauf(bool nurdatei) {
   }
   // The new stamps show in the list at once.
   nachAktion(fuehrung, e.anzahl > 0);
-  Meldungen::hinweis(Rechnungslaufmeldung(e.anzahl), this);
+  Meldungen::hinweis(Rechnungslaufmeldung(e.anzahl, e.anderswo), this);
 }
 
 void TFuehrungsliste::rechnungslaufStornieren() {

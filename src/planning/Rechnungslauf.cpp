@@ -57,10 +57,14 @@ int Exportdateinummerzuruecknehmen(TVerbindung &v, int gezogen) {
                    {gezogen, gezogen + 1});
 }
 
-QString Rechnungslaufmeldung(int anzahl) {
-  if (anzahl == 1)
-    return QStringLiteral("Es wurde 1 Rechnung erstellt.");
-  return QStringLiteral("Es wurden %1 Rechnungen exportiert.").arg(anzahl);
+QString Rechnungslaufmeldung(int anzahl, int anderswo) {
+  QString text = anzahl == 1 ? QStringLiteral("Es wurde 1 Rechnung erstellt.") : QStringLiteral("Es wurden %1 Rechnungen exportiert.").arg(anzahl);
+  if (anderswo == 1)
+    text += QStringLiteral("\r1 Führung des Zeitraums wurde inzwischen von einem Rechnungslauf an einem anderen Arbeitsplatz exportiert.");
+  else if (anderswo > 1)
+    text += QStringLiteral("\r%1 Führungen des Zeitraums wurden inzwischen von einem Rechnungslauf an einem anderen Arbeitsplatz exportiert.")
+                .arg(anderswo);
+  return text;
 }
 
 namespace {
@@ -107,6 +111,10 @@ bool offeneLaeufeabschliessen(TVerbindung &v) {
   return true;
 }
 
+// The tours a run invoices: confirmed, and paid by invoice or not come.
+const QString kRechnungsfaellig =
+    QStringLiteral("bestaetigt = 1 AND (nichterschienen = 1 OR BINARY LOWER(zahlungsart) = 'rechnung')");
+
 // Claims the tours of the list that are still open and qualify for this run, one statement per
 // block, in one transaction.
 bool beanspruchen(TVerbindung &v, int nummer, const QVariantList &liste, const QDateTime &stempel) {
@@ -115,8 +123,7 @@ bool beanspruchen(TVerbindung &v, int nummer, const QVariantList &liste, const Q
     return false;
   for (const TBedingung &b : TBedingung::inBloecken(QStringLiteral("zaehler"), liste))
     if (v.aendern(QStringLiteral("UPDATE fuehrungen SET exportlauf = ?, exportvormerkung = ? WHERE ") + b.sql() +
-                      QStringLiteral(" AND exportiert IS NULL AND exportlauf IS NULL AND bestaetigt = 1 "
-                                     "AND (nichterschienen = 1 OR BINARY LOWER(zahlungsart) = 'rechnung')"),
+                      QStringLiteral(" AND exportiert IS NULL AND exportlauf IS NULL AND ") + kRechnungsfaellig,
                   QVariantList{nummer, stempel} + b.werte()) < 0)
       return false;
   return t.bestaetigen();
@@ -140,7 +147,23 @@ bool familienBeanspruchen(TVerbindung &v, int nummer, const QVariantList &famili
 
 } // namespace
 
-TRechnungslaufergebnis Rechnungslaufausfuehren(TVerbindung &v, const QList<int> &fuehrungen, bool nurdatei, QWidget *fenster) {
+// How many of these tours qualify but another run took: stamped as exported, or claimed by a
+// run that is not this one. -1 on a database error.
+int anderswoExportiert(TVerbindung &v, int nummer, const QVariantList &liste) {
+  int anzahl = 0;
+  for (const TBedingung &b : TBedingung::inBloecken(QStringLiteral("zaehler"), liste)) {
+    const QVariant n = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM fuehrungen WHERE ") + b.sql() + QStringLiteral(" AND ") +
+                                        kRechnungsfaellig + QStringLiteral(" AND (exportiert IS NOT NULL OR exportlauf <> ?)"),
+                                    b.werte() + QVariantList{nummer});
+    if (n.isNull())
+      return -1;
+    anzahl += n.toInt();
+  }
+  return anzahl;
+}
+
+TRechnungslaufergebnis Rechnungslaufausfuehren(TVerbindung &v, const QList<int> &fuehrungen, bool nurdatei, QWidget *fenster,
+                                               const QSet<int> &offenGezeigt) {
   TRechnungslaufergebnis e;
   // Whole seconds: the moment is kept with the run and stands in the file's header.
   const QDateTime uhr = Uhr::jetzt();
@@ -230,6 +253,16 @@ TRechnungslaufergebnis Rechnungslaufausfuehren(TVerbindung &v, const QList<int> 
   }
   if (!familienBeanspruchen(v, *nummer, familienliste, koepfe, jetzt))
     return abbrechen(Meldungen::fehlerhafteAbfrage() + kKeineRechnung);
+  // Tours the list showed as open that this run did not get: another workstation's run took them.
+  QVariantList fremd;
+  for (const QVariant &k : std::as_const(liste))
+    if (offenGezeigt.contains(k.toInt()) && !beansprucht.contains(k.toInt()))
+      fremd << k;
+  if (!fremd.isEmpty()) {
+    e.anderswo = anderswoExportiert(v, *nummer, fremd);
+    if (e.anderswo < 0)
+      return abbrechen(Meldungen::fehlerhafteAbfrage() + kKeineRechnung);
+  }
 
   QList<TPreisanfrage> anfragen;
   QList<int> gruppen;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -22,6 +23,7 @@ struct TRechnungslaufergebnis {
   QString dateinummer;     // its number
   QString fehler;          // the user's message when ok is false
   QList<int> fuehrungen;   // the tours taken, in list order
+  int anderswo = 0;        // tours shown as open that a run at another workstation took meanwhile
 };
 
 // A tour is invoiced by this run when it is open, confirmed, and paid by invoice (payment type
@@ -41,10 +43,13 @@ int Exportdateinummerzuruecknehmen(TVerbindung &verbindung, int gezogen);
 // claims are released and nothing counts as invoiced. When the stamps cannot be written after
 // the file is complete, ok is false, anzahl and fuehrungen tell what the file holds, and the
 // next run stamps them.
+// offenGezeigt: the tours the list showed without an export stamp; those of them that another
+// run took meanwhile (or still holds) are counted in anderswo.
 TRechnungslaufergebnis Rechnungslaufausfuehren(TVerbindung &verbindung, const QList<int> &fuehrungen, bool nurdatei,
-                                               QWidget *fenster = nullptr);
-// "Es wurde 1 Rechnung erstellt." / "Es wurden n Rechnungen exportiert."
-QString Rechnungslaufmeldung(int anzahl);
+                                               QWidget *fenster = nullptr, const QSet<int> &offenGezeigt = {});
+// "Es wurde 1 Rechnung erstellt." / "Es wurden n Rechnungen exportiert.", and when another
+// workstation's run took tours of the period, how many.
+QString Rechnungslaufmeldung(int anzahl, int anderswo = 0);
 
 // Clears the invoicing stamp of these tours, in one transaction. False when it failed.
 bool Rechnungslaufstornieren(TVerbindung &verbindung, const QList<int> &fuehrungen);

@@ -172,6 +172,28 @@ private slots:
     QCOMPARE(wieder.dateinummer, QStringLiteral("8"));
   }
 
+  // Two workstations start the run for the same month: the one that comes second is told that a
+  // run at another workstation took the tours its list showed as open, not a bare "0". A run
+  // still going holds its claim and counts as well; what the list showed as exported does not.
+  void andererArbeitsplatzSchneller() {
+    QCOMPARE(Rechnungslaufausfuehren(m_d->Connection, alle(), true).anzahl, 3);
+    const TRechnungslaufergebnis e = Rechnungslaufausfuehren(m_d->Connection, alle(), true, nullptr, {1, 2, 4});
+    QVERIFY2(e.ok, qPrintable(e.fehler));
+    QCOMPARE(e.anzahl, 0);
+    QCOMPARE(e.anderswo, 3);
+    QCOMPARE(Rechnungslaufmeldung(e.anzahl, e.anderswo),
+             QStringLiteral("Es wurden 0 Rechnungen exportiert.\r3 Führungen des Zeitraums wurden inzwischen von einem Rechnungslauf "
+                            "an einem anderen Arbeitsplatz exportiert."));
+
+    QVERIFY(Rechnungslaufstornieren(m_d->Connection, {1, 2}));
+    QVERIFY(m_d->Connection.aendern("UPDATE fuehrungen SET exportlauf = 99 WHERE zaehler = 1") == 1);
+    const TRechnungslaufergebnis zwei = Rechnungslaufausfuehren(m_d->Connection, alle(), true, nullptr, {1, 2});
+    QCOMPARE(zwei.fuehrungen, QList<int>{2});
+    QCOMPARE(zwei.anderswo, 1);
+    QCOMPARE(Rechnungslaufmeldung(1, 1), QStringLiteral("Es wurde 1 Rechnung erstellt.\r1 Führung des Zeitraums wurde inzwischen von "
+                                                        "einem Rechnungslauf an einem anderen Arbeitsplatz exportiert."));
+  }
+
   // A field that holds the separator or a line break would split the record for the reader.
   void trennzeichenImText() {
     QCOMPARE(TExportNewSystem::Feldbereinigen(QStringLiteral("a|b\r\nc")), QStringLiteral("a b  c"));
