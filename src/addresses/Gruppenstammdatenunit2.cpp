@@ -127,10 +127,9 @@ TGruppenstammdaten2::TGruppenstammdaten2(QWidget *owner, int gruppe)
   for (const QString &s : m_gespeichert.spalten())
     m_gespeichert.setzen(s, zeile->wert(s));
   m_geladen = true;
-  m_anfang = m_gespeichert;
   aufbauen();
   zeileAnzeigen();
-  m_historie.merken(m_anfang);
+  m_historie.merken(m_gespeichert);
   resize(1200, 780);
   // Not maximised: the form's own size, on a small screen no larger than the screen.
   Fensterbegrenzen(this);
@@ -750,12 +749,13 @@ TDatensatz TGruppenstammdaten2::aktuelleZeile() const {
   return z;
 }
 
-void TGruppenstammdaten2::zeileAnzeigen() {
+void TGruppenstammdaten2::zeileAnzeigen() { zeileAnzeigen(m_gespeichert); }
+
+void TGruppenstammdaten2::zeileAnzeigen(const TDatensatz &z) {
   for (auto it = m_felder.cbegin(); it != m_felder.cend(); ++it) {
     const QSignalBlocker sperre(it.value());
-    feldSetzen(it.key(), m_gespeichert.wert(it.key()));
+    feldSetzen(it.key(), z.wert(it.key()));
   }
-  const TDatensatz &z = m_gespeichert;
   Nummerlabel->setText(z.alsText(QStringLiteral("zaehler")));
   const bool institution = z.alsBool(QStringLiteral("institution"));
   Institutionradio->setChecked(institution);
@@ -949,10 +949,8 @@ bool TGruppenstammdaten2::zwischenspeichern() {
       Meldungen::hinweis(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."), this);
       return false;
     }
-  if (!Datensatznachspeichern(d->Gruppen, z, &m_gespeichert)) {
-    // Changed or deleted at another workstation: the form shows what is stored now.
-    if (!d->Gruppen.eingabenBehalten())
-      neuLaden();
+  if (!Datensatznachspeichern(d->Gruppen, z, &m_gespeichert, &m_historie)) {
+    nichtGespeichert(z);
     return false;
   }
   return rechnungSpeichern();
@@ -968,7 +966,13 @@ bool TGruppenstammdaten2::rechnungSpeichern() {
     if (it.value()->text() != alt)
       r.setzen(it.key(), it.value()->text());
   }
-  return Datensatznachspeichern(d->GruppenRechnungsadressen, r, &m_rechnungGespeichert);
+  if (Datensatznachspeichern(d->GruppenRechnungsadressen, r, &m_rechnungGespeichert))
+    return true;
+  // Another workstation changed the invoice address: its values show beside the user's entries.
+  if (d->GruppenRechnungsadressen.zusammengefuehrt())
+    for (auto it = m_rechnungsfelder.cbegin(); it != m_rechnungsfelder.cend(); ++it)
+      it.value()->setText(r.alsText(it.key()));
+  return false;
 }
 
 void TGruppenstammdaten2::neuLaden() {
@@ -977,13 +981,24 @@ void TGruppenstammdaten2::neuLaden() {
   if (!z)
     return;
   // What another workstation changed is not this user's change: the history starts from it.
-  for (const QString &s : m_gespeichert.spalten()) {
-    if (!TDatensatz::wertGleich(z->wert(s), m_gespeichert.wert(s)))
-      m_anfang.setzen(s, z->wert(s));
-    m_gespeichert.setzen(s, z->wert(s));
-  }
-  m_historie.merken(m_anfang);
+  TDatensatz jetzt = m_gespeichert;
+  for (const QString &s : m_gespeichert.spalten())
+    jetzt.setzen(s, z->wert(s));
+  m_historie.anderswoGeaendert(m_gespeichert, jetzt);
+  m_gespeichert = jetzt;
   zeileAnzeigen();
+}
+
+void TGruppenstammdaten2::nichtGespeichert(const TDatensatz &zeile) {
+  TDatenbank *d = Datenbank();
+  if (!d)
+    return;
+  // After a conflict the form shows the merged row: the user's entries where nobody else
+  // changed the address, the stored values elsewhere. After an outage it keeps what was typed.
+  if (d->Gruppen.zusammengefuehrt())
+    zeileAnzeigen(zeile);
+  else if (!d->Gruppen.eingabenBehalten())
+    neuLaden();
 }
 
 bool TGruppenstammdaten2::schliessenPruefen() {
@@ -1058,11 +1073,19 @@ bool TGruppenstammdaten2::schliessenPruefen() {
   bool ok = t.ok();
   if (ok && !z.unterschiede(m_gespeichert).isEmpty() && !d->Gruppen.aendern(z, &m_gespeichert)) {
     const QString meldung = d->Gruppen.meldung();
-    const bool behalten = d->Gruppen.eingabenBehalten();
+    const bool konflikt = d->Gruppen.letztesErgebnis() == TSchreibergebnis::Konflikt;
     t.bestaetigen();  // nothing was written: ends the transaction
-    Meldungen::fehler(meldung, this);
-    if (!behalten)
-      neuLaden();
+    // Merged are the user's entries, not what the close derives from them (it derives them
+    // again at the next close).
+    TDatensatz eingaben = bearbeitet;
+    eingaben.setzen(QStringLiteral("institution"), z.wert(QStringLiteral("institution")));
+    if (konflikt && Konfliktaufloesen(d->Gruppen, eingaben, m_gespeichert, &m_historie, this)) {
+      zeileAnzeigen(eingaben);
+      return false;
+    }
+    if (!konflikt)
+      Meldungen::fehler(meldung, this);
+    nichtGespeichert(z);
     return false;
   }
   // The display columns from the row as it is stored now (another workstation may have
@@ -1324,9 +1347,8 @@ void TGruppenstammdaten2::verknuepfungLoeschen() {
   TDatenbank *d = Datenbank();
   TDatensatz z = aktuelleZeile();
   z.setzen(QStringLiteral("ansprechpartnervon"), QVariant());
-  if (!d || !Datensatznachspeichern(d->Gruppen, z, &m_gespeichert)) {
-    if (d && !d->Gruppen.eingabenBehalten())
-      neuLaden();
+  if (!d || !Datensatznachspeichern(d->Gruppen, z, &m_gespeichert, &m_historie)) {
+    nichtGespeichert(z);
     return;
   }
   hauptdatensatzAnzeigen();

@@ -138,6 +138,7 @@ private:
   QWidget *rechnungsseite();
   QWidget *historieseite();
   void zeileAnzeigen();
+  void zeileAnzeigen(const TDatensatz &zeile);
   void aktivieren();
   void ansprechpartnerFuellen();
   void historieFuellen();
@@ -145,6 +146,9 @@ private:
   void tabuAnzeigen();
   void hauptdatensatzAnzeigen();
   void neuLaden();
+  // After a save that did not go through: the merged row after a conflict, what was typed after
+  // an outage, else the stored row.
+  void nichtGespeichert(const TDatensatz &zeile);
   bool rechnungSpeichern();
   void kontextmenue(QWidget *feld, const QPoint &punkt);
   QLineEdit *textfeld(const QString &spalte, QWidget *eltern);
@@ -155,7 +159,6 @@ private:
   bool m_schreiben = false;
   bool m_geschlossen = false;
   TDatensatz m_gespeichert;   // the row as last read or saved
-  TDatensatz m_anfang;        // the row as opened, with what other workstations changed meanwhile
   TDatensatz m_rechnung;       // the billing row as read
   TDatensatz m_rechnungGespeichert;
   TTablehistory m_historie;

@@ -106,11 +106,7 @@ TAktivitaeten::TAktivitaeten(int aktivitaet, QWidget *eltern) : QDialog(eltern),
     return;
   m_vorher = *zeile;
   m_geladen = true;
-  Beginn->setDateTime(zeile->alsDatumZeit(QStringLiteral("beginn")));
-  Ende->setDateTime(zeile->alsDatumZeit(QStringLiteral("ende")));
-  Name->setText(zeile->alsText(QStringLiteral("name")));
-  Standort->setText(zeile->alsText(QStringLiteral("standort")));
-  Bemerkungen->setPlainText(zeile->alsText(QStringLiteral("bemerkungen")));
+  felderAnzeigen(*zeile);
   // The activity's place among all activities (in key order) and their number.
   const TDatensatz lage = d->Connection.zeilen(QStringLiteral("SELECT SUM(zaehler <= ?) AS nr, COUNT(*) AS anzahl FROM aktivitaeten"),
                                                {zaehler})
@@ -122,6 +118,14 @@ TAktivitaeten::TAktivitaeten(int aktivitaet, QWidget *eltern) : QDialog(eltern),
   connect(Beginn, &QDateTimeEdit::dateTimeChanged, this, &TAktivitaeten::beschriftungen);
   connect(Ende, &QDateTimeEdit::dateTimeChanged, this, &TAktivitaeten::beschriftungen);
   beschriftungen();
+}
+
+void TAktivitaeten::felderAnzeigen(const TDatensatz &zeile) {
+  Beginn->setDateTime(zeile.alsDatumZeit(QStringLiteral("beginn")));
+  Ende->setDateTime(zeile.alsDatumZeit(QStringLiteral("ende")));
+  Name->setText(zeile.alsText(QStringLiteral("name")));
+  Standort->setText(zeile.alsText(QStringLiteral("standort")));
+  Bemerkungen->setPlainText(zeile.alsText(QStringLiteral("bemerkungen")));
 }
 
 void TAktivitaeten::beschriftungen() {
@@ -156,8 +160,12 @@ bool TAktivitaeten::speichern() {
   if (neu.unterschiede(m_vorher).isEmpty())
     return true;
   neu.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
-  if (!Datensatznachspeichern(d->aktivitaeten, neu, &m_vorher))
+  if (!Datensatznachspeichern(d->aktivitaeten, neu, &m_vorher)) {
+    // Another workstation changed the activity: its values show beside the user's other entries.
+    if (d->aktivitaeten.zusammengefuehrt())
+      felderAnzeigen(neu);
     return false;
+  }
   Datengeaendert = true;
   return true;
 }

@@ -61,6 +61,7 @@ protected:
   void reject() override;
 
 private:
+  void felderAnzeigen(const TDatensatz &zeile);
   void beschriftungen();
   void bearbeiten(const char *aktion, bool aendert);
   TDatensatz m_vorher;

@@ -872,9 +872,12 @@ bool TGuidelist::speichern() {
   m_guide.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
   if (Datensatznachspeichern(d->Guides, m_guide, &m_vorher))
     return true;
-  // Another workstation changed or deleted the guide: show what is stored now. A text too long
-  // or an outage keeps the entries.
-  if (!d->Guides.eingabenBehalten())
+  // Another workstation changed the guide: the merged row shows (the user's entries where nobody
+  // else changed it). Deleted, or another error: what is stored now. A text too long or an
+  // outage keeps the entries.
+  if (d->Guides.zusammengefuehrt())
+    guideAnzeigen();
+  else if (!d->Guides.eingabenBehalten())
     guideLaden(m_guidenr);
   return false;
 }
@@ -907,7 +910,9 @@ void TGuidelist::farbeWaehlen() {
     return;
   m_guide.setzen(QStringLiteral("farbe"), farbe);
   if (!Datensatznachspeichern(d->Guides, m_guide, &m_vorher)) {
-    if (!d->Guides.eingabenBehalten())
+    if (d->Guides.zusammengefuehrt())
+      guideAnzeigen();
+    else if (!d->Guides.eingabenBehalten())
       guideLaden(m_guidenr);
     return;
   }

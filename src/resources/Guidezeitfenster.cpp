@@ -133,9 +133,10 @@ bool TGuidezeitfenster::schreiben(const std::function<void(TDatensatz &)> &aende
   if (ok)
     m_zeile = neu;
   aendern = false;
-  // Read again after a conflict too: the list shows what the row now holds. What was typed
-  // while the server was gone stays to be saved once it is back.
-  if (ok || !tabelle().eingabenBehalten())
+  // Read again after a conflict too (one value at a time: nothing else of the user's waits): the
+  // list shows what the row now holds. What was typed while the server was gone stays to be
+  // saved once it is back.
+  if (ok || tabelle().zusammengefuehrt() || !tabelle().eingabenBehalten())
     neuLesen();
   return ok;
 }

@@ -517,13 +517,29 @@ bool TRaumbelegungen::buchungSchreiben(const std::function<void(TDatensatz &)> &
   TDatenbank *d = Datenbank();
   if (!d || m_buchung.leer())
     return false;
+  // What the fields hold and was not yet taken stays in the form if the write meets a conflict.
+  TDatensatz eingaben = m_buchung;
+  buchungsfelderUebernehmen(eingaben);
+  aenderung(eingaben);
   aenderung(m_buchung);
   if (m_buchung.unterschiede(m_buchungVorher).isEmpty())
     return true;
-  if (Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher))
+  TTabelle &t = d->Raumbelegungen;
+  if (t.bereit() && t.aendern(m_buchung, &m_buchungVorher)) {
+    m_buchungVorher = m_buchung;
     return true;
-  // Another workstation changed or deleted the booking: show what is stored now.
-  if (!d->Raumbelegungen.eingabenBehalten())
+  }
+  if (t.letztesErgebnis() == TSchreibergebnis::Konflikt) {
+    // Another workstation changed the booking: its changes show, the user's entries stay.
+    if (Konfliktaufloesen(t, eingaben, m_buchungVorher, nullptr, this)) {
+      m_buchung = eingaben;
+      buchungAnzeigen();
+      return false;
+    }
+  } else {
+    Meldungen::fehler(t.meldung(), this);
+  }
+  if (!t.eingabenBehalten())
     laden();
   return false;
 }
@@ -551,7 +567,10 @@ bool TRaumbelegungen::gruppeSpeichern() {
   m_gruppe.setzen(QStringLiteral("letzteaenderungvon"), Konfig.Benutzername);
   const int gruppe = m_gruppe.alsInt(QStringLiteral("zaehler"));
   if (!Datensatznachspeichern(d->Gruppen, m_gruppe, &m_gruppeVorher)) {
-    if (!d->Gruppen.eingabenBehalten()) {
+    // After a conflict the merged address shows; after another error the stored one.
+    if (d->Gruppen.zusammengefuehrt()) {
+      Institutionsfelderanzeigen(true);
+    } else if (!d->Gruppen.eingabenBehalten()) {
       gruppeLaden(gruppe);
       Institutionsfelderanzeigen(true);
     }
@@ -561,8 +580,7 @@ bool TRaumbelegungen::gruppeSpeichern() {
   return true;
 }
 
-void TRaumbelegungen::buchungsfelderUebernehmen() {
-  TDatensatz &b = m_buchung;
+void TRaumbelegungen::buchungsfelderUebernehmen(TDatensatz &b) {
   const auto text = [&b](const QString &spalte, const QString &t) {
     if (t != b.alsText(spalte))
       b.setzen(spalte, textwert(b, spalte, t));
@@ -620,7 +638,7 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
     Meldungen::hinweis(Meldungen::ungueltigeZahl(), this);
     return false;
   }
-  buchungsfelderUebernehmen();
+  buchungsfelderUebernehmen(m_buchung);
   QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
   QDateTime bis = m_buchung.alsDatumZeit(QStringLiteral("bis"));
   if (const std::optional<QDateTime> t = Uhrzeitauslesen(beginnzeitbox, Vonfeld->date()))
@@ -636,6 +654,13 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
     if (!Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher)) {
       // A text too long stays in the window to be shortened, and what was typed while the
       // server was gone until it is back.
+      // Another workstation changed the booking: its changes show beside the user's entries,
+      // which the next close stores.
+      if (d->Raumbelegungen.zusammengefuehrt()) {
+        buchungAnzeigen();
+        stempelpanel()->setText(stempel());
+        return false;
+      }
       if (d->Raumbelegungen.eingabenBehalten())
         return false;
       const bool konflikt = d->Raumbelegungen.letztesErgebnis() == TSchreibergebnis::Konflikt;

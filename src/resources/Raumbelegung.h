@@ -94,7 +94,8 @@ private:
   bool buchungSchreiben(const std::function<void(TDatensatz &)> &aenderung);
   bool gruppeSpeichern();
   void gruppenfelderUebernehmen();
-  void buchungsfelderUebernehmen();
+  // Takes what the booking's fields hold into b where it differs from b.
+  void buchungsfelderUebernehmen(TDatensatz &b);
   void gruppeVerknuepfen(int gruppe);
   int gruppeErzeugen(const QString &text, bool institution);
   void plzVerlassen();

@@ -290,8 +290,11 @@ bool Traeume::speichern() {
     Grid->aktualisieren();
     return true;
   }
-  // After a conflict the stored row shows; a text too long or an outage keeps the entries.
-  if (!d->Raeume.eingabenBehalten())
+  // After a conflict the merged row shows (the user's entries where nobody else changed the
+  // room); a text too long or an outage keeps the entries as typed; else the stored row shows.
+  if (d->Raeume.zusammengefuehrt())
+    raumAnzeigen();
+  else if (!d->Raeume.eingabenBehalten())
     raumLaden(m_raumnr);
   return false;
 }
@@ -346,7 +349,9 @@ void Traeume::farbeWaehlen() {
   felderUebernehmen();
   m_raum.setzen(QStringLiteral("farbe"), farbe);
   if (!Datensatznachspeichern(d->Raeume, m_raum, &m_vorher)) {
-    if (!d->Raeume.eingabenBehalten())
+    if (d->Raeume.zusammengefuehrt())
+      raumAnzeigen();
+    else if (!d->Raeume.eingabenBehalten())
       raumLaden(m_raumnr);
   } else
     raumAnzeigen();

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -465,10 +466,7 @@ void TThemenliste::themaLaden(int zaehler) {
     zeile = d->Themen.finden(zaehler);
   if (zeile)
     m_vorher = *zeile;
-  for (const Feld &f : std::as_const(m_felder))
-    f.schreiben(zeile ? zeile->wert(f.spalte) : QVariant());
-  m_farbe = zeile && !zeile->istNull(QStringLiteral("farbe")) ? zeile->alsInt(QStringLiteral("farbe")) : -1;
-  Farbesetzen(m_farbe);
+  felderAnzeigen(zeile ? *zeile : TDatensatz());
   QSet<int> herkuenfte;
   if (d && zaehler > 0)
     for (const TDatensatz &h : d->Connection.zeilen(QStringLiteral("SELECT herkunft FROM herkunftzuordnung WHERE thema = ?"), {zaehler}))
@@ -480,6 +478,14 @@ void TThemenliste::themaLaden(int zaehler) {
   Herkunftchecklistbox->setEnabled(zeile.has_value());
   Unterthemenladen();
   knoepfeAktualisieren();
+}
+
+void TThemenliste::felderAnzeigen(const TDatensatz &zeile) {
+  const QScopedValueRollback<bool> laden(m_laden, true);
+  for (const Feld &f : std::as_const(m_felder))
+    f.schreiben(zeile.wert(f.spalte));
+  m_farbe = !zeile.istNull(QStringLiteral("farbe")) ? zeile.alsInt(QStringLiteral("farbe")) : -1;
+  Farbesetzen(m_farbe);
 }
 
 void TThemenliste::knoepfeAktualisieren() {
@@ -514,9 +520,13 @@ bool TThemenliste::speichern() {
     if (!schreibrecht())
       return true;
     ok = d->Themen.aendern(geaendert, &m_vorher);
-    if (!ok)
+    if (!ok && d->Themen.letztesErgebnis() == TSchreibergebnis::Konflikt) {
+      // Another workstation changed the topic: its values show beside the user's other entries.
+      if (Konfliktaufloesen(d->Themen, geaendert, m_vorher, nullptr, this))
+        felderAnzeigen(geaendert);
+    } else if (!ok) {
       Meldungen::fehler(d->Themen.meldung(), this);
-    else {
+    } else {
       m_vorher = geaendert;
       Datengeaendert = true;
       m_gridVeraltet = true;
@@ -639,21 +649,26 @@ void TThemenliste::Unterthemenladen() {
     m_unterthemen = d->Unterthemen.auswaehlen(TBedingung::gleich(QStringLiteral("thema"), oldzaehler), {QStringLiteral("titel")});
   QSignalBlocker sperre(Unterthemengrid);
   Unterthemengrid->setRowCount(m_unterthemen.size());
-  const QLocale de(QLocale::German);
-  for (int i = 0; i < m_unterthemen.size(); ++i) {
-    const TDatensatz &u = m_unterthemen[i];
-    auto *aus = new QTableWidgetItem;
-    aus->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-    aus->setCheckState(u.alsInt(QStringLiteral("ausgeblendet")) ? Qt::Checked : Qt::Unchecked);
-    Unterthemengrid->setItem(i, 0, aus);
-    Unterthemengrid->setItem(i, 1, new QTableWidgetItem(u.alsText(QStringLiteral("titel"))));
-    Unterthemengrid->setItem(i, 2, new QTableWidgetItem(u.alsText(QStringLiteral("kurztitel"))));
-    Unterthemengrid->setItem(i, 3, new QTableWidgetItem(u.istNull(QStringLiteral("preis")) ? QString() : de.toString(u.alsDouble(QStringLiteral("preis")), 'f', 2)));
-    Unterthemengrid->setItem(i, 4, new QTableWidgetItem(u.istNull(QStringLiteral("preiserm")) ? QString() : de.toString(u.alsDouble(QStringLiteral("preiserm")), 'f', 2)));
-    Unterthemengrid->setItem(i, 5, new QTableWidgetItem(u.istNull(QStringLiteral("laenge")) ? QString() : de.toString(u.alsDouble(QStringLiteral("laenge")))));
-    Unterthemengrid->setItem(i, 6, new QTableWidgetItem(u.alsText(QStringLiteral("beschreibung"))));
-  }
+  for (int i = 0; i < m_unterthemen.size(); ++i)
+    Unterthemazeigen(i, m_unterthemen[i]);
   Unterthemengrid->setEnabled(!m_unterthemen.isEmpty());
+}
+
+void TThemenliste::Unterthemazeigen(int i, const TDatensatz &u) {
+  const QLocale de(QLocale::German);
+  const auto zahl = [&](const QString &spalte, int stellen) {
+    return u.istNull(spalte) ? QString() : stellen < 0 ? de.toString(u.alsDouble(spalte)) : de.toString(u.alsDouble(spalte), 'f', stellen);
+  };
+  auto *aus = new QTableWidgetItem;
+  aus->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+  aus->setCheckState(u.alsInt(QStringLiteral("ausgeblendet")) ? Qt::Checked : Qt::Unchecked);
+  Unterthemengrid->setItem(i, 0, aus);
+  Unterthemengrid->setItem(i, 1, new QTableWidgetItem(u.alsText(QStringLiteral("titel"))));
+  Unterthemengrid->setItem(i, 2, new QTableWidgetItem(u.alsText(QStringLiteral("kurztitel"))));
+  Unterthemengrid->setItem(i, 3, new QTableWidgetItem(zahl(QStringLiteral("preis"), 2)));
+  Unterthemengrid->setItem(i, 4, new QTableWidgetItem(zahl(QStringLiteral("preiserm"), 2)));
+  Unterthemengrid->setItem(i, 5, new QTableWidgetItem(zahl(QStringLiteral("laenge"), -1)));
+  Unterthemengrid->setItem(i, 6, new QTableWidgetItem(u.alsText(QStringLiteral("beschreibung"))));
 }
 
 bool TThemenliste::Unterthemenspeichern() {
@@ -687,9 +702,20 @@ bool TThemenliste::Unterthemenspeichern() {
     if (!schreibrecht())
       return true;
     if (!d->Unterthemen.aendern(neu, &alt)) {
-      Meldungen::fehler(d->Unterthemen.meldung(), this);
-      // After a conflict the grid shows what is stored; what was typed while the server was
-      // gone stays, and the rows already written are not written again.
+      // After a conflict the row shows what another workstation stored beside the user's other
+      // entries; what was typed while the server was gone stays, and the rows already written
+      // are not written again.
+      if (d->Unterthemen.letztesErgebnis() == TSchreibergebnis::Konflikt) {
+        TDatensatz gespeichert = alt;
+        if (Konfliktaufloesen(d->Unterthemen, neu, gespeichert, nullptr, this)) {
+          m_unterthemen[i] = gespeichert;
+          QSignalBlocker sperre(Unterthemengrid);
+          Unterthemazeigen(i, neu);
+          return false;
+        }
+      } else {
+        Meldungen::fehler(d->Unterthemen.meldung(), this);
+      }
       if (!d->Unterthemen.eingabenBehalten())
         Unterthemenladen();
       return false;

@@ -93,6 +93,10 @@ private:
   void themaLaden(int zaehler);
   void zeileGewaehlt();
   void Unterthemenladen();
+  // Row i of the subtopic grid from a row buffer.
+  void Unterthemazeigen(int i, const TDatensatz &u);
+  // The topic's fields and colour from a row buffer (empty: no topic).
+  void felderAnzeigen(const TDatensatz &zeile);
   bool Unterthemenspeichern();
   void knoepfeAktualisieren();
   bool schreibrecht();

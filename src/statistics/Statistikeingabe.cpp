@@ -349,26 +349,30 @@ int TStatistikeingabe::gewaehlterEintrag() const {
 void TStatistikeingabe::zeileGewaehlt() {
   TDatenbank *d = Datenbank();
   const int z = Grid->aktuelleZeile();
-  m_fuellen = true;
   const bool zeile = d && z >= 0 && d->SQLStatistikeingaben.offen() && z < d->SQLStatistikeingaben.anzahl();
-  bool abgeleitet = false;
   m_gelesen = TDatensatz();
   if (zeile) {
     // The row as read now is what the entry page shows and what a save compares with.
     if (const auto r = d->Statistikeingaben.finden(d->SQLStatistikeingaben.wert(z, QStringLiteral("zaehler"))))
       m_gelesen = *r;
   }
-  if (!m_gelesen.leer()) {
-    const QDateTime datum = m_gelesen.alsDatumZeit(QStringLiteral("datum"));
+  eintragAnzeigen(m_gelesen, zeile);
+}
+
+void TStatistikeingabe::eintragAnzeigen(const TDatensatz &eintrag, bool zeile) {
+  m_fuellen = true;
+  bool abgeleitet = false;
+  if (!eintrag.leer()) {
+    const QDateTime datum = eintrag.alsDatumZeit(QStringLiteral("datum"));
     Dateedit3->setDate(datum.date());
     Uhrzeitlistefuellen(zeitbox, false, datum);
-    DBBesucherzahledit->setValue(m_gelesen.alsInt(QStringLiteral("besucheranzahl")));
+    DBBesucherzahledit->setValue(eintrag.alsInt(QStringLiteral("besucheranzahl")));
     // A count point or origin missing from its list is shown as it is and kept.
     for (auto [box, spalte] : {std::pair{DBLookupComboBox1, QStringLiteral("besucherzaehlpunkt")}, std::pair{DBLookupComboBox3, QStringLiteral("herkunft")}}) {
-      const int k = m_gelesen.alsSchluessel(spalte);
+      const int k = eintrag.alsSchluessel(spalte);
       Nachschlagebox::wertSetzen(box, k > 0 ? QVariant(k) : QVariant());
     }
-    abgeleitet = m_gelesen.alsInt(QStringLiteral("automberechnetvon")) > 0;
+    abgeleitet = eintrag.alsInt(QStringLiteral("automberechnetvon")) > 0;
   }
   m_fuellen = false;
   for (QWidget *w : std::initializer_list<QWidget *>{Dateedit3, zeitbox, DBBesucherzahledit, DBLookupComboBox1, DBLookupComboBox3,
@@ -413,9 +417,19 @@ bool TStatistikeingabe::speichern() {
     m_gelesen = neu;
     return true;
   }
-  Meldungen::fehler(d->Statistikeingaben.letztesErgebnis() == TSchreibergebnis::Ok ? QStringLiteral("Fehlerhafte SQL-Abfrage.")
-                                                                                   : d->Statistikeingaben.meldung(),
-                    this);
+  if (d->Statistikeingaben.letztesErgebnis() == TSchreibergebnis::Konflikt) {
+    // Another workstation changed the entry: its values show beside the user's other entries.
+    TDatensatz gelesen = vorher;
+    if (Konfliktaufloesen(d->Statistikeingaben, neu, gelesen, nullptr, this)) {
+      m_gelesen = gelesen;
+      eintragAnzeigen(neu, true);
+      return false;
+    }
+  } else {
+    Meldungen::fehler(d->Statistikeingaben.letztesErgebnis() == TSchreibergebnis::Ok ? QStringLiteral("Fehlerhafte SQL-Abfrage.")
+                                                                                     : d->Statistikeingaben.meldung(),
+                      this);
+  }
   // The page shows what is stored now; while the server is gone it keeps what was typed.
   if (!d->Statistikeingaben.eingabenBehalten())
     zeileGewaehlt();

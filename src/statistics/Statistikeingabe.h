@@ -88,6 +88,8 @@ public:
 private:
   void Zeitraumanwenden();
   void zeileGewaehlt();
+  // The entry page from a row buffer; zeile: the list stands on an entry.
+  void eintragAnzeigen(const TDatensatz &eintrag, bool zeile);
   void knoepfeAktualisieren();
   bool m_fuellen = false;  // the entry page is being filled from the row
   TDatensatz m_gelesen;    // the selected row as the entry page shows it

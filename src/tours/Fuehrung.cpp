@@ -163,8 +163,7 @@ void TFuehrungen::Schreibfehlermelden(TSchreiben ergebnis) {
     QTimer::singleShot(0, this, [this] { reject(); });
     return;
   case TSchreiben::Konflikt:
-    Meldungen::hinweis(m_schreibfehler, this);
-    Fuehrungneuladen();
+    Konfliktaufloesen();
     return;
   case TSchreiben::Fehler:
     // A text too long stays in the form to be shortened, and what was typed while the server
@@ -198,6 +197,40 @@ bool TFuehrungen::Gruppespeichern() {
   return e == TSchreiben::Ok;
 }
 
+void TFuehrungen::Konfliktaufloesen() {
+  TTabelle &t = tabelle(db().Fuehrungen);
+  const TDatensatz gelesen = m_gelesen;
+  const auto konflikte = Konfliktzusammenfuehren(t, Fuehrung, m_gelesen, &HIS);
+  if (!konflikte) {
+    if (t.letztesErgebnis() == TSchreibergebnis::Geloescht) {
+      Schreibfehlermelden(TSchreiben::Geloescht);
+    } else {
+      Meldungen::hinweis(t.meldung(), this);
+      Fuehrungneuladen();
+    }
+    return;
+  }
+  QVector<TDatensatz::Fremdaenderung> alle = *konflikte;
+  // The group, changed or not: a close that failed wrote nothing of it either.
+  if (!Gruppe.leer()) {
+    const int snapshot = His2.FeldWerte().value(His2.FeldNamen().indexOf(QStringLiteral("zaehler"))).toInt();
+    TTablehistory *his2 = !His2.leer() && snapshot == Gruppe.alsInt(QStringLiteral("zaehler")) ? &His2 : nullptr;
+    if (const auto g = Konfliktzusammenfuehren(tabelle(db().Gruppen), Gruppe, m_gruppegelesen, his2))
+      alle += *g;
+    else
+      Gruppelesen();
+  }
+  // What another workstation stored is no change of this user's: the stamps and the split
+  // question follow only what this user still has to save.
+  const bool eigeneTour = Eingabenoffen(Fuehrung, m_gelesen), eigeneGruppe = !Gruppe.leer() && Eingabenoffen(Gruppe, m_gruppegelesen);
+  Datengeaendert = eigeneTour;
+  GruppenDatengeaendert = eigeneGruppe;
+  if (!TDatensatz::feldGleich(gelesen.wert(QStringLiteral("von")), m_gelesen.wert(QStringLiteral("von"))))
+    startdate = m_gelesen.alsDatumZeit(QStringLiteral("von"));
+  Meldungen::hinweis(Konfliktmeldung(alle, eigeneTour || eigeneGruppe), this);
+  Fuehrunganzeigen();
+}
+
 bool TFuehrungen::Fuehrungneuladen() {
   if (!Fuehrunglesen(fuehrungsnr())) {
     // Not read because the server is gone: the tour is not deleted, and the form keeps it.
@@ -208,6 +241,11 @@ bool TFuehrungen::Fuehrungneuladen() {
     return false;
   }
   Gruppelesen();
+  Fuehrunganzeigen();
+  return true;
+}
+
+void TFuehrungen::Fuehrunganzeigen() {
   Fuehrungsfelder->anzeigen();
   Gruppenfelder->anzeigen();
   Zeitenanzeigen();
@@ -220,7 +258,6 @@ bool TFuehrungen::Fuehrungneuladen() {
   Honorarlabel->setText(QStringLiteral("Hornorar: ") + Preistextbilden(Fuehrung.alsDouble(QStringLiteral("honorar"))));
   Preiszusammenfassung();
   FuehrungendatasourceDataChange();
-  return true;
 }
 
 void TFuehrungen::Spaltennachladen(const QStringList &spalten) {

@@ -98,8 +98,9 @@ public:
   // A table object of the data module, opened when needed.
   TTabelle &tabelle(TTabelle &t) const;
 
-  // Stores the changed columns of the tour (only with the write right). On a conflict or a row
-  // deleted meanwhile the user is told and the form reloads (or closes); false then.
+  // Stores the changed columns of the tour (only with the write right). On a conflict the user is
+  // told which fields another workstation changed and the form keeps the other entries; on a row
+  // deleted meanwhile it closes; false then.
   bool Fuehrungspeichern();
   // The same for the group row.
   bool Gruppespeichern();
@@ -261,8 +262,14 @@ private:
   // the form read. The snapshot follows on success; nothing is shown.
   enum class TSchreiben { Ok, Konflikt, Geloescht, Fehler };
   TSchreiben zeileschreiben(bool gruppe);
-  // Tells the user why a store failed and reloads (or closes on a tour deleted meanwhile).
+  // Tells the user why a store failed and reloads (or closes on a tour deleted meanwhile); after
+  // a conflict the form keeps what its user changed where nobody else did.
   void Schreibfehlermelden(TSchreiben ergebnis);
+  // Another workstation changed the tour: tour and group are merged with the rows as stored now
+  // (Konfliktzusammenfuehren), the user is told which fields, and the form shows the result.
+  void Konfliktaufloesen();
+  // Shows the tour and group buffers in every part of the form.
+  void Fuehrunganzeigen();
   bool Splittfrage(bool DatumoderZeithatsichgeaendert);
   bool Splittdatenschreiben(bool DatumoderZeithatsichgeaendert);
   void Feldgeaendert(const QString &spalte);

@@ -375,8 +375,16 @@ void TFuehrungGruppe::Ansprechpartnerspeichern() {
     f.GruppenDatengeaendert = true;
     return;
   }
-  Meldungen::hinweis(t.letzterFehler().isEmpty() ? QStringLiteral("Fehlerhafte SQL-Abfrage.") : t.letzterFehler(), &f);
-  Ansprechpartnerlistefuellen();
+  if (t.letztesErgebnis() == TSchreibergebnis::Konflikt) {
+    if (Konfliktaufloesen(t, Ansprechpartner, m_ansprechpartnergelesen, nullptr, &f))
+      m_ansprechpartnerfelder->anzeigen();
+    else
+      Ansprechpartnerlistefuellen();
+    return;
+  }
+  Meldungen::hinweis(t.meldung(), &f);
+  if (!t.eingabenBehalten())
+    Ansprechpartnerlistefuellen();
 }
 
 void TFuehrungGruppe::Ansprechpartnergewaehlt() {

@@ -274,7 +274,11 @@ bool TFuehrungen::Speichern() {
   // Nothing of this close was stored.
   HIS = hisvorher;
   His2 = his2vorher;
-  if (fehler == TSchreiben::Konflikt || fehler == TSchreiben::Geloescht) {
+  if (fehler == TSchreiben::Konflikt) {
+    // The entries as they were before this close; merged with what the other workstation stored.
+    zuruecknehmen();
+    Schreibfehlermelden(fehler);
+  } else if (fehler == TSchreiben::Geloescht) {
     Schreibfehlermelden(fehler);
   } else {
     zuruecknehmen();

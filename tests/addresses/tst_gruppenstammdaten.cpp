@@ -214,9 +214,10 @@ private slots:
     f.feldSetzen("name", "Schneider");
     f.close();
     QVERIFY(f.isVisible());
-    QCOMPARE(Meldungen::gezeigt().last(), QString("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert."));
+    QCOMPARE(Meldungen::gezeigt().last(), QString("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert.\r"
+                                                  "Dort geändert, jetzt gespeichert und angezeigt:\rName: Schmitt (Ihre Eingabe: Schneider)"));
     QCOMPARE(wert("SELECT name FROM gruppen WHERE zaehler = 1").toString(), QString("Schmitt"));
-    QCOMPARE(edit(f, "name")->text(), QString("Schmitt"));  // reloaded
+    QCOMPARE(edit(f, "name")->text(), QString("Schmitt"));  // what the other stored
     f.close();
     QVERIFY(!f.isVisible());
   }

@@ -202,7 +202,8 @@ private slots:
     QVERIFY(m_db.sqlLaden("UPDATE guides SET vorname = 'Thomas' WHERE zaehler = 3;"));
     f.Vornameedit->setText("Tim");
     QVERIFY(!f.speichern());
-    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt());
+    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt() + "\rDort geändert, jetzt gespeichert und angezeigt:\r"
+                                                                         "Vorname: Thomas (Ihre Eingabe: Tim)");
     QCOMPARE(v().einzelwert("SELECT vorname FROM guides WHERE zaehler = 3").toString(), QString("Thomas"));
     QCOMPARE(f.Vornameedit->text(), QString("Thomas"));
 

@@ -197,7 +197,8 @@ private slots:
     QVERIFY(m_db.sqlLaden("UPDATE guidezeiten SET wochentag = 'Dienstag' WHERE zaehler = 50;"));
     f.ComboBox1->setCurrentText("Sonntag");
     emit f.ComboBox1->activated(f.ComboBox1->currentIndex());
-    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt());
+    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt() + "\rDort geändert, jetzt gespeichert und angezeigt:\r"
+                                                                         "Wochentag: Dienstag (Ihre Eingabe: Sonntag)");
     QCOMPARE(v().einzelwert("SELECT wochentag FROM guidezeiten WHERE zaehler = 50").toString(), QString("Dienstag"));
     QCOMPARE(f.ComboBox1->currentText(), QString("Dienstag"));  // shows what the row holds now
   }

@@ -133,8 +133,13 @@ private slots:
     QVERIFY(m_db.sqlLaden("UPDATE raeume SET stockwerk = '3' WHERE zaehler = 2;"));
     f.Stockwerkedit->setText("4");
     QVERIFY(!f.speichern());
-    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt());
+    // Named is also what the other workstation changed before this form's first save: the form
+    // shows it now.
+    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt() + "\rDort geändert, jetzt gespeichert und angezeigt:\r"
+                                                                         "Bezeichnung: Großer Saal\rAnsprechpartner: Frau Lenz\r"
+                                                                         "Stockwerk: 3 (Ihre Eingabe: 4)");
     QCOMPARE(f.Stockwerkedit->text(), QString("3"));
+    QCOMPARE(f.Bezeichnungedit->text(), QString("Großer Saal"));
   }
 
   void ohneRecht() {

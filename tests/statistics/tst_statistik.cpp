@@ -234,7 +234,8 @@ private slots:
     QCOMPARE(v().aendern("UPDATE statistikeingaben SET besucheranzahl = 65 WHERE zaehler = 7"), 1);
     f.DBBesucherzahledit->setValue(70);
     QVERIFY(!f.speichern());
-    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt());
+    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt() + "\rDort geändert, jetzt gespeichert und angezeigt:\r"
+                                                                         "Besucheranzahl: 65 (Ihre Eingabe: 70)");
     QCOMPARE(zahl("SELECT besucheranzahl FROM statistikeingaben WHERE zaehler = 7"), 65);
     QCOMPARE(f.DBBesucherzahledit->value(), 65);  // the page shows what is stored now
   }

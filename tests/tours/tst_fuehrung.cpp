@@ -1265,7 +1265,8 @@ private slots:
     QCOMPARE(v().aendern("UPDATE fuehrungen SET bemerkungen2 = 'fremd' WHERE zaehler = 100"), 1);
     f.Bemerkungen2memo->setPlainText("eigen");
     QVERIFY(!f.Schliessenpruefen());
-    QCOMPARE(Meldungen::gezeigt(), QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert."});
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert.\r"
+                                               "Dort geändert, jetzt gespeichert und angezeigt:\rBemerkungen 2: fremd (Ihre Eingabe: eigen)"});
     QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 100").toString(), QString("fremd"));
     QCOMPARE(f.Bemerkungen2memo->toPlainText(), QString("fremd"));
     QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
