@@ -17,6 +17,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -79,6 +80,14 @@ QString Bildungsfensterermitteln(const TKonfig &k) {
   if (k.benutzerguidezaehler > 0 || k.Benutzerfuehrungslisteanstattplanungoeffnen)
     return kOeffnerFuehrungsliste;
   return kOeffnerPlanung;
+}
+
+bool Menueverbergen(const QString &oeffner) {
+  static const QStringList verbergen{QStringLiteral("Guidebutton"), QStringLiteral("RaeumeButton"),
+                                     QStringLiteral("GruppenButton"), QStringLiteral("RaumplanungButton"),
+                                     QStringLiteral("DBButton"), QStringLiteral("UserButton"),
+                                     kOeffnerFuehrungsliste, kOeffnerPlanung};
+  return verbergen.contains(oeffner);
 }
 
 void Debugprotokollschreiben(const QString &text) {
@@ -357,15 +366,28 @@ void THauptmenue::knopfGeklickt(QPushButton *b) {
     close();
     return;
   }
-  const auto it = m_oeffner.constFind(oeffnername(b));
+  const QString name = oeffnername(b);
+  const auto it = m_oeffner.constFind(name);
   if (it != m_oeffner.constEnd() && b->isEnabled())
-    (*it)(this);
+    Fensterzeigen([this, oeffner = *it] { oeffner(this); }, Menueverbergen(name));
 }
 
-void THauptmenue::Fensterzeigen(const std::function<void()> &fenster) {
-  // The window runs modally in front of the menu, which stays open under it: a hidden caller
-  // is no owner to come back to, and hiding a window inside a modal run ends that run.
-  fenster();
+void THauptmenue::Fensterzeigen(const std::function<void()> &fenster, bool verbergen) {
+  {
+    // The menu is a plain window of the application's own event loop, never inside a modal
+    // run of its own, so hiding it ends nothing; the program ends only when it is closed.
+    // It comes back also when the window could not open or ended with an error.
+    const auto zurueck = qScopeGuard([this, verbergen] {
+      if (!verbergen)
+        return;
+      setVisible(true);
+      raise();
+      activateWindow();
+    });
+    if (verbergen)
+      setVisible(false);
+    fenster();
+  }
   Aktivierung();
 }
 
