@@ -6,6 +6,7 @@
 #include "Programmordner.h"
 #include "Tools.h"
 #include "platform/IniFile.h"
+#include "platform/Ribbon.h"
 #include "platform/Uhr.h"
 
 #include <QApplication>
@@ -240,19 +241,19 @@ THauptmenue::THauptmenue(QWidget *eltern) : QWidget(eltern) {
 
   auto *klein = new QHBoxLayout;
   CloseButton = knopf(QStringLiteral("CloseButton"), {}, QStringLiteral("Velmor beenden"), false);
-  CloseButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  CloseButton->setIcon(blassGesperrt(style()->standardIcon(QStyle::SP_DialogCloseButton)));
   DBButton = knopf(QStringLiteral("DBButton"), {}, QStringLiteral("Datenbankabfrage"), false);
-  DBButton->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
+  DBButton->setIcon(blassGesperrt(style()->standardIcon(QStyle::SP_DriveHDIcon)));
   KonfigButton = knopf(QStringLiteral("KonfigButton"), {}, QStringLiteral("Konfiguration"), false);
-  KonfigButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  KonfigButton->setIcon(blassGesperrt(style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
   KennwortButton = knopf(QStringLiteral("KennwortButton"), {}, QStringLiteral("Kennwort ändern"), false);
-  KennwortButton->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  KennwortButton->setIcon(blassGesperrt(style()->standardIcon(QStyle::SP_DialogApplyButton)));
   ErButton = knopf(QStringLiteral("ErButton"), {}, QStringLiteral("Erinnerungen sind vorhanden"), false);
-  ErButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+  ErButton->setIcon(blassGesperrt(style()->standardIcon(QStyle::SP_MessageBoxInformation)));
   ResButton = knopf(QStringLiteral("ResButton"), {}, QStringLiteral("Reservierungen sind vorhanden"), false);
-  ResButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+  ResButton->setIcon(blassGesperrt(style()->standardIcon(QStyle::SP_FileDialogListView)));
   UserButton = knopf(QStringLiteral("UserButton"), {}, QStringLiteral("Benutzerverwaltung"), false);
-  UserButton->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+  UserButton->setIcon(blassGesperrt(style()->standardIcon(QStyle::SP_DirHomeIcon)));
   for (QPushButton *b : {CloseButton, DBButton, KonfigButton, KennwortButton, UserButton})
     klein->addWidget(b);
   klein->addStretch();

@@ -59,6 +59,7 @@ private slots:
     QTest::newRow("Leser ohne Themen") << 4 << "ThemenButton" << false << true;
     QTest::newRow("Leser ohne Räume") << 4 << "RaeumeButton" << false << true;
     QTest::newRow("Leser Raumbelegungen") << 4 << "RaumplanungButton" << true << true;
+    QTest::newRow("Leser ohne Konfiguration") << 4 << "KonfigButton" << false << true;
     QTest::newRow("Info-Forum nie sichtbar") << 0 << "InfoButton" << true << false;
   }
   void rechteBestimmenDieKnoepfe() {
@@ -225,6 +226,29 @@ private slots:
     }
     TIniFile ini(Konfigurationsdatei());
     QCOMPARE(ini.readString("user", "lastuser"), QString("emuster"));
+  }
+
+  // A user with read rights only sees the buttons that can do nothing for them as disabled,
+  // the icons of the small ones faded.
+  void leserSiehtGesperrteKnoepfe() {
+    Anmeldungerfolgreich = true;
+    Konfig.vollstaendigerbenutzername = "Lena Leser";
+    Konfig.benutzerfuehrungenlesen = Konfig.benutzerraeumelesen = Konfig.benutzergruppenverwlesen = true;
+    THauptmenue m;
+    for (QPushButton *b : m.findChildren<QPushButton *>())
+      m.Oeffnersetzen(b->objectName(), [](THauptmenue *) {});
+    m.Oeffnersetzen(kOeffnerPlanung, [](THauptmenue *) {});
+    m.Anmeldunganzeigen();
+    m.show();
+    for (QPushButton *b : {m.KonfigButton, m.ThemenButton, m.RaeumeButton, m.UserButton})
+      QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    for (QPushButton *b : {m.BildungButton, m.GruppenButton, m.RaumplanungButton, m.KennwortButton, m.CloseButton})
+      QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+    for (QPushButton *b : {m.KonfigButton, m.KennwortButton, m.UserButton, m.CloseButton}) {
+      const double aktiv = Symboldeckung(b->icon(), QIcon::Normal, 22);
+      QVERIFY2(aktiv > 0 && Symboldeckung(b->icon(), QIcon::Disabled, 22) < aktiv / 2, qPrintable(b->objectName()));
+    }
+    QVERIFY(bildSpeichern(&m, "hauptmenue-leser"));
   }
 
   void bildschirmfoto() {

@@ -481,6 +481,15 @@ private slots:
       QVERIFY(f->Bearbeitenknopf->isEnabled() && f->Suchenknopf->isEnabled());
       QVERIFY(!f->Hinzufuegenknopf->isEnabled() && !f->Loeschenknopf->isEnabled() && !f->Splittenknopf->isEnabled());
       QVERIFY(!f->Alleloeschenknopf->isEnabled() && !f->Stornierenknopf->isEnabled() && !f->Importierenknopf->isEnabled());
+      // What cannot act for a reader looks so: its icon faded, not only its caption greyed.
+      for (QToolButton *k : {f->Stornierenknopf, f->Alleloeschenknopf, f->Loeschenknopf, f->Landknopf}) {
+        const double aktiv = Symboldeckung(k->icon(), QIcon::Normal, k->iconSize().width());
+        QVERIFY2(aktiv > 0 && Symboldeckung(k->icon(), QIcon::Disabled, k->iconSize().width()) < aktiv / 2,
+                 qPrintable(k->objectName()));
+      }
+      f->resize(1280, 800);
+      f->ribbon()->seiteZeigen("Administration");
+      QVERIFY(bildSpeichern(f.get(), "fuehrungsliste-leser"));
       // The actions check the right themselves.
       f->loeschen();
       f->alleStornieren();
