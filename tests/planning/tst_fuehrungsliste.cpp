@@ -358,6 +358,12 @@ private slots:
     const QModelIndex zelle = g->model()->index(0, guidefarbe);
     QCOMPARE(g->zellenfarbe(guidefarbe, 0), farbe(255));
     QCOMPARE(zelle.data(Qt::ForegroundRole).value<QColor>(), farbe(255));
+    // A guide without colour leaves the cell in the row's state colour or stripe, with the
+    // ordinary text colour: no black block.
+    QCOMPARE(g->zellenfarbe(guidefarbe, 1), farbe(Farbeaufhellen(0xD1FAF9, -20)));
+    QCOMPARE(g->zellenfarbe(guidefarbe, 4), farbe(0xFFFFFF));
+    for (int zeile : {1, 4})
+      QVERIFY(!g->model()->index(zeile, guidefarbe).data(Qt::ForegroundRole).isValid());
     // A part of a split tour is bold.
     QVERIFY(g->model()->index(3, thema).data(Qt::FontRole).value<QFont>().bold());
     QVERIFY(!g->model()->index(0, thema).data(Qt::FontRole).isValid());
