@@ -1737,7 +1737,7 @@ void TFuehrungsliste::dienstplanPersonalisiert() {
         namen << g.first().alsText(QStringLiteral("name")) + QStringLiteral(", ") + g.first().alsText(QStringLiteral("vorname"));
     }
     if (!namen.isEmpty())
-      Meldungen::hinweis(QStringLiteral("Folgende Mitarbeiter wurden per E-Mail angeschrieben:\n") + namen.join(QStringLiteral(" & ")), this);
+      Meldungen::hinweis(QStringLiteral("Folgende Mitarbeiter wurden per E-Mail angeschrieben:\r") + namen.join(QStringLiteral(" & ")), this);
   }
   guideenabled->setChecked(false);
   enableguidebox(false);

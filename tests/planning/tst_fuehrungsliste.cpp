@@ -399,6 +399,7 @@ private slots:
     QTest::newRow("Guidefarbe auf geraden Zeilen") << "guidefarbe";
     QTest::newRow("Verlauf nach Termin") << "verlauf";
     QTest::newRow("abgebrochene Guideanfrage") << "guideanfrage";
+    QTest::newRow("persönliche Dienstpläne an alle") << "dienstplaene";
   }
   void fensterregeln() {
     TESTDATENBANK(m_db);
@@ -458,6 +459,21 @@ private slots:
       f->Guideanfrageknopf->click();
       QVERIFY(!f->guideenabled->isChecked());
       QCOMPARE(gezeigt(*f), (Schluessel{100, 101, 102, 103, 104, 107}));
+    } else if (fall == "dienstplaene") {
+      // Every guide with an address and tours gets a plan; the closing message names them, on
+      // a line of their own.
+      QVERIFY(m_db.sqlLaden("UPDATE guides SET email = CONCAT(LOWER(name), '@guides.example') WHERE zaehler IN (2, 3);"));
+      Konfig.mailsviashellsenden = true;
+      QStringList links;
+      Desktopoeffnersetzen([&links](const QUrl &u) {
+        links << u.toString();
+        return true;
+      });
+      auto f = liste();
+      f->Dienstplanpersonalisiertknopf->click();
+      Desktopoeffnersetzen({});
+      QCOMPARE(links.size(), 2);
+      QCOMPARE(Meldungen::gezeigt().last(), QStringLiteral("Folgende Mitarbeiter wurden per E-Mail angeschrieben:\rAbel, Tom & Zeza, Ina"));
     }
   }
 
