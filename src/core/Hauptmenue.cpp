@@ -18,8 +18,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProgressBar>
-#include <QScopeGuard>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTextStream>
