@@ -49,61 +49,59 @@
 // The windows of the main menu that exist so far.
 void Fensteranmelden(THauptmenue &menue) {
   menue.Oeffnersetzen(QStringLiteral("UserButton"), [](THauptmenue *m) {
-    m->Fensterzeigen([m] { TBenutzer fenster(m); Fensterausfuehren(fenster); });
+    TBenutzer fenster(m);
+    Fensterausfuehren(fenster);
   });
   menue.Oeffnersetzen(QStringLiteral("KennwortButton"), [](THauptmenue *m) {
-    m->Fensterzeigen([m] { TKennwortaendern fenster(m); Fensterausfuehren(fenster); });
+    TKennwortaendern fenster(m);
+    Fensterausfuehren(fenster);
   });
-  menue.Oeffnersetzen(QStringLiteral("Guidebutton"),
-                      [](THauptmenue *m) { m->Fensterzeigen([m] { Guidelisteanzeigen(m); }); });
+  menue.Oeffnersetzen(QStringLiteral("Guidebutton"), [](THauptmenue *m) { Guidelisteanzeigen(m); });
   // The guide list's "Angebote": the guide's tours in the tour list.
   TGuidelist::Fuehrungslistesetzen([](QWidget *eltern, int guide, const QString &) { Guidefuehrungenanzeigen(eltern, guide); });
-  menue.Oeffnersetzen(QStringLiteral("RaeumeButton"),
-                      [](THauptmenue *m) { m->Fensterzeigen([m] { Raeumeanzeigen(m); }); });
-  menue.Oeffnersetzen(QStringLiteral("RaumplanungButton"),
-                      [](THauptmenue *m) { m->Fensterzeigen([m] { Raumplanunganzeigen(m); }); });
+  menue.Oeffnersetzen(QStringLiteral("RaeumeButton"), [](THauptmenue *m) { Raeumeanzeigen(m); });
+  menue.Oeffnersetzen(QStringLiteral("RaumplanungButton"), [](THauptmenue *m) { Raumplanunganzeigen(m); });
   Raumplanunganmelden();
-  menue.Oeffnersetzen(QStringLiteral("KonfigButton"), [](THauptmenue *m) {
-    m->Fensterzeigen([m] { Konfigurationanzeigen(m); });
-  });
+  menue.Oeffnersetzen(QStringLiteral("KonfigButton"), [](THauptmenue *m) { Konfigurationanzeigen(m); });
   // The configuration window's mail template editor and placeholder list.
   TKonfigurationsform::Mailvorlageneditor = Mailvorlageimeditorbearbeiten;
   TKonfigurationsform::Felderlisteanzeigen = [](QWidget *eltern) { Felderlisteanzeigen(0, QStringLiteral("fuehrungen"), eltern); };
   menue.Oeffnersetzen(QStringLiteral("DBButton"), [](THauptmenue *m) {
-    m->Fensterzeigen([m] { TDatenbankabfrage fenster(m); Fensterausfuehren(fenster); });
+    TDatenbankabfrage fenster(m);
+    Fensterausfuehren(fenster);
   });
-  menue.Oeffnersetzen(QStringLiteral("ErButton"),
-                      [](THauptmenue *m) { m->Fensterzeigen([m] { Erinnerungenanzeigen(m); }); });
+  menue.Oeffnersetzen(QStringLiteral("ErButton"), [](THauptmenue *m) { Erinnerungenanzeigen(m); });
   // "&Bildungsabteilung" for guide users and users whose setting asks for the tour list.
-  menue.Oeffnersetzen(kOeffnerFuehrungsliste, [](THauptmenue *m) { m->Fensterzeigen([m] { Fuehrungslisteoeffnen(m); }); });
-  menue.Oeffnersetzen(QStringLiteral("ResButton"),
-                      [](THauptmenue *m) { m->Fensterzeigen([m] { Reservierungenanzeigen(m); }); });
-  menue.Oeffnersetzen(QStringLiteral("GruppenButton"), [](THauptmenue *m) {
-    m->Fensterzeigen([m] { Adresslisteanzeigen(m, TAdresslistenaufruf{}); });
-  });
+  menue.Oeffnersetzen(kOeffnerFuehrungsliste, [](THauptmenue *m) { Fuehrungslisteoeffnen(m); });
+  menue.Oeffnersetzen(QStringLiteral("ResButton"), [](THauptmenue *m) { Reservierungenanzeigen(m); });
+  menue.Oeffnersetzen(QStringLiteral("GruppenButton"), [](THauptmenue *m) { Adresslisteanzeigen(m, TAdresslistenaufruf{}); });
   // The address editor and the duplicate finder, reached through the address routines.
   Adresseditoranmelden();
   Datensatzbereinigunganmelden();
   // "&Bildungsabteilung" for everyone who gets the planner rather than the tour list.
   menue.Oeffnersetzen(kOeffnerPlanung, [](THauptmenue *m) {
-    m->Fensterzeigen([m] { TPlanung fenster(m); Fensterausfuehren(fenster); });
+    TPlanung fenster(m);
+    Fensterausfuehren(fenster);
   });
   Planunganmelden();
   // The calendar for every window that shows a date in it (no owner).
   Kalenderfenstersetzen([](bool, bool woche, bool monat, const QDate &datum) {
     Tagesuebersichtanzeigen(nullptr, monat ? Kalender::Modus::Monat : woche ? Kalender::Modus::Woche : Kalender::Modus::Tag, datum);
   });
-  menue.Oeffnersetzen(QStringLiteral("TagesButton"), [](THauptmenue *m) {
-    m->Fensterzeigen([] { Kalenderanzeigen(true, false, false, Uhr::heute()); });
+  menue.Oeffnersetzen(QStringLiteral("TagesButton"), [](THauptmenue *) {
+    Kalenderanzeigen(true, false, false, Uhr::heute());
   });
   menue.Oeffnersetzen(QStringLiteral("ThemenButton"), [](THauptmenue *m) {
-    m->Fensterzeigen([m] { TThemenliste fenster(m); Fensterausfuehren(fenster); });
+    TThemenliste fenster(m);
+    Fensterausfuehren(fenster);
   });
   menue.Oeffnersetzen(QStringLiteral("InfoButton"), [](THauptmenue *m) {
-    m->Fensterzeigen([m] { TInfoforum fenster(m); Fensterausfuehren(fenster); });
+    TInfoforum fenster(m);
+    Fensterausfuehren(fenster);
   });
   menue.Oeffnersetzen(QStringLiteral("AktivitaetenButton"), [](THauptmenue *m) {
-    m->Fensterzeigen([m] { Taktivitaetsplanung fenster(m); Fensterausfuehren(fenster); });
+    Taktivitaetsplanung fenster(m);
+    Fensterausfuehren(fenster);
   });
   // The tour list's statistics: visitor counts, the cross table and the participants over time.
   TFuehrungsliste::TStatistikfenster statistik;

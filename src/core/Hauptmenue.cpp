@@ -6,6 +6,7 @@
 #include "Programmordner.h"
 #include "Tools.h"
 #include "platform/IniFile.h"
+#include "platform/Ribbon.h"
 #include "platform/Uhr.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTextStream>
@@ -79,6 +81,14 @@ QString Bildungsfensterermitteln(const TKonfig &k) {
   if (k.benutzerguidezaehler > 0 || k.Benutzerfuehrungslisteanstattplanungoeffnen)
     return kOeffnerFuehrungsliste;
   return kOeffnerPlanung;
+}
+
+bool Menueverbergen(const QString &oeffner) {
+  static const QStringList verbergen{QStringLiteral("Guidebutton"), QStringLiteral("RaeumeButton"),
+                                     QStringLiteral("GruppenButton"), QStringLiteral("RaumplanungButton"),
+                                     QStringLiteral("DBButton"), QStringLiteral("UserButton"),
+                                     kOeffnerFuehrungsliste, kOeffnerPlanung};
+  return verbergen.contains(oeffner);
 }
 
 void Debugprotokollschreiben(const QString &text) {
@@ -231,19 +241,19 @@ THauptmenue::THauptmenue(QWidget *eltern) : QWidget(eltern) {
 
   auto *klein = new QHBoxLayout;
   CloseButton = knopf(QStringLiteral("CloseButton"), {}, QStringLiteral("Velmor beenden"), false);
-  CloseButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+  CloseButton->setIcon(blassGesperrt(style()->standardIcon(QStyle::SP_DialogCloseButton)));
   DBButton = knopf(QStringLiteral("DBButton"), {}, QStringLiteral("Datenbankabfrage"), false);
-  DBButton->setIcon(style()->standardIcon(QStyle::SP_DriveHDIcon));
+  DBButton->setIcon(blassGesperrt(style()->standardIcon(QStyle::SP_DriveHDIcon)));
   KonfigButton = knopf(QStringLiteral("KonfigButton"), {}, QStringLiteral("Konfiguration"), false);
-  KonfigButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  KonfigButton->setIcon(blassGesperrt(style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
   KennwortButton = knopf(QStringLiteral("KennwortButton"), {}, QStringLiteral("Kennwort ändern"), false);
-  KennwortButton->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  KennwortButton->setIcon(blassGesperrt(style()->standardIcon(QStyle::SP_DialogApplyButton)));
   ErButton = knopf(QStringLiteral("ErButton"), {}, QStringLiteral("Erinnerungen sind vorhanden"), false);
-  ErButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+  ErButton->setIcon(blassGesperrt(style()->standardIcon(QStyle::SP_MessageBoxInformation)));
   ResButton = knopf(QStringLiteral("ResButton"), {}, QStringLiteral("Reservierungen sind vorhanden"), false);
-  ResButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+  ResButton->setIcon(blassGesperrt(style()->standardIcon(QStyle::SP_FileDialogListView)));
   UserButton = knopf(QStringLiteral("UserButton"), {}, QStringLiteral("Benutzerverwaltung"), false);
-  UserButton->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+  UserButton->setIcon(blassGesperrt(style()->standardIcon(QStyle::SP_DirHomeIcon)));
   for (QPushButton *b : {CloseButton, DBButton, KonfigButton, KennwortButton, UserButton})
     klein->addWidget(b);
   klein->addStretch();
@@ -357,15 +367,28 @@ void THauptmenue::knopfGeklickt(QPushButton *b) {
     close();
     return;
   }
-  const auto it = m_oeffner.constFind(oeffnername(b));
+  const QString name = oeffnername(b);
+  const auto it = m_oeffner.constFind(name);
   if (it != m_oeffner.constEnd() && b->isEnabled())
-    (*it)(this);
+    Fensterzeigen([this, oeffner = *it] { oeffner(this); }, Menueverbergen(name));
 }
 
-void THauptmenue::Fensterzeigen(const std::function<void()> &fenster) {
-  // The window runs modally in front of the menu, which stays open under it: a hidden caller
-  // is no owner to come back to, and hiding a window inside a modal run ends that run.
-  fenster();
+void THauptmenue::Fensterzeigen(const std::function<void()> &fenster, bool verbergen) {
+  {
+    // The menu is a plain window of the application's own event loop, never inside a modal
+    // run of its own, so hiding it ends nothing; the program ends only when it is closed.
+    // It comes back also when the window could not open or ended with an error.
+    const auto zurueck = qScopeGuard([this, verbergen] {
+      if (!verbergen)
+        return;
+      setVisible(true);
+      raise();
+      activateWindow();
+    });
+    if (verbergen)
+      setVisible(false);
+    fenster();
+  }
   Aktivierung();
 }
 

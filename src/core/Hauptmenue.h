@@ -27,6 +27,10 @@ QHash<QString, TKnopfzustand> Menuezustandermitteln(const TKonfig &konfig, const
 inline const QString kOeffnerFuehrungsliste = QStringLiteral("Fuehrungsliste");
 inline const QString kOeffnerPlanung = QStringLiteral("Planung");
 QString Bildungsfensterermitteln(const TKonfig &konfig);
+// Whether the menu hides itself while the window of this opener runs: the module windows
+// that stand in for the menu do; dialogs in front of it (topics, configuration, password,
+// calendar, reminders, reservations) do not.
+bool Menueverbergen(const QString &oeffner);
 
 // Appends a line to debuglog.txt in the program folder when the program was
 // started with "debug" or "/debug".
@@ -65,7 +69,7 @@ public:
   ~THauptmenue() override;
 
   // Windows of the buttons. A button without one stays disabled: its window
-  // belongs to a later part of the program.
+  // belongs to a later part of the program. A click runs the opener through Fensterzeigen.
   using TOeffner = std::function<void(THauptmenue *menue)>;
   void Oeffnersetzen(const QString &knopf, TOeffner oeffner);
 
@@ -74,8 +78,9 @@ public:
   // Every time the menu becomes active again (after start-up and after a
   // window opened from it closed).
   void Aktivierung();
-  // Runs a window in front of the menu, then activates the menu again.
-  void Fensterzeigen(const std::function<void()> &fenster);
+  // Runs a window from the menu. With verbergen the menu hides meanwhile and comes back
+  // shown and active however the window ends; then the menu activates again.
+  void Fensterzeigen(const std::function<void()> &fenster, bool verbergen);
   // One tick of the timer (clock and blinking indicators).
   void Timer1Timer();
 

@@ -53,6 +53,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 QString TFuehrungsliste::Listensortierung = QStringLiteral("von, name, ansprechpartner, fuehrungen.zaehler");
 QString TFuehrungsliste::Schnellsuchtext;
 const QString TFuehrungsliste::Standardsortierung = QStringLiteral("von, name, ansprechpartner, fuehrungen.zaehler");
@@ -71,6 +73,15 @@ constexpr int kGrau = 0xDDDDDD;
 constexpr int kAnfrage = 0xD1FAF9;     // pale yellow: a guide was asked
 constexpr int kBestaetigt = 0xC2E0BC;  // pale green: confirmed with a real guide
 constexpr int kAbgesagt = 0xD7D7FF;    // pale red: declined or cancelled
+
+// The guide's colour in a row's colour cell; none for a guide without colour (an empty cell
+// reads as 0, which would paint a black block) or a cell that holds no number.
+std::optional<int> Guidefarbe(const QVariant &wert) {
+  const QString text = wert.isNull() ? QString() : wert.toString().trimmed();
+  bool zahl = false;
+  const int farbe = text.toInt(&zahl);
+  return zahl ? std::optional<int>(farbe) : std::nullopt;
+}
 
 TRibbonGruppe *gruppe(TRibbonSeite *seite, const QString &titel) { return seite->gruppe(titel); }
 
@@ -578,9 +589,8 @@ void TFuehrungsliste::gridAufbauen() {
     // only the background darkens on even rows.
     if (feldDerSpalte(spalte) != QLatin1String("farbe"))
       return QColor();
-    bool zahl = false;
-    const int guidefarbe = Grid->wert(zeile, QStringLiteral("farbe")).toString().toInt(&zahl);
-    return zahl ? Farben::ausWindows(guidefarbe) : QColor();
+    const std::optional<int> guidefarbe = Guidefarbe(Grid->wert(zeile, QStringLiteral("farbe")));
+    return guidefarbe ? Farben::ausWindows(*guidefarbe) : QColor();
   };
   Grid->textErmitteln = [this](int zeile, int spalte, const QVariant &wert) { return zellentext(zeile, spalte, wert); };
   Grid->zeileFett = [this](int zeile) {
@@ -1034,12 +1044,8 @@ QColor TFuehrungsliste::zellenfarbe(int zeile, int spalte) const {
     farbe = kAbgesagt;
   if (w("storno").toInt() != 0)
     farbe = kAbgesagt;
-  if (feldDerSpalte(spalte) == QLatin1String("farbe")) {
-    bool zahl = false;
-    const int guidefarbe = w("farbe").toString().toInt(&zahl);
-    if (zahl)
-      farbe = guidefarbe;
-  }
+  if (feldDerSpalte(spalte) == QLatin1String("farbe"))
+    farbe = Guidefarbe(w("farbe")).value_or(farbe);
   if (gerade && farbe != kWeiss && farbe != kGrau)
     farbe = Farbeaufhellen(farbe, -20);
   return Farben::ausWindows(farbe);
@@ -1737,7 +1743,7 @@ void TFuehrungsliste::dienstplanPersonalisiert() {
         namen << g.first().alsText(QStringLiteral("name")) + QStringLiteral(", ") + g.first().alsText(QStringLiteral("vorname"));
     }
     if (!namen.isEmpty())
-      Meldungen::hinweis(QStringLiteral("Folgende Mitarbeiter wurden per E-Mail angeschrieben:\n") + namen.join(QStringLiteral(" & ")), this);
+      Meldungen::hinweis(QStringLiteral("Folgende Mitarbeiter wurden per E-Mail angeschrieben:\r") + namen.join(QStringLiteral(" & ")), this);
   }
   guideenabled->setChecked(false);
   enableguidebox(false);

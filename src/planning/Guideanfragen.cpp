@@ -176,13 +176,13 @@ QString Guideanfragetext(TVerbindung &v, const TGuideanfrage &a, const QList<TDa
 bool Guideanfragemailen(TVerbindung &v, const TGuideanfrage &a, const QList<TDatensatz> &fuehrungen, QWidget *fenster) {
   QString empfaenger = a.empfaenger;
   QList<int> guides = a.guides;
+  // A mail to several guides goes as the user chose in the guide choice; one to a single guide
+  // has nobody to hide.
   bool bcc = a.bcc;
   if (a.guide > 0) {
     empfaenger = v.einzelwert(QStringLiteral("SELECT email FROM guides WHERE zaehler = ?"), {a.guide}).toString().trimmed();
     guides = {a.guide};
     bcc = false;
-  } else if (empfaenger.split(a.trenner.isEmpty() ? QStringLiteral(";") : a.trenner, Qt::SkipEmptyParts).size() > 1) {
-    bcc = true;  // several guides never see each other's addresses
   }
   if (empfaenger.isEmpty())
     return false;
@@ -362,7 +362,9 @@ TDienstplanmail Dienstplanbauen(TVerbindung &v, const TDienstplan &plan, const Q
   if (plan.alle) {
     m.betreff = QStringLiteral("Übersicht der Führungen im Zeitraum vom ") + plan.vonText + QStringLiteral(" bis zum ") + plan.bisText;
     m.empfaenger = Guidemailadressenermitteln();
-    m.bcc = true;  // every active guide: blind copies
+    // Every active guide, with no choice offered: as blind copies, so that no guide's address
+    // goes to all the others unasked (the user may still move them in the compose window).
+    m.bcc = true;
   } else {
     m.betreff = (Einrichtunglesen() == QLatin1String("Kestrafon") ? QStringLiteral("Dienstplan vom ") : QStringLiteral("Auftragsdisposition vom ")) +
                 plan.vonText + QStringLiteral(" bis zum ") + plan.bisText;

@@ -9,8 +9,9 @@ class QWidget;
 class TVerbindung;
 
 // Mails to guides from the tour list: requests whether they can take tours, and duty plans.
-// Database text that goes into an HTML mail is escaped; mails to several guides go out as
-// blind copies, so no guide sees the others' addresses.
+// Database text that goes into an HTML mail is escaped. A request to several guides goes as
+// blind copies when the user chose so; the duty plan to every active guide always does, so that
+// no guide sees the others' addresses without the user deciding it.
 
 // The tokens of one mail: line break and warning word.
 struct TMailzeichen {
@@ -46,7 +47,7 @@ struct TGuideanfrage {
   int guide = 0;             // a mail for this guide alone (its qualifying tours), or 0:
   QString empfaenger;        // a mail to these addresses (joined by trenner) with every tour,
   QList<int> guides;         // recording a request for each of these guides
-  bool bcc = true;
+  bool bcc = false;          // the addresses as blind copies (a mail to several guides)
   QString trenner = QStringLiteral(";");
   QString vonText, bisText;  // the list's period as shown
 };

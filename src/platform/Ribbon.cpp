@@ -4,13 +4,57 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QIconEngine>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+// Hands out the icon as it is, except in the disabled mode: then the style's grey form, faded.
+class TBlassgesperrt : public QIconEngine {
+public:
+  explicit TBlassgesperrt(const QIcon &symbol) : m_symbol(symbol) {}
+  QPixmap pixmap(const QSize &groesse, QIcon::Mode modus, QIcon::State zustand) override {
+    if (modus != QIcon::Disabled)
+      return m_symbol.pixmap(groesse, modus, zustand);
+    const QPixmap grau = m_symbol.pixmap(groesse, QIcon::Disabled, zustand);
+    QPixmap blass(grau.size());
+    blass.setDevicePixelRatio(grau.devicePixelRatio());
+    blass.fill(Qt::transparent);
+    QPainter p(&blass);
+    p.setOpacity(0.3);
+    p.drawPixmap(0, 0, grau);
+    return blass;
+  }
+  void paint(QPainter *maler, const QRect &rechteck, QIcon::Mode modus, QIcon::State zustand) override {
+    maler->drawPixmap(rechteck, pixmap(rechteck.size(), modus, zustand));
+  }
+  QSize actualSize(const QSize &groesse, QIcon::Mode modus, QIcon::State zustand) override {
+    return m_symbol.actualSize(groesse, modus, zustand);
+  }
+  QList<QSize> availableSizes(QIcon::Mode modus, QIcon::State zustand) override { return m_symbol.availableSizes(modus, zustand); }
+  bool isNull() override { return m_symbol.isNull(); }
+  QIconEngine *clone() const override { return new TBlassgesperrt(m_symbol); }
+
+private:
+  QIcon m_symbol;
+};
+}  // namespace
+
+QIcon blassGesperrt(const QIcon &symbol) {
+  // An icon faded already is handed back as it is: faded twice it would all but vanish.
+  static QSet<qint64> blasse;
+  if (symbol.isNull() || blasse.contains(symbol.cacheKey()))
+    return symbol;
+  const QIcon blass(new TBlassgesperrt(symbol));
+  blasse.insert(blass.cacheKey());
+  return blass;
+}
 
 QIcon ribbonSymbol(QStyle::StandardPixmap standard, const QString &themenname) {
   // Each icon is loaded once: a list window shows several dozen of them.
@@ -20,7 +64,7 @@ QIcon ribbonSymbol(QStyle::StandardPixmap standard, const QString &themenname) {
   if (vorhanden != geladen.cend())
     return *vorhanden;
   const QIcon eigenes = QApplication::style()->standardIcon(standard);
-  const QIcon symbol = themenname.isEmpty() ? eigenes : QIcon::fromTheme(themenname, eigenes);
+  const QIcon symbol = blassGesperrt(themenname.isEmpty() ? eigenes : QIcon::fromTheme(themenname, eigenes));
   geladen.insert(schluessel, symbol);
   return symbol;
 }
@@ -52,15 +96,14 @@ static QIcon grossesSymbol(const QIcon &symbol) {
   const QSize soll(32, 32);
   const QSize ist = symbol.actualSize(soll);
   if (symbol.isNull() || ist == soll)
-    return symbol;
+    return blassGesperrt(symbol);
   QPixmap leinwand(soll);
   leinwand.fill(Qt::transparent);
   QPainter p(&leinwand);
   const QPixmap klein = symbol.pixmap(ist);
   p.drawPixmap((soll.width() - ist.width()) / 2, (soll.height() - ist.height()) / 2, klein);
   p.end();
-  QIcon ergebnis(leinwand);
-  return ergebnis;
+  return blassGesperrt(QIcon(leinwand));
 }
 
 QToolButton *TRibbonGruppe::knopf(const QString &text, const QIcon &symbol, const QString &hinweis, const QString &name) {

@@ -11,8 +11,12 @@ class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
 
-// An icon from the desktop theme, or Qt's own standard icon when the theme has none.
+// An icon from the desktop theme, or Qt's own standard icon when the theme has none; disabled,
+// it is faded (blassGesperrt).
 QIcon ribbonSymbol(QStyle::StandardPixmap standard, const QString &themenname = {});
+// The icon, faded while its control is disabled: the style only greys a disabled icon, which
+// leaves a dark glyph looking as active as before.
+QIcon blassGesperrt(const QIcon &symbol);
 
 // One group of a ribbon page: tool buttons (icon above caption) and small
 // controls in columns, with the group's caption below.

@@ -65,6 +65,8 @@ Taktivitaetsplanung::Taktivitaetsplanung(QWidget *eltern) : QDialog(eltern) {
   StatusBar = new TStatusleiste(4, TStatusleiste::MitUhr, this);
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
   layout->addWidget(StatusBar);
+  // Creating and deleting need the activities write right.
+  ToolButton3->setEnabled(Konfig.benutzeraktivitaetenschreiben);
   deletebutton->setEnabled(false);
   resize(1000, 700);
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -110,7 +112,7 @@ Taktivitaetsplanung::Taktivitaetsplanung(QWidget *eltern) : QDialog(eltern) {
     const QString s = Plan->gewaehlterEintrag();
     if (!s.isEmpty()) {
       Aktivitaetauswahlzaehler = s.toInt();
-      deletebutton->setEnabled(true);
+      deletebutton->setEnabled(Konfig.benutzeraktivitaetenschreiben);
     }
   });
   connect(Plan, &TPlaner::zelleGeklickt, this, [this] {

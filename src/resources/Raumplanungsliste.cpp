@@ -292,7 +292,8 @@ void TRaumplanungsliste::knoepfeAnzeigen() {
   const bool zeilen = Grid->zeilenanzahl() > 0;
   Bearbeitenknopf->setEnabled(zeilen);
   Loeschenknopf->setEnabled(zeilen && Konfig.benutzerraeumeschreiben);
-  Alleloeschenknopf->setEnabled(zeilen && Konfig.benutzerraeumeschreiben);
+  // The bulk delete asks also over an empty list (and then deletes nothing).
+  Alleloeschenknopf->setEnabled(Konfig.benutzerraeumeschreiben);
   const int z = Grid->aktuelleZeile();
   if (z >= 0)
     stempelSetzen(Benutzernameermitteln(Grid->wert(z, QStringLiteral("angelegtvonnutzernr")).toInt()),
@@ -327,7 +328,7 @@ void TRaumplanungsliste::loeschen() {
 
 void TRaumplanungsliste::alleLoeschen() {
   TDatenbank *d = Datenbank();
-  if (!d || Grid->zeilenanzahl() == 0 || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
+  if (!d || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
     return;
   if (!Meldungen::frage(QStringLiteral("Sollen wirklich alle angezeigten Raumbelegungen gelöscht werden?"), this))
     return;
@@ -348,7 +349,7 @@ void TRaumplanungsliste::alleLoeschen() {
           erledigt.insert(s);
         }
   }
-  if (!Raumbelegungenloeschen(d->Connection, weg))
+  if (!weg.isEmpty() && !Raumbelegungenloeschen(d->Connection, weg))
     Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   aktualisieren();
 }

@@ -5,6 +5,7 @@
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
+#include "core/Tools.h"
 #include "core/Zeitraumfelder.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
@@ -120,7 +121,7 @@ void TReservierung::knoepfeAktualisieren() {
   TDatenbank *d = Datenbank();
   const bool zeilen = d && d->SQLReservierungen.offen() && d->SQLReservierungen.anzahl() > 0;
   Oeffnenknopf->setEnabled(zeilen && bool(fuehrungsformular()));
-  Loeschenknopf->setEnabled(zeilen);
+  Loeschenknopf->setEnabled(zeilen && Konfig.benutzerfuehrungenschreiben);
   if (zeilen && Grid->aktuelleZeile() < 0)
     Grid->setAktuelleZeile(0);
   statusAktualisieren();
@@ -161,10 +162,8 @@ void TReservierung::loeschen() {
   const int fuehrung = gewaehlteFuehrung();
   if (!d || fuehrung <= 0)
     return;
-  if (!Konfig.benutzerfuehrungenschreiben) {
-    Meldungen::hinweis(QStringLiteral("Sie haben keine Schreibrechte."), this);
+  if (!Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, this))
     return;
-  }
   if (!Meldungen::frage(QStringLiteral("Reservierung wirklich löschen?"), this))
     return;
   const int gruppe = d->SQLReservierungen.wert(gewaehlteZeile(), QStringLiteral("gruppennr")).toInt();

@@ -195,28 +195,30 @@ private slots:
     QTest::addColumn<QString>("knopf");
     QTest::addColumn<bool>("fuehrungsliste");
     QTest::addColumn<QString>("fenster");
-    QTest::newRow("Guides") << "Guidebutton" << false << "TGuidelist";
-    QTest::newRow("Räume") << "RaeumeButton" << false << "Traeume";
-    QTest::newRow("Bildung: Planung") << "BildungButton" << false << "TPlanung";
-    QTest::newRow("Bildung: Liste") << "BildungButton" << true << "TFuehrungsliste";
-    QTest::newRow("Adressen") << "GruppenButton" << false << "TGruppenlisten2";
-    QTest::newRow("Themen") << "ThemenButton" << false << "TThemenliste";
-    QTest::newRow("Raumbelegungen") << "RaumplanungButton" << false << "TRaumplanung";
-    QTest::newRow("Kalender") << "TagesButton" << false << "TTagesuebersicht";
-    QTest::newRow("Info-Forum") << "InfoButton" << false << "TInfoforum";
-    QTest::newRow("Aktivitäten") << "AktivitaetenButton" << false << "Taktivitaetsplanung";
-    QTest::newRow("Datenbank") << "DBButton" << false << "TDatenbankabfrage";
-    QTest::newRow("Konfiguration") << "KonfigButton" << false << "TKonfigurationsform";
-    QTest::newRow("Kennwort") << "KennwortButton" << false << "TKennwortaendern";
-    QTest::newRow("Erinnerungen") << "ErButton" << false << "TErinnerungen";
-    QTest::newRow("Reservierungen") << "ResButton" << false << "TReservierung";
-    QTest::newRow("Benutzer") << "UserButton" << false << "TBenutzer";
+    QTest::addColumn<bool>("verborgen");  // the window stands in for the menu, which hides meanwhile
+    QTest::newRow("Guides") << "Guidebutton" << false << "TGuidelist" << true;
+    QTest::newRow("Räume") << "RaeumeButton" << false << "Traeume" << true;
+    QTest::newRow("Bildung: Planung") << "BildungButton" << false << "TPlanung" << true;
+    QTest::newRow("Bildung: Liste") << "BildungButton" << true << "TFuehrungsliste" << true;
+    QTest::newRow("Adressen") << "GruppenButton" << false << "TGruppenlisten2" << true;
+    QTest::newRow("Themen") << "ThemenButton" << false << "TThemenliste" << false;
+    QTest::newRow("Raumbelegungen") << "RaumplanungButton" << false << "TRaumplanung" << true;
+    QTest::newRow("Kalender") << "TagesButton" << false << "TTagesuebersicht" << false;
+    QTest::newRow("Info-Forum") << "InfoButton" << false << "TInfoforum" << false;
+    QTest::newRow("Aktivitäten") << "AktivitaetenButton" << false << "Taktivitaetsplanung" << false;
+    QTest::newRow("Datenbank") << "DBButton" << false << "TDatenbankabfrage" << true;
+    QTest::newRow("Konfiguration") << "KonfigButton" << false << "TKonfigurationsform" << false;
+    QTest::newRow("Kennwort") << "KennwortButton" << false << "TKennwortaendern" << false;
+    QTest::newRow("Erinnerungen") << "ErButton" << false << "TErinnerungen" << false;
+    QTest::newRow("Reservierungen") << "ResButton" << false << "TReservierung" << false;
+    QTest::newRow("Benutzer") << "UserButton" << false << "TBenutzer" << true;
   }
   void jederMenueknopfOeffnetSeinFenster() {
     TESTDATENBANK(m_db);
     QFETCH(QString, knopf);
     QFETCH(bool, fuehrungsliste);
     QFETCH(QString, fenster);
+    QFETCH(bool, verborgen);
     Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = fuehrungsliste;
     THauptmenue menue;
     Fensteranmelden(menue);
@@ -225,7 +227,7 @@ private slots:
     auto *b = menue.findChild<QPushButton *>(knopf);
     QVERIFY2(b, qPrintable(knopf));
     QVERIFY(b->isEnabled());
-    // The window runs in front of the menu, which stays open under it.
+    // The window runs in front of the menu or, as a module of its own, in its place.
     bool gesehen = false, menueDarunter = false;
     QTimer blick;
     blick.setInterval(5);
@@ -240,8 +242,11 @@ private slots:
     const QStringList gezeigt = fensterVon([b] { b->click(); });
     blick.stop();
     QVERIFY2(!gezeigt.isEmpty() && gezeigt.first() == fenster, qPrintable(gezeigt.join(", ")));
-    QVERIFY(gesehen && menueDarunter);
+    QVERIFY(gesehen);
+    QCOMPARE(menueDarunter, !verborgen);
     QVERIFY(menue.isVisible());
+    if (verborgen)
+      QTRY_VERIFY(menue.isActiveWindow());
     // Once the window is closed the menu takes clicks again: no busy cursor is left behind.
     QVERIFY(!QApplication::overrideCursor());
     const QStringList nochmal = fensterVon([b] { b->click(); });

@@ -2,10 +2,12 @@
 #include "core/Hauptmenue.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
+#include "platform/Fensterlauf.h"
 #include "platform/IniFile.h"
 #include "platform/Uhr.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -57,6 +59,7 @@ private slots:
     QTest::newRow("Leser ohne Themen") << 4 << "ThemenButton" << false << true;
     QTest::newRow("Leser ohne Räume") << 4 << "RaeumeButton" << false << true;
     QTest::newRow("Leser Raumbelegungen") << 4 << "RaumplanungButton" << true << true;
+    QTest::newRow("Leser ohne Konfiguration") << 4 << "KonfigButton" << false << true;
     QTest::newRow("Info-Forum nie sichtbar") << 0 << "InfoButton" << true << false;
   }
   void rechteBestimmenDieKnoepfe() {
@@ -100,6 +103,82 @@ private slots:
     QVERIFY(m.CloseButton->isEnabled());
     QCOMPARE(m.Label2->text(), QString("Erika Muster, Nord"));
     QCOMPARE(m.GruppenButton->text(), QString("&Adressen"));
+  }
+
+  // The module windows that stand in for the menu hide it while they run; the dialogs in front
+  // of it leave it shown. Either way the menu is shown, active and activated again afterwards,
+  // also when the window never opened or ended with an error.
+  void menueVerbirgtSichFuerModule_data() {
+    QTest::addColumn<QString>("knopf");
+    QTest::addColumn<bool>("fuehrungsliste");
+    QTest::addColumn<bool>("verborgen");
+    QTest::newRow("Guides") << "Guidebutton" << false << true;
+    QTest::newRow("Räume") << "RaeumeButton" << false << true;
+    QTest::newRow("Bildung: Planung") << "BildungButton" << false << true;
+    QTest::newRow("Bildung: Liste") << "BildungButton" << true << true;
+    QTest::newRow("Adressen") << "GruppenButton" << false << true;
+    QTest::newRow("Raumbelegungen") << "RaumplanungButton" << false << true;
+    QTest::newRow("Datenbank") << "DBButton" << false << true;
+    QTest::newRow("Benutzer") << "UserButton" << false << true;
+    QTest::newRow("Themen") << "ThemenButton" << false << false;
+    QTest::newRow("Kalender") << "TagesButton" << false << false;
+    QTest::newRow("Konfiguration") << "KonfigButton" << false << false;
+    QTest::newRow("Kennwort") << "KennwortButton" << false << false;
+    QTest::newRow("Reservierungen") << "ResButton" << false << false;
+  }
+  void menueVerbirgtSichFuerModule() {
+    QFETCH(QString, knopf);
+    QFETCH(bool, fuehrungsliste);
+    QFETCH(bool, verborgen);
+    Anmeldungerfolgreich = true;
+    Konfig.superuser = true;
+    Konfig.benutzerfuehrungenlesen = Konfig.benutzerfuehrungenschreiben = true;
+    Konfig.benutzerraeumelesen = Konfig.benutzerraeumeschreiben = true;
+    Konfig.benutzergruppenverwlesen = Konfig.benutzergruppenverwschreiben = true;
+    Konfig.benutzerkonfigschreiben = true;
+    Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = fuehrungsliste;
+    THauptmenue m;
+    int aktivierungen = 0;
+    m.Erinnerungenpruefen = [&](THauptmenue *) { return ++aktivierungen, 0; };
+    // 0: a window runs modally and is closed; 1: nothing opens; 2: the opening fails.
+    int art = 0;
+    bool sichtbarWaehrenddessen = true;
+    const QString oeffner = knopf == "BildungButton" ? Bildungsfensterermitteln(Konfig) : knopf;
+    m.Oeffnersetzen(oeffner, [&](THauptmenue *menue) {
+      sichtbarWaehrenddessen = menue->isVisible();
+      if (art == 1)
+        return;
+      if (art == 2)
+        throw std::runtime_error("kein Fenster");
+      QDialog fenster(menue);
+      QTimer::singleShot(0, &fenster, [&fenster] { fenster.close(); });
+      Fensterausfuehren(fenster);
+    });
+    m.Anmeldunganzeigen();
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    auto *b = m.findChild<QPushButton *>(knopf);
+    QVERIFY(b && b->isEnabled());
+    for (art = 0; art < 3; ++art) {
+      QWidget anderes;
+      anderes.show();
+      anderes.activateWindow();
+      QTRY_VERIFY(!m.isActiveWindow());
+      sichtbarWaehrenddessen = !verborgen;
+      bool fehler = false;
+      try {
+        b->click();
+      } catch (const std::runtime_error &) {
+        fehler = true;
+      }
+      QCOMPARE(fehler, art == 2);
+      QCOMPARE(sichtbarWaehrenddessen, !verborgen);
+      QVERIFY(m.isVisible());
+      if (verborgen)
+        QTRY_VERIFY(m.isActiveWindow());
+    }
+    // Every window that closed activated the menu again.
+    QCOMPARE(aktivierungen, 2);
   }
 
   void weihnachtsgrussEinmalProLauf() {
@@ -147,6 +226,29 @@ private slots:
     }
     TIniFile ini(Konfigurationsdatei());
     QCOMPARE(ini.readString("user", "lastuser"), QString("emuster"));
+  }
+
+  // A user with read rights only sees the buttons that can do nothing for them as disabled,
+  // the icons of the small ones faded.
+  void leserSiehtGesperrteKnoepfe() {
+    Anmeldungerfolgreich = true;
+    Konfig.vollstaendigerbenutzername = "Lena Leser";
+    Konfig.benutzerfuehrungenlesen = Konfig.benutzerraeumelesen = Konfig.benutzergruppenverwlesen = true;
+    THauptmenue m;
+    for (QPushButton *b : m.findChildren<QPushButton *>())
+      m.Oeffnersetzen(b->objectName(), [](THauptmenue *) {});
+    m.Oeffnersetzen(kOeffnerPlanung, [](THauptmenue *) {});
+    m.Anmeldunganzeigen();
+    m.show();
+    for (QPushButton *b : {m.KonfigButton, m.ThemenButton, m.RaeumeButton, m.UserButton})
+      QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    for (QPushButton *b : {m.BildungButton, m.GruppenButton, m.RaumplanungButton, m.KennwortButton, m.CloseButton})
+      QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+    for (QPushButton *b : {m.KonfigButton, m.KennwortButton, m.UserButton, m.CloseButton}) {
+      const double aktiv = Symboldeckung(b->icon(), QIcon::Normal, 22);
+      QVERIFY2(aktiv > 0 && Symboldeckung(b->icon(), QIcon::Disabled, 22) < aktiv / 2, qPrintable(b->objectName()));
+    }
+    QVERIFY(bildSpeichern(&m, "hauptmenue-leser"));
   }
 
   void bildschirmfoto() {

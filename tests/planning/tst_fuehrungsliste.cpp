@@ -358,6 +358,12 @@ private slots:
     const QModelIndex zelle = g->model()->index(0, guidefarbe);
     QCOMPARE(g->zellenfarbe(guidefarbe, 0), farbe(255));
     QCOMPARE(zelle.data(Qt::ForegroundRole).value<QColor>(), farbe(255));
+    // A guide without colour leaves the cell in the row's state colour or stripe, with the
+    // ordinary text colour: no black block.
+    QCOMPARE(g->zellenfarbe(guidefarbe, 1), farbe(Farbeaufhellen(0xD1FAF9, -20)));
+    QCOMPARE(g->zellenfarbe(guidefarbe, 4), farbe(0xFFFFFF));
+    for (int zeile : {1, 4})
+      QVERIFY(!g->model()->index(zeile, guidefarbe).data(Qt::ForegroundRole).isValid());
     // A part of a split tour is bold.
     QVERIFY(g->model()->index(3, thema).data(Qt::FontRole).value<QFont>().bold());
     QVERIFY(!g->model()->index(0, thema).data(Qt::FontRole).isValid());
@@ -393,6 +399,7 @@ private slots:
     QTest::newRow("Guidefarbe auf geraden Zeilen") << "guidefarbe";
     QTest::newRow("Verlauf nach Termin") << "verlauf";
     QTest::newRow("abgebrochene Guideanfrage") << "guideanfrage";
+    QTest::newRow("persönliche Dienstpläne an alle") << "dienstplaene";
   }
   void fensterregeln() {
     TESTDATENBANK(m_db);
@@ -452,6 +459,21 @@ private slots:
       f->Guideanfrageknopf->click();
       QVERIFY(!f->guideenabled->isChecked());
       QCOMPARE(gezeigt(*f), (Schluessel{100, 101, 102, 103, 104, 107}));
+    } else if (fall == "dienstplaene") {
+      // Every guide with an address and tours gets a plan; the closing message names them, on
+      // a line of their own.
+      QVERIFY(m_db.sqlLaden("UPDATE guides SET email = CONCAT(LOWER(name), '@guides.example') WHERE zaehler IN (2, 3);"));
+      Konfig.mailsviashellsenden = true;
+      QStringList links;
+      Desktopoeffnersetzen([&links](const QUrl &u) {
+        links << u.toString();
+        return true;
+      });
+      auto f = liste();
+      f->Dienstplanpersonalisiertknopf->click();
+      Desktopoeffnersetzen({});
+      QCOMPARE(links.size(), 2);
+      QCOMPARE(Meldungen::gezeigt().last(), QStringLiteral("Folgende Mitarbeiter wurden per E-Mail angeschrieben:\rAbel, Tom & Zeza, Ina"));
     }
   }
 
@@ -481,6 +503,15 @@ private slots:
       QVERIFY(f->Bearbeitenknopf->isEnabled() && f->Suchenknopf->isEnabled());
       QVERIFY(!f->Hinzufuegenknopf->isEnabled() && !f->Loeschenknopf->isEnabled() && !f->Splittenknopf->isEnabled());
       QVERIFY(!f->Alleloeschenknopf->isEnabled() && !f->Stornierenknopf->isEnabled() && !f->Importierenknopf->isEnabled());
+      // What cannot act for a reader looks so: its icon faded, not only its caption greyed.
+      for (QToolButton *k : {f->Stornierenknopf, f->Alleloeschenknopf, f->Loeschenknopf, f->Landknopf}) {
+        const double aktiv = Symboldeckung(k->icon(), QIcon::Normal, k->iconSize().width());
+        QVERIFY2(aktiv > 0 && Symboldeckung(k->icon(), QIcon::Disabled, k->iconSize().width()) < aktiv / 2,
+                 qPrintable(k->objectName()));
+      }
+      f->resize(1280, 800);
+      f->ribbon()->seiteZeigen("Administration");
+      QVERIFY(bildSpeichern(f.get(), "fuehrungsliste-leser"));
       // The actions check the right themselves.
       f->loeschen();
       f->alleStornieren();

@@ -137,18 +137,25 @@ private slots:
              QDateTime(QDate(2024, 3, 2), QTime(9, 0)));
   }
 
-  // One mail to several guides: every tour, no acceptance line, the guides as blind copies.
+  // One mail to several guides: every tour, no acceptance line; the addresses in the "To" line
+  // or as blind copies, as the guide choice's box says.
+  void eineMailAnAlle_data() {
+    QTest::addColumn<bool>("bcc");
+    QTest::newRow("An-Feld") << false;
+    QTest::newRow("BCC-Feld") << true;
+  }
   void eineMailAnAlle() {
+    QFETCH(bool, bcc);
     TGuideanfrage a;
     a.empfaenger = "rezor@guides.example;petra@guides.example";
     a.guides = {2, 3};
-    a.bcc = false;  // several guides are never shown each other's addresses
+    a.bcc = bcc;
     QVERIFY(Guideanfragemailen(v(), a, touren(), nullptr));
     const auto mails = m_server->mails();
     QCOMPARE(mails.size(), 1);
     QCOMPARE(mails[0].empfaenger, QStringList({"rezor@guides.example", "petra@guides.example"}));
     const TMimenachricht n = mimeLesen(mails[0].daten);
-    QVERIFY(!n.kopf.value("to").contains("guides.example"));
+    QCOMPARE(n.kopf.value("to").contains("rezor@guides.example") && n.kopf.value("to").contains("petra@guides.example"), !bcc);
     QVERIFY(!n.kopf.value("cc").contains("guides.example"));
     const QString t = text(mails[0]);
     for (const char *tour : {"Angebotsnr.: 42", "Angebotsnr.: 43", "Angebotsnr.: 44"})

@@ -488,7 +488,20 @@ private slots:
     // Moving needs the right and writes at once.
     Konfig.benutzeraktivitaetenschreiben = false;
     QVERIFY(!p.verschieben(1, TPlanerlage{3, 12, 16}));
+    // A reader's new and delete buttons are disabled; creating says why and writes nothing.
+    {
+      Taktivitaetsplanung leser;
+      leser.Aktivitaetenabfragen(kTag);
+      leser.Plan->eintragWaehlen("1");
+      QVERIFY(!leser.ToolButton3->isEnabled() && !leser.deletebutton->isEnabled());
+      Meldungen::gezeigtLeeren();
+      const int vorher = zahl("SELECT COUNT(*) FROM aktivitaeten");
+      QCOMPARE(leser.Aktivitaetanlegen(24 + 32, 25 + 32), 0);
+      QCOMPARE(Meldungen::gezeigt(), QStringList{"Sie haben keine Schreibrechte."});
+      QCOMPARE(zahl("SELECT COUNT(*) FROM aktivitaeten"), vorher);
+    }
     Konfig.benutzeraktivitaetenschreiben = true;
+    QVERIFY(p.ToolButton3->isEnabled());
     QVERIFY(p.verschieben(1, TPlanerlage{3, 12, 16}));
     QCOMPARE(v().einzelwert("SELECT beginn FROM aktivitaeten WHERE zaehler = 1").toDateTime(), QDateTime(QDate(2024, 5, 9), QTime(11, 0)));
 

@@ -2,6 +2,7 @@
 #include "Modaldialog.h"
 #include "Testdatenbank.h"
 #include "Zeilentext.h"
+#include "components/TMSDBFalkonGrid.h"
 #include "components/druckformulareunit.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
@@ -399,6 +400,32 @@ private slots:
     QCOMPARE(titel, (QStringList{"Übersicht der Raumbelegungen vom 03.05.2024 bis zum 04.05.2024",
                                  "Übersicht der Raumbelegungen vom 03.05.2024 bis zum 03.05.2024"}));
     QCOMPARE(zeilen, (QList<int>{2, 1}));
+  }
+
+  // "löschen (!)" asks also over an empty list and then deletes nothing; over a list it deletes
+  // every listed booking. A reader meets it disabled.
+  void listeAlleLoeschen() {
+    TESTDATENBANK(m_db);
+    TRaumplanungsliste l;
+    l.Dateedit1->setDate(QDate(2024, 6, 1));
+    l.Dateedit2->setDate(QDate(2024, 6, 2));
+    l.sqlausfuehren = true;
+    l.aktualisieren();
+    QCOMPARE(l.Grid->zeilenanzahl(), 0);
+    QVERIFY(l.Alleloeschenknopf->isEnabled());
+    m_antworten = {Antwort::Ja};
+    l.Alleloeschenknopf->click();
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Sollen wirklich alle angezeigten Raumbelegungen gelöscht werden?"});
+    QCOMPARE(wert("SELECT COUNT(*) FROM raumbelegungen").toInt(), 2);
+    l.Dateedit1->setDate(QDate(2024, 5, 3));
+    l.Dateedit2->setDate(QDate(2024, 5, 4));
+    l.aktualisieren();
+    m_antworten = {Antwort::Ja};
+    l.Alleloeschenknopf->click();
+    QCOMPARE(wert("SELECT COUNT(*) FROM raumbelegungen").toInt(), 0);
+    Konfig.benutzerraeumeschreiben = false;
+    l.aktualisieren();
+    QVERIFY(!l.Alleloeschenknopf->isEnabled());
   }
 
   void fuerEineFuehrung() {

@@ -148,6 +148,10 @@ private slots:
     QCOMPARE(f.gewaehlteFuehrung(), 100);
 
     Konfig.benutzerfuehrungenschreiben = false;
+    QVERIFY(f.Loeschenknopf->isEnabled());
+    QVERIFY(f.abfragen());
+    QVERIFY(!f.Loeschenknopf->isEnabled());  // a reader's delete button is disabled, the action says why
+    f.Grid->setAktuelleZeile(f.Grid->wert(0, "zaehler").toInt() == 100 ? 0 : 1);
     f.loeschen();
     QCOMPARE(Meldungen::gezeigt(), QStringList{"Sie haben keine Schreibrechte."});
     Konfig.benutzerfuehrungenschreiben = true;
