@@ -652,8 +652,6 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
   if (!m_buchung.unterschiede(m_buchungVorher).isEmpty()) {
     m_buchung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
     if (!Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher)) {
-      // A text too long stays in the window to be shortened, and what was typed while the
-      // server was gone until it is back.
       // Another workstation changed the booking: its changes show beside the user's entries,
       // which the next close stores.
       if (d->Raumbelegungen.zusammengefuehrt()) {
@@ -661,6 +659,8 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
         stempelpanel()->setText(stempel());
         return false;
       }
+      // A text too long stays in the window to be shortened, and what was typed while the
+      // server was gone until it is back.
       if (d->Raumbelegungen.eingabenBehalten())
         return false;
       const bool konflikt = d->Raumbelegungen.letztesErgebnis() == TSchreibergebnis::Konflikt;
