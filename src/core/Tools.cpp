@@ -455,14 +455,22 @@ QString Konfliktmeldung(const QVector<TDatensatz::Fremdaenderung> &anderswo, boo
       t = t.left(59) + QChar(0x2026);
     return t;
   };
+  // The display columns the program derives from a row at every save are no entry of anyone's.
+  static const QStringList kAbgeleitet{
+      QStringLiteral("namespalte"),         QStringLiteral("kategoriespalte"),       QStringLiteral("adressedienstspalte"),
+      QStringLiteral("adresseprivatspalte"), QStringLiteral("telefonspalte"),         QStringLiteral("mailspalte"),
+      QStringLiteral("briefkopfspalte"),     QStringLiteral("gebuchteguidesspalte"),  QStringLiteral("gesamtpreisspalte"),
+      QStringLiteral("guiderechnungerhaltenspalte")};
   QString text = TTabelle::meldungKonflikt();
-  if (!anderswo.isEmpty()) {
-    text += QStringLiteral("\rDort geändert, jetzt gespeichert und angezeigt:");
-    for (const TDatensatz::Fremdaenderung &a : anderswo) {
-      text += QStringLiteral("\r%1: %2").arg(Feldtitel(a.spalte), wert(a.gespeichert));
-      if (a.ueberschrieben)
-        text += QStringLiteral(" (Ihre Eingabe: %1)").arg(wert(a.eingabe));
-    }
+  bool kopf = false;
+  for (const TDatensatz::Fremdaenderung &a : anderswo) {
+    if (kAbgeleitet.contains(a.spalte, Qt::CaseInsensitive))
+      continue;
+    if (!std::exchange(kopf, true))
+      text += QStringLiteral("\rDort geändert, jetzt gespeichert und angezeigt:");
+    text += QStringLiteral("\r%1: %2").arg(Feldtitel(a.spalte), wert(a.gespeichert));
+    if (a.ueberschrieben)
+      text += QStringLiteral(" (Ihre Eingabe: %1)").arg(wert(a.eingabe));
   }
   if (eingabenOffen)
     text += QStringLiteral("\rIhre übrigen Eingaben bleiben erhalten und werden beim nächsten Speichern gespeichert.");

@@ -250,6 +250,9 @@ class TestZweiArbeitsplaetze : public QObject {
     }
     if (stempel.contains("letzteaenderungvon"))
       zuweisungen << "letzteaenderungvon = 'Bert'";
+    // Its save also derives the display columns anew.
+    if (e.tabelle == "gruppen")
+      zuweisungen << "telefonspalte = 'abgeleitet'";
     gebunden << e.schluessel;
     QCOMPARE(v().aendern(QStringLiteral("UPDATE `%1` SET %2 WHERE zaehler = ?").arg(e.tabelle, zuweisungen.join(", ")), gebunden), 1);
   }
@@ -353,6 +356,8 @@ private slots:
     QVERIFY2(meldung.startsWith("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert."), qPrintable(meldung));
     QVERIFY2(meldung.contains(Feldtitel(e.gemeinsam) + ": "), qPrintable(meldung));
     QVERIFY2(meldung.contains(Feldtitel(e.fremd) + ": "), qPrintable(meldung));
+    // The display columns the other program derived at its save are no one's entry.
+    QVERIFY2(!meldung.contains("abgeleitet"), qPrintable(meldung));
     if (editor != "Besucherzahl") {
       QVERIFY2(meldung.contains(e.dort), qPrintable(meldung));
       QVERIFY2(meldung.contains(e.hier), qPrintable(meldung));
