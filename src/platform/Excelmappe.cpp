@@ -1,6 +1,7 @@
 #include "Excelmappe.h"
 
 #include "Dateiablage.h"
+#include "Textdokument.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QRegularExpression>
 
 #include <xlsxwriter.h>
+
+#include <algorithm>
 
 namespace Excel {
 QString spaltenname(int spalte) {
@@ -107,6 +110,17 @@ QString TExcelFormat::schluessel() const {
 }
 
 const char *TExcelMappe::zelltext(QStringView text) {
+  // A character XML does not allow (U+FFFE, U+FFFF, a control character, half of a pair) would
+  // leave the sheet not well-formed, and a spreadsheet program calls the file damaged: it is
+  // left out, as in the letters. Most texts hold none and go on without a copy.
+  const auto vielleichtUntauglich = [](QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u >= 0xFFFE || c.isSurrogate();
+  };
+  if (std::any_of(text.begin(), text.end(), vielleichtUntauglich)) {
+    m_tauglich = xmlTauglich(text.toString());
+    text = m_tauglich;
+  }
   // Excel keeps at most 32767 characters in a cell; a character of two halves stays whole.
   if (text.size() > 32767)
     text.truncate(text[32766].isHighSurrogate() ? 32766 : 32767);

@@ -94,5 +94,6 @@ private:
   QHash<QString, struct lxw_format *> m_formate;
   QString m_fehler;
   QByteArray m_utf8;
+  QString m_tauglich;  // a text with characters left out, while it is written
   QStringEncoder m_kodierer{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
