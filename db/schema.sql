@@ -394,8 +394,8 @@ CREATE TABLE `gruppen` (
 -- Free-text search of the address list: for every address each piece of its search text that
 -- starts at one character and runs three characters on (the last two are shorter), as UTF-8.
 -- The search text: the searched columns (name, vorname, organisation, organisation2, email,
--- email1dienst, strasse, strassedienst, ort, ortdienst, zuentscheiden), lower case with "ß" as
--- "ss", joined by CHAR(31), then the remarks the same way. A word is looked up by its pieces
+-- email1dienst, strasse, strassedienst, ort, ortdienst, zuentscheiden), lower case with "ß" and
+-- "ẞ" as "ss", joined by CHAR(31), then the remarks the same way. A word is looked up by its pieces
 -- and then compared with the rows found. The program keeps the pieces with every write of an
 -- address (core/Adresssuche); rows written around it get theirs from Adresssucheergaenzen.
 CREATE TABLE `gruppentrigramme` (

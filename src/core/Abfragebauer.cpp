@@ -984,11 +984,14 @@ TAnweisung TDatenbank::GruppenSQL(const TGruppenfilter &f) {
       const auto muster = [](const QString &wort) {
         return QLatin1Char('%') + TBedingung::likeMaskieren(Suchtextfalten(wort)) + QLatin1Char('%');
       };
+      // The words as typed: they are folded as the stored text is (Qt's own lower case differs
+      // from the server's for some letters, the dotted capital I among them).
+      const int b = t0.indexOf(QLatin1Char(' '));
       QStringList woerter;
-      if (!rest.isEmpty())
-        woerter << rest;
-      if (!erstes.isEmpty())
-        woerter << erstes;
+      if (const QString r = b >= 0 ? t0.mid(b + 1) : t0; !r.isEmpty())
+        woerter << r;
+      if (b > 0)
+        woerter << t0.left(b);
       TBedingung spalten;
       for (const QString &wort : std::as_const(woerter))
         spalten = spalten.und(TBedingung(Adresssuchtextausdruck(QStringLiteral("gruppen")) + QStringLiteral(" LIKE ? ESCAPE '\\\\'"),

@@ -131,22 +131,44 @@ const QStringList &Adresssuchspalten() {
   return spalten;
 }
 
+QString Suchtextfaltung(const QString &ausdruck) {
+  return QStringLiteral("REPLACE(REPLACE(LOWER(") + ausdruck + QStringLiteral("), 'ß', 'ss'), 'ẞ', 'ss') COLLATE utf8mb4_bin");
+}
+
 QString Adresssuchtextausdruck(const QString &tabelle) {
   QStringList spalten;
   for (const QString &s : Adresssuchspalten())
     spalten << gequotet(tabelle, s);
-  return QStringLiteral("REPLACE(LOWER(CONCAT_WS(CHAR(31 USING utf8mb4), ") + spalten.join(QStringLiteral(", ")) +
-         QStringLiteral(")), 'ß', 'ss') COLLATE utf8mb4_bin");
+  return Suchtextfaltung(QStringLiteral("CONCAT_WS(CHAR(31 USING utf8mb4), ") + spalten.join(QStringLiteral(", ")) + QLatin1Char(')'));
 }
 
-QString Adressbemerkungsausdruck(const QString &tabelle) {
-  return QStringLiteral("REPLACE(LOWER(") + gequotet(tabelle, QStringLiteral("bemerkungen")) +
-         QStringLiteral("), 'ß', 'ss') COLLATE utf8mb4_bin");
+QString Adressbemerkungsausdruck(const QString &tabelle) { return Suchtextfaltung(gequotet(tabelle, QStringLiteral("bemerkungen"))); }
+
+namespace {
+// A character in lower case as the server's LOWER() makes it under the collation of the
+// address columns (utf8mb4_unicode_ci): its table is that of Unicode 3.0, one character for one,
+// and turns the capital I with a dot into a plain i. Letters of later versions keep their case
+// there, and so here; Qt's own lower case would differ for them, and for the dotted I.
+char32_t kleinWieDerServer(char32_t c) {
+  if (c == U'\u0130')
+    return U'i';
+  if (QChar::unicodeVersion(c) > QChar::Unicode_3_0)
+    return c;
+  const char32_t klein = QChar::toLower(c);
+  return QChar::unicodeVersion(klein) <= QChar::Unicode_3_0 ? klein : c;
+}
 }
 
 QString Suchtextfalten(const QString &text) {
-  QString t = text.toLower();
-  t.replace(QStringLiteral("ß"), QStringLiteral("ss"));
+  QString t;
+  t.reserve(text.size());
+  for (const uint z : text.toUcs4()) {
+    const char32_t c = kleinWieDerServer(char32_t(z));
+    if (c == U'ß' || c == U'ẞ')
+      t += QLatin1String("ss");
+    else
+      t += QChar::fromUcs4(c);
+  }
   return t;
 }
 

@@ -8,8 +8,8 @@
 class TVerbindung;
 
 // The free-text search of the address list compares a word with the search text of each
-// address: the searched columns, lower case, "ß" as "ss", joined by a character nobody types
-// (so that no word runs from one column into the next), and the remarks the same way. Reading
+// address: the searched columns, lower case, "ß" and "ẞ" as "ss", joined by a character nobody
+// types (so that no word runs from one column into the next), and the remarks the same way. Reading
 // that text from every row costs what the table costs; so the table gruppentrigramme keeps,
 // for each address, every piece of its whole search text that starts at one character and
 // runs three characters on (fewer at the very end). A word of three or more characters can
@@ -20,10 +20,13 @@ class TVerbindung;
 
 // The searched columns (the remarks are compared on their own).
 const QStringList &Adresssuchspalten();
+// A text of the address columns as the search text holds it, as SQL: lower case as the
+// server makes it, "ß" and "ẞ" as "ss".
+QString Suchtextfaltung(const QString &ausdruck);
 // The search text of the searched columns and of the remarks of gruppen under this alias, as SQL.
 QString Adresssuchtextausdruck(const QString &tabelle);
 QString Adressbemerkungsausdruck(const QString &tabelle);
-// A word as the search text holds it: lower case, "ß" as "ss".
+// A word folded exactly as Suchtextfaltung folds the stored text, letter for letter.
 QString Suchtextfalten(const QString &text);
 
 // The pieces of a text as the index keeps them: one from every character, each once, as UTF-8.

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -63,12 +64,6 @@ QString literal(const QVariant &wert, QMetaType::Type typ) {
   if (wert.isNull())
     return QStringLiteral("NULL");
   switch (wert.typeId()) {
-  case QMetaType::QDate:
-    return QLatin1Char('\'') + wert.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
-  case QMetaType::QTime:
-    return QLatin1Char('\'') + wert.toTime().toString(QStringLiteral("HH:mm:ss.zzz")) + QLatin1Char('\'');
-  case QMetaType::QDateTime:
-    return QLatin1Char('\'') + wert.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('\'');
   case QMetaType::QByteArray:
     if (typ == QMetaType::QByteArray)
       return wert.toByteArray().isEmpty() ? QStringLiteral("''")
@@ -79,7 +74,7 @@ QString literal(const QVariant &wert, QMetaType::Type typ) {
   default:
     break;
   }
-  // Numbers come as exact text (high precision); the server converts the quoted text back.
+  // Numbers, dates and times come as the server's exact text; it converts the quoted text back.
   return textliteral(wert.toString());
 }
 
@@ -103,7 +98,20 @@ bool schreiben(QSaveFile &datei, const QString &text) {
   return datei.write(b) == b.size();
 }
 
-bool tabelleSchreiben(TVerbindung &v, const QString &tabelle, QSaveFile &datei, QString *fehler) {
+// The largest statement the server takes (its packet holds one byte more).
+qint64 paketgrenze(TVerbindung &v) { return v.einzelwert(QStringLiteral("SELECT @@max_allowed_packet")).toLongLong(); }
+bool zuGrossFuerDenServer(qint64 bytes, qint64 grenze) { return grenze > 0 && bytes + 1 > grenze; }
+QString megabytes(qint64 bytes) { return QLocale(QLocale::German).toString(double(bytes) / (1 << 20), 'f', 1) + QStringLiteral(" MB"); }
+
+// Column types whose values the driver turns into QDate, QDateTime or QTime: a date the server
+// holds but the client cannot (a zero date, a time the clocks skip there) would come out empty.
+bool zeitspalte(const QString &typ) {
+  static const QSet<QString> typen{QStringLiteral("date"), QStringLiteral("datetime"), QStringLiteral("timestamp"),
+                                   QStringLiteral("time"), QStringLiteral("year")};
+  return typen.contains(typ.toLower());
+}
+
+bool tabelleSchreiben(TVerbindung &v, const QString &tabelle, QSaveFile &datei, qint64 grenze, QString *fehler) {
   QSqlQuery q(v.datenbank());
   q.setForwardOnly(true);
   if (!q.exec(QStringLiteral("SHOW CREATE TABLE ") + name(tabelle)) || !q.next()) {
@@ -122,21 +130,38 @@ bool tabelleSchreiben(TVerbindung &v, const QString &tabelle, QSaveFile &datei, 
   if (tabelle.compare(QLatin1String("gruppentrigramme"), Qt::CaseInsensitive) == 0)
     return true;
 
+  // Every value exactly as the server holds it: numbers as their text (high precision), dates
+  // and times as the server's own text, so that every row of the dump restores unchanged.
+  const QSet<QString> erzeugt = erzeugteSpalten(v, tabelle);
+  QStringList auswahl, spaltennamen, schluessel;
+  for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, COLUMN_KEY FROM information_schema.COLUMNS "
+                                                     "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                                      {tabelle})) {
+    const QString spalte = z.alsText(QStringLiteral("COLUMN_NAME"));
+    if (erzeugt.contains(spalte.toLower()))
+      continue;
+    spaltennamen << spalte;
+    auswahl << (zeitspalte(z.alsText(QStringLiteral("DATA_TYPE"))) ? QStringLiteral("CAST(%1 AS CHAR) AS %1").arg(name(spalte))
+                                                                     : name(spalte));
+    if (z.alsText(QStringLiteral("COLUMN_KEY")) == QLatin1String("PRI"))
+      schluessel << spalte;
+  }
+  if (spaltennamen.isEmpty()) {
+    *fehler = v.letzterFehler().isEmpty() ? QStringLiteral("Die Spalten der Tabelle %1 sind nicht lesbar.").arg(name(tabelle)) : v.letzterFehler();
+    return false;
+  }
   QSqlQuery zeilen(v.datenbank());
   zeilen.setForwardOnly(true);
   zeilen.setNumericalPrecisionPolicy(QSql::HighPrecision);
-  if (!zeilen.exec(QStringLiteral("SELECT * FROM ") + name(tabelle))) {
+  if (!zeilen.exec(QStringLiteral("SELECT ") + auswahl.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + name(tabelle))) {
     *fehler = zeilen.lastError().text();
     return false;
   }
   const QSqlRecord satz = zeilen.record();
-  const QSet<QString> erzeugt = erzeugteSpalten(v, tabelle);
   QStringList spalten;
   QList<QMetaType::Type> typen;
   QList<int> genommen;  // the record's columns that are written
   for (int i = 0; i < satz.count(); ++i) {
-    if (erzeugt.contains(satz.fieldName(i).toLower()))
-      continue;
     genommen << i;
     spalten << name(satz.fieldName(i));
     typen << QMetaType::Type(satz.field(i).metaType().id());
@@ -149,7 +174,9 @@ bool tabelleSchreiben(TVerbindung &v, const QString &tabelle, QSaveFile &datei, 
                    {tabelle})
           .toInt() == 0;
   const QString kopf = QStringLiteral("INSERT INTO %1 (%2) ").arg(name(tabelle), spalten.join(QStringLiteral(", ")));
+  qint64 nummer = 0;
   while (zeilen.next()) {
+    ++nummer;
     QStringList werte;
     for (int i = 0; i < genommen.size(); ++i)
       werte << literal(zeilen.value(genommen[i]), typen[i]);
@@ -163,7 +190,25 @@ bool tabelleSchreiben(TVerbindung &v, const QString &tabelle, QSaveFile &datei, 
     } else {
       zeile = kopf + QStringLiteral("VALUES (") + werte.join(QStringLiteral(", ")) + QStringLiteral(");\n");
     }
-    if (!schreiben(datei, zeile))
+    const QByteArray bytes = zeile.toUtf8();
+    // A row the server would refuse on restore makes a dump that cannot be restored: it is
+    // named now, with the field that makes it too large.
+    if (zuGrossFuerDenServer(bytes.size() - 2, grenze)) {
+      int groesstes = 0;
+      for (int i = 1; i < werte.size(); ++i)
+        if (werte[i].size() > werte[groesstes].size())
+          groesstes = i;
+      QStringList wer;
+      for (const QString &k : std::as_const(schluessel))
+        wer << name(k) + QStringLiteral(" = ") + zeilen.value(spaltennamen.indexOf(k)).toString();
+      *fehler = QStringLiteral("In der Tabelle %1 ist der Datensatz %2 im Feld %3 zu groß für den Datenbankserver: Seine Anweisung "
+                               "hätte %4, der Server nimmt höchstens %5 an (max_allowed_packet).")
+                    .arg(name(tabelle),
+                         wer.isEmpty() ? QStringLiteral("Nr. %1").arg(nummer) : QStringLiteral("mit ") + wer.join(QStringLiteral(", ")),
+                         spalten[groesstes], megabytes(bytes.size() - 2), megabytes(grenze - 1));
+      return false;
+    }
+    if (datei.write(bytes) != bytes.size())
       return false;
   }
   if (zeilen.lastError().isValid()) {
@@ -509,11 +554,12 @@ bool Datenbankexportieren(TVerbindung &verbindung, const QStringList &tabellen, 
                                       "SET FOREIGN_KEY_CHECKS = 0;\n"
                                       "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_AUTO_VALUE_ON_ZERO');\n")
                            .arg(verbindung.daten().datenbank, Uhr::jetzt().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+  const qint64 grenze = paketgrenze(verbindung);
   bool ok = schreiben(ziel, kopf);
   for (const QString &t : tabellen) {
     if (!ok)
       break;
-    ok = tabelleSchreiben(verbindung, t, ziel, &grund);
+    ok = tabelleSchreiben(verbindung, t, ziel, grenze, &grund);
   }
   if (ok && !ziel.commit()) {
     ok = false;
@@ -684,16 +730,34 @@ TImportergebnis Datenbankimportieren(TVerbindung &verbindung, const QString &dat
       tabellen << d.tabelle.toLower();
     gelesen.append(d);
   }
+  // A statement beyond the server's packet limit would end the connection halfway through
+  // ("server has gone away"): such a file is refused before anything runs.
+  const qint64 grenze = paketgrenze(verbindung);
+  for (const TDumpanweisung &d : std::as_const(gelesen))
+    for (const QString &sql : zeilenanweisungen(d)) {
+      const qint64 bytes = sql.toUtf8().size();
+      if (zuGrossFuerDenServer(bytes, grenze)) {
+        e.fehler = QStringLiteral("Die Anweisung in Zeile %1 ist mit %2 größer, als der Datenbankserver annimmt (höchstens %3, "
+                                  "max_allowed_packet).\rEs wurde nichts geändert.")
+                       .arg(QString::number(d.zeile), megabytes(bytes), megabytes(grenze - 1));
+        return e;
+      }
+    }
   const QString zuletzt = Dumptabelleermitteln(text);
   if (schema.contains(zuletzt.toLower()))
     e.tabelle = zuletzt;
 
   QSqlDatabase db = verbindung.datenbank();
   QSqlQuery q(db);
-  // Rows with the key 0 keep it (as the dump's session setting asks); the session's own mode
-  // comes back at the end.
+  // Rows with the key 0 keep it (as the dump's session setting asks), and dates with zeros
+  // (written by other programs) come back as they were dumped: the session's refusal of them
+  // is lifted for the restore, strict mode stays. The session's own mode comes back at the end.
   const QVariant modus = verbindung.einzelwert(QStringLiteral("SELECT @@SESSION.sql_mode"));
-  if (modus.isNull() || verbindung.aendern(QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_AUTO_VALUE_ON_ZERO')")) < 0) {
+  QStringList wiederherstellmodus = modus.toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+  wiederherstellmodus.removeAll(QStringLiteral("NO_ZERO_DATE"));
+  wiederherstellmodus.removeAll(QStringLiteral("NO_ZERO_IN_DATE"));
+  wiederherstellmodus << QStringLiteral("NO_AUTO_VALUE_ON_ZERO");
+  if (modus.isNull() || verbindung.aendern(QStringLiteral("SET SESSION sql_mode = ?"), {wiederherstellmodus.join(QLatin1Char(','))}) < 0) {
     e.fehler = verbindung.letzterFehler();
     return e;
   }

@@ -80,6 +80,7 @@ struct TDirektabfrage::TDaten {
   std::vector<unsigned long> groessen;
   std::vector<unsigned long> laengen;
   std::vector<my_bool> leer;
+  std::vector<char> doppelt;  // a DOUBLE column, read as its eight bytes
   ~TDaten() {
     if (meta)
       mysql_free_result(meta);
@@ -273,6 +274,7 @@ bool TDirektabfrage::ausfuehren() {
   d->groessen.assign(spalten, 0);
   d->laengen.assign(spalten, 0);
   d->leer.assign(spalten, 0);
+  d->doppelt.assign(spalten, 0);
   for (unsigned i = 0; i < spalten; ++i) {
     const MYSQL_FIELD &f = felder[i];
     MYSQL_BIND &b = d->binds[i];
@@ -284,9 +286,17 @@ bool TDirektabfrage::ausfuehren() {
       groesse = sizeof(long long);
       break;
     case TArt::Zahl:
-      // As text, in the driver's buffer: the client writes a double with as many digits as fit.
-      b.buffer_type = MYSQL_TYPE_STRING;
-      groesse = f.length + 1;
+      if (f.type == MYSQL_TYPE_DOUBLE) {
+        // As the server holds it: as text the client writes no more digits than the field's
+        // display width, and the last digits of a long value are lost.
+        b.buffer_type = MYSQL_TYPE_DOUBLE;
+        groesse = sizeof(double);
+        d->doppelt[i] = 1;
+      } else {
+        // Decimals as their exact text; a FLOAT as the driver reads it, in room for every digit.
+        b.buffer_type = MYSQL_TYPE_STRING;
+        groesse = std::max<size_t>(f.length + 1, 64);
+      }
       break;
     case TArt::Datum:
     case TArt::DatumZeit:
@@ -314,6 +324,7 @@ bool TDirektabfrage::ausfuehren() {
   m_laengen = d->laengen.data();
   m_groessen = d->groessen.data();
   m_leer = d->leer.data();
+  m_doppelt = d->doppelt.data();
 
   for (unsigned i = 0; i < spalten; ++i) {
     const MYSQL_FIELD &f = felder[i];
@@ -342,6 +353,10 @@ bool TDirektabfrage::naechste() {
 }
 
 bool TDirektabfrage::zahl(int spalte, double &wert) const {
+  if (m_doppelt[spalte]) {
+    std::memcpy(&wert, m_puffer[spalte], sizeof wert);
+    return true;
+  }
   const QByteArrayView b = bytes(spalte);
   // The common case without a copy; anything unusual the way the driver reads it.
   double z = 0;

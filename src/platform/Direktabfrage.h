@@ -51,7 +51,8 @@ public:
     std::memcpy(&z, m_puffer[spalte], sizeof z);
     return z;
   }
-  // Numbers come as their text (the driver reads them so); false when it is no number.
+  // A DOUBLE as the server holds it; other numbers come as their text (the driver reads them
+  // so): false when it is no number.
   bool zahl(int spalte, double &wert) const;
   TZeit zeit(int spalte) const;
   QByteArrayView bytes(int spalte) const {
@@ -68,6 +69,7 @@ private:
   const unsigned long *m_laengen = nullptr;
   const unsigned long *m_groessen = nullptr;
   const char *m_leer = nullptr;
+  const char *m_doppelt = nullptr;
   QSqlRecord m_record;
   QSqlError m_fehler;
 };

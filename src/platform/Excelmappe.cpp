@@ -1,6 +1,7 @@
 #include "Excelmappe.h"
 
 #include "Dateiablage.h"
+#include "Textdokument.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QRegularExpression>
 
 #include <xlsxwriter.h>
+
+#include <algorithm>
 
 namespace Excel {
 QString spaltenname(int spalte) {
@@ -38,17 +41,38 @@ int spalteAusBuchstaben(const QString &buchstaben) {
 }
 }
 
-bool zelleLesen(const QString &name, int &spalte, int &zeile) {
-  static const QRegularExpression muster(QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7})$"));
-  const auto m = muster.match(name.trimmed());
-  if (!m.hasMatch())
+bool zelleLesen(QStringView name, int &spalte, int &zeile) {
+  // By hand, not by a pattern: an import reads the name of every cell of a sheet.
+  name = name.trimmed();
+  qsizetype i = 0;
+  const auto dollar = [&] {
+    if (i < name.size() && name[i] == u'$')
+      ++i;
+  };
+  dollar();
+  int s = 0;
+  const qsizetype buchstaben = i;
+  for (; i < name.size() && i - buchstaben < 3; ++i) {
+    const char16_t c = name[i].unicode();
+    if (c >= u'a' && c <= u'z')
+      s = s * 26 + (c - u'a' + 1);
+    else if (c >= u'A' && c <= u'Z')
+      s = s * 26 + (c - u'A' + 1);
+    else
+      break;
+  }
+  if (i == buchstaben)
     return false;
-  const int s = spalteAusBuchstaben(m.captured(1));
-  const int z = m.captured(2).toInt() - 1;
-  if (s < 0 || z < 0 || z >= 1048576)
+  dollar();
+  int z = 0;
+  const qsizetype ziffern = i;
+  for (; i < name.size() && i - ziffern < 7 && name[i] >= u'0' && name[i] <= u'9'; ++i)
+    z = z * 10 + (name[i].unicode() - u'0');
+  // Beyond Excel's last column XFD or last row, or more than the name: no cell.
+  if (i == ziffern || i != name.size() || s > 16384 || z < 1 || z > 1048576)
     return false;
-  spalte = s;
-  zeile = z;
+  spalte = s - 1;
+  zeile = z - 1;
   return true;
 }
 
@@ -86,6 +110,17 @@ QString TExcelFormat::schluessel() const {
 }
 
 const char *TExcelMappe::zelltext(QStringView text) {
+  // A character XML does not allow (U+FFFE, U+FFFF, a control character, half of a pair) would
+  // leave the sheet not well-formed, and a spreadsheet program calls the file damaged: it is
+  // left out, as in the letters. Most texts hold none and go on without a copy.
+  const auto vielleichtUntauglich = [](QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u >= 0xFFFE || c.isSurrogate();
+  };
+  if (std::any_of(text.begin(), text.end(), vielleichtUntauglich)) {
+    m_tauglich = xmlTauglich(text.toString());
+    text = m_tauglich;
+  }
   // Excel keeps at most 32767 characters in a cell; a character of two halves stays whole.
   if (text.size() > 32767)
     text.truncate(text[32766].isHighSurrogate() ? 32766 : 32767);

@@ -17,7 +17,8 @@ QString spaltenname(int spalte);
 // (0, 0) → "A1".
 QString zellenname(int spalte, int zeile);
 // "B3", "$B$3" → column 1, row 2; false when the text is no cell name.
-bool zelleLesen(const QString &name, int &spalte, int &zeile);
+bool zelleLesen(QStringView name, int &spalte, int &zeile);
+inline bool zelleLesen(const QString &name, int &spalte, int &zeile) { return zelleLesen(QStringView(name), spalte, zeile); }
 // "$1:$2", "1:2", "$3" → rows 0..1, 0..1, 2..2 (counted from 0).
 bool zeilenbereichLesen(const QString &bereich, int &von, int &bis);
 // "$A:$B", "A:C", "$D" → columns counted from 0.
@@ -93,5 +94,6 @@ private:
   QHash<QString, struct lxw_format *> m_formate;
   QString m_fehler;
   QByteArray m_utf8;
+  QString m_tauglich;  // a text with characters left out, while it is written
   QStringEncoder m_kodierer{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };

@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace LibreOffice {
 QString programm() {
   const QString eigenes = qEnvironmentVariable("VELMOR_SOFFICE");
@@ -24,6 +27,13 @@ QString programm() {
 bool vorhanden() { return QFileInfo(programm()).isExecutable(); }
 
 namespace {
+// Ends every process of a conversion: soffice starts the office as a process of its own, which
+// outlives the one started here, goes on writing and takes every later conversion on itself.
+void gruppeBeenden(qint64 gruppe) {
+  if (gruppe > 0)
+    ::kill(-pid_t(gruppe), SIGKILL);
+}
+
 // The user's own LibreOffice profile for the program's conversions, kept between runs: a new
 // profile costs LibreOffice most of a minute on its first start. Only the user may enter it.
 QString profilordner(QString *fehler) {
@@ -76,12 +86,15 @@ bool ausfuehren(const QStringList &argumente, int zeitlimitMs, QString *fehler, 
                              QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo")} +
                  argumente);
   p.setProcessChannelMode(QProcess::MergedChannels);
+  // A process group of its own, with every process the office starts in it.
+  p.setChildProcessModifier([] { ::setsid(); });
   p.start();
   if (!p.waitForStarted(30000)) {
     if (fehler)
       *fehler = QStringLiteral("LibreOffice (%1) lässt sich nicht starten.").arg(programm());
     return false;
   }
+  const qint64 gruppe = p.processId();
   bool fertig = p.state() == QProcess::NotRunning;
   if (!fertig && QCoreApplication::instance()) {
     QEventLoop schleife;
@@ -96,8 +109,9 @@ bool ausfuehren(const QStringList &argumente, int zeitlimitMs, QString *fehler, 
   } else if (!fertig) {
     fertig = p.waitForFinished(zeitlimitMs);
   }
+  // Whatever of the group is left once soffice is done, or when the time is up, goes with it.
+  gruppeBeenden(gruppe);
   if (!fertig) {
-    p.kill();
     p.waitForFinished(5000);
     if (fehler)
       *fehler = QStringLiteral("LibreOffice hat die Arbeit nicht rechtzeitig beendet.");

@@ -14,13 +14,14 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringEncoder>
+#include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <freexl.h>
 #include <pugixml.hpp>
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 
 namespace {
 using Xmlteile::Leseoptionen;
@@ -60,52 +61,197 @@ bool xmlLesen(const QString &datei, const QString &teil, pugi::xml_document &dok
   return true;
 }
 
+// The limits of the format, and of what an import takes: a file beyond them is refused before
+// it can make the program allocate without end.
+constexpr int kZeilenHoechstens = 1048576;
+constexpr int kSpaltenHoechstens = 16384;
+constexpr qsizetype kZellenHoechstens = 2000000;    // cells held, empty ones in between included
+constexpr qint64 kXlsZellenHoechstens = 4 * kZellenHoechstens;  // freexl's, of all sheets (16 bytes each)
+constexpr qsizetype kGemeinsamHoechstens = 2000000; // entries of the shared texts
+constexpr qsizetype kZeichenHoechstens = qsizetype(64) << 20;  // characters of all texts held
+constexpr qsizetype kFormateHoechstens = 65536;     // number formats and cell styles looked at
+constexpr int kTiefeHoechstens = 64;                // elements inside each other (a sheet needs 7)
+constexpr qint64 kStueckHoechstens = qint64(4) << 20;  // bytes of one tag or one text
+constexpr qint64 kLesestueck = 256 * 1024;
 
-// The part of the first worksheet ("xl/worksheets/sheet1.xml") and the workbook's relations.
-QString erstesBlatt(const QString &datei, QString *fehler) {
-  pugi::xml_document mappe, bezuege;
-  if (!xmlLesen(datei, QStringLiteral("xl/workbook.xml"), mappe, fehler) ||
-      !xmlLesen(datei, QStringLiteral("xl/_rels/workbook.xml.rels"), bezuege, fehler))
-    return {};
-  pugi::xml_node blatt = kind(kind(kind(mappe, "workbook"), "sheets"), "sheet");
-  QString id;
-  for (pugi::xml_attribute a = blatt.first_attribute(); a; a = a.next_attribute()) {
-    const char *n = a.name();
-    const char *d = std::strchr(n, ':');
-    if (d && std::strcmp(d + 1, "id") == 0)
-      id = QString::fromUtf8(a.value());
+QString unlesbar(const QString &datei) {
+  return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(datei).fileName());
+}
+QString zuGross(const QString &datei) {
+  return QStringLiteral("Die Datei \"%1\" ist zu groß für den Import (höchstens 2 Millionen Zellen und 64 Millionen Zeichen Text).")
+      .arg(QFileInfo(datei).fileName());
+}
+
+// One XML part of a workbook read piece by piece: never held whole (a sheet of a few MB packed
+// can hold gigabytes), no tag or text beyond kStueckHoechstens, no element nesting beyond
+// kTiefeHoechstens. Walked token by token, without recursion.
+class TXmlteil {
+public:
+  explicit TXmlteil(const QString &datei) : m_datei(datei) {}
+  bool oeffnen(const QString &teil) {
+    m_teil = teil;
+    m_fehler.clear();
+    return m_leser.oeffnen(m_datei, teil, &m_fehler);
   }
-  for (pugi::xml_node r = kind(bezuege, "Relationships").first_child(); r; r = r.next_sibling())
-    if (QString::fromUtf8(r.attribute("Id").value()) == id) {
-      QString ziel = QString::fromUtf8(r.attribute("Target").value());
+  // The next element start, element end or text; false at the end of the part or when it
+  // cannot be read (then fehler() says why).
+  bool weiter() {
+    for (;;) {
+      const QXmlStreamReader::TokenType art = x.readNext();
+      if (art == QXmlStreamReader::Invalid) {
+        if (x.error() != QXmlStreamReader::PrematureEndOfDocumentError || m_ende)
+          return scheitern(&m_fehler, QStringLiteral("Die Datei \"%1\" ist beschädigt (%2).").arg(QFileInfo(m_datei).fileName(), m_teil));
+        if (m_offen > kStueckHoechstens)
+          return scheitern(&m_fehler, zuGross(m_datei));
+        m_puffer.resize(kLesestueck);
+        const qint64 n = m_leser.lesen(m_puffer.data(), kLesestueck, &m_fehler);
+        if (n < 0)
+          return false;
+        m_ende = n == 0;
+        m_puffer.resize(n);
+        x.addData(m_puffer);
+        m_offen += n;
+        continue;
+      }
+      m_offen = 0;
+      switch (art) {
+      case QXmlStreamReader::StartElement:
+        if (++tiefe > kTiefeHoechstens)
+          return scheitern(&m_fehler, unlesbar(m_datei));
+        return true;
+      case QXmlStreamReader::EndElement:
+        --tiefe;
+        return true;
+      case QXmlStreamReader::Characters:
+        return true;
+      case QXmlStreamReader::EndDocument:
+        return false;
+      default:
+        continue;
+      }
+    }
+  }
+  const QString &fehler() const { return m_fehler; }
+  bool start(QLatin1StringView name) const { return x.isStartElement() && x.name() == name; }
+
+  QXmlStreamReader x;
+  int tiefe = 0;  // of the element last begun, or of the parent of the one ended
+
+private:
+  QString m_datei, m_teil;
+  Ziparchiv::TEintragsleser m_leser;
+  QByteArray m_puffer;
+  qint64 m_offen = 0;  // bytes given to the parser since its last token
+  bool m_ende = false;
+  QString m_fehler;
+};
+
+// Spreadsheet programs write a character XML cannot hold as "_xHHHH_" (a carriage return as
+// "_x000D_"), and a "_x" of the text itself as "_x005F_x".
+bool hexziffer(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f'); }
+QString entschluesseln(const QString &text) {
+  if (!text.contains(QLatin1String("_x")))
+    return text;
+  QString t;
+  t.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_' && hexziffer(text[i + 2]) &&
+        hexziffer(text[i + 3]) && hexziffer(text[i + 4]) && hexziffer(text[i + 5])) {
+      t += QChar(char16_t(QStringView(text).mid(i + 2, 4).toUInt(nullptr, 16)));
+      i += 7;
+      continue;
+    }
+    t += text[i++];
+  }
+  return t;
+}
+
+// The text of a shared or inline string: its text runs, phonetic hints left out.
+struct TTextsammler {
+  QString text;
+  void anfangen() {
+    text.clear();
+    m_lautschrift = 0;
+    m_imText = false;
+  }
+  void start(const TXmlteil &x) {
+    if (m_lautschrift)
+      return;
+    if (x.x.name() == QLatin1String("rPh")) {
+      m_lautschrift = x.tiefe;
+    } else if (x.x.name() == QLatin1String("t")) {
+      m_imText = true;
+      m_stueck.clear();
+    }
+  }
+  void zeichen(const TXmlteil &x) {
+    if (m_imText && !m_lautschrift)
+      m_stueck.append(x.x.text());
+  }
+  void ende(const TXmlteil &x) {
+    if (m_lautschrift) {
+      if (x.tiefe < m_lautschrift)
+        m_lautschrift = 0;
+    } else if (m_imText && x.x.name() == QLatin1String("t")) {
+      if (text.isEmpty())
+        text = entschluesseln(m_stueck);  // the usual single run, without a copy
+      else
+        text += entschluesseln(m_stueck);
+      m_imText = false;
+    }
+  }
+
+private:
+  int m_lautschrift = 0;  // depth of the phonetic hint being skipped
+  bool m_imText = false;
+  QString m_stueck;
+};
+
+// The part of the first worksheet ("xl/worksheets/sheet1.xml") from the workbook and its relations.
+QString erstesBlatt(const QString &datei, QString *fehler) {
+  const auto gescheitert = [fehler](const TXmlteil &teil) {
+    lesefehler(fehler, teil.fehler());
+    return QString();
+  };
+  QString id;
+  TXmlteil mappe(datei);
+  if (!mappe.oeffnen(QStringLiteral("xl/workbook.xml")))
+    return gescheitert(mappe);
+  while (id.isEmpty() && mappe.weiter())
+    if (mappe.tiefe == 3 && mappe.start(QLatin1String("sheet")))
+      for (const QXmlStreamAttribute &a : mappe.x.attributes())
+        if (a.name() == QLatin1String("id") && !a.prefix().isEmpty())
+          id = a.value().toString();
+  if (id.isEmpty() && !mappe.fehler().isEmpty())
+    return gescheitert(mappe);
+  TXmlteil bezuege(datei);
+  if (!bezuege.oeffnen(QStringLiteral("xl/_rels/workbook.xml.rels")))
+    return gescheitert(bezuege);
+  while (!id.isEmpty() && bezuege.weiter())
+    if (bezuege.tiefe == 2 && bezuege.start(QLatin1String("Relationship")) &&
+        bezuege.x.attributes().value(QLatin1String("Id")) == id) {
+      const QString ziel = bezuege.x.attributes().value(QLatin1String("Target")).toString();
       return ziel.startsWith(QLatin1Char('/')) ? ziel.mid(1) : QStringLiteral("xl/") + ziel;
     }
+  if (!bezuege.fehler().isEmpty())
+    return gescheitert(bezuege);
   lesefehler(fehler, QStringLiteral("Die Arbeitsmappe \"%1\" hat kein Tabellenblatt.").arg(QFileInfo(datei).fileName()));
   return {};
 }
 
 int zeilennummer(const pugi::xml_node &row) { return row.attribute("r").as_int(0); }
 
-// The limits of the format, and of what an import takes: a file beyond them is refused before
-// it can make the program allocate without end.
-constexpr int kZeilenHoechstens = 1048576;
-constexpr int kSpaltenHoechstens = 16384;
-constexpr qsizetype kZellenHoechstens = 2000000;  // cells held, empty ones in between included
-
-QString unlesbar(const QString &datei) {
-  return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(datei).fileName());
-}
-
 // A row number of the sheet ("r" of a row): a whole number within the format's rows.
-int zeilennummerPruefen(const pugi::xml_attribute &r) {
+int zeilennummerPruefen(QStringView r) {
   bool ok = false;
-  const int n = QString::fromUtf8(r.value()).trimmed().toInt(&ok);
+  const int n = r.trimmed().toInt(&ok);
   return ok && n >= 1 && n <= kZeilenHoechstens ? n : -1;
 }
-int spaltennummer(const pugi::xml_node &c) {
+int spaltennummer(QStringView name) {
   int spalte = -1, zeile = -1;
-  return Excel::zelleLesen(QString::fromUtf8(c.attribute("r").value()), spalte, zeile) ? spalte : -1;
+  return Excel::zelleLesen(name, spalte, zeile) ? spalte : -1;
 }
+int spaltennummer(const pugi::xml_node &c) { return spaltennummer(QString::fromUtf8(c.attribute("r").value())); }
 
 // Drops xl/calcChain.xml with its content type and relation: it names cells whose formula went.
 void rechenketteEntfernen(const QString &datei, QHash<QString, QByteArray> &ersetzt, QStringList &entfernt) {
@@ -153,111 +299,336 @@ bool datumsformat(int id, const QString &code) {
   return c.contains(QLatin1Char('d'), Qt::CaseInsensitive) || c.contains(QLatin1Char('y'), Qt::CaseInsensitive);
 }
 
+// The shared texts of the workbook, counted against the limits as they come.
+bool gemeinsameTexte(const QString &datei, QStringList &gemeinsam, qsizetype &zeichen, QString *fehler) {
+  TXmlteil teil(datei);
+  if (!teil.oeffnen(QStringLiteral("xl/sharedStrings.xml")))
+    return lesefehler(fehler, teil.fehler());
+  TTextsammler t;
+  bool imEintrag = false;
+  while (teil.weiter()) {
+    if (teil.x.isStartElement()) {
+      if (teil.tiefe == 2 && teil.x.name() == QLatin1String("si")) {
+        imEintrag = true;
+        t.anfangen();
+      } else if (imEintrag) {
+        t.start(teil);
+      }
+    } else if (teil.x.isCharacters()) {
+      if (imEintrag)
+        t.zeichen(teil);
+    } else if (imEintrag) {
+      if (teil.tiefe == 1) {
+        imEintrag = false;
+        gemeinsam << t.text;
+        zeichen += t.text.size();
+        if (gemeinsam.size() > kGemeinsamHoechstens || zeichen > kZeichenHoechstens)
+          return lesefehler(fehler, zuGross(datei));
+      } else {
+        t.ende(teil);
+      }
+    }
+  }
+  return teil.fehler().isEmpty() || lesefehler(fehler, teil.fehler());
+}
+
+// The cell styles that show a date. A style sheet that cannot be read shows none.
+QSet<int> datumsstile(const QString &datei) {
+  TXmlteil teil(datei);
+  if (!teil.oeffnen(QStringLiteral("xl/styles.xml")))
+    return {};
+  QHash<int, QString> codes;
+  QList<int> formate;  // of the cell styles, in their order
+  QString name;  // of the section (numFmts, cellXfs)
+  while (teil.weiter()) {
+    if (!teil.x.isStartElement())
+      continue;
+    if (teil.tiefe == 2) {
+      name = teil.x.name().toString();
+    } else if (teil.tiefe == 3) {
+      const QXmlStreamAttributes a = teil.x.attributes();
+      if (name == QLatin1String("numFmts") && teil.x.name() == QLatin1String("numFmt") && codes.size() < kFormateHoechstens)
+        codes.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+      else if (name == QLatin1String("cellXfs") && teil.x.name() == QLatin1String("xf") && formate.size() < kFormateHoechstens)
+        formate << a.value(QLatin1String("numFmtId")).toInt();
+    }
+  }
+  QSet<int> stile;
+  for (int i = 0; i < formate.size(); ++i)
+    if (datumsformat(formate[i], codes.value(formate[i])))
+      stile.insert(i);
+  return stile;
+}
+
 QList<QStringList> xlsxLesen(const QString &datei, QString *fehler) {
   const QString blattteil = erstesBlatt(datei, fehler);
   if (blattteil.isEmpty())
     return {};
   QStringList gemeinsam;
+  qsizetype zeichen = 0;  // of every text held
   const QStringList teile = Ziparchiv::eintraege(datei);
-  if (teile.contains(QStringLiteral("xl/sharedStrings.xml"))) {
-    pugi::xml_document sst;
-    if (!xmlLesen(datei, QStringLiteral("xl/sharedStrings.xml"), sst, fehler))
-      return {};
-    for (pugi::xml_node si = kind(sst, "sst").first_child(); si; si = si.next_sibling()) {
-      if (!ist(si, "si"))
-        continue;
-      QString t;
-      // The text runs of the entry, phonetic hints left out.
-      std::function<void(const pugi::xml_node &)> sammeln = [&](const pugi::xml_node &n) {
-        for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
-          if (ist(c, "rPh"))
-            continue;
-          if (ist(c, "t"))
-            t += QString::fromUtf8(c.child_value());
-          else
-            sammeln(c);
-        }
-      };
-      sammeln(si);
-      gemeinsam << t;
-    }
-  }
-  QSet<int> datumsstile;
-  if (teile.contains(QStringLiteral("xl/styles.xml"))) {
-    pugi::xml_document stile;
-    if (xmlLesen(datei, QStringLiteral("xl/styles.xml"), stile, nullptr)) {
-      const pugi::xml_node wurzel = kind(stile, "styleSheet");
-      QHash<int, QString> codes;
-      for (pugi::xml_node f = kind(wurzel, "numFmts").first_child(); f; f = f.next_sibling())
-        codes.insert(f.attribute("numFmtId").as_int(), QString::fromUtf8(f.attribute("formatCode").value()));
-      int i = 0;
-      for (pugi::xml_node xf = kind(wurzel, "cellXfs").first_child(); xf; xf = xf.next_sibling()) {
-        if (!ist(xf, "xf"))
-          continue;
-        const int id = xf.attribute("numFmtId").as_int();
-        if (datumsformat(id, codes.value(id)))
-          datumsstile.insert(i);
-        ++i;
-      }
-    }
-  }
-  pugi::xml_document blatt;
-  if (!xmlLesen(datei, blattteil, blatt, fehler))
+  if (teile.contains(QStringLiteral("xl/sharedStrings.xml")) && !gemeinsameTexte(datei, gemeinsam, zeichen, fehler))
     return {};
+  const QSet<int> datumsstil = teile.contains(QStringLiteral("xl/styles.xml")) ? datumsstile(datei) : QSet<int>();
+
+  TXmlteil blatt(datei);
+  if (!blatt.oeffnen(blattteil)) {
+    lesefehler(fehler, blatt.fehler());
+    return {};
+  }
   QList<QStringList> zeilen;
-  const pugi::xml_node daten = kind(kind(blatt, "worksheet"), "sheetData");
   int naechste = 1;
   qsizetype zellen = 0;
-  const auto zuGross = [&](qsizetype dazu) { return (zellen += dazu) > kZellenHoechstens; };
-  for (pugi::xml_node row = daten.first_child(); row; row = row.next_sibling()) {
-    if (!ist(row, "row"))
+  const auto zuViele = [&](qsizetype dazu) { return (zellen += dazu) > kZellenHoechstens; };
+  const auto abbrechen = [&](const QString &grund) {
+    lesefehler(fehler, grund);
+    return QList<QStringList>();
+  };
+  // Where the walk is: in sheetData, in a row (its index), in a cell, in its value or inline text.
+  bool imBlatt = false;
+  int zeile = -1;
+  int spalteOhneName = 0;
+  int spalte = -1;
+  // What a cell's value is: a number (or date), an index into the shared texts, its own text, a
+  // formula's text result, or taken as it stands (an error, a truth value).
+  enum class TZelltyp { Zahl, Gemeinsam, Eingebettet, Formeltext, Wie } typ = TZelltyp::Zahl;
+  QString wert;
+  int stil = 0;
+  bool imWert = false, imEingebettet = false;
+  TTextsammler eingebettet;
+  while (blatt.weiter()) {
+    const QXmlStreamReader &x = blatt.x;
+    if (x.isCharacters()) {
+      if (imWert)
+        wert += x.text();
+      else if (imEingebettet)
+        eingebettet.zeichen(blatt);
       continue;
-    const int r = row.attribute("r") ? zeilennummerPruefen(row.attribute("r")) : naechste;
-    if (r < 1 || r > kZeilenHoechstens || (r > zeilen.size() && zuGross(r - zeilen.size()))) {
-      lesefehler(fehler, unlesbar(datei));
-      return {};
     }
-    naechste = r + 1;
-    while (zeilen.size() < r)
-      zeilen.append(QStringList());
-    QStringList &z = zeilen[r - 1];
-    int spalteOhneName = 0;
-    for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
-      if (!ist(c, "c"))
-        continue;
-      const int s = c.attribute("r") ? spaltennummer(c) : spalteOhneName;
-      if (s < 0 || s >= kSpaltenHoechstens || (s >= z.size() && zuGross(s + 1 - z.size()))) {
-        lesefehler(fehler, unlesbar(datei));
-        return {};
+    const int tiefe = x.isStartElement() ? blatt.tiefe : blatt.tiefe + 1;  // of the element itself
+    if (x.isStartElement()) {
+      if (tiefe == 2 && x.name() == QLatin1String("sheetData")) {
+        imBlatt = true;
+      } else if (imBlatt && tiefe == 3 && x.name() == QLatin1String("row")) {
+        const QXmlStreamAttributes a = x.attributes();
+        const int r = a.hasAttribute(QLatin1String("r")) ? zeilennummerPruefen(a.value(QLatin1String("r"))) : naechste;
+        if (r < 1 || r > kZeilenHoechstens)
+          return abbrechen(unlesbar(datei));
+        if (r > zeilen.size() && zuViele(r - zeilen.size()))
+          return abbrechen(zuGross(datei));
+        naechste = r + 1;
+        while (zeilen.size() < r)
+          zeilen.append(QStringList());
+        zeile = r - 1;
+        spalteOhneName = 0;
+      } else if (zeile >= 0 && tiefe == 4 && x.name() == QLatin1String("c")) {
+        const QXmlStreamAttributes a = x.attributes();
+        const int s = a.hasAttribute(QLatin1String("r")) ? spaltennummer(a.value(QLatin1String("r"))) : spalteOhneName;
+        if (s < 0 || s >= kSpaltenHoechstens)
+          return abbrechen(unlesbar(datei));
+        if (s >= zeilen[zeile].size() && zuViele(s + 1 - zeilen[zeile].size()))
+          return abbrechen(zuGross(datei));
+        spalteOhneName = s + 1;
+        spalte = s;
+        const QStringView t = a.value(QLatin1String("t"));
+        typ = t == QLatin1String("s")           ? TZelltyp::Gemeinsam
+              : t == QLatin1String("inlineStr") ? TZelltyp::Eingebettet
+              : t == QLatin1String("str")       ? TZelltyp::Formeltext
+              : t == QLatin1String("e") || t == QLatin1String("b") ? TZelltyp::Wie
+                                                                   : TZelltyp::Zahl;
+        stil = a.value(QLatin1String("s")).toInt();
+        wert.clear();
+        eingebettet.anfangen();
+      } else if (spalte >= 0 && tiefe == 5) {
+        imWert = x.name() == QLatin1String("v");
+        imEingebettet = x.name() == QLatin1String("is");
+      } else if (imEingebettet) {
+        eingebettet.start(blatt);
       }
-      spalteOhneName = s + 1;
-      const QString typ = QString::fromUtf8(c.attribute("t").value());
-      const QString v = QString::fromUtf8(kind(c, "v").child_value());
+      continue;
+    }
+    // The end of an element.
+    if (imEingebettet && tiefe > 5) {
+      eingebettet.ende(blatt);
+    } else if (tiefe == 5) {
+      imWert = imEingebettet = false;
+    } else if (tiefe == 4 && spalte >= 0) {
       QString text;
-      if (typ == QLatin1String("s")) {
-        text = gemeinsam.value(v.toInt());
-      } else if (typ == QLatin1String("inlineStr")) {
-        for (pugi::xml_node t = kind(c, "is").first_child(); t; t = t.next_sibling())
-          if (ist(t, "t"))
-            text += QString::fromUtf8(t.child_value());
-          else if (ist(t, "r"))
-            text += QString::fromUtf8(kind(t, "t").child_value());
-      } else if (typ == QLatin1String("str") || typ == QLatin1String("e") || typ == QLatin1String("b")) {
-        text = v;
-      } else if (!v.isEmpty()) {
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        text = !ok ? v : datumsstile.contains(c.attribute("s").as_int()) ? seriendatum(d) : zahltext(d);
+      switch (typ) {
+      case TZelltyp::Gemeinsam:
+        text = gemeinsam.value(wert.toInt());
+        break;
+      case TZelltyp::Eingebettet:
+        text = eingebettet.text;
+        break;
+      case TZelltyp::Formeltext:
+        text = entschluesseln(wert);
+        break;
+      case TZelltyp::Wie:
+        text = wert;
+        break;
+      case TZelltyp::Zahl:
+        if (!wert.isEmpty()) {
+          bool ok = false;
+          const double d = wert.toDouble(&ok);
+          text = !ok ? wert : datumsstil.contains(stil) ? seriendatum(d) : zahltext(d);
+        }
+        break;
       }
-      while (z.size() <= s)
+      if (typ != TZelltyp::Gemeinsam) {
+        zeichen += text.size();
+        if (zeichen > kZeichenHoechstens)
+          return abbrechen(zuGross(datei));
+      }
+      QStringList &z = zeilen[zeile];
+      while (z.size() <= spalte)
         z.append(QString());
-      z[s] = text;
+      z[spalte] = text;
+      spalte = -1;
+    } else if (tiefe == 3) {
+      zeile = -1;
+    } else if (tiefe == 2) {
+      imBlatt = false;
     }
   }
+  if (!blatt.fehler().isEmpty())
+    return abbrechen(blatt.fehler());
   return zeilen;
 }
 
+// The cells of all sheets of an .xls file as it states their sizes (their DIMENSIONS records),
+// read without freexl: freexl sets aside a value for every cell of every sheet as soon as it
+// opens the file, also when it opens it only for its information. The file is a compound file:
+// the workbook is a stream in it, in sectors chained by an allocation table (a short stream in
+// the small sectors of the mini stream).
+bool xlsAngegebeneZellen(const QString &datei, qint64 &zellen, QString *fehler) {
+  const auto keineXls = [&] {
+    return lesefehler(fehler, QStringLiteral("Die Datei \"%1\" ist keine lesbare Excel-Datei (.xls).").arg(QFileInfo(datei).fileName()));
+  };
+  QFile f(datei);
+  if (!f.open(QIODevice::ReadOnly) || f.size() < 512)
+    return keineXls();
+  const qint64 n = f.size();
+  QByteArray gelesen;
+  const uchar *d = f.map(0, n);
+  if (!d) {
+    gelesen = f.readAll();
+    d = reinterpret_cast<const uchar *>(gelesen.constData());
+  }
+  const auto u16 = [](const uchar *p, qint64 i, qint64 ende) -> quint32 {
+    return i >= 0 && i + 2 <= ende ? qFromLittleEndian<quint16>(p + i) : 0;
+  };
+  const auto u32 = [](const uchar *p, qint64 i, qint64 ende) -> quint32 {
+    return i >= 0 && i + 4 <= ende ? qFromLittleEndian<quint32>(p + i) : 0xFFFFFFFFu;
+  };
+  constexpr quint32 kKetteZuEnde = 0xFFFFFFFAu;  // this and above: end of chain, free, table sectors
+  if (std::memcmp(d, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0 || (u16(d, 0x1E, n) != 9 && u16(d, 0x1E, n) != 12) ||
+      u16(d, 0x20, n) != 6)
+    return keineXls();
+  const qint64 sektor = qint64(1) << u16(d, 0x1E, n);
+  const qint64 sektoren = n / sektor + 1;  // no chain is longer
+  // The sectors of the allocation table: 109 named in the header, the others in a chain of their own.
+  const quint32 anzahlFat = u32(d, 0x2C, n);
+  if (anzahlFat > sektoren)
+    return keineXls();
+  QList<quint32> fat;
+  for (int i = 0; i < 109 && quint32(fat.size()) < anzahlFat; ++i)
+    fat << u32(d, 0x4C + 4 * i, n);
+  for (quint32 s = u32(d, 0x44, n), schritte = 0; quint32(fat.size()) < anzahlFat && s < kKetteZuEnde; ++schritte) {
+    const qint64 o = (qint64(s) + 1) * sektor;
+    if (schritte > sektoren || o + sektor > n)
+      return keineXls();
+    for (qint64 i = 0; i < sektor / 4 - 1 && quint32(fat.size()) < anzahlFat; ++i)
+      fat << u32(d, o + 4 * i, n);
+    s = u32(d, o + sektor - 4, n);
+  }
+  const auto naechster = [&](quint32 s) {
+    const qint64 k = s / (sektor / 4);
+    return k < fat.size() ? u32(d, (qint64(fat[k]) + 1) * sektor + 4 * (s % (sektor / 4)), n) : 0xFFFFFFFFu;
+  };
+  // The bytes of a chain of sectors, groesse of them (-1: the whole chain).
+  const auto kette = [&](quint32 s, qint64 groesse, QByteArray &aus) {
+    aus.clear();
+    for (qint64 schritte = 0; s < kKetteZuEnde && (groesse < 0 || aus.size() < groesse); ++schritte) {
+      const qint64 o = (qint64(s) + 1) * sektor;
+      if (schritte > sektoren || o >= n)
+        return false;
+      aus.append(reinterpret_cast<const char *>(d) + o, qMin(sektor, n - o));
+      s = naechster(s);
+    }
+    if (groesse < 0)
+      return true;
+    aus.truncate(groesse);
+    return aus.size() == groesse;
+  };
+  // The workbook's entry in the directory ("Book" in files of Excel 95).
+  QByteArray verzeichnis;
+  if (!kette(u32(d, 0x30, n), -1, verzeichnis) || verzeichnis.size() < 128)
+    return keineXls();
+  const auto *v = reinterpret_cast<const uchar *>(verzeichnis.constData());
+  const qint64 vn = verzeichnis.size();
+  qint64 eintrag = -1;
+  for (qint64 e = 0; e + 128 <= vn && eintrag < 0; e += 128) {
+    const int laenge = int(qBound<quint32>(2, u16(v, e + 64, vn), 64)) / 2 - 1;
+    const QString name = QString::fromUtf16(reinterpret_cast<const char16_t *>(v + e), laenge);
+    if (v[e + 66] == 2 && (name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0 ||
+                           name.compare(QLatin1String("Book"), Qt::CaseInsensitive) == 0))
+      eintrag = e;
+  }
+  // Sizes of 4 GB and more only in files of 4096-byte sectors (others leave those bytes as they may).
+  if (eintrag < 0 || (sektor > 512 && u32(v, eintrag + 124, vn) != 0))
+    return keineXls();
+  const quint32 start = u32(v, eintrag + 116, vn);
+  const qint64 groesse = u32(v, eintrag + 120, vn);
+  if (groesse > n)
+    return keineXls();
+  QByteArray buch;
+  if (groesse >= u32(d, 0x38, n)) {
+    if (!kette(start, groesse, buch))
+      return keineXls();
+  } else {
+    // In the mini stream (the root entry's stream), in sectors of 64 bytes with a table of their own.
+    QByteArray klein, kleinFat;
+    if (!kette(u32(v, 116, vn), u32(v, 120, vn), klein) || !kette(u32(d, 0x3C, n), -1, kleinFat))
+      return keineXls();
+    const auto *kf = reinterpret_cast<const uchar *>(kleinFat.constData());
+    for (quint32 s = start, schritte = 0; buch.size() < groesse; ++schritte) {
+      const qint64 o = qint64(s) * 64;
+      if (s >= kKetteZuEnde || schritte > klein.size() / 64 || o + 64 > klein.size())
+        return keineXls();
+      buch.append(klein.constData() + o, 64);
+      s = u32(kf, 4 * qint64(s), kleinFat.size());
+    }
+    buch.truncate(groesse);
+  }
+  // The records of the workbook and of every sheet follow each other.
+  const auto *b = reinterpret_cast<const uchar *>(buch.constData());
+  const qint64 bn = buch.size();
+  zellen = 0;
+  for (qint64 i = 0; i + 4 <= bn;) {
+    const quint32 art = u16(b, i, bn), laenge = u16(b, i + 2, bn);
+    if (art == 0x0200 && laenge >= 10) {
+      // Rows in 32 bits since Excel 97 (14 bytes), in 16 before.
+      const qint64 zeilen = laenge >= 14 ? u32(b, i + 8, bn) : u16(b, i + 6, bn);
+      const qint64 spalten = laenge >= 14 ? u16(b, i + 14, bn) : u16(b, i + 10, bn);
+      zellen += zeilen * spalten;
+    }
+    i += 4 + laenge;
+  }
+  return true;
+}
+
 QList<QStringList> xlsLesen(const QString &datei, QString *fehler) {
+  // The stated sizes are all freexl goes by: they must stay within what an import takes.
+  qint64 angegeben = 0;
+  if (!xlsAngegebeneZellen(datei, angegeben, fehler))
+    return {};
+  if (angegeben > kXlsZellenHoechstens) {
+    lesefehler(fehler, zuGross(datei));
+    return {};
+  }
+  unsigned int anzahlZeilen = 0;
+  unsigned short anzahlSpalten = 0;
   const void *h = nullptr;
   if (freexl_open(QFile::encodeName(datei).constData(), &h) != FREEXL_OK) {
     if (h)
@@ -266,19 +637,14 @@ QList<QStringList> xlsLesen(const QString &datei, QString *fehler) {
     return {};
   }
   QList<QStringList> zeilen;
-  unsigned int anzahlZeilen = 0;
-  unsigned short anzahlSpalten = 0;
   if (freexl_select_active_worksheet(h, 0) != FREEXL_OK || freexl_worksheet_dimensions(h, &anzahlZeilen, &anzahlSpalten) != FREEXL_OK) {
     freexl_close(h);
     lesefehler(fehler, QStringLiteral("Die Datei \"%1\" hat kein lesbares Tabellenblatt.").arg(QFileInfo(datei).fileName()));
     return {};
   }
-  if (anzahlZeilen > unsigned(kZeilenHoechstens) || anzahlSpalten > unsigned(kSpaltenHoechstens)) {
-    freexl_close(h);
-    lesefehler(fehler, unlesbar(datei));
-    return {};
-  }
-  qsizetype zellen = 0;
+  qsizetype zellen = 0, zeichen = 0;
+  // A shared text is held once, however many cells show it.
+  QHash<const char *, QString> gemeinsam;
   for (unsigned int r = 0; r < anzahlZeilen; ++r) {
     QStringList z;
     for (unsigned short s = 0; s < anzahlSpalten; ++s) {
@@ -293,9 +659,18 @@ QList<QStringList> xlsLesen(const QString &datei, QString *fehler) {
           text = zahltext(w.value.double_value);
           break;
         case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
           text = QString::fromUtf8(w.value.text_value);
+          zeichen += text.size();
           break;
+        case FREEXL_CELL_SST_TEXT: {
+          auto it = gemeinsam.constFind(w.value.text_value);
+          if (it == gemeinsam.constEnd()) {
+            it = gemeinsam.insert(w.value.text_value, QString::fromUtf8(w.value.text_value));
+            zeichen += it->size();
+          }
+          text = *it;
+          break;
+        }
         case FREEXL_CELL_DATE: {
           const QDate d = QDate::fromString(QString::fromUtf8(w.value.text_value), QStringLiteral("yyyy-MM-dd"));
           text = d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString::fromUtf8(w.value.text_value);
@@ -318,9 +693,9 @@ QList<QStringList> xlsLesen(const QString &datei, QString *fehler) {
     while (!z.isEmpty() && z.last().isEmpty())
       z.removeLast();
     zellen += 1 + z.size();
-    if (zellen > kZellenHoechstens) {
+    if (zellen > kZellenHoechstens || zeichen > kZeichenHoechstens) {
       freexl_close(h);
-      lesefehler(fehler, unlesbar(datei));
+      lesefehler(fehler, zuGross(datei));
       return {};
     }
     zeilen << z;

@@ -112,9 +112,17 @@ QStringList eintraege(const QString &datei, QString *fehler) {
   return namen;
 }
 
-bool lesen(const QString &datei, const QString &eintrag, QByteArray &inhalt, QString *fehler) {
-  inhalt.clear();
-  TArchiv z = oeffnen(datei, ZIP_RDONLY, fehler);
+TEintragsleser::~TEintragsleser() {
+  if (m_datei)
+    zip_fclose(m_datei);
+  if (m_archiv)
+    zip_discard(m_archiv);
+}
+
+bool TEintragsleser::oeffnen(const QString &datei, const QString &eintrag, QString *fehler) {
+  m_name = datei;
+  m_eintrag = eintrag;
+  TArchiv z = ::oeffnen(datei, ZIP_RDONLY, fehler);
   if (!z)
     return false;
   const QByteArray name = eintrag.toUtf8();
@@ -122,17 +130,59 @@ bool lesen(const QString &datei, const QString &eintrag, QByteArray &inhalt, QSt
   zip_stat_init(&st);
   if (zip_stat(z.get(), name.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
     return scheitern(fehler, QStringLiteral("\"%1\" fehlt in der Datei \"%2\".").arg(eintrag, QDir::toNativeSeparators(datei)));
+  if (st.size > zip_uint64_t(kEintragHoechstens))
+    return scheitern(fehler, QStringLiteral("Die Datei \"%1\" ist zu groß: Ihr Teil \"%2\" hält entpackt mehr als %3 MB.")
+                                 .arg(QDir::toNativeSeparators(datei), eintrag)
+                                 .arg(kEintragHoechstens >> 20));
   zip_file_t *f = zip_fopen(z.get(), name.constData(), 0);
   if (!f)
     return scheitern(fehler, QString::fromLocal8Bit(zip_strerror(z.get())));
-  inhalt.resize(qsizetype(st.size));
-  const zip_int64_t gelesen = zip_fread(f, inhalt.data(), st.size);
-  zip_fclose(f);
-  if (gelesen < 0 || zip_uint64_t(gelesen) != st.size) {
-    inhalt.clear();
-    return scheitern(fehler, QStringLiteral("\"%1\" in der Datei \"%2\" ist beschädigt.").arg(eintrag, QDir::toNativeSeparators(datei)));
-  }
+  m_archiv = z.release();
+  m_datei = f;
+  m_groesse = qint64(st.size);
+  m_gelesen = 0;
   return true;
+}
+
+bool TEintragsleser::beschaedigt(QString *fehler) {
+  return scheitern(fehler, QStringLiteral("\"%1\" in der Datei \"%2\" ist beschädigt.").arg(m_eintrag, QDir::toNativeSeparators(m_name)));
+}
+
+qint64 TEintragsleser::lesen(char *ziel, qint64 n, QString *fehler) {
+  if (!m_datei) {
+    beschaedigt(fehler);
+    return -1;
+  }
+  // One byte beyond the stated size is asked for too: an entry that holds more is damaged,
+  // and nothing of it beyond that size is read.
+  const qint64 rest = m_groesse - m_gelesen;
+  char ueber = 0;
+  const zip_int64_t gelesen = rest > 0 ? zip_fread(m_datei, ziel, zip_uint64_t(qMin(n, rest))) : zip_fread(m_datei, &ueber, 1);
+  if (gelesen < 0 || (rest <= 0 && gelesen > 0) || (rest > 0 && n > 0 && gelesen == 0)) {
+    beschaedigt(fehler);
+    return -1;
+  }
+  m_gelesen += gelesen;
+  return gelesen;
+}
+
+bool lesen(const QString &datei, const QString &eintrag, QByteArray &inhalt, QString *fehler) {
+  inhalt.clear();
+  TEintragsleser leser;
+  if (!leser.oeffnen(datei, eintrag, fehler))
+    return false;
+  inhalt.resize(qsizetype(leser.groesse()));
+  qint64 da = 0;
+  for (;;) {
+    const qint64 n = leser.lesen(inhalt.data() + da, leser.groesse() - da, fehler);
+    if (n < 0) {
+      inhalt.clear();
+      return false;
+    }
+    if (n == 0)
+      return true;
+    da += n;
+  }
 }
 
 bool schreiben(const QString &datei, const QList<QPair<QString, QByteArray>> &liste, QString *fehler) {

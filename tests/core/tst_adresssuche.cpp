@@ -188,6 +188,86 @@ private slots:
     QVERIFY(Meldungen::gezeigt().isEmpty());
   }
 
+  // The search word is folded letter for letter as the server folds the stored text, for every
+  // character there is (the server's case table is older than Qt's and has its own rules).
+  void faltungWieDerServer() {
+    TESTDATENBANK(*m_db);
+    const QString sortierung = m_d->Connection
+                                   .einzelwert(QStringLiteral("SELECT COLLATION_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                                              "AND TABLE_NAME = 'gruppen' AND COLUMN_NAME = 'name'"))
+                                   .toString();
+    QVERIFY(!sortierung.isEmpty());
+    const QString zeichen = QStringLiteral("CONVERT(CHAR(`seq` USING utf32) USING utf8mb4) COLLATE ") + sortierung;
+    // Every character the server folds into something else, with what it makes of it.
+    QHash<uint, QString> server;
+    QSqlQuery q = m_d->Connection.neueAbfrage();
+    QVERIFY(m_d->Connection.ausfuehren(
+        q, QStringLiteral("SELECT `seq`, `f` FROM (SELECT `seq`, %1 AS `f` FROM `seq_1_to_1114111` WHERE `seq` < 55296 OR `seq` > 57343) AS `z` "
+                          "WHERE CAST(`f` AS BINARY) <> CAST(CONVERT(CHAR(`seq` USING utf32) USING utf8mb4) AS BINARY)")
+               .arg(Suchtextfaltung(zeichen))));
+    while (q.next())
+      server.insert(q.value(0).toUInt(), q.value(1).toString());
+    QVERIFY(server.size() > 600);
+    QStringList abweichend;
+    for (char32_t c = 1; c < 0x110000; ++c) {
+      if (c >= 0xD800 && c <= 0xDFFF)
+        continue;
+      const QString einzeln = QString::fromUcs4(&c, 1);
+      if (Suchtextfalten(einzeln) != server.value(uint(c), einzeln))
+        abweichend << QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    QVERIFY2(abweichend.isEmpty(), qPrintable(abweichend.mid(0, 20).join(QStringLiteral(", "))));
+  }
+
+  // Capital sharp s and dotted capital I in the address and in the word: found as the letters
+  // read, and wherever the server's own comparison of the column finds them.
+  void besondereGrossbuchstaben_data() {
+    QTest::addColumn<QString>("gespeichert");
+    QTest::addColumn<QString>("gesucht");
+    QTest::addColumn<bool>("gefunden");
+    const QString strasse = QStringLiteral("GROẞE STRAẞE");
+    QTest::newRow("GROẞE") << strasse << "GROẞE" << true;
+    QTest::newRow("STRAẞE") << strasse << "STRAẞE" << true;
+    QTest::newRow("große") << strasse << "große" << true;
+    QTest::newRow("grosse") << strasse << "grosse" << true;
+    QTest::newRow("GROSSE STRASSE") << strasse << "GROSSE STRASSE" << true;
+    QTest::newRow("straße") << strasse << "straße" << true;
+    QTest::newRow("grobe") << strasse << "grobe" << false;
+    QTest::newRow("GIEẞEN") << "GIEẞEN" << "GIEẞEN" << true;
+    QTest::newRow("gießen") << "GIEẞEN" << "gießen" << true;
+    QTest::newRow("Gießen gespeichert") << "Gießen" << "GIEẞEN" << true;
+    QTest::newRow("İlker") << "İlker" << "İlker" << true;
+    QTest::newRow("ilker") << "İlker" << "ilker" << true;
+    QTest::newRow("ILKER") << "İlker" << "ILKER" << true;
+    QTest::newRow("ılker") << "İlker" << "ılker" << false;
+    QTest::newRow("İzmir") << "İzmir" << "İzmir" << true;
+    QTest::newRow("İZMİR") << "İzmir" << "İZMİR" << true;
+    QTest::newRow("izmir") << "İzmir" << "izmir" << true;
+    // A capital the server's table does not know keeps its case on both sides.
+    QTest::newRow("Ⱥrne") << "Ⱥrne" << "Ⱥrne" << true;
+  }
+  void besondereGrossbuchstaben() {
+    TESTDATENBANK(*m_db);
+    QFETCH(QString, gespeichert);
+    QFETCH(QString, gesucht);
+    QFETCH(bool, gefunden);
+    TTabelle &g = m_d->Gruppen;
+    QVERIFY(g.oeffnen());
+    TDatensatz neu = g.neuerDatensatz();
+    neu.setzen(QStringLiteral("name"), gespeichert);
+    const int k = g.einfuegen(neu).toInt();
+    QVERIFY(k > 0);
+    const bool drin = suchen(gesucht).contains(k);
+    const bool wieLike = m_d->Connection
+                             .einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppen WHERE zaehler = ? AND name LIKE CONCAT('%', ?, '%')"),
+                                         {k, gesucht.section(QLatin1Char(' '), 0, 0)})
+                             .toInt() > 0;
+    QVERIFY(g.loeschen(k));
+    QCOMPARE(drin, gefunden);
+    if (wieLike && !gesucht.contains(QLatin1Char(' ')))
+      QVERIFY2(drin, "Der Server findet das Wort in der Spalte, die Suche nicht.");
+  }
+
   // Only blanks: no word is left, every address matches (the statement used to fail).
   void nurLeerzeichen() {
     TESTDATENBANK(*m_db);
@@ -296,12 +376,19 @@ private slots:
       QFile f(Testdatenbank::quellordner() + QStringLiteral("/db/aenderungen/") + name);
       return f.open(QIODevice::ReadOnly) && m_db->sqlLaden(QString::fromUtf8(f.readAll()));
     };
+    // An address with a capital sharp s, whose pieces the search text of 0007 folded otherwise.
+    TDatensatz neu = m_d->Gruppen.neuerDatensatz();
+    neu.setzen(QStringLiteral("name"), QStringLiteral("GROẞE STRAẞE"));
+    neu.setzen(QStringLiteral("bemerkungen"), QStringLiteral("Gießen"));
+    QVERIFY(m_d->Gruppen.oeffnen() && m_d->Gruppen.einfuegen(neu).toInt() > 0);
     const QSet<QPair<QByteArray, int>> vomProgramm = alleTeile();
     QVERIFY(vomProgramm.size() > 1000);
     QVERIFY(m_db->sqlLaden(QStringLiteral("DROP TABLE gruppentrigramme;")));
     QVERIFY2(laden(QStringLiteral("0004-adresssuche.sql")), qPrintable(m_db->fehler()));
     QVERIFY2(laden(QStringLiteral("0007-adresssuche-trigramme.sql")), qPrintable(m_db->fehler()));
     QVERIFY2(laden(QStringLiteral("0007-adresssuche-trigramme.sql")), qPrintable(m_db->fehler()));  // a second run changes nothing
+    QVERIFY2(laden(QStringLiteral("0009-adresssuche-grosses-eszett.sql")), qPrintable(m_db->fehler()));
+    QVERIFY2(laden(QStringLiteral("0009-adresssuche-grosses-eszett.sql")), qPrintable(m_db->fehler()));
     QCOMPARE(m_d->Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
                                                        "AND TABLE_NAME = 'gruppen' AND COLUMN_NAME IN ('suchindex', 'suchlang')"))
                  .toInt(),

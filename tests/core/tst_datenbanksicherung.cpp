@@ -4,6 +4,7 @@
 #include "core/Datenbanksicherung.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -22,6 +23,20 @@ class TestDatenbanksicherung : public QObject {
         werte << (z.istNull(s) ? QStringLiteral("<NULL>") : z.wert(s).toString());
       ergebnis << werte;
     }
+    return ergebnis;
+  }
+
+  // The rows as the server holds them: every value as its own SQL literal.
+  static QStringList werteWieGespeichert(TVerbindung &v, const QString &tabelle) {
+    QStringList spalten;
+    for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                                       "AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                                        {tabelle}))
+      spalten << QStringLiteral("QUOTE(`%1`)").arg(z.alsText(QStringLiteral("COLUMN_NAME")));
+    QStringList ergebnis;
+    for (const TDatensatz &z :
+         v.zeilen(QStringLiteral("SELECT CONCAT_WS(' | ', %1) AS w FROM `%2` ORDER BY 1").arg(spalten.join(QStringLiteral(", ")), tabelle)))
+      ergebnis << z.alsText(QStringLiteral("w"));
     return ergebnis;
   }
 
@@ -285,6 +300,132 @@ private slots:
     QVERIFY2(e.ok, qPrintable(e.fehler));
     QCOMPARE(ziel.verbindung().einzelwert(QStringLiteral("SELECT name FROM gruppen WHERE zaehler = 3")).toString(), QStringLiteral("Groß"));
     QVERIFY(ziel.verbindung().einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppentrigramme WHERE gruppennr = 3")).toInt() > 0);
+  }
+
+  // Every value the server holds comes back from a dump unchanged, in every column type of the
+  // schema: zero dates and dates with zero parts (migrated from other programs), times of the
+  // hour the clocks skip in the client's zone, times beyond a day, the ends of every number
+  // range, texts with every character a literal escapes.
+  void jederWertKommtUnveraendertZurueck() {
+    Testdatenbank quelle(false), ziel(false);
+    TESTDATENBANK(quelle);
+    TESTDATENBANK(ziel);
+    const QByteArray zone = qgetenv("TZ");
+    const auto zoneZurueck = qScopeGuard([&] {
+      if (zone.isEmpty())
+        qunsetenv("TZ");
+      else
+        qputenv("TZ", zone);
+    });
+    qputenv("TZ", "Europe/Berlin");
+    QVERIFY2(QDateTime(QDate(2026, 1, 15), QTime(12, 0)).offsetFromUtc() == 3600 &&
+                 QDateTime(QDate(2026, 7, 15), QTime(12, 0)).offsetFromUtc() == 7200,
+             "Die Zeitzone Europe/Berlin fehlt (tzdata).");
+
+    const QStringList texte{QStringLiteral("'O''Brien \\\\ \"Dr.\"; -- kein Kommentar'"), QStringLiteral("'Zeile 1\\nZeile 2\\r\\n\\tEnde'"),
+                            QStringLiteral("'日本語 😀 ß ẞ'"), QStringLiteral("'\\0 und \\Z'"), QStringLiteral("''")};
+    const QHash<QString, QStringList> werte{
+        {QStringLiteral("tinyint"), {"-128", "127", "0", "1", "-1"}},
+        {QStringLiteral("int"), {"-2147483648", "2147483647", "0", "1", "-1"}},
+        {QStringLiteral("double"), {"-2.2250738585072014e-308", "1.7976931348623157e308", "0", "0.30000000000000004", "-5e-324"}},
+        {QStringLiteral("date"), {"'0000-00-00'", "'2026-00-00'", "'2026-03-29'", "'1000-01-01'", "'9999-12-31'"}},
+        {QStringLiteral("datetime"),
+         {"'0000-00-00 00:00:00'", "'2026-03-29 02:30:00'", "'2026-10-25 02:30:00'", "'2026-00-00 00:00:00'", "'9999-12-31 23:59:59'"}},
+        {QStringLiteral("time"), {"'838:59:59'", "'-838:59:59'", "'00:00:00'", "'02:30:00'", "'-00:00:01'"}},
+        {QStringLiteral("varchar"), texte},
+        {QStringLiteral("longtext"), texte}};
+    // Five rows in every table, each column with the values of its type (cut to its width).
+    QString sql = QStringLiteral("SET SESSION sql_mode = 'NO_AUTO_VALUE_ON_ZERO';\n");
+    const QStringList alle = Datenbanktabellen(quelle.verbindung());
+    QStringList tabellen = alle;
+    tabellen.removeAll(QStringLiteral("gruppentrigramme"));  // made anew from the addresses
+    QSet<QString> typen;
+    for (const QString &t : std::as_const(tabellen)) {
+      QStringList spalten;
+      QList<QStringList> zeilenwerte(5);
+      for (const TDatensatz &z : quelle.verbindung().zeilen(
+               QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, NUMERIC_PRECISION, NUMERIC_SCALE FROM information_schema.COLUMNS "
+                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+               {t})) {
+        const QString typ = z.alsText(QStringLiteral("DATA_TYPE"));
+        typen.insert(typ);
+        QStringList w = werte.value(typ);
+        if (typ == QLatin1String("decimal")) {
+          const int stellen = z.wert(QStringLiteral("NUMERIC_PRECISION")).toInt(), nach = z.wert(QStringLiteral("NUMERIC_SCALE")).toInt();
+          const QString groesste =
+              QString(stellen - nach, QLatin1Char('9')) + (nach ? QStringLiteral(".") + QString(nach, QLatin1Char('9')) : QString());
+          const QString kleinste = nach ? QStringLiteral("0.") + QString(nach - 1, QLatin1Char('0')) + QStringLiteral("1") : QStringLiteral("1");
+          w = QStringList{groesste, QLatin1Char('-') + groesste, QStringLiteral("0"), kleinste, QLatin1Char('-') + kleinste};
+        }
+        QVERIFY2(w.size() == 5, qPrintable(QStringLiteral("Keine Werte für den Typ %1 (%2)").arg(typ, t)));
+        spalten << QLatin1Char('`') + z.alsText(QStringLiteral("COLUMN_NAME")) + QLatin1Char('`');
+        for (int i = 0; i < 5; ++i)
+          zeilenwerte[i] << w[i];
+      }
+      QStringList zeilen;
+      for (const QStringList &z : std::as_const(zeilenwerte))
+        zeilen << QLatin1Char('(') + z.join(QStringLiteral(", ")) + QLatin1Char(')');
+      sql += QStringLiteral("INSERT INTO `%1` (%2) VALUES %3;\n").arg(t, spalten.join(QStringLiteral(", ")), zeilen.join(QStringLiteral(", ")));
+    }
+    QVERIFY2(quelle.sqlLaden(sql), qPrintable(quelle.fehler()));
+    QVERIFY(typen.contains(QStringLiteral("date")) && typen.contains(QStringLiteral("datetime")) && typen.contains(QStringLiteral("time")));
+
+    const QString datei = m_ordner.filePath(QStringLiteral("alle-werte.sql"));
+    QString fehler;
+    QVERIFY2(Datenbankexportieren(quelle.verbindung(), alle, datei, &fehler), qPrintable(fehler));
+    QVERIFY(leeren(ziel));
+    const TImportergebnis e = Datenbankimportieren(ziel.verbindung(), datei);
+    QVERIFY2(e.ok, qPrintable(e.fehler));
+    for (const QString &t : std::as_const(tabellen)) {
+      QCOMPARE(anzahl(ziel.verbindung(), t), 5);
+      QCOMPARE(werteWieGespeichert(ziel.verbindung(), t), werteWieGespeichert(quelle.verbindung(), t));
+      QCOMPARE(ziel.verbindung().zeilen(QStringLiteral("CHECKSUM TABLE `%1`").arg(t)).value(0).wert(QStringLiteral("Checksum")),
+               quelle.verbindung().zeilen(QStringLiteral("CHECKSUM TABLE `%1`").arg(t)).value(0).wert(QStringLiteral("Checksum")));
+    }
+  }
+
+  // A row whose statement would be beyond what the server takes is named when the dump is
+  // written, and no file is left that could not be restored.
+  void zuGrosserDatensatzWirdBeimSichernGenannt() {
+    Testdatenbank quelle(false);
+    TESTDATENBANK(quelle);
+    const qint64 grenze = quelle.verbindung().einzelwert(QStringLiteral("SELECT @@max_allowed_packet")).toLongLong();
+    if (grenze > (qint64(64) << 20))
+      QSKIP("Der Testserver nimmt Anweisungen über 64 MB an.");
+    // Quotes, each escaped in the dump: the value fits, its statement does not.
+    QVERIFY(quelle.sqlLaden(QStringLiteral("INSERT INTO themen (zaehler, thema, erlaeuterungen) VALUES (7, 'klein', 'x'), "
+                                           "(8, 'gross', REPEAT('''', %1));")
+                                .arg(grenze / 2 + (1 << 20))));
+    const QString datei = m_ordner.filePath(QStringLiteral("zu-gross.sql"));
+    QString fehler;
+    QVERIFY(!Datenbankexportieren(quelle.verbindung(), {QStringLiteral("anreden"), QStringLiteral("themen")}, datei, &fehler));
+    QVERIFY2(fehler.contains(QStringLiteral("In der Tabelle `themen` ist der Datensatz mit `zaehler` = 8 im Feld `erlaeuterungen` zu groß "
+                                            "für den Datenbankserver")),
+             qPrintable(fehler));
+    QVERIFY2(fehler.contains(QStringLiteral("(max_allowed_packet)")), qPrintable(fehler));
+    QVERIFY(!QFile::exists(datei));
+  }
+
+  // A file with a statement beyond the server's limit is refused before anything runs, naming
+  // its line and the limit (the server would only drop the connection).
+  void zuGrosseAnweisungWirdVorDemWiederherstellenGenannt() {
+    Testdatenbank ziel(false);
+    TESTDATENBANK(ziel);
+    const qint64 grenze = ziel.verbindung().einzelwert(QStringLiteral("SELECT @@max_allowed_packet")).toLongLong();
+    if (grenze > (qint64(64) << 20))
+      QSKIP("Der Testserver nimmt Anweisungen über 64 MB an.");
+    const QStringList vorher = zustand(ziel.verbindung());
+    const QString datei = schreiben(QStringLiteral("zu-gross.sqld"), "-- Dumping data for table `themen`\n"
+                                                                      "INSERT INTO `themen` (`zaehler`, `thema`) VALUES (1, 'klein');\n"
+                                                                      "INSERT INTO `themen` (`zaehler`, `erlaeuterungen`) VALUES (2, '" +
+                                                                          QByteArray(grenze, 'a') + "');\n");
+    QVERIFY(!datei.isEmpty());
+    const TImportergebnis e = Datenbankimportieren(ziel.verbindung(), datei);
+    QVERIFY(!e.ok);
+    QVERIFY2(e.fehler.startsWith(QStringLiteral("Die Anweisung in Zeile 3 ist mit ")), qPrintable(e.fehler));
+    QVERIFY2(e.fehler.contains(QStringLiteral("max_allowed_packet")), qPrintable(e.fehler));
+    QVERIFY2(e.fehler.endsWith(QStringLiteral("Es wurde nichts geändert.")), qPrintable(e.fehler));
+    QCOMPARE(zustand(ziel.verbindung()), vorher);
   }
 
   void ohneDumpkommentarKeineTabelle() {

@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <cstdlib>
 #include <cstring>
 
 // The result model keeps its rows in a form of its own: every value must come back as the
@@ -112,6 +113,30 @@ INSERT INTO zeilen VALUES (1, 10), (2, 20), (3, 10), (4, NULL), (5, 99);
       QCOMPARE(modell.wert(0, QStringLiteral("klumpen")).toByteArray(), QByteArray("\x00\xFF\xFE", 3));
       QCOMPARE(modell.data(modell.index(0, 9)).toString(), QStringLiteral("29.02.2024 23:59:58"));
     }
+  }
+
+  // A DOUBLE comes out exactly as the server holds it, also where its text is wider than the
+  // field's display width (the client would cut its last digits).
+  void doppelteGenauigkeit_data() {
+    QTest::addColumn<QString>("wert");
+    for (const char *w : {"-2.2250738585072014e-308", "2.2250738585072014e-308", "-1.7976931348623157e308", "4.9406564584124654e-324",
+                          "-0.30000000000000004", "1.2345678901234568e+17", "0.1", "-3.0000000000000004e-100"})
+      QTest::newRow(w) << QString::fromLatin1(w);
+  }
+  void doppelteGenauigkeit() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, wert);
+    QVERIFY(m_db.sqlLaden(QStringLiteral("CREATE TABLE IF NOT EXISTS doppelt (zaehler INT PRIMARY KEY, zahl DOUBLE);"
+                                         "DELETE FROM doppelt; INSERT INTO doppelt VALUES (1, %1);")
+                              .arg(wert)));
+    TAbfragemodell modell;
+    QVERIFY2(modell.oeffnen(m_db.verbindung(), QStringLiteral("SELECT zahl FROM doppelt WHERE zaehler = ?"), {1}),
+             qPrintable(modell.letzterFehler()));
+    const QVariant v = modell.wert(0, 0);
+    QCOMPARE(v.typeId(), QMetaType::Double);
+    const double erwartet = std::strtod(wert.toLatin1().constData(), nullptr);
+    const double gelesen = v.toDouble();
+    QVERIFY2(std::memcmp(&gelesen, &erwartet, sizeof(double)) == 0, qPrintable(QString::number(gelesen, 'g', 17)));
   }
 
   // Around a change of the clocks a local time may not exist or exist twice: the times come

@@ -1,9 +1,12 @@
 #include "Besitzerdatei.h"
 #include "Dokumentpruefung.h"
 #include "platform/Excelmappe.h"
+#include "platform/Tabellendatei.h"
+#include "platform/Ziparchiv.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 class TestExcelmappe : public QObject {
@@ -80,6 +83,39 @@ private slots:
     QCOMPARE(zeilen.value(2), (QStringList{"'=A1+B1", "'Zeile 1\nZeile 2"}));
     QCOMPARE(zeilen.value(3).value(0).size(), 32767 + 1);
     QCOMPARE(zeilen.value(3).value(1), "'" + QString(32766, QLatin1Char('x')));
+  }
+
+  // Characters XML does not allow stay out of the sheet, in the grid's row by row export as in
+  // the others: the file stays one a spreadsheet program opens, the other characters stay.
+  void untauglicheZeichenBleibenDraussen_data() {
+    QTest::addColumn<bool>("zeilenweise");
+    QTest::newRow("zeilenweise") << true;
+    QTest::newRow("ganz") << false;
+  }
+  void untauglicheZeichenBleibenDraussen() {
+    QFETCH(bool, zeilenweise);
+    const QString datei = m_dir.filePath(QStringLiteral("zeichen.xlsx"));
+    {
+      TExcelMappe m(datei, {}, zeilenweise);
+      m.text(0, 0, QStringLiteral("a") + QChar(0xFFFE) + QStringLiteral("b") + QChar(0xFFFF) + QStringLiteral("c"));
+      m.text(0, 1, QStringLiteral("x") + QChar(1) + QStringLiteral("y\vz"));
+      m.text(0, 2, QStringLiteral("halb") + QChar(0xD83D) + QStringLiteral(" ganz 😀"));
+      m.text(0, 3, QString(QChar(0xFFFF)));
+      m.text(1, 0, QStringLiteral("Grüße\tund\r\nZeilen"));
+      QString fehler;
+      QVERIFY2(m.speichern(&fehler), qPrintable(fehler));
+    }
+    QByteArray xml;
+    QVERIFY(Ziparchiv::lesen(datei, QStringLiteral("xl/worksheets/sheet1.xml"), xml));
+    QXmlStreamReader leser(xml);
+    while (!leser.atEnd())
+      leser.readNext();
+    QVERIFY2(!leser.hasError(), qPrintable(leser.errorString()));
+    QString fehler;
+    const QList<QStringList> zeilen = Tabellendatei::lesen(datei, &fehler);
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+    QCOMPARE(zeilen.value(0), (QStringList{"abc", "xy\nz", "halb ganz 😀"}));
+    QCOMPARE(zeilen.value(1), (QStringList{"Grüße\tund\r\nZeilen"}));
   }
 
   // An export replaces a file that others could read with one that is the owner's alone.
