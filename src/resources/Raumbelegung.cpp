@@ -744,17 +744,11 @@ void TRaumbelegungen::Gruppennameverlassen() {
       if (gruppeErzeugen(text, wahl.Instititionanlegen) > 0)
         letzterGruppenname = text;
     } else {
-      // Cancelled: the box is emptied and no group is linked.
-      buchungSchreiben([](TDatensatz &b) {
-        b.setzenNull(QStringLiteral("gruppennr"));
-        b.setzenNull(QStringLiteral("ansprechpartnernr"));
-        b.setzenNull(QStringLiteral("ansprechpartner"));
-      });
-      gruppeLaden(0);
-      Gruppennamenedit->clear();
-      letzterGruppenname.clear();
-      GruppenAnsprechpartneranzeigen();
-      Gruppenfelderanzeigen(false);
+      // Cancelled: the booking keeps the group it had (a cancel never undoes a pick), and the
+      // box shows its name again.
+      m_laden = true;
+      Gruppennamenedit->setText(letzterGruppenname);
+      m_laden = false;
     }
   }
   if (Strasseedit->isVisible())
