@@ -503,6 +503,39 @@ private slots:
     QVERIFY(e.speichern());
     QCOMPARE(wert("SELECT gruppennr FROM raumbelegungen WHERE zaehler = 10").toInt(), 40);
   }
+
+  // A number field refuses what is no number when the user leaves it, as the tour form does:
+  // the message, and the field shows again what it held.
+  void zahlenfelderBeimVerlassen_data() {
+    QTest::addColumn<QString>("feld");
+    QTest::addColumn<QString>("getippt");
+    QTest::addColumn<bool>("abgelehnt");
+    QTest::addColumn<QString>("danach");
+    QTest::newRow("Teilnehmer mit Buchstabe") << "Teilnehmer" << "1a" << true << "12";
+    QTest::newRow("Teilnehmer") << "Teilnehmer" << "15" << false << "15";
+    QTest::newRow("Preis mit Buchstabe") << "Preis" << "4,5x" << true << "";
+    QTest::newRow("Preis") << "Preis" << "4,50" << false << "4,50";
+  }
+  void zahlenfelderBeimVerlassen() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, feld);
+    QFETCH(QString, getippt);
+    QFETCH(bool, abgelehnt);
+    QFETCH(QString, danach);
+    TRaumbelegungen e(nullptr, 10);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowActive(&e));
+    QLineEdit *f = feld == "Preis" ? e.Preisedit : e.Teilnehmeredit;
+    f->setFocus(Qt::MouseFocusReason);
+    f->selectAll();
+    QTest::keyClicks(f, getippt);
+    QTest::keyClick(f, Qt::Key_Tab);
+    QVERIFY(!f->hasFocus());
+    QCOMPARE(Meldungen::gezeigt(), abgelehnt ? QStringList{Meldungen::ungueltigeZahl()} : QStringList());
+    QCOMPARE(f->text(), danach);
+    e.close();
+    QCOMPARE(Meldungen::gezeigt().size(), abgelehnt ? 1 : 0);
+  }
 };
 
 QTEST_MAIN(TestRaumplanung)
