@@ -138,7 +138,8 @@ public:
   // Side by side: the lane of the item and the number of lanes of its overlap group.
   QPair<int, int> spur(const QString &schluessel) const;
   // True when the item, as drawn now, does not show all of its text (its hint then adds what is
-  // missing); likewise for the caption of a column.
+  // missing); likewise for the caption of a column. An item too narrow for the first word of its
+  // text shows its colour alone.
   bool eintragGekuerzt(const QString &schluessel) const;
   bool kopfGekuerzt(int spalte) const;
   // The hint the item or the header of a column shows (empty: none).
