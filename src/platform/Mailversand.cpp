@@ -139,6 +139,10 @@ size_t lesen(char *puffer, size_t groesse, size_t anzahl, void *nutzer) {
   return size_t(n);
 }
 
+// The server's answers (such as "250 OK" to a NOOP) are for the session, not for the terminal:
+// the user reads the outcome in the window.
+size_t antwortVerwerfen(char *, size_t groesse, size_t anzahl, void *) { return groesse * anzahl; }
+
 void curlStarten() {
   static std::once_flag einmal;
   std::call_once(einmal, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -315,6 +319,7 @@ CURLcode smtpSitzung(const TSmtpeinstellungen &server, const QString &host, cons
   curl_easy_setopt(c, CURLOPT_TIMEOUT, long(qMax(server.zeitlimitSekunden, 10)));
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, fehlerpuffer);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, antwortVerwerfen);
   zusatz(c);
   const CURLcode r = curl_easy_perform(c);
   curl_easy_cleanup(c);
