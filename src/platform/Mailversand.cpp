@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QTextDocument>
 #include <QTimeZone>
@@ -153,12 +154,14 @@ namespace Mailversand {
 
 QStringList empfaengerZerlegen(const QString &text, const QString &trenner) {
   const QString t = trenner.isEmpty() ? QStringLiteral(";") : trenner;
+  static const QRegularExpression kTrenner(QStringLiteral("[;,]"));
   QStringList liste;
-  for (const QString &teil : text.split(t)) {
-    const QString a = teil.trimmed();
-    if (!a.isEmpty())
-      liste << a;
-  }
+  for (const QString &teil : text.split(t))
+    for (const QString &adresse : teil.split(kTrenner)) {
+      const QString a = adresse.trimmed();
+      if (!a.isEmpty())
+        liste << a;
+    }
   return liste;
 }
 

@@ -246,6 +246,33 @@ private slots:
     QVERIFY(m_server->mails().isEmpty());
   }
 
+  // Several recipients in a text joined otherwise than by the separator the caller passes go to
+  // the mail program, each address, as blind copies when asked; nothing is refused.
+  void mehrereEmpfaengerImText_data() {
+    QTest::addColumn<bool>("bcc");
+    QTest::addColumn<QStringList>("erwartet");
+    QTest::newRow("an") << false << QStringList{"a@b.example", "c@d.example"};
+    QTest::newRow("Blindkopie") << true << QStringList{"--bcc", "a@b.example", "--bcc", "c@d.example"};
+  }
+  void mehrereEmpfaengerImText() {
+    QFETCH(bool, bcc);
+    QFETCH(QStringList, erwartet);
+    QFile::remove(programm() + "/config.ini");  // no mail server: the desktop's mail program
+    QCOMPARE(Mailsenden("a@b.example;c@d.example", "Plan", "", ",", bcc, nullptr, nullptr), TMailergebnis::Uebergeben);
+    QCOMPARE(m_meldungen, QStringList());
+    QCOMPARE(bcc ? m_gestartet.mid(2, 4) : m_gestartet.mid(m_gestartet.size() - 2), erwartet);
+    // The mail link takes both, each part encoded.
+    Konfig.mailsviashellsenden = true;
+    QCOMPARE(Mailsenden("a@b.example;c@d.example", "Plan", "", ",", bcc, nullptr, nullptr), TMailergebnis::Uebergeben);
+    Konfig.mailsviashellsenden = false;
+    QCOMPARE(m_geoeffnet.value(0).toString(QUrl::FullyEncoded),
+             bcc ? QStringLiteral("mailto:?bcc=a@b.example,c@d.example&subject=Plan") : QStringLiteral("mailto:a@b.example,c@d.example?subject=Plan"));
+    // The name=value list of the fallback carries the whole text in "to0".
+    m_gestartet.clear();
+    QCOMPARE(SendMultiMail(nullptr, {"to0=a@b.example;c@d.example", "subject=Plan"}), 0);
+    QCOMPARE(m_gestartet.mid(m_gestartet.size() - 2), QStringList({"a@b.example", "c@d.example"}));
+  }
+
   void multiSendMail() {
     const QStringList liste{"to0=a@b.example", "to1=c@d.example", "to3=x@y.example", "cc0=k@d.example", "subject=Hallo", "body=Text",
                             "attachment0=" + datei("a.pdf")};

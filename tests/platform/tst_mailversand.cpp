@@ -30,6 +30,8 @@ private slots:
     QTest::newRow("Trenner am Ende") << "a@x.de;" << ";" << QStringList{"a@x.de"};
     QTest::newRow("leerer Trenner") << "a@x.de;b@y.de" << "" << QStringList{"a@x.de", "b@y.de"};
     QTest::newRow("Komma") << "a@x.de, b@y.de" << "," << QStringList{"a@x.de", "b@y.de"};
+    QTest::newRow("Semikolon bei Trenner Komma") << "a@x.de;b@y.de" << "," << QStringList{"a@x.de", "b@y.de"};
+    QTest::newRow("anderer Trenner") << "a@x.de | b@y.de, c@z.de" << "|" << QStringList{"a@x.de", "b@y.de", "c@z.de"};
     QTest::newRow("leer") << "  " << ";" << QStringList{};
   }
   void empfaengerZerlegen() {
