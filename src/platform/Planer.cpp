@@ -824,6 +824,8 @@ QStringList TPlaner::kopfzeilen(int spalte, bool *gekuerzt) const {
   return zeilen;
 }
 
+int TPlaner::kopfzeilenhoehe() const { return QFontMetrics(d->kopfschrift).height(); }
+
 bool TPlaner::kopfGekuerzt(int spalte) const {
   bool kurz = false;
   kopfzeilen(spalte, &kurz);

@@ -94,6 +94,8 @@ public:
   bool fuellen() const { return m_fuellen; }
   void setKopfhoehe(int hoehe);
   int kopfhoehe() const { return m_kopfhoehe; }
+  // The height of one line of a column caption, for a header that must hold several.
+  int kopfzeilenhoehe() const;
   void setSeitenleistenbreite(int breite);
   int seitenleistenbreite() const { return m_seitenleiste; }
   void setSeitenleisteSichtbar(bool sichtbar);

@@ -134,7 +134,6 @@ namespace {
 // The least width of a position; the planner widens the positions to share its width.
 constexpr int kKalenderspaltenbreite = 24;
 constexpr int kKalenderkopf = 40;
-constexpr int kKalendermonatskopf = 48;
 
 std::function<void(QWidget *)> &gruppenliste() {
   static std::function<void(QWidget *)> f;
@@ -474,8 +473,9 @@ void TTagesuebersicht::Kalenderaufbauen() {
   // The positions share the planner's width, whatever width a saved view brought along.
   Plan->setSpaltenbreite(kKalenderspaltenbreite);
   // A month's narrow positions show the weekday over the date, which breaks after the day
-  // where the position is too narrow for it ("Di" "01." "12."); the hint has the date in full.
-  Plan->setKopfhoehe(m == Kalender::Modus::Monat ? kKalendermonatskopf : kKalenderkopf);
+  // where the position is too narrow for it ("Di" "01." "12."): room for three lines. The hint
+  // has the date in full.
+  Plan->setKopfhoehe(m == Kalender::Modus::Monat ? 3 * Plan->kopfzeilenhoehe() + 6 : kKalenderkopf);
   const int zeilen = Plan->zeilen();
   const QColor gelb(0xFF, 0xFF, 0xE1);
   const auto verlauf = [](int farbe, int betrag) {

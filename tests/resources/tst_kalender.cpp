@@ -287,6 +287,11 @@ private slots:
       f.modusSetzen(modus);
       f.Zeitraumanzeigen(kTag);
       QApplication::processEvents();
+      // A late maximising (to the test screen's size) is undone: the user's screen is 1280 x 800.
+      f.setWindowState(Qt::WindowNoState);
+      f.resize(1280, 800);
+      QTRY_COMPARE(f.size(), QSize(1280, 800));
+      QApplication::processEvents();
       TPlaner *p = f.Plan;
       const int frei = p->viewport()->width() - p->seitenleistenbreite();
       QCOMPARE(p->wirksameSpaltenbreite(), frei / p->spaltenanzahl());
@@ -296,7 +301,7 @@ private slots:
       // The weekday and the date show whole, in a month's narrow positions too (weekday over
       // day and month); there the hint has the date in full.
       for (int s = 0; s < p->spaltenanzahl(); ++s) {
-        QVERIFY2(!p->kopfGekuerzt(s), qPrintable(p->spaltentitel(s)));
+        QVERIFY2(!p->kopfGekuerzt(s), qPrintable(p->spaltentitel(s) + " " + QString::number(p->wirksameSpaltenbreite())));
         if (monat) {
           const QDate tag = QDate(2024, 5, 1).addDays(s);
           QCOMPARE(p->spaltentitel(s), Wochentagkurzname(tag) + "\n" + tag.toString("dd.MM."));
