@@ -232,6 +232,8 @@ void TSearchEdit::focusInEvent(QFocusEvent *ereignis) {
     return;
   if (FListBox && mausUeberListe())
     return;
+  // entered anew: its leaving is a new one
+  fVerlassengemeldet = false;
   emit betreten();
 }
 

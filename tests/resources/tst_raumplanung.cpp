@@ -479,7 +479,8 @@ private slots:
       e->close();
     });
     TRaumplanung f;
-    f.Raumbelegunganlegen(36, 40, 0);
+    f.Planer->zellenWaehlen(0, 4, 8);
+    f.ToolButton6->click();  // "hinzufügen"
     waechter.stop();
     QCOMPARE(auswahlen, 1);
     QCOMPARE(panel, QStringLiteral("Kiel"));
