@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -167,23 +166,15 @@ QString Wordvorlageausfuellen(const TPlatzhalterliste &liste, const QString &vor
     Meldungen::fehler(fehler, fenster);
     return {};
   }
-  // The names as the list writes them, as in mails; the first entry of a name wins.
+  // Looked up as in mails; only the names the usage table lists, when it lists any.
   const std::optional<QSet<QString>> inGebrauch = nutzungsliste();
-  QHash<QString, QString> werte;
-  for (const TTupel &t : liste) {
-    if (t.name.isEmpty() || werte.contains(t.name) || (inGebrauch && !inGebrauch->contains(t.name.toLower())))
-      continue;
-    werte.insert(t.name, t.wert);
-  }
+  const TPlatzhalterwerte werte(liste, [&inGebrauch](const QString &name) { return !inGebrauch || inGebrauch->contains(name.toLower()); });
   QStringList offen;
   dokument.platzhalterErsetzen([&werte, &offen](const QString &name) -> std::optional<QString> {
-    const auto it = werte.constFind(name);
-    if (it == werte.constEnd()) {
-      if (Platzhaltername(name) && !offen.contains(name))
-        offen << name;
-      return std::nullopt;
-    }
-    return it.value();
+    const std::optional<QString> wert = werte(name);
+    if (!wert && Platzhaltername(name) && !offen.contains(name))
+      offen << name;
+    return wert;
   });
   Platzhalteroffenmelden(offen, QStringLiteral("Brief"), fenster);
 

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSet>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -124,9 +125,13 @@ void TFelderliste::zeilenSchreiben(const QList<Zeile> &zeilen) {
 
 void TFelderliste::fuellen(const TPlatzhalterliste &liste, bool tourliste) {
   QList<Zeile> zeilen;
+  // A name the list holds twice (a column of the tour's query named like a numbered
+  // placeholder) is shown once, with the value a template gets: the first.
+  QSet<QString> gezeigt;
   for (const TTupel &t : liste) {
-    if (t.name.isEmpty())
+    if (t.name.isEmpty() || gezeigt.contains(t.name.toCaseFolded()))
       continue;
+    gezeigt.insert(t.name.toCaseFolded());
     QString wert = t.wert;
     wert.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     // The name exactly as a template must write it.

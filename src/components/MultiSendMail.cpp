@@ -36,6 +36,13 @@ void protokollieren(const TMailprotokoll *p) {
     Dokumentprotokollieren(p->dateiname, p->text, p->empfaengertext, p->fuehrung, p->empfaenger, p->empfaengertyp);
 }
 
+// Entries that hold several addresses ("a@b.de;c@d.de") go on as those addresses: the mail
+// program shows each of them, in the class (to, copy, blind copy) the entry had.
+void einzeln(TMailnachricht &m) {
+  for (QStringList *liste : {&m.an, &m.cc, &m.bcc})
+    *liste = Mailversand::empfaengerZerlegen(liste->join(QLatin1Char(';')), QStringLiteral(";"));
+}
+
 TMailergebnis mailprogramm(const TMailnachricht &mail, QWidget *fenster) {
   QString fehler;
   if (Mailversand::xdgEmailStarten(mail, &fehler))
@@ -117,6 +124,7 @@ TMailergebnis Mailsenden(const QString &empfaenger, const QString &betreff, cons
 
 TMailergebnis Mailsenden(const TMailnachricht &mail, bool mitAnhangsliste, QWidget *fenster, const TMailprotokoll *protokoll) {
   TMailnachricht m = mail;
+  einzeln(m);
   m.betreff.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
   TMailergebnis e;
   if (Konfig.mailsviashellsenden && !mitAnhangsliste) {
@@ -195,6 +203,7 @@ int SendMultiMail(QWidget *fenster, const QStringList &liste) {
   m.text = wertVon(liste, QStringLiteral("body"));
   m.html = sieheHtml(m.text);
   m.anhaenge = reihe(liste, QStringLiteral("attachment"));
+  einzeln(m);
   QString fehler;
   if (!Mailversand::xdgEmailStarten(m, &fehler)) {
     Meldungen::fehler(QStringLiteral("Fehler beim Versuch eMails zu versenden\r") + fehler, fenster, QStringLiteral("Error"));

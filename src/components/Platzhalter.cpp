@@ -77,18 +77,32 @@ bool naechsterPlatzhalter(const QString &text, qsizetype pos, qsizetype &k, qsiz
 }
 } // namespace
 
+TPlatzhalterwerte::TPlatzhalterwerte(const TPlatzhalterliste &liste, const std::function<bool(const QString &)> &zulassen) {
+  for (const TTupel &t : liste) {
+    if (t.name.isEmpty() || (zulassen && !zulassen(t.name)))
+      continue;
+    const QString schluessel = t.name.toCaseFolded();
+    if (!m_werte.contains(schluessel))
+      m_werte.insert(schluessel, t.wert);
+  }
+}
+
+std::optional<QString> TPlatzhalterwerte::operator()(const QString &name) const {
+  const auto it = m_werte.constFind(name.toCaseFolded());
+  if (it == m_werte.constEnd())
+    return std::nullopt;
+  return it.value();
+}
+
 QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text, TMaskierung maskierung) {
-  QHash<QString, QString> werte;
-  for (const TTupel &t : liste)
-    if (!t.name.isEmpty() && !werte.contains(t.name))
-      werte.insert(t.name, t.wert);
+  const TPlatzhalterwerte werte(liste);
   QString aus;
   aus.reserve(text.size());
   qsizetype pos = 0;
   qsizetype k = 0, j = 0;
   while (pos < text.size() && naechsterPlatzhalter(text, pos, k, j)) {
-    const auto it = werte.constFind(text.mid(k + 1, j - k - 1));
-    if (it == werte.constEnd()) {
+    const std::optional<QString> wert = werte(text.mid(k + 1, j - k - 1));
+    if (!wert) {
       aus += text.mid(pos, k + 1 - pos);
       pos = k + 1;
       continue;
@@ -96,13 +110,13 @@ QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text,
     aus += text.mid(pos, k - pos);
     switch (maskierung) {
     case TMaskierung::Keine:
-      aus += it.value();
+      aus += *wert;
       break;
     case TMaskierung::Html:
-      aus += it.value().toHtmlEscaped();
+      aus += wert->toHtmlEscaped();
       break;
     case TMaskierung::Url:
-      aus += QString::fromLatin1(QUrl::toPercentEncoding(it.value()));
+      aus += QString::fromLatin1(QUrl::toPercentEncoding(*wert));
       break;
     }
     pos = j + 1;
@@ -150,8 +164,7 @@ void Platzhalteroffenmelden(const QStringList &namen, const QString &was, QWidge
     liste << QLatin1Char('<') + n + QLatin1Char('>');
   const QString wo = was == QLatin1String("E-Mail") ? QStringLiteral("In der E-Mail") : QStringLiteral("Im ") + was;
   Meldungen::hinweis(QStringLiteral("%1 stehen Platzhalter, die nicht ersetzt wurden:\r%2\r"
-                                    "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann; "
-                                    "Groß- und Kleinschreibung zählt.")
+                                    "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann.")
                          .arg(wo, liste.join(QStringLiteral(", "))),
                      fenster);
 }

@@ -1,10 +1,12 @@
 #pragma once
 #include "platform/Datensatz.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -37,9 +39,21 @@ std::optional<TPlatzhalterliste> Platzhalterlisteerstellen(TVerbindung &verbindu
 // failed (reported).
 std::optional<TDatensatz> Fuehrungslistenzeile(TVerbindung &verbindung, int fuehrung);
 
-// Replaces every "<name>" of the text by the value of the first entry of that name (letter
-// case counts) in one pass: inserted values are not searched again. Names not in the list
-// stay as they are. Values are escaped for where they go.
+// The values of a list as letters and mails look them up by name: letter case does not count
+// ("<ANREDE>" is filled from "anrede"), and of several entries of one name the first counts.
+// With zulassen only the names it accepts are looked up.
+class TPlatzhalterwerte {
+public:
+  explicit TPlatzhalterwerte(const TPlatzhalterliste &liste, const std::function<bool(const QString &name)> &zulassen = {});
+  std::optional<QString> operator()(const QString &name) const;
+
+private:
+  QHash<QString, QString> m_werte;
+};
+
+// Replaces every "<name>" of the text by its value (TPlatzhalterwerte) in one pass: inserted
+// values are not searched again. Names not in the list stay as they are. Values are escaped
+// for where they go.
 QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text, TMaskierung maskierung = TMaskierung::Keine);
 
 // The placeholders "<name>" a filled text still holds, each once, in their order: names as the

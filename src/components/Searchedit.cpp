@@ -8,8 +8,20 @@
 #include <QListWidget>
 #include <QSqlQuery>
 
+#include <utility>
+
 TSearchEdit::TSearchEdit(TVerbindung &verbindung, QWidget *eltern) : QLineEdit(eltern), m_verbindung(verbindung) {
   connect(this, &QLineEdit::textChanged, this, &TSearchEdit::textGeaendert);
+  // What the user types after a pick is a new leaving to report.
+  connect(this, &QLineEdit::textEdited, this, [this] { fVerlassengemeldet = false; });
+}
+
+namespace {
+// Focus that goes to another window (a dialog the window opens, another program) or to a
+// popup leaves the window, not the field: the field is still where the user works.
+bool verlaesstFeld(const QFocusEvent *e) {
+  return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
 }
 
 bool TSearchEdit::listeSichtbar() const { return FListBox && FListBox->isVisible(); }
@@ -72,6 +84,10 @@ void TSearchEdit::listeAnlegen() {
   FListBox->setObjectName(QStringLiteral("Suchliste"));
   FListBox->setSelectionMode(QAbstractItemView::SingleSelection);
   FListBox->setFocusPolicy(Qt::NoFocus);
+  // As wide as the edit: a long entry ends in "…" and shows whole as its hint, so that no
+  // scroll bar takes the room of a row.
+  FListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FListBox->setTextElideMode(Qt::ElideRight);
   FListBox->hide();
   connect(FListBox, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { auswaehlen(FListBox->row(item)); });
 }
@@ -143,13 +159,15 @@ void TSearchEdit::suchen() {
     }
     fzaehlerlist << q.value(0).toString();
     FListBox->addItem(eintrag);
+    FListBox->item(FListBox->count() - 1)->setToolTip(eintrag);
   }
   if (FListBox->count() == 0)
     return;
   FListBox->setFont(font());
   const QPoint links = mapTo(window(), QPoint(0, height()));
+  // Up to ten rows, each whole.
   const int zeilen = qMin(FListBox->count(), 10);
-  const int hoehe = FListBox->sizeHintForRow(0) * zeilen + 2 * FListBox->frameWidth() + 2;
+  const int hoehe = FListBox->sizeHintForRow(0) * zeilen + 2 * FListBox->frameWidth();
   FListBox->setGeometry(links.x(), links.y(), width(), hoehe);
   FListBox->clearSelection();
   FListBox->setCurrentRow(-1);
@@ -166,18 +184,20 @@ void TSearchEdit::auswaehlen(int zeile) {
   flistboxclicked = true;
   const QList<TDatensatz> zeilen = m_verbindung.zeilen(
       QStringLiteral("SELECT zaehler, name, organisation, institution FROM gruppen WHERE zaehler = ?"), {fzaehlerlist[zeile]});
+  // The pick uses up the key that made it (Enter): it neither searches nor reaches the window,
+  // whose lookup the exit below runs.
+  fKeys = false;
   if (zeilen.size() == 1) {
     const TDatensatz &z = zeilen.first();
-    const bool fKeysVorher = fKeys;
-    fKeys = false;
     setText(z.alsInt(QStringLiteral("institution")) != 0 ? z.alsText(QStringLiteral("organisation"))
                                                          : z.alsText(QStringLiteral("name")));
-    fKeys = fKeysVorher;
   }
   setFocus();
-  // the window's own exit handling looks the name up
+  // the window's own exit handling looks the name up, once: the focus leaving later without a
+  // new entry is the same leaving
   flistboxclicked = false;
   listeVerstecken();
+  fVerlassengemeldet = true;
   emit verlassen();
 }
 
@@ -191,18 +211,29 @@ bool TSearchEdit::mausUeberListe() const {
 
 void TSearchEdit::focusOutEvent(QFocusEvent *ereignis) {
   QLineEdit::focusOutEvent(ereignis);
+  if (!verlaesstFeld(ereignis)) {
+    fFensterverlassen = true;
+    return;
+  }
   // a click into the list completes as a pick, which raises the exit itself
   if (FListBox && !flistboxclicked && mausUeberListe())
     return;
   flistboxclicked = false;
   listeVerstecken();
+  if (std::exchange(fVerlassengemeldet, false))
+    return;
   emit verlassen();
 }
 
 void TSearchEdit::focusInEvent(QFocusEvent *ereignis) {
   QLineEdit::focusInEvent(ereignis);
+  // back from the other window: the field was never left
+  if (std::exchange(fFensterverlassen, false) && !verlaesstFeld(ereignis))
+    return;
   if (FListBox && mausUeberListe())
     return;
+  // entered anew: its leaving is a new one
+  fVerlassengemeldet = false;
   emit betreten();
 }
 

@@ -32,7 +32,10 @@ public:
 
 signals:
   // The window's own handling: leaving the box (also after a pick), entering it,
-  // and keys that reach it (not Backspace, Delete or the arrows of the open list).
+  // and keys that reach it (not Backspace, Delete, the arrows of the open list or the Enter
+  // that picks). Each leaving is reported once: not again when the focus goes on after a pick
+  // without a new entry, and not when the focus goes to another window or a popup (a dialog
+  // the window opens while it handles the leaving).
   void verlassen();
   void betreten();
   void tasteGedrueckt(int taste, Qt::KeyboardModifiers modifikatoren);
@@ -57,4 +60,6 @@ private:
   int FListBoxSelection = -1;
   QStringList fzaehlerlist;
   bool flistboxclicked = false;
+  bool fVerlassengemeldet = false;  // a pick reported the leaving; no entry since
+  bool fFensterverlassen = false;   // the focus went to another window, not to another field
 };

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QTextDocument>
 #include <QTimeZone>
@@ -139,6 +140,10 @@ size_t lesen(char *puffer, size_t groesse, size_t anzahl, void *nutzer) {
   return size_t(n);
 }
 
+// The server's answers (such as "250 OK" to a NOOP) are for the session, not for the terminal:
+// the user reads the outcome in the window.
+size_t antwortVerwerfen(char *, size_t groesse, size_t anzahl, void *) { return groesse * anzahl; }
+
 void curlStarten() {
   static std::once_flag einmal;
   std::call_once(einmal, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -149,12 +154,14 @@ namespace Mailversand {
 
 QStringList empfaengerZerlegen(const QString &text, const QString &trenner) {
   const QString t = trenner.isEmpty() ? QStringLiteral(";") : trenner;
+  static const QRegularExpression kTrenner(QStringLiteral("[;,]"));
   QStringList liste;
-  for (const QString &teil : text.split(t)) {
-    const QString a = teil.trimmed();
-    if (!a.isEmpty())
-      liste << a;
-  }
+  for (const QString &teil : text.split(t))
+    for (const QString &adresse : teil.split(kTrenner)) {
+      const QString a = adresse.trimmed();
+      if (!a.isEmpty())
+        liste << a;
+    }
   return liste;
 }
 
@@ -315,6 +322,7 @@ CURLcode smtpSitzung(const TSmtpeinstellungen &server, const QString &host, cons
   curl_easy_setopt(c, CURLOPT_TIMEOUT, long(qMax(server.zeitlimitSekunden, 10)));
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, fehlerpuffer);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, antwortVerwerfen);
   zusatz(c);
   const CURLcode r = curl_easy_perform(c);
   curl_easy_cleanup(c);

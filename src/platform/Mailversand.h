@@ -41,8 +41,8 @@ struct TSmtpeinstellungen {
 };
 
 namespace Mailversand {
-// The recipients text cut at the separator (";" when empty): each part trimmed, empty parts
-// left out. A text without the separator is one recipient.
+// The recipients text cut at the separator (";" when empty) and, as mail programs read a
+// recipients field, at every ";" and ",": each part trimmed, empty parts left out.
 QStringList empfaengerZerlegen(const QString &text, const QString &trenner = QStringLiteral(";"));
 // A host name or address for the SMTP server: no blanks, no "/", "@", "?", "#", "\\".
 bool servernamePruefen(const QString &name);

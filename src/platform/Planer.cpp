@@ -320,6 +320,7 @@ struct TPlaner::Eintrag {
   QVector<Fragment> fragmente;
   int texthoehe = 0;
   bool abgeschnitten = false;  // a word did not fit the width
+  bool ohneText = false;       // too narrow for any word: the colour block alone, the text in the hint
 };
 
 struct TPlaner::Intern {
@@ -823,6 +824,8 @@ QStringList TPlaner::kopfzeilen(int spalte, bool *gekuerzt) const {
   return zeilen;
 }
 
+int TPlaner::kopfzeilenhoehe() const { return QFontMetrics(d->kopfschrift).height(); }
+
 bool TPlaner::kopfGekuerzt(int spalte) const {
   bool kurz = false;
   kopfzeilen(spalte, &kurz);
@@ -1165,6 +1168,8 @@ void TPlaner::textAnordnen(Eintrag &e, int textbreite) const {
   e.fragmente.clear();
   e.layoutBreite = textbreite;
   e.abgeschnitten = false;
+  e.ohneText = false;
+  int erstesWort = 0;  // the first word of the text: 0 not yet met, 1 shown whole, -1 cut
   int y = 0;
   for (const Absatz &a : std::as_const(e.absaetze)) {
     int zeilenhoehe = d->masse[0]->height();
@@ -1231,6 +1236,9 @@ void TPlaner::textAnordnen(Eintrag &e, int textbreite) const {
           if (kern.isEmpty())
             continue;  // blanks at the start of a line
         }
+        const bool erstes = erstesWort == 0 && hatBuchstabenOderZiffern(kern);
+        if (erstes)
+          erstesWort = 1;
         if (x + fm.horizontalAdvance(kern) > textbreite) {
           // Wider than a line: broken where the word allows it, a piece still too wide cut.
           for (QString teil : weicheTeile(kern)) {
@@ -1239,6 +1247,8 @@ void TPlaner::textAnordnen(Eintrag &e, int textbreite) const {
             if (fm.horizontalAdvance(teil) > textbreite - x) {
               teil = Planertextkuerzen(teil, fm, textbreite - x);
               e.abgeschnitten = true;
+              if (erstes)
+                erstesWort = -1;
             }
             if (!teil.isEmpty()) {
               anhaengen(teil, s);
@@ -1257,6 +1267,13 @@ void TPlaner::textAnordnen(Eintrag &e, int textbreite) const {
     zeileAbschliessen();
   }
   e.texthoehe = y;
+  // Too narrow for the first word (the item's title): cut pieces ("…") would say nothing, the
+  // item shows its colour alone.
+  if (erstesWort < 0) {
+    e.ohneText = true;
+    e.fragmente.erase(std::remove_if(e.fragmente.begin(), e.fragmente.end(), [](const Fragment &f) { return f.bild < 0; }),
+                      e.fragmente.end());
+  }
 }
 
 bool TPlaner::gekuerzt(Eintrag &e, const QRect &r) const {
@@ -1324,14 +1341,16 @@ void TPlaner::eintragMalen(QPainter &p, Eintrag &e, const QRect &r, bool gewaehl
       bilderbreite += kBildgroesse + 1;
   int oben = 0, textbreite = 0;
   textflaeche(e, r, oben, textbreite);
+  textAnordnen(e, textbreite);
   if (t.kopfzeile && !t.imKopf) {
     const int h = std::max(d->kopfleistenhoehe, kBildgroesse + 1);
     p.fillRect(QRect(r.left() + kSpurbreite, r.top(), r.width() - kSpurbreite, h), t.kopffarbe);
     p.setPen(QColor(0x30, 0x30, 0x30));
     p.setFont(d->schrift[0]);
     const int zeitbreite = std::max(0, breite - bilderbreite);
-    p.drawText(QRect(links, r.top(), zeitbreite, h), Qt::AlignLeft | Qt::AlignVCenter,
-               Planertextkuerzen(t.zeittext, *d->masse[0], zeitbreite));
+    if (!e.ohneText)
+      p.drawText(QRect(links, r.top(), zeitbreite, h), Qt::AlignLeft | Qt::AlignVCenter,
+                 Planertextkuerzen(t.zeittext, *d->masse[0], zeitbreite));
     int x = r.right() - 1;
     for (int b : t.bilder) {
       const QPixmap pm = bild(b);
@@ -1355,7 +1374,6 @@ void TPlaner::eintragMalen(QPainter &p, Eintrag &e, const QRect &r, bool gewaehl
     }
   }
   // Text
-  textAnordnen(e, textbreite);
   if (!t.imKopf) {
     const QRect textflaeche(links, oben, textbreite, std::max(0, r.bottom() - oben));
     p.setClipRect(textflaeche, Qt::IntersectClip);

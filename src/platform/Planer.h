@@ -94,6 +94,8 @@ public:
   bool fuellen() const { return m_fuellen; }
   void setKopfhoehe(int hoehe);
   int kopfhoehe() const { return m_kopfhoehe; }
+  // The height of one line of a column caption, for a header that must hold several.
+  int kopfzeilenhoehe() const;
   void setSeitenleistenbreite(int breite);
   int seitenleistenbreite() const { return m_seitenleiste; }
   void setSeitenleisteSichtbar(bool sichtbar);
@@ -138,7 +140,8 @@ public:
   // Side by side: the lane of the item and the number of lanes of its overlap group.
   QPair<int, int> spur(const QString &schluessel) const;
   // True when the item, as drawn now, does not show all of its text (its hint then adds what is
-  // missing); likewise for the caption of a column.
+  // missing); likewise for the caption of a column. An item too narrow for the first word of its
+  // text shows its colour alone.
   bool eintragGekuerzt(const QString &schluessel) const;
   bool kopfGekuerzt(int spalte) const;
   // The hint the item or the header of a column shows (empty: none).

@@ -4,17 +4,22 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 // A typed text that cannot become a number is kept for the user to see (and refused later).
 QValidator::State zulassen(QValidator::State s) { return s == QValidator::Invalid ? QValidator::Intermediate : s; }
 
 // Leaving the field: a text that is no number is refused with the message (true).
-bool eingabeAbgelehnt(QAbstractSpinBox *feld) {
-  if (feld->hasAcceptableInput() || feld->isReadOnly() || feld->text().trimmed().isEmpty())
+bool eingabeAbgelehnt(QWidget *feld, bool zahl, bool nurLesen, const QString &text) {
+  if (zahl || nurLesen || text.trimmed().isEmpty())
     return false;
   Meldungen::hinweis(Meldungen::ungueltigeZahl(), feld);
   return true;
+}
+
+bool eingabeAbgelehnt(QAbstractSpinBox *feld) {
+  return eingabeAbgelehnt(feld, feld->hasAcceptableInput(), feld->isReadOnly(), feld->text());
 }
 
 // Focus that leaves for another control, not for a message box or another window.
@@ -23,6 +28,46 @@ bool verlaesstFeld(const QFocusEvent *e) {
 }
 
 bool eingabetaste(const QKeyEvent *e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+
+// The check of a text field, watching its keys and its focus.
+class TZahltextpruefung : public QObject {
+public:
+  TZahltextpruefung(QLineEdit *feld, std::function<bool(const QString &)> istZahl)
+      : QObject(feld), m_feld(feld), m_istZahl(std::move(istZahl)) {
+    feld->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override {
+    if (objekt != m_feld)
+      return false;
+    if (ereignis->type() == QEvent::KeyPress) {
+      const auto *taste = static_cast<const QKeyEvent *>(ereignis);
+      if (eingabetaste(taste))
+        verlassen();
+      else if (!m_tippt && !taste->text().isEmpty()) {
+        m_anfang = m_feld->text();
+        m_tippt = true;
+      }
+    } else if (ereignis->type() == QEvent::FocusOut && verlaesstFeld(static_cast<const QFocusEvent *>(ereignis))) {
+      verlassen();
+    }
+    return false;
+  }
+
+private:
+  void verlassen() {
+    const QString text = m_feld->text();
+    if (eingabeAbgelehnt(m_feld, m_istZahl(text), m_feld->isReadOnly(), text) && m_tippt)
+      m_feld->setText(m_anfang);
+    m_tippt = false;
+  }
+
+  QLineEdit *m_feld;
+  std::function<bool(const QString &)> m_istZahl;
+  QString m_anfang;
+  bool m_tippt = false;
+};
 }
 
 // Typing already passes the valid beginning of a text on ("4" of "4x2"): a refused text takes
@@ -72,4 +117,9 @@ void TZahlfeld::focusOutEvent(QFocusEvent *ereignis) {
 void TZahlfeld::keyPressEvent(QKeyEvent *ereignis) {
   m_pruefung.taste(this, ereignis);
   QDoubleSpinBox::keyPressEvent(ereignis);
+}
+
+void Zahlpruefungeinrichten(QLineEdit *feld, std::function<bool(const QString &)> istZahl) {
+  if (feld && istZahl)
+    new TZahltextpruefung(feld, std::move(istZahl));
 }

@@ -2,7 +2,10 @@
 #include <QDoubleSpinBox>
 #include <QSpinBox>
 
+#include <functional>
+
 class QKeyEvent;
+class QLineEdit;
 
 // Number fields. What is typed stays visible, letters too: a field that silently dropped the
 // "x" of "4x2" would store 42. Leaving the field (Tab, a click elsewhere, Enter) with a text
@@ -46,3 +49,8 @@ protected:
 private:
   TZahlfeldpruefung m_pruefung;
 };
+
+// The same check for a text field that holds a number (a column that may stay empty):
+// istZahl tells whether a text is one. Leaving the field with a text that is none shows the
+// message and the field goes back to the text it held before the typing began.
+void Zahlpruefungeinrichten(QLineEdit *feld, std::function<bool(const QString &text)> istZahl);

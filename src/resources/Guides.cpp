@@ -282,6 +282,8 @@ TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral(
   zeile(6, QStringLiteral("Telefonnummer:"), Telefonedit);
   zeile(7, QStringLiteral("Handy:"), Handyedit);
   zeile(8, QStringLiteral("Faxnr.:"), Faxedit);
+  // The button beside it must not leave the address too narrow to read.
+  Emailedit->setMinimumWidth(Emailedit->fontMetrics().horizontalAdvance(QStringLiteral("ida.berg@museum-am-see.de")));
   zeile(9, QStringLiteral("Emailadresse:"), Emailedit, Emailbutton);
   zeile(10, QStringLiteral("Homepage:"), Homepageedit, Homepagebutton);
   zeile(11, QStringLiteral("Bemerkungen:"), Bemerkungenmemo);

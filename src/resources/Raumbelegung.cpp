@@ -15,6 +15,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Nachschlagebox.h"
 #include "platform/Uhr.h"
+#include "platform/Zahlfeld.h"
 #include "tours/Raumbelegungskopien.h"
 #include "tours/Terminserie.h"
 #include "platform/Fensterlauf.h"
@@ -112,6 +113,16 @@ TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
   CheckBox1 = new QCheckBox(QStringLiteral("ganztägige Raumbelegung"));
   Teilnehmeredit = new QLineEdit;
   Preisedit = new QLineEdit;
+  // A number field refuses what is no number when it is left, not only when the window closes.
+  Zahlpruefungeinrichten(Teilnehmeredit, [](const QString &t) {
+    bool ok = false;
+    t.trimmed().toInt(&ok);
+    return ok;
+  });
+  Zahlpruefungeinrichten(Preisedit, [](const QString &t) {
+    double preis = 0;
+    return deutscheZahlLesen(t.trimmed(), preis);
+  });
   Catereredit = new QLineEdit;
   Zahlungsartbox = liste(false);
   Themabox = liste(true);
@@ -769,17 +780,11 @@ void TRaumbelegungen::Gruppennameverlassen() {
       if (gruppeErzeugen(text, wahl.Instititionanlegen) > 0)
         letzterGruppenname = text;
     } else {
-      // Cancelled: the box is emptied and no group is linked.
-      buchungSchreiben([](TDatensatz &b) {
-        b.setzenNull(QStringLiteral("gruppennr"));
-        b.setzenNull(QStringLiteral("ansprechpartnernr"));
-        b.setzenNull(QStringLiteral("ansprechpartner"));
-      });
-      gruppeLaden(0);
-      Gruppennamenedit->clear();
-      letzterGruppenname.clear();
-      GruppenAnsprechpartneranzeigen();
-      Gruppenfelderanzeigen(false);
+      // Cancelled: the booking keeps the group it had (a cancel never undoes a pick), and the
+      // box shows its name again.
+      m_laden = true;
+      Gruppennamenedit->setText(letzterGruppenname);
+      m_laden = false;
     }
   }
   if (Strasseedit->isVisible())

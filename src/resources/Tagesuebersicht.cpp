@@ -83,6 +83,8 @@ int position(Modus modus, const QDate &d, const QDate &tag) {
 
 QString kopftext(const QDate &tag) { return Wochentagkurzname(tag) + QStringLiteral(", ") + tag.toString(QStringLiteral("dd.MM.yyyy")); }
 
+QString monatskopftext(const QDate &tag) { return Wochentagkurzname(tag) + QLatin1Char('\n') + tag.toString(QStringLiteral("dd.MM.")); }
+
 QString schluessel(QChar art, int zaehler) {
   if (art == QLatin1Char('G'))
     return QStringLiteral("Guide:") + QString::number(zaehler);
@@ -132,7 +134,6 @@ namespace {
 // The least width of a position; the planner widens the positions to share its width.
 constexpr int kKalenderspaltenbreite = 24;
 constexpr int kKalenderkopf = 40;
-constexpr int kKalendermonatskopf = 48;
 
 std::function<void(QWidget *)> &gruppenliste() {
   static std::function<void(QWidget *)> f;
@@ -368,6 +369,13 @@ TTagesuebersicht::TTagesuebersicht(QWidget *eltern)
   Plan->Verschiebenpruefen = [](const TPlanereintrag &, const TPlanerlage &) { return false; };
   Plan->Groessepruefen = [](const TPlanereintrag &, const TPlanerlage &) { return false; };
   Plan->Eintraghinweis = [this](const TPlanereintrag &e) { return Eintraghinweis(e.schluessel); };
+  // A month's caption shows the date short: the hint has it in full.
+  Plan->Kopfhinweis = [this](int spalte) {
+    if (modus() != Kalender::Modus::Monat)
+      return QString();
+    const QList<QDate> tage = Kalender::positionstage(modus(), Dateedit1->date());
+    return spalte >= 0 && spalte < tage.size() ? Kalender::kopftext(tage[spalte]) : QString();
+  };
 
   resize(1200, 760);
   auswahlAktualisieren();
@@ -460,12 +468,14 @@ void TTagesuebersicht::Kalenderaufbauen() {
   Plan->setTag(m == Kalender::Modus::Tag ? datum : QDate());
   QStringList titel;
   for (const QDate &t : tage)
-    titel << Kalender::kopftext(t);
+    titel << (m == Kalender::Modus::Monat ? Kalender::monatskopftext(t) : Kalender::kopftext(t));
   Plan->setSpalten(titel);
   // The positions share the planner's width, whatever width a saved view brought along.
   Plan->setSpaltenbreite(kKalenderspaltenbreite);
-  // A month's narrow positions show their date on three lines ("Di," "01.12." "2026").
-  Plan->setKopfhoehe(m == Kalender::Modus::Monat ? kKalendermonatskopf : kKalenderkopf);
+  // A month's narrow positions show the weekday over the date, which breaks after the day
+  // where the position is too narrow for it ("Di" "01." "12."): room for three lines. The hint
+  // has the date in full.
+  Plan->setKopfhoehe(m == Kalender::Modus::Monat ? 3 * Plan->kopfzeilenhoehe() + 6 : kKalenderkopf);
   const int zeilen = Plan->zeilen();
   const QColor gelb(0xFF, 0xFF, 0xE1);
   const auto verlauf = [](int farbe, int betrag) {

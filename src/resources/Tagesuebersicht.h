@@ -30,8 +30,10 @@ QDate periodenende(Modus modus, const QDate &datum);
 QList<QDate> positionstage(Modus modus, const QDate &datum);
 // The position of a day in the period of datum; -1 outside it.
 int position(Modus modus, const QDate &datum, const QDate &tag);
-// Header caption of a day: "Mo, 29.08.2011".
+// Header caption of a day: "Mo, 29.08.2011"; in the month view, whose positions are narrow,
+// the weekday over the day and month ("Mo" "29.08.").
 QString kopftext(const QDate &tag);
+QString monatskopftext(const QDate &tag);
 
 // Item keys: "F" tour, "R" room booking, "A" activity, then the key; guide bars "Guide:" + key.
 struct Schluessel {

@@ -8,6 +8,7 @@
 
 #include <QBarCategoryAxis>
 #include <algorithm>
+#include <cmath>
 #include <QDateTime>
 #include <QBarSeries>
 #include <QBarSet>
@@ -50,6 +51,34 @@ TListe::TEintrag *TListe::FindBezeichnung(const QString &Bez) {
   return nullptr;
 }
 
+namespace {
+// A value axis for counts writes whole numbers ("57", not "57.0") at whole steps.
+bool ganzzahltyp(int typ) {
+  switch (typ) {
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+  case QMetaType::Short:
+  case QMetaType::UShort:
+  case QMetaType::Char:
+  case QMetaType::SChar:
+  case QMetaType::UChar:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void ganzzahlig(QValueAxis *achse) {
+  achse->setLabelFormat(QStringLiteral("%.0f"));  // with the chart's German locale
+  achse->applyNiceNumbers();
+  const double spanne = achse->max() - achse->min();
+  if (spanne >= 1 && spanne / std::max(1, achse->tickCount() - 1) < 1)
+    achse->setTickCount(int(std::lround(spanne)) + 1);
+}
+}  // namespace
+
 Tchartdruck::Tchartdruck(QWidget *eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("chartdruck"));
   setWindowTitle(QStringLiteral("Datendiagramm"));
@@ -76,6 +105,9 @@ Tchartdruck::Tchartdruck(QWidget *eltern) : QDialog(eltern) {
   verlauf.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
   verlauf.setColorAt(1, QColor(0xDC, 0xE6, 0xF5));
   Chart1->chart()->setBackgroundBrush(verlauf);
+  // Numbers as German readers write them ("1.234,5").
+  Chart1->chart()->setLocalizeNumbers(true);
+  Chart1->chart()->setLocale(QLocale(QLocale::German, QLocale::Germany));
   mitte->addWidget(Chart1, 1);
 
   auto *rechts = new QVBoxLayout;
@@ -220,6 +252,8 @@ void Tchartdruck::makechart() {
     const bool anzahl = yfeld == QLatin1String("Anzahl");
     const int xi = dbsource->feldindex(xfeld);
     const int yi = anzahl ? xi : dbsource->feldindex(yfeld);
+    // Counts and whole-number columns (participants) are whole numbers on the axis.
+    const bool ganz = anzahl || (yi >= 0 && ganzzahltyp(dbsource->record().field(yi).metaType().id()));
     const QString zusammen = ComboBox3->isEnabled() ? ComboBox3->currentText() : QStringLiteral("keine");
     for (int z = 0; xi >= 0 && z < dbsource->rowCount(); ++z) {
       const double wert = anzahl ? 0.0 : dbsource->wert(z, yi).toDouble();
@@ -271,6 +305,8 @@ void Tchartdruck::makechart() {
       auto *ay = new QValueAxis;
       c->addAxis(ay, Qt::AlignLeft);
       reihe->attachAxis(ay);
+      if (ganz)
+        ganzzahlig(ay);
     } else {
       auto *reihe = new QLineSeries;
       reihe->setName(ytitel);
@@ -288,6 +324,8 @@ void Tchartdruck::makechart() {
       c->addAxis(ay, Qt::AlignLeft);
       reihe->attachAxis(ay);
       ay->setMin(0);
+      if (ganz)
+        ganzzahlig(ay);
     }
   }
   m_zeichnen = false;

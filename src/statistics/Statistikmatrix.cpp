@@ -697,11 +697,11 @@ QString TStatistikmatrixform::zellentext(int spalte, int zeile) const {
   if (zeile > m_zeilen.size() || spalte > m_spalten.size() || !m_belegt[zeile - 1][spalte - 1])
     return {};
   const double w = m_werte[zeile - 1][spalte - 1];
-  const bool summe = m_spalten[spalte - 1] == kSumme || m_zeilen[zeile - 1] == kSumme;
+  // German numbers: prices with two decimals, counts (their sums too) whole ("1.234").
   const QLocale de(QLocale::German);
-  if (m_preis || summe)
+  if (m_preis)
     return de.toString(w, 'f', 2);
-  return QString::number(qint64(std::llround(w)));
+  return de.toString(qint64(std::llround(w)));
 }
 
 double TStatistikmatrixform::wert(const QString &spalte, const QString &zeile) const {

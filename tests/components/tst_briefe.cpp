@@ -131,21 +131,21 @@ private slots:
     QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet WHERE fuehrung = 42 AND dateityp = 'Datei'"), 1);
   }
 
-  // Names match with their letter case, as in mails: what stays "<name>" in the letter is named
-  // to the user, each once.
+  // Names match whatever their letter case, as in mails ("<ANREDE>" is filled from "anrede"):
+  // what stays "<name>" in the letter is named to the user, each once.
   void offenePlatzhalterWerdenGenannt() {
     QVERIFY(Vorlagenbau::docx(wordvorlage("Anmeldung.docx"),
-                              {lauf("<Gruppe> am <Datum> um <Beginn>"), lauf("<Thema>: <thema>, Preis <gesamtpreis> EUR, <Gruppe>"),
-                               lauf("Tisch <3 Plätze>")}));
-    const TPlatzhalterliste liste{{"thema", "Rundgang"}, {"gesamtpreis", "112,50"}};
+                              {lauf("<ANREDE> <Name>, <Gruppe> am <Datum> um <Beginn>"),
+                               lauf("<Thema>: <thema>, Preis <gesamtpreis> EUR, <Gruppe>"), lauf("Tisch <3 Plätze>")}));
+    const TPlatzhalterliste liste{{"anrede", "Herrn"}, {"name", "Müller"}, {"thema", "Rundgang"}, {"gesamtpreis", "112,50"}};
     const QString datei = Wordvorlageausfuellen(liste, wordvorlage("Anmeldung.docx"), 42);
     TTextdokument d;
     QVERIFY(d.laden(datei));
-    QVERIFY2(d.klartext().contains("<Thema>: Rundgang, Preis 112,50 EUR, <Gruppe>"), qPrintable(d.klartext()));
+    QVERIFY2(d.klartext().contains("Herrn Müller, <Gruppe> am <Datum>"), qPrintable(d.klartext()));
+    QVERIFY2(d.klartext().contains("Rundgang: Rundgang, Preis 112,50 EUR, <Gruppe>"), qPrintable(d.klartext()));
     QCOMPARE(Meldungen::gezeigt(), QStringList{"Im Brief stehen Platzhalter, die nicht ersetzt wurden:\r"
-                                               "<Gruppe>, <Datum>, <Beginn>, <Thema>\r"
-                                               "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann; "
-                                               "Groß- und Kleinschreibung zählt."});
+                                               "<Gruppe>, <Datum>, <Beginn>\r"
+                                               "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann."});
   }
 
   // Only the placeholders in use are filled.

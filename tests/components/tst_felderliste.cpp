@@ -58,8 +58,19 @@ private slots:
       f->kopierenClick();
       QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("<themenname>"));
       QVERIFY(bildSpeichern(f, "felderliste"));
+      // Every name once: the tour's query also has a column "sprache_1", the list shows the
+      // value a template gets (the first entry, the other tour's language).
+      QStringList namen;
+      for (int z = 1; z < f->Grid->RowCount(); ++z)
+        namen << f->Grid->Cells(2, z);
+      QCOMPARE(QSet<QString>(namen.begin(), namen.end()).size(), namen.size());
+      QCOMPARE(f->Grid->Cells(3, zeileVon(f, "sprache_1")), Platzhalterwert(*Platzhalterlisteerstellen(42, "fuehrungen", 0), "sprache_1"));
       f->schliessen->click();
     });
+    int sprache1 = 0;
+    for (const TTupel &t : *Platzhalterlisteerstellen(42, "fuehrungen", 0))
+      sprache1 += t.name == QLatin1String("sprache_1");
+    QCOMPARE(sprache1, 2);
     Felderlisteanzeigen(42, "fuehrungen");
     QVERIFY(anzahl("SELECT COUNT(*) FROM textfeldernutzen") > 100);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM textfeldernutzen WHERE Feldname = 'fuehrungszeitraum_lang'"), 0);

@@ -182,23 +182,22 @@ private slots:
              1);
   }
 
-  // Placeholders match with letter case as in letters; a mail that still holds "<name>" says so
-  // before it shows, and goes out as the user sends it.
+  // Placeholders match whatever their letter case, as in letters; a mail that still holds
+  // "<name>" says so before it shows, and goes out as the user sends it.
   void offenePlatzhalterWerdenGenannt() {
     QVERIFY(m_db->sqlLaden("INSERT INTO mailvorlagen (zaehler, name, betreff, text, fuergruppen) VALUES "
                            "(8, 'Bestätigung', 'Ihr Besuch am <Datum>', "
-                           "'Gruppe <Gruppe>, Thema <themenname>, <Themenname>\\r\\nbis bald', 1);"));
+                           "'Gruppe <Gruppe>, Thema <themenname>, <Themenname>, <THEMENNAME>\\r\\nbis bald', 1);"));
     Mailempfaenger = "sekretariat@schule.example";
     sendenBeimZeigen();
     MailPopUpmenuOnclick(8);
     QCOMPARE(m_meldungen.size(), 1);
     QCOMPARE(m_meldungen.first(), QStringLiteral("In der E-Mail stehen Platzhalter, die nicht ersetzt wurden:\r"
-                                                 "<Datum>, <Gruppe>, <Themenname>\r"
-                                                 "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann; "
-                                                 "Groß- und Kleinschreibung zählt."));
+                                                 "<Datum>, <Gruppe>\r"
+                                                 "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann."));
     QCOMPARE(m_server->mails().size(), 1);
     const QString html = mimeLesen(m_server->mails().first().daten).teil("text/html")->text();
-    QVERIFY2(html.contains("Gruppe <Gruppe>, Thema Rundgang Altstadt, <Themenname><br>"), qPrintable(html));
+    QVERIFY2(html.contains("Gruppe <Gruppe>, Thema Rundgang Altstadt, Rundgang Altstadt, Rundgang Altstadt<br>"), qPrintable(html));
   }
 
   // A mail the server cannot take stays unsent and unrecorded; the user is told why.
@@ -245,6 +244,33 @@ private slots:
     QCOMPARE(Mailsenden("a@b.example", "Ohne Server", "", ";", false, nullptr, nullptr), TMailergebnis::Uebergeben);
     QCOMPARE(m_gestartet.value(0), QStringLiteral("xdg-email"));
     QVERIFY(m_server->mails().isEmpty());
+  }
+
+  // Several recipients in a text joined otherwise than by the separator the caller passes go to
+  // the mail program, each address, as blind copies when asked; nothing is refused.
+  void mehrereEmpfaengerImText_data() {
+    QTest::addColumn<bool>("bcc");
+    QTest::addColumn<QStringList>("erwartet");
+    QTest::newRow("an") << false << QStringList{"a@b.example", "c@d.example"};
+    QTest::newRow("Blindkopie") << true << QStringList{"--bcc", "a@b.example", "--bcc", "c@d.example"};
+  }
+  void mehrereEmpfaengerImText() {
+    QFETCH(bool, bcc);
+    QFETCH(QStringList, erwartet);
+    QFile::remove(programm() + "/config.ini");  // no mail server: the desktop's mail program
+    QCOMPARE(Mailsenden("a@b.example;c@d.example", "Plan", "", ",", bcc, nullptr, nullptr), TMailergebnis::Uebergeben);
+    QCOMPARE(m_meldungen, QStringList());
+    QCOMPARE(bcc ? m_gestartet.mid(2, 4) : m_gestartet.mid(m_gestartet.size() - 2), erwartet);
+    // The mail link takes both, each part encoded.
+    Konfig.mailsviashellsenden = true;
+    QCOMPARE(Mailsenden("a@b.example;c@d.example", "Plan", "", ",", bcc, nullptr, nullptr), TMailergebnis::Uebergeben);
+    Konfig.mailsviashellsenden = false;
+    QCOMPARE(m_geoeffnet.value(0).toString(QUrl::FullyEncoded),
+             bcc ? QStringLiteral("mailto:?bcc=a@b.example,c@d.example&subject=Plan") : QStringLiteral("mailto:a@b.example,c@d.example?subject=Plan"));
+    // The name=value list of the fallback carries the whole text in "to0".
+    m_gestartet.clear();
+    QCOMPARE(SendMultiMail(nullptr, {"to0=a@b.example;c@d.example", "subject=Plan"}), 0);
+    QCOMPARE(m_gestartet.mid(m_gestartet.size() - 2), QStringList({"a@b.example", "c@d.example"}));
   }
 
   void multiSendMail() {

@@ -1,7 +1,10 @@
 #include "Testdatenbank.h"
 #include "components/Searchedit.h"
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -130,13 +133,46 @@ private slots:
     QTest::keyClick(m_edit, Qt::Key_Down);
     QCOMPARE(m_edit->getzaehler(), 8);
     QCOMPARE(tasten.count(), 0);
-    // "Mehlwerk" belongs to a person: the pick puts the person's name into the edit
+    // "Mehlwerk" belongs to a person: the pick puts the person's name into the edit. The Enter
+    // that picks is used up: the window looks the name up once, on the leaving.
     QTest::keyClick(m_edit, Qt::Key_Return);
     QCOMPARE(m_edit->text(), QString("Mehl"));
     QVERIFY(!m_edit->listeSichtbar());
     QCOMPARE(verlassen.count(), 1);
-    QCOMPARE(tasten.count(), 1);
-    QCOMPARE(tasten.first().first().toInt(), int(Qt::Key_Return));
+    QCOMPARE(tasten.count(), 0);
+  }
+
+  // Each leaving is reported once: not again while the window's handling of it opens a dialog,
+  // nor when the focus goes on after the pick; a new entry is a new leaving.
+  void verlassenEinmal() {
+    TESTDATENBANK(*m_db);
+    auto *weiter = new QLineEdit(m_fenster);
+    m_fenster->layout()->addWidget(weiter);
+    QVERIFY(QTest::qWaitForWindowActive(m_fenster));
+    int verlassen = 0;
+    connect(m_edit, &TSearchEdit::verlassen, m_fenster, [&verlassen, this] {
+      ++verlassen;
+      // The window asks (as the pick of an address does) and the user answers.
+      QDialog frage(m_fenster);
+      QTimer::singleShot(50, &frage, &QDialog::accept);
+      frage.exec();
+    });
+    m_edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(m_edit, "meh");
+    QTest::keyClick(m_edit, Qt::Key_Down);
+    QTest::keyClick(m_edit, Qt::Key_Return);
+    QCOMPARE(m_edit->text(), QString("Mehl"));
+    QCOMPARE(verlassen, 1);
+    m_fenster->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_fenster));
+    QTRY_VERIFY(m_edit->hasFocus());
+    weiter->setFocus(Qt::TabFocusReason);
+    QCOMPARE(verlassen, 1);
+    // Typed on after the pick: leaving is reported again.
+    m_edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(m_edit, Qt::Key_W);
+    weiter->setFocus(Qt::TabFocusReason);
+    QCOMPARE(verlassen, 2);
   }
 
   void enterOhneMarkierungWaehltNicht() {

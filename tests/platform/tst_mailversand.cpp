@@ -3,7 +3,11 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
 
 class TstMailversand : public QObject {
   Q_OBJECT
@@ -26,6 +30,8 @@ private slots:
     QTest::newRow("Trenner am Ende") << "a@x.de;" << ";" << QStringList{"a@x.de"};
     QTest::newRow("leerer Trenner") << "a@x.de;b@y.de" << "" << QStringList{"a@x.de", "b@y.de"};
     QTest::newRow("Komma") << "a@x.de, b@y.de" << "," << QStringList{"a@x.de", "b@y.de"};
+    QTest::newRow("Semikolon bei Trenner Komma") << "a@x.de;b@y.de" << "," << QStringList{"a@x.de", "b@y.de"};
+    QTest::newRow("anderer Trenner") << "a@x.de | b@y.de, c@z.de" << "|" << QStringList{"a@x.de", "b@y.de", "c@z.de"};
     QTest::newRow("leer") << "  " << ";" << QStringList{};
   }
   void empfaengerZerlegen() {
@@ -245,7 +251,20 @@ private slots:
     e.verschluesselung = TSmtpeinstellungen::Verschluesselung::Keine;
     e.zeitlimitSekunden = 5;
     QString meldung;
-    QVERIFY2(Mailversand::smtpPruefen(e, &meldung), qPrintable(meldung));
+    // The server's answer is not written to the terminal: the window tells the outcome.
+    QTemporaryFile ausgabe;
+    QVERIFY(ausgabe.open());
+    std::fflush(stdout);
+    const int terminal = ::dup(STDOUT_FILENO);
+    ::dup2(ausgabe.handle(), STDOUT_FILENO);
+    const bool ok = Mailversand::smtpPruefen(e, &meldung);
+    std::fflush(stdout);
+    ::dup2(terminal, STDOUT_FILENO);
+    ::close(terminal);
+    QVERIFY2(ok, qPrintable(meldung));
+    QFile geschrieben(ausgabe.fileName());
+    QVERIFY(geschrieben.open(QIODevice::ReadOnly));
+    QCOMPARE(geschrieben.readAll(), QByteArray());
     QCOMPARE(meldung, QStringLiteral("Der Mailserver 127.0.0.1 (Port %1) antwortet. Es wurde keine E-Mail gesendet.").arg(server.port()));
     QVERIFY(server.mails().isEmpty());
     e.port = geschlossen;

@@ -157,6 +157,11 @@ private slots:
     QVERIFY(bildSpeichern(&f, "guideliste"));
     QVERIFY2(f.minimumSizeHint().width() <= 1280, qPrintable(QString::number(f.minimumSizeHint().width())));
     QVERIFY2(f.minimumSizeHint().height() <= 800, qPrintable(QString::number(f.minimumSizeHint().height())));
+    // An e-mail address reads whole beside its button.
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY2(f.Emailedit->width() >= f.Emailedit->fontMetrics().horizontalAdvance("ida.berg@museum-am-see.de"),
+             qPrintable(QString::number(f.Emailedit->width())));
     f.Matrixknopf->click();
     QVERIFY(bildSpeichern(&f, "guidematrix"));
   }

@@ -4,6 +4,7 @@
 #include "components/TMSDBFalkonGrid.h"
 #include "components/TMSSpaltenwahl.h"
 #include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
@@ -286,21 +287,50 @@ private slots:
       f.modusSetzen(modus);
       f.Zeitraumanzeigen(kTag);
       QApplication::processEvents();
+      // A late maximising (to the test screen's size) is undone: the user's screen is 1280 x 800.
+      f.setWindowState(Qt::WindowNoState);
+      f.resize(1280, 800);
+      QTRY_COMPARE(f.size(), QSize(1280, 800));
+      QApplication::processEvents();
       TPlaner *p = f.Plan;
       const int frei = p->viewport()->width() - p->seitenleistenbreite();
       QCOMPARE(p->wirksameSpaltenbreite(), frei / p->spaltenanzahl());
       QVERIFY(p->kopfrechteck(p->spaltenanzahl() - 1).right() + 1 > p->viewport()->width() - p->spaltenanzahl());
       QVERIFY(p->eintraege().size() >= 33);
       QVERIFY(bildSpeichern(&f, monat ? "kalender_monat_voll" : "kalender_woche_voll"));
-      // A week's dates show whole; a month's narrow positions show what fits, the date in full in the hint.
+      // The weekday and the date show whole, in a month's narrow positions too (weekday over
+      // day and month); there the hint has the date in full.
       for (int s = 0; s < p->spaltenanzahl(); ++s) {
-        QVERIFY2(monat || !p->kopfGekuerzt(s), qPrintable(p->spaltentitel(s)));
-        QVERIFY2(p->kopfhinweis(s).contains(p->spaltentitel(s)) || !p->kopfGekuerzt(s), qPrintable(p->kopfhinweis(s)));
+        QVERIFY2(!p->kopfGekuerzt(s), qPrintable(p->spaltentitel(s) + " " + QString::number(p->wirksameSpaltenbreite())));
+        if (monat) {
+          const QDate tag = QDate(2024, 5, 1).addDays(s);
+          QCOMPARE(p->spaltentitel(s), Wochentagkurzname(tag) + "\n" + tag.toString("dd.MM."));
+          QCOMPARE(p->kopfhinweis(s), Kalender::kopftext(tag));
+        }
       }
       // A tour of the busy day shows what fits; its hint names the group and the participants.
       QVERIFY(p->eintragGekuerzt("F229"));
       const QString hinweis = p->eintragshinweis("F229");
       QVERIFY2(hinweis.contains("Lessing-Schule") && hinweis.contains("#39"), qPrintable(hinweis));
+      // An item too narrow for any word shows its colour alone, no cut pieces ("…"); its hint
+      // has the whole text.
+      if (monat) {
+        const QImage bild = p->viewport()->grab().toImage();
+        for (const char *schluessel : {"R51", "F101"}) {
+          const QRect r = p->eintragsrechteck(schluessel);
+          QVERIFY(!r.isEmpty());
+          int dunkel = 0;
+          for (int y = r.top() + r.height() / 3; y < r.bottom() - 2; ++y)
+            for (int x = r.left() + 6; x < r.right() - 1; ++x)
+              dunkel += qGray(bild.pixel(x, y)) < 90;
+          QVERIFY2(dunkel == 0, schluessel);
+          QVERIFY(p->eintragGekuerzt(schluessel));
+        }
+        const QString raum = p->eintragshinweis("R51");
+        QVERIFY2(raum.contains("Raumbelegung") && raum.contains("Zur Tour"), qPrintable(raum));
+        const QString tour = p->eintragshinweis("F101");
+        QVERIFY2(tour.contains("Museum") && tour.contains("Lessing-Schule") && tour.contains("#12"), qPrintable(tour));
+      }
     }
   }
 

@@ -15,14 +15,19 @@
 #include "resources/Raumplanung.h"
 #include "resources/Raumplanungsliste.h"
 #include "resources/Raumroutinen.h"
+#include "addresses/Gruppenwahl.h"
+#include "components/Searchedit.h"
 #include "tours/Raumbelegungskopien.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -450,6 +455,114 @@ private slots:
     QCOMPARE(wert("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 40").toInt(), neu);
     QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungenraeume WHERE fuehrung = 40 AND raumbuchung = ?", {neu}).toInt(), 1);
     Raumplanungsfenstersetzen({});
+  }
+
+  // A new booking gets its group as the user gives it: the first letters typed, the suggestion
+  // clicked, "Übernehmen" in the pick. One pick only, whatever the focus does meanwhile, and
+  // the booking keeps the group it was given.
+  void gruppeUeberDieSuche() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM gruppen;"
+                          "INSERT INTO gruppen (zaehler, name, organisation, institution, strassedienst, plzdienst, ortdienst) VALUES"
+                          " (40, '', 'Goethe-Gymnasium', 1, 'Schulweg 1', '24103', 'Kiel'),"
+                          " (41, 'Goethe', 'Goethe-Verein', 1, NULL, NULL, NULL);"));
+    // Every pick that opens: the first is taken over, any further one cancelled, as a user
+    // would who did not ask for it.
+    int auswahlen = 0;
+    QTimer waechter;
+    connect(&waechter, &QTimer::timeout, this, [&auswahlen] {
+      auto *w = qobject_cast<TGruppenauswahl *>(QApplication::activeModalWidget());
+      if (!w || w->property("beantwortet").toBool())
+        return;
+      w->setProperty("beantwortet", true);
+      (++auswahlen == 1 ? w->Uebernehmenbutton : w->Abbrechenbutton)->click();
+    });
+    waechter.start(20);
+    int neu = 0;
+    QString panel;
+    beimZeigen<TRaumbelegungen>([&neu, &panel](TRaumbelegungen *e) {
+      neu = e->buchung();
+      QVERIFY(QTest::qWaitForWindowActive(e));
+      TSearchEdit *name = e->Gruppennamenedit;
+      name->setFocus(Qt::MouseFocusReason);
+      QTest::keyClicks(name, "goethe");
+      QVERIFY(name->listeSichtbar());
+      QVERIFY(bildSpeichern(e, "raumbelegung-gruppensuche"));
+      // The suggestions show as rows, each whole in height, without a scroll bar.
+      QListWidget *liste = name->liste();
+      QCOMPARE(liste->count(), 3);
+      QVERIFY(!liste->horizontalScrollBar()->isVisible());
+      QVERIFY(!liste->verticalScrollBar()->isVisible());
+      QVERIFY(liste->visualItemRect(liste->item(2)).bottom() < liste->viewport()->height());
+      const QList<QListWidgetItem *> treffer = liste->findItems("Goethe-Gymnasium, Schulweg 1, 24103 Kiel (dienstl.)", Qt::MatchExactly);
+      QCOMPARE(treffer.size(), 1);
+      QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(treffer.first()).center());
+      QApplication::processEvents();
+      QCOMPARE(name->text(), QStringLiteral("Goethe-Gymnasium"));
+      panel = e->Ortedit->text();
+      // The user goes on to the participants, then closes the window.
+      e->Teilnehmeredit->setFocus(Qt::MouseFocusReason);
+      QTest::keyClicks(e->Teilnehmeredit, "25");
+      e->close();
+    });
+    TRaumplanung f;
+    f.Planer->zellenWaehlen(0, 4, 8);
+    f.ToolButton6->click();  // "hinzufügen"
+    waechter.stop();
+    QCOMPARE(auswahlen, 1);
+    QCOMPARE(panel, QStringLiteral("Kiel"));
+    QVERIFY(neu > 11);
+    QCOMPARE(wert("SELECT gruppennr FROM raumbelegungen WHERE zaehler = ?", {neu}).toInt(), 40);
+    QCOMPARE(wert("SELECT teilnehmerzahl FROM raumbelegungen WHERE zaehler = ?", {neu}).toInt(), 25);
+  }
+
+  // Cancelling the pick keeps the group the booking had.
+  void gruppenwahlAbgebrochen() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM gruppen;"
+                          "INSERT INTO gruppen (zaehler, name, organisation, institution) VALUES (40, '', '', 1),"
+                          " (41, 'Goethe', 'Goethe-Verein', 1);"
+                          "UPDATE raumbelegungen SET gruppennr = 40 WHERE zaehler = 10;"));
+    TRaumbelegungen e(nullptr, 10);
+    beimZeigen<TGruppenauswahl>([](TGruppenauswahl *w) { w->Abbrechenbutton->click(); });
+    e.Gruppennamenedit->setText("Goethe");
+    e.Gruppennameverlassen();
+    QCOMPARE(e.Gruppennamenedit->text(), QString());
+    QVERIFY(e.speichern());
+    QCOMPARE(wert("SELECT gruppennr FROM raumbelegungen WHERE zaehler = 10").toInt(), 40);
+  }
+
+  // A number field refuses what is no number when the user leaves it, as the tour form does:
+  // the message, and the field shows again what it held.
+  void zahlenfelderBeimVerlassen_data() {
+    QTest::addColumn<QString>("feld");
+    QTest::addColumn<QString>("getippt");
+    QTest::addColumn<bool>("abgelehnt");
+    QTest::addColumn<QString>("danach");
+    QTest::newRow("Teilnehmer mit Buchstabe") << "Teilnehmer" << "1a" << true << "12";
+    QTest::newRow("Teilnehmer") << "Teilnehmer" << "15" << false << "15";
+    QTest::newRow("Preis mit Buchstabe") << "Preis" << "4,5x" << true << "";
+    QTest::newRow("Preis") << "Preis" << "4,50" << false << "4,50";
+  }
+  void zahlenfelderBeimVerlassen() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, feld);
+    QFETCH(QString, getippt);
+    QFETCH(bool, abgelehnt);
+    QFETCH(QString, danach);
+    TRaumbelegungen e(nullptr, 10);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowActive(&e));
+    QLineEdit *f = feld == "Preis" ? e.Preisedit : e.Teilnehmeredit;
+    f->setFocus(Qt::MouseFocusReason);
+    f->selectAll();
+    QTest::keyClicks(f, getippt);
+    QTest::keyClick(f, Qt::Key_Tab);
+    QVERIFY(!f->hasFocus());
+    QCOMPARE(Meldungen::gezeigt(), abgelehnt ? QStringList{Meldungen::ungueltigeZahl()} : QStringList());
+    QCOMPARE(f->text(), danach);
+    e.close();
+    QCOMPARE(Meldungen::gezeigt().size(), abgelehnt ? 1 : 0);
   }
 };
 

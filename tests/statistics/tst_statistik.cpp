@@ -18,6 +18,9 @@
 #include "statistics/Statistikmatrix.h"
 
 #include <QChart>
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -255,7 +258,9 @@ private slots:
     QCOMPARE(m.wert("2011", "Summe"), 42.0);
     QCOMPARE(m.wert("Summe", "Summe"), 67.0);
     QCOMPARE(m.zellentext(m.spalteVon("2011") + 1, m.zeileVon("März") + 1), QStringLiteral("35"));
-    QCOMPARE(m.zellentext(m.spalteVon("Summe") + 1, m.zeileVon("Summe") + 1), QStringLiteral("67,00"));
+    // A count stays a whole number in its sums too.
+    QCOMPARE(m.zellentext(m.spalteVon("Summe") + 1, m.zeileVon("Summe") + 1), QStringLiteral("67"));
+    QCOMPARE(m.zellentext(m.spalteVon("Summe") + 1, m.zeileVon("März") + 1), QStringLiteral("60"));
     QCOMPARE(m.Grid->Cells(0, m.zeileVon("Januar") + 1), QStringLiteral("Januar"));
     m.resize(1200, 700);
     QVERIFY(bildSpeichern(&m, "statistikmatrix"));
@@ -384,6 +389,19 @@ private slots:
     c.ComboBox2->setCurrentIndex(c.ComboBox2->findText("Teilnehmerzahl"));
     c.RadioButton2->setChecked(true);
     QCOMPARE(c.Punkte.FindBezeichnung("Museum")->Wert, 35.0);
+    // Counts are whole numbers on the chart, on its axis too ("35", not "35.0").
+    c.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&c));
+    QApplication::processEvents();
+    QStringList beschriftungen;
+    for (QGraphicsItem *i : c.Chart1->scene()->items())
+      if (auto *t = dynamic_cast<QGraphicsTextItem *>(i); t && i->isVisible())
+        beschriftungen << t->toPlainText();
+    QVERIFY2(beschriftungen.contains("35") && beschriftungen.contains("0"), qPrintable(beschriftungen.join("|")));
+    for (const QString &b : beschriftungen)
+      QVERIFY2(!QRegularExpression("^[0-9.]+[.,][0-9]+$").match(b).hasMatch(), qPrintable(beschriftungen.join("|")));
+    QVERIFY(bildSpeichern(&c, "diagramm_balken"));
+    c.hide();
     c.ComboBox1->setCurrentIndex(c.ComboBox1->findText("Termin"));
     c.ComboBox3->setCurrentIndex(c.ComboBox3->findText("Monate"));
     c.ComboBox3->setEnabled(true);

@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -773,6 +774,45 @@ private slots:
     f.Gruppenteil->Namefeldverlassen();
     QVERIFY(wert("SELECT gruppennr FROM fuehrungen WHERE zaehler = 101").isNull());
     QVERIFY(f.Gruppenteil->Namefeld->text().isEmpty());
+  }
+
+  // The group as the user gives it: the first letters, the suggestion picked with the arrow
+  // keys and Enter, "Übernehmen" in the pick. One pick, and the tour keeps the group.
+  void gruppeUeberDieSuche() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gruppennr = NULL, ansprechpartnernr = NULL WHERE zaehler = 101"));
+    TFuehrungen f(101);
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    TSearchEdit *name = f.Gruppenteil->Namefeld;
+    for (QWidget *w = name->parentWidget(); w; w = w->parentWidget())
+      if (auto *seiten = qobject_cast<QTabWidget *>(w))
+        for (int i = 0; i < seiten->count(); ++i)
+          if (seiten->widget(i)->isAncestorOf(name))
+            seiten->setCurrentIndex(i);
+    QVERIFY(name->isVisible());
+    int auswahlen = 0;
+    QTimer waechter;
+    connect(&waechter, &QTimer::timeout, this, [&auswahlen] {
+      auto *w = qobject_cast<TGruppenauswahl *>(QApplication::activeModalWidget());
+      if (!w || w->property("beantwortet").toBool())
+        return;
+      w->setProperty("beantwortet", true);
+      (++auswahlen == 1 ? w->Uebernehmenbutton : w->Abbrechenbutton)->click();
+    });
+    waechter.start(20);
+    name->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(name, "lessing-s");
+    QVERIFY(name->listeSichtbar());
+    QTest::keyClick(name, Qt::Key_Down);
+    QTest::keyClick(name, Qt::Key_Return);
+    QApplication::processEvents();
+    waechter.stop();
+    QCOMPARE(auswahlen, 1);
+    QCOMPARE(name->text(), QStringLiteral("Lessing-Schule"));
+    QCOMPARE(zahl("SELECT gruppennr FROM fuehrungen WHERE zaehler = 101"), 10);
+    f.hide();
   }
 
   void neuerAnsprechpartner_data() {
