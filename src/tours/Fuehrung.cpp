@@ -665,7 +665,6 @@ void TFuehrungen::verbinden() {
     const QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));
     Fuehrung.setzen(QStringLiteral("bis"), QDateTime(tag, bis.isValid() ? bis.time() : QTime(0, 0)));
   });
-  connect(Teilnehmeredit, &QLineEdit::editingFinished, this, [this] { TeilnehmerChange(true); });
   connect(Teilnehmerdetailsbutton, &QToolButton::clicked, this, &TFuehrungen::Teilnehmerdetailsanzeigen);
   connect(Altersstrukturleerenbutton, &QToolButton::clicked, this, &TFuehrungen::AltersstrukturLeeren);
   connect(Schliessenbutton, &QToolButton::clicked, this, &QDialog::close);
@@ -673,6 +672,9 @@ void TFuehrungen::verbinden() {
   Fuehrungsfelder->binden(Teilnehmernichtgesplittetbox, QStringLiteral("teilnehmernichtgesplittet"), TFeldart::JaNein);
   Fuehrungsfelder->binden(Subthemabox, QStringLiteral("subthema"), TFeldart::Lookup, QStringLiteral("titel"));
   Fuehrungsfelder->binden(Teilnehmeredit, QStringLiteral("teilnehmerzahl"), TFeldart::Ganzzahl);
+  // After the binding: leaving the field takes the typed count into the row first, and the total
+  // price is computed from it.
+  connect(Teilnehmeredit, &QLineEdit::editingFinished, this, [this] { TeilnehmerChange(true); });
   Fuehrungsfelder->binden(Zahlungsartbox, QStringLiteral("zahlungsart"), TFeldart::Lookup, QStringLiteral("zahlungsart"));
   Fuehrungsfelder->binden(Zahlungsdatumedit, QStringLiteral("zahlungsdatum"), TFeldart::Datum);
   Fuehrungsfelder->binden(Preisedit, QStringLiteral("preis"), TFeldart::Betrag);

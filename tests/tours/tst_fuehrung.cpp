@@ -403,6 +403,29 @@ private slots:
     QCOMPARE(wert("SELECT preis FROM fuehrungen WHERE zaehler = 101").toDouble(), 0.0);
   }
 
+  // The count typed as a user types it: the total price follows as soon as the field is left.
+  void teilnehmerEingetipptGesamtpreis_data() {
+    QTest::addColumn<int>("taste");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Eingabe") << int(Qt::Key_Return);
+  }
+  void teilnehmerEingetipptGesamtpreis() {
+    TESTDATENBANK(m_db);
+    QFETCH(int, taste);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET zuzahlendeteilnehmer = NULL, teilnehmerzahl = NULL WHERE zaehler = 101"));
+    TFuehrungen f(101);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QCOMPARE(f.Gesamtpreislabel->text(), QString("ges. Preis: 0,00 €"));
+    f.Teilnehmeredit->setFocus();
+    QTRY_VERIFY(f.Teilnehmeredit->hasFocus());
+    QTest::keyClicks(f.Teilnehmeredit, "25");
+    QTest::keyClick(f.Teilnehmeredit, Qt::Key(taste));
+    QVERIFY(!f.Teilnehmeredit->hasFocus());
+    QCOMPARE(f.Fuehrung.alsInt("teilnehmerzahl"), 25);
+    QCOMPARE(f.Gesamtpreislabel->text(), QString("ges. Preis: 100,00 €"));
+  }
+
   void teilnehmerUeberDreiTeileVerteilt() {
     TESTDATENBANK(m_db);
     TFuehrungen f(200);
