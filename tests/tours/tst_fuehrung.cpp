@@ -472,41 +472,53 @@ private slots:
 
   // --- Closing ---------------------------------------------------------------------------------
 
+  // The questions of a close, in order, by what the tour lacks and how the user answers; each
+  // "&Nein" keeps the window open, and the required fields are asked about whenever the guide
+  // question was not.
   void schliessenFragen_data() {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("frage");
-    QTest::addColumn<int>("antwort");
+    QTest::addColumn<QStringList>("fragen");
+    QTest::addColumn<QList<int>>("antworten");
     QTest::addColumn<bool>("schliesst");
     const QString keineDaten = "Es wurden keine Daten für dieses Angebot angegeben.\rEingabe abbrechen?";
     const QString keinGuide = "Es wurden keine Guidedaten angegeben.\rEingabe abbrechen?";
     const QString pflicht = "Es wurden nicht alle Pflichtfelder ausgefüllt.\rEingabe abbrechen?";
-    const QString ohne = "UPDATE fuehrungen SET teilnehmerzahl = NULL, gruppennr = NULL WHERE zaehler = 101";
-    const QString ohneGuide = "UPDATE fuehrungen SET guidenr = NULL WHERE zaehler = 101";
-    const QString buchungsnr = "UPDATE fuehrungen SET buchungsnr = NULL WHERE zaehler = 101";
-    QTest::newRow("keine Daten, Ja") << ohne << keineDaten << int(Antwort::Ja) << true;
-    QTest::newRow("keine Daten, Nein") << ohne << keineDaten << int(Antwort::Nein) << false;
-    QTest::newRow("kein Guide, Ja") << ohneGuide << keinGuide << int(Antwort::Ja) << true;
-    QTest::newRow("kein Guide, Nein") << ohneGuide << keinGuide << int(Antwort::Nein) << false;
-    QTest::newRow("Pflichtfeld, Ja") << buchungsnr << pflicht << int(Antwort::Ja) << true;
-    QTest::newRow("Pflichtfeld, Nein") << buchungsnr << pflicht << int(Antwort::Nein) << false;
+    // Tour 101 has a guide and no booking number, which the settings below require.
+    const QString ohne = "UPDATE fuehrungen SET teilnehmerzahl = NULL, gruppennr = NULL WHERE zaehler = 101;";
+    const QString ohneGuide = "UPDATE fuehrungen SET guidenr = NULL WHERE zaehler = 101;";
+    const QString mitNummer = "UPDATE fuehrungen SET buchungsnr = '00041' WHERE zaehler = 101;";
+    const int ja = int(Antwort::Ja), nein = int(Antwort::Nein);
+    QTest::newRow("keine Daten, Ja") << ohne << QStringList{keineDaten} << QList<int>{ja} << true;
+    QTest::newRow("keine Daten Nein, Pflichtfeld Ja") << ohne << QStringList{keineDaten, pflicht} << QList<int>{nein, ja} << true;
+    QTest::newRow("keine Daten Nein, Pflichtfeld Nein") << ohne << QStringList{keineDaten, pflicht} << QList<int>{nein, nein} << false;
+    QTest::newRow("keine Daten Nein, Pflichtfelder da") << ohne + mitNummer << QStringList{keineDaten} << QList<int>{nein} << false;
+    QTest::newRow("keine Daten Nein, kein Guide Nein") << ohne + ohneGuide << QStringList{keineDaten, keinGuide} << QList<int>{nein, nein}
+                                                      << false;
+    QTest::newRow("keine Daten Nein, kein Guide Ja") << ohne + ohneGuide << QStringList{keineDaten, keinGuide} << QList<int>{nein, ja}
+                                                    << true;
+    QTest::newRow("kein Guide, Ja") << ohneGuide << QStringList{keinGuide} << QList<int>{ja} << true;
+    QTest::newRow("kein Guide, Nein") << ohneGuide << QStringList{keinGuide} << QList<int>{nein} << false;
+    QTest::newRow("Pflichtfeld, Ja") << QString() << QStringList{pflicht} << QList<int>{ja} << true;
+    QTest::newRow("Pflichtfeld, Nein") << QString() << QStringList{pflicht} << QList<int>{nein} << false;
   }
   void schliessenFragen() {
     TESTDATENBANK(m_db);
     QFETCH(QString, sql);
-    QFETCH(QString, frage);
-    QFETCH(int, antwort);
+    QFETCH(QStringList, fragen);
+    QFETCH(QList<int>, antworten);
     QFETCH(bool, schliesst);
-    QVERIFY(m_db.sqlLaden(sql));
+    QVERIFY(sql.isEmpty() || m_db.sqlLaden(sql));
     // The booking number is a required field.
     QFile datei(Konfigurationsdatei());
     QVERIFY(datei.open(QIODevice::WriteOnly));
     datei.write("[TabReihenfolge_Führung bearbeiten]\nFelderanzahl=1\nFeld0=Angebote.buchungsnr\nFeld0_benoetigt=1\n");
     datei.close();
-    this->antwort(frage.left(20), Antwort(antwort));
+    for (int i = 0; i < fragen.size(); ++i)
+      antwort(fragen[i].left(20), Antwort(antworten[i]));
     TFuehrungen f(101);
     f.Bemerkungen2memo->setPlainText("geändert");
     QCOMPARE(f.Schliessenpruefen(), schliesst);
-    QVERIFY(Meldungen::gezeigt().contains(frage));
+    QCOMPARE(Meldungen::gezeigt(), fragen);
     QVERIFY(f.abbruch);
     QCOMPARE(f.leeresangebotloeschen, false);  // an existing tour is never deleted
     QVERIFY(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 101").isNull());
