@@ -307,7 +307,10 @@ void TFuehrungen::erstellen(int fuehrung) {
   for (QWidget *w : std::initializer_list<QWidget *>{GewaehltesAngebotbox, Gruppenseite, Guides->GebuchterGuidebox,
                                                        Guides->VerfuegbareGuidesbox, cutbutton, copybutton, pastebutton})
     w->setEnabled(s);
-  Angebotbox->setEnabled(s);
+  // The box "Angebot" stays enabled for its room notice (the booking can be opened); its own
+  // fields change the tour.
+  AngeboteCombobox->setEnabled(s);
+  Teilnehmernichtgesplittetbox->setEnabled(s);
   Guides->GebuchterGuidebox->setVisible(Konfig.FuherungDetailszumgebuchtenGuideanzeigen);
   const bool guide = Konfig.benutzerguidezaehler > 0;
   Annehmenbutton->setVisible(guide);

@@ -467,10 +467,8 @@ void TFuehrungGuides::Zellenfarben() {
 }
 
 void TFuehrungGuides::Guidebuchen(int zeile, bool doppelklick) {
-  if (!Konfig.benutzerfuehrungenschreiben)
-    return;
   const int guide = guideInZeile(zeile);
-  if (guide <= 0)
+  if (guide <= 0 || !Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f))
     return;
   bool buchen = true;
   if (doppelklick)
@@ -490,7 +488,7 @@ void TFuehrungGuides::Guidebuchen(int zeile, bool doppelklick) {
 
 void TFuehrungGuides::Checkboxklick(int spalte, int zeile, bool an) {
   const int guide = guideInZeile(zeile);
-  if (guide <= 0 || zeile < 1 || !Konfig.benutzerfuehrungenschreiben)
+  if (guide <= 0 || zeile < 1 || !Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f))
     return;
   TVerbindung &v = f.verbindung();
   const int fuehrung = f.fuehrungsnr();
@@ -539,7 +537,7 @@ void TFuehrungGuides::Checkboxklick(int spalte, int zeile, bool an) {
 }
 
 void TFuehrungGuides::KeinGuideClick() {
-  if (!Konfig.benutzerfuehrungenschreiben)
+  if (!Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f))
     return;
   f.Fuehrung.setzenNull(QStringLiteral("guidenr"));
   f.Fuehrungspeichern();

@@ -23,6 +23,7 @@
 #include "tours/Fuehrungraeume.h"
 #include "tours/Fuehrungstatus.h"
 #include "tours/Teilnehmerdetails.h"
+#include "tours/Raumbelegungskopien.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -266,6 +267,71 @@ private slots:
     QVERIFY(wert("SELECT honorar FROM fuehrungen WHERE zaehler = 100").isNull());
     QVERIFY(wert("SELECT ankunft FROM fuehrungen WHERE zaehler = 100").isNull());
     QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+  }
+
+  // A user with read rights only: what can do nothing for this user looks disabled (the room
+  // notice's delete link, the booked guide's check in the guide grid, the clear buttons, the
+  // room booking buttons), and an action reached all the same says why and changes nothing.
+  void nurLeserecht_data() {
+    QTest::addColumn<bool>("schreiben");
+    QTest::newRow("Schreibrecht") << true;
+    QTest::newRow("nur Leserecht") << false;
+  }
+  void nurLeserecht() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, schreiben);
+    Konfig.benutzerfuehrungenschreiben = schreiben;
+    Konfig.benutzerraeumeschreiben = true;
+    Raumplanungsfenstersetzen([](QWidget *, const TRaumplanungsauftrag &) { return -1; });
+    TFuehrungen::TAnschluesse a;
+    a.Raumbelegung = [](QWidget *, int) {};
+    TFuehrungen::Anschluessesetzen(a);
+    {
+      TFuehrungen f(100);
+      f.resize(1280, 800);
+      f.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&f));
+      // The booked room can be opened by everyone, deleted only with the right.
+      QVERIFY(f.HTMLabel1->isEnabled());
+      QVERIFY(f.HTMLabel1->text().contains("href=\"oeffnen\""));
+      QVERIFY(f.HTMLabel1->text().contains("hier löschen"));
+      QCOMPARE(f.HTMLabel1->text().contains("href=\"loeschen\""), schreiben);
+      QCOMPARE(f.AngeboteCombobox->isEnabled(), schreiben);
+      // A room booked here becomes the tour's room.
+      for (QToolButton *k : {f.Raumbelegungbutton, f.Raeume->Neuraumbutton, f.Raeume->SpeedButton21})
+        QCOMPARE(k->isEnabled(), schreiben);
+
+      // Drawn dark only where it works: the check of the booked guide, the cross of a clear button.
+      auto dunkelstes = [](const QImage &bild) {
+        int d = 255;
+        for (int y = 0; y < bild.height(); ++y)
+          for (int x = 0; x < bild.width(); ++x)
+            d = qMin(d, qGray(bild.pixel(x, y)));
+        return d;
+      };
+      TTMSFalkonGrid *g = f.Guides->Grid1;
+      const QModelIndex gebucht = g->model()->index(f.Guides->zeileVonGuide(2) - g->FixedRows(), TFuehrungGuides::SpalteGebucht);
+      QVERIFY(gebucht.isValid());
+      const int haken = dunkelstes(g->viewport()->grab(g->visualRect(gebucht)).toImage());
+      QVERIFY(!f.Subthemaentfernenbutton->isHidden());
+      const int kreuz = dunkelstes(f.Subthemaentfernenbutton->grab().toImage());
+      if (schreiben) {
+        QVERIFY2(haken < 60 && kreuz < 60, qPrintable(QString("%1 %2").arg(haken).arg(kreuz)));
+      } else {
+        QVERIFY2(haken > 110 && kreuz > 110, qPrintable(QString("%1 %2").arg(haken).arg(kreuz)));
+        // Reached all the same, the actions say why they do nothing.
+        emit f.HTMLabel1->linkActivated("loeschen");
+        f.Guides->Guidebuchen(f.Guides->zeileVonGuide(1), false);
+        f.Raeume->Raumbuchungloeschen(1);
+        QCOMPARE(Meldungen::gezeigt(), QStringList(3, "Sie haben keine Schreibrechte."));
+      }
+      f.hide();
+    }
+    Raumplanungsfenstersetzen({});
+    TFuehrungen::Anschluessesetzen({});
+    QCOMPARE(zahl("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 100"), 50);
+    QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 100"), 2);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE fuehrung = 100"), 2);
   }
 
   void vereinfachteMaske() {
