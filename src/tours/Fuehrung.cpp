@@ -548,9 +548,11 @@ void TFuehrungen::Themenauswahlaktualisieren() {
     for (QWidget *w : std::initializer_list<QWidget *>{Treffpunktlabel, Treffpunktbox, ankunftszeitbox, Schultyplabel, Schultypbox,
                                                          Zahlungsartlabel, Zahlungsartbox, Preislabel, Preisedit, Gesamtpreislabel})
       w->hide();
-  for (QWidget *w : std::initializer_list<QWidget *>{Buchungsnrlabel, Buchungsnredit, Guides->VerfuegbareGuidesbox, Guides->GebuchterGuidebox,
-                                                       Bestaetigtbox, Bezahltbox, Nichterschienenbox, Stornobox, Absagebox})
+  for (QWidget *w : std::initializer_list<QWidget *>{Buchungsnrlabel, Buchungsnredit, Guides->VerfuegbareGuidesbox, Bestaetigtbox, Bezahltbox,
+                                                       Nichterschienenbox, Stornobox, Absagebox})
     w->setVisible(!einfachemaske);
+  // Set once: a box shown for a moment lays the window out with it and leaves the window grown.
+  Guides->GebuchterGuidebox->setVisible(!einfachemaske && Konfig.FuherungDetailszumgebuchtenGuideanzeigen);
   // Controls with a visibility setting of their own keep to it.
   Ermaessigtbox->setVisible(!einfachemaske && Konfig.FuehrungErmaessigtanzeigen);
   Schultypleerenbutton->setVisible(!einfachemaske && Konfig.FuehrungTypanzeigen);
@@ -567,7 +569,6 @@ void TFuehrungen::Themenauswahlaktualisieren() {
     const QString hinweis = QStringLiteral("Gruppenprofil (Webschnittstelle) bzw. Bemerkungen");
     Bemerkungenlabel->setToolTip(hinweis);
     Bemerkungenmemo->setToolTip(hinweis);
-    Guides->GebuchterGuidebox->setVisible(Konfig.FuherungDetailszumgebuchtenGuideanzeigen);
     Guides->Guidedetailscheckbox->setVisible(true);
     const QSignalBlocker sperre(Guides->Guidedetailscheckbox);
     Guides->Guidedetailscheckbox->setChecked(Konfig.FuherungDetailszumgebuchtenGuideanzeigen);
@@ -606,6 +607,7 @@ void TFuehrungen::FuehrungendatasourceDataChange() {
   if (!Fuehrung.alsText(QStringLiteral("letzteaenderungvon")).isEmpty())
     text += QStringLiteral(" von ") + Fuehrung.alsText(QStringLiteral("letzteaenderungvon"));
   Statuspanel[3]->setText(text);
+  Statuspanel[3]->setToolTip(text);
   // The record's place in the tour table by key, and the number of tours.
   const QList<TDatensatz> z = verbindung().zeilen(
       QStringLiteral("SELECT (SELECT COUNT(*) FROM fuehrungen WHERE zaehler <= ?) AS nr, (SELECT COUNT(*) FROM fuehrungen) AS anzahl"),

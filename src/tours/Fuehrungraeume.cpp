@@ -29,12 +29,15 @@ TFuehrungRaeume::TFuehrungRaeume(TFuehrungen &form) : QObject(&form), f(form) {
   Neuraumbutton->setEnabled(Raumbelegungerlaubt());
   Oeffnenbutton->setEnabled(bool(TFuehrungen::Anschluesse().Raumbelegung));
   SpeedButton21->setEnabled(Konfig.benutzerfuehrungenschreiben);
+  // One above the other: side by side their captions made the page wider than its pager.
   auto *knoepfe = new QGridLayout;
   knoepfe->setSpacing(2);
   knoepfe->addWidget(Neuraumbutton, 0, 0);
-  knoepfe->addWidget(Oeffnenbutton, 0, 1);
-  knoepfe->addWidget(SpeedButton21, 1, 0);
-  knoepfe->setColumnStretch(2, 1);
+  knoepfe->addWidget(Oeffnenbutton, 1, 0);
+  knoepfe->addWidget(SpeedButton21, 2, 0);
+  knoepfe->setColumnStretch(1, 1);
+  for (QToolButton *k : {Neuraumbutton, Oeffnenbutton, SpeedButton21})
+    k->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   auto *l = new QVBoxLayout(seite);
   l->setContentsMargins(2, 2, 2, 2);
   l->addLayout(knoepfe);
