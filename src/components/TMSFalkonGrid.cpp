@@ -183,7 +183,10 @@ void TGitterDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
   }
   opt.state &= ~QStyle::State_Selected;
   opt.backgroundBrush = Qt::NoBrush;
-  if (!index.data(Qt::ForegroundRole).isValid())
+  // Black on the cell colours; in a disabled grid the palette's disabled text, so that its check
+  // boxes, which draw their mark in the text colour, look as disabled as they are.
+  const bool aktiv = !opt.widget || opt.widget->isEnabled();
+  if (!index.data(Qt::ForegroundRole).isValid() && aktiv)
     opt.palette.setColor(QPalette::Text, Qt::black);
   const bool markup = index.data(MarkupRolle).toBool();
   const QString text = opt.text;
@@ -210,7 +213,7 @@ void TGitterDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     p->setClipRect(textRect);
     p->translate(textRect.left(), y);
     QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.palette.setColor(QPalette::Text, Qt::black);
+    ctx.palette.setColor(QPalette::Text, aktiv ? QColor(Qt::black) : opt.palette.color(QPalette::Disabled, QPalette::Text));
     doc.documentLayout()->draw(p, ctx);
   }
   p->restore();

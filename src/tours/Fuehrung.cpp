@@ -307,7 +307,10 @@ void TFuehrungen::erstellen(int fuehrung) {
   for (QWidget *w : std::initializer_list<QWidget *>{GewaehltesAngebotbox, Gruppenseite, Guides->GebuchterGuidebox,
                                                        Guides->VerfuegbareGuidesbox, cutbutton, copybutton, pastebutton})
     w->setEnabled(s);
-  Angebotbox->setEnabled(s);
+  // The box "Angebot" stays enabled for its room notice (the booking can be opened); its own
+  // fields change the tour.
+  AngeboteCombobox->setEnabled(s);
+  Teilnehmernichtgesplittetbox->setEnabled(s);
   Guides->GebuchterGuidebox->setVisible(Konfig.FuherungDetailszumgebuchtenGuideanzeigen);
   const bool guide = Konfig.benutzerguidezaehler > 0;
   Annehmenbutton->setVisible(guide);
@@ -545,9 +548,11 @@ void TFuehrungen::Themenauswahlaktualisieren() {
     for (QWidget *w : std::initializer_list<QWidget *>{Treffpunktlabel, Treffpunktbox, ankunftszeitbox, Schultyplabel, Schultypbox,
                                                          Zahlungsartlabel, Zahlungsartbox, Preislabel, Preisedit, Gesamtpreislabel})
       w->hide();
-  for (QWidget *w : std::initializer_list<QWidget *>{Buchungsnrlabel, Buchungsnredit, Guides->VerfuegbareGuidesbox, Guides->GebuchterGuidebox,
-                                                       Bestaetigtbox, Bezahltbox, Nichterschienenbox, Stornobox, Absagebox})
+  for (QWidget *w : std::initializer_list<QWidget *>{Buchungsnrlabel, Buchungsnredit, Guides->VerfuegbareGuidesbox, Bestaetigtbox, Bezahltbox,
+                                                       Nichterschienenbox, Stornobox, Absagebox})
     w->setVisible(!einfachemaske);
+  // Set once: a box shown for a moment lays the window out with it and leaves the window grown.
+  Guides->GebuchterGuidebox->setVisible(!einfachemaske && Konfig.FuherungDetailszumgebuchtenGuideanzeigen);
   // Controls with a visibility setting of their own keep to it.
   Ermaessigtbox->setVisible(!einfachemaske && Konfig.FuehrungErmaessigtanzeigen);
   Schultypleerenbutton->setVisible(!einfachemaske && Konfig.FuehrungTypanzeigen);
@@ -564,7 +569,6 @@ void TFuehrungen::Themenauswahlaktualisieren() {
     const QString hinweis = QStringLiteral("Gruppenprofil (Webschnittstelle) bzw. Bemerkungen");
     Bemerkungenlabel->setToolTip(hinweis);
     Bemerkungenmemo->setToolTip(hinweis);
-    Guides->GebuchterGuidebox->setVisible(Konfig.FuherungDetailszumgebuchtenGuideanzeigen);
     Guides->Guidedetailscheckbox->setVisible(true);
     const QSignalBlocker sperre(Guides->Guidedetailscheckbox);
     Guides->Guidedetailscheckbox->setChecked(Konfig.FuherungDetailszumgebuchtenGuideanzeigen);
@@ -603,6 +607,7 @@ void TFuehrungen::FuehrungendatasourceDataChange() {
   if (!Fuehrung.alsText(QStringLiteral("letzteaenderungvon")).isEmpty())
     text += QStringLiteral(" von ") + Fuehrung.alsText(QStringLiteral("letzteaenderungvon"));
   Statuspanel[3]->setText(text);
+  Statuspanel[3]->setToolTip(text);
   // The record's place in the tour table by key, and the number of tours.
   const QList<TDatensatz> z = verbindung().zeilen(
       QStringLiteral("SELECT (SELECT COUNT(*) FROM fuehrungen WHERE zaehler <= ?) AS nr, (SELECT COUNT(*) FROM fuehrungen) AS anzahl"),
@@ -665,7 +670,6 @@ void TFuehrungen::verbinden() {
     const QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));
     Fuehrung.setzen(QStringLiteral("bis"), QDateTime(tag, bis.isValid() ? bis.time() : QTime(0, 0)));
   });
-  connect(Teilnehmeredit, &QLineEdit::editingFinished, this, [this] { TeilnehmerChange(true); });
   connect(Teilnehmerdetailsbutton, &QToolButton::clicked, this, &TFuehrungen::Teilnehmerdetailsanzeigen);
   connect(Altersstrukturleerenbutton, &QToolButton::clicked, this, &TFuehrungen::AltersstrukturLeeren);
   connect(Schliessenbutton, &QToolButton::clicked, this, &QDialog::close);
@@ -673,6 +677,9 @@ void TFuehrungen::verbinden() {
   Fuehrungsfelder->binden(Teilnehmernichtgesplittetbox, QStringLiteral("teilnehmernichtgesplittet"), TFeldart::JaNein);
   Fuehrungsfelder->binden(Subthemabox, QStringLiteral("subthema"), TFeldart::Lookup, QStringLiteral("titel"));
   Fuehrungsfelder->binden(Teilnehmeredit, QStringLiteral("teilnehmerzahl"), TFeldart::Ganzzahl);
+  // After the binding: leaving the field takes the typed count into the row first, and the total
+  // price is computed from it.
+  connect(Teilnehmeredit, &QLineEdit::editingFinished, this, [this] { TeilnehmerChange(true); });
   Fuehrungsfelder->binden(Zahlungsartbox, QStringLiteral("zahlungsart"), TFeldart::Lookup, QStringLiteral("zahlungsart"));
   Fuehrungsfelder->binden(Zahlungsdatumedit, QStringLiteral("zahlungsdatum"), TFeldart::Datum);
   Fuehrungsfelder->binden(Preisedit, QStringLiteral("preis"), TFeldart::Betrag);

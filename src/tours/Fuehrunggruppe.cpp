@@ -96,6 +96,7 @@ TFuehrungGruppe::TFuehrungGruppe(TFuehrungen &form) : QObject(&form), f(form) {
   Bemerkungencaption = label(QStringLiteral("Bemerkungen im Gruppendatensatz:"), QStringLiteral("Bemerkungencaption"));
   Bemerkungenmemo = benannt(new QPlainTextEdit(s), QStringLiteral("Gruppenbemerkungenmemo"));
   Bemerkungenmemo->setTabChangesFocus(true);
+  Bemerkungenmemo->setMinimumHeight(34);
   Institutionbild = label(QString(), QStringLiteral("Institutionbild"));
   Institutionbild->setPixmap(ribbonSymbol(QStyle::SP_DirHomeIcon).pixmap(32, 32));
   Personbild = label(QString(), QStringLiteral("Personbild"));
@@ -133,9 +134,14 @@ TFuehrungGruppe::TFuehrungGruppe(TFuehrungen &form) : QObject(&form), f(form) {
     ++r;
     g->addWidget(Aufmerksamcaption, r, 0);
     g->addLayout(Feldzeile({Aufmerksambox, SpeedButton15}), r, 1);
-    g->addWidget(DBCheckBox5, r, 2, 1, 2);
     ++r;
-    g->addWidget(Datennichtbox, r, 2, 1, 3);
+    // The two ticks side by side over the whole width: under the narrow right columns their
+    // captions widened the page.
+    auto *haken = new QHBoxLayout;
+    haken->addWidget(DBCheckBox5);
+    haken->addStretch(1);
+    haken->addWidget(Datennichtbox);
+    g->addLayout(haken, r, 0, 1, 5);
     ++r;
     g->addWidget(Bemerkungencaption, r, 0, 1, 5);
     ++r;

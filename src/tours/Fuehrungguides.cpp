@@ -9,6 +9,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/Farben.h"
+#include "platform/Fenstergroesse.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
@@ -185,11 +186,12 @@ TFuehrungGuides::TFuehrungGuides(TFuehrungen &form) : QObject(&form), f(form) {
   // Box "gebuchter Guide".
   GebuchterGuidebox = new QGroupBox(QStringLiteral("gebuchter Guide"), &f);
   GebuchterGuidebox->setObjectName(QStringLiteral("GebuchterGuidebox"));
-  GebuchterGuidebox->setFixedWidth(290);
+  GebuchterGuidebox->setFixedWidth(400);
   auto label = [this](const QString &name) {
     auto *l = new QLabel(GebuchterGuidebox);
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
     return l;
   };
   Guidefarbe = new QFrame(GebuchterGuidebox);
@@ -219,22 +221,29 @@ TFuehrungGuides::TFuehrungGuides(TFuehrungen &form) : QObject(&form), f(form) {
     kopf->addWidget(Guidefarbe);
     kopf->addWidget(Guideanredelabel);
     kopf->addWidget(Guidenamelabel, 1);
-    auto *knoepfe = new QGridLayout;
-    knoepfe->setSpacing(2);
-    // One above the other: side by side the narrow box cut their captions.
-    knoepfe->addWidget(KeinGuidebutton, 0, 0);
-    knoepfe->addWidget(Guidebearbeitenbutton, 1, 0);
-    knoepfe->addWidget(Guidemailbutton, 2, 0);
-    for (QToolButton *k : {KeinGuidebutton, Guidebearbeitenbutton, Guidemailbutton})
-      k->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *l = new QVBoxLayout(GebuchterGuidebox);
-    l->setContentsMargins(4, 4, 4, 4);
-    l->setSpacing(2);
-    l->addLayout(kopf);
+    // The details scroll beside the buttons: shown, the box is no taller than the guide grid's,
+    // so ticking it never makes the window taller.
+    auto *details = new QWidget;
+    details->setObjectName(QStringLiteral("Guidedetails"));
+    auto *d = new QVBoxLayout(details);
+    d->setContentsMargins(0, 0, 0, 0);
+    d->setSpacing(2);
+    d->addLayout(kopf);
     for (QLabel *z : {Guidestrassenlabel, Guideortlabel, Guidesprachenlabel, Guidetelefonlabel})
-      l->addWidget(z);
-    l->addWidget(Guidebemerkungen, 1);
-    l->addWidget(Guidethemenliste, 1);
+      d->addWidget(z);
+    d->addWidget(Guidebemerkungen, 1);
+    d->addWidget(Guidethemenliste, 1);
+    auto *knoepfe = new QVBoxLayout;
+    knoepfe->setSpacing(2);
+    for (QToolButton *k : {KeinGuidebutton, Guidebearbeitenbutton, Guidemailbutton}) {
+      k->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      knoepfe->addWidget(k);
+    }
+    knoepfe->addStretch(1);
+    auto *l = new QHBoxLayout(GebuchterGuidebox);
+    l->setContentsMargins(4, 4, 4, 4);
+    l->setSpacing(4);
+    l->addWidget(Rollseite(details), 1);
     l->addLayout(knoepfe);
   }
 
@@ -467,10 +476,8 @@ void TFuehrungGuides::Zellenfarben() {
 }
 
 void TFuehrungGuides::Guidebuchen(int zeile, bool doppelklick) {
-  if (!Konfig.benutzerfuehrungenschreiben)
-    return;
   const int guide = guideInZeile(zeile);
-  if (guide <= 0)
+  if (guide <= 0 || !Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f))
     return;
   bool buchen = true;
   if (doppelklick)
@@ -490,7 +497,7 @@ void TFuehrungGuides::Guidebuchen(int zeile, bool doppelklick) {
 
 void TFuehrungGuides::Checkboxklick(int spalte, int zeile, bool an) {
   const int guide = guideInZeile(zeile);
-  if (guide <= 0 || zeile < 1 || !Konfig.benutzerfuehrungenschreiben)
+  if (guide <= 0 || zeile < 1 || !Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f))
     return;
   TVerbindung &v = f.verbindung();
   const int fuehrung = f.fuehrungsnr();
@@ -539,7 +546,7 @@ void TFuehrungGuides::Checkboxklick(int spalte, int zeile, bool an) {
 }
 
 void TFuehrungGuides::KeinGuideClick() {
-  if (!Konfig.benutzerfuehrungenschreiben)
+  if (!Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f))
     return;
   f.Fuehrung.setzenNull(QStringLiteral("guidenr"));
   f.Fuehrungspeichern();

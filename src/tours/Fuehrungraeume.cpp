@@ -26,15 +26,18 @@ TFuehrungRaeume::TFuehrungRaeume(TFuehrungen &form) : QObject(&form), f(form) {
   Neuraumbutton = knopf(QStringLiteral("neue Raumbuchung hinzufügen"), QStringLiteral("Neuraumbutton"));
   Oeffnenbutton = knopf(QStringLiteral("gewählte Raumbuchung öffnen"), QStringLiteral("Oeffnenbutton"));
   SpeedButton21 = knopf(QStringLiteral("gewählte Raumbuchung löschen"), QStringLiteral("SpeedButton21"));
-  Neuraumbutton->setEnabled(Raumplanungverfuegbar() && Konfig.benutzerraeumeschreiben && Konfig.benutzerguidezaehler <= 0);
+  Neuraumbutton->setEnabled(Raumbelegungerlaubt());
   Oeffnenbutton->setEnabled(bool(TFuehrungen::Anschluesse().Raumbelegung));
   SpeedButton21->setEnabled(Konfig.benutzerfuehrungenschreiben);
+  // One above the other: side by side their captions made the page wider than its pager.
   auto *knoepfe = new QGridLayout;
   knoepfe->setSpacing(2);
   knoepfe->addWidget(Neuraumbutton, 0, 0);
-  knoepfe->addWidget(Oeffnenbutton, 0, 1);
-  knoepfe->addWidget(SpeedButton21, 1, 0);
-  knoepfe->setColumnStretch(2, 1);
+  knoepfe->addWidget(Oeffnenbutton, 1, 0);
+  knoepfe->addWidget(SpeedButton21, 2, 0);
+  knoepfe->setColumnStretch(1, 1);
+  for (QToolButton *k : {Neuraumbutton, Oeffnenbutton, SpeedButton21})
+    k->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   auto *l = new QVBoxLayout(seite);
   l->setContentsMargins(2, 2, 2, 2);
   l->addLayout(knoepfe);
@@ -94,15 +97,21 @@ void TFuehrungRaeume::Raumhinweisanzeigen() {
                                                       "WHERE rb.zaehler = ?"),
                                        {raum})
                            .toString();
-  // Without the room booking editor "hier öffnen" is plain text.
-  const QString oeffnen = TFuehrungen::Anschluesse().Raumbelegung ? QStringLiteral("<a href=\"oeffnen\">hier öffnen</a>") : QStringLiteral("hier öffnen");
+  // A link that can do nothing here (no room booking editor, no write right) is shown greyed,
+  // without its link.
+  const QString grau = f.HTMLabel1->palette().color(QPalette::Disabled, QPalette::WindowText).name();
+  auto verweis = [&grau](bool aktiv, const QString &ziel, const QString &text) {
+    return aktiv ? QStringLiteral("<a href=\"%1\">%2</a>").arg(ziel, text) : QStringLiteral("<span style=\"color:%1\">%2</span>").arg(grau, text);
+  };
   f.HTMLabel1->setText(QStringLiteral("Für dieses Angebot wurde der Raum <b>") + name.toHtmlEscaped() +
-                       QStringLiteral("</b> gebucht. Details dazu können Sie ") + oeffnen +
-                       QStringLiteral(" oder <a href=\"loeschen\">hier löschen</a>."));
+                       QStringLiteral("</b> gebucht. Details dazu können Sie ") +
+                       verweis(bool(TFuehrungen::Anschluesse().Raumbelegung), QStringLiteral("oeffnen"), QStringLiteral("hier öffnen")) +
+                       QStringLiteral(" oder ") + verweis(Konfig.benutzerfuehrungenschreiben, QStringLiteral("loeschen"), QStringLiteral("hier löschen")) +
+                       QStringLiteral("."));
 }
 
 void TFuehrungRaeume::Raumbuchungloeschen(int zeile) {
-  if (!Konfig.benutzerfuehrungenschreiben || zeile < RaumGrid->FixedRows() || zeile >= RaumGrid->RowCount())
+  if (zeile < RaumGrid->FixedRows() || zeile >= RaumGrid->RowCount() || !Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f))
     return;
   const int raum = RaumGrid->Cells(SpalteRaumbuchung, zeile).toInt();
   if (raum <= 0)
@@ -124,7 +133,7 @@ void TFuehrungRaeume::Hinweislink(const QString &link) {
       Raumbelegungbearbeiten(buchung);
     return;
   }
-  if (link != QLatin1String("loeschen") || !Konfig.benutzerfuehrungenschreiben)
+  if (link != QLatin1String("loeschen") || !Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f))
     return;
   if (!Meldungen::frage(QStringLiteral("Soll die Raumbelegung wirklich gelöscht werden?"), &f))
     return;
@@ -136,8 +145,13 @@ void TFuehrungRaeume::Hinweislink(const QString &link) {
   Raumbuchungslistefuellen();
 }
 
+bool TFuehrungRaeume::Raumbelegungerlaubt() {
+  return Raumplanungverfuegbar() && Konfig.benutzerraeumeschreiben && Konfig.benutzerfuehrungenschreiben && Konfig.benutzerguidezaehler <= 0;
+}
+
 void TFuehrungRaeume::Raumbelegunganlegen() {
-  if (!Raumplanungverfuegbar() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, &f))
+  // The booking becomes the tour's room: both rights are needed.
+  if (!Raumplanungverfuegbar() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben && Konfig.benutzerfuehrungenschreiben, &f))
     return;
   // Stored first: the planner takes the tour's values as they are stored.
   if (!f.Fuehrungspeichern())

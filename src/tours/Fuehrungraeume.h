@@ -23,6 +23,9 @@ public:
   // "neue Raumbelegung": the room planner for the tour; the booking made there becomes the
   // tour's main room booking and is linked to it.
   void Raumbelegunganlegen();
+  // Whether this user can book a room for the tour here ("neue Raumbelegung"): the booking is
+  // linked to the tour, so it takes the room and the tour write right.
+  static bool Raumbelegungerlaubt();
   // The room notice: shown exactly when the tour has a main room booking.
   void Raumhinweisanzeigen();
   // "gewählte Raumbuchung löschen" for a grid row.

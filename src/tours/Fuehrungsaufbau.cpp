@@ -89,6 +89,14 @@ void TFuehrungen::aufbauen() {
   HTMLabel1->setTextFormat(Qt::RichText);
   HTMLabel1->setWordWrap(true);
   HTMLabel1->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  // The notice keeps its two lines when there is no room booking: booking one must not make the
+  // window taller.
+  {
+    QSizePolicy p = HTMLabel1->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    HTMLabel1->setSizePolicy(p);
+    HTMLabel1->setMinimumHeight(2 * HTMLabel1->fontMetrics().lineSpacing() + 2);
+  }
   Teilnehmernichtgesplittetbox = benannt(new QCheckBox(QStringLiteral("Teilnehmerzahl NICHT für die Statistikausgabe nutzen"), Angebotbox),
                                          QStringLiteral("Teilnehmernichtgesplittetbox"));
   {
@@ -238,9 +246,11 @@ void TFuehrungen::aufbauen() {
     paar(3, 0, Preislabel, Feldzeile({Preisedit}));
     g->addWidget(Gesamtpreislabel, 3, 2, 1, 2);
     g->addWidget(Honorarlabel, 3, 4, 1, 2);
-    paar(4, 0, Buchungsnrlabel, Feldzeile({Buchungsnredit}));
+    // The meeting point with its arrival time under the times: fields of two boxes share the
+    // first column, so no other column needs their width.
+    paar(4, 0, Treffpunktlabel, Feldzeile({Treffpunktbox, ankunftszeitbox}));
     paar(4, 1, Sprachelabel, Feldzeile({Sprachebox}));
-    paar(4, 2, Treffpunktlabel, Feldzeile({Treffpunktbox, ankunftszeitbox}));
+    paar(4, 2, Buchungsnrlabel, Feldzeile({Buchungsnredit}));
     paar(5, 0, Anreiselabel, Feldzeile({Anreisebox}));
     paar(5, 1, Abteilunglabel, Feldzeile({Abteilungbox}));
     paar(5, 2, Kategorielabel, Feldzeile({Kategoriebox, Kategorieleerenbutton}));
@@ -295,8 +305,11 @@ void TFuehrungen::aufbauen() {
     Themendetailslabel = new QLabel(QStringLiteral("Thema:"), Themendetailsseite);
     Themendetailsmemo = benannt(new QPlainTextEdit(Themendetailsseite), QStringLiteral("Themendetailsmemo"));
     Themendetailsmemo->setReadOnly(true);
-    for (QLabel *l : {Themendetailsthema, Themendetailsenglisch})
+    // A long topic name wraps instead of widening the window.
+    for (QLabel *l : {Themendetailsthema, Themendetailsenglisch}) {
       l->setTextFormat(Qt::PlainText);
+      l->setWordWrap(true);
+    }
     auto *g = new QGridLayout(Themendetailsseite);
     g->addWidget(Themendetailslabel, 0, 0);
     g->addWidget(Themendetailsthema, 0, 1);
@@ -325,19 +338,25 @@ void TFuehrungen::aufbauen() {
     Statuspanel[i]->setFrameShape(QFrame::StyledPanel);
     StatusBar1->addWidget(Statuspanel[i], i == 3 ? 1 : 0);
   }
+  // The creation and change stamp takes the room that is left; the whole text is its hint.
+  Statuspanel[3]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   Statuspanel[0]->setAlignment(Qt::AlignCenter);
   Statuspanel[1]->setAlignment(Qt::AlignCenter);
 
   // Long lookup texts must not widen the window beyond a small screen.
   for (QComboBox *c : findChildren<QComboBox *>()) {
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    if (c->minimumContentsLength() < 5 || c->minimumContentsLength() > 16)
+    if (c != ThemenComboBox)
       c->setMinimumContentsLength(5);
   }
   for (QDateEdit *d : {Dateedit1, Dateedit2, static_cast<QDateEdit *>(Zahlungsdatumedit), static_cast<QDateEdit *>(Reserviertedit)})
     d->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 28);
   for (QComboBox *c : {beginnzeitbox, endezeitbox, ankunftszeitbox})
     c->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 28);
+
+  // The pager keeps the room of its fullest page: the group page shows its address and contact
+  // fields only once the tour has a group, and choosing one must not widen the window.
+  AdvOfficePager1->setMinimumSize(AdvOfficePager1->minimumSizeHint());
 
   // --- Whole window ----------------------------------------------------------------------------------
   auto *links = new QVBoxLayout;

@@ -64,7 +64,8 @@ bool TFuehrungen::Schliessenpruefen() {
   const QString zusatz = neu ? QStringLiteral("\rDas Angebot wird gelöscht!") : QString();
 
   // Each question ends the input on "&Ja" and keeps the window open on "&Nein". After a
-  // "&Nein" the next question still comes, so a new empty tour can still be given up there.
+  // "&Nein" the next question still comes, so a new empty tour can still be given up there;
+  // the required fields are asked about whenever the guide question was not.
   enum { Weiter, Schliessen, Offen } ausgang = Weiter;
   auto frage = [&](const QString &text) {
     if (ausgang == Schliessen)
@@ -87,7 +88,7 @@ bool TFuehrungen::Schliessenpruefen() {
   const bool ohneGuide = !einfachemaske && Fuehrung.istNull(QStringLiteral("guidenr"));
   if (ohneGuide)
     frage(QStringLiteral("Es wurden keine Guidedaten angegeben.\rEingabe abbrechen?"));
-  if (!einfachemaske && !ohneGuide && ausgang == Weiter) {
+  if (!einfachemaske && !ohneGuide && ausgang != Schliessen) {
     switch (Pflichtfelderabfragen(this, kFenstername, zusatz, this)) {
     case TPflichtfeldpruefung::Vollstaendig: break;
     case TPflichtfeldpruefung::Eingabeabbrechen:

@@ -70,7 +70,7 @@ void TFuehrungWerkzeuge::Knoepfefreigeben() {
   for (QToolButton *k : {f.Tagbutton, f.Wochebutton, f.Monatbutton})
     k->setEnabled(kalender);
   f.Planungbutton->setEnabled(Planungverfuegbar());
-  f.Raumbelegungbutton->setEnabled(Raumplanungverfuegbar() && Konfig.benutzerraeumeschreiben && Konfig.benutzerguidezaehler <= 0);
+  f.Raumbelegungbutton->setEnabled(TFuehrungRaeume::Raumbelegungerlaubt());
   f.ToolButton17->setEnabled(Konfig.benutzerfuehrungenschreiben);
 }
 

@@ -245,6 +245,74 @@ private slots:
     f.close();
   }
 
+  // The tour form the way a department meets it in its first week: the settings of a new
+  // installation, not maximised (a maximised window takes the screen's size whatever its layout
+  // asks), a tour that gets a group whose name, contact and mail address are long, then a guide
+  // and a room booked in it and the guide's details shown. Every page fits, and the window never
+  // grows.
+  void fuehrungsformularMitGruppeGuideUndRaum() {
+    TESTDATENBANK(m_db);
+    THauptmenue menue;
+    Fensteranmelden(menue);
+    Konfigurationladen();
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gruppennr = NULL, ansprechpartnernr = NULL, guidenr = NULL, raumbelegungszaehler = NULL "
+                          "WHERE zaehler = 100; "
+                          "DELETE FROM fuehrungenraeume; DELETE FROM sprachen; DELETE FROM guidehostsprachen; "
+                          "INSERT INTO sprachen (zaehler, sprache) VALUES (1, 'deutsch'); "
+                          "INSERT INTO guidehostsprachen (guide, sprache) VALUES (2, 1);"));
+    TFuehrungen f(100);
+    QVERIFY(f.geladen());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const QSize groesse = f.size();
+    QStringList fehler;
+    auto pruefen = [&](const QString &wann) {
+      const QString passt = passtNicht(&f);
+      if (!passt.isEmpty() || f.size() != groesse)
+        fehler << QStringLiteral("%1: %2 (%3x%4)").arg(wann, passt).arg(f.width()).arg(f.height());
+    };
+    auto seiten = [&](const QString &wann) {
+      for (int i = 0; i < f.AdvOfficePager1->count(); ++i) {
+        f.AdvOfficePager1->setCurrentIndex(i);
+        pruefen(wann + QStringLiteral(", Seite ") + f.AdvOfficePager1->tabText(i));
+      }
+      f.AdvOfficePager1->setCurrentIndex(0);
+    };
+    seiten(QStringLiteral("geöffnet"));
+
+    beimZeigen<TGruppenlisten2>([](TGruppenlisten2 *l) {
+      QVERIFY(l->positionieren(10));
+      l->uebernahmebutton->click();
+    });
+    f.Gruppenteil->Gruppenbutton2->click();
+    QCOMPARE(f.Fuehrung.alsSchluessel("gruppennr"), 10);
+    seiten(QStringLiteral("Gruppe gewählt"));
+
+    const int zeile = f.Guides->zeileVonGuide(2);
+    QVERIFY(zeile > 0);
+    f.Guides->Guidebuchen(zeile, false);
+    QCOMPARE(f.Fuehrung.alsSchluessel("guidenr"), 2);
+    pruefen(QStringLiteral("Guide gebucht"));
+
+    beimZeigen<TRaumplanung>([](TRaumplanung *r) {
+      r->Fuehrung_Raumbelegungszaehler = 50;
+      r->close();
+    });
+    f.Raumbelegungbutton->click();
+    QVERIFY(f.HTMLabel1->isVisible());
+    pruefen(QStringLiteral("Raum gebucht"));
+
+    f.Guides->Guidedetailscheckbox->click();
+    QVERIFY(f.Guides->GebuchterGuidebox->isVisible());
+    seiten(QStringLiteral("Guide und Raum gebucht, Details zum Guide"));
+    f.AdvOfficePager1->setCurrentWidget(f.Raumseite);
+    bildSpeichern(&f, QStringLiteral("fuehrung_mit_gruppe_guide_raum"));
+    f.AdvOfficePager1->setCurrentWidget(f.Gruppenseite);
+    bildSpeichern(&f, QStringLiteral("fuehrung_mit_gruppe_guide_raum_gruppe"));
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
+    f.close();
+  }
+
   // The address editor with its contacts and history.
   void adresseBeiDerArbeit() {
     TESTDATENBANK(m_db);

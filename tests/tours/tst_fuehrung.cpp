@@ -23,6 +23,7 @@
 #include "tours/Fuehrungraeume.h"
 #include "tours/Fuehrungstatus.h"
 #include "tours/Teilnehmerdetails.h"
+#include "tours/Raumbelegungskopien.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -269,6 +270,71 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
   }
 
+  // A user with read rights only: what can do nothing for this user looks disabled (the room
+  // notice's delete link, the booked guide's check in the guide grid, the clear buttons, the
+  // room booking buttons), and an action reached all the same says why and changes nothing.
+  void nurLeserecht_data() {
+    QTest::addColumn<bool>("schreiben");
+    QTest::newRow("Schreibrecht") << true;
+    QTest::newRow("nur Leserecht") << false;
+  }
+  void nurLeserecht() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, schreiben);
+    Konfig.benutzerfuehrungenschreiben = schreiben;
+    Konfig.benutzerraeumeschreiben = true;
+    Raumplanungsfenstersetzen([](QWidget *, const TRaumplanungsauftrag &) { return -1; });
+    TFuehrungen::TAnschluesse a;
+    a.Raumbelegung = [](QWidget *, int) {};
+    TFuehrungen::Anschluessesetzen(a);
+    {
+      TFuehrungen f(100);
+      f.resize(1280, 800);
+      f.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&f));
+      // The booked room can be opened by everyone, deleted only with the right.
+      QVERIFY(f.HTMLabel1->isEnabled());
+      QVERIFY(f.HTMLabel1->text().contains("href=\"oeffnen\""));
+      QVERIFY(f.HTMLabel1->text().contains("hier löschen"));
+      QCOMPARE(f.HTMLabel1->text().contains("href=\"loeschen\""), schreiben);
+      QCOMPARE(f.AngeboteCombobox->isEnabled(), schreiben);
+      // A room booked here becomes the tour's room.
+      for (QToolButton *k : {f.Raumbelegungbutton, f.Raeume->Neuraumbutton, f.Raeume->SpeedButton21})
+        QCOMPARE(k->isEnabled(), schreiben);
+
+      // Drawn dark only where it works: the check of the booked guide, the cross of a clear button.
+      auto dunkelstes = [](const QImage &bild) {
+        int d = 255;
+        for (int y = 0; y < bild.height(); ++y)
+          for (int x = 0; x < bild.width(); ++x)
+            d = qMin(d, qGray(bild.pixel(x, y)));
+        return d;
+      };
+      TTMSFalkonGrid *g = f.Guides->Grid1;
+      const QModelIndex gebucht = g->model()->index(f.Guides->zeileVonGuide(2) - g->FixedRows(), TFuehrungGuides::SpalteGebucht);
+      QVERIFY(gebucht.isValid());
+      const int haken = dunkelstes(g->viewport()->grab(g->visualRect(gebucht)).toImage());
+      QVERIFY(!f.Subthemaentfernenbutton->isHidden());
+      const int kreuz = dunkelstes(f.Subthemaentfernenbutton->grab().toImage());
+      if (schreiben) {
+        QVERIFY2(haken < 60 && kreuz < 60, qPrintable(QString("%1 %2").arg(haken).arg(kreuz)));
+      } else {
+        QVERIFY2(haken > 110 && kreuz > 110, qPrintable(QString("%1 %2").arg(haken).arg(kreuz)));
+        // Reached all the same, the actions say why they do nothing.
+        emit f.HTMLabel1->linkActivated("loeschen");
+        f.Guides->Guidebuchen(f.Guides->zeileVonGuide(1), false);
+        f.Raeume->Raumbuchungloeschen(1);
+        QCOMPARE(Meldungen::gezeigt(), QStringList(3, "Sie haben keine Schreibrechte."));
+      }
+      f.hide();
+    }
+    Raumplanungsfenstersetzen({});
+    TFuehrungen::Anschluessesetzen({});
+    QCOMPARE(zahl("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 100"), 50);
+    QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 100"), 2);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE fuehrung = 100"), 2);
+  }
+
   void vereinfachteMaske() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET themennr = 3 WHERE zaehler = 101"));
@@ -404,6 +470,29 @@ private slots:
     QCOMPARE(wert("SELECT preis FROM fuehrungen WHERE zaehler = 101").toDouble(), 0.0);
   }
 
+  // The count typed as a user types it: the total price follows as soon as the field is left.
+  void teilnehmerEingetipptGesamtpreis_data() {
+    QTest::addColumn<int>("taste");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Eingabe") << int(Qt::Key_Return);
+  }
+  void teilnehmerEingetipptGesamtpreis() {
+    TESTDATENBANK(m_db);
+    QFETCH(int, taste);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET zuzahlendeteilnehmer = NULL, teilnehmerzahl = NULL WHERE zaehler = 101"));
+    TFuehrungen f(101);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QCOMPARE(f.Gesamtpreislabel->text(), QString("ges. Preis: 0,00 €"));
+    f.Teilnehmeredit->setFocus();
+    QTRY_VERIFY(f.Teilnehmeredit->hasFocus());
+    QTest::keyClicks(f.Teilnehmeredit, "25");
+    QTest::keyClick(f.Teilnehmeredit, Qt::Key(taste));
+    QVERIFY(!f.Teilnehmeredit->hasFocus());
+    QCOMPARE(f.Fuehrung.alsInt("teilnehmerzahl"), 25);
+    QCOMPARE(f.Gesamtpreislabel->text(), QString("ges. Preis: 100,00 €"));
+  }
+
   void teilnehmerUeberDreiTeileVerteilt() {
     TESTDATENBANK(m_db);
     TFuehrungen f(200);
@@ -450,41 +539,53 @@ private slots:
 
   // --- Closing ---------------------------------------------------------------------------------
 
+  // The questions of a close, in order, by what the tour lacks and how the user answers; each
+  // "&Nein" keeps the window open, and the required fields are asked about whenever the guide
+  // question was not.
   void schliessenFragen_data() {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("frage");
-    QTest::addColumn<int>("antwort");
+    QTest::addColumn<QStringList>("fragen");
+    QTest::addColumn<QList<int>>("antworten");
     QTest::addColumn<bool>("schliesst");
     const QString keineDaten = "Es wurden keine Daten für dieses Angebot angegeben.\rEingabe abbrechen?";
     const QString keinGuide = "Es wurden keine Guidedaten angegeben.\rEingabe abbrechen?";
     const QString pflicht = "Es wurden nicht alle Pflichtfelder ausgefüllt.\rEingabe abbrechen?";
-    const QString ohne = "UPDATE fuehrungen SET teilnehmerzahl = NULL, gruppennr = NULL WHERE zaehler = 101";
-    const QString ohneGuide = "UPDATE fuehrungen SET guidenr = NULL WHERE zaehler = 101";
-    const QString buchungsnr = "UPDATE fuehrungen SET buchungsnr = NULL WHERE zaehler = 101";
-    QTest::newRow("keine Daten, Ja") << ohne << keineDaten << int(Antwort::Ja) << true;
-    QTest::newRow("keine Daten, Nein") << ohne << keineDaten << int(Antwort::Nein) << false;
-    QTest::newRow("kein Guide, Ja") << ohneGuide << keinGuide << int(Antwort::Ja) << true;
-    QTest::newRow("kein Guide, Nein") << ohneGuide << keinGuide << int(Antwort::Nein) << false;
-    QTest::newRow("Pflichtfeld, Ja") << buchungsnr << pflicht << int(Antwort::Ja) << true;
-    QTest::newRow("Pflichtfeld, Nein") << buchungsnr << pflicht << int(Antwort::Nein) << false;
+    // Tour 101 has a guide and no booking number, which the settings below require.
+    const QString ohne = "UPDATE fuehrungen SET teilnehmerzahl = NULL, gruppennr = NULL WHERE zaehler = 101;";
+    const QString ohneGuide = "UPDATE fuehrungen SET guidenr = NULL WHERE zaehler = 101;";
+    const QString mitNummer = "UPDATE fuehrungen SET buchungsnr = '00041' WHERE zaehler = 101;";
+    const int ja = int(Antwort::Ja), nein = int(Antwort::Nein);
+    QTest::newRow("keine Daten, Ja") << ohne << QStringList{keineDaten} << QList<int>{ja} << true;
+    QTest::newRow("keine Daten Nein, Pflichtfeld Ja") << ohne << QStringList{keineDaten, pflicht} << QList<int>{nein, ja} << true;
+    QTest::newRow("keine Daten Nein, Pflichtfeld Nein") << ohne << QStringList{keineDaten, pflicht} << QList<int>{nein, nein} << false;
+    QTest::newRow("keine Daten Nein, Pflichtfelder da") << ohne + mitNummer << QStringList{keineDaten} << QList<int>{nein} << false;
+    QTest::newRow("keine Daten Nein, kein Guide Nein") << ohne + ohneGuide << QStringList{keineDaten, keinGuide} << QList<int>{nein, nein}
+                                                      << false;
+    QTest::newRow("keine Daten Nein, kein Guide Ja") << ohne + ohneGuide << QStringList{keineDaten, keinGuide} << QList<int>{nein, ja}
+                                                    << true;
+    QTest::newRow("kein Guide, Ja") << ohneGuide << QStringList{keinGuide} << QList<int>{ja} << true;
+    QTest::newRow("kein Guide, Nein") << ohneGuide << QStringList{keinGuide} << QList<int>{nein} << false;
+    QTest::newRow("Pflichtfeld, Ja") << QString() << QStringList{pflicht} << QList<int>{ja} << true;
+    QTest::newRow("Pflichtfeld, Nein") << QString() << QStringList{pflicht} << QList<int>{nein} << false;
   }
   void schliessenFragen() {
     TESTDATENBANK(m_db);
     QFETCH(QString, sql);
-    QFETCH(QString, frage);
-    QFETCH(int, antwort);
+    QFETCH(QStringList, fragen);
+    QFETCH(QList<int>, antworten);
     QFETCH(bool, schliesst);
-    QVERIFY(m_db.sqlLaden(sql));
+    QVERIFY(sql.isEmpty() || m_db.sqlLaden(sql));
     // The booking number is a required field.
     QFile datei(Konfigurationsdatei());
     QVERIFY(datei.open(QIODevice::WriteOnly));
     datei.write("[TabReihenfolge_Führung bearbeiten]\nFelderanzahl=1\nFeld0=Angebote.buchungsnr\nFeld0_benoetigt=1\n");
     datei.close();
-    this->antwort(frage.left(20), Antwort(antwort));
+    for (int i = 0; i < fragen.size(); ++i)
+      antwort(fragen[i].left(20), Antwort(antworten[i]));
     TFuehrungen f(101);
     f.Bemerkungen2memo->setPlainText("geändert");
     QCOMPARE(f.Schliessenpruefen(), schliesst);
-    QVERIFY(Meldungen::gezeigt().contains(frage));
+    QCOMPARE(Meldungen::gezeigt(), fragen);
     QVERIFY(f.abbruch);
     QCOMPARE(f.leeresangebotloeschen, false);  // an existing tour is never deleted
     QVERIFY(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 101").isNull());
