@@ -2,14 +2,12 @@
 
 #include <QMetaType>
 
-bool Zahltyp(int typId) {
+bool Ganzzahltyp(int typId) {
   switch (typId) {
   case QMetaType::Int:
   case QMetaType::UInt:
   case QMetaType::LongLong:
   case QMetaType::ULongLong:
-  case QMetaType::Double:
-  case QMetaType::Float:
   case QMetaType::Short:
   case QMetaType::UShort:
     return true;
@@ -17,3 +15,5 @@ bool Zahltyp(int typId) {
     return false;
   }
 }
+
+bool Zahltyp(int typId) { return Ganzzahltyp(typId) || typId == QMetaType::Double || typId == QMetaType::Float; }

@@ -52,23 +52,6 @@ TListe::TEintrag *TListe::FindBezeichnung(const QString &Bez) {
 }
 
 namespace {
-// A value axis for counts writes whole numbers ("57", not "57.0") at whole steps.
-bool ganzzahltyp(int typ) {
-  switch (typ) {
-  case QMetaType::Int:
-  case QMetaType::UInt:
-  case QMetaType::LongLong:
-  case QMetaType::ULongLong:
-  case QMetaType::Short:
-  case QMetaType::UShort:
-  case QMetaType::Char:
-  case QMetaType::SChar:
-  case QMetaType::UChar:
-    return true;
-  default:
-    return false;
-  }
-}
 
 void ganzzahlig(QValueAxis *achse) {
   achse->setLabelFormat(QStringLiteral("%.0f"));  // with the chart's German locale
@@ -253,7 +236,7 @@ void Tchartdruck::makechart() {
     const int xi = dbsource->feldindex(xfeld);
     const int yi = anzahl ? xi : dbsource->feldindex(yfeld);
     // Counts and whole-number columns (participants) are whole numbers on the axis.
-    const bool ganz = anzahl || (yi >= 0 && ganzzahltyp(dbsource->record().field(yi).metaType().id()));
+    const bool ganz = anzahl || (yi >= 0 && Ganzzahltyp(dbsource->record().field(yi).metaType().id()));
     const QString zusammen = ComboBox3->isEnabled() ? ComboBox3->currentText() : QStringLiteral("keine");
     for (int z = 0; xi >= 0 && z < dbsource->rowCount(); ++z) {
       const double wert = anzahl ? 0.0 : dbsource->wert(z, yi).toDouble();

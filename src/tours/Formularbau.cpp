@@ -5,36 +5,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QToolButton>
 
-namespace {
-// The style draws a dark symbol disabled as dark as it is enabled (the clear buttons' black
-// cross): disabled, a symbol is drawn faint, so a button that does nothing looks so.
-QIcon blassfaehigesSymbol(const QIcon &symbol) {
-  QIcon ergebnis;
-  for (int kante : {16, 24, 32}) {
-    const QPixmap normal = symbol.pixmap(QSize(kante, kante));
-    if (normal.isNull())
-      continue;
-    ergebnis.addPixmap(normal, QIcon::Normal);
-    QPixmap blass(normal.size());
-    blass.setDevicePixelRatio(normal.devicePixelRatio());
-    blass.fill(Qt::transparent);
-    QPainter p(&blass);
-    p.setOpacity(0.3);
-    p.drawPixmap(0, 0, normal);
-    p.end();
-    ergebnis.addPixmap(blass, QIcon::Disabled);
-  }
-  return ergebnis.isNull() ? symbol : ergebnis;
-}
-} // namespace
 
 QToolButton *Symbolknopf(QWidget *eltern, const QString &name, const QString &hinweis, QStyle::StandardPixmap symbol, bool fokus) {
   auto *k = benannt(new QToolButton(eltern), name);
   k->setToolTip(hinweis);
-  k->setIcon(blassfaehigesSymbol(ribbonSymbol(symbol)));
+  // ribbonSymbol fades the symbol when disabled: the clear buttons' black cross would stay dark.
+  k->setIcon(ribbonSymbol(symbol));
   k->setAutoRaise(true);
   if (!fokus)
     k->setFocusPolicy(Qt::NoFocus);
