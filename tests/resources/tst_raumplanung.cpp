@@ -470,14 +470,10 @@ private slots:
     // would who did not ask for it.
     int auswahlen = 0;
     QTimer waechter;
-    connect(&waechter, &QTimer::timeout, this, [&auswahlen] {
-      auto *w = qobject_cast<TGruppenauswahl *>(QApplication::activeModalWidget());
-      if (!w || w->property("beantwortet").toBool())
-        return;
-      w->setProperty("beantwortet", true);
-      (++auswahlen == 1 ? w->Uebernehmenbutton : w->Abbrechenbutton)->click();
+    jedesMalBeantworten<TGruppenauswahl>(waechter, [&auswahlen](TGruppenauswahl *w, int n) {
+      auswahlen = n;
+      (n == 1 ? w->Uebernehmenbutton : w->Abbrechenbutton)->click();
     });
-    waechter.start(20);
     int neu = 0;
     QString panel;
     beimZeigen<TRaumbelegungen>([&neu, &panel](TRaumbelegungen *e) {

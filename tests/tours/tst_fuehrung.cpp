@@ -895,14 +895,10 @@ private slots:
     QVERIFY(name->isVisible());
     int auswahlen = 0;
     QTimer waechter;
-    connect(&waechter, &QTimer::timeout, this, [&auswahlen] {
-      auto *w = qobject_cast<TGruppenauswahl *>(QApplication::activeModalWidget());
-      if (!w || w->property("beantwortet").toBool())
-        return;
-      w->setProperty("beantwortet", true);
-      (++auswahlen == 1 ? w->Uebernehmenbutton : w->Abbrechenbutton)->click();
+    jedesMalBeantworten<TGruppenauswahl>(waechter, [&auswahlen](TGruppenauswahl *w, int n) {
+      auswahlen = n;
+      (n == 1 ? w->Uebernehmenbutton : w->Abbrechenbutton)->click();
     });
-    waechter.start(20);
     name->setFocus(Qt::MouseFocusReason);
     QTest::keyClicks(name, "lessing-s");
     QVERIFY(name->listeSichtbar());
