@@ -68,7 +68,9 @@ private slots:
       f->schliessen->click();
     });
     int sprache1 = 0;
-    for (const TTupel &t : *Platzhalterlisteerstellen(42, "fuehrungen", 0))
+    const std::optional<TPlatzhalterliste> liste = Platzhalterlisteerstellen(42, "fuehrungen", 0);
+    QVERIFY(liste);
+    for (const TTupel &t : *liste)
       sprache1 += t.name == QLatin1String("sprache_1");
     QCOMPARE(sprache1, 2);
     Felderlisteanzeigen(42, "fuehrungen");
