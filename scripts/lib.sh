@@ -73,10 +73,21 @@ bauen_programm() {
 # Everything with the tests: shared libraries (a test program links in a second),
 # light optimisation and line tables only (readable backtraces, a fraction of the
 # compile and link time of full debug information).
+# VELMOR_SANITIZER=1 builds them with AddressSanitizer and UBSan in build/asan instead: any
+# report of either ends the test that caused it.
 VELMOR_TESTBAU="$VELMOR_ROOT/build/test"
+velmor_sanitizer=()
+if [ -n "${VELMOR_SANITIZER:-}" ]; then
+  VELMOR_TESTBAU="$VELMOR_ROOT/build/asan"
+  velmor_sanitizer=("-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined")
+  # Leaks are not what this build looks for: Qt and the database client keep memory until exit.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+fi
 bauen_tests() {
   konfigurieren "$VELMOR_TESTBAU" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-    -DBUILD_SHARED_LIBS=ON -DVELMOR_TESTS=ON
+    -DBUILD_SHARED_LIBS=ON -DVELMOR_TESTS=ON "${velmor_sanitizer[@]}"
   cmake --build "$VELMOR_TESTBAU" --parallel "$(velmor_jobs)"
 }
 

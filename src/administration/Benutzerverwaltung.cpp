@@ -5,6 +5,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
 #include "components/TMSDBFalkonGrid.h"
+#include "platform/Fensterabbau.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Farben.h"
 #include "platform/Kennwort.h"
@@ -186,7 +187,7 @@ TBenutzer::TBenutzer(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("B
   Datensatzanzeigen();
 }
 
-TBenutzer::~TBenutzer() = default;
+TBenutzer::~TBenutzer() { Handlerloesen(*this); }
 
 void TBenutzer::aufbauen() {
   // Ribbon.

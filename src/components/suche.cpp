@@ -1,5 +1,6 @@
 #include "suche.h"
 
+#include "platform/Fensterabbau.h"
 #include "platform/Meldungen.h"
 
 #include <QComboBox>
@@ -174,6 +175,8 @@ bool TSuchen::kriterium(const TSuchfeld &feld, int vergleich, const QString &wer
   }
   return false;
 }
+
+TSuchen::~TSuchen() { Handlerloesen(*this); }
 
 TSuchen::TSuchen(QWidget *owner) : QDialog(owner) {
   setObjectName(QStringLiteral("Suchen"));

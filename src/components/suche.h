@@ -29,6 +29,7 @@ class TSuchen : public QDialog {
   Q_OBJECT
 public:
   explicit TSuchen(QWidget *owner = nullptr);
+  ~TSuchen() override;
 
   // The fields of the caller's data set; the dialog's lists are filled when it is shown.
   QList<TSuchfeld> Suchtabelle;

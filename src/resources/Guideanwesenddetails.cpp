@@ -6,6 +6,7 @@
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Tools.h"
+#include "platform/Fensterabbau.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "tours/Terminserie.h"
@@ -30,6 +31,8 @@
 
 namespace {
 }
+
+TGuideanwesendzeiten::~TGuideanwesendzeiten() { Handlerloesen(*this); }
 
 TGuideanwesendzeiten::TGuideanwesendzeiten(QWidget *eltern)
     : TGuidezeitfenster(eltern, QStringLiteral("Guideanwesendzeiten"), QStringLiteral("Anwesenheit"), QStringLiteral("Eintrag")) {

@@ -15,6 +15,7 @@ class TGuideanwesendzeiten : public TGuidezeitfenster {
   Q_OBJECT
 public:
   explicit TGuideanwesendzeiten(QWidget *eltern = nullptr);
+  ~TGuideanwesendzeiten() override;
 
   // Gruppe: "Verfügbarkeit".
   QDateEdit *Beginnfeld;

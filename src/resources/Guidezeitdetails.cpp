@@ -6,6 +6,7 @@
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Tools.h"
+#include "platform/Fensterabbau.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Nachschlagebox.h"
@@ -36,6 +37,8 @@ const QDate kLeer(1900, 1, 1);  // the day part of a time of day
 }
 
 // --- Tguidezeitdetail -------------------------------------------------------------------
+
+Tguidezeitdetail::~Tguidezeitdetail() { Handlerloesen(*this); }
 
 Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern)
     : TGuidezeitfenster(eltern, QStringLiteral("guidezeitdetail"), QStringLiteral("Abwesenheit"), QStringLiteral("Abwesenheit")) {

@@ -19,6 +19,7 @@ class Tguidezeitdetail : public TGuidezeitfenster {
   Q_OBJECT
 public:
   explicit Tguidezeitdetail(QWidget *eltern = nullptr);
+  ~Tguidezeitdetail() override;
 
   QString sortierung = QStringLiteral("beginn");
   bool aufsteigend = true;

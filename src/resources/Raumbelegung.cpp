@@ -11,6 +11,7 @@
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Fensterabbau.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Meldungen.h"
 #include "platform/Nachschlagebox.h"
@@ -74,6 +75,8 @@ QVariant textwert(const TDatensatz &z, const QString &spalte, const QString &tex
 } // namespace
 
 void TRaumbelegungen::Gruppenlistesetzen(TGruppenliste l) { gruppenliste() = std::move(l); }
+
+TRaumbelegungen::~TRaumbelegungen() { Handlerloesen(*this); }
 
 TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
     : TListenfenster(eltern, QStringLiteral("Raumbelegungen"), QStringLiteral("Raumbelegung")), m_buchungnr(buchung) {

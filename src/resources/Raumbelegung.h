@@ -24,6 +24,7 @@ class TRaumbelegungen : public TListenfenster {
   Q_OBJECT
 public:
   TRaumbelegungen(QWidget *eltern, int buchung);
+  ~TRaumbelegungen() override;
 
   bool abbruch = false;  // the window has no cancel
   bool neueserieangelegt = false;

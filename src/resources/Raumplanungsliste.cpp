@@ -12,6 +12,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "core/Zeitraumfelder.h"
+#include "platform/Fensterabbau.h"
 #include "platform/Meldungen.h"
 #include "tours/Raumbelegungskopien.h"
 #include "platform/Fensterlauf.h"
@@ -45,6 +46,8 @@ QGroupBox *filtergruppe(const QString &titel, QCheckBox *&schalter, const QStrin
   return g;
 }
 }
+
+TRaumplanungsliste::~TRaumplanungsliste() { Handlerloesen(*this); }
 
 TRaumplanungsliste::TRaumplanungsliste(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Raumplanungsliste"), QStringLiteral("Raumplanungsliste")) {

@@ -19,6 +19,7 @@ class TRaumplanungsliste : public TListenfenster {
   Q_OBJECT
 public:
   explicit TRaumplanungsliste(QWidget *eltern = nullptr);
+  ~TRaumplanungsliste() override;
 
   bool sqlausfuehren = false;  // the query is read only while set
   QList<int> Gruppenzaehlers;

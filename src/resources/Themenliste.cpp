@@ -4,6 +4,7 @@
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Fensterabbau.h"
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
@@ -344,7 +345,7 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
   Themenanzeigen();
 }
 
-TThemenliste::~TThemenliste() = default;
+TThemenliste::~TThemenliste() { Handlerloesen(*this); }
 
 QWidget *TThemenliste::editor(const QString &spalte) const {
   for (const Feld &f : m_felder)

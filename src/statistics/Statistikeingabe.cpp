@@ -9,6 +9,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "core/Zeitraumfelder.h"
+#include "platform/Fensterabbau.h"
 #include "platform/Meldungen.h"
 #include "platform/Nachschlagebox.h"
 #include "platform/Uhr.h"
@@ -293,7 +294,7 @@ TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
   Zeitraumanwenden();
 }
 
-TStatistikeingabe::~TStatistikeingabe() = default;
+TStatistikeingabe::~TStatistikeingabe() { Handlerloesen(*this); }
 
 void TStatistikeingabe::Zeitraumanwenden() {
   Zeitraumfelderanwenden(Zeitraum, Dateedit1, Dateedit2);

@@ -14,6 +14,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tabreihenfolge.h"
 #include "core/Tools.h"
+#include "platform/Fensterabbau.h"
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
 #include "platform/Ribbon.h"
@@ -68,7 +69,7 @@ TFuehrungen::TFuehrungen(int fuehrung, QWidget *owner) : QDialog(owner) {
   erstellen(fuehrung);
 }
 
-TFuehrungen::~TFuehrungen() = default;
+TFuehrungen::~TFuehrungen() { Handlerloesen(*this); }
 
 int TFuehrungen::fuehrungsnr() const { return Fuehrung.alsSchluessel(QStringLiteral("zaehler")); }
 

@@ -30,11 +30,6 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
-QString &Gruppennamebisher() {
-  static QString name;
-  return name;
-}
-
 namespace {
 
 // Columns of the address panel for an institution and for a person.
@@ -185,7 +180,7 @@ TFuehrungGruppe::TFuehrungGruppe(TFuehrungen &form) : QObject(&form), f(form) {
 }
 
 void TFuehrungGruppe::verbinden() {
-  connect(Namefeld, &TSearchEdit::betreten, this, [this] { Gruppennamebisher() = Namefeld->text(); });
+  connect(Namefeld, &TSearchEdit::betreten, this, [this] { Gruppennamebisher = Namefeld->text(); });
   connect(Namefeld, &TSearchEdit::verlassen, this, &TFuehrungGruppe::Namefeldverlassen);
   connect(Namefeld, &TSearchEdit::tasteGedrueckt, this, [this](int taste, Qt::KeyboardModifiers) {
     if (taste == Qt::Key_Return || taste == Qt::Key_Enter)
@@ -224,7 +219,7 @@ void TFuehrungGruppe::Kestrafonsetzen() {
 void TFuehrungGruppe::Namefeldleeren() {
   const QSignalBlocker sperre(Namefeld);
   Namefeld->clear();
-  Gruppennamebisher().clear();
+  Gruppennamebisher.clear();
 }
 
 // --- Address panel ----------------------------------------------------------------------------------
@@ -233,6 +228,7 @@ void TFuehrungGruppe::Gruppendatenanzeigen(bool zeigen) {
   const int gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
   if (zeigen && gruppe > 0 && !Gruppenberechtigungpruefen(gruppe))
     zeigen = false;
+  m_angezeigt = zeigen;
   for (QWidget *w : std::initializer_list<QWidget *>{
            Strassecaption, Strasseedit, Staatcaption, DBEdit4, Bundeslandcaption, Bundeslandedit, PLZcaption, DBEdit3, Ortcaption, Ortbox,
            Telefoncaption, Telefonedit, Faxcaption, Faxedit, Emailcaption, Emailedit, Ansprechpartneremailedit, Handycaption, Handyedit,
@@ -246,6 +242,10 @@ void TFuehrungGruppe::Gruppendatenanzeigen(bool zeigen) {
   if (m_kestrafon)
     Datennichtbox->hide();
   Gruppeanzeigen(zeigen);
+}
+
+void TFuehrungGruppe::Gruppegewechselt() {
+  Gruppendatenanzeigen(f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr")) > 0 && !f.Gruppe.leer());
 }
 
 void TFuehrungGruppe::Gruppeanzeigen(bool layout) {
@@ -272,7 +272,7 @@ void TFuehrungGruppe::Gruppeanzeigen(bool layout) {
   Telefoncaption->setText(institution ? QStringLiteral("Tel. dienstlich:") : QStringLiteral("Telefon:"));
   Faxcaption->setText(institution ? QStringLiteral("Fax, dienstl.:") : QStringLiteral("Fax:"));
   Handycaption->setText(QStringLiteral("Handy:"));
-  const bool sichtbar = Strasseedit->isVisible() || !Strasseedit->isHidden();
+  const bool sichtbar = m_angezeigt;
   if (institution) {
     Zweitcaption->setText(QStringLiteral("Abteilung:"));
     f.Gruppenfelder->umbinden(Zweitedit, QStringLiteral("abteilung"));
@@ -307,7 +307,7 @@ void TFuehrungGruppe::Gruppeanzeigen(bool layout) {
     if (gefunden) {
       const QSignalBlocker sperre(Namefeld);
       Namefeld->setText(f.Gruppe.alsText(QStringLiteral("organisation")));
-      Gruppennamebisher() = Namefeld->text();
+      Gruppennamebisher = Namefeld->text();
     }
   } else {
     Emailcaption->setText(QStringLiteral("e-Mail:"));
@@ -328,7 +328,7 @@ void TFuehrungGruppe::Gruppeanzeigen(bool layout) {
     if (gefunden) {
       const QSignalBlocker sperre(Namefeld);
       Namefeld->setText(f.Gruppe.alsText(QStringLiteral("name")));
-      Gruppennamebisher() = Namefeld->text();
+      Gruppennamebisher = Namefeld->text();
     }
   }
   f.Gruppenfelder->anzeigen();
@@ -531,20 +531,20 @@ void TFuehrungGruppe::Gruppenlisteoeffnen() {
   }
   f.Gruppelesen();
   f.FuehrungendatasourceDataChange();
-  Gruppennamebisher() =
+  Gruppennamebisher =
       f.Gruppe.alsText(f.Gruppe.alsBool(QStringLiteral("institution")) ? QStringLiteral("organisation") : QStringLiteral("name"));
   {
     const QSignalBlocker sperre(Namefeld);
-    Namefeld->setText(Gruppennamebisher());
+    Namefeld->setText(Gruppennamebisher);
   }
   Ansprechpartnerlistefuellen();
-  Gruppeanzeigen(true);
+  Gruppegewechselt();
 }
 
 void TFuehrungGruppe::Gruppeloesen() {
   if (!f.geladen() || !Konfig.benutzerfuehrungenschreiben)
     return;
-  if (!Gruppennamebisher().isEmpty() &&
+  if (!Gruppennamebisher.isEmpty() &&
       !Meldungen::frage(QStringLiteral("Gruppenverknüpfung wirklich löschen?\rDer Gruppendatensatz wird dabei nicht gelöscht."), &f))
     return;
   f.Gruppespeichern();
@@ -579,7 +579,7 @@ bool TFuehrungGruppe::Gruppeerzeugen(const QString &text, bool institution) {
     const QSignalBlocker sperre(Namefeld);
     Namefeld->setText(text);
   }
-  Gruppennamebisher() = text;
+  Gruppennamebisher = text;
   f.GruppenDatengeaendert = true;
   Ansprechpartnerlistefuellen();
   return true;
@@ -606,10 +606,10 @@ void TFuehrungGruppe::Gruppeverknuepfen(int gruppe) {
     if (f.Gruppe.istNull(QStringLiteral("datennichtweiterverarbeit")))
       f.Gruppe.setzen(QStringLiteral("datennichtweiterverarbeit"), false);
     f.Gruppespeichern();
-    Gruppennamebisher() = f.Gruppe.alsText(f.Gruppe.alsBool(QStringLiteral("institution")) ? QStringLiteral("organisation") : QStringLiteral("name"));
+    Gruppennamebisher = f.Gruppe.alsText(f.Gruppe.alsBool(QStringLiteral("institution")) ? QStringLiteral("organisation") : QStringLiteral("name"));
   }
   const QSignalBlocker sperre(Namefeld);
-  Namefeld->setText(Gruppennamebisher());
+  Namefeld->setText(Gruppennamebisher);
   Ansprechpartnerlistefuellen();
 }
 
@@ -619,7 +619,7 @@ void TFuehrungGruppe::Namefeldverlassen() {
     return;
   const QScopedValueRollback<bool> sperre(laeuft, true);
   const QString text = Namefeld->text();
-  QString &bisher = Gruppennamebisher();
+  QString &bisher = Gruppennamebisher;
   if (text == bisher)
     return;
 
@@ -676,7 +676,7 @@ void TFuehrungGruppe::Namefeldverlassen() {
       }
     }
     if (!abgebrochen)
-      Gruppeanzeigen(true);
+      Gruppegewechselt();
   }
 
   if (f.Fuehrung.alsText(QStringLiteral("gruppenbeschreibung")).isEmpty() && !Namefeld->text().isEmpty()) {

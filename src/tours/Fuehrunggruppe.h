@@ -17,10 +17,6 @@ class TFuehrungen;
 class TLookupbox;
 class TSearchEdit;
 
-// The group name last confirmed in the group name field; one for the program, so that a second
-// tour form opened from the first shares it.
-QString &Gruppennamebisher();
-
 // The page "Gruppe / gebucht von": the group that booked the tour (found or created by its typed
 // name, picked, renamed, detached) with its address, and its contact person (chosen, created,
 // edited, detached).
@@ -78,12 +74,17 @@ public:
 
   QStringList AnsprechpartnerZaehlerList;
   bool gruppenmaskegeoeffnet = false;
+  // The group name last confirmed in the group name field. Each form has its own: a name
+  // another tour form confirmed is no entry of this one's.
+  QString Gruppennamebisher;
   TDatensatz Ansprechpartner;  // the tour's contact person, when the group has it
 
   // Positions the group and, with layout, lays out the panel for an institution or a person.
   void Gruppeanzeigen(bool layout);
   // Shows or hides the address part (hidden also when the user may not open the address).
   void Gruppendatenanzeigen(bool zeigen);
+  // After the tour got another group or none: the address part follows it at once.
+  void Gruppegewechselt();
   void Ansprechpartnerlistefuellen();
   void Namefeldleeren();
   // The leave handling of the group name field.
@@ -114,4 +115,5 @@ private:
   TFeldbinder *m_ansprechpartnerfelder;
   TDatensatz m_ansprechpartnergelesen;
   bool m_kestrafon = false;
+  bool m_angezeigt = false;  // the address part is shown
 };

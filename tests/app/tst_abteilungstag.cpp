@@ -331,7 +331,6 @@ private slots:
     QVERIFY2(spalte >= 0, qPrintable(planung->Themenzaehlerliste.join(",")));
     planung->Plan->zellenWaehlen(spalte, 8, 12);
     bool formular = false;
-    Gruppennamebisher().clear();
     beimZeigen<TFuehrungen>([&formular](TFuehrungen *f) {
       formular = true;
       beimZeigen<TGruppenauswahl>([](TGruppenauswahl *d) {

@@ -169,7 +169,6 @@ private slots:
     Konfig.FuherungDetailszumgebuchtenGuideanzeigen = true;
     Konfig.FuehrungHonoraranzeigen = Konfig.FuehrungReserviertbisanzeigen = Konfig.FuehrungGruppenbeschreibunganzeigen = true;
     Konfig.FuehrungAltersstrukturFeldname = QStringLiteral("Altersstruktur");
-    Gruppennamebisher().clear();
     if (m_db.bereit())
       QVERIFY(m_db.sqlLaden(kFixture));
   }
@@ -910,6 +909,93 @@ private slots:
     QCOMPARE(name->text(), QStringLiteral("Lessing-Schule"));
     QCOMPARE(zahl("SELECT gruppennr FROM fuehrungen WHERE zaehler = 101"), 10);
     f.hide();
+  }
+
+  // The address part follows the group at once, whether it was picked or created by its typed
+  // name: the contact can be set and the group mailed while the booking is taken.
+  void gewaehlteGruppeZeigtAdresse_data() {
+    QTest::addColumn<QString>("eingabe");
+    QTest::addColumn<QString>("strasse");
+    QTest::addColumn<bool>("kontakt");
+    QTest::newRow("gewählt") << "lessing-s" << "Schulweg 3" << true;
+    QTest::newRow("neu angelegt") << "Zuse-Gymnasium" << "" << false;
+  }
+  void gewaehlteGruppeZeigtAdresse() {
+    QFETCH(QString, eingabe);
+    QFETCH(QString, strasse);
+    QFETCH(bool, kontakt);
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gruppennr = NULL, ansprechpartnernr = NULL WHERE zaehler = 101"));
+    TFuehrungen f(101);
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    TFuehrungGruppe *g = f.Gruppenteil;
+    for (QWidget *w = g->Namefeld->parentWidget(); w; w = w->parentWidget())
+      if (auto *seiten = qobject_cast<QTabWidget *>(w))
+        for (int i = 0; i < seiten->count(); ++i)
+          if (seiten->widget(i)->isAncestorOf(g->Namefeld))
+            seiten->setCurrentIndex(i);
+    QVERIFY(g->Strasseedit->isHidden());
+    QTimer waechter;
+    jedesMalBeantworten<TGruppenauswahl>(waechter, [](TGruppenauswahl *w, int) {
+      for (int r = 1; r <= w->anzahlgruppen; ++r)
+        if (w->Grid->Cells(TGruppenauswahl::SpalteZaehler, r) == "10")
+          w->zeileuebernehmen(r);
+    });
+    g->Namefeld->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(g->Namefeld, eingabe);
+    if (g->Namefeld->listeSichtbar())
+      QTest::keyClick(g->Namefeld, Qt::Key_Down);
+    QTest::keyClick(g->Namefeld, Qt::Key_Return);
+    QApplication::processEvents();
+    waechter.stop();
+    QVERIFY(zahl("SELECT gruppennr FROM fuehrungen WHERE zaehler = 101") > 0);
+    QVERIFY(g->Strasseedit->isVisible());
+    QCOMPARE(g->Strasseedit->text(), strasse);
+    for (QWidget *w : std::initializer_list<QWidget *>{g->Telefonedit, g->Gruppenmailbutton, g->SpeedButton16, g->SpeedButton3})
+      QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+    QCOMPARE(g->ComboBox1->isVisible(), kontakt);
+    if (kontakt) {
+      waehlen(g->ComboBox1, "Berg, Anna");
+      QCOMPARE(zahl("SELECT ansprechpartnernr FROM fuehrungen WHERE zaehler = 101"), 12);
+    }
+    QVERIFY(bildSpeichern(&f, QStringLiteral("Fuehrung_Gruppe_%1").arg(QTest::currentDataTag())));
+    f.hide();
+  }
+
+  // The confirmed group name is the form's own: a second tour form (the calendar reached from
+  // this one opens one the same way) confirms another, and leaving this form's field without an
+  // edit afterwards asks nothing and keeps its name.
+  void gruppennameJeFormular() {
+    TESTDATENBANK(m_db);
+    TFuehrungen a(100);
+    a.resize(1280, 800);
+    a.show();
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+    a.Gruppenteil->Namefeld->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    {
+      TFuehrungen b(200);
+      b.resize(1280, 800);
+      b.show();
+      QVERIFY(QTest::qWaitForWindowActive(&b));
+      b.Gruppenteil->Namefeld->setFocus(Qt::MouseFocusReason);
+      QApplication::processEvents();
+      QCOMPARE(b.Gruppenteil->Namefeld->text(), QStringLiteral("Muster"));
+      b.hide();
+    }
+    a.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+    a.Gruppenteil->Namefeld->setFocus(Qt::MouseFocusReason);
+    Meldungen::gezeigtLeeren();
+    antwort("Soll der Gruppenname", Antwort::Nein);
+    QTest::keyClick(a.Gruppenteil->Namefeld, Qt::Key_Tab);
+    QApplication::processEvents();
+    QVERIFY2(!gezeigt("Soll der Gruppenname"), qPrintable(Meldungen::gezeigt().join(" | ")));
+    QCOMPARE(a.Gruppenteil->Namefeld->text(), QStringLiteral("Lessing-Schule"));
+    QCOMPARE(wert("SELECT organisation FROM gruppen WHERE zaehler = 10").toString(), QStringLiteral("Lessing-Schule"));
+    a.hide();
   }
 
   void neuerAnsprechpartner_data() {
