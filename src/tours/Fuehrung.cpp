@@ -9,6 +9,7 @@
 #include "Fuehrungstatus.h"
 #include "Fuehrungwerkzeuge.h"
 #include "Teilnehmerdetails.h"
+#include "addresses/Adressroutinen.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
@@ -18,7 +19,9 @@
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
 #include "platform/Ribbon.h"
+#include "platform/Tabelle.h"
 #include "platform/Uhr.h"
+#include "platform/Verbindung.h"
 #include "Fuehrungloeschen.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Eingabetaste.h"
@@ -113,9 +116,17 @@ bool TFuehrungen::Fuehrunglesen(int fuehrung) {
   if (!q.next())
     return false;
   const std::optional<TDatensatz> f = datensatzAusAbfrage(q, QStringLiteral("fuehrungen"));
+  // Read again: what it holds now is nobody's change here.
+  HIS.anderswoGeaendert(Fuehrung, *f);
   Fuehrung = *f;
   m_gelesen = *f;
+  m_behalten.clear();
   return true;
+}
+
+TTablehistory *TFuehrungen::Gruppenhistorie() {
+  const int snapshot = His2.FeldWerte().value(His2.FeldNamen().indexOf(QStringLiteral("zaehler"))).toInt();
+  return !His2.leer() && !Gruppe.leer() && snapshot == Gruppe.alsInt(QStringLiteral("zaehler")) ? &His2 : nullptr;
 }
 
 void TFuehrungen::Gruppelesen() {
@@ -123,25 +134,91 @@ void TFuehrungen::Gruppelesen() {
   std::optional<TDatensatz> g;
   if (nr > 0)
     g = tabelle(db().Gruppen).finden(nr);
-  if (g) {
-    Gruppe = *g;
-    m_gruppegelesen = *g;
-  } else {
+  const int alte = Gruppe.leer() ? 0 : Gruppe.alsInt(QStringLiteral("zaehler"));
+  if (alte > 0 && alte != nr && !Gruppeablegen())
+    Meldungen::hinweis(QStringLiteral("Ihre Eingaben zur Adresse \"%1\" konnten nicht gespeichert werden.")
+                           .arg(Gruppennameermitteln(verbindung(), alte)),
+                       this);
+  if (!g) {
     Gruppe = TDatensatz();
     m_gruppegelesen = TDatensatz();
+    m_gruppebehalten.clear();
+    return;
+  }
+  if (alte == nr) {
+    // The same address read again: what this user typed and has not stored yet stays, with
+    // what was read of it, so that the next save still checks it; every other column takes
+    // the stored value, which the history starts from.
+    TDatensatz zeile = *g, gelesen = *g;
+    for (const TDatensatz::Aenderung &a : Gruppe.unterschiede(m_gruppegelesen)) {
+      if (TTabelle::istStempel(a.spalte))
+        continue;
+      zeile.setzen(a.spalte, a.neu);
+      gelesen.setzen(a.spalte, a.alt);
+    }
+    if (TTablehistory *his = Gruppenhistorie())
+      his->anderswoGeaendert(Gruppe, zeile);
+    Gruppe = zeile;
+    m_gruppegelesen = gelesen;
+    return;
+  }
+  // Another address: nothing of it changed here yet, and its history starts from it as read.
+  Gruppe = *g;
+  m_gruppegelesen = *g;
+  m_gruppebehalten.clear();
+  if (m_geladen) {
+    His2.merken(Gruppe);
+    GruppenDatengeaendert = false;
   }
 }
 
-TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(bool gruppe) {
+bool TFuehrungen::Gruppeablegen() {
+  if (Gruppe.leer() || !Eingabenoffen(Gruppe, m_gruppegelesen))
+    return true;
+  TVerbindung &v = verbindung();
+  TTablehistory *his = Gruppenhistorie();
+  const std::optional<TTablehistory> hisvorher = his ? std::optional<TTablehistory>(*his) : std::nullopt;
+  bool ok = false;
+  {
+    TTransaktion transaktion(v);
+    ok = transaktion.ok() && zeileschreiben(true, true) == TSchreiben::Ok;
+    if (ok && his)
+      his->d(v, Gruppe);
+    ok = ok && transaktion.bestaetigen();
+  }
+  if (!ok) {
+    if (his)
+      *his = *hisvorher;
+    return false;
+  }
+  ::Gruppenspaltenaktualisieren(Gruppe.alsInt(QStringLiteral("zaehler")));
+  return true;
+}
+
+TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(bool gruppe, bool alles) {
   TTabelle &t = tabelle(gruppe ? db().Gruppen : db().Fuehrungen);
-  const TDatensatz &aktuell = gruppe ? Gruppe : Fuehrung;
   TDatensatz &gelesen = gruppe ? m_gruppegelesen : m_gelesen;
+  QSet<QString> &behalten = gruppe ? m_gruppebehalten : m_behalten;
+  TDatensatz aktuell = gruppe ? Gruppe : Fuehrung;
+  if (!alles)
+    for (const QString &s : behalten)
+      aktuell.setzen(s, gelesen.wert(s));
   m_schreibfehlerZulang = false;
   m_schreibfehlerBehalten = false;
   if (aktuell.unterschiede(gelesen).isEmpty())
     return TSchreiben::Ok;
+  // A write of the address that changes something stamps it, whatever part of the form wrote it.
+  if (gruppe && Eingabenoffen(aktuell, gelesen))
+    for (TDatensatz *z : {&aktuell, &Gruppe}) {
+      z->setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+      z->setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
+    }
   if (t.aendern(aktuell, &gelesen)) {
+    if (!gruppe && !m_imSchliessen && Eingabenoffen(aktuell, gelesen))
+      m_gespeichertgeaendert = true;
     gelesen = aktuell;
+    if (alles)
+      behalten.clear();
     return TSchreiben::Ok;
   }
   m_schreibfehler = t.meldung();
@@ -214,22 +291,54 @@ void TFuehrungen::Konfliktaufloesen() {
   QVector<TDatensatz::Fremdaenderung> alle = *konflikte;
   // The group, changed or not: a close that failed wrote nothing of it either.
   if (!Gruppe.leer()) {
-    const int snapshot = His2.FeldWerte().value(His2.FeldNamen().indexOf(QStringLiteral("zaehler"))).toInt();
-    TTablehistory *his2 = !His2.leer() && snapshot == Gruppe.alsInt(QStringLiteral("zaehler")) ? &His2 : nullptr;
-    if (const auto g = Konfliktzusammenfuehren(tabelle(db().Gruppen), Gruppe, m_gruppegelesen, his2))
+    if (const auto g = Konfliktzusammenfuehren(tabelle(db().Gruppen), Gruppe, m_gruppegelesen, Gruppenhistorie()))
       alle += *g;
     else
       Gruppelesen();
   }
-  // What another workstation stored is no change of this user's: the stamps and the split
-  // question follow only what this user still has to save.
-  const bool eigeneTour = Eingabenoffen(Fuehrung, m_gelesen), eigeneGruppe = !Gruppe.leer() && Eingabenoffen(Gruppe, m_gruppegelesen);
-  Datengeaendert = eigeneTour;
-  GruppenDatengeaendert = eigeneGruppe;
+  QString gruppenhinweis;
+  if (const int alte = Gruppe.alsInt(QStringLiteral("zaehler")); alte > 0 && alte != Fuehrung.alsSchluessel(QStringLiteral("gruppennr")))
+    gruppenhinweis = Gruppengewechselt(alte);
+  // What this user still has to save waits for the close, as the message says. What this
+  // session stored before still counts as changed (stamp, reservation); an entry that the other
+  // workstation stored alike is none any more.
+  const auto offen = [](const TDatensatz &zeile, const TDatensatz &gelesen) {
+    QSet<QString> spalten;
+    for (const TDatensatz::Aenderung &a : zeile.unterschiede(gelesen))
+      if (!TTabelle::istStempel(a.spalte))
+        spalten.insert(a.spalte);
+    return spalten;
+  };
+  m_behalten = offen(Fuehrung, m_gelesen);
+  m_gruppebehalten = Gruppe.leer() ? QSet<QString>() : offen(Gruppe, m_gruppegelesen);
+  const bool eigeneTour = !m_behalten.isEmpty(), eigeneGruppe = !m_gruppebehalten.isEmpty();
+  Datengeaendert = m_gespeichertgeaendert || eigeneTour;
+  GruppenDatengeaendert = GruppenDatengeaendert || eigeneGruppe;
   if (!TDatensatz::feldGleich(gelesen.wert(QStringLiteral("von")), m_gelesen.wert(QStringLiteral("von"))))
     startdate = m_gelesen.alsDatumZeit(QStringLiteral("von"));
-  Meldungen::hinweis(Konfliktmeldung(alle, eigeneTour || eigeneGruppe), this);
+  QString text = Konfliktmeldung(alle, eigeneTour || eigeneGruppe);
+  if (!gruppenhinweis.isEmpty())
+    text += QStringLiteral("\r") + gruppenhinweis;
+  Meldungen::hinweis(text, this);
   Fuehrunganzeigen();
+}
+
+QString TFuehrungen::Gruppengewechselt(int alteGruppe) {
+  TVerbindung &v = verbindung();
+  const QString alterName = Gruppennameermitteln(v, alteGruppe);
+  QString text;
+  if (Eingabenoffen(Gruppe, m_gruppegelesen))
+    text = (Gruppeablegen() ? QStringLiteral("Ihre Eingaben zur Adresse \"%1\" wurden dort gespeichert.")
+                            : QStringLiteral("Ihre Eingaben zur Adresse \"%1\" konnten nicht gespeichert werden."))
+               .arg(alterName);
+  // The address the tour belongs to now: untouched by this user, so nothing of it is stamped.
+  Gruppe = TDatensatz();
+  Gruppelesen();
+  GruppenDatengeaendert = false;
+  const QString neu = Gruppennameermitteln(v, Fuehrung.alsSchluessel(QStringLiteral("gruppennr")));
+  const QString zugehoerig = neu.isEmpty() ? QStringLiteral("Die Führung gehört inzwischen zu keiner Adresse mehr.")
+                                           : QStringLiteral("Die Führung gehört inzwischen zur Adresse \"%1\".").arg(neu);
+  return text.isEmpty() ? zugehoerig : zugehoerig + QStringLiteral("\r") + text;
 }
 
 bool TFuehrungen::Fuehrungneuladen() {
@@ -261,15 +370,30 @@ void TFuehrungen::Fuehrunganzeigen() {
   FuehrungendatasourceDataChange();
 }
 
-void TFuehrungen::Spaltennachladen(const QStringList &spalten) {
+bool TFuehrungen::Spaltendirektschreiben(const QStringList &spalten, const std::function<bool()> &schreiben) {
+  Spaltenlesen(spalten, true);
+  if (!schreiben())
+    return false;
+  Spaltenlesen(spalten, false);
+  if (!m_imSchliessen)
+    m_gespeichertgeaendert = true;
+  return true;
+}
+
+void TFuehrungen::Spaltenlesen(const QStringList &spalten, bool vonAnderen) {
   const std::optional<TDatensatz> f = tabelle(db().Fuehrungen).finden(fuehrungsnr());
   if (!f)
     return;
+  const TDatensatz vorher = Fuehrung;
   for (const QString &s : spalten) {
+    if (vonAnderen && !TDatensatz::feldGleich(Fuehrung.wert(s), m_gelesen.wert(s)))
+      continue;
     Fuehrung.setzen(s, f->wert(s));
     m_gelesen.setzen(s, f->wert(s));
     Fuehrungsfelder->anzeigen(s);
   }
+  if (vonAnderen)
+    HIS.anderswoGeaendert(vorher, Fuehrung);
 }
 
 // --- Creation -------------------------------------------------------------------------------------
@@ -352,6 +476,7 @@ void TFuehrungen::erstellen(int fuehrung) {
   ToolButton17->setChecked(!Fuehrung.istNull(QStringLiteral("sab")));
 
   Status->Splittfuehrungenanzeigen();
+  Splittteilemerken();
   HIS.merken(Fuehrung);
   if (Fuehrung.alsSchluessel(QStringLiteral("gruppennr")) > 0 && !Gruppe.leer())
     His2.merken(Gruppe);

@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -108,9 +110,12 @@ public:
   bool Fuehrungneuladen();
   // Reads the group named by the tour's gruppennr into Gruppe (emptied without one).
   void Gruppelesen();
-  // Writes done directly to the database by other routines: the tour's buffer takes those
-  // columns from the database without touching what the user changed meanwhile.
-  void Spaltennachladen(const QStringList &spalten);
+  // A routine of this user's writes columns of the tour directly, not through the form's row
+  // (derived columns, participant details, room bookings). Before it runs those columns take
+  // what is stored now, and the history starts from that: what another workstation stored there
+  // is no change of this user's. After it they take what it wrote, which the history names as
+  // this user's. Answers what the routine answered.
+  bool Spaltendirektschreiben(const QStringList &spalten, const std::function<bool()> &schreiben);
   // Whether the user may change the tour.
   bool schreiben() const;
   // The tour's topic row (empty when none or not found) and sub-topic row.
@@ -258,10 +263,23 @@ private:
   void Zeitenanzeigen();
   void Zeitgeber();
   bool Fuehrunglesen(int fuehrung);
+  // The columns take the stored value. vonAnderen: what differs is another workstation's (the
+  // history starts from it), and an entry of this user's not stored yet stays.
+  void Spaltenlesen(const QStringList &spalten, bool vonAnderen);
   // One store of the tour or group row: the changed columns, while the row still holds what
   // the form read. The snapshot follows on success; nothing is shown.
+  // Entries kept after a conflict wait for the close (alles), as the conflict message tells the
+  // user: a store in between leaves them out.
   enum class TSchreiben { Ok, Konflikt, Geloescht, Fehler };
-  TSchreiben zeileschreiben(bool gruppe);
+  TSchreiben zeileschreiben(bool gruppe, bool alles = false);
+  // His2 when it was taken of the group the form now holds, else none.
+  TTablehistory *Gruppenhistorie();
+  // Stores what this user typed for the group the form holds, kept entries too, with its
+  // history, as a save of that address does. True when there was nothing or it was stored.
+  bool Gruppeablegen();
+  // After a merge that gave the tour another group: what this user typed for the old address
+  // is stored there; the form takes the new one. The text for the user.
+  QString Gruppengewechselt(int alteGruppe);
   // Tells the user why a store failed and reloads (or closes on a tour deleted meanwhile); after
   // a conflict the form keeps what its user changed where nobody else did.
   void Schreibfehlermelden(TSchreiben ergebnis);
@@ -271,7 +289,12 @@ private:
   // Shows the tour and group buffers in every part of the form.
   void Fuehrunganzeigen();
   bool Splittfrage(bool DatumoderZeithatsichgeaendert);
-  bool Splittdatenschreiben(bool DatumoderZeithatsichgeaendert);
+  // Carries this tour's times (when they changed) and the common columns this user changed to
+  // the other parts of its split. A column another workstation changed in a part since the form
+  // read it stays there; the part's date and the field's caption go to *nichtuebernommen.
+  bool Splittdatenschreiben(bool DatumoderZeithatsichgeaendert, QStringList *nichtuebernommen = nullptr);
+  // The other parts of the split as read now (m_splittteile).
+  void Splittteilemerken();
   void Feldgeaendert(const QString &spalte);
   // Close: request summary and the writes of the save.
   bool Speichern();
@@ -283,6 +306,10 @@ private:
   bool m_imSchliessen = false;
   TDatensatz m_gelesen;        // the tour as the database held it at the last read or store
   TDatensatz m_gruppegelesen;  // the same for the group
+  QSet<QString> m_behalten;       // columns of the tour kept after a conflict, stored by the close
+  bool m_gespeichertgeaendert = false;  // a change of this session is stored already
+  QSet<QString> m_gruppebehalten; // the same for the group
+  QHash<int, TDatensatz> m_splittteile;  // the parts of the split as the form last read or wrote them
   QString m_schreibfehler;     // why the last store failed
   bool m_schreibfehlerZulang = false;  // it failed for a text longer than its column
   bool m_schreibfehlerBehalten = false; // the form keeps what was typed (TTabelle::eingabenBehalten)

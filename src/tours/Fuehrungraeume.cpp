@@ -121,8 +121,9 @@ void TFuehrungRaeume::Raumbuchungloeschen(int zeile) {
   // Stored first, so the tour's own columns are not overwritten by what the form still holds.
   if (!f.Fuehrungspeichern())
     return;
-  ::Raumbuchungloeschen(f.verbindung(), f.fuehrungsnr(), raum);
-  f.Spaltennachladen({QStringLiteral("raumbelegungszaehler")});
+  f.Spaltendirektschreiben({QStringLiteral("raumbelegungszaehler")}, [&] {
+    return ::Raumbuchungloeschen(f.verbindung(), f.fuehrungsnr(), raum);
+  });
   Raumhinweisanzeigen();
   Raumbuchungslistefuellen();
 }
@@ -139,8 +140,9 @@ void TFuehrungRaeume::Hinweislink(const QString &link) {
     return;
   if (!f.Fuehrungspeichern())
     return;
-  Fuehrungsraumbuchungloeschen(f.verbindung(), f.fuehrungsnr());
-  f.Spaltennachladen({QStringLiteral("raumbelegungszaehler")});
+  f.Spaltendirektschreiben({QStringLiteral("raumbelegungszaehler")}, [&] {
+    return Fuehrungsraumbuchungloeschen(f.verbindung(), f.fuehrungsnr());
+  });
   Raumhinweisanzeigen();
   Raumbuchungslistefuellen();
 }
@@ -174,11 +176,9 @@ void TFuehrungRaeume::Raumbelegunganlegen() {
   a.Thema = f.ThemenComboBox->currentText();
   a.ArtderVeranstaltung = t.alsText(QStringLiteral("bemerkungen"));
   const int buchung = Raumplanungoeffnen(&f, a);
-  if (buchung > 0) {
-    if (!Fuehrungsraumbuchungverknuepfen(f.verbindung(), f.fuehrungsnr(), buchung))
-      Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), &f);
-    f.Spaltennachladen({QStringLiteral("raumbelegungszaehler")});
-  }
+  if (buchung > 0 && !f.Spaltendirektschreiben({QStringLiteral("raumbelegungszaehler")},
+                                               [&] { return Fuehrungsraumbuchungverknuepfen(f.verbindung(), f.fuehrungsnr(), buchung); }))
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), &f);
   Raumhinweisanzeigen();
   Raumbuchungslistefuellen();
   f.Themenauswahlaktualisieren();

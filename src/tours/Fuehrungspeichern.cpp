@@ -7,6 +7,7 @@
 #include "addresses/Adressroutinen.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
+#include "core/Feldtitel.h"
 #include "core/Konfiguration.h"
 #include "core/Tabreihenfolge.h"
 #include "core/Tools.h"
@@ -152,12 +153,15 @@ bool TFuehrungen::Speichern() {
   const TDatensatz fuehrungvorher = Fuehrung, gelesenvorher = m_gelesen;
   const TDatensatz gruppevorher = Gruppe, gruppegelesenvorher = m_gruppegelesen;
   const bool datengeaendertvorher = Datengeaendert;
+  const QSet<QString> behaltenvorher = m_behalten, gruppebehaltenvorher = m_gruppebehalten;
   auto zuruecknehmen = [&] {
     Fuehrung = fuehrungvorher;
     m_gelesen = gelesenvorher;
     Gruppe = gruppevorher;
     m_gruppegelesen = gruppegelesenvorher;
     Datengeaendert = datengeaendertvorher;
+    m_behalten = behaltenvorher;
+    m_gruppebehalten = gruppebehaltenvorher;
   };
 
   // 1. The group's stamps.
@@ -218,6 +222,7 @@ bool TFuehrungen::Speichern() {
   TVerbindung &v = verbindung();
   const TTablehistory hisvorher = HIS, his2vorher = His2;
   TSchreiben fehler = TSchreiben::Ok;
+  QStringList nichtuebernommen;
   bool ok = false;
   {
     TTransaktion transaktion(v);
@@ -230,38 +235,37 @@ bool TFuehrungen::Speichern() {
     };
     if (ok && !Gruppe.leer()) {
       // A group deleted meanwhile leaves nothing to store; the tour is saved all the same.
-      const TSchreiben g = zeileschreiben(true);
+      const TSchreiben g = zeileschreiben(true, true);
       if (g != TSchreiben::Geloescht)
         schritt(g);
     }
     // 7. The tour and its derived columns.
     if (ok)
-      schritt(zeileschreiben(false));
-    if (ok) {
-      bool spaltenok = true;
-      if (Fuehrungsspaltenaktualisieren(v, fuehrungsnr(), &spaltenok))
-        Datengeaendert = true;
-      ok = spaltenok;
-      if (ok)
-        Spaltennachladen({QStringLiteral("gebuchteguidesspalte"), QStringLiteral("gesamtpreisspalte"), QStringLiteral("bemerkungen"),
-                          QStringLiteral("bemerkungen2")});
-    }
+      schritt(zeileschreiben(false, true));
+    if (ok)
+      ok = Spaltendirektschreiben({QStringLiteral("gebuchteguidesspalte"), QStringLiteral("gesamtpreisspalte"),
+                                   QStringLiteral("bemerkungen"), QStringLiteral("bemerkungen2")},
+                                  [&] {
+                                    bool spaltenok = true;
+                                    if (Fuehrungsspaltenaktualisieren(v, fuehrungsnr(), &spaltenok))
+                                      Datengeaendert = true;
+                                    return spaltenok;
+                                  });
     if (ok && splittuebernehmen)
-      ok = Splittdatenschreiben(datumoderzeit);
+      ok = Splittdatenschreiben(datumoderzeit, &nichtuebernommen);
     // 9. and 10.
     if (themageaendert || guidegeaendert)
       Datengeaendert = true;
     if (ok && Datengeaendert && !Fuehrung.istNull(QStringLiteral("reserviertbis"))) {
       Fuehrung.setzenNull(QStringLiteral("reserviertbis"));
-      schritt(zeileschreiben(false));
+      schritt(zeileschreiben(false, true));
     }
     // 11. The history, inside the same transaction.
     if (ok) {
       HIS.d(v, Fuehrung);
       // The group's snapshot speaks only for the group it was taken of.
-      const int snapshot = His2.FeldWerte().value(His2.FeldNamen().indexOf(QStringLiteral("zaehler"))).toInt();
-      if (!His2.leer() && !Gruppe.leer() && snapshot == Gruppe.alsInt(QStringLiteral("zaehler")))
-        His2.d(v, Gruppe);
+      if (TTablehistory *his2 = Gruppenhistorie())
+        his2->d(v, Gruppe);
     }
     ok = ok && transaktion.bestaetigen();
   }
@@ -269,6 +273,13 @@ bool TFuehrungen::Speichern() {
     // The group's display columns are a display aid: recomputed after the save, whatever they give.
     if (!Gruppe.leer())
       ::Gruppenspaltenaktualisieren(Gruppe.alsInt(QStringLiteral("zaehler")));
+    if (splittuebernehmen)
+      Splittteilemerken();
+    if (!nichtuebernommen.isEmpty())
+      Meldungen::hinweis(QStringLiteral("In anderen Teilen der gesplitteten Führung wurde inzwischen an einem anderen Arbeitsplatz "
+                                        "geändert; dort bleibt es so und wurde nicht überschrieben:\r") +
+                             nichtuebernommen.join(QStringLiteral("\r")),
+                         this);
     return true;
   }
 
@@ -318,7 +329,16 @@ bool TFuehrungen::Splittfrage(bool DatumoderZeithatsichgeaendert) {
   return antwort == Antwort::Ja || antwort == Antwort::JaAlle;
 }
 
-bool TFuehrungen::Splittdatenschreiben(bool DatumoderZeithatsichgeaendert) {
+void TFuehrungen::Splittteilemerken() {
+  m_splittteile.clear();
+  const int gruppe = Fuehrung.alsInt(QStringLiteral("gesplittetvon"));
+  if (gruppe <= 0)
+    return;
+  for (const TDatensatz &teil : verbindung().zeilen(QStringLiteral("SELECT * FROM fuehrungen WHERE gesplittetvon = ?"), {gruppe}))
+    m_splittteile.insert(teil.alsInt(QStringLiteral("zaehler")), teil);
+}
+
+bool TFuehrungen::Splittdatenschreiben(bool DatumoderZeithatsichgeaendert, QStringList *nichtuebernommen) {
   TVerbindung &v = verbindung();
   const int gruppe = Fuehrung.alsInt(QStringLiteral("gesplittetvon"));
   const int selbst = fuehrungsnr();
@@ -329,26 +349,45 @@ bool TFuehrungen::Splittdatenschreiben(bool DatumoderZeithatsichgeaendert) {
     return false;  // this tour itself belongs to the group: the query failed
   const QList<TDatensatz> anfragen =
       v.zeilen(QStringLiteral("SELECT guide, anfrageguide, absageguide FROM guideanfragenabsagen WHERE fuehrung = ? ORDER BY zaehler"), {selbst});
+  // What this user changed: what differs from where the history starts (the tour as opened,
+  // with what other workstations stored since). The rest of this form's row may be stale.
+  QStringList geaendert;
+  for (const QString &s : kGemeinsameSplittspalten) {
+    qsizetype i = -1;
+    for (qsizetype k = 0; k < HIS.FeldNamen().size() && i < 0; ++k)
+      if (HIS.FeldNamen().at(k).compare(s, Qt::CaseInsensitive) == 0)
+        i = k;
+    if (i < 0 || HIS.FeldWerte().at(i) != TTablehistory::Feldtext(Fuehrung.wert(s)))
+      geaendert << s;
+  }
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   for (const TDatensatz &alt : teile) {
     const int teil = alt.alsInt(QStringLiteral("zaehler"));
-    TDatensatz neu = teil == selbst ? Fuehrung : alt;
+    if (teil == selbst) {
+      // This tour is stored through its buffer, like every other write of the form.
+      if (zeileschreiben(false, m_imSchliessen) != TSchreiben::Ok)
+        return false;
+      continue;
+    }
+    TDatensatz neu = alt;
     if (DatumoderZeithatsichgeaendert && von.isValid()) {
       neu.setzen(QStringLiteral("von"), von);
       neu.setzen(QStringLiteral("bis"), Teilende(von, alt.alsInt(QStringLiteral("themennr"))));
     }
-    for (const QString &s : kGemeinsameSplittspalten)
+    const auto gesehen = m_splittteile.constFind(teil);
+    for (const QString &s : geaendert) {
+      // Changed in that part since the form read it: another workstation's entry, kept.
+      if (gesehen != m_splittteile.constEnd() && !TDatensatz::feldGleich(alt.wert(s), gesehen->wert(s)) &&
+          !TDatensatz::feldGleich(alt.wert(s), Fuehrung.wert(s))) {
+        if (nichtuebernommen)
+          *nichtuebernommen << alt.alsDatumZeit(QStringLiteral("von")).toString(QStringLiteral("dd.MM.yyyy hh:mm")) +
+                                   QStringLiteral(": ") + Feldtitel(s);
+        continue;
+      }
       neu.setzen(s, Fuehrung.wert(s));
-    if (teil == selbst) {
-      // This tour is stored through its buffer, like every other write of the form.
-      Fuehrung = neu;
-      if (zeileschreiben(false) != TSchreiben::Ok)
-        return false;
-    } else if (!neu.unterschiede(alt).isEmpty() && !t.aendern(neu, &alt)) {
-      return false;
     }
-    if (teil == selbst)
-      continue;
+    if (!neu.unterschiede(alt).isEmpty() && !t.aendern(neu, &alt))
+      return false;
     // The requests and declines of this tour's guides.
     for (const TDatensatz &a : anfragen) {
       const int guide = a.alsInt(QStringLiteral("guide"));

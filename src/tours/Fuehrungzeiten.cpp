@@ -218,9 +218,9 @@ void TFuehrungen::Teilnehmerdetailsanzeigen() {
   if (dialog.abbruch)
     return;
   // Written for every part of the split at once; the form takes the new counts.
-  if (Teilnehmerdetailsspeichern(verbindung(), dialog))
-    Spaltennachladen({QStringLiteral("teilnehmerzahl"), QStringLiteral("zuzahlendeteilnehmer"), QStringLiteral("teilnehmerermaessigt"),
-                      QStringLiteral("teilnehmerfrei"), QStringLiteral("gesamtpreisspalte")});
+  Spaltendirektschreiben({QStringLiteral("teilnehmerzahl"), QStringLiteral("zuzahlendeteilnehmer"), QStringLiteral("teilnehmerermaessigt"),
+                          QStringLiteral("teilnehmerfrei"), QStringLiteral("gesamtpreisspalte")},
+                         [&] { return Teilnehmerdetailsspeichern(verbindung(), dialog); });
   preisberechnen(true, true);
   Preiszusammenfassung();
 }

@@ -1,0 +1,287 @@
+#include "Testdatenbank.h"
+#include "addresses/Gruppenliste2.h"
+#include "addresses/Gruppenstammdatenunit2.h"
+#include "core/Datenbanken.h"
+#include "core/Konfiguration.h"
+#include "core/Programmordner.h"
+#include "platform/Meldungen.h"
+#include "platform/Uhr.h"
+#include "platform/Verbindung.h"
+#include "tours/Fuehrung.h"
+#include "tours/Fuehrunggruppe.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "Modaldialog.h"
+
+#include <memory>
+
+namespace {
+
+// 10 June 2026; the other workstation saved at 07:30, this one saves at 08:00. Tours 41 and 42
+// are the two parts of a split tour.
+const char *kFixture = R"SQL(
+DELETE FROM fuehrungen; DELETE FROM gruppen; DELETE FROM nutzerhistorie; DELETE FROM themen; DELETE FROM guides;
+DELETE FROM guidethemen; DELETE FROM guidefuehrungen; DELETE FROM fuehrungenraeume; DELETE FROM raumbelegungen;
+INSERT INTO gruppen (zaehler, institution, datennichtweiterverarbeit, anrede, name, vorname, organisation, teldienst, handydienst,
+                     letzteaenderung, letzteaenderungvon, ansprechpartnervon) VALUES
+ (1, 0, 0, 'Frau', 'Schmidt', 'Anna', NULL, NULL, NULL, '2026-01-01 08:00', 'Alt', NULL),
+ (10, 1, 0, NULL, NULL, NULL, 'Lessing-Schule', '030 1', NULL, '2026-01-01 08:00', 'Alt', NULL),
+ (12, 0, 0, 'Frau', 'Berg', 'Ida', NULL, NULL, NULL, '2026-01-01 08:00', 'Alt', 10);
+INSERT INTO themen (zaehler, thema, fuehrungsplanungstitel, laenge, preis, honorarprostunde, preismitteilnehmerzahlmul) VALUES
+ (20, 'Altstadt', 'Alt', 1, 5, 0, 1);
+INSERT INTO guides (zaehler, name, vorname, mo, di, mi, do, fr, sa, so) VALUES (2, 'Zeza', 'Ina', 1, 1, 1, 1, 1, 1, 1);
+INSERT INTO guidethemen (guidenr, themennr) VALUES (2, 20);
+INSERT INTO fuehrungen (zaehler, von, bis, ankunft, themennr, guidenr, gruppennr, ansprechpartnernr, teilnehmerzahl,
+                        zuzahlendeteilnehmer, preis, honorar, bemerkungen, bemerkungen2, gruppenbeschreibung,
+                        gebuchteguidesspalte, gesamtpreisspalte, reserviertbis, gesplittetvon, letzteaenderung, letzteaenderungvon) VALUES
+ (40, '2026-06-10 10:00', '2026-06-10 11:00', '2026-06-10 10:00', 20, 2, 10, 12, 20, 20, 5, 0, 'Rampe', 'alt', 'Klasse 7',
+  'Zeza, Ina', 100, '2026-06-20', NULL, '2026-01-01 08:00', 'Alt'),
+ (41, '2026-06-11 10:00', '2026-06-11 11:00', '2026-06-11 10:00', 20, 2, 10, NULL, 20, 20, 5, 0, NULL, NULL, NULL,
+  'Zeza, Ina', 100, NULL, 41, '2026-01-01 08:00', 'Alt'),
+ (42, '2026-06-11 11:00', '2026-06-11 12:00', '2026-06-11 11:00', 20, 2, 10, NULL, 20, 20, 5, 0, NULL, NULL, NULL,
+  'Zeza, Ina', 100, NULL, 41, '2026-01-01 08:00', 'Alt');
+)SQL";
+
+const QDateTime kDort(QDate(2026, 6, 10), QTime(7, 30));
+const QDateTime kHier(QDate(2026, 6, 10), QTime(8, 0));
+
+void tippen(QWidget *w, const QString &text) {
+  if (auto *e = qobject_cast<QLineEdit *>(w)) {
+    e->setText(text);
+    emit e->textEdited(text);
+    emit e->editingFinished();
+  } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
+    p->setPlainText(text);
+  }
+}
+
+} // namespace
+
+// The tour form at two workstations: the program here and another one that saves through the
+// test's own connection. Every save here is checked in the history and both stamp columns.
+class TestZweiplatzFuehrung : public QObject {
+  Q_OBJECT
+  Testdatenbank m_db;
+  TDatenbank m_modul;
+  QTemporaryDir m_ordner;
+
+  TVerbindung &v() { return m_db.verbindung(); }
+  QVariant wert(const QString &sql, const QVariantList &werte = {}) { return v().einzelwert(sql, werte); }
+  // What the other workstation stores, with its stamps.
+  void dort(const QString &tabelle, int zaehler, const QString &zuweisung, const QVariantList &werte = {}) {
+    QCOMPARE(v().aendern(QStringLiteral("UPDATE %1 SET %2, letzteaenderung = ?, letzteaenderungvon = 'Bert' WHERE zaehler = ?")
+                             .arg(tabelle, zuweisung),
+                         QVariantList(werte) << kDort << zaehler),
+             1);
+  }
+  // The fields of this user's history rows of one record.
+  QStringList historie(const QString &tabelle, int zaehler) {
+    QStringList felder;
+    for (const TDatensatz &z : v().zeilen("SELECT LOWER(feldname) AS f FROM nutzerhistorie WHERE nutzer = 'anna' AND tabellenname = ? "
+                                          "AND datensatzzaehler = ? AND vorgang = 'Datensatz geändert' ORDER BY zaehler",
+                                          {tabelle, zaehler}))
+      felder << z.alsText("f");
+    return felder;
+  }
+  // Both stamp columns name this workstation (hier) or still the other one.
+  void stempel(const QString &tabelle, int zaehler, bool hier) {
+    const TDatensatz z = v().zeilen(QStringLiteral("SELECT letzteaenderung, letzteaenderungvon FROM %1 WHERE zaehler = ?").arg(tabelle),
+                                    {zaehler})
+                             .first();
+    QCOMPARE(z.alsDatumZeit("letzteaenderung"), hier ? kHier : kDort);
+    QCOMPARE(z.alsText("letzteaenderungvon"), hier ? QString("Anna Admin") : QString("Bert"));
+  }
+  std::unique_ptr<TFuehrungen> oeffnen(int fuehrung) {
+    auto f = std::make_unique<TFuehrungen>(fuehrung);
+    f->resize(1280, 800);
+    f->show();
+    QApplication::processEvents();
+    return f;
+  }
+  QString meldungen() const { return Meldungen::gezeigt().join(" | "); }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_ordner.isValid());
+    qputenv("VELMOR_REGISTRY_DATEI", m_ordner.filePath("registry.json").toUtf8());
+    Programmordnersetzen(m_ordner.path());
+    Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
+      return a.art == Meldungsart::Information || a.art == Meldungsart::Fehler ? Antwort::Ok : Antwort::Ja;
+    });
+    if (m_db.bereit())
+      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
+  }
+  void cleanupTestCase() {
+    Uhr::setzen({});
+    Programmordnersetzen({});
+    Meldungen::beantworterSetzen({});
+    Konfig = TKonfig();
+  }
+  void init() {
+    Meldungen::gezeigtLeeren();
+    Konfig = TKonfig();
+    Konfig.Benutzernr = 1;
+    Konfig.Benutzername = "anna";
+    Konfig.vollstaendigerbenutzername = "Anna Admin";
+    Konfig.benutzerfuehrungenschreiben = Konfig.benutzergruppenverwschreiben = true;
+    Konfig.nichtgebuchterGuide = "2";
+    Uhr::setzen(kHier);
+    if (m_db.bereit())
+      QVERIFY(m_db.sqlLaden(kFixture));
+  }
+
+  // What the other workstation stored while this form was open is no change of this user's,
+  // also where the close reads it back (remarks, the total price).
+  void keineFremdeHistorie_data() {
+    QTest::addColumn<QString>("zuweisung");
+    QTest::addColumn<QVariantList>("werte");
+    QTest::newRow("Bemerkung") << "bemerkungen = ?" << QVariantList{"Rollstuhl"};
+    QTest::newRow("Bemerkung geleert") << "bemerkungen = NULL" << QVariantList{};
+    QTest::newRow("Preis") << "preis = ?, gesamtpreisspalte = ?" << QVariantList{7, 140};
+  }
+  void keineFremdeHistorie() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, zuweisung);
+    QFETCH(QVariantList, werte);
+    const auto f = oeffnen(40);
+    dort("fuehrungen", 40, zuweisung, werte);
+    tippen(f->Gruppenbeschreibungedit, "Klasse 8");
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(meldungen(), QString());
+    // The field typed here, and the reservation this close ended.
+    QCOMPARE(historie("fuehrungen", 40).join(","), QString("reserviertbis,gruppenbeschreibung"));
+    stempel("fuehrungen", 40, true);
+    QCOMPARE(wert("SELECT gruppenbeschreibung FROM fuehrungen WHERE zaehler = 40").toString(), QString("Klasse 8"));
+  }
+
+  // The group part: the user's entries survive a conflict on the address and a look into the
+  // address list, and the close stores them with the address's stamps and history.
+  void gruppenteilNachKonflikt() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(40);
+    tippen(f->Gruppenteil->Telefonedit, "030 8000");
+    tippen(f->Gruppenteil->Handyedit, "0170 1");
+    dort("gruppen", 10, "teldienst = '030 7000'");
+    beimZeigen<TGruppenlisten2>([](TGruppenlisten2 *l) { l->reject(); });
+    f->Gruppenteil->Gruppenlisteoeffnen();
+    QVERIFY2(meldungen().startsWith("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert."), qPrintable(meldungen()));
+    QCOMPARE(f->Gruppenteil->Handyedit->text(), QString("0170 1"));
+    // Nothing of it is stored before the close.
+    QVERIFY(wert("SELECT handydienst FROM gruppen WHERE zaehler = 10").isNull());
+    stempel("gruppen", 10, false);
+    Meldungen::gezeigtLeeren();
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT handydienst FROM gruppen WHERE zaehler = 10").toString(), QString("0170 1"));
+    QVERIFY(historie("gruppen", 10).contains("handydienst"));
+    stempel("gruppen", 10, true);
+  }
+
+  // The other workstation gave the tour another address: what this user typed for the old one
+  // is stored there with stamp and history, the new one is left as it is, and where a message
+  // comes it names both.
+  void andereAdresse_data() {
+    QTest::addColumn<bool>("konflikt");
+    QTest::newRow("ohne Konflikt") << false;
+    QTest::newRow("mit Konflikt") << true;
+  }
+  void andereAdresse() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, konflikt);
+    const auto f = oeffnen(40);
+    tippen(f->Gruppenteil->Telefonedit, "030 8000");
+    tippen(f->Bemerkungenmemo, "Aufzug");
+    dort("fuehrungen", 40, konflikt ? "gruppennr = 1, bemerkungen = 'Treppe'" : "gruppennr = 1");
+    const bool geschlossen = f->Schliessenpruefen();
+    QCOMPARE(geschlossen, !konflikt);
+    QCOMPARE(wert("SELECT teldienst FROM gruppen WHERE zaehler = 10").toString(), QString("030 8000"));
+    QCOMPARE(historie("gruppen", 10), QStringList{"teldienst"});
+    stempel("gruppen", 10, true);
+    if (konflikt) {
+      QVERIFY2(meldungen().contains("Die Führung gehört inzwischen zur Adresse \"Schmidt, Anna\"."), qPrintable(meldungen()));
+      QVERIFY2(meldungen().contains("Ihre Eingaben zur Adresse \"Lessing-Schule\" wurden dort gespeichert."), qPrintable(meldungen()));
+      QCOMPARE(f->Gruppe.alsInt("zaehler"), 1);
+      Meldungen::gezeigtLeeren();
+      QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    }
+    QCOMPARE(wert("SELECT gruppennr FROM fuehrungen WHERE zaehler = 40").toInt(), 1);
+    QCOMPARE(wert("SELECT letzteaenderungvon FROM gruppen WHERE zaehler = 1").toString(), QString("Alt"));
+    QCOMPARE(historie("gruppen", 1), QStringList());
+    QCOMPARE(historie("gruppen", 10), QStringList{"teldienst"});
+  }
+
+  // A split tour: only what this user changed goes to the other parts, and what another
+  // workstation changed there since stays, with a word.
+  void splittteile_data() {
+    QTest::addColumn<QString>("dortTeil42");
+    QTest::addColumn<QString>("bemerkung42");
+    QTest::addColumn<bool>("hinweis");
+    QTest::newRow("anderes Feld") << "gruppenbeschreibung = 'Chor'" << "Aufzug" << false;
+    QTest::newRow("dasselbe Feld") << "bemerkungen = 'Treppe'" << "Treppe" << true;
+  }
+  void splittteile() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, dortTeil42);
+    QFETCH(QString, bemerkung42);
+    QFETCH(bool, hinweis);
+    const auto f = oeffnen(41);
+    dort("fuehrungen", 42, dortTeil42);
+    dort("fuehrungen", 41, "gruppenbeschreibung = 'Chor'");
+    tippen(f->Bemerkungenmemo, "Aufzug");
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(meldungen().contains("nicht überschrieben"), hinweis);
+    QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 42").toString(), bemerkung42);
+    QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 41").toString(), QString("Aufzug"));
+    QCOMPARE(wert("SELECT gruppenbeschreibung FROM fuehrungen WHERE zaehler = 41").toString(), QString("Chor"));
+    if (!hinweis)
+      QCOMPARE(wert("SELECT gruppenbeschreibung FROM fuehrungen WHERE zaehler = 42").toString(), QString("Chor"));
+  }
+
+  // Entries kept after a conflict wait for the save the message promises: a store in between
+  // (the guide grid, a contact picked) leaves them out, and the close stores them with stamp
+  // and history.
+  void behalteneEingabenWarten() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(40);
+    tippen(f->Gruppenbeschreibungedit, "Klasse 8");
+    tippen(f->Bemerkungenmemo, "Aufzug");
+    dort("fuehrungen", 40, "bemerkungen = 'Treppe'");
+    QVERIFY(!f->Schliessenpruefen());
+    QVERIFY2(meldungen().contains("beim nächsten Speichern"), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT gruppenbeschreibung FROM fuehrungen WHERE zaehler = 40").toString(), QString("Klasse 7"));
+    stempel("fuehrungen", 40, false);
+    Meldungen::gezeigtLeeren();
+    f->Gruppenteil->Ansprechpartnerloesen();
+    QCOMPARE(meldungen(), QString());
+    QVERIFY(wert("SELECT ansprechpartnernr FROM fuehrungen WHERE zaehler = 40").isNull());
+    QCOMPARE(wert("SELECT gruppenbeschreibung FROM fuehrungen WHERE zaehler = 40").toString(), QString("Klasse 7"));
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT gruppenbeschreibung FROM fuehrungen WHERE zaehler = 40").toString(), QString("Klasse 8"));
+    QVERIFY(historie("fuehrungen", 40).contains("gruppenbeschreibung"));
+    stempel("fuehrungen", 40, true);
+  }
+
+  // What this session stored before a conflict still counts as a change after it: the close
+  // stamps the tour and ends its reservation.
+  void gespeicherteAenderungZaehlt() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(40);
+    f->Gruppenteil->Ansprechpartnerloesen();  // stored at once
+    QVERIFY(wert("SELECT ansprechpartnernr FROM fuehrungen WHERE zaehler = 40").isNull());
+    tippen(f->Bemerkungenmemo, "Aufzug");
+    dort("fuehrungen", 40, "bemerkungen = 'Treppe', bemerkungen2 = 'neu'");
+    QVERIFY(!f->Schliessenpruefen());
+    Meldungen::gezeigtLeeren();
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    stempel("fuehrungen", 40, true);
+    QVERIFY(wert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 40").isNull());
+    QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 40").toString(), QString("neu"));
+  }
+};
+
+QTEST_MAIN(TestZweiplatzFuehrung)
+#include "tst_zweiplatzfuehrung.moc"
