@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "Eingabe.h"
 #include "Modaldialog.h"
 
 #include <memory>
@@ -49,16 +50,6 @@ INSERT INTO fuehrungen (zaehler, von, bis, ankunft, themennr, guidenr, gruppennr
 
 const QDateTime kDort(QDate(2026, 6, 10), QTime(7, 30));
 const QDateTime kHier(QDate(2026, 6, 10), QTime(8, 0));
-
-void tippen(QWidget *w, const QString &text) {
-  if (auto *e = qobject_cast<QLineEdit *>(w)) {
-    e->setText(text);
-    emit e->textEdited(text);
-    emit e->editingFinished();
-  } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
-    p->setPlainText(text);
-  }
-}
 
 } // namespace
 
@@ -150,7 +141,7 @@ private slots:
     QFETCH(QVariantList, werte);
     const auto f = oeffnen(40);
     dort("fuehrungen", 40, zuweisung, werte);
-    tippen(f->Gruppenbeschreibungedit, "Klasse 8");
+    textSetzen(f->Gruppenbeschreibungedit, "Klasse 8");
     QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
     QCOMPARE(meldungen(), QString());
     // The field typed here, and the reservation this close ended.
@@ -164,8 +155,8 @@ private slots:
   void gruppenteilNachKonflikt() {
     TESTDATENBANK(m_db);
     const auto f = oeffnen(40);
-    tippen(f->Gruppenteil->Telefonedit, "030 8000");
-    tippen(f->Gruppenteil->Handyedit, "0170 1");
+    textSetzen(f->Gruppenteil->Telefonedit, "030 8000");
+    textSetzen(f->Gruppenteil->Handyedit, "0170 1");
     dort("gruppen", 10, "teldienst = '030 7000'");
     beimZeigen<TGruppenlisten2>([](TGruppenlisten2 *l) { l->reject(); });
     f->Gruppenteil->Gruppenlisteoeffnen();
@@ -193,8 +184,8 @@ private slots:
     TESTDATENBANK(m_db);
     QFETCH(bool, konflikt);
     const auto f = oeffnen(40);
-    tippen(f->Gruppenteil->Telefonedit, "030 8000");
-    tippen(f->Bemerkungenmemo, "Aufzug");
+    textSetzen(f->Gruppenteil->Telefonedit, "030 8000");
+    textSetzen(f->Bemerkungenmemo, "Aufzug");
     dort("fuehrungen", 40, konflikt ? "gruppennr = 1, bemerkungen = 'Treppe'" : "gruppennr = 1");
     const bool geschlossen = f->Schliessenpruefen();
     QCOMPARE(geschlossen, !konflikt);
@@ -231,7 +222,7 @@ private slots:
     const auto f = oeffnen(41);
     dort("fuehrungen", 42, dortTeil42);
     dort("fuehrungen", 41, "gruppenbeschreibung = 'Chor'");
-    tippen(f->Bemerkungenmemo, "Aufzug");
+    textSetzen(f->Bemerkungenmemo, "Aufzug");
     QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
     QCOMPARE(meldungen().contains("nicht überschrieben"), hinweis);
     QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 42").toString(), bemerkung42);
@@ -247,8 +238,8 @@ private slots:
   void behalteneEingabenWarten() {
     TESTDATENBANK(m_db);
     const auto f = oeffnen(40);
-    tippen(f->Gruppenbeschreibungedit, "Klasse 8");
-    tippen(f->Bemerkungenmemo, "Aufzug");
+    textSetzen(f->Gruppenbeschreibungedit, "Klasse 8");
+    textSetzen(f->Bemerkungenmemo, "Aufzug");
     dort("fuehrungen", 40, "bemerkungen = 'Treppe'");
     QVERIFY(!f->Schliessenpruefen());
     QVERIFY2(meldungen().contains("beim nächsten Speichern"), qPrintable(meldungen()));
@@ -272,7 +263,7 @@ private slots:
     const auto f = oeffnen(40);
     f->Gruppenteil->Ansprechpartnerloesen();  // stored at once
     QVERIFY(wert("SELECT ansprechpartnernr FROM fuehrungen WHERE zaehler = 40").isNull());
-    tippen(f->Bemerkungenmemo, "Aufzug");
+    textSetzen(f->Bemerkungenmemo, "Aufzug");
     dort("fuehrungen", 40, "bemerkungen = 'Treppe', bemerkungen2 = 'neu'");
     QVERIFY(!f->Schliessenpruefen());
     Meldungen::gezeigtLeeren();

@@ -42,6 +42,7 @@
 #include <QtTest>
 
 #include "Bildschirmfoto.h"
+#include "Eingabe.h"
 #include "Modaldialog.h"
 
 namespace {
@@ -886,11 +887,7 @@ private slots:
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     TSearchEdit *name = f.Gruppenteil->Namefeld;
-    for (QWidget *w = name->parentWidget(); w; w = w->parentWidget())
-      if (auto *seiten = qobject_cast<QTabWidget *>(w))
-        for (int i = 0; i < seiten->count(); ++i)
-          if (seiten->widget(i)->isAncestorOf(name))
-            seiten->setCurrentIndex(i);
+    seiteZeigen(name);
     QVERIFY(name->isVisible());
     int auswahlen = 0;
     QTimer waechter;
@@ -931,11 +928,7 @@ private slots:
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     TFuehrungGruppe *g = f.Gruppenteil;
-    for (QWidget *w = g->Namefeld->parentWidget(); w; w = w->parentWidget())
-      if (auto *seiten = qobject_cast<QTabWidget *>(w))
-        for (int i = 0; i < seiten->count(); ++i)
-          if (seiten->widget(i)->isAncestorOf(g->Namefeld))
-            seiten->setCurrentIndex(i);
+    seiteZeigen(g->Namefeld);
     QVERIFY(g->Strasseedit->isHidden());
     QTimer waechter;
     jedesMalBeantworten<TGruppenauswahl>(waechter, [](TGruppenauswahl *w, int) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+// What the user types into a field, as the field reports it: a line edit its edit and its
+// leaving, a memo its change, an editable combo box its text.
+inline void textSetzen(QWidget *w, const QString &text) {
+  if (auto *e = qobject_cast<QLineEdit *>(w)) {
+    e->setText(text);
+    emit e->textEdited(text);
+    emit e->editingFinished();
+  } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
+    p->setPlainText(text);
+  } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+    c->setEditText(text);
+  }
+}
+
+// What a field shows.
+inline QString textVon(const QWidget *w) {
+  if (auto *e = qobject_cast<const QLineEdit *>(w))
+    return e->text();
+  if (auto *p = qobject_cast<const QPlainTextEdit *>(w))
+    return p->toPlainText();
+  if (auto *c = qobject_cast<const QComboBox *>(w))
+    return c->currentText();
+  return QStringLiteral("?");
+}
+
+// Brings the tab pages that hold the field to the front, as the user clicks them.
+inline void seiteZeigen(QWidget *feld) {
+  for (QWidget *w = feld->parentWidget(); w; w = w->parentWidget())
+    if (auto *seiten = qobject_cast<QTabWidget *>(w))
+      for (int i = 0; i < seiten->count(); ++i)
+        if (seiten->widget(i)->isAncestorOf(feld))
+          seiten->setCurrentIndex(i);
+}
