@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QCollator>
 #include <QComboBox>
 #include <QFile>
 #include <QGridLayout>
@@ -636,9 +637,9 @@ void TGruppenlisten2::aufrufAnwenden(const TAdresslistenaufruf &a) {
     Filteredit->setText(a.suchtext);
     sqlausfuehren();
   }
-  m_startgruppe = a.gruppe;
-  if (a.gruppe > 0)
-    positionieren(a.gruppe);
+  m_startgruppe = a.gruppe > 0 || a.startname.trimmed().isEmpty() ? a.gruppe : naechsteradresse(a.startname.trimmed());
+  if (m_startgruppe > 0)
+    positionieren(m_startgruppe);
 }
 
 // --- Query ------------------------------------------------------------------------------------
@@ -711,6 +712,42 @@ bool TGruppenlisten2::positionieren(int gruppe) {
     return false;
   Grid->setAktuelleZeile(d->SQLGruppen.aktuelleZeile());
   return true;
+}
+
+int TGruppenlisten2::naechsteradresse(const QString &text) {
+  TDatenbank *d = Datenbank();
+  if (!d)
+    return 0;
+  TGemeinsameAbfrage &q = d->SQLGruppen;
+  const int zaehler = q.feldindex(QStringLiteral("zaehler"));
+  const int organisation = q.feldindex(QStringLiteral("organisation"));
+  const int name = q.feldindex(QStringLiteral("name"));
+  const int institution = q.feldindex(QStringLiteral("institution"));
+  if (zaehler < 0 || organisation < 0 || name < 0)
+    return 0;
+  QCollator c(QLocale(QLocale::German, QLocale::Germany));
+  c.setCaseSensitivity(Qt::CaseInsensitive);
+  int bester = 0, letzter = 0;
+  QString besterName, letzterName;
+  const int n = q.anzahl();
+  for (int r = 0; r < n; ++r) {
+    // The name a window shows for the address: an institution's organisation (an address
+    // without the flag counts as one), else and without organisation the name.
+    const QVariant inst = institution >= 0 ? q.wert(r, institution) : QVariant();
+    QString t = inst.isNull() || inst.toBool() ? q.wert(r, organisation).toString() : QString();
+    if (t.isEmpty())
+      t = q.wert(r, name).toString();
+    const int k = q.wert(r, zaehler).toInt();
+    if (c.compare(t, text) >= 0 && (!bester || c.compare(t, besterName) < 0)) {
+      bester = k;
+      besterName = t;
+    }
+    if (!letzter || c.compare(t, letzterName) > 0) {
+      letzter = k;
+      letzterName = t;
+    }
+  }
+  return bester ? bester : letzter;
 }
 
 int TGruppenlisten2::aktuellerSchluessel() const {

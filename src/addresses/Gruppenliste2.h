@@ -18,6 +18,9 @@ class TTMSDBFalkonGrid;
 // How another window opens the address list.
 struct TAdresslistenaufruf {
   int gruppe = -1;               // the list opens on this address when it is shown
+  // Without gruppe: the list opens on the address whose name (an institution's organisation)
+  // comes first at or after this text.
+  QString startname;
   bool uebernehmen = false;      // picker: "übernehmen" enabled
   QString suchtext;              // put into the general filter before the first query
   bool Personeinfuegen = false;  // addresses added in the list are persons
@@ -81,6 +84,10 @@ public:
   TGruppenfilter filter();
   // Makes the address current when it is shown.
   bool positionieren(int gruppe);
+  // The shown address whose name (an institution's organisation) comes first at or after the
+  // text (letter case and umlauts as in a German list), else the one with the last name; 0
+  // without rows.
+  int naechsteradresse(const QString &text);
   // Key of the current row (0 without rows) and the keys of all shown rows.
   int aktuellerSchluessel() const;
   QList<int> angezeigteSchluessel();

@@ -2,11 +2,26 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QWindow>
 
 int Fensterausfuehren(QDialog &fenster, bool maximiert) {
   if (fenster.isVisible())
     fenster.hide();
+  // A window whose owner is hidden (the main menu while a module stands in for it) runs as a
+  // window of its own: as a dialog it would stay transient for the hidden owner, and once
+  // minimised a task bar that leaves out transient windows would show nothing of the program.
+  const QWidget *eigner = fenster.parentWidget() ? fenster.parentWidget()->window() : nullptr;
+  const Qt::WindowFlags bisher = fenster.windowFlags();
+  const bool eigenesFenster = eigner && !eigner->isVisible() && fenster.windowType() != Qt::Window;
+  if (eigenesFenster)
+    fenster.setWindowFlags((bisher & ~Qt::WindowType_Mask) | Qt::Window);
+  const QPointer<QDialog> waechter(&fenster);
+  const auto zurueck = qScopeGuard([&] {
+    if (eigenesFenster && waechter && !waechter->isVisible())
+      waechter->setWindowFlags(bisher);
+  });
   if (maximiert)
     fenster.setWindowState(fenster.windowState() | Qt::WindowMaximized);
   // A window without owner stays above the window whose run it interrupts.
@@ -15,6 +30,11 @@ int Fensterausfuehren(QDialog &fenster, bool maximiert) {
     fenster.winId();
     if (fenster.windowHandle() && aufrufer->windowHandle())
       fenster.windowHandle()->setTransientParent(aufrufer->windowHandle());
+  }
+  if (eigenesFenster) {
+    fenster.winId();
+    if (fenster.windowHandle())
+      fenster.windowHandle()->setTransientParent(nullptr);
   }
   return fenster.exec();
 }

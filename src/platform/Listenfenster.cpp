@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -18,6 +19,47 @@
 #include <QWindow>
 
 namespace {
+// The windows minimised together come back together: whichever of them the desktop brings back
+// brings back the rest, so that a modal window left minimised does not block the one shown.
+class TGemeinsamMinimiert : public QObject {
+public:
+  void hinzufuegen(QWidget *w) {
+    if (m_fenster.contains(w))
+      return;
+    m_fenster.append(w);
+    w->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override {
+    if (ereignis->type() == QEvent::WindowStateChange && objekt->isWidgetType() &&
+        !(static_cast<QWidget *>(objekt)->windowState() & Qt::WindowMinimized))
+      wiederherstellen();
+    return false;
+  }
+
+private:
+  void wiederherstellen() {
+    const QList<QPointer<QWidget>> fenster = std::exchange(m_fenster, {});
+    for (const QPointer<QWidget> &w : fenster)
+      if (w)
+        w->removeEventFilter(this);
+    for (const QPointer<QWidget> &w : fenster)
+      if (w && w->isVisible() && (w->windowState() & Qt::WindowMinimized))
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+      modal->raise();
+      modal->activateWindow();
+    }
+  }
+  QList<QPointer<QWidget>> m_fenster;
+};
+
+TGemeinsamMinimiert &gemeinsamMinimiert() {
+  static TGemeinsamMinimiert g;
+  return g;
+}
+
 std::function<void(QWidget *)> &infoAktion() {
   static std::function<void(QWidget *)> a;
   return a;
@@ -177,11 +219,14 @@ void TListenfenster::showEvent(QShowEvent *ereignis) {
 
 void TListenfenster::changeEvent(QEvent *ereignis) {
   QDialog::changeEvent(ereignis);
-  // minimising a module window minimises the whole application
+  // minimising a module window minimises the whole application; bringing one back, all
   if (ereignis->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+    gemeinsamMinimiert().hinzufuegen(this);
     for (QWidget *w : QApplication::topLevelWidgets())
-      if (w != this && w->isVisible() && !(w->windowState() & Qt::WindowMinimized))
+      if (w != this && w->isVisible() && !(w->windowState() & Qt::WindowMinimized)) {
+        gemeinsamMinimiert().hinzufuegen(w);
         w->showMinimized();
+      }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "Raumroutinen.h"
 #include "Verknuepfungen.h"
 #include "addresses/Adressroutinen.h"
+#include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenwahl.h"
 #include "addresses/Postleitzahlen.h"
 #include "components/Searchedit.h"
@@ -45,11 +46,6 @@
 namespace {
 
 
-TRaumbelegungen::TGruppenliste &gruppenliste() {
-  static TRaumbelegungen::TGruppenliste l;
-  return l;
-}
-
 QComboBox *liste(bool editierbar) {
   auto *b = new QComboBox;
   b->setEditable(editierbar);
@@ -73,8 +69,6 @@ QVariant textwert(const TDatensatz &z, const QString &spalte, const QString &tex
 }
 
 } // namespace
-
-void TRaumbelegungen::Gruppenlistesetzen(TGruppenliste l) { gruppenliste() = std::move(l); }
 
 TRaumbelegungen::~TRaumbelegungen() { Handlerloesen(*this); }
 
@@ -274,8 +268,8 @@ TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
   Geraeteliste->setEnabled(recht);
   for (QToolButton *k : {Einfuegenknopf, Kopierenknopf, Ausschneidenknopf, Serieknopf})
     k->setEnabled(recht);
-  Gruppenknopf->setEnabled(recht && bool(gruppenliste()));
-  Gruppenbutton2->setEnabled(recht && bool(gruppenliste()));
+  Gruppenknopf->setEnabled(recht);
+  Gruppenbutton2->setEnabled(recht);
   // The address editor belongs to the addresses module.
   SpeedButton8->setEnabled(Adresseditorverfuegbar());
   SpeedButton9->setEnabled(Adresseditorverfuegbar());
@@ -313,15 +307,8 @@ TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
   connect(SpeedButton9, &QToolButton::clicked, this, &TRaumbelegungen::Ansprechpartneranlegen);
   connect(SpeedButton10, &QToolButton::clicked, this, &TRaumbelegungen::Ansprechpartnerentfernen);
   connect(SpeedButton16, &QToolButton::clicked, this, &TRaumbelegungen::Gruppendetails);
-  auto auswahl = [this] {
-    if (!gruppenliste() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
-      return;
-    const int g = gruppenliste()(this, m_buchung.alsSchluessel(QStringLiteral("gruppennr")), Gruppennamenedit->text());
-    if (g > 0)
-      gruppeVerknuepfen(g);
-  };
-  connect(Gruppenknopf, &QToolButton::clicked, this, auswahl);
-  connect(Gruppenbutton2, &QToolButton::clicked, this, auswahl);
+  connect(Gruppenknopf, &QToolButton::clicked, this, &TRaumbelegungen::Gruppenlisteoeffnen);
+  connect(Gruppenbutton2, &QToolButton::clicked, this, &TRaumbelegungen::Gruppenlisteoeffnen);
   connect(Druckenknopf, &QToolButton::clicked, this, [this] { detailsDrucken(false); });
   connect(Seitenansichtknopf, &QToolButton::clicked, this, [this] { detailsDrucken(true); });
   connect(Tagknopf, &QToolButton::clicked, this, [this] { kalender(true, false, false); });
@@ -690,7 +677,33 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
 
 // --- The group ------------------------------------------------------------------------------
 
-void TRaumbelegungen::gruppeVerknuepfen(int gruppe) {
+void TRaumbelegungen::Gruppenlisteoeffnen() {
+  if (!Datenbank() || m_buchung.leer() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
+    return;
+  TAdresslistenaufruf aufruf;
+  aufruf.uebernehmen = Konfig.benutzerfuehrungenschreiben;
+  const int bisher = m_buchung.alsSchluessel(QStringLiteral("gruppennr"));
+  if (bisher > 0)
+    aufruf.gruppe = bisher;
+  else
+    aufruf.startname = Gruppennamenedit->text();
+  // The list takes the place of the name's suggestions; its address editor sees what the
+  // panel holds.
+  if (QListWidget *vorschlaege = Gruppennamenedit->liste())
+    vorschlaege->hide();
+  gruppeSpeichern();
+  const int gewaehlt = Adresslisteanzeigen(this, aufruf);
+  if (gewaehlt > 0 && gewaehlt != bisher && Konfig.benutzerfuehrungenschreiben) {
+    gruppeVerknuepfen(gewaehlt, false);
+    return;
+  }
+  // The address may have been edited in the list.
+  gruppeLaden(bisher);
+  GruppenAnsprechpartneranzeigen();
+  Gruppenfelderanzeigen(!m_gruppe.leer());
+}
+
+void TRaumbelegungen::gruppeVerknuepfen(int gruppe, bool ausSuche) {
   TDatenbank *d = Datenbank();
   if (!d || gruppe <= 0)
     return;
@@ -698,6 +711,12 @@ void TRaumbelegungen::gruppeVerknuepfen(int gruppe) {
   gruppeLaden(gruppe);
   if (m_gruppe.leer())
     return;
+  if (!ausSuche) {
+    buchungSchreiben([gruppe](TDatensatz &b) { b.setzen(QStringLiteral("gruppennr"), gruppe); });
+    GruppenAnsprechpartneranzeigen();
+    Gruppenfelderanzeigen(true);
+    return;
+  }
   bool aendern = false;
   if (m_gruppe.istNull(QStringLiteral("institution"))) {
     m_gruppe.setzen(QStringLiteral("institution"), 1);
@@ -778,7 +797,7 @@ void TRaumbelegungen::Gruppennameverlassen() {
     Fensterausfuehren(wahl);
     const int g = wahl.uebernommergruppenzaehler;
     if (g > 0) {
-      gruppeVerknuepfen(g);
+      gruppeVerknuepfen(g, true);
     } else if (g == 0) {
       if (gruppeErzeugen(text, wahl.Instititionanlegen) > 0)
         letzterGruppenname = text;

@@ -77,11 +77,9 @@ public:
   void Institutionsfelderanzeigen(bool allesanzeigen);
   void Gruppenfelderanzeigen(bool anzeigen);
 
-  // The address list as a picker belongs to the addresses module, which registers it here:
-  // it starts on the group (or the name) and answers the chosen key (0 for none). Without it
-  // "Gruppen" stays disabled.
-  using TGruppenliste = std::function<int(QWidget *eltern, int gruppe, const QString &name)>;
-  static void Gruppenlistesetzen(TGruppenliste liste);
+  // "Gruppen" / "Liste": the address list as a picker, on the booking's group or else on the
+  // name nearest to the name box's text; an address taken over becomes the booking's group.
+  void Gruppenlisteoeffnen();
 
 protected:
   void closeEvent(QCloseEvent *ereignis) override;
@@ -97,7 +95,9 @@ private:
   void gruppenfelderUebernehmen();
   // Takes what the booking's fields hold into b where it differs from b.
   void buchungsfelderUebernehmen(TDatensatz &b);
-  void gruppeVerknuepfen(int gruppe);
+  // Makes the address the booking's group. ausSuche (picked for a typed name): an address
+  // without the flags gets them, and its payment type becomes the booking's.
+  void gruppeVerknuepfen(int gruppe, bool ausSuche);
   int gruppeErzeugen(const QString &text, bool institution);
   void plzVerlassen();
   void kalender(bool tag, bool woche, bool monat);

@@ -138,6 +138,9 @@ bool Fuehrungsdokumenteloeschen(int fuehrung, const QStringList &namen, QWidget 
   const QString ordner = Fuehrungsdokumentordner(fuehrung);
   if (ordner.isEmpty() || namen.isEmpty())
     return false;
+  // The documents are the tour's: deleting them changes the tour.
+  if (!schreibrecht(fenster))
+    return false;
   if (!Meldungen::frage(QStringLiteral("Sollen die gewählten Dokumente wirklich gelöscht werden?"), fenster))
     return false;
   bool geloescht = false;
@@ -342,7 +345,7 @@ bool TFuehrungsdokumenteseite::Dokumentelistefuellen() {
   const bool sichtbar = ordner && !liste.isEmpty();
   Listbox1->setEnabled(sichtbar);
   SpeedButton17->setEnabled(sichtbar);
-  SpeedButton18->setEnabled(sichtbar);
+  SpeedButton18->setEnabled(sichtbar && Konfig.benutzerfuehrungenschreiben);
   emit sichtbarkeitGeaendert(sichtbar);
   return sichtbar;
 }

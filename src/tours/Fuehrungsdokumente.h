@@ -31,8 +31,8 @@ QList<TFuehrungsdokument> Fuehrungsdokumenteermitteln(int fuehrung);
 QList<TDatensatz> Versandlisteermitteln(int fuehrung);
 
 bool Fuehrungsdokumentoeffnen(int fuehrung, const QString &name, QWidget *fenster = nullptr);
-// Asks "Sollen die gewählten Dokumente wirklich gelöscht werden?" and deletes the files (of the
-// tour's folder only). True when something was deleted.
+// With the tour write right: asks "Sollen die gewählten Dokumente wirklich gelöscht werden?" and
+// deletes the files (of the tour's folder only). True when something was deleted.
 bool Fuehrungsdokumenteloeschen(int fuehrung, const QStringList &namen, QWidget *fenster = nullptr);
 // Mails the files to the tour's contact person (or the group); without files a mail link opens.
 void Fuehrungsdokumentemailen(int fuehrung, const QStringList &namen, QWidget *fenster = nullptr);
@@ -67,7 +67,8 @@ void Begleitungslistedrucken(int fuehrung, bool preview, QWidget *fenster = null
 void Fuehrungstextfelderanzeigen(int fuehrung, QWidget *fenster = nullptr);
 
 // The page "vorhandene Dokumente" of the form: the tour's documents with a tick each, opened by
-// a double click; "E-Mail schreiben" mails the ticked ones, the delete button deletes them.
+// a double click; "E-Mail schreiben" mails the ticked ones, the delete button (enabled with the
+// tour write right) deletes them.
 class TFuehrungsdokumenteseite : public QWidget {
   Q_OBJECT
 public:

@@ -269,6 +269,28 @@ private slots:
     QVERIFY(!l.uebernahmebutton->isEnabled());
   }
 
+  // A picker without an address to start on opens on the name nearest to the caller's text: an
+  // institution by its organisation, a person (or an address without organisation) by name.
+  void startname_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("erwartet");
+    QTest::newRow("Anfang einer Organisation") << "volks" << 6;
+    QTest::newRow("ganzer Name, andere Schreibung") << "KUNZ" << 8;
+    QTest::newRow("zwischen zwei Namen") << "h" << 8;
+    QTest::newRow("Umlaut, ohne Organisation der Name") << "m" << 4;
+    QTest::newRow("hinter dem letzten") << "zz" << 6;
+  }
+  void startname() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, text);
+    QFETCH(int, erwartet);
+    TAdresslistenaufruf a;
+    a.startname = text;
+    a.uebernehmen = true;
+    beimZeigen<TGruppenlisten2>([](TGruppenlisten2 *l) { l->uebernahmebutton->click(); });
+    QCOMPARE(Adresslisteanzeigen(nullptr, a), erwartet);
+  }
+
   // --- Record commands --------------------------------------------------------------------------
 
   void loeschenMachtNachbarnAktuell() {

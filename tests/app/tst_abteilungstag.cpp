@@ -50,6 +50,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -227,8 +228,10 @@ private slots:
     auto *b = menue.findChild<QPushButton *>(knopf);
     QVERIFY2(b, qPrintable(knopf));
     QVERIFY(b->isEnabled());
-    // The window runs in front of the menu or, as a module of its own, in its place.
-    bool gesehen = false, menueDarunter = false;
+    // The window runs in front of the menu or, as a module of its own, in its place: then it is
+    // a window of the desktop's own (not a dialog of the hidden menu, which a task bar would
+    // leave out once it is minimised), and still modal.
+    bool gesehen = false, menueDarunter = false, eigenesFenster = false, modal = false;
     QTimer blick;
     blick.setInterval(5);
     connect(&blick, &QTimer::timeout, [&] {
@@ -236,6 +239,9 @@ private slots:
         if (!gesehen && o->isVisible() && qobject_cast<QDialog *>(o)) {
           gesehen = true;
           menueDarunter = menue.isVisible();
+          const QWindow *transient = o->windowHandle() ? o->windowHandle()->transientParent() : nullptr;
+          eigenesFenster = o->windowType() == Qt::Window && (!transient || transient->isVisible());
+          modal = QApplication::activeModalWidget() == o;
         }
     });
     blick.start();
@@ -244,6 +250,10 @@ private slots:
     QVERIFY2(!gezeigt.isEmpty() && gezeigt.first() == fenster, qPrintable(gezeigt.join(", ")));
     QVERIFY(gesehen);
     QCOMPARE(menueDarunter, !verborgen);
+    if (verborgen) {
+      QVERIFY(eigenesFenster);
+      QVERIFY(modal);
+    }
     QVERIFY(menue.isVisible());
     if (verborgen)
       QTRY_VERIFY(menue.isActiveWindow());

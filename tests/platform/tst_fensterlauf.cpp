@@ -67,6 +67,49 @@ private slots:
     QVERIFY(aufruferNimmtEingaben);
   }
 
+  // A window whose owner is hidden (a module while the main menu is away) runs as a window of
+  // its own, with its minimise button and no hidden window it is transient for, so the desktop
+  // lists it; it still runs modally and takes input, and is a dialog again afterwards. In front
+  // of a shown owner it stays the owner's dialog.
+  void eignerVerborgen_data() {
+    QTest::addColumn<bool>("eignerSichtbar");
+    QTest::newRow("Eigner verborgen") << false;
+    QTest::newRow("Eigner gezeigt") << true;
+  }
+  void eignerVerborgen() {
+    QFETCH(bool, eignerSichtbar);
+    QWidget eigner;
+    eigner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&eigner));
+    if (!eignerSichtbar)
+      eigner.hide();
+    QDialog modul(&eigner);
+    modul.setWindowFlags(modul.windowFlags() | Qt::WindowMinMaxButtonsHint);
+    const Qt::WindowFlags vorher = modul.windowFlags();
+    Qt::WindowType art = Qt::Widget;
+    QWindow *transient = nullptr;
+    bool modal = false, minimierbar = false, nimmtEingaben = false;
+    QTimer::singleShot(0, &modul, [&] {
+      art = modul.windowType();
+      transient = modul.windowHandle() ? modul.windowHandle()->transientParent() : nullptr;
+      minimierbar = modul.windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
+      modal = QApplication::activeModalWidget() == &modul;
+      nimmtEingaben = nimmtEscapeAn(modul);
+    });
+    Fensterausfuehren(modul);
+    QVERIFY(modal);
+    QVERIFY(nimmtEingaben);
+    QVERIFY(minimierbar);
+    if (eignerSichtbar) {
+      QCOMPARE(art, Qt::Dialog);
+      QCOMPARE(transient, eigner.windowHandle());
+    } else {
+      QCOMPARE(art, Qt::Window);
+      QCOMPARE(transient, nullptr);
+    }
+    QCOMPARE(modul.windowFlags(), vorher);
+  }
+
   // Enter in a window set up for it: no push button is pressed; with "weiter" the focus moves on,
   // except in a memo, which takes the line break.
   void eingabetaste_data() {

@@ -1,3 +1,4 @@
+#include "platform/Fensterlauf.h"
 #include "platform/Listenfenster.h"
 #include "platform/Uhr.h"
 
@@ -95,6 +96,33 @@ private slots:
     f.datensatzposition = nullptr;
     f.statusAktualisieren();
     QCOMPARE(f.datensatzpanel()->text(), QString("0/0"));
+  }
+
+  // Minimising a list window minimises the whole application; when the desktop brings back any
+  // of its windows (the menu from its task-bar entry) all come back, the modal one in front:
+  // left minimised it would block the window shown.
+  void zusammenMinimiertZusammenZurueck() {
+    QWidget menue;
+    menue.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menue));
+    TListenfenster modul(nullptr, "Modul", "Modul");
+    modul.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&modul));
+    TListenfenster editor(&modul, "Editor", "Editor");
+    bool alleMinimiert = false, alleZurueck = false, editorVorn = false;
+    QTimer::singleShot(0, &editor, [&] {
+      editor.setWindowState(editor.windowState() | Qt::WindowMinimized);
+      alleMinimiert = menue.isMinimized() && modul.isMinimized() && editor.isMinimized();
+      menue.setWindowState(menue.windowState() & ~Qt::WindowMinimized);
+      alleZurueck = !menue.isMinimized() && !modul.isMinimized() && !editor.isMinimized();
+      editorVorn = QApplication::activeModalWidget() == &editor;
+      editor.close();
+    });
+    Fensterausfuehren(editor);
+    QVERIFY(alleMinimiert);
+    QVERIFY(alleZurueck);
+    QVERIFY(editorVorn);
+    QVERIFY(!modul.isMinimized());
   }
 
   void stempelzeile() {

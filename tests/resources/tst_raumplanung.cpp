@@ -15,6 +15,7 @@
 #include "resources/Raumplanung.h"
 #include "resources/Raumplanungsliste.h"
 #include "resources/Raumroutinen.h"
+#include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenwahl.h"
 #include "components/Searchedit.h"
 #include "tours/Raumbelegungskopien.h"
@@ -510,6 +511,76 @@ private slots:
     QVERIFY(neu > 11);
     QCOMPARE(wert("SELECT gruppennr FROM raumbelegungen WHERE zaehler = ?", {neu}).toInt(), 40);
     QCOMPARE(wert("SELECT teilnehmerzahl FROM raumbelegungen WHERE zaehler = ?", {neu}).toInt(), 25);
+  }
+
+  // "Gruppen" in the ribbon and "Liste" beside the name open the address list as a picker: on
+  // the booking's group, else on the name nearest to the name box's text. What it takes over
+  // (with the tours write right) becomes the booking's group; without that right "übernehmen"
+  // stays disabled and the group stays.
+  void gruppenliste_data() {
+    QTest::addColumn<QString>("knopf");
+    QTest::addColumn<int>("bisher");
+    QTest::addColumn<QString>("getippt");
+    QTest::addColumn<bool>("fuehrungenschreiben");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("danach");
+    QTest::newRow("Liste, auf der Gruppe") << "Gruppenbutton2" << 40 << "" << true << 40 << 41;
+    QTest::newRow("Gruppen, am getippten Namen") << "Gruppenknopf" << 0 << "goethe-v" << true << 41 << 41;
+    QTest::newRow("ohne Schreibrecht für Führungen") << "Gruppenbutton2" << 40 << "" << false << 40 << 40;
+  }
+  void gruppenliste() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, knopf);
+    QFETCH(int, bisher);
+    QFETCH(QString, getippt);
+    QFETCH(bool, fuehrungenschreiben);
+    QFETCH(int, start);
+    QFETCH(int, danach);
+    Konfig.benutzerfuehrungenschreiben = fuehrungenschreiben;
+    QVERIFY(m_db.sqlLaden("DELETE FROM gruppen;"
+                          "INSERT INTO gruppen (zaehler, name, organisation, namespalte, institution, ortdienst) VALUES"
+                          " (40, '', 'Goethe-Gymnasium', 'Goethe-Gymnasium', 1, 'Kiel'),"
+                          " (41, '', 'Goethe-Verein', 'Goethe-Verein', 1, 'Lübeck'),"
+                          " (42, '', 'Zoo-Schule', 'Zoo-Schule', 1, 'Kiel');"));
+    QVERIFY(v().aendern("UPDATE raumbelegungen SET gruppennr = ? WHERE zaehler = 10", {bisher > 0 ? QVariant(bisher) : QVariant()}) == 1);
+    TRaumbelegungen e(nullptr, 10);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowActive(&e));
+    auto *k = e.findChild<QToolButton *>(knopf);
+    QVERIFY(k && k->isEnabled());
+    // Typed, the name shows its suggestions; the list replaces them.
+    if (!getippt.isEmpty()) {
+      e.Gruppennamenedit->setFocus(Qt::MouseFocusReason);
+      QTest::keyClicks(e.Gruppennamenedit, getippt);
+      QVERIFY(e.Gruppennamenedit->listeSichtbar());
+    }
+    bool gezeigt = false, uebernehmbar = false;
+    int gestartet = 0;
+    beimZeigen<TGruppenlisten2>([&](TGruppenlisten2 *l) {
+      gezeigt = true;
+      gestartet = l->aktuellerSchluessel();
+      uebernehmbar = l->uebernahmebutton->isEnabled();
+      QVERIFY(bildSpeichern(l, QStringLiteral("raumbelegung-gruppenliste-") + QTest::currentDataTag()));
+      if (uebernehmbar && l->positionieren(41))
+        l->uebernahmebutton->click();
+      else
+        l->close();
+    });
+    k->click();
+    QVERIFY(gezeigt);
+    QVERIFY(!e.Gruppennamenedit->listeSichtbar());
+    QCOMPARE(gestartet, start);
+    QCOMPARE(uebernehmbar, fuehrungenschreiben);
+    QCOMPARE(wert("SELECT gruppennr FROM raumbelegungen WHERE zaehler = 10").toInt(), danach);
+    QCOMPARE(e.Gruppennamenedit->text(), danach == 41 ? QStringLiteral("Goethe-Verein") : QStringLiteral("Goethe-Gymnasium"));
+    QCOMPARE(e.Ortedit->text(), danach == 41 ? QStringLiteral("Lübeck") : QStringLiteral("Kiel"));
+    QVERIFY(e.Ortedit->isVisible());
+    QVERIFY(bildSpeichern(&e, QStringLiteral("raumbelegung-nach-gruppenliste-") + QTest::currentDataTag()));
+    // Leaving the name box afterwards asks nothing and keeps the group.
+    e.Teilnehmeredit->setFocus(Qt::MouseFocusReason);
+    QVERIFY(e.speichern());
+    QCOMPARE(wert("SELECT gruppennr FROM raumbelegungen WHERE zaehler = 10").toInt(), danach);
+    QVERIFY(Meldungen::gezeigt().isEmpty());
   }
 
   // Cancelling the pick keeps the group the booking had.

@@ -1,3 +1,4 @@
+#include "Bildschirmfoto.h"
 #include "Dokumentdaten.h"
 #include "Smtptestserver.h"
 #include "Vorlagenbau.h"
@@ -104,6 +105,28 @@ private slots:
 
     Konfig.wordformularspeicherpfad.clear();
     QVERIFY(!seite.Dokumentelistefuellen());
+  }
+
+  // A user with read rights only sees the delete button disabled, and the delete itself refuses
+  // before it asks: the tour's letters stay in its folder.
+  void leserLoeschtKeineDokumente() {
+    const QString datei = dokumente() + "/20240305_InZe_Schule_Bestaetigung_42.pdf";
+    anlegen(datei);
+    Konfig.benutzerfuehrungenlesen = true;
+    Konfig.benutzerfuehrungenschreiben = false;
+    TFuehrungsdokumenteseite seite;
+    seite.setFuehrung(42);
+    QCOMPARE(seite.Listbox1->rowCount(), 1);
+    QVERIFY(seite.Listbox1->isEnabled());
+    QVERIFY(seite.SpeedButton17->isEnabled());
+    QVERIFY(!seite.SpeedButton18->isEnabled());
+    seite.resize(600, 200);
+    QVERIFY(bildSpeichern(&seite, "fuehrungsdokumente-leser"));
+    seite.Listbox1->item(0, 0)->setCheckState(Qt::Checked);
+    m_antworten << Antwort::Ja;
+    QVERIFY(!Fuehrungsdokumenteloeschen(42, seite.angehakt(), &seite));
+    QCOMPARE(m_meldungen, QStringList{"Sie haben keine Schreibrechte."});
+    QVERIFY(QFile::exists(datei));
   }
 
   void betreffUndVersandliste() {
