@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
@@ -518,6 +519,9 @@ void TFuehrungGruppe::Gruppenlisteoeffnen() {
     aufruf.gruppe = bisher;
   else
     aufruf.suchtext = Namefeld->text();
+  // The list takes the place of the name's suggestions.
+  if (QListWidget *vorschlaege = Namefeld->liste())
+    vorschlaege->hide();
   f.Gruppespeichern();
   int gewaehlt = -1;
   {

@@ -908,6 +908,31 @@ private slots:
     f.hide();
   }
 
+  // The address list opened while the name's suggestions show takes their place.
+  void vorschlaegeWeichenDerListe() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gruppennr = NULL, ansprechpartnernr = NULL WHERE zaehler = 101"));
+    TFuehrungen f(101);
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    TSearchEdit *name = f.Gruppenteil->Namefeld;
+    seiteZeigen(name);
+    name->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(name, "lessing");
+    QVERIFY(name->listeSichtbar());
+    bool offen = false;
+    beimZeigen<TGruppenlisten2>([&](TGruppenlisten2 *l) {
+      offen = true;
+      QVERIFY(!f.Gruppenteil->Namefeld->listeSichtbar());
+      l->reject();
+    });
+    f.Gruppenteil->Gruppenbutton2->click();
+    QVERIFY(offen);
+    QVERIFY(!name->listeSichtbar());
+    f.hide();
+  }
+
   // The address part follows the group at once, whether it was picked or created by its typed
   // name: the contact can be set and the group mailed while the booking is taken.
   void gewaehlteGruppeZeigtAdresse_data() {
