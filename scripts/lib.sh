@@ -310,7 +310,63 @@ privaten_server_pruefen() {
   privaten_server_bereitstellen "$daten" "$sock" || return 1
   programmkonto_beschraenken "$sock" "$konto" "$db" || return 1
   aenderungen_anwenden "$sock" "$daten" "$db" "$ordner" || return 1
-  ( umask 077; printf '%s' "$stand" > "$geprueft" )
+  server_geprueft_vermerken "$daten" "$ordner" "$konto" "$db"
+}
+
+# server_geprueft_vermerken DATEN ORDNER KONTO DB: the checks of privaten_server_pruefen passed.
+server_geprueft_vermerken() {
+  local stand
+  stand="$(server_pruefstand "$2" "$3" "$4")"
+  ( umask 077; printf '%s' "$stand" > "$1/geprueft.txt" )
+}
+
+# Server, Datenbankname and User of section SQL of a config.ini, one per line, in one pass
+# (sections and keys without regard to letter case; a missing key or file gives an empty line).
+ini_sql_werte() {
+  local ini="$1"
+  [ -f "$ini" ] || { printf '\n\n\n'; return 0; }
+  awk '
+    /^[ \t]*\[/ { sek = tolower($0); gsub(/^[ \t]*\[|\][ \t\r]*$/, "", sek); next }
+    sek == "sql" { i = index($0, "="); if (i > 0) { key = tolower(substr($0, 1, i - 1)); gsub(/^[ \t]+|[ \t]+$/, "", key);
+      v = substr($0, i + 1); sub(/\r$/, "", v); if (!(key in w)) w[key] = v } }
+    END { print w["server"]; print w["datenbankname"]; print w["user"] }' "$ini"
+}
+
+# private_datenbank_einrichten DATEN SOCKET PROGRAMMORDNER KENNWORTDATEI ORDNER EINRICHTUNG: the
+# first start of scripts/run.sh. Starts the private server, creates the database velmor from
+# db/schema.sql and db/seed.sql with the program's account, has the set-up tool EINRICHTUNG write
+# config.ini and the first superuser (the OS user) and puts that user's password into
+# KENNWORTDATEI. The checks of a later start are done with it: their mark is left.
+private_datenbank_einrichten() {
+  local daten="$1" sock="$2" programm="$3" kennwortdatei="$4" ordner="$5" einrichtung="$6"
+  privaten_server_bereitstellen "$daten" "$sock" || return 1
+  if admin_sql "$sock" -e 'USE velmor' >/dev/null 2>&1; then
+    echo "Die Datenbank velmor besteht schon, config.ini aber nennt keinen Server: das Verbindungsfenster fragt danach."
+    return 0
+  fi
+  echo "Lege die Datenbank velmor an ..."
+  # The program's account must not be the one of your login (that one administers the server).
+  local konto=velmor dbkennwort sukennwort benutzer
+  [ "$(id -un)" = "$konto" ] && konto=velmor_programm
+  dbkennwort="$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)"
+  admin_sql "$sock" <<SQL || return 1
+CREATE DATABASE velmor CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
+CREATE USER IF NOT EXISTS '$konto'@'localhost' IDENTIFIED BY '$dbkennwort';
+ALTER USER '$konto'@'localhost' IDENTIFIED BY '$dbkennwort';
+GRANT SELECT, INSERT, UPDATE, DELETE ON velmor.* TO '$konto'@'localhost';
+SQL
+  programmkonto_beschraenken "$sock" "$konto" velmor || return 1
+  admin_sql "$sock" --default-character-set=utf8mb4 velmor < "$VELMOR_ROOT/db/schema.sql" || return 1
+  admin_sql "$sock" --default-character-set=utf8mb4 velmor < "$VELMOR_ROOT/db/seed.sql" || return 1
+  aenderungen_vermerken "$daten" velmor "$ordner"
+  benutzer="$(id -un)"
+  sukennwort="$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 12)"
+  VELMOR_DB_KENNWORT="$dbkennwort" VELMOR_SU_KENNWORT="$sukennwort" \
+    "$einrichtung" --programmordner "$programm" --server "$sock" \
+    --datenbank velmor --benutzer "$konto" --superuser "$benutzer" || return 1
+  ( umask 077; printf 'Velmor\nBenutzer: %s\nKennwort: %s\n' "$benutzer" "$sukennwort" > "$kennwortdatei" )
+  echo "Erster Benutzer: $benutzer. Das Kennwort steht in $kennwortdatei (nur für Sie lesbar)."
+  server_geprueft_vermerken "$daten" "$ordner" "$konto" velmor
 }
 
 # aenderungen_anwenden SOCKET DATEN DB ORDNER: applies the changes not yet listed.

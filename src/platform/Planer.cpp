@@ -368,6 +368,10 @@ constexpr int kSpurbreite = 5;
 constexpr int kKopfeintragshoehe = 18;
 constexpr int kRand = 4;  // grip of an item's edge
 constexpr int kBildgroesse = 16;
+
+// Where items share a narrow day (a month's busy day), the track narrows with the item so
+// that its colour still shows.
+int spurbreiteFuer(const QRect &r) { return std::clamp(r.width() / 4, 1, kSpurbreite); }
 }  // namespace
 
 TPlaner::TPlaner(QWidget *eltern) : QAbstractScrollArea(eltern), d(std::make_unique<Intern>()) {
@@ -1146,7 +1150,7 @@ void TPlaner::malen(QPainter &p, const QRect &bereich, const QPoint &versatz, bo
 
 void TPlaner::textflaeche(const Eintrag &e, const QRect &r, int &oben, int &breite) const {
   const TPlanereintrag &t = e.e;
-  const int links = r.left() + kSpurbreite + 2;
+  const int links = r.left() + spurbreiteFuer(r) + 2;
   int bilderbreite = 0;
   for (int b : t.bilder)
     if (!bild(b).isNull())
@@ -1331,9 +1335,10 @@ void TPlaner::eintragMalen(QPainter &p, Eintrag &e, const QRect &r, bool gewaehl
     p.fillRect(r, t.farbe);
   }
   // Track
-  p.fillRect(QRect(r.left(), r.top(), kSpurbreite, r.height()), t.spurfarbe);
+  const int spur = spurbreiteFuer(r);
+  p.fillRect(QRect(r.left(), r.top(), spur, r.height()), t.spurfarbe);
   // Caption strip with the time and the pictures
-  const int links = r.left() + kSpurbreite + 2;
+  const int links = r.left() + spur + 2;
   const int breite = r.right() - links - 1;
   int bilderbreite = 0;
   for (int b : t.bilder)
@@ -1342,9 +1347,11 @@ void TPlaner::eintragMalen(QPainter &p, Eintrag &e, const QRect &r, bool gewaehl
   int oben = 0, textbreite = 0;
   textflaeche(e, r, oben, textbreite);
   textAnordnen(e, textbreite);
-  if (t.kopfzeile && !t.imKopf) {
+  // Too narrow for text and pictures, the strip would hide the colour and tell nothing.
+  const bool leiste = !e.ohneText || (bilderbreite > 0 && r.width() - spur - 2 >= kBildgroesse);
+  if (leiste && t.kopfzeile && !t.imKopf) {
     const int h = std::max(d->kopfleistenhoehe, kBildgroesse + 1);
-    p.fillRect(QRect(r.left() + kSpurbreite, r.top(), r.width() - kSpurbreite, h), t.kopffarbe);
+    p.fillRect(QRect(r.left() + spur, r.top(), r.width() - spur, h), t.kopffarbe);
     p.setPen(QColor(0x30, 0x30, 0x30));
     p.setFont(d->schrift[0]);
     const int zeitbreite = std::max(0, breite - bilderbreite);
@@ -1361,8 +1368,8 @@ void TPlaner::eintragMalen(QPainter &p, Eintrag &e, const QRect &r, bool gewaehl
       x -= 1;
     }
     p.setPen(t.farbe.darker(140));
-    p.drawLine(r.left() + kSpurbreite, r.top() + h, r.right(), r.top() + h);
-  } else if (!t.bilder.isEmpty()) {
+    p.drawLine(r.left() + spur, r.top() + h, r.right(), r.top() + h);
+  } else if (leiste && !t.bilder.isEmpty()) {
     int x = r.right() - 1;
     for (int b : t.bilder) {
       const QPixmap pm = bild(b);

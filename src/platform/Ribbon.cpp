@@ -179,6 +179,37 @@ void TRibbonGruppe::setKompakt(bool kompakt) {
     m_zeile->insertWidget(m_stellen[i], m_grosse[i]);
 }
 
+TRibbonhinweis::TRibbonhinweis(const QString &text, QWidget *eltern) : QLabel(text, eltern) {
+  setWordWrap(true);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+QSize TRibbonhinweis::sizeHint() const {
+  // Before the first layout the height is not known yet.
+  if (height() <= 1)
+    return QLabel::sizeHint();
+  // The narrowest width whose lines fit the height: at most each paragraph on one line.
+  int breit = 2 * margin() + 2 * frameWidth() + 2;
+  for (const QString &absatz : text().split(QLatin1Char('\n')))
+    breit = std::max(breit, fontMetrics().horizontalAdvance(absatz) + 2 * margin() + 2 * frameWidth() + 2);
+  int schmal = std::min(breit, fontMetrics().averageCharWidth() * 8);
+  while (schmal < breit) {
+    const int mitte = (schmal + breit) / 2;
+    if (heightForWidth(mitte) <= height())
+      breit = mitte;
+    else
+      schmal = mitte + 1;
+  }
+  return {breit, heightForWidth(breit)};
+}
+
+void TRibbonhinweis::resizeEvent(QResizeEvent *ereignis) {
+  QLabel::resizeEvent(ereignis);
+  // Another height asks for another width.
+  if (ereignis->size().height() != ereignis->oldSize().height())
+    updateGeometry();
+}
+
 TRibbonSeite::TRibbonSeite(const QString &titel, QWidget *eltern) : QWidget(eltern), m_titel(titel) {
   m_layout = new QHBoxLayout(this);
   m_layout->setContentsMargins(3, 3, 3, 3);
@@ -209,7 +240,19 @@ void TRibbonSeite::platzVerteilen() {
   for (qsizetype i = m_gruppen.size() - 1; i >= 0 && bedarf() > width(); --i)
     if (m_gruppen[i]->isVisibleTo(this) && m_gruppen[i]->kannKompakt())
       m_gruppen[i]->setKompakt(true);
+  m_verteiltFuer = QSize(width(), bedarf());
   m_verteilen = false;
+}
+
+bool TRibbonSeite::event(QEvent *ereignis) {
+  const bool erledigt = QWidget::event(ereignis);
+  // A group grew or shrank after the room was shared out (a text shown or changed while the
+  // window is open): shared out anew, as at a change of width. The page's own changes of
+  // compactness ask again for the same widths and end there.
+  if (ereignis->type() == QEvent::LayoutRequest && !m_verteilen && isVisible() &&
+      QSize(width(), m_layout->sizeHint().width()) != m_verteiltFuer)
+    platzVerteilen();
+  return erledigt;
 }
 
 TRibbonGruppe *TRibbonSeite::gruppe(const QString &titel) {

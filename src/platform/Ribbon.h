@@ -1,6 +1,7 @@
 #pragma once
 #include <QFrame>
 #include <QIcon>
+#include <QLabel>
 #include <QStyle>
 #include <QWidget>
 
@@ -50,6 +51,19 @@ private:
   bool m_kompakt = false;
 };
 
+// A note beside a group's buttons, broken into lines: as wide as its text needs to fit the height
+// the group gives it, so that no line is lost below.
+class TRibbonhinweis : public QLabel {
+  Q_OBJECT
+public:
+  explicit TRibbonhinweis(const QString &text, QWidget *eltern = nullptr);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+  void resizeEvent(QResizeEvent *ereignis) override;
+};
+
 // One page of the ribbon: its groups from left to right.
 class TRibbonSeite : public QWidget {
   Q_OBJECT
@@ -61,6 +75,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent *ereignis) override;
+  bool event(QEvent *ereignis) override;
 
 private:
   // Captions cut for want of room: groups turn compact from the right until all fit.
@@ -69,6 +84,8 @@ private:
   QHBoxLayout *m_layout;
   QList<TRibbonGruppe *> m_gruppen;
   bool m_verteilen = false;
+  // The page's width and the width its groups asked for when the room was last shared out.
+  QSize m_verteiltFuer;
 };
 
 // Tabbed pages of grouped tool buttons with quick-access buttons at the top right.

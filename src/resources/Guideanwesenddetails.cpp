@@ -41,12 +41,10 @@ TGuideanwesendzeiten::TGuideanwesendzeiten(QWidget *eltern)
                                           QStringLiteral("Alle Einträge löschen"), QStringLiteral("Allesloeschenknopf"));
   Serieknopf = anwesenheit->knopf(QStringLiteral("Serie"), QStyle::SP_BrowserReload, QStringLiteral("Serie eintragen"),
                                   QStringLiteral("Serieknopf"));
-  Hinweislabel = new QLabel(QStringLiteral(
+  Hinweislabel = new TRibbonhinweis(QStringLiteral(
       "Hinweis:\nLöschen Sie alle Einträge, sofern der Guide grundsätzlich immer verfügbar ist. Sofern mindestens in der Liste ein "
       "Eintrag existiert, ist der Guide nur dann verfügbar.\nNutzen Sie die auch die detaillierte Abwesenheits- planung."));
   Hinweislabel->setObjectName(QStringLiteral("Hinweislabel"));
-  Hinweislabel->setWordWrap(true);
-  Hinweislabel->setMaximumWidth(420);
   startseite()->gruppe(QStringLiteral("Hinweis"))->widgetHinzufuegen(Hinweislabel);
   druckenseite();
   ansichtseite(false);

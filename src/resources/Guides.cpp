@@ -419,6 +419,12 @@ TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral(
       if (!name.isEmpty() && !namen.contains(name))
         namen << name;
     }
+    // Columns as wide as the widest language with its box and flag: no name runs into the next.
+    SprachenListBox->ensurePolished();
+    QSize zelle = SprachenListBox->gridSize();
+    for (int i = 0; i < SprachenListBox->count(); ++i)
+      zelle = zelle.expandedTo(SprachenListBox->sizeHintForIndex(SprachenListBox->model()->index(i, 0)) + QSize(8, 2));
+    SprachenListBox->setGridSize(zelle);
     namen.sort();
     for (const QString &n : namen)
       ComboBox1->addItem(QIcon(Flaggenbild(Flaggenindexermitteln(n))), n);

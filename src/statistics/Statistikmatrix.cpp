@@ -8,6 +8,7 @@
 #include "core/Tools.h"
 #include "platform/Bedingung.h"
 #include "platform/RadioGroup.h"
+#include "platform/Umbruchcheckbox.h"
 #include "platform/Verbindung.h"
 #include "core/Preise.h"
 #include "platform/Fensterlauf.h"
@@ -380,9 +381,9 @@ TStatistikmatrixform::TStatistikmatrixform(QWidget *eltern) : QDialog(eltern) {
       QStringLiteral("Gesplittete Führungen als eine Führung betrachten, um die Anzahl der Anfragen zu ermitteln."),
       QStringLiteral("Einzelbesucher mit einbeziehen (sonst nur Gruppen)")};
   for (int i = 0; i < optionstexte.size(); ++i) {
-    auto *b = new QCheckBox(optionstexte[i]);
+    // The texts are longer than the page is wide: they wrap.
+    auto *b = new TUmbruchcheckbox(optionstexte[i]);
     b->setObjectName(QStringLiteral("Datenfeldoption%1").arg(i));
-    b->setStyleSheet(QStringLiteral("QCheckBox { }"));
     ol->addWidget(b);
     Datenfeldoptions << b;
   }

@@ -23,6 +23,7 @@
 #include "statistics/Statistikeingabe.h"
 
 #include "Bildschirmfoto.h"
+#include "Textbreiten.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -36,25 +37,13 @@
 using Fensterbau = std::function<TListenfenster *()>;
 Q_DECLARE_METATYPE(Fensterbau)
 
-// Every list window at 1280 x 800: each ribbon page in turn, and no caption of its buttons cut.
+// Every list window at 1280 x 800: each ribbon page in turn, and no caption of its buttons, no text
+// beside them cut.
 class TestBandleisten : public QObject {
   Q_OBJECT
   QTemporaryDir m_dir;
   Testdatenbank m_db;
   TDatenbank m_modul;
-
-  // The captions that show cut ("Gui…ung"): a button narrower than its caption needs.
-  static QStringList abgeschnitten(TListenfenster *f) {
-    QStringList l;
-    for (TRibbonSeite *seite : f->ribbon()->seiten()) {
-      f->ribbon()->seiteZeigen(seite->titel());
-      QApplication::processEvents();
-      for (QToolButton *k : seite->findChildren<QToolButton *>())
-        if (k->isVisibleTo(f) && !k->text().isEmpty() && k->width() < k->sizeHint().width())
-          l << QStringLiteral("%1: %2 (%3 statt %4 Pixel)").arg(seite->titel(), k->text()).arg(k->width()).arg(k->sizeHint().width());
-    }
-    return l;
-  }
 
 private slots:
   void initTestCase() {
@@ -105,7 +94,7 @@ private slots:
     f->setWindowState(Qt::WindowNoState);
     f->resize(1280, 800);
     QApplication::processEvents();
-    const QStringList l = abgeschnitten(f.get());
+    const QStringList l = Textbreiten::abgeschnittenAufAllenSeiten(f.get());
     f->ribbon()->seiteZeigen(QStringLiteral("Drucken"));
     QVERIFY(bildSpeichern(f.get(), QStringLiteral("bandleiste_") + f->objectName()));
     QVERIFY2(l.isEmpty(), qPrintable(l.join(QStringLiteral(" | "))));

@@ -2,6 +2,7 @@
 #include "Bildschirmfoto.h"
 #include "Modaldialog.h"
 #include "Testdatenbank.h"
+#include "Textbreiten.h"
 #include "addresses/Gruppendatensatzbereinigungen.h"
 #include "addresses/Gruppenkonfigurationsunit.h"
 #include "addresses/Gruppenliste2.h"
@@ -28,6 +29,7 @@
 #include "platform/Planer.h"
 #include "platform/Uhr.h"
 #include "resources/Aktivitaeten.h"
+#include "resources/Guideanwesenddetails.h"
 #include "resources/Guides.h"
 #include "resources/Raumbelegung.h"
 #include "resources/Raumplanung.h"
@@ -52,6 +54,14 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
+
+// Opens a window the way a user reaches it from the main menu or a form and hands it, shown, to
+// the check (with the name of its picture).
+using Pruefung = std::function<void(QWidget *, const QString &)>;
+using Fensterweg = std::function<void(THauptmenue &, const Pruefung &)>;
+Q_DECLARE_METATYPE(Fensterweg)
 
 namespace {
 
@@ -95,6 +105,19 @@ INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilneh
   'Klasse 7b des bilingualen Zweigs mit Lehrkräften');
 INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (100, 50);
 )SQL";
+
+// Runs f on the window of type T that the click on knopf opens modally.
+template <typename T> void ueber(QAbstractButton *knopf, std::function<void(T *)> f) {
+  QVERIFY(knopf && knopf->isEnabled());
+  bool gezeigt = false;
+  beimZeigen<T>([&gezeigt, f](T *w) {
+    gezeigt = true;
+    f(w);
+    w->close();
+  });
+  knopf->click();
+  QVERIFY2(gezeigt, T::staticMetaObject.className());
+}
 
 }  // namespace
 
@@ -311,6 +334,84 @@ private slots:
     bildSpeichern(&f, QStringLiteral("fuehrung_mit_gruppe_guide_raum_gruppe"));
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
     f.close();
+  }
+
+  // Windows as a user reaches them at their own size: every caption, option and entry of a list
+  // shows whole, on every page.
+  void texteGanz_data() {
+    QTest::addColumn<Fensterweg>("weg");
+    // The tour's offer shows beside the buttons once the window is open; the user then goes
+    // through the week, each day's name a different width, maximised and at the window's own
+    // size (where a window manager does not maximise it).
+    QTest::newRow("Raumplanung aus der Führung") << Fensterweg([](THauptmenue &, const Pruefung &pruefen) {
+      TFuehrungen f(100);
+      f.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&f));
+      ueber<TRaumplanung>(f.Raumbelegungbutton, [&pruefen](TRaumplanung *r) {
+        QVERIFY(r->Label2->isVisible());
+        for (const bool maximiert : {true, false}) {
+          const QString bild = QStringLiteral("texte_raumplanung_aus_fuehrung") + (maximiert ? QString() : QStringLiteral("_normal"));
+          if (!maximiert)
+            r->showNormal();
+          pruefen(r, bild);
+          for (int tag = 1; tag < 7; ++tag) {
+            (maximiert ? r->plustagbutton : r->minustagbutton)->click();
+            pruefen(r, bild + QStringLiteral("_%1").arg(tag));
+          }
+        }
+      });
+      f.close();
+    });
+    QTest::newRow("Statistikmatrix der Führungsliste") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = true;
+      ueber<TFuehrungsliste>(menue.findChild<QPushButton *>(QStringLiteral("BildungButton")), [&pruefen](TFuehrungsliste *l) {
+        ueber<TStatistikmatrixform>(l->Matrixknopf, [&pruefen](TStatistikmatrixform *m) {
+          auto *seiten = m->findChild<QTabWidget *>();
+          QVERIFY(seiten);
+          seiten->setCurrentIndex(1);
+          pruefen(m, QStringLiteral("texte_statistikmatrix"));
+        });
+      });
+    });
+    QTest::newRow("Guide: Sprachen") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      ueber<TGuidelist>(menue.findChild<QPushButton *>(QStringLiteral("Guidebutton")), [&pruefen](TGuidelist *g) {
+        QVERIFY(g->guideZeigen(2));
+        g->Pager->setCurrentWidget(g->SprachenListBox);
+        pruefen(g, QStringLiteral("texte_guide_sprachen"));
+      });
+    });
+    QTest::newRow("Anwesenheit eines Guides") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      ueber<TGuidelist>(menue.findChild<QPushButton *>(QStringLiteral("Guidebutton")), [&pruefen](TGuidelist *g) {
+        QVERIFY(g->guideZeigen(2));
+        ueber<TGuideanwesendzeiten>(g->Anwesendbutton,
+                                    [&pruefen](TGuideanwesendzeiten *a) { pruefen(a, QStringLiteral("texte_guide_anwesenheit")); });
+      });
+    });
+  }
+  void texteGanz() {
+    TESTDATENBANK(m_db);
+    QFETCH(Fensterweg, weg);
+    // A room still to book for the tour, the languages a department offers.
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET raumbelegungszaehler = NULL; DELETE FROM fuehrungenraeume; DELETE FROM sprachen; "
+                          "INSERT INTO sprachen (sprache) VALUES ('deutsch'), ('englisch'), ('französisch'), ('italienisch'), "
+                          "('spanisch'), ('niederländisch'), ('polnisch'), ('russisch'), ('türkisch');"));
+    THauptmenue menue;
+    Fensteranmelden(menue);
+    menue.Anmeldunganzeigen();
+    bool geprueft = false;
+    QStringList fehler;
+    weg(menue, [&](QWidget *w, const QString &bild) {
+      geprueft = true;
+      Textbreiten::ruhen();
+      bildSpeichern(w, bild);
+      for (const QString &m : Textbreiten::abgeschnittenAufAllenSeiten(w))
+        fehler << bild + QStringLiteral(": ") + m;
+      // Texts that wrap make no window taller than the screen.
+      if (const QString passt = passtNicht(w); !passt.isEmpty())
+        fehler << bild + QStringLiteral(": ") + passt;
+    });
+    QVERIFY(geprueft);
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
   }
 
   // The address editor with its contacts and history.

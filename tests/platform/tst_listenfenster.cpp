@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include "Bildschirmfoto.h"
+#include "Textbreiten.h"
 
 class TestListenfenster : public QObject {
   Q_OBJECT
@@ -130,6 +131,40 @@ private slots:
                                          QDateTime(QDate(2026, 2, 28), QTime(7, 0, 5))),
              QString("Angelegt von: Erika Muster am 09.01.2025 um 14:03:00 letzte Änderung am 28.02.2026 um 07:00:05"));
     QCOMPARE(TListenfenster::stempeltext("", {}, {}), QString("Angelegt von:  am  um  letzte Änderung am  um "));
+  }
+
+  // A text that appears beside the buttons after the ribbon was laid out (the tour's offer that
+  // the room planner shows when it opens) squeezes no caption: the groups turn compact as at a
+  // change of width, and large again when the text goes.
+  void spaeterErscheinenderText() {
+    TRibbon r;
+    TRibbonSeite *s = r.seite("Start");
+    TRibbonGruppe *g = s->gruppe("Raumbelegungen");
+    for (const char *t : {"bearbeiten", "&löschen", "&hinzufügen", "kopieren", "Liste"})
+      g->knopf(QString::fromUtf8(t), QStyle::SP_FileIcon);
+    auto *info = new QLabel("Angebot: Stadtbefestigung und Nordturm, 11.05.2026 10:00:00, Gruppe: Lessing-Schule");
+    s->gruppe("Infos")->widgetHinzufuegen(info);
+    info->hide();
+    // Room for the large buttons, or for the compact ones beside the text.
+    g->setKompakt(true);
+    const int kompakt = g->sizeHint().width();
+    g->setKompakt(false);
+    const int gross = g->sizeHint().width();
+    r.setFixedWidth(kompakt + info->sizeHint().width() + (gross - kompakt) / 2 + 40);
+    r.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r));
+    Textbreiten::ruhen();
+    QVERIFY(!g->kompakt());
+    QVERIFY(Textbreiten::abgeschnitten(&r).isEmpty());
+
+    info->show();
+    const QStringList l = Textbreiten::abgeschnitten(&r);
+    QVERIFY(bildSpeichern(&r, "ribbon_spaeter_erscheinender_text"));
+    QVERIFY2(l.isEmpty(), qPrintable(l.join(" | ")));
+    QVERIFY(g->kompakt());
+    info->hide();
+    Textbreiten::ruhen();
+    QVERIFY(!g->kompakt());
   }
 
   // A list window as the modules build it, saved as a picture to look at.

@@ -334,6 +334,47 @@ private slots:
     }
   }
 
+  // Three items sharing a day of the month view, each in a lane a few pixels wide: each shows its
+  // colour (the track does not cover it); what they are the hint tells.
+  void monatDreiAmTagZeigenIhreFarbe() {
+    TESTDATENBANK(m_db);
+    v().aendern("INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilnehmerzahl, preis, bestaetigt, storno,"
+                " absage, herkunft, buchungsnr) VALUES (103, '2024-05-08 09:00', '2024-05-08 10:30', 2, 10, 2, 20, 8, 1, 0, 0, 1, '4')");
+    v().aendern("INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, artderveranstaltung) VALUES"
+                " (52, 1, '2024-05-08 09:00', '2024-05-08 11:00', 'Lehrerfortbildung'), (53, 1, '2024-05-08 09:30', '2024-05-08 10:30', 'Workshop')");
+    TTagesuebersicht f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.Dateedit1->setDate(kTag);
+    f.modusSetzen(Kalender::Modus::Monat);
+    f.Zeitraumanzeigen(kTag);
+    QApplication::processEvents();
+    f.setWindowState(Qt::WindowNoState);
+    f.resize(1280, 800);
+    QTRY_COMPARE(f.size(), QSize(1280, 800));
+    QApplication::processEvents();
+    TPlaner *p = f.Plan;
+    QCOMPARE(p->spaltenanzahl(), 31);
+    const QImage bild = p->viewport()->grab().toImage();
+    QVERIFY(bildSpeichern(&f, "kalender_monat_drei_an_einem_tag"));
+    for (const char *schluessel : {"F103", "R52", "R53"}) {
+      const QRect r = p->eintragsrechteck(schluessel);
+      QCOMPARE(p->spur(schluessel).second, 3);
+      QVERIFY2(r.width() < 16, qPrintable(QString::number(r.width())));
+      const QColor farbe = p->eintrag(schluessel)->farbe;
+      int eigen = 0;
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+          const QColor c = bild.pixelColor(x, y);
+          eigen += std::abs(c.red() - farbe.red()) + std::abs(c.green() - farbe.green()) + std::abs(c.blue() - farbe.blue()) < 12;
+        }
+      QVERIFY2(eigen * 2 >= r.width() * r.height(),
+               qPrintable(QStringLiteral("%1: %2 von %3x%4 Pixeln in %5").arg(schluessel).arg(eigen).arg(r.width()).arg(r.height()).arg(farbe.name())));
+      QVERIFY(p->eintragGekuerzt(schluessel));
+    }
+    QVERIFY(p->eintragshinweis("R53").contains("Workshop"));
+  }
+
   // The tour's group line names the group as the program does everywhere.
   void gruppenzeileDerFuehrung_data() {
     QTest::addColumn<int>("institution");

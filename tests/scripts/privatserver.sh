@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The private database server of scripts/lib.sh: only its OS user gets in,
 # the settings for real data, an installation of an older run.sh brought up
-# to date (twice, to see that nothing changes the second time) and the schema
-# changes of existing databases.
+# to date (twice, to see that nothing changes the second time), the schema
+# changes of existing databases and the set-up of a new installation.
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 
@@ -146,6 +146,25 @@ pruefen "eine neue Änderung wird geprüft und angewandt: Zeile" gleich "$(sql '
 server_stoppen "$daten" "$sock" >/dev/null
 pruefen "ein angehaltener Server wird gestartet" privaten_server_pruefen "$daten" "$sock" velmor velmor "$start"
 pruefen "ein angehaltener Server wird gestartet: er antwortet" server_laeuft "$sock"
+
+# --- The first start of run.sh sets up the database and leaves the mark of its checks: the
+# start after it is one ping too. Needs the set-up tool (its path as the first argument).
+einrichtung="${1:-}"
+if [ -x "$einrichtung" ]; then
+  admin_sql "$sock" -e 'DROP DATABASE velmor'
+  programm="$basis/programm"
+  mkdir -m 700 "$programm"
+  pruefen "Einrichtung" private_datenbank_einrichten "$daten" "$sock" "$programm" "$basis/kennwort.txt" \
+    "$VELMOR_ROOT/db/aenderungen" "$einrichtung"
+  { IFS= read -r server; IFS= read -r db; IFS= read -r konto; } < <(ini_sql_werte "$programm/config.ini")
+  pruefen "Einrichtung: config.ini nennt den privaten Server" gleich "$server/$db" "$sock/velmor"
+  pruefen "Einrichtung: das Kennwort nur für $ich" gleich "$(stat -c %a "$basis/kennwort.txt")" 600
+  pruefen "Start nach der Einrichtung: nur ein Ping" \
+    gezaehlt privaten_server_pruefen "$daten" "$sock" "$konto" "$db" "$VELMOR_ROOT/db/aenderungen"
+  pruefen "Start nach der Einrichtung: nur ein Ping (Aufrufe)" gleich "$(aufrufzahl)" 1
+else
+  echo "übersprungen: die Einrichtung (Aufruf: privatserver.sh PFAD/velmor-einrichtung)"
+fi
 
 # --- The test server of scripts/test.sh, when the tests run under it.
 if [ -n "${VELMOR_TEST_SOCKET:-}" ]; then
