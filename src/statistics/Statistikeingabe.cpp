@@ -9,6 +9,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "core/Zeitraumfelder.h"
+#include "platform/Umbruchcheckbox.h"
 #include "platform/Fensterabbau.h"
 #include "platform/Meldungen.h"
 #include "platform/Nachschlagebox.h"
@@ -137,7 +138,7 @@ TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
   ZaehlpunktBox->setMinimumWidth(160);
   sp->addWidget(Checkbox1);
   sp->addWidget(ZaehlpunktBox);
-  checkbox3 = new QCheckBox(QStringLiteral("Beim Ändern eines Datumeintrages auch alle anderen mit dem selben Datum ändern."));
+  checkbox3 = new TUmbruchcheckbox(QStringLiteral("Beim Ändern eines Datumeintrages auch alle anderen mit dem selben Datum ändern."));
   checkbox3->setObjectName(QStringLiteral("checkbox3"));
 
   TRibbonGruppe *eingaben = startseite()->gruppe(QStringLiteral("Eingaben"));
@@ -177,7 +178,9 @@ TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
 
   auto *seiten = new QTabWidget;
   auto *eingabe = new QWidget;
-  auto *form = new QFormLayout(eingabe);
+  auto *seite = new QVBoxLayout(eingabe);
+  auto *form = new QFormLayout;
+  seite->addLayout(form);
   Dateedit3 = new QDateEdit;
   Dateedit3->setObjectName(QStringLiteral("Dateedit3"));
   Dateedit3->setCalendarPopup(true);
@@ -201,9 +204,10 @@ TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
   form->addRow(QStringLiteral("Zählpunkt:"), DBLookupComboBox1);
   form->addRow(QStringLiteral("Herkunft:"), DBLookupComboBox3);
   form->addRow(Label1);
-  // The option belongs to the date change on this page; the long text wraps here.
-  checkbox3->setText(QStringLiteral("Beim Ändern eines Datumeintrages auch\nalle anderen mit dem selben Datum ändern."));
-  form->addRow(checkbox3);
+  // The option belongs to the date change on this page; its long text wraps in the narrow
+  // column (below the form, whose rows keep one line).
+  seite->addWidget(checkbox3);
+  seite->addStretch(1);
   seiten->addTab(eingabe, QStringLiteral("Dateneingabe"));
   seiten->setMaximumWidth(340);
 

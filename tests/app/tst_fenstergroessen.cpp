@@ -373,6 +373,16 @@ private slots:
         });
       });
     });
+    QTest::newRow("Besucherzahlen der Führungsliste") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = true;
+      Konfig.Benutzerstatistikeingabeoeffnen = true;
+      ueber<TFuehrungsliste>(menue.findChild<QPushButton *>(QStringLiteral("BildungButton")), [&pruefen](TFuehrungsliste *l) {
+        ueber<TStatistikeingabe>(l->Eingabenknopf, [&pruefen](TStatistikeingabe *e) {
+          QCOMPARE(e->checkbox3->text(), QStringLiteral("Beim Ändern eines Datumeintrages auch alle anderen mit dem selben Datum ändern."));
+          pruefen(e, QStringLiteral("texte_besucherzahlen"));
+        });
+      });
+    });
     QTest::newRow("Guide: Sprachen") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
       ueber<TGuidelist>(menue.findChild<QPushButton *>(QStringLiteral("Guidebutton")), [&pruefen](TGuidelist *g) {
         QVERIFY(g->guideZeigen(2));
