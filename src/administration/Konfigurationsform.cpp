@@ -836,6 +836,7 @@ void TKonfigurationsform::aufbauen() {
   {
     listenseite(QStringLiteral("Gruppen && Führungskategorien"), "kategorien", &TDatenbank::Kategorien, {sp("kategorie", "", TNachschlagespalte::Text, 300)});
     if (TNachschlageliste *l = Listen.value(QStringLiteral("kategorien"))) {
+      l->EindeutigUnter = Kategorienebene;
       Kategorienloeschenknopf = l->knopfHinzufuegen(QStringLiteral("alles löschen"), QStringLiteral("alle Kategorien löschen"),
                                                     QStringLiteral("Kategorienloeschenknopf"));
       connect(Kategorienloeschenknopf, &QToolButton::clicked, this, [this] { Kategorienallesloeschen(); });

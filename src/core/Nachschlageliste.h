@@ -70,6 +70,9 @@ public:
   // The column whose value the list holds once, letter case and outer spaces aside (a list of
   // one text column: that column; empty: none). Rows a database already holds twice stay.
   QString Eindeutig;
+  // The rows among which a row's value of Eindeutig must be unique (empty: all rows the list
+  // shows), e.g. the categories of its level.
+  std::function<TBedingung(const TDatensatz &zeile)> EindeutigUnter;
   // Tested before every write; false answers "Sie haben keine Schreibrechte.".
   std::function<bool()> Schreibrecht;
   // Background of a row (invalid: the alternating colours).
@@ -130,10 +133,11 @@ private:
   void neueZeileVerwerfen();
   void knoepfeAktualisieren();
   void zeileNeuLesen(int zeile);
-  // Inside the caller's transaction: whether another row of this list holds the value of
-  // Eindeutig already (told to the user then), locking what it read until the transaction
-  // ends, so that two workstations do not add the same value at once. nullopt on an error.
-  std::optional<bool> schonVorhanden(const QString &feld, const QVariant &wert, const QVariant &ausser);
+  // Inside the caller's transaction: whether another row of this list (among EindeutigUnter of
+  // the row written, zeile) holds the value of Eindeutig already (told to the user then),
+  // locking what it read until the transaction ends, so that two workstations do not add the
+  // same value at once. nullopt on an error.
+  std::optional<bool> schonVorhanden(const QString &feld, const QVariant &wert, const TDatensatz &zeile, bool neu);
 
   TTabelle &m_tabelle;
   QList<TNachschlagespalte> m_spalten;

@@ -589,6 +589,32 @@ private slots:
     QCOMPARE(f.Listen.value("kategorien")->zeilenanzahl(), 0);
   }
 
+  // The category list shows main and sub-categories: a new main category may take the name of a
+  // sub-category, never that of another main category.
+  void hauptkategorieWieEineUnterkategorie() {
+    TESTDATENBANK(*m_db);
+    QVERIFY(v().aendern("DELETE FROM kategorien") >= 0);
+    const int medien = einfuegen("INSERT INTO kategorien (kategorie, ebene) VALUES ('Medien', 0)");
+    QVERIFY(einfuegen("INSERT INTO kategorien (kategorie, oberkategorie, ebene) VALUES ('Presse', ?, 1)", {medien}) > 0);
+    TKonfigurationsform f;
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(f.Reiterzeigen("Gruppen && Führungskategorien"));
+    TNachschlageliste *l = f.Listen.value("kategorien");
+    auto editor = [l] { return l->Gitter->viewport()->findChild<QLineEdit *>(); };
+    for (const char *name : {"Presse", "medien"}) {
+      l->Einfuegenknopf->click();
+      QVERIFY(editor());
+      QTest::keyClicks(editor(), name);
+      QTest::keyClick(editor(), Qt::Key_Return);
+      QTRY_VERIFY(!editor());
+    }
+    QTRY_COMPARE(l->zeilenanzahl(), 3);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"\"Medien\" ist bereits in der Liste enthalten."});
+    QCOMPARE(zahl("SELECT COUNT(*) FROM kategorien WHERE kategorie = 'Presse' AND COALESCE(ebene, 0) = 0"), 1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM kategorien"), 3);
+  }
+
   void auswahllistenNennenJedenNamenEinmal() {
     TESTDATENBANK(*m_db);
     QVERIFY(v().aendern("DELETE FROM kategorien") >= 0);
