@@ -928,7 +928,8 @@ void TKonfigurationsform::aufbauen() {
     connect(Mailvorlagebearbeitenknopf, &QPushButton::clicked, this, [this] { Mailvorlagebearbeiten(); });
     connect(Mailvorlageneuknopf, &QPushButton::clicked, this, [this] { Mailvorlageneu(); });
     if (TNachschlageliste *m = Listen.value(QStringLiteral("mailvorlagen"))) {
-      m->Einfuegenknopf->setVisible(false);
+      // New templates come from the editor only.
+      m->knopfZeigen(m->Einfuegenknopf, false);
       // A double click opens the template in the editor.
       m->Gitter->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
       connect(m->Gitter, &QTableView::doubleClicked, this, [this] { Mailvorlagebearbeiten(); });

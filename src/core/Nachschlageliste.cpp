@@ -11,6 +11,7 @@
 #include "platform/Nachschlagebox.h"
 #include "platform/Zeichengrenze.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -251,8 +252,8 @@ TNachschlageliste::TNachschlageliste(TTabelle &tabelle, const QList<TNachschlage
   // A new row the editor closed on without a value goes again (after the value was committed).
   connect(Gitter->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
           [this](QWidget *, QAbstractItemDelegate::EndEditHint wink) {
-            // Tab moves on to the next cell of the same row.
-            // A row stored as the editor closed stays, and so does one added after this editor.
+            // Tab moves on to the next cell of the same row. A row stored as the editor closed
+            // stays, and so does one added after this editor.
             if (wink == QAbstractItemDelegate::EditNextItem || wink == QAbstractItemDelegate::EditPreviousItem || m_neu < 0)
               return;
             QTimer::singleShot(0, this, [this, neu = m_neu] {
@@ -355,8 +356,15 @@ int TNachschlageliste::zeileMitSchluessel(const QVariant &schluessel) const {
 
 bool TNachschlageliste::rechtPruefen() { return Schreibrechtpruefen(!Schreibrecht || Schreibrecht(), this); }
 
+void TNachschlageliste::knopfZeigen(QToolButton *knopf, bool zeigen) {
+  for (QAction *a : Werkzeugleiste->actions())
+    if (Werkzeugleiste->widgetForAction(a) == knopf)
+      a->setVisible(zeigen);
+}
+
 void TNachschlageliste::knoepfeAktualisieren() {
-  Einfuegenknopf->setEnabled(m_tabelle.offen());
+  // A new row takes its value first: one row is added at a time.
+  Einfuegenknopf->setEnabled(m_tabelle.offen() && m_neu < 0);
   Loeschenknopf->setEnabled(m_tabelle.offen() && zeilenanzahl() > 0);
 }
 

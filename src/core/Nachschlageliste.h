@@ -116,6 +116,8 @@ public:
   bool Datensatzloeschen();
   // Adds a tool button after the standard ones.
   QToolButton *knopfHinzufuegen(const QString &text, const QString &hinweis, const QString &name);
+  // Shows or hides a button of the tool bar (the tool bar, not the button, decides that).
+  void knopfZeigen(QToolButton *knopf, bool zeigen);
 
 signals:
   void zeileGewechselt(int zeile);
