@@ -66,6 +66,7 @@ TGruppenkonfiguration::TGruppenkonfiguration(QWidget *eltern) : QDialog(eltern) 
     Unterkategorien->Loeschfrage = QStringLiteral("Kategorie wirklich löschen?");
     for (TNachschlageliste *k : {Hauptkategorien, Unterkategorien}) {
       k->Schreibrecht = recht;
+      k->EindeutigUnter = Kategorienebene;
       k->Einfuegenknopf->setToolTip(QStringLiteral("neuen Gruppendatensatz einfügen"));
       k->Loeschenknopf->setToolTip(QStringLiteral("gewählten Gruppendatensatz löschen"));
     }

@@ -836,6 +836,7 @@ void TKonfigurationsform::aufbauen() {
   {
     listenseite(QStringLiteral("Gruppen && Führungskategorien"), "kategorien", &TDatenbank::Kategorien, {sp("kategorie", "", TNachschlagespalte::Text, 300)});
     if (TNachschlageliste *l = Listen.value(QStringLiteral("kategorien"))) {
+      l->EindeutigUnter = Kategorienebene;
       Kategorienloeschenknopf = l->knopfHinzufuegen(QStringLiteral("alles löschen"), QStringLiteral("alle Kategorien löschen"),
                                                     QStringLiteral("Kategorienloeschenknopf"));
       connect(Kategorienloeschenknopf, &QToolButton::clicked, this, [this] { Kategorienallesloeschen(); });
@@ -927,7 +928,8 @@ void TKonfigurationsform::aufbauen() {
     connect(Mailvorlagebearbeitenknopf, &QPushButton::clicked, this, [this] { Mailvorlagebearbeiten(); });
     connect(Mailvorlageneuknopf, &QPushButton::clicked, this, [this] { Mailvorlageneu(); });
     if (TNachschlageliste *m = Listen.value(QStringLiteral("mailvorlagen"))) {
-      m->Einfuegenknopf->setVisible(false);
+      // New templates come from the editor only.
+      m->knopfZeigen(m->Einfuegenknopf, false);
       // A double click opens the template in the editor.
       m->Gitter->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
       connect(m->Gitter, &QTableView::doubleClicked, this, [this] { Mailvorlagebearbeiten(); });

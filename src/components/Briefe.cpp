@@ -166,9 +166,10 @@ QString Wordvorlageausfuellen(const TPlatzhalterliste &liste, const QString &vor
     Meldungen::fehler(fehler, fenster);
     return {};
   }
-  // Looked up as in mails; only the names the usage table lists, when it lists any.
+  // Letter case aside; only the names the usage table lists, when it lists any.
   const std::optional<QSet<QString>> inGebrauch = nutzungsliste();
-  const TPlatzhalterwerte werte(liste, [&inGebrauch](const QString &name) { return !inGebrauch || inGebrauch->contains(name.toLower()); });
+  const TPlatzhalterwerte werte(liste, Qt::CaseInsensitive,
+                                [&inGebrauch](const QString &name) { return !inGebrauch || inGebrauch->contains(name.toLower()); });
   QStringList offen;
   dokument.platzhalterErsetzen([&werte, &offen](const QString &name) -> std::optional<QString> {
     const std::optional<QString> wert = werte(name);

@@ -57,8 +57,9 @@ TMailvorlagenbearbeitenformular::TMailvorlagenbearbeitenformular(int vorlage, in
 
   auto *textgruppe = new QGroupBox(QStringLiteral("Vorlagentext"), this);
   auto *textlayout = new QVBoxLayout(textgruppe);
-  auto *hinweis = new QLabel(QStringLiteral("Platzhalter werden als &lt;Feldname&gt; geschrieben. Eine Liste aller Felder finden Sie "
-                                            "<a href=\"felder\">hier</a>. HTML-Auszeichnungen wie &lt;b&gt; sind erlaubt."),
+  auto *hinweis = new QLabel(QStringLiteral("Platzhalter werden als &lt;Feldname&gt; geschrieben (Groß- und Kleinschreibung zählt). "
+                                            "Eine Liste aller Felder finden Sie <a href=\"felder\">hier</a>. "
+                                            "HTML-Auszeichnungen wie &lt;b&gt; sind erlaubt."),
                              textgruppe);
   hinweis->setObjectName(QStringLiteral("Hinweislabel"));
   hinweis->setWordWrap(true);

@@ -77,25 +77,31 @@ bool naechsterPlatzhalter(const QString &text, qsizetype pos, qsizetype &k, qsiz
 }
 } // namespace
 
-TPlatzhalterwerte::TPlatzhalterwerte(const TPlatzhalterliste &liste, const std::function<bool(const QString &)> &zulassen) {
+TPlatzhalterwerte::TPlatzhalterwerte(const TPlatzhalterliste &liste, Qt::CaseSensitivity grossklein,
+                                     const std::function<bool(const QString &)> &zulassen)
+    : m_grossklein(grossklein) {
   for (const TTupel &t : liste) {
     if (t.name.isEmpty() || (zulassen && !zulassen(t.name)))
       continue;
-    const QString schluessel = t.name.toCaseFolded();
-    if (!m_werte.contains(schluessel))
-      m_werte.insert(schluessel, t.wert);
+    const QString s = schluessel(t.name);
+    if (!m_werte.contains(s))
+      m_werte.insert(s, t.wert);
   }
 }
 
+QString TPlatzhalterwerte::schluessel(const QString &name) const {
+  return m_grossklein == Qt::CaseSensitive ? name : name.toCaseFolded();
+}
+
 std::optional<QString> TPlatzhalterwerte::operator()(const QString &name) const {
-  const auto it = m_werte.constFind(name.toCaseFolded());
+  const auto it = m_werte.constFind(schluessel(name));
   if (it == m_werte.constEnd())
     return std::nullopt;
   return it.value();
 }
 
 QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text, TMaskierung maskierung) {
-  const TPlatzhalterwerte werte(liste);
+  const TPlatzhalterwerte werte(liste, Qt::CaseSensitive);
   QString aus;
   aus.reserve(text.size());
   qsizetype pos = 0;
@@ -162,10 +168,12 @@ void Platzhalteroffenmelden(const QStringList &namen, const QString &was, QWidge
   QStringList liste;
   for (const QString &n : namen)
     liste << QLatin1Char('<') + n + QLatin1Char('>');
-  const QString wo = was == QLatin1String("E-Mail") ? QStringLiteral("In der E-Mail") : QStringLiteral("Im ") + was;
+  const bool mail = was == QLatin1String("E-Mail");
+  const QString wo = mail ? QStringLiteral("In der E-Mail") : QStringLiteral("Im ") + was;
   Meldungen::hinweis(QStringLiteral("%1 stehen Platzhalter, die nicht ersetzt wurden:\r%2\r"
-                                    "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann.")
-                         .arg(wo, liste.join(QStringLiteral(", "))),
+                                    "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann%3.")
+                         .arg(wo, liste.join(QStringLiteral(", ")),
+                              mail ? QStringLiteral("; Groß- und Kleinschreibung zählt") : QString()),
                      fenster);
 }
 

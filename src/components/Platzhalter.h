@@ -39,21 +39,25 @@ std::optional<TPlatzhalterliste> Platzhalterlisteerstellen(TVerbindung &verbindu
 // failed (reported).
 std::optional<TDatensatz> Fuehrungslistenzeile(TVerbindung &verbindung, int fuehrung);
 
-// The values of a list as letters and mails look them up by name: letter case does not count
-// ("<ANREDE>" is filled from "anrede"), and of several entries of one name the first counts.
-// With zulassen only the names it accepts are looked up.
+// The values of a list as letters and mails look them up by name. Mails match the letter case
+// exactly ("<Buchungsnr>" is not "buchungsnr"); letters ignore it ("<ANREDE>" is filled from
+// "anrede"). Of several entries the name matches, the first counts. With zulassen only the
+// names it accepts are looked up.
 class TPlatzhalterwerte {
 public:
-  explicit TPlatzhalterwerte(const TPlatzhalterliste &liste, const std::function<bool(const QString &name)> &zulassen = {});
+  TPlatzhalterwerte(const TPlatzhalterliste &liste, Qt::CaseSensitivity grossklein,
+                    const std::function<bool(const QString &name)> &zulassen = {});
   std::optional<QString> operator()(const QString &name) const;
 
 private:
+  QString schluessel(const QString &name) const;
+  Qt::CaseSensitivity m_grossklein;
   QHash<QString, QString> m_werte;
 };
 
-// Replaces every "<name>" of the text by its value (TPlatzhalterwerte) in one pass: inserted
-// values are not searched again. Names not in the list stay as they are. Values are escaped
-// for where they go.
+// The mail routine: replaces every "<name>" of the text by its value (TPlatzhalterwerte, letter
+// case counts) in one pass: inserted values are not searched again. Names not in the list stay
+// as they are. Values are escaped for where they go.
 QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text, TMaskierung maskierung = TMaskierung::Keine);
 
 // The placeholders "<name>" a filled text still holds, each once, in their order: names as the
@@ -63,7 +67,8 @@ QStringList Platzhalteroffen(const QString &text);
 // Whether the text between "<" and ">" is written like a placeholder name.
 bool Platzhaltername(const QString &name);
 // Tells the user that the letter or mail (was: "Brief", "E-Mail") still holds these
-// placeholders, and where the names a template can use are listed. Nothing when there are none.
+// placeholders, and where the names a template can use are listed (for a mail: that letter case
+// counts). Nothing when there are none.
 void Platzhalteroffenmelden(const QStringList &namen, const QString &was, QWidget *fenster = nullptr);
 
 // The value of the first entry of that name (letter case counts, or not with ohneGross).

@@ -1,5 +1,6 @@
 #include "Listenpflege.h"
 
+#include "platform/Datensatz.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
 
@@ -87,6 +88,13 @@ int Nachschlagelisteleeren(TTabelle &tabelle, QString *fehler) {
     return -1;
   }
   return n;
+}
+
+TBedingung Kategorienebene(const TDatensatz &kategorie) {
+  const int ebene = kategorie.alsInt(QStringLiteral("ebene"));
+  if (ebene == 0)
+    return TBedingung(QStringLiteral("COALESCE(`ebene`, 0) = 0"));
+  return TBedingung(QStringLiteral("`ebene` = ? AND `oberkategorie` <=> ?"), {ebene, kategorie.wert(QStringLiteral("oberkategorie"))});
 }
 
 int Kategoriemitunterkategorienloeschen(TVerbindung &v, int kategorie, QString *fehler) {

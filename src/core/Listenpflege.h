@@ -1,8 +1,11 @@
 #pragma once
+#include "platform/Bedingung.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+class TDatensatz;
 class TTabelle;
 class TVerbindung;
 
@@ -15,6 +18,9 @@ bool Nachschlagezeileloeschen(TTabelle &tabelle, const QVariant &schluessel, QSt
 // Deletes every row of a lookup table (kategorien, externedateien) with their link rows, in one
 // transaction; the number of rows deleted, -1 with the reason.
 int Nachschlagelisteleeren(TTabelle &tabelle, QString *fehler = nullptr);
+// The categories of the level of this one, among which its name is unique: the main categories
+// (ebene empty or 0) among themselves, the sub-categories under the same main category.
+TBedingung Kategorienebene(const TDatensatz &kategorie);
 // Deletes a main category with all its sub-categories and their link rows, in one transaction;
 // the number of categories deleted, -1 with the reason.
 int Kategoriemitunterkategorienloeschen(TVerbindung &verbindung, int kategorie, QString *fehler = nullptr);

@@ -11,6 +11,7 @@
 #include "platform/Nachschlagebox.h"
 #include "platform/Zeichengrenze.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -251,11 +252,12 @@ TNachschlageliste::TNachschlageliste(TTabelle &tabelle, const QList<TNachschlage
   // A new row the editor closed on without a value goes again (after the value was committed).
   connect(Gitter->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
           [this](QWidget *, QAbstractItemDelegate::EndEditHint wink) {
-            // Tab moves on to the next cell of the same row.
-            if (wink == QAbstractItemDelegate::EditNextItem || wink == QAbstractItemDelegate::EditPreviousItem)
+            // Tab moves on to the next cell of the same row. A row stored as the editor closed
+            // stays, and so does one added after this editor.
+            if (wink == QAbstractItemDelegate::EditNextItem || wink == QAbstractItemDelegate::EditPreviousItem || m_neu < 0)
               return;
-            QTimer::singleShot(0, this, [this] {
-              if (m_neu >= 0)
+            QTimer::singleShot(0, this, [this, neu = m_neu] {
+              if (m_neu >= 0 && m_neu == neu)
                 neueZeileVerwerfen();
             });
           });
@@ -354,8 +356,15 @@ int TNachschlageliste::zeileMitSchluessel(const QVariant &schluessel) const {
 
 bool TNachschlageliste::rechtPruefen() { return Schreibrechtpruefen(!Schreibrecht || Schreibrecht(), this); }
 
+void TNachschlageliste::knopfZeigen(QToolButton *knopf, bool zeigen) {
+  for (QAction *a : Werkzeugleiste->actions())
+    if (Werkzeugleiste->widgetForAction(a) == knopf)
+      a->setVisible(zeigen);
+}
+
 void TNachschlageliste::knoepfeAktualisieren() {
-  Einfuegenknopf->setEnabled(m_tabelle.offen());
+  // A new row takes its value first: one row is added at a time.
+  Einfuegenknopf->setEnabled(m_tabelle.offen() && m_neu < 0);
   Loeschenknopf->setEnabled(m_tabelle.offen() && zeilenanzahl() > 0);
 }
 
@@ -390,7 +399,7 @@ bool TNachschlageliste::wertSetzen(int z, const QString &feld, const QVariant &n
     TTransaktion t(m_tabelle.verbindung());
     std::optional<bool> doppelt = false;
     if (t.ok() && feld.compare(Eindeutig, Qt::CaseInsensitive) == 0)
-      doppelt = schonVorhanden(feld, neuerWert, vorher.wert(m_tabelle.schluessel()));
+      doppelt = schonVorhanden(feld, neuerWert, vorher, false);
     if (doppelt && *doppelt) {
       zeileNeuLesen(z);
       return false;
@@ -504,7 +513,7 @@ bool TNachschlageliste::neueZeileSpeichern(const QString &feld, const QVariant &
     TTransaktion t(m_tabelle.verbindung());
     std::optional<bool> doppelt = false;
     if (t.ok() && feld.compare(Eindeutig, Qt::CaseInsensitive) == 0)
-      doppelt = schonVorhanden(feld, wert, {});
+      doppelt = schonVorhanden(feld, wert, neu, true);
     if (doppelt && *doppelt)
       return false;  // the new row stays empty, to take another value or go
     neu.setzen(feld, wert);
@@ -529,14 +538,16 @@ bool TNachschlageliste::neueZeileSpeichern(const QString &feld, const QVariant &
   return true;
 }
 
-std::optional<bool> TNachschlageliste::schonVorhanden(const QString &feld, const QVariant &wert, const QVariant &ausser) {
+std::optional<bool> TNachschlageliste::schonVorhanden(const QString &feld, const QVariant &wert, const TDatensatz &zeile, bool neu) {
   const QString spalte = TBedingung::spaltenname(feld);
   if (spalte.isEmpty() || wert.isNull())
     return false;
   TBedingung b = Bedingung.und(TBedingung(QStringLiteral("LOWER(TRIM(%1)) COLLATE utf8mb4_bin = LOWER(TRIM(?)) COLLATE utf8mb4_bin").arg(spalte),
                                           {wert.toString()}));
-  if (!ausser.isNull())
-    b = b.und(TBedingung::ungleich(m_tabelle.schluessel(), ausser));
+  if (EindeutigUnter)
+    b = b.und(EindeutigUnter(zeile));
+  if (!neu && !zeile.istNull(m_tabelle.schluessel()))
+    b = b.und(TBedingung::ungleich(m_tabelle.schluessel(), zeile.wert(m_tabelle.schluessel())));
   TVerbindung &v = m_tabelle.verbindung();
   QSqlQuery q = v.neueAbfrage();
   if (!v.ausfuehren(q, QStringLiteral("SELECT %1 FROM `%2`").arg(spalte, m_tabelle.name()) + b.where() + QStringLiteral(" LIMIT 1 FOR UPDATE"),

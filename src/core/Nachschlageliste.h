@@ -70,6 +70,9 @@ public:
   // The column whose value the list holds once, letter case and outer spaces aside (a list of
   // one text column: that column; empty: none). Rows a database already holds twice stay.
   QString Eindeutig;
+  // The rows among which a row's value of Eindeutig must be unique (empty: all rows the list
+  // shows), e.g. the categories of its level.
+  std::function<TBedingung(const TDatensatz &zeile)> EindeutigUnter;
   // Tested before every write; false answers "Sie haben keine Schreibrechte.".
   std::function<bool()> Schreibrecht;
   // Background of a row (invalid: the alternating colours).
@@ -113,6 +116,8 @@ public:
   bool Datensatzloeschen();
   // Adds a tool button after the standard ones.
   QToolButton *knopfHinzufuegen(const QString &text, const QString &hinweis, const QString &name);
+  // Shows or hides a button of the tool bar (the tool bar, not the button, decides that).
+  void knopfZeigen(QToolButton *knopf, bool zeigen);
 
 signals:
   void zeileGewechselt(int zeile);
@@ -130,10 +135,11 @@ private:
   void neueZeileVerwerfen();
   void knoepfeAktualisieren();
   void zeileNeuLesen(int zeile);
-  // Inside the caller's transaction: whether another row of this list holds the value of
-  // Eindeutig already (told to the user then), locking what it read until the transaction
-  // ends, so that two workstations do not add the same value at once. nullopt on an error.
-  std::optional<bool> schonVorhanden(const QString &feld, const QVariant &wert, const QVariant &ausser);
+  // Inside the caller's transaction: whether another row of this list (among EindeutigUnter of
+  // the row written, zeile) holds the value of Eindeutig already (told to the user then),
+  // locking what it read until the transaction ends, so that two workstations do not add the
+  // same value at once. nullopt on an error.
+  std::optional<bool> schonVorhanden(const QString &feld, const QVariant &wert, const TDatensatz &zeile, bool neu);
 
   TTabelle &m_tabelle;
   QList<TNachschlagespalte> m_spalten;

@@ -62,13 +62,15 @@ bool xmlLesen(const QString &datei, const QString &teil, pugi::xml_document &dok
 }
 
 // The limits of the format, and of what an import takes: a file beyond them is refused before
-// it can make the program allocate without end.
+// it can make the program allocate without end. Empty cells count only where a filled cell
+// after them in their row makes them held; a cell that carries a style alone is not held.
 constexpr int kZeilenHoechstens = 1048576;
 constexpr int kSpaltenHoechstens = 16384;
-constexpr qsizetype kZellenHoechstens = 2000000;    // cells held, empty ones in between included
-constexpr qint64 kXlsZellenHoechstens = 4 * kZellenHoechstens;  // freexl's, of all sheets (16 bytes each)
-constexpr qsizetype kGemeinsamHoechstens = 2000000; // entries of the shared texts
-constexpr qsizetype kZeichenHoechstens = qsizetype(64) << 20;  // characters of all texts held
+constexpr qsizetype kZellenHoechstens = 8000000;    // cells that hold a value
+constexpr qsizetype kPlaetzeHoechstens = 12000000;  // cells held, the empty ones before a value included
+constexpr qint64 kXlsZellenHoechstens = 8000000;    // freexl's, of all sheets (16 bytes each)
+constexpr qsizetype kGemeinsamHoechstens = 3000000; // entries of the shared texts
+constexpr qsizetype kZeichenHoechstens = 64000000;  // characters of all texts held
 constexpr qsizetype kFormateHoechstens = 65536;     // number formats and cell styles looked at
 constexpr int kTiefeHoechstens = 64;                // elements inside each other (a sheet needs 7)
 constexpr qint64 kStueckHoechstens = qint64(4) << 20;  // bytes of one tag or one text
@@ -77,10 +79,65 @@ constexpr qint64 kLesestueck = 256 * 1024;
 QString unlesbar(const QString &datei) {
   return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(datei).fileName());
 }
-QString zuGross(const QString &datei) {
-  return QStringLiteral("Die Datei \"%1\" ist zu groß für den Import (höchstens 2 Millionen Zellen und 64 Millionen Zeichen Text).")
-      .arg(QFileInfo(datei).fileName());
+
+// Which limit a file passed: the message names what was counted.
+enum class TGrenze { Zellen, Plaetze, Zeichen, Texte, Stueck, XlsZellen };
+QString zuGross(const QString &datei, TGrenze grenze) {
+  const auto millionen = [](qint64 n) { return QString::number(n / 1000000) + QStringLiteral(" Millionen"); };
+  QString was;
+  switch (grenze) {
+  case TGrenze::Zellen:
+    was = QStringLiteral("Ihr erstes Tabellenblatt hat mehr als %1 Zellen mit Inhalt").arg(millionen(kZellenHoechstens));
+    break;
+  case TGrenze::Plaetze:
+    was = QStringLiteral("Die Zeilen ihres ersten Tabellenblatts halten mit den leeren Zellen vor gefüllten mehr als %1 Zellen")
+              .arg(millionen(kPlaetzeHoechstens));
+    break;
+  case TGrenze::Zeichen:
+    was = QStringLiteral("Ihre Texte haben zusammen mehr als %1 Zeichen").arg(millionen(kZeichenHoechstens));
+    break;
+  case TGrenze::Texte:
+    was = QStringLiteral("Sie hat mehr als %1 verschiedene Texte").arg(millionen(kGemeinsamHoechstens));
+    break;
+  case TGrenze::Stueck:
+    was = QStringLiteral("Ein einzelner Eintrag in ihr ist länger als %1 MB").arg(kStueckHoechstens >> 20);
+    break;
+  case TGrenze::XlsZellen:
+    was = QStringLiteral("Ihre Tabellenblätter geben zusammen mehr als %1 Zellen an").arg(millionen(kXlsZellenHoechstens));
+    break;
+  }
+  return QStringLiteral("Die Datei \"%1\" ist zu groß für den Import: %2.").arg(QFileInfo(datei).fileName(), was);
 }
+
+// The cells a sheet's import holds, counted against the limits as they come in.
+struct TBestand {
+  qsizetype gefuellt = 0;  // cells with a value
+  qsizetype plaetze = 0;   // cells held, the empty ones before a value included
+  qsizetype zeichen = 0;   // of every text held
+  // Puts a value into column spalte of the row (a text with an empty one holds nothing);
+  // false with the limit it would pass, and then nothing is put.
+  bool setzen(QStringList &zeile, int spalte, const QString &text, TGrenze &grenze) {
+    if (text.isEmpty()) {
+      if (spalte < zeile.size())
+        zeile[spalte].clear();
+      return true;
+    }
+    if (++gefuellt > kZellenHoechstens) {
+      grenze = TGrenze::Zellen;
+      return false;
+    }
+    if (spalte >= zeile.size()) {
+      plaetze += spalte + 1 - zeile.size();
+      if (plaetze > kPlaetzeHoechstens) {
+        grenze = TGrenze::Plaetze;
+        return false;
+      }
+      zeile.resize(spalte + 1);
+    }
+    zeile[spalte] = text;
+    return true;
+  }
+};
 
 // One XML part of a workbook read piece by piece: never held whole (a sheet of a few MB packed
 // can hold gigabytes), no tag or text beyond kStueckHoechstens, no element nesting beyond
@@ -102,7 +159,7 @@ public:
         if (x.error() != QXmlStreamReader::PrematureEndOfDocumentError || m_ende)
           return scheitern(&m_fehler, QStringLiteral("Die Datei \"%1\" ist beschädigt (%2).").arg(QFileInfo(m_datei).fileName(), m_teil));
         if (m_offen > kStueckHoechstens)
-          return scheitern(&m_fehler, zuGross(m_datei));
+          return scheitern(&m_fehler, zuGross(m_datei, TGrenze::Stueck));
         m_puffer.resize(kLesestueck);
         const qint64 n = m_leser.lesen(m_puffer.data(), kLesestueck, &m_fehler);
         if (n < 0)
@@ -322,8 +379,10 @@ bool gemeinsameTexte(const QString &datei, QStringList &gemeinsam, qsizetype &ze
         imEintrag = false;
         gemeinsam << t.text;
         zeichen += t.text.size();
-        if (gemeinsam.size() > kGemeinsamHoechstens || zeichen > kZeichenHoechstens)
-          return lesefehler(fehler, zuGross(datei));
+        if (gemeinsam.size() > kGemeinsamHoechstens)
+          return lesefehler(fehler, zuGross(datei, TGrenze::Texte));
+        if (zeichen > kZeichenHoechstens)
+          return lesefehler(fehler, zuGross(datei, TGrenze::Zeichen));
       } else {
         t.ende(teil);
       }
@@ -365,9 +424,9 @@ QList<QStringList> xlsxLesen(const QString &datei, QString *fehler) {
   if (blattteil.isEmpty())
     return {};
   QStringList gemeinsam;
-  qsizetype zeichen = 0;  // of every text held
+  TBestand bestand;
   const QStringList teile = Ziparchiv::eintraege(datei);
-  if (teile.contains(QStringLiteral("xl/sharedStrings.xml")) && !gemeinsameTexte(datei, gemeinsam, zeichen, fehler))
+  if (teile.contains(QStringLiteral("xl/sharedStrings.xml")) && !gemeinsameTexte(datei, gemeinsam, bestand.zeichen, fehler))
     return {};
   const QSet<int> datumsstil = teile.contains(QStringLiteral("xl/styles.xml")) ? datumsstile(datei) : QSet<int>();
 
@@ -378,8 +437,6 @@ QList<QStringList> xlsxLesen(const QString &datei, QString *fehler) {
   }
   QList<QStringList> zeilen;
   int naechste = 1;
-  qsizetype zellen = 0;
-  const auto zuViele = [&](qsizetype dazu) { return (zellen += dazu) > kZellenHoechstens; };
   const auto abbrechen = [&](const QString &grund) {
     lesefehler(fehler, grund);
     return QList<QStringList>();
@@ -414,8 +471,6 @@ QList<QStringList> xlsxLesen(const QString &datei, QString *fehler) {
         const int r = a.hasAttribute(QLatin1String("r")) ? zeilennummerPruefen(a.value(QLatin1String("r"))) : naechste;
         if (r < 1 || r > kZeilenHoechstens)
           return abbrechen(unlesbar(datei));
-        if (r > zeilen.size() && zuViele(r - zeilen.size()))
-          return abbrechen(zuGross(datei));
         naechste = r + 1;
         while (zeilen.size() < r)
           zeilen.append(QStringList());
@@ -426,8 +481,6 @@ QList<QStringList> xlsxLesen(const QString &datei, QString *fehler) {
         const int s = a.hasAttribute(QLatin1String("r")) ? spaltennummer(a.value(QLatin1String("r"))) : spalteOhneName;
         if (s < 0 || s >= kSpaltenHoechstens)
           return abbrechen(unlesbar(datei));
-        if (s >= zeilen[zeile].size() && zuViele(s + 1 - zeilen[zeile].size()))
-          return abbrechen(zuGross(datei));
         spalteOhneName = s + 1;
         spalte = s;
         const QStringView t = a.value(QLatin1String("t"));
@@ -476,14 +529,13 @@ QList<QStringList> xlsxLesen(const QString &datei, QString *fehler) {
         break;
       }
       if (typ != TZelltyp::Gemeinsam) {
-        zeichen += text.size();
-        if (zeichen > kZeichenHoechstens)
-          return abbrechen(zuGross(datei));
+        bestand.zeichen += text.size();
+        if (bestand.zeichen > kZeichenHoechstens)
+          return abbrechen(zuGross(datei, TGrenze::Zeichen));
       }
-      QStringList &z = zeilen[zeile];
-      while (z.size() <= spalte)
-        z.append(QString());
-      z[spalte] = text;
+      TGrenze grenze = TGrenze::Zellen;
+      if (!bestand.setzen(zeilen[zeile], spalte, text, grenze))
+        return abbrechen(zuGross(datei, grenze));
       spalte = -1;
     } else if (tiefe == 3) {
       zeile = -1;
@@ -624,7 +676,7 @@ QList<QStringList> xlsLesen(const QString &datei, QString *fehler) {
   if (!xlsAngegebeneZellen(datei, angegeben, fehler))
     return {};
   if (angegeben > kXlsZellenHoechstens) {
-    lesefehler(fehler, zuGross(datei));
+    lesefehler(fehler, zuGross(datei, TGrenze::XlsZellen));
     return {};
   }
   unsigned int anzahlZeilen = 0;
@@ -642,7 +694,8 @@ QList<QStringList> xlsLesen(const QString &datei, QString *fehler) {
     lesefehler(fehler, QStringLiteral("Die Datei \"%1\" hat kein lesbares Tabellenblatt.").arg(QFileInfo(datei).fileName()));
     return {};
   }
-  qsizetype zellen = 0, zeichen = 0;
+  TBestand bestand;
+  qsizetype &zeichen = bestand.zeichen;
   // A shared text is held once, however many cells show it.
   QHash<const char *, QString> gemeinsam;
   for (unsigned int r = 0; r < anzahlZeilen; ++r) {
@@ -688,15 +741,12 @@ QList<QStringList> xlsLesen(const QString &datei, QString *fehler) {
           break;
         }
       }
-      z << text;
-    }
-    while (!z.isEmpty() && z.last().isEmpty())
-      z.removeLast();
-    zellen += 1 + z.size();
-    if (zellen > kZellenHoechstens || zeichen > kZeichenHoechstens) {
-      freexl_close(h);
-      lesefehler(fehler, zuGross(datei));
-      return {};
+      TGrenze grenze = TGrenze::Zeichen;
+      if (zeichen > kZeichenHoechstens || !bestand.setzen(z, s, text, grenze)) {
+        freexl_close(h);
+        lesefehler(fehler, zuGross(datei, grenze));
+        return {};
+      }
     }
     zeilen << z;
   }

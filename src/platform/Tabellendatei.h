@@ -22,7 +22,8 @@ bool xlsxZellenSchreiben(const QString &quelle, const QString &ziel, const QList
                          QString *fehler = nullptr, QString *ungueltig = nullptr);
 
 // The cells of the first sheet as texts, row by row (numbers in their shortest form, dates
-// "dd.mm.yyyy"). .xlsx is read from its XML, .xls through freexl. Empty with a reason in
-// fehler when the file cannot be read.
+// "dd.mm.yyyy"); a row ends with its last cell that holds a value. .xlsx is read from its XML,
+// .xls through freexl. Empty with a reason in fehler when the file cannot be read or passes
+// what an import takes (the message names the limit).
 QList<QStringList> lesen(const QString &datei, QString *fehler = nullptr);
 }

@@ -433,6 +433,37 @@ private slots:
     QVERIFY2(Meldungen::gezeigt().isEmpty(), qPrintable(Meldungen::gezeigt().join('|')));
   }
 
+  // While a new row waits for its value, "Datensatz einfügen" is disabled; mail templates are
+  // added through their editor only, so their list does not show the button.
+  void einfuegenWartetAufDieNeueZeile() {
+    TESTDATENBANK(*m_db);
+    TKonfigurationsform f;
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(f.Reiterzeigen("Sprachen"));
+    TNachschlageliste *l = f.Listen.value("sprachen");
+    auto editor = [l] { return l->Gitter->viewport()->findChild<QLineEdit *>(); };
+    QVERIFY(l->Einfuegenknopf->isEnabled());
+    l->Einfuegenknopf->click();
+    QVERIFY(editor());
+    QVERIFY(!l->Einfuegenknopf->isEnabled());
+    QTest::keyClicks(editor(), "Walisisch");
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QTRY_VERIFY(l->Einfuegenknopf->isEnabled());
+    QCOMPARE(zahl("SELECT COUNT(*) FROM sprachen WHERE sprache = 'Walisisch'"), 1);
+    l->Einfuegenknopf->click();
+    QVERIFY(!l->Einfuegenknopf->isEnabled());
+    QVERIFY(bildSpeichern(&f, "konfiguration-neueZeile"));
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    QTRY_VERIFY(l->Einfuegenknopf->isEnabled());
+
+    QVERIFY(f.Reiterzeigen("E-Mailvorlagen"));
+    TNachschlageliste *m = f.Listen.value("mailvorlagen");
+    QVERIFY(m->Loeschenknopf->isVisible());
+    QVERIFY(!m->Einfuegenknopf->isVisible());
+    QVERIFY(bildSpeichern(&f, "konfiguration-Mailvorlagen"));
+  }
+
   // The mail server is set in the window: "Test" asks the server and sends nothing, "&OK" stores
   // the settings (the password scrambled), and a mail then goes out through them.
   void mailserverEinstellenTestenUndSenden() {
@@ -587,6 +618,32 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM kategorien"), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM gruppennrkategorienr"), 0);
     QCOMPARE(f.Listen.value("kategorien")->zeilenanzahl(), 0);
+  }
+
+  // The category list shows main and sub-categories: a new main category may take the name of a
+  // sub-category, never that of another main category.
+  void hauptkategorieWieEineUnterkategorie() {
+    TESTDATENBANK(*m_db);
+    QVERIFY(v().aendern("DELETE FROM kategorien") >= 0);
+    const int medien = einfuegen("INSERT INTO kategorien (kategorie, ebene) VALUES ('Medien', 0)");
+    QVERIFY(einfuegen("INSERT INTO kategorien (kategorie, oberkategorie, ebene) VALUES ('Presse', ?, 1)", {medien}) > 0);
+    TKonfigurationsform f;
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(f.Reiterzeigen("Gruppen && Führungskategorien"));
+    TNachschlageliste *l = f.Listen.value("kategorien");
+    auto editor = [l] { return l->Gitter->viewport()->findChild<QLineEdit *>(); };
+    for (const char *name : {"Presse", "medien"}) {
+      l->Einfuegenknopf->click();
+      QVERIFY(editor());
+      QTest::keyClicks(editor(), name);
+      QTest::keyClick(editor(), Qt::Key_Return);
+      QTRY_VERIFY(!editor());
+    }
+    QTRY_COMPARE(l->zeilenanzahl(), 3);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"\"Medien\" ist bereits in der Liste enthalten."});
+    QCOMPARE(zahl("SELECT COUNT(*) FROM kategorien WHERE kategorie = 'Presse' AND COALESCE(ebene, 0) = 0"), 1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM kategorien"), 3);
   }
 
   void auswahllistenNennenJedenNamenEinmal() {

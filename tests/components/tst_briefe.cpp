@@ -131,7 +131,7 @@ private slots:
     QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet WHERE fuehrung = 42 AND dateityp = 'Datei'"), 1);
   }
 
-  // Names match whatever their letter case, as in mails ("<ANREDE>" is filled from "anrede"):
+  // Names match whatever their letter case, unlike in mails ("<ANREDE>" is filled from "anrede"):
   // what stays "<name>" in the letter is named to the user, each once.
   void offenePlatzhalterWerdenGenannt() {
     QVERIFY(Vorlagenbau::docx(wordvorlage("Anmeldung.docx"),

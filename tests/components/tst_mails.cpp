@@ -182,7 +182,7 @@ private slots:
              1);
   }
 
-  // Placeholders match whatever their letter case, as in letters; a mail that still holds
+  // Placeholders match with their letter case (letters ignore it); a mail that still holds
   // "<name>" says so before it shows, and goes out as the user sends it.
   void offenePlatzhalterWerdenGenannt() {
     QVERIFY(m_db->sqlLaden("INSERT INTO mailvorlagen (zaehler, name, betreff, text, fuergruppen) VALUES "
@@ -193,11 +193,12 @@ private slots:
     MailPopUpmenuOnclick(8);
     QCOMPARE(m_meldungen.size(), 1);
     QCOMPARE(m_meldungen.first(), QStringLiteral("In der E-Mail stehen Platzhalter, die nicht ersetzt wurden:\r"
-                                                 "<Datum>, <Gruppe>\r"
-                                                 "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann."));
+                                                 "<Datum>, <Gruppe>, <Themenname>, <THEMENNAME>\r"
+                                                 "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann; "
+                                                 "Groß- und Kleinschreibung zählt."));
     QCOMPARE(m_server->mails().size(), 1);
     const QString html = mimeLesen(m_server->mails().first().daten).teil("text/html")->text();
-    QVERIFY2(html.contains("Gruppe <Gruppe>, Thema Rundgang Altstadt, Rundgang Altstadt, Rundgang Altstadt<br>"), qPrintable(html));
+    QVERIFY2(html.contains("Gruppe <Gruppe>, Thema Rundgang Altstadt, <Themenname>, <THEMENNAME><br>"), qPrintable(html));
   }
 
   // A mail the server cannot take stays unsent and unrecorded; the user is told why.

@@ -173,9 +173,9 @@ private slots:
     QTest::addColumn<int>("maskierung");
     QTest::addColumn<QString>("erwartet");
     QTest::newRow("einfach") << "Am <datum> um <zeit>" << 0 << "Am 05.03.2024 um <zeit>";
-    QTest::newRow("Groß/klein zählt nicht") << "<Datum> <DATUM>" << 0 << "05.03.2024 05.03.2024";
+    QTest::newRow("Groß/klein zählt") << "<Datum> <DATUM> <datum>" << 0 << "<Datum> <DATUM> 05.03.2024";
     QTest::newRow("erster Eintrag gewinnt") << "<doppelt>" << 0 << "eins";
-    QTest::newRow("erster Eintrag gewinnt, gleich wie geschrieben") << "<DOPPELT>" << 0 << "eins";
+    QTest::newRow("genau so geschriebener Name gewinnt") << "<Doppelt> <DOPPELT>" << 0 << "zwei <DOPPELT>";
     QTest::newRow("Eingesetztes wird nicht wieder ersetzt") << "<gruppe>" << 0 << "A & B <datum>";
     QTest::newRow("HTML") << "<b><gruppe></b>" << 1 << "<b>A &amp; B &lt;datum&gt;</b>";
     QTest::newRow("Link") << "subject=<gruppe>" << 2 << "subject=A%20%26%20B%20%3Cdatum%3E";
@@ -185,7 +185,8 @@ private slots:
     QFETCH(QString, text);
     QFETCH(int, maskierung);
     QFETCH(QString, erwartet);
-    const TPlatzhalterliste l{{"datum", "05.03.2024"}, {"doppelt", "eins"}, {"Doppelt", "zwei"}, {"gruppe", "A & B <datum>"}, {"", "leer"}};
+    const TPlatzhalterliste l{{"datum", "05.03.2024"}, {"doppelt", "eins"}, {"Doppelt", "zwei"}, {"doppelt", "drei"},
+                              {"gruppe", "A & B <datum>"}, {"", "leer"}};
     QCOMPARE(Platzhalterersetzen(l, text, TMaskierung(maskierung)), erwartet);
   }
 };

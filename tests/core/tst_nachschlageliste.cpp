@@ -1,5 +1,6 @@
 #include "Testdatenbank.h"
 #include "core/Konfiguration.h"
+#include "core/Listenpflege.h"
 #include "core/Nachschlageliste.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
@@ -70,6 +71,50 @@ private slots:
     }
     // Rows held twice before stay.
     QCOMPARE(anzahl("Italienisch"), zeile == 5 ? 1 : 2);
+  }
+
+  // Categories hold a name once per level: main categories among themselves, sub-categories
+  // under their main category. The list shows both levels, as the configuration window does.
+  void kategorieEinmalJeEbene_data() {
+    QTest::addColumn<int>("zeile");  // 0: a new main category, -1: a new sub-category of Medien
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("vorhanden");  // the value named in the message; empty: stored
+    QTest::newRow("neue Hauptkategorie wie eine Unterkategorie") << 0 << "Presse" << "";
+    QTest::newRow("neue Hauptkategorie doppelt") << 0 << "medien" << "Medien";
+    QTest::newRow("neue Hauptkategorie wie eine ohne Ebene") << 0 << "SCHULE" << "Schule";
+    QTest::newRow("neue Unterkategorie doppelt") << -1 << "presse" << "Presse";
+    QTest::newRow("neue Unterkategorie wie eine Hauptkategorie") << -1 << "Medien" << "";
+    QTest::newRow("Unterkategorie wie eine unter derselben") << 12 << "Presse" << "Presse";
+    QTest::newRow("Unterkategorie wie eine unter einer anderen") << 12 << "Grundschule" << "";
+    QTest::newRow("Hauptkategorie wie eine Unterkategorie") << 2 << "Radio" << "";
+    QTest::newRow("Hauptkategorie wie eine andere") << 2 << "Medien" << "Medien";
+  }
+  void kategorieEinmalJeEbene() {
+    TESTDATENBANK(m_db);
+    QFETCH(int, zeile);
+    QFETCH(QString, text);
+    QFETCH(QString, vorhanden);
+    QVERIFY(m_db.sqlLaden("DELETE FROM kategorien; INSERT INTO kategorien (zaehler, kategorie, oberkategorie, ebene) VALUES "
+                          "(1, 'Medien', NULL, 0), (2, 'Schule', NULL, NULL), (11, 'Presse', 1, 1), (12, 'Radio', 1, 1), "
+                          "(21, 'Grundschule', 2, 1);"));
+    TTabelle t(m_db.verbindung(), "kategorien");
+    QVERIFY(t.oeffnen());
+    TNachschlageliste l(t, {{"kategorie"}});
+    l.EindeutigUnter = Kategorienebene;
+    if (zeile < 0)
+      l.Vorgaben = {{"oberkategorie", 1}, {"ebene", 1}};
+    QVERIFY(l.laden());
+    int z = l.zeileMitSchluessel(zeile);
+    if (zeile <= 0) {
+      QVERIFY(l.Datensatzeinfuegen());
+      z = l.neueZeile();
+    }
+    const auto namensgleiche = [&] { return m_db.verbindung().einzelwert("SELECT COUNT(*) FROM kategorien WHERE kategorie = ?", {text}).toInt(); };
+    const int vorher = namensgleiche();
+    QCOMPARE(l.textSetzen(z, "kategorie", text), vorhanden.isEmpty());
+    QCOMPARE(Meldungen::gezeigt(),
+             vorhanden.isEmpty() ? QStringList() : QStringList{QString("\"%1\" ist bereits in der Liste enthalten.").arg(vorhanden)});
+    QCOMPARE(namensgleiche(), vorher + (vorhanden.isEmpty() ? 1 : 0));
   }
 
   // Two workstations, each with the list open, add the same language: stored once, and the

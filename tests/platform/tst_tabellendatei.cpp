@@ -193,7 +193,13 @@ QByteArray xlsDatei(quint32 zeilen, quint16 spalten, const QList<std::pair<QPoin
   const qint64 inhalt = mappe.size();
   mappe += QByteArray((512 - mappe.size() % 512) % 512, '\0');
   const int sektoren = int(mappe.size() / 512);
-  const int erster = klein ? 3 : 2;  // sectors: allocation table, directory, [mini table,] contents
+  // Sectors: the allocation table (128 entries in each of its sectors), the directory, [the mini
+  // table,] the contents.
+  int tabellensektoren = 1;
+  while (tabellensektoren + 1 + (klein ? 1 : 0) + sektoren > 128 * tabellensektoren)
+    ++tabellensektoren;
+  const int verzeichnissektor = tabellensektoren;
+  const int erster = verzeichnissektor + (klein ? 2 : 1);
 
   QByteArray kopf;
   kopf += QByteArray::fromHex("D0CF11E0A1B11AE1");
@@ -205,26 +211,26 @@ QByteArray xlsDatei(quint32 zeilen, quint16 spalten, const QList<std::pair<QPoin
   zahl(kopf, 6, 2);
   kopf += QByteArray(6, '\0');
   zahl(kopf, 0, 4);
-  zahl(kopf, 1, 4);           // one sector of the allocation table
-  zahl(kopf, 1, 4);           // the directory in sector 1
+  zahl(kopf, tabellensektoren, 4);
+  zahl(kopf, verzeichnissektor, 4);
   zahl(kopf, 0, 4);
   zahl(kopf, 4096, 4);
-  zahl(kopf, klein ? 2 : 0xFFFFFFFE, 4);  // the mini table
+  zahl(kopf, klein ? verzeichnissektor + 1 : 0xFFFFFFFE, 4);  // the mini table
   zahl(kopf, klein ? 1 : 0, 4);
   zahl(kopf, 0xFFFFFFFE, 4);
   zahl(kopf, 0, 4);
-  zahl(kopf, 0, 4);           // the allocation table in sector 0
-  for (int i = 1; i < 109; ++i)
-    zahl(kopf, 0xFFFFFFFF, 4);
+  for (int i = 0; i < 109; ++i)  // the allocation table from sector 0 on
+    zahl(kopf, i < tabellensektoren ? i : 0xFFFFFFFF, 4);
 
   QByteArray tabelle;
-  zahl(tabelle, 0xFFFFFFFD, 4);
+  for (int i = 0; i < tabellensektoren; ++i)
+    zahl(tabelle, 0xFFFFFFFD, 4);
   zahl(tabelle, 0xFFFFFFFE, 4);
   if (klein)
     zahl(tabelle, 0xFFFFFFFE, 4);
   for (int i = 0; i < sektoren; ++i)
     zahl(tabelle, i + 1 < sektoren ? erster + i + 1 : 0xFFFFFFFE, 4);
-  while (tabelle.size() < 512)
+  while (tabelle.size() < 512 * tabellensektoren)
     zahl(tabelle, 0xFFFFFFFF, 4);
 
   const auto verzeichniseintrag = [&](const QString &n, int art, qint64 kind, qint64 start, qint64 laenge) {
@@ -267,6 +273,20 @@ qint64 statuswert(const char *name) {
   return -1;
 }
 
+// Under AddressSanitizer resident memory tells nothing of what the reader holds (freed memory
+// waits in quarantine, every byte has its shadow): the bounds hold in the other builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSpeicherGemessen = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSpeicherGemessen = false;
+#else
+constexpr bool kSpeicherGemessen = true;
+#endif
+#else
+constexpr bool kSpeicherGemessen = true;
+#endif
+
 // How far the resident memory rose above its level at the start while f ran.
 qint64 speicherzuwachs(const std::function<void()> &f) {
   // The peak is set back to the present (Linux), so that it tells of f alone; without that,
@@ -306,8 +326,9 @@ class TestTabellendatei : public QObject {
   }
 
   static QString unlesbar(const QString &name) { return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(name); }
-  static QString zuGross(const QString &name) {
-    return QStringLiteral("Die Datei \"%1\" ist zu groß für den Import (höchstens 2 Millionen Zellen und 64 Millionen Zeichen Text).").arg(name);
+  // The message names what was counted.
+  static QString zuGross(const QString &name, const QString &was) {
+    return QStringLiteral("Die Datei \"%1\" ist zu groß für den Import: %2.").arg(name, was);
   }
 
   // A part that holds its pattern mal times (stating the size angegeben, -1: the true one).
@@ -371,9 +392,10 @@ private slots:
     QTest::newRow("keine Zahl") << QByteArray("<row r=\"eins\">" + zelle("A1", "x") + "</row>");
     QTest::newRow("Spalte hinter XFD") << QByteArray("<row r=\"1\">" + zelle("XFE1", "x") + "</row>");
     QTest::newRow("Zelle ohne Ort") << QByteArray("<row r=\"1\">" + zelle("1A", "x") + "</row>");
-    // Within the limits cell by cell, but beyond what an import takes as a whole.
+    // Within the limits cell by cell, but beyond what an import takes as a whole: each value in
+    // the last column makes its row hold the empty cells before it.
     QByteArray viele;
-    for (int r = 1; r <= 130; ++r)
+    for (int r = 1; r <= 750; ++r)
       viele += "<row r=\"" + QByteArray::number(r) + "\">" + zelle("XFD" + QByteArray::number(r), "x") + "</row>";
     QTest::newRow("zu viele Zellen") << viele;
   }
@@ -383,8 +405,10 @@ private slots:
     QVERIFY(!datei.isEmpty());
     QString fehler;
     QVERIFY(Tabellendatei::lesen(datei, &fehler).isEmpty());
-    QCOMPARE(fehler, QTest::currentDataTag() == QLatin1String("zu viele Zellen") ? zuGross("kaputt.xlsx")
-                                                                                  : QStringLiteral("Die Datei \"kaputt.xlsx\" kann nicht gelesen werden."));
+    QCOMPARE(fehler, QTest::currentDataTag() == QLatin1String("zu viele Zellen")
+                         ? zuGross("kaputt.xlsx", "Die Zeilen ihres ersten Tabellenblatts halten mit den leeren Zellen vor gefüllten "
+                                                  "mehr als 12 Millionen Zellen")
+                         : QStringLiteral("Die Datei \"kaputt.xlsx\" kann nicht gelesen werden."));
   }
 
   // Files made to break the reader: each is refused with a message, the program neither falls
@@ -415,25 +439,25 @@ private slots:
     // Four million empty shared texts in 250 KB.
     QTest::newRow("4 Millionen Texte") << zipMappe("texte.xlsx", {{"xl/worksheets/sheet1.xml", blatt}},
                                                    {"xl/sharedStrings.xml", sstKopf, QByteArray("<si><t/></si>").repeated(100000), 40, "</sst>"})
-                                       << zuGross("texte.xlsx");
+                                       << zuGross("texte.xlsx", "Sie hat mehr als 3 Millionen verschiedene Texte");
     // One cell whose text runs on for 100 MB.
     QTest::newRow("Text 100 MB") << zipMappe("text.xlsx", {}, {"xl/worksheets/sheet1.xml", blattKopf + "<row><c t=\"inlineStr\"><is><t>",
                                                                QByteArray(1 << 20, 'x'), 100, "</t></is></c></row></sheetData></worksheet>"})
-                                 << zuGross("text.xlsx");
+                                 << zuGross("text.xlsx", "Ein einzelner Eintrag in ihr ist länger als 4 MB");
     // An .xls of 8 KB that states 65,536 rows of 256 columns.
     const QString xls = m_dir.filePath(QStringLiteral("gross.xls"));
     QFile f(xls);
     if (f.open(QIODevice::WriteOnly))
       f.write(xlsDatei(65536, 256, {{QPoint(0, 0), 1.0}}, true));
     f.close();
-    QTest::newRow("xls 65536 × 256") << xls << zuGross("gross.xls");
+    QTest::newRow("xls 65536 × 256") << xls << zuGross("gross.xls", "Ihre Tabellenblätter geben zusammen mehr als 8 Millionen Zellen an");
     // Five sheets of 2 million cells each: freexl sets aside every sheet's cells when it opens the file.
     const QString blaetter = m_dir.filePath(QStringLiteral("blaetter.xls"));
     QFile b(blaetter);
     if (b.open(QIODevice::WriteOnly))
       b.write(xlsDatei(20000, 100, {{QPoint(0, 0), 1.0}}, false, 5));
     b.close();
-    QTest::newRow("xls 5 Blätter") << blaetter << zuGross("blaetter.xls");
+    QTest::newRow("xls 5 Blätter") << blaetter << zuGross("blaetter.xls", "Ihre Tabellenblätter geben zusammen mehr als 8 Millionen Zellen an");
   }
   void feindlicheMappen() {
     QFETCH(QString, datei);
@@ -442,7 +466,8 @@ private slots:
     QString fehler;
     QList<QStringList> zeilen;
     const qint64 zuwachs = speicherzuwachs([&] { zeilen = Tabellendatei::lesen(datei, &fehler); });
-    QVERIFY2(zuwachs < qint64(150) << 20, qPrintable(QStringLiteral("%1 MB").arg(zuwachs >> 20)));
+    if (kSpeicherGemessen)
+      QVERIFY2(zuwachs < qint64(150) << 20, qPrintable(QStringLiteral("%1 MB").arg(zuwachs >> 20)));
     QVERIFY(zeilen.isEmpty());
     QCOMPARE(fehler, meldung);
   }
@@ -478,13 +503,25 @@ private slots:
     QCOMPARE(z.value(1), (QStringList{"Tab\tEnde", QString(QChar(7))}));
   }
 
-  // A workbook of the size users import (50,000 rows of 30 columns: texts shared as spreadsheet
-  // programs write them, numbers) is read whole, in memory far below the bounds.
+  // Workbooks of the size users import (texts shared as spreadsheet programs write them,
+  // numbers; cells beyond the data that carry only a style, as borders do) are read whole, in
+  // memory far below the bounds. An empty cell holds nothing.
+  void grosseMappeWirdGelesen_data() {
+    QTest::addColumn<int>("zeilen");
+    QTest::addColumn<int>("gefuellt");    // cells of a row with a value
+    QTest::addColumn<int>("nurStil");     // empty cells after them that carry a style
+    QTest::newRow("50.000 × 30") << 50000 << 30 << 0;
+    QTest::newRow("70.000 Adressen × 28") << 70000 << 28 << 0;
+    QTest::newRow("40.000 Zeilen, Rahmen bis BH") << 40000 << 28 << 32;
+  }
   void grosseMappeWirdGelesen() {
+    QFETCH(int, zeilen);
+    QFETCH(int, gefuellt);
+    QFETCH(int, nurStil);
     QByteArray sst = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
     QByteArray zeile = "<row>";
-    for (int s = 0; s < 30; ++s) {
+    for (int s = 0; s < gefuellt; ++s) {
       if (s % 3 == 2) {
         zeile += "<c><v>" + QByteArray::number(s) + ".25</v></c>";
       } else {
@@ -493,21 +530,22 @@ private slots:
       }
     }
     sst += "</sst>";
-    zeile += "</row>";
+    zeile += QByteArray("<c s=\"1\"/>").repeated(nurStil) + "</row>";
     const QString datei = zipMappe("adressen.xlsx", {{"xl/sharedStrings.xml", sst}},
                                    {"xl/worksheets/sheet1.xml",
                                     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>",
-                                    zeile.repeated(100), 500, "</sheetData></worksheet>"});
+                                    zeile.repeated(100), zeilen / 100, "</sheetData></worksheet>"});
     QVERIFY(!datei.isEmpty());
     QString fehler;
     QList<QStringList> z;
     const qint64 zuwachs = speicherzuwachs([&] { z = Tabellendatei::lesen(datei, &fehler); });
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
-    QCOMPARE(z.size(), 50000);
-    QCOMPARE(z.last().size(), 30);
+    QCOMPARE(z.size(), zeilen);
+    QCOMPARE(z.last().size(), gefuellt);
     QCOMPARE(z.last().first(), QStringLiteral("Text der Spalte 0"));
-    QCOMPARE(z.last().last(), QStringLiteral("29.25"));
-    QVERIFY2(zuwachs < qint64(250) << 20, qPrintable(QStringLiteral("%1 MB").arg(zuwachs >> 20)));
+    QCOMPARE(z.last().last(), gefuellt % 3 == 0 ? QStringLiteral("%1.25").arg(gefuellt - 1) : QStringLiteral("Text der Spalte %1").arg(gefuellt - 1));
+    if (kSpeicherGemessen)
+      QVERIFY2(zuwachs < qint64(250) << 20, qPrintable(QStringLiteral("%1 MB").arg(zuwachs >> 20)));
   }
 
   // An .xls as spreadsheet programs write it is read through freexl, its workbook in the
@@ -531,6 +569,26 @@ private slots:
     const QList<QStringList> z = Tabellendatei::lesen(datei, &fehler);
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
     QCOMPARE(z, (QList<QStringList>{{"1.5"}, {}, {"", "42"}}));
+  }
+
+  // An .xls counts the cells that hold a value, not its rows: a sheet of 65,536 rows with a
+  // value in column AE each is read whole.
+  void xlsMitAllenZeilen() {
+    QList<std::pair<QPoint, double>> zellen;
+    for (int r = 0; r < 65536; ++r)
+      zellen << std::pair{QPoint(30, r), double(r)};
+    const QString datei = m_dir.filePath(QStringLiteral("zeilen.xls"));
+    QFile f(datei);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(xlsDatei(65536, 31, zellen));
+    f.close();
+    QString fehler;
+    const QList<QStringList> z = Tabellendatei::lesen(datei, &fehler);
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+    QCOMPARE(z.size(), 65536);
+    QCOMPARE(z.first().size(), 31);
+    QCOMPARE(z.first().first(), QString());
+    QCOMPARE(z.last().last(), QStringLiteral("65535"));
   }
 };
 
