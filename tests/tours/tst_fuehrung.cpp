@@ -921,14 +921,15 @@ private slots:
     name->setFocus(Qt::MouseFocusReason);
     QTest::keyClicks(name, "lessing");
     QVERIFY(name->listeSichtbar());
-    bool offen = false;
+    bool offen = false, vorschlaegeDabei = true;
     beimZeigen<TGruppenlisten2>([&](TGruppenlisten2 *l) {
       offen = true;
-      QVERIFY(!f.Gruppenteil->Namefeld->listeSichtbar());
+      vorschlaegeDabei = name->listeSichtbar();
       l->reject();
     });
     f.Gruppenteil->Gruppenbutton2->click();
     QVERIFY(offen);
+    QVERIFY(!vorschlaegeDabei);
     QVERIFY(!name->listeSichtbar());
     f.hide();
   }
