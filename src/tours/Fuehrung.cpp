@@ -227,7 +227,7 @@ void TFuehrungen::Konfliktaufloesen() {
   GruppenDatengeaendert = eigeneGruppe;
   if (!TDatensatz::feldGleich(gelesen.wert(QStringLiteral("von")), m_gelesen.wert(QStringLiteral("von"))))
     startdate = m_gelesen.alsDatumZeit(QStringLiteral("von"));
-  Meldungen::hinweis(Konfliktmeldung(alle, eigeneTour || eigeneGruppe), this);
+  Konfliktmelden(alle, eigeneTour || eigeneGruppe, this);
   Fuehrunganzeigen();
 }
 
