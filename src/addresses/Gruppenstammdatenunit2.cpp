@@ -940,39 +940,104 @@ void TGruppenstammdaten2::changeEvent(QEvent *ereignis) { QDialog::changeEvent(e
 bool TGruppenstammdaten2::zwischenspeichern() {
   if (!m_schreiben)
     return true;
-  TDatenbank *d = Datenbank();
-  if (!d)
-    return false;
   TDatensatz z = aktuelleZeile();
   for (const QString &s : kDatumsspalten)
     if (z.wert(s).typeId() == QMetaType::QString) {
       Meldungen::hinweis(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."), this);
       return false;
     }
-  if (!Datensatznachspeichern(d->Gruppen, z, &m_gespeichert, &m_historie)) {
-    nichtGespeichert(z);
-    return false;
-  }
-  return rechnungSpeichern();
+  return speichern(z, z);
 }
 
-bool TGruppenstammdaten2::rechnungSpeichern() {
-  TDatenbank *d = Datenbank();
-  if (!d || m_rechnung.leer() || !m_schreiben)
-    return true;
+TDatensatz TGruppenstammdaten2::rechnungAusFeldern() const {
   TDatensatz r = m_rechnungGespeichert;
-  for (auto it = m_rechnungsfelder.cbegin(); it != m_rechnungsfelder.cend(); ++it) {
-    const QString alt = m_rechnungGespeichert.alsText(it.key());
-    if (it.value()->text() != alt)
+  for (auto it = m_rechnungsfelder.cbegin(); it != m_rechnungsfelder.cend(); ++it)
+    if (it.value()->text() != m_rechnungGespeichert.alsText(it.key()))
       r.setzen(it.key(), it.value()->text());
+  return r;
+}
+
+bool TGruppenstammdaten2::speichern(const TDatensatz &z, const TDatensatz &eingaben, const std::function<bool(TVerbindung &)> &weiter) {
+  TDatenbank *d = Datenbank();
+  if (!d)
+    return false;
+  TVerbindung &v = d->Connection;
+  const TDatensatz rechnung = rechnungAusFeldern();
+  const bool rechnungGeaendert = !m_rechnung.leer() && !rechnung.unterschiede(m_rechnungGespeichert).isEmpty();
+  // The history rows are written with the rows: when the save does not go through, they were
+  // not stored either, and the history starts from where it stood.
+  const TTablehistory historie = m_historie;
+  TTabelle *abgewiesen = nullptr;  // the table whose write was refused
+  TTransaktion t(v);
+  bool ok = t.ok();
+  if (ok && !z.unterschiede(m_gespeichert).isEmpty() && !d->Gruppen.aendern(z, &m_gespeichert)) {
+    ok = false;
+    abgewiesen = &d->Gruppen;
   }
-  if (Datensatznachspeichern(d->GruppenRechnungsadressen, r, &m_rechnungGespeichert))
+  if (ok && rechnungGeaendert && !d->GruppenRechnungsadressen.aendern(rechnung, &m_rechnungGespeichert)) {
+    ok = false;
+    abgewiesen = &d->GruppenRechnungsadressen;
+  }
+  ok = ok && (!weiter || weiter(v));
+  if (t.bestaetigen() && ok) {
+    m_gespeichert = z;
+    if (rechnungGeaendert)
+      m_rechnungGespeichert = m_rechnung = rechnung;
     return true;
-  // Another workstation changed the invoice address: its values show beside the user's entries.
-  if (d->GruppenRechnungsadressen.zusammengefuehrt())
-    for (auto it = m_rechnungsfelder.cbegin(); it != m_rechnungsfelder.cend(); ++it)
-      it.value()->setText(r.alsText(it.key()));
+  }
+  m_historie = historie;
+  const TSchreibergebnis ergebnis = abgewiesen ? abgewiesen->letztesErgebnis() : TSchreibergebnis::Fehler;
+  bool weg = abgewiesen == &d->Gruppen && ergebnis == TSchreibergebnis::Geloescht;
+  if (ergebnis == TSchreibergebnis::Konflikt ||
+      (abgewiesen == &d->GruppenRechnungsadressen && ergebnis == TSchreibergebnis::Geloescht)) {
+    // Another workstation changed the address or its invoice address: both are merged as the
+    // one save they were, and the user is told once.
+    TDatensatz zeile = eingaben, rechnungEingaben = rechnung;
+    if (konfliktAufloesen(zeile, rechnungEingaben))
+      return false;
+    weg = d->Gruppen.letztesErgebnis() == TSchreibergebnis::Geloescht;
+    Meldungen::fehler(d->Gruppen.meldung(), this);  // gone meanwhile, or not readable
+  } else {
+    Meldungen::fehler(abgewiesen ? abgewiesen->meldung() : Meldungen::fehlerhafteAbfrage(), this);
+  }
+  if (weg && Geloeschtbeenden(d->Gruppen, this)) {
+    // Gone at another workstation: the caller's list is read again.
+    geaendert = true;
+    m_geschlossen = true;
+    return false;
+  }
+  // With the server gone or a text too long the entries stay as typed; else the stored row shows.
+  if (!(abgewiesen ? abgewiesen->eingabenBehalten() : v.letzterFehlerAusfall()))
+    neuLaden();
   return false;
+}
+
+bool TGruppenstammdaten2::konfliktAufloesen(TDatensatz &zeile, TDatensatz &rechnung) {
+  TDatenbank *d = Datenbank();
+  const auto haupt = Konfliktzusammenfuehren(d->Gruppen, zeile, m_gespeichert, &m_historie);
+  if (!haupt)
+    return false;
+  QVector<TDatensatz::Fremdaenderung> alle = *haupt;
+  bool offen = Eingabenoffen(zeile, m_gespeichert);
+  if (!m_rechnung.leer()) {
+    if (const auto r = Konfliktzusammenfuehren(d->GruppenRechnungsadressen, rechnung, m_rechnungGespeichert)) {
+      alle += *r;
+      offen = offen || Eingabenoffen(rechnung, m_rechnungGespeichert);
+    } else if (Rechnungsadresseanlegen(m_gruppe)) {
+      // The invoice row went meanwhile: a new one takes what the user typed at the next save.
+      const std::optional<TDatensatz> neu =
+          d->GruppenRechnungsadressen.ersten(TBedingung::gleich(QStringLiteral("gruppe"), m_gruppe), {QStringLiteral("zaehler")});
+      if (neu) {
+        m_rechnung = m_rechnungGespeichert = *neu;
+        offen = true;
+      }
+    }
+  }
+  Konfliktmelden(alle, offen, this);
+  zeileAnzeigen(zeile);
+  for (auto it = m_rechnungsfelder.cbegin(); it != m_rechnungsfelder.cend(); ++it)
+    it.value()->setText(rechnung.alsText(it.key()));
+  return true;
 }
 
 void TGruppenstammdaten2::neuLaden() {
@@ -993,6 +1058,11 @@ void TGruppenstammdaten2::nichtGespeichert(const TDatensatz &zeile) {
   TDatenbank *d = Datenbank();
   if (!d)
     return;
+  if (Geloeschtbeenden(d->Gruppen, this)) {
+    geaendert = true;
+    m_geschlossen = true;
+    return;
+  }
   // After a conflict the form shows the merged row: the user's entries where nobody else
   // changed the address, the stored values elsewhere. After an outage it keeps what was typed.
   if (d->Gruppen.zusammengefuehrt())
@@ -1068,43 +1138,27 @@ bool TGruppenstammdaten2::schliessenPruefen() {
   else if (!tabu && ersteller)
     z.setzen(QStringLiteral("tabuersteller"), QVariant());
 
-  // The row, its links and the history rows belong together.
-  TTransaktion t(v);
-  bool ok = t.ok();
-  if (ok && !z.unterschiede(m_gespeichert).isEmpty() && !d->Gruppen.aendern(z, &m_gespeichert)) {
-    const QString meldung = d->Gruppen.meldung();
-    const bool konflikt = d->Gruppen.letztesErgebnis() == TSchreibergebnis::Konflikt;
-    t.bestaetigen();  // nothing was written: ends the transaction
-    // Merged are the user's entries, not what the close derives from them (it derives them
-    // again at the next close).
-    TDatensatz eingaben = bearbeitet;
-    eingaben.setzen(QStringLiteral("institution"), z.wert(QStringLiteral("institution")));
-    if (konflikt && Konfliktaufloesen(d->Gruppen, eingaben, m_gespeichert, &m_historie, this)) {
-      zeileAnzeigen(eingaben);
+  // Merged after a conflict are the user's entries, not what the close derives from them (it
+  // derives them again at the next close).
+  TDatensatz eingaben = bearbeitet;
+  eingaben.setzen(QStringLiteral("institution"), z.wert(QStringLiteral("institution")));
+  // The row, its invoice address, its links and the history rows belong together.
+  const bool tot = z.alsDatum(QStringLiteral("todesdatum")).isValid();
+  bool historieGeschrieben = false;
+  const bool ok = speichern(z, eingaben, [&](TVerbindung &verbindung) {
+    // The display columns from the row as it is stored now (another workstation may have
+    // changed columns this form left alone).
+    if (!Gruppenspaltenaktualisieren(m_gruppe))
       return false;
-    }
-    if (!konflikt)
-      Meldungen::fehler(meldung, this);
-    nichtGespeichert(z);
+    if (tot && verbindung.aendern(QStringLiteral("DELETE FROM gruppennrverteilerprionr WHERE gruppennr = ?"), {m_gruppe}) < 0)
+      return false;
+    if (anders)
+      historieGeschrieben = m_historie.d(verbindung, bearbeitet);
+    return !verbindung.transaktionFehlgeschlagen();
+  });
+  if (!ok)
     return false;
-  }
-  // The display columns from the row as it is stored now (another workstation may have
-  // changed columns this form left alone).
-  ok = ok && Gruppenspaltenaktualisieren(m_gruppe);
-  if (ok && z.alsDatum(QStringLiteral("todesdatum")).isValid())
-    ok = v.aendern(QStringLiteral("DELETE FROM gruppennrverteilerprionr WHERE gruppennr = ?"), {m_gruppe}) >= 0;
-  if (ok && anders)
-    geaendert = m_historie.d(v, bearbeitet);
-  ok = ok && rechnungSpeichern();
-  if (!t.bestaetigen() || !ok) {
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
-    // With the server gone the entries stay as typed, to be saved once it is back.
-    if (!v.letzterFehlerAusfall())
-      neuLaden();
-    geaendert = false;
-    return false;
-  }
-  geaendert = geaendert || anders;
+  geaendert = geaendert || historieGeschrieben || anders;
   return true;
 }
 

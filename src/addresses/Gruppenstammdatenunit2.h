@@ -20,6 +20,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TTMSFalkonGrid;
+class TVerbindung;
 
 // Shows the address editor modally on the address (neu: the row was appended just before, so
 // closing asks "Daten speichern?"). Answers whether the address was changed.
@@ -149,7 +150,15 @@ private:
   // After a save that did not go through: the merged row after a conflict, what was typed after
   // an outage, else the stored row.
   void nichtGespeichert(const TDatensatz &zeile);
-  bool rechnungSpeichern();
+  // The invoice address as its fields show it now.
+  TDatensatz rechnungAusFeldern() const;
+  // Writes the address row z and the invoice address as one save, in one transaction with what
+  // weiter adds (display columns, history rows): all of it or nothing. After a refusal because
+  // another workstation changed either row both are merged, with the user's entries
+  // (eingaben) kept, and the user is told once; an address deleted meanwhile ends the editor.
+  bool speichern(const TDatensatz &z, const TDatensatz &eingaben, const std::function<bool(TVerbindung &)> &weiter = {});
+  // Merges both rows after a conflict and says so; false when the address cannot be read.
+  bool konfliktAufloesen(TDatensatz &zeile, TDatensatz &rechnung);
   void kontextmenue(QWidget *feld, const QPoint &punkt);
   QLineEdit *textfeld(const QString &spalte, QWidget *eltern);
   QComboBox *listenfeld(const QString &spalte, const QString &sql, QWidget *eltern, bool editierbar = false);

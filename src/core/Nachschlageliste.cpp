@@ -509,11 +509,14 @@ bool TNachschlageliste::neueZeileSpeichern(const QString &feld, const QVariant &
   if (!rechtPruefen())
     return false;
   QVariant schluessel;
-  {
+  bool sperre = false;
+  // Two workstations adding one new value at the same moment can meet in a deadlock: the one
+  // the server turns back tries once more, and then finds the value the other stored.
+  for (int versuch = 0; versuch < 2 && !schluessel.isValid(); ++versuch) {
     TTransaktion t(m_tabelle.verbindung());
     std::optional<bool> doppelt = false;
     if (t.ok() && feld.compare(Eindeutig, Qt::CaseInsensitive) == 0)
-      doppelt = schonVorhanden(feld, wert, neu, true);
+      doppelt = schonVorhanden(feld, wert, neu, true, false);
     if (doppelt && *doppelt)
       return false;  // the new row stays empty, to take another value or go
     neu.setzen(feld, wert);
@@ -521,9 +524,18 @@ bool TNachschlageliste::neueZeileSpeichern(const QString &feld, const QVariant &
       schluessel = m_tabelle.einfuegen(neu);
     if (schluessel.isValid() && !t.bestaetigen())
       schluessel = QVariant();
+    sperre = !schluessel.isValid() && m_tabelle.verbindung().letzterFehlerSperre();
+    if (!sperre)
+      break;
   }
   if (!schluessel.isValid()) {
-    schreibfehler(m_tabelle.letzterFehler(), this);
+    if (sperre)
+      Meldungen::fehler(QStringLiteral("\"%1\" wird gerade an einem anderen Arbeitsplatz in die Liste eingetragen. "
+                                       "Bitte versuchen Sie es noch einmal.")
+                            .arg(wert.toString()),
+                        this);
+    else
+      schreibfehler(m_tabelle.letzterFehler(), this);
     return false;
   }
   const int z = m_neu;
@@ -538,7 +550,8 @@ bool TNachschlageliste::neueZeileSpeichern(const QString &feld, const QVariant &
   return true;
 }
 
-std::optional<bool> TNachschlageliste::schonVorhanden(const QString &feld, const QVariant &wert, const TDatensatz &zeile, bool neu) {
+std::optional<bool> TNachschlageliste::schonVorhanden(const QString &feld, const QVariant &wert, const TDatensatz &zeile, bool neu,
+                                                      bool sperreMelden) {
   const QString spalte = TBedingung::spaltenname(feld);
   if (spalte.isEmpty() || wert.isNull())
     return false;
@@ -550,15 +563,30 @@ std::optional<bool> TNachschlageliste::schonVorhanden(const QString &feld, const
     b = b.und(TBedingung::ungleich(m_tabelle.schluessel(), zeile.wert(m_tabelle.schluessel())));
   TVerbindung &v = m_tabelle.verbindung();
   QSqlQuery q = v.neueAbfrage();
-  if (!v.ausfuehren(q, QStringLiteral("SELECT %1 FROM `%2`").arg(spalte, m_tabelle.name()) + b.where() + QStringLiteral(" LIMIT 1 FOR UPDATE"),
+  if (!v.ausfuehren(q, QStringLiteral("SELECT %1, %3 FROM `%2`").arg(spalte, m_tabelle.name(), TBedingung::spaltenname(m_tabelle.schluessel())) +
+                           b.where() + QStringLiteral(" LIMIT 1 FOR UPDATE"),
                     b.werte())) {
-    schreibfehler(v.letzterFehler(), this);
+    if (sperreMelden || !v.letzterFehlerSperre())
+      schreibfehler(v.letzterFehler(), this);
     return std::nullopt;
   }
   if (!q.next())
     return false;
   Meldungen::hinweis(QStringLiteral("\"%1\" ist bereits in der Liste enthalten.").arg(q.value(0).toString()), this);
+  vorhandeneZeigen(q.value(1), neu);
   return true;
+}
+
+void TNachschlageliste::vorhandeneZeigen(const QVariant &schluessel, bool hinstellen) {
+  // Once the cell's editor has closed: the list is not rebuilt under a value being committed.
+  QTimer::singleShot(0, this, [this, schluessel, hinstellen] {
+    if (hinstellen)
+      neueZeileVerwerfen();
+    if (zeileMitSchluessel(schluessel) < 0 && !laden())
+      return;
+    if (hinstellen)
+      setAktuelleZeile(zeileMitSchluessel(schluessel));
+  });
 }
 
 void TNachschlageliste::neueZeileVerwerfen() {

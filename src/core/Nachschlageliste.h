@@ -136,10 +136,16 @@ private:
   void knoepfeAktualisieren();
   void zeileNeuLesen(int zeile);
   // Inside the caller's transaction: whether another row of this list (among EindeutigUnter of
-  // the row written, zeile) holds the value of Eindeutig already (told to the user then),
-  // locking what it read until the transaction ends, so that two workstations do not add the
-  // same value at once. nullopt on an error.
-  std::optional<bool> schonVorhanden(const QString &feld, const QVariant &wert, const TDatensatz &zeile, bool neu);
+  // the row written, zeile) holds the value of Eindeutig already (told to the user then, and the
+  // list shows that row), locking what it read until the transaction ends, so that two
+  // workstations do not add the same value at once. nullopt on an error, reported unless it was
+  // another workstation's lock and sperreMelden is false (the caller tries again).
+  std::optional<bool> schonVorhanden(const QString &feld, const QVariant &wert, const TDatensatz &zeile, bool neu,
+                                     bool sperreMelden = true);
+  // After "… ist bereits in der Liste enthalten.": the list shows the row with that key (read
+  // again when another workstation added it after the list was read) and, from a new row,
+  // stands on it.
+  void vorhandeneZeigen(const QVariant &schluessel, bool hinstellen);
 
   TTabelle &m_tabelle;
   QList<TNachschlagespalte> m_spalten;

@@ -4,6 +4,7 @@
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Feldtitel.h"
+#include "core/Fuehrungsabfragen.h"
 #include "core/Programmordner.h"
 #include "core/Tablehistory.h"
 #include "platform/Mailversand.h"
@@ -439,6 +440,14 @@ std::optional<QVector<TDatensatz::Fremdaenderung>> Konfliktzusammenfuehren(TTabe
   return anderswo;
 }
 
+bool Geloeschtbeenden(const TTabelle &tabelle, QDialog *editor) {
+  if (tabelle.letztesErgebnis() != TSchreibergebnis::Geloescht)
+    return false;
+  if (editor)
+    editor->done(QDialog::Rejected);
+  return true;
+}
+
 bool Eingabenoffen(const TDatensatz &datensatz, const TDatensatz &vorher) {
   for (const TDatensatz::Aenderung &a : datensatz.unterschiede(vorher))
     if (!TTabelle::istStempel(a.spalte))
@@ -446,35 +455,106 @@ bool Eingabenoffen(const TDatensatz &datensatz, const TDatensatz &vorher) {
   return false;
 }
 
-QString Konfliktmeldung(const QVector<TDatensatz::Fremdaenderung> &anderswo, bool eingabenOffen) {
-  const auto wert = [](const QVariant &w) {
-    QString t = TTablehistory::Feldtext(w).simplified();
-    if (t.isEmpty())
-      return QStringLiteral("(leer)");
-    if (t.size() > 60)
-      t = t.left(59) + QChar(0x2026);
-    return t;
+namespace {
+
+// A reference the forms show by name: the caption and the name of the row it points to.
+struct TVerweis {
+  QString titel;
+  QString name;
+};
+
+std::optional<TVerweis> verweis(const TDatensatz::Fremdaenderung &a, const QVariant &wert) {
+  const QString s = a.spalte.toLower();
+  TDatenbank *d = modul();
+  const int k = Feldwert::alsSchluessel(wert);
+  const auto mit = [&](const QString &titel, const QString &name) {
+    return std::optional<TVerweis>(TVerweis{titel, k == 0 ? QString() : name.isEmpty() ? QString::number(k) : name});
   };
+  if (!d)
+    return std::nullopt;
+  if (s == QLatin1String("gruppennr"))
+    return mit(QStringLiteral("Gruppe"), k ? Gruppennameermitteln(d->Connection, k) : QString());
+  if (s == QLatin1String("ansprechpartnernr"))
+    return mit(QStringLiteral("Ansprechpartner"), k ? Gruppennameermitteln(d->Connection, k) : QString());
+  if (s == QLatin1String("guidenr"))
+    return mit(QStringLiteral("Guide"), k ? Guidenameermitteln(d->Connection, k, false) : QString());
+  if (s == QLatin1String("themennr"))
+    return mit(QStringLiteral("Thema"), textNachSchluessel(d->Themen, k, QStringLiteral("thema")));
+  if (s == QLatin1String("raumnr"))
+    return mit(QStringLiteral("Raum"), textNachSchluessel(d->Raeume, k, QStringLiteral("bezeichnung")));
+  if (s == QLatin1String("besucherzaehlpunkt"))
+    return mit(Feldtitel(s), textNachSchluessel(d->Besucherzaehlpunkte, k, QStringLiteral("name")));
+  // An address holds its origin as text, the other rows as the key of the list.
+  if (s == QLatin1String("herkunft") && a.tabelle.compare(QLatin1String("gruppen"), Qt::CaseInsensitive) != 0)
+    return mit(Feldtitel(s), textNachSchluessel(d->Herkunft, k, QStringLiteral("herkunft")));
+  return std::nullopt;
+}
+
+}  // namespace
+
+void Konfliktmelden(const QVector<TDatensatz::Fremdaenderung> &anderswo, bool eingabenOffen, QWidget *fenster, const QString &zusatz) {
   // The display columns the program derives from a row at every save are no entry of anyone's.
   static const QStringList kAbgeleitet{
       QStringLiteral("namespalte"),         QStringLiteral("kategoriespalte"),       QStringLiteral("adressedienstspalte"),
       QStringLiteral("adresseprivatspalte"), QStringLiteral("telefonspalte"),         QStringLiteral("mailspalte"),
       QStringLiteral("briefkopfspalte"),     QStringLiteral("gebuchteguidesspalte"),  QStringLiteral("gesamtpreisspalte"),
       QStringLiteral("guiderechnungerhaltenspalte")};
-  QString text = TTabelle::meldungKonflikt();
-  bool kopf = false;
+  constexpr int kHoechstens = 60;  // characters of a value in the box itself
+  QStringList nurDort, beide, details;
   for (const TDatensatz::Fremdaenderung &a : anderswo) {
     if (kAbgeleitet.contains(a.spalte, Qt::CaseInsensitive))
       continue;
-    if (!std::exchange(kopf, true))
-      text += QStringLiteral("\rDort geändert, jetzt gespeichert und angezeigt:");
-    text += QStringLiteral("\r%1: %2").arg(Feldtitel(a.spalte), wert(a.gespeichert));
-    if (a.ueberschrieben)
-      text += QStringLiteral(" (Ihre Eingabe: %1)").arg(wert(a.eingabe));
+    const std::optional<TVerweis> gespeichertVerweis = verweis(a, a.gespeichert);
+    QString titel = gespeichertVerweis ? gespeichertVerweis->titel : Feldtitel(a.spalte);
+    // The invoice address is saved with its address: its fields are named as its own.
+    if (a.tabelle.compare(QLatin1String("gruppenrechnungsadressen"), Qt::CaseInsensitive) == 0)
+      titel = QStringLiteral("Rechnungsadresse, ") + titel;
+    const auto text = [&a](const QVariant &w, const QString &formtext, const std::optional<TVerweis> &v) {
+      if (v)
+        return v->name;
+      return a.tabelle.isEmpty() ? TTablehistory::Feldtext(w) : formtext;
+    };
+    const QString gespeichert = text(a.gespeichert, a.gespeichertText, gespeichertVerweis);
+    // In the box a value takes one line; one longer than that is shown in full in the details.
+    const auto kurz = [](const QString &t, bool *gekuerzt = nullptr) {
+      QString k = t.simplified();
+      if (k.isEmpty())
+        return QStringLiteral("(leer)");
+      if (k.size() > kHoechstens || k != t.trimmed()) {
+        if (gekuerzt)
+          *gekuerzt = true;
+        if (k.size() > kHoechstens)
+          k = k.left(kHoechstens - 1) + QChar(0x2026);
+      }
+      return k;
+    };
+    bool gekuerzt = false;
+    QString zeile = titel + QStringLiteral(": ") + kurz(gespeichert, &gekuerzt);
+    if (gekuerzt) {
+      zeile += QStringLiteral(" (ganzer Text in den Details)");
+      details << titel + QStringLiteral(", dort gespeichert:\r") + gespeichert;
+    }
+    if (a.auchHier) {
+      zeile += QStringLiteral(" (Ihre Eingabe: %1)").arg(kurz(text(a.eingabe, a.eingabeText, verweis(a, a.eingabe))));
+      beide << zeile;
+    } else {
+      nurDort << zeile;
+    }
   }
+  QString meldung = TTabelle::meldungKonflikt();
+  if (!nurDort.isEmpty())
+    meldung += QStringLiteral("\rDort geändert, jetzt gespeichert und angezeigt:\r") + nurDort.join(QLatin1Char('\r'));
+  if (!beide.isEmpty())
+    meldung += QStringLiteral("\rDort anders gespeichert, als Sie eingegeben haben (Ihre Eingabe bleibt im Feld):\r") +
+               beide.join(QLatin1Char('\r'));
   if (eingabenOffen)
-    text += QStringLiteral("\rIhre übrigen Eingaben bleiben erhalten und werden beim nächsten Speichern gespeichert.");
-  return text;
+    meldung += QStringLiteral("\rIhre Eingaben bleiben erhalten und werden beim nächsten Speichern gespeichert.");
+  if (!zusatz.isEmpty())
+    meldung += QLatin1Char('\r') + zusatz;
+  if (details.isEmpty())
+    Meldungen::hinweis(meldung, fenster);
+  else
+    Meldungen::hinweisMitDetails(meldung, details.join(QStringLiteral("\r\r")), fenster);
 }
 
 bool Konfliktaufloesen(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz &vorher, TTablehistory *historie, QWidget *fenster) {
@@ -483,7 +563,7 @@ bool Konfliktaufloesen(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz &vor
     Meldungen::fehler(tabelle.meldung(), fenster);
     return false;
   }
-  Meldungen::hinweis(Konfliktmeldung(*anderswo, Eingabenoffen(datensatz, vorher)), fenster);
+  Konfliktmelden(*anderswo, Eingabenoffen(datensatz, vorher), fenster);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QWidget;
 class TTabelle;
 class TTablehistory;
@@ -149,21 +150,30 @@ bool Schreibrechtpruefen(bool recht, QWidget *fenster = nullptr);
 // After a conflict the row is merged (Konfliktaufloesen, with the history when given) and the
 // answer is false: the form shows datensatz again (tabelle.zusammengefuehrt()).
 bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher = nullptr, TTablehistory *historie = nullptr);
-// After a save refused because another workstation changed the row: datensatz keeps what its
-// user changed where nobody else did and shows the stored value elsewhere, vorher becomes the
-// stored row, and the history (when given) starts from what the other workstation stored.
+// After a save refused because another workstation changed the row: datensatz keeps every
+// entry of its user (also where the other workstation stored something else) and takes the
+// stored value where only the other changed a field, vorher becomes the stored row, and the
+// history (when given) starts from what the other workstation stored.
 // nullopt when the row is gone or cannot be read (tabelle.meldung() says which); else the
 // fields changed elsewhere (TDatensatz::zusammenfuehren).
 std::optional<QVector<TDatensatz::Fremdaenderung>> Konfliktzusammenfuehren(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz &vorher,
                                                                           TTablehistory *historie = nullptr);
 // What the user is told after a merged conflict: the fields changed elsewhere with the value
-// stored now (and the user's own entry where it gave way), and whether the other entries wait
-// for the next save.
-QString Konfliktmeldung(const QVector<TDatensatz::Fremdaenderung> &anderswo, bool eingabenOffen);
+// stored now, in the field's own format (a reference by the name of what it points to), and
+// where the user had changed them as well, the user's entry, which stays in the form; whether
+// entries wait for the next save, and zusatz (what else the form did about it). A value longer
+// than a line of the box is shown whole in the box's details.
+void Konfliktmelden(const QVector<TDatensatz::Fremdaenderung> &anderswo, bool eingabenOffen, QWidget *fenster = nullptr,
+                    const QString &zusatz = {});
 // Konfliktzusammenfuehren and its message (or the message why the row could not be merged).
 // True when datensatz holds the merged row for the form to show.
 bool Konfliktaufloesen(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz &vorher, TTablehistory *historie = nullptr,
                        QWidget *fenster = nullptr);
+// After a failed save: true when the last write through tabelle found its row deleted at
+// another workstation (the save has told the user). The editor then has nothing left to save
+// and lets the row go: a window that edits this row alone (editor) is ended at once, passing
+// no close rule again (QDialog::done); a list window drops the row and moves on.
+bool Geloeschtbeenden(const TTabelle &tabelle, QDialog *editor = nullptr);
 // Whether a row buffer holds changes of its user against the snapshot (change stamps aside).
 bool Eingabenoffen(const TDatensatz &datensatz, const TDatensatz &vorher);
 // With hinzufuegen: the guide gets the language (a guidehostsprachen row unless the pair

@@ -204,11 +204,10 @@ QVector<TDatensatz::Fremdaenderung> TDatensatz::zusammenfuehren(TDatensatz &eige
     const bool istStempel = stempel && stempel(s);
     const bool selbstGeaendert = !feldGleich(eingabe, vorher.wert(s)) && !istStempel;
     const bool dortGeaendert = !feldGleich(gespeichert, vorher.wert(s));
-    if (selbstGeaendert && !dortGeaendert)
-      continue;
     if (dortGeaendert && !istStempel && !feldGleich(eingabe, gespeichert))
       anderswo.append({s, gespeichert, selbstGeaendert, eingabe});
-    eigen.setzen(s, gespeichert);
+    if (!selbstGeaendert)
+      eigen.setzen(s, gespeichert);
   }
   for (const QString &s : jetzt.spalten())
     if (vorher.hat(s) || eigen.hat(s))

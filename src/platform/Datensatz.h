@@ -76,16 +76,20 @@ public:
   // A column another workstation changed, as the merge after a conflict finds it.
   struct Fremdaenderung {
     QString spalte;
-    QVariant gespeichert;         // what is stored now, and shown
-    bool ueberschrieben = false;  // the user had entered something else, which gave way
-    QVariant eingabe;             // what the user had entered then
+    QVariant gespeichert;          // what is stored now
+    bool auchHier = false;         // the user had entered something else, which stays in the form
+    QVariant eingabe;              // what the user had entered then
+    QString tabelle;               // the table of the row (set by the table layer)
+    QString gespeichertText, eingabeText;  // the values as the form shows them (set by the table layer)
   };
   // After a save refused because another workstation changed the row: `eigen` is what the form
-  // holds, `vorher` what it had read, `jetzt` the row as stored now. eigen keeps its own changes
-  // in the columns nobody else changed and takes the stored value in all others; vorher becomes
-  // the stored row. Columns for which `stempel` answers true (change stamps) take the stored
-  // value and are not reported. Returns the columns changed elsewhere, in column order, but for
-  // those where the user had entered the same.
+  // holds, `vorher` what it had read, `jetzt` the row as stored now. eigen keeps every change of
+  // its user (also where the other workstation changed the same column: the user's entry is what
+  // the form shows, the other value is stored and named) and takes the stored value in all
+  // other columns; vorher becomes the stored row, so that the next save writes what the user
+  // still has, checked against it. Columns for which `stempel` answers true (change stamps) take
+  // the stored value and are not reported. Returns the columns changed elsewhere, in column
+  // order, but for those where the user had entered the same.
   static QVector<Fremdaenderung> zusammenfuehren(TDatensatz &eigen, TDatensatz &vorher, const TDatensatz &jetzt,
                                                  const std::function<bool(const QString &)> &stempel = {});
 

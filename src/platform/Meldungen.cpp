@@ -70,12 +70,12 @@ Antwort ohneAntwort(const Meldungsanfrage &anfrage) {
 Antwort zeigen(const Meldungsanfrage &gestellt, QWidget *eltern) {
   Meldungsanfrage anfrage = gestellt;
   anfrage.text = ausfallBeruecksichtigen(anfrage.text);
-  g_gezeigt << anfrage.text;
+  g_gezeigt << (anfrage.details.isEmpty() ? anfrage.text : anfrage.text + QLatin1Char('\r') + anfrage.details);
   if (g_beantworter)
     return g_beantworter(anfrage);
   if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
     // A console tool: a message box would abort the program, the text goes to standard error.
-    QString text = anfrage.text;
+    QString text = anfrage.details.isEmpty() ? anfrage.text : anfrage.text + QLatin1Char('\r') + anfrage.details;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QByteArray zeile = (programmTitel() + QStringLiteral(": ") + text + QLatin1Char('\n')).toLocal8Bit();
     std::fwrite(zeile.constData(), 1, size_t(zeile.size()), stderr);
@@ -90,6 +90,11 @@ Antwort zeigen(const Meldungsanfrage &gestellt, QWidget *eltern) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   box.setText(text);
   box.setTextFormat(Qt::PlainText);
+  if (!anfrage.details.isEmpty()) {
+    QString details = anfrage.details;
+    details.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setDetailedText(details);
+  }
   QHash<QAbstractButton *, Antwort> knoepfe;
   auto knopf = [&](const QString &titel, QMessageBox::ButtonRole rolle, Antwort a) {
     QPushButton *b = box.addButton(titel, rolle);
@@ -146,6 +151,11 @@ Antwort zeigen(const Meldungsanfrage &gestellt, QWidget *eltern) {
 
 namespace Meldungen {
 void hinweis(const QString &text, QWidget *eltern) { zeigen({Meldungsart::Information, text, {}}, eltern); }
+void hinweisMitDetails(const QString &text, const QString &details, QWidget *eltern) {
+  Meldungsanfrage anfrage{Meldungsart::Information, text, {}};
+  anfrage.details = details;
+  zeigen(anfrage, eltern);
+}
 void fehler(const QString &text, QWidget *eltern, const QString &titel) { zeigen({Meldungsart::Fehler, text, titel}, eltern); }
 bool frage(const QString &text, QWidget *eltern) { return zeigen({Meldungsart::Frage, text, {}}, eltern) == Antwort::Ja; }
 Antwort frageAlle(const QString &text, bool mitAbbrechen, QWidget *eltern) {

@@ -20,6 +20,8 @@ struct Meldungsanfrage {
   // Own button set (Meldungen::dialog): the answers in the order of the buttons and their captions.
   QList<Antwort> knoepfe = {};
   QStringList knopftitel = {};
+  // Long texts the box shows on request ("Details"), in full.
+  QString details = {};
 };
 
 using Meldungsbeantworter = std::function<Antwort(const Meldungsanfrage &)>;
@@ -39,6 +41,8 @@ void datenbankausfallSetzen(bool ausfall);
 bool datenbankausfall();
 // Information box with one "OK" button.
 void hinweis(const QString &text, QWidget *eltern = nullptr);
+// The same with details: texts too long for the box itself, shown in full on request.
+void hinweisMitDetails(const QString &text, const QString &details, QWidget *eltern = nullptr);
 // Error notice (also one "OK"); titel replaces the program's name in the title bar.
 void fehler(const QString &text, QWidget *eltern = nullptr, const QString &titel = {});
 // Confirmation with "&Ja" and "&Nein"; true only on "&Ja".
@@ -55,7 +59,8 @@ Antwort dialog(const QString &text, Meldungsart art, const QList<Antwort> &knoep
 
 // Installs an answerer (tests); an empty function restores the real boxes.
 void beantworterSetzen(Meldungsbeantworter beantworter);
-// Texts of the boxes shown since the last call (tests).
+// Texts of the boxes shown since the last call (tests); a box with details gives its text, a
+// line break and the details.
 QStringList gezeigt();
 void gezeigtLeeren();
 }

@@ -1,8 +1,10 @@
 #include "Tabelle.h"
 
+#include "Abfragemodell.h"
 #include "Verbindung.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSqlQuery>
 
 #include <optional>
@@ -29,12 +31,14 @@ const TTabelle::TNachlauf *TTabelle::nachlauf() const {
 
 // Columns the server computes (search helpers) are never written and not part of a row.
 static const QString kSpaltenabfrage = QStringLiteral(
-    "SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE, TABLE_NAME FROM information_schema.COLUMNS "
+    "SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE, TABLE_NAME, NUMERIC_SCALE, COLUMN_TYPE FROM information_schema.COLUMNS "
     "WHERE TABLE_SCHEMA = DATABASE() AND IS_GENERATED = 'NEVER'");
 
 bool TTabelle::oeffnen() {
   m_spalten.clear();
   m_breiten.clear();
+  m_arten.clear();
+  m_fehler.clear();
   QSqlQuery q = m_verbindung.neueAbfrage();
   if (!m_verbindung.ausfuehren(q, kSpaltenabfrage + QStringLiteral(" AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"), {m_name})) {
     verbindungsfehlerMerken();
@@ -42,7 +46,7 @@ bool TTabelle::oeffnen() {
     return false;
   }
   while (q.next())
-    spalteUebernehmen(q.value(0).toString(), q.value(1), q.value(2).toString());
+    spalteUebernehmen(q.value(0).toString(), q.value(1), q.value(2).toString(), q.value(4), q.value(5).toString());
   return oeffnenAbschliessen();
 }
 
@@ -54,6 +58,8 @@ bool TTabelle::alleOeffnen(TVerbindung &verbindung, const QList<TTabelle *> &tab
       continue;  // an object named twice
     t->m_spalten.clear();
     t->m_breiten.clear();
+    t->m_arten.clear();
+    t->m_fehler.clear();
     gleichnamige << t;
   }
   QSqlQuery q = verbindung.neueAbfrage();
@@ -63,7 +69,7 @@ bool TTabelle::alleOeffnen(TVerbindung &verbindung, const QList<TTabelle *> &tab
     if (it == nachName.cend())
       continue;
     for (TTabelle *t : *it)
-      t->spalteUebernehmen(q.value(0).toString(), q.value(1), q.value(2).toString());
+      t->spalteUebernehmen(q.value(0).toString(), q.value(1), q.value(2).toString(), q.value(4), q.value(5).toString());
   }
   bool alle = true;
   for (TTabelle *t : tabellen) {
@@ -78,11 +84,66 @@ bool TTabelle::alleOeffnen(TVerbindung &verbindung, const QList<TTabelle *> &tab
   return alle;
 }
 
-void TTabelle::spalteUebernehmen(const QString &spalte, const QVariant &zeichen, const QString &typ) {
+void TTabelle::spalteUebernehmen(const QString &spalte, const QVariant &zeichen, const QString &typ, const QVariant &nachkomma,
+                                 const QString &spaltentyp) {
   m_spalten << spalte;
   const QString t = typ.toLower();
   if (!zeichen.isNull() && (t == QLatin1String("varchar") || t == QLatin1String("char")))
     m_breiten.insert(spalte.toLower(), zeichen.toInt());
+  Art art;
+  if (t == QLatin1String("decimal") && !nachkomma.isNull()) {
+    art.form = Art::Zahl;
+    art.nachkomma = nachkomma.toInt();
+  } else if (t == QLatin1String("date")) {
+    art.form = Art::Datum;
+  } else if (t == QLatin1String("datetime") || t == QLatin1String("timestamp")) {
+    art.form = Art::DatumZeit;
+  } else if (t == QLatin1String("time")) {
+    art.form = Art::Zeit;
+  } else if (spaltentyp.compare(QLatin1String("tinyint(1)"), Qt::CaseInsensitive) == 0) {
+    art.form = Art::JaNein;
+  } else {
+    return;
+  }
+  m_arten.insert(spalte.toLower(), art);
+}
+
+QString TTabelle::feldtext(const QString &spalte, const QVariant &wert) const {
+  if (Feldwert::istNull(wert))
+    return {};
+  const Art art = m_arten.value(spalte.toLower());
+  const QLocale de(QLocale::German, QLocale::Germany);
+  switch (art.form) {
+  case Art::Zahl: {
+    bool ok = false;
+    const double zahl = wert.typeId() == QMetaType::QString ? de.toDouble(wert.toString().trimmed(), &ok) : wert.toDouble(&ok);
+    if (!ok && wert.typeId() == QMetaType::QString)
+      return wert.toString();
+    return de.toString(zahl, 'f', art.nachkomma);
+  }
+  case Art::Datum: {
+    const QDate d = Feldwert::alsDatum(wert);
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : wert.toString();
+  }
+  case Art::DatumZeit: {
+    const QDateTime t = Feldwert::alsDatumZeit(wert);
+    if (!t.isValid())
+      return wert.toString();
+    // As the forms show it: the time only where there is one, seconds only where they count.
+    if (t.time() == QTime(0, 0))
+      return t.toString(QStringLiteral("dd.MM.yyyy"));
+    return t.toString(t.time().second() ? QStringLiteral("dd.MM.yyyy hh:mm:ss") : QStringLiteral("dd.MM.yyyy hh:mm"));
+  }
+  case Art::Zeit: {
+    const QTime t = Feldwert::alsZeit(wert);
+    return t.isValid() ? t.toString(t.second() ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm")) : wert.toString();
+  }
+  case Art::JaNein:
+    return Feldwert::alsBool(wert) ? QStringLiteral("ja") : QStringLiteral("nein");
+  case Art::Sonst:
+    break;
+  }
+  return anzeigetext(wert);
 }
 
 bool TTabelle::oeffnenAbschliessen() {
@@ -149,7 +210,7 @@ bool TTabelle::passt(const QString &spalte, const QVariant &wert) {
   // What the user typed is never stored shortened: the write is refused and the form keeps it.
   m_ergebnis = TSchreibergebnis::Fehler;
   m_zulang = true;
-  m_fehler = meldung;
+  m_fehler = m_meldung = meldung;
   m_verbindung.transaktionFehlschlagen(m_fehler);
   return false;
 }
@@ -171,8 +232,10 @@ QString TTabelle::spaltenListe(const QStringList &ordnung) const {
 }
 
 std::optional<TDatensatz> TTabelle::finden(const QVariant &schluesselwert) {
-  if (schluesselwert.isNull())
+  if (schluesselwert.isNull()) {
+    m_fehler.clear();
     return std::nullopt;
+  }
   return ersten(TBedingung::gleich(m_schluessel, schluesselwert));
 }
 
@@ -181,6 +244,7 @@ QList<TDatensatz> TTabelle::auswaehlen(const TBedingung &bedingung, const QStrin
   QString sql = QStringLiteral("SELECT * FROM `%1`").arg(m_name) + bedingung.where() + spaltenListe(ordnung);
   if (grenze >= 0)
     sql += QStringLiteral(" LIMIT %1").arg(grenze);
+  m_fehler.clear();
   QSqlQuery q = m_verbindung.neueAbfrage();
   if (!m_verbindung.ausfuehren(q, sql, bedingung.werte())) {
     verbindungsfehlerMerken();
@@ -202,11 +266,14 @@ std::optional<TDatensatz> TTabelle::ersten(const TBedingung &bedingung, const QS
 int TTabelle::anzahl(const TBedingung &bedingung) {
   const QVariant v = m_verbindung.einzelwert(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(m_name) + bedingung.where(),
                                              bedingung.werte());
+  m_fehler = v.isNull() ? m_verbindung.letzterFehler() : QString();
   return v.isNull() ? 0 : v.toInt();
 }
 
 QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
   m_ergebnis = TSchreibergebnis::Fehler;
+  m_fehler.clear();
+  m_meldung.clear();
   m_zulang = false;
   m_voruebergehend = false;
   m_zusammengefuehrt = false;
@@ -253,7 +320,7 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
 
 QString TTabelle::meldung() const {
   if (m_ergebnis == TSchreibergebnis::Konflikt || m_ergebnis == TSchreibergebnis::Geloescht || m_zulang)
-    return m_fehler;
+    return m_meldung;
   if (m_voruebergehend)
     return QStringLiteral("Der Datensatz wird gerade an einem anderen Arbeitsplatz gespeichert. Bitte versuchen Sie es "
                           "noch einmal; Ihre Eingaben bleiben erhalten.");
@@ -283,6 +350,7 @@ bool TTabelle::istStempel(const QString &spalte) {
 
 std::optional<QVector<TDatensatz::Fremdaenderung>> TTabelle::zusammenfuehren(TDatensatz &eigen, TDatensatz &vorher) {
   m_zusammengefuehrt = false;
+  m_fehler.clear();
   QSqlQuery q = m_verbindung.neueAbfrage();
   if (!m_verbindung.ausfuehren(q, QStringLiteral("SELECT * FROM `%1` WHERE %2 = ?").arg(m_name, TBedingung::spaltenname(m_schluessel)),
                                {eigen.wert(m_schluessel)})) {
@@ -292,12 +360,18 @@ std::optional<QVector<TDatensatz::Fremdaenderung>> TTabelle::zusammenfuehren(TDa
   }
   if (!q.next()) {
     m_ergebnis = TSchreibergebnis::Geloescht;
-    m_fehler = meldungGeloescht();
+    m_fehler = m_meldung = meldungGeloescht();
     return std::nullopt;
   }
   const TDatensatz jetzt = TZeilenleser(q, m_name).zeile();
   m_zusammengefuehrt = true;
-  return TDatensatz::zusammenfuehren(eigen, vorher, jetzt, istStempel);
+  QVector<TDatensatz::Fremdaenderung> anderswo = TDatensatz::zusammenfuehren(eigen, vorher, jetzt, istStempel);
+  for (TDatensatz::Fremdaenderung &a : anderswo) {
+    a.tabelle = m_name;
+    a.gespeichertText = feldtext(a.spalte, a.gespeichert);
+    a.eingabeText = feldtext(a.spalte, a.eingabe);
+  }
+  return anderswo;
 }
 
 QString TTabelle::meldungGeloescht() {
@@ -310,6 +384,7 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
   m_voruebergehend = false;
   m_zusammengefuehrt = false;
   m_fehler.clear();
+  m_meldung.clear();
   const QVariant schluesselwert = datensatz.wert(m_schluessel);
   if (schluesselwert.isNull()) {
     m_fehler = QStringLiteral("Datensatz ohne Schlüssel.");
@@ -363,6 +438,16 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
       pruefungen << TBedingung::spaltenname(s) + QStringLiteral(" <=> ?");
       pruefwerte << vorher->wert(s);
     }
+    // A save that stamps the row writes its whole stamp: when and by whom go together, also
+    // where one of them equals what was read (this user saved the row last before another
+    // workstation did).
+    bool stempelt = false;
+    for (const QString &s : std::as_const(geschrieben))
+      stempelt = stempelt || istStempel(s);
+    if (stempelt)
+      for (const QString &s : datensatz.spalten())
+        if (istStempel(s) && !geschrieben.contains(s, Qt::CaseInsensitive))
+          aufnehmen(s, datensatz.wert(s));
   } else {
     for (const QString &s : datensatz.spalten())
       aufnehmen(s, datensatz.wert(s));
@@ -405,7 +490,7 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
     return false;
   }
   m_ergebnis = da.toInt() > 0 ? TSchreibergebnis::Konflikt : TSchreibergebnis::Geloescht;
-  m_fehler = m_ergebnis == TSchreibergebnis::Konflikt ? meldungKonflikt() : meldungGeloescht();
+  m_fehler = m_meldung = m_ergebnis == TSchreibergebnis::Konflikt ? meldungKonflikt() : meldungGeloescht();
   // Inside a transaction the whole action must not go on as if this row were written.
   m_verbindung.transaktionFehlschlagen(m_fehler);
   return false;
@@ -419,6 +504,8 @@ int TTabelle::loeschenWo(const TBedingung &bedingung) {
   if (bedingung.leer())
     return 0;  // never the whole table by accident
   m_ergebnis = TSchreibergebnis::Fehler;
+  m_fehler.clear();
+  m_meldung.clear();
   m_zulang = false;
   m_voruebergehend = false;
   m_zusammengefuehrt = false;

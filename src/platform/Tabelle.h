@@ -36,6 +36,12 @@ public:
   bool hatSpalte(const QString &spalte) const;
   // Width of a text column in characters, -1 for anything else.
   int breite(const QString &spalte) const;
+  // A value of a column as the forms show it: a decimal with its places ("6,50"), a date
+  // "dd.mm.yyyy", a date with time "dd.mm.yyyy hh:mm", a time "hh:mm", yes/no "ja"/"nein";
+  // anything else as a list shows it. Empty for NULL.
+  QString feldtext(const QString &spalte, const QVariant &wert) const;
+  // The error text of the last statement, empty when it succeeded: a later statement that goes
+  // through clears what an earlier one left.
   QString letzterFehler() const { return m_fehler; }
 
   // A new row buffer with every column NULL.
@@ -106,7 +112,8 @@ public:
 
 private:
   const TNachlauf *nachlauf() const;
-  void spalteUebernehmen(const QString &spalte, const QVariant &zeichen, const QString &typ);
+  void spalteUebernehmen(const QString &spalte, const QVariant &zeichen, const QString &typ, const QVariant &nachkomma,
+                         const QString &spaltentyp);
   bool oeffnenAbschliessen();
   QString spaltenListe(const QStringList &ordnung) const;
   // False (with the message, failing a running transaction) when a text does not fit its column.
@@ -117,8 +124,14 @@ private:
   void verbindungsfehlerMerken();
   QStringList m_spalten;
   QHash<QString, int> m_breiten;  // lower-case column name → characters
+  struct Art {
+    enum Form { Sonst, Zahl, Datum, DatumZeit, Zeit, JaNein } form = Sonst;
+    int nachkomma = 0;
+  };
+  QHash<QString, Art> m_arten;  // lower-case column name → how a form shows it (columns not plain)
   bool m_offen = false;
   QString m_fehler;
+  QString m_meldung;  // what to tell the user about the last write (conflict, deleted, too long)
   TSchreibergebnis m_ergebnis = TSchreibergebnis::Ok;
   bool m_zulang = false;  // the last write was refused for a text too long
   bool m_voruebergehend = false;  // the last write met a deadlock or a lock wait timeout

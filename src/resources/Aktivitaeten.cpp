@@ -164,6 +164,11 @@ bool TAktivitaeten::speichern() {
     // Another workstation changed the activity: its values show beside the user's other entries.
     if (d->aktivitaeten.zusammengefuehrt())
       felderAnzeigen(neu);
+    // Deleted there: nothing is left to save, and the window goes.
+    else if (Geloeschtbeenden(d->aktivitaeten, this)) {
+      m_geladen = false;
+      Datengeaendert = true;
+    }
     return false;
   }
   Datengeaendert = true;

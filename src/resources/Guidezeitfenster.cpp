@@ -96,8 +96,11 @@ bool TGuidezeitfenster::zeigen(int schluessel) {
 }
 
 void TGuidezeitfenster::Datenaenderung() {
-  // The memo's text belongs to the row shown before; storing it reads the list again.
-  if (!aendern && m_schluessel > 0 && Grundmemo->isEnabled() && Grundmemo->toPlainText() != m_zeile.alsText(QStringLiteral("grund"))) {
+  // The memo's text and what a conflict left to save belong to the row shown before; storing
+  // them reads the list again.
+  if (!aendern && m_schluessel > 0 &&
+      ((Grundmemo->isEnabled() && Grundmemo->toPlainText() != m_zeile.alsText(QStringLiteral("grund"))) ||
+       !m_zeile.unterschiede(m_vorher).isEmpty())) {
     const int zeile = Grid->aktuelleZeile();
     const int ziel = zeile >= 0 ? Grid->wert(zeile, QStringLiteral("zaehler")).toInt() : 0;
     grundUebernehmen();
@@ -130,24 +133,32 @@ bool TGuidezeitfenster::schreiben(const std::function<void(TDatensatz &)> &aende
   aenderung(neu);
   aendern = true;
   const bool ok = Datensatznachspeichern(tabelle(), neu, &m_vorher);
-  if (ok)
+  if (ok || tabelle().zusammengefuehrt())
     m_zeile = neu;
   aendern = false;
-  // Read again after a conflict too (one value at a time: nothing else of the user's waits): the
-  // list shows what the row now holds. What was typed while the server was gone stays to be
-  // saved once it is back.
-  if (ok || tabelle().zusammengefuehrt() || !tabelle().eingabenBehalten())
+  // After a conflict the row shows the user's entries beside what another workstation stored;
+  // the next write, leaving the row or closing stores them. What was typed while the server was
+  // gone stays to be saved once it is back.
+  if (tabelle().zusammengefuehrt()) {
+    steuerungAnzeigen();
+    statusAktualisieren();
+  } else if (ok || !tabelle().eingabenBehalten()) {
     neuLesen();
+  }
   return ok;
 }
 
 void TGuidezeitfenster::grundUebernehmen() {
-  if (m_schluessel <= 0 || !Grundmemo->isEnabled())
+  if (m_schluessel <= 0)
+    return;
+  const bool memo = Grundmemo->isEnabled() && Grundmemo->toPlainText() != m_zeile.alsText(QStringLiteral("grund"));
+  if (!memo && m_zeile.unterschiede(m_vorher).isEmpty())
     return;
   const QString text = Grundmemo->toPlainText();
-  if (text == m_zeile.alsText(QStringLiteral("grund")))
-    return;
-  schreiben([text](TDatensatz &z) { z.setzen(QStringLiteral("grund"), text); });
+  schreiben([text, memo](TDatensatz &z) {
+    if (memo)
+      z.setzen(QStringLiteral("grund"), text);
+  });
 }
 
 bool TGuidezeitfenster::eventFilter(QObject *objekt, QEvent *ereignis) {

@@ -53,6 +53,7 @@ protected:
   void neuLesen();
   // The list's row changed: the memo's text of the row left is stored first.
   void Datenaenderung();
+  // Stores the memo's text, and what a conflict left to save, when there is any.
   void grundUebernehmen();
   void closeEvent(QCloseEvent *ereignis) override;
   bool eventFilter(QObject *objekt, QEvent *ereignis) override;

@@ -539,6 +539,11 @@ bool TRaumbelegungen::buchungSchreiben(const std::function<void(TDatensatz &)> &
     }
   } else {
     Meldungen::fehler(t.meldung(), this);
+    // Deleted at another workstation: nothing is left to save, and the window goes.
+    if (Geloeschtbeenden(t, this)) {
+      m_buchung = TDatensatz();
+      return false;
+    }
   }
   if (!t.eingabenBehalten())
     laden();
@@ -664,6 +669,11 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
       // server was gone until it is back.
       if (d->Raumbelegungen.eingabenBehalten())
         return false;
+      // Deleted at another workstation: nothing is left to save, and the window goes.
+      if (Geloeschtbeenden(d->Raumbelegungen, this)) {
+        m_buchung = TDatensatz();
+        return false;
+      }
       const bool konflikt = d->Raumbelegungen.letztesErgebnis() == TSchreibergebnis::Konflikt;
       laden();
       return !konflikt;

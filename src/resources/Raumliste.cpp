@@ -431,7 +431,8 @@ void Traeume::closeEvent(QCloseEvent *ereignis) {
         ereignis->ignore();
         return;
       }
-      if (m_raum.alsText(QStringLiteral("nummer")).trimmed().isEmpty()) {
+      // A room deleted at another workstation meanwhile is no longer shown: it needs no number.
+      if (m_raumnr > 0 && m_raum.alsText(QStringLiteral("nummer")).trimmed().isEmpty()) {
         Meldungen::hinweis(kNummer, this);
         Nummeredit->setFocus();
         ereignis->ignore();

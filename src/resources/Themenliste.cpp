@@ -527,6 +527,15 @@ bool TThemenliste::speichern() {
         felderAnzeigen(geaendert);
     } else if (!ok) {
       Meldungen::fehler(d->Themen.meldung(), this);
+      // Deleted at another workstation: nothing of it is left to save, and the list drops it.
+      if (Geloeschtbeenden(d->Themen)) {
+        m_vorher = TDatensatz();
+        m_unterthemen.clear();
+        m_gridVeraltet = true;
+        Datengeaendert = true;
+        Seiten->setEnabled(false);
+        return true;
+      }
     } else {
       m_vorher = geaendert;
       Datengeaendert = true;
@@ -683,6 +692,7 @@ bool TThemenliste::Unterthemenspeichern() {
     return ok ? QVariant(w) : QVariant();
   };
   bool geschrieben = false;
+  bool weg = false;  // a row was deleted at another workstation
   for (int i = 0; i < m_unterthemen.size() && i < Unterthemengrid->rowCount(); ++i) {
     const TDatensatz alt = m_unterthemen[i];
     TDatensatz neu = alt;
@@ -714,6 +724,11 @@ bool TThemenliste::Unterthemenspeichern() {
           Unterthemazeigen(i, neu);
           return false;
         }
+      } else if (Geloeschtbeenden(d->Unterthemen)) {
+        // Nothing of that row is left to save: told once, the other rows are saved on.
+        if (!std::exchange(weg, true))
+          Meldungen::fehler(d->Unterthemen.meldung(), this);
+        continue;
       } else {
         Meldungen::fehler(d->Unterthemen.meldung(), this);
       }
@@ -724,7 +739,7 @@ bool TThemenliste::Unterthemenspeichern() {
     m_unterthemen[i] = neu;
     geschrieben = true;
   }
-  if (geschrieben)
+  if (geschrieben || weg)
     Unterthemenladen();
   return true;
 }

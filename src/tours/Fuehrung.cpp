@@ -316,10 +316,7 @@ void TFuehrungen::Konfliktaufloesen() {
   GruppenDatengeaendert = GruppenDatengeaendert || eigeneGruppe;
   if (!TDatensatz::feldGleich(gelesen.wert(QStringLiteral("von")), m_gelesen.wert(QStringLiteral("von"))))
     startdate = m_gelesen.alsDatumZeit(QStringLiteral("von"));
-  QString text = Konfliktmeldung(alle, eigeneTour || eigeneGruppe);
-  if (!gruppenhinweis.isEmpty())
-    text += QStringLiteral("\r") + gruppenhinweis;
-  Meldungen::hinweis(text, this);
+  Konfliktmelden(alle, eigeneTour || eigeneGruppe, this, gruppenhinweis);
   Fuehrunganzeigen();
 }
 

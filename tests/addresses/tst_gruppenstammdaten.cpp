@@ -206,7 +206,8 @@ private slots:
     QVERIFY(!e.isVisible());
     QCOMPARE(wert("SELECT CONCAT(name, ' ', vorname) FROM gruppen WHERE zaehler = 1").toString(), QString("Schmitt Anne"));
 
-    // Both change the same field: the other's value stays and the form says so.
+    // Both change the same field: the other's value stays stored and is named; the form keeps
+    // the user's entry, which the next close stores.
     QVERIFY(m_db.sqlLaden(kFixture));
     TGruppenstammdaten2 f(nullptr, 1);
     f.show();
@@ -214,12 +215,13 @@ private slots:
     f.feldSetzen("name", "Schneider");
     f.close();
     QVERIFY(f.isVisible());
-    QCOMPARE(Meldungen::gezeigt().last(), QString("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert.\r"
-                                                  "Dort geändert, jetzt gespeichert und angezeigt:\rName: Schmitt (Ihre Eingabe: Schneider)"));
+    QCOMPARE(Meldungen::gezeigt().last(), QString("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert." "\rDort anders gespeichert, als Sie eingegeben haben (Ihre Eingabe bleibt im Feld):\r"
+                                                  "Name: Schmitt (Ihre Eingabe: Schneider)" "\rIhre Eingaben bleiben erhalten und werden beim nächsten Speichern gespeichert."));
     QCOMPARE(wert("SELECT name FROM gruppen WHERE zaehler = 1").toString(), QString("Schmitt"));
-    QCOMPARE(edit(f, "name")->text(), QString("Schmitt"));  // what the other stored
+    QCOMPARE(edit(f, "name")->text(), QString("Schneider"));
     f.close();
     QVERIFY(!f.isVisible());
+    QCOMPARE(wert("SELECT name FROM gruppen WHERE zaehler = 1").toString(), QString("Schneider"));
   }
 
   void ohneSchreibrechtNurLesen() {

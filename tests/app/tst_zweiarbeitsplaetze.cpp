@@ -1,15 +1,21 @@
+#include "Bildschirmfoto.h"
 #include "Testdatenbank.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenstammdatenunit2.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/Feldtitel.h"
+#include "core/Fuehrungsabfragen.h"
 #include "core/Konfiguration.h"
+#include "core/Nachschlageliste.h"
 #include "core/Programmordner.h"
+#include "core/Tools.h"
 #include "platform/Meldungen.h"
 #include "platform/Nachschlagebox.h"
 #include "platform/Uhr.h"
+#include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
+#include "resources/Aktivitaeten.h"
 #include "resources/Guides.h"
 #include "resources/Raumbelegung.h"
 #include "resources/Raumliste.h"
@@ -18,16 +24,25 @@
 #include "tours/Fuehrung.h"
 #include "tours/Fuehrunggruppe.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -61,6 +76,16 @@ INSERT INTO fuehrungen (zaehler, von, bis, ankunft, themennr, guidenr, gruppennr
  (40, '2026-06-10 10:00', '2026-06-10 11:00', '2026-06-10 10:00', 20, 2, 10, 12, 20, 5, 0, NULL, 'alt', 'Klasse 7',
   'Zeza, Ina, Zeza, I.', 5, '2026-01-01 08:00', 'Alt');
 INSERT INTO guidefuehrungen (guide, fuehrung) VALUES (2, 40);
+)SQL";
+
+// Rows beside the first fixture: an activity, and the invoice address of the school.
+const char *kFixtureZusatz = R"SQL(
+DELETE FROM aktivitaeten; DELETE FROM gruppenrechnungsadressen;
+INSERT INTO aktivitaeten (zaehler, beginn, ende, name, standort, bemerkungen, letzteaenderung) VALUES
+ (3, '2026-06-10 09:00', '2026-06-10 12:00', 'Inventur', 'Keller', NULL, '2026-01-01 08:00');
+INSERT INTO gruppenrechnungsadressen (zaehler, gruppe, name, strasse, plz, ort) VALUES
+ (5, 10, 'Lessing-Schule Verwaltung', 'Schulweg 3', '10115', 'Berlin');
+UPDATE gruppen SET position = 'Schulleitung' WHERE zaehler = 10;
 )SQL";
 
 const QDateTime kDort(QDate(2026, 6, 10), QTime(7, 30));
@@ -104,6 +129,8 @@ struct Editor {
   // Typing and reading where a field is no text field.
   std::function<void(QWidget *, const QString &, const QString &)> tippen = {};
   std::function<QString(QWidget *, const QString &)> zeigt = {};
+  QString memo = {};  // a column for long texts
+  bool speichertBeimSchliessen = true;  // else leaving a field saves
 };
 
 TGruppenstammdaten2 *adresse(QWidget *w) { return static_cast<TGruppenstammdaten2 *>(w); }
@@ -125,6 +152,12 @@ QMap<QString, Editor> editoren() {
                           [](QWidget *w) {
                             emit static_cast<TFuehrungen *>(w)->Gruppenteil->Ansprechpartneremailedit->editingFinished();
                             return Meldungen::gezeigt().isEmpty();
+                          },
+                          // Typed, not yet left: leaving the field is the save.
+                          [](QWidget *w, const QString &, const QString &t) {
+                            QLineEdit *e = static_cast<TFuehrungen *>(w)->Gruppenteil->Ansprechpartneremailedit;
+                            e->setText(t);
+                            emit e->textEdited(t);
                           }};
   e["Raumbelegung"] = {"raumbelegungen", 10, {"letzteaenderung"}, false, "caterer", "bemerkungen", "teilnehmerzahl", "Mensa", "Café",
                        "Beamer mitbringen", "12", [] { return new TRaumbelegungen(nullptr, 10); },
@@ -153,6 +186,8 @@ QMap<QString, Editor> editoren() {
                 },
                 [](QWidget *w, const QString &s) -> QWidget * {
                   auto *g = static_cast<TGuidelist *>(w);
+                  if (s == "bemerkungen")
+                    return g->Bemerkungenmemo;
                   return s == "vorname" ? g->Vornameedit : s == "titel" ? g->Titeledit : g->Strasseedit;
                 },
                 [](QWidget *w) { return static_cast<TGuidelist *>(w)->speichern(); }};
@@ -165,6 +200,8 @@ QMap<QString, Editor> editoren() {
                },
                [](QWidget *w, const QString &s) -> QWidget * {
                  auto *r = static_cast<Traeume *>(w);
+                 if (s == "bemerkungen")
+                   return r->Bemerkungenmemo;
                  return s == "stockwerk" ? r->Stockwerkedit : s == "bezeichnung" ? r->Bezeichnungedit : r->Ansprechpartneredit;
                },
                [](QWidget *w) { return static_cast<Traeume *>(w)->speichern(); }};
@@ -207,7 +244,68 @@ QMap<QString, Editor> editoren() {
                            return QString::number(e->DBBesucherzahledit->value());
                          return Nachschlagebox::wert(s == "herkunft" ? e->DBLookupComboBox3 : e->DBLookupComboBox1).toString();
                        }};
+  e["Aktivität"] = {"aktivitaeten", 3, {"letzteaenderung"}, false, "name", "standort", "bemerkungen", "Inventur Nord", "Inventur Süd",
+                    "Lager", "Zählliste mitbringen", [] { return new TAktivitaeten(3); },
+                    [](QWidget *w, const QString &s) -> QWidget * {
+                      auto *a = static_cast<TAktivitaeten *>(w);
+                      return s == "name" ? static_cast<QWidget *>(a->Name)
+                             : s == "standort" ? static_cast<QWidget *>(a->Standort)
+                                               : static_cast<QWidget *>(a->Bemerkungen);
+                    },
+                    [](QWidget *w) {
+                      w->close();
+                      return !w->isVisible();
+                    }};
+  for (const char *name : {"Adresse", "Führung", "Guide", "Raum", "Aktivität"})
+    e[name].memo = "bemerkungen";
+  e["Thema"].memo = "erlaeuterungen";
+  e["Ansprechpartner"].speichertBeimSchliessen = e["Besucherzahl"].speichertBeimSchliessen = false;
+  e["Unterthema"].memo = "beschreibung";
   return e;
+}
+
+Antwort beantworten(const Meldungsanfrage &a) {
+  return a.art == Meldungsart::Information || a.art == Meldungsart::Fehler ? Antwort::Ok : Antwort::Ja;
+}
+
+// With VELMOR_BILDER set, the message boxes of a step are shown as the user sees them: each is
+// photographed (with its details open when it has them) and confirmed.
+class TEchteMeldungen {
+public:
+  explicit TEchteMeldungen(const QString &name) : m_name(name) {
+    if (qEnvironmentVariableIsEmpty("VELMOR_BILDER"))
+      return;
+    Meldungen::beantworterSetzen({});
+    m_zeitgeber.setInterval(50);
+    QObject::connect(&m_zeitgeber, &QTimer::timeout, [this] {
+      for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box || !box->isVisible())
+          continue;
+        for (QAbstractButton *b : box->buttons())
+          if (box->buttonRole(b) == QMessageBox::ActionRole && !box->detailedText().isEmpty())
+            b->click();  // the details
+        QApplication::processEvents();
+        bildSpeichern(box, QStringLiteral("%1-%2").arg(m_name).arg(++m_anzahl));
+        box->defaultButton()->click();
+      }
+    });
+    m_zeitgeber.start();
+  }
+  ~TEchteMeldungen() { Meldungen::beantworterSetzen(beantworten); }
+
+private:
+  QString m_name;
+  int m_anzahl = 0;
+  QTimer m_zeitgeber;
+};
+
+// A long text of n characters in paragraphs, as people write remarks.
+QString langerText(const QString &wer, int n) {
+  QString t;
+  for (int i = 1; t.size() < n; ++i)
+    t += QStringLiteral("%1, Absatz %2: Die Gruppe kommt mit dem Bus, Rampe am Seiteneingang, Brotzeit im Hof.\n").arg(wer).arg(i);
+  return t.left(n);
 }
 
 } // namespace
@@ -277,15 +375,34 @@ class TestZweiArbeitsplaetze : public QObject {
   int historienzeilen(const Editor &e) {
     return wert("SELECT COUNT(*) FROM nutzerhistorie WHERE datensatzzaehler = ? AND tabellenname = ?", {e.schluessel, e.tabelle}).toInt();
   }
+  // The history of the record: "field: old → new (user)" per row, sorted.
+  QStringList historie(const QString &tabelle, int schluessel) {
+    QStringList l;
+    for (const TDatensatz &z : v().zeilen("SELECT LOWER(feldname) AS feld, feldwert, neuerfeldwert, nutzer FROM nutzerhistorie "
+                                          "WHERE datensatzzaehler = ? AND tabellenname = ?",
+                                          {schluessel, tabelle}))
+      l << QStringLiteral("%1: %2 → %3 (%4)").arg(z.alsText("feld"), z.alsText("feldwert"), z.alsText("neuerfeldwert"), z.alsText("nutzer"));
+    l.sort();
+    return l;
+  }
+  QStringList historie(const Editor &e) { return historie(e.tabelle, e.schluessel); }
+  // The history an editor that keeps one writes for these changes of this user (none without).
+  static QStringList erwarteteHistorie(const Editor &e, QStringList zeilen) {
+    if (!e.historie)
+      return {};
+    for (QString &z : zeilen)
+      z += " (anna)";
+    zeilen.sort();
+    return zeilen;
+  }
+
 
 private slots:
   void initTestCase() {
     QVERIFY(m_ordner.isValid());
     qputenv("VELMOR_REGISTRY_DATEI", m_ordner.filePath("registry.json").toUtf8());
     Programmordnersetzen(m_ordner.path());
-    Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
-      return a.art == Meldungsart::Information || a.art == Meldungsart::Fehler ? Antwort::Ok : Antwort::Ja;
-    });
+    Meldungen::beantworterSetzen(beantworten);
     Adresseditoranmelden();
     if (m_db.bereit())
       QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
@@ -304,11 +421,11 @@ private slots:
     Konfig.Benutzername = "anna";
     Konfig.vollstaendigerbenutzername = "Anna Admin";
     Konfig.benutzerfuehrungenschreiben = Konfig.benutzerraeumeschreiben = Konfig.benutzergruppenverwschreiben = true;
-    Konfig.Benutzerstatistikeingabeoeffnen = true;
+    Konfig.Benutzerstatistikeingabeoeffnen = Konfig.benutzeraktivitaetenschreiben = true;
     Konfig.nichtgebuchterGuide = "1";
     Uhr::setzen(kHier);
     if (m_db.bereit())
-      QVERIFY(m_db.sqlLaden(kFixture));
+      QVERIFY(m_db.sqlLaden(kFixture) && m_db.sqlLaden(kFixtureZusatz));
   }
 
   void speichern_data() {
@@ -333,6 +450,7 @@ private slots:
       // Different fields at both: both go in without a word, the stamp says who saved last.
       const QString hierFeld = eigenes ? e.eigen : e.gemeinsam;
       const QString hierWert = eigenes ? e.eigenerWert : e.hier;
+      const QString gelesen = gespeichert(e, hierFeld);
       dortSpeichern(e, {{e.fremd, e.fremderWert}});
       tippen(e, w.get(), hierFeld, hierWert);
       QVERIFY2(e.speichern(w.get()), qPrintable(Meldungen::gezeigt().join(" | ")));
@@ -340,17 +458,19 @@ private slots:
       QCOMPARE(gespeichert(e, hierFeld), hierWert);
       QCOMPARE(gespeichert(e, e.fremd), e.fremderWert);
       stempelPruefen(e, e.stempel);
+      QCOMPARE(historie(e), erwarteteHistorie(e, {hierFeld + ": " + gelesen + " → " + hierWert}));
       return;
     }
 
     // The same field at both (and here perhaps one more, there one more).
+    const QString eigenGelesen = eigenes ? gespeichert(e, e.eigen) : QString();
     dortSpeichern(e, {{e.gemeinsam, e.dort}, {e.fremd, e.fremderWert}});
     tippen(e, w.get(), e.gemeinsam, e.hier);
     if (eigenes)
       tippen(e, w.get(), e.eigen, e.eigenerWert);
     QVERIFY(!e.speichern(w.get()));
     QVERIFY(w->isVisible());
-    // The user is told which field, what it holds now and what was typed.
+    // The user is told which fields, what the other workstation stored and what was typed.
     const QString meldung = Meldungen::gezeigt().join(" | ");
     QVERIFY2(Meldungen::gezeigt().size() == 1, qPrintable(meldung));
     QVERIFY2(meldung.startsWith("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert."), qPrintable(meldung));
@@ -358,37 +478,367 @@ private slots:
     QVERIFY2(meldung.contains(Feldtitel(e.fremd) + ": "), qPrintable(meldung));
     // The display columns the other program derived at its save are no one's entry.
     QVERIFY2(!meldung.contains("abgeleitet"), qPrintable(meldung));
-    if (editor != "Besucherzahl") {
-      QVERIFY2(meldung.contains(e.dort), qPrintable(meldung));
-      QVERIFY2(meldung.contains(e.hier), qPrintable(meldung));
-    }
-    QCOMPARE(meldung.contains("übrigen Eingaben"), eigenes);
+    QVERIFY2(meldung.contains(e.dort), qPrintable(meldung));
+    QVERIFY2(meldung.contains(e.hier), qPrintable(meldung));
+    QVERIFY2(meldung.contains("Ihre Eingaben bleiben erhalten"), qPrintable(meldung));
     QCOMPARE(historienzeilen(e), 0);
-    // The form shows what the other stored beside what this user typed elsewhere.
-    QCOMPARE(zeigt(e, w.get(), e.gemeinsam), e.dort);
+    stempelPruefen(e, {});
+    // The user's entries stay, also where the other stored something else; where only the
+    // other changed a field, the form shows what it stored.
+    QCOMPARE(zeigt(e, w.get(), e.gemeinsam), e.hier);
     if (e.feld(w.get(), e.fremd))
       QCOMPARE(zeigt(e, w.get(), e.fremd), e.fremderWert);
     if (eigenes)
       QCOMPARE(zeigt(e, w.get(), e.eigen), e.eigenerWert);
     QCOMPARE(gespeichert(e, e.gemeinsam), e.dort);
 
-    // The next save stores what was kept, and only that, checked against the row as now read.
+    // The next save stores what the user has, checked against the row as now stored; the
+    // history names only this user's changes, from what the other stored.
     Meldungen::gezeigtLeeren();
     QVERIFY2(e.speichern(w.get()), qPrintable(Meldungen::gezeigt().join(" | ")));
     QCOMPARE(Meldungen::gezeigt(), QStringList());
-    QCOMPARE(gespeichert(e, e.gemeinsam), e.dort);
+    QCOMPARE(gespeichert(e, e.gemeinsam), e.hier);
     QCOMPARE(gespeichert(e, e.fremd), e.fremderWert);
+    QStringList erwartet{e.gemeinsam + ": " + e.dort + " → " + e.hier};
     if (eigenes) {
       QCOMPARE(gespeichert(e, e.eigen), e.eigenerWert);
-      if (e.historie) {
-        QCOMPARE(historienzeilen(e), 1);
-        QCOMPARE(wert("SELECT LOWER(feldname) FROM nutzerhistorie WHERE datensatzzaehler = ? AND tabellenname = ?", {e.schluessel, e.tabelle}).toString(), e.eigen);
-      }
-    } else {
-      // Nothing of this user's was left to save: no history row, and the stamp still names the other.
-      QCOMPARE(historienzeilen(e), 0);
-      stempelPruefen(e, {});
+      erwartet << e.eigen + ": " + eigenGelesen + " → " + e.eigenerWert;
     }
+    QCOMPARE(historie(e), erwarteteHistorie(e, erwartet));
+    stempelPruefen(e, e.stempel);
+  }
+
+  // This user saved the record last and opens it again; another workstation saves another
+  // field; this user saves: both stamp columns name this user, though the name equals what
+  // the form read.
+  void stempelGanz_data() {
+    QTest::addColumn<QString>("editor");
+    for (const QString &name : editoren().keys())
+      if (!editoren().value(name).stempel.isEmpty())
+        QTest::newRow(qPrintable(name)) << name;
+  }
+  void stempelGanz() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, editor);
+    const Editor e = editoren().value(editor);
+    const QStringList stempel = tabellenstempel(e);
+    QVERIFY(v().aendern(QStringLiteral("UPDATE `%1` SET letzteaenderung = '2026-06-09 16:00'%2 WHERE zaehler = ?")
+                            .arg(e.tabelle, stempel.contains("letzteaenderungvon") ? ", letzteaenderungvon = 'Anna Admin'" : ""),
+                        {e.schluessel}) == 1);
+    const std::unique_ptr<QWidget> w(e.oeffnen());
+    w->resize(1280, 800);
+    w->show();
+    const QString feld = e.eigen.isEmpty() ? e.gemeinsam : e.eigen;
+    const QString neu = e.eigen.isEmpty() ? e.hier : e.eigenerWert;
+    const QString gelesen = gespeichert(e, feld);
+    dortSpeichern(e, {{e.fremd, e.fremderWert}});
+    tippen(e, w.get(), feld, neu);
+    QVERIFY2(e.speichern(w.get()), qPrintable(Meldungen::gezeigt().join(" | ")));
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    QCOMPARE(gespeichert(e, feld), neu);
+    QCOMPARE(gespeichert(e, e.fremd), e.fremderWert);
+    stempelPruefen(e, e.stempel);
+    QCOMPARE(historie(e), erwarteteHistorie(e, {feld + ": " + gelesen + " → " + neu}));
+  }
+
+  // The address editor saves the address and its invoice address as one: another workstation
+  // changed one of them; the user's entries in both stay, the one message names the fields
+  // (the invoice address's as such), no error follows, and the history names only this user's
+  // changes, written when they are stored.
+  void rechnungsadresse_data() {
+    QTest::addColumn<QString>("dortSpalte");  // "rechnung.name" or a column of the address
+    QTest::addColumn<QString>("meldungszeile");
+    QTest::newRow("Rechnungsadresse dort geändert")
+        << "rechnung.name" << "Rechnungsadresse, Name: Lessing GmbH (Ihre Eingabe: Lessing eG)";
+    QTest::newRow("Adresse dort geändert") << "position" << "Funktion: Sekretariat (Ihre Eingabe: Rektorin)";
+  }
+  void rechnungsadresse() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, dortSpalte);
+    QFETCH(QString, meldungszeile);
+    TGruppenstammdaten2 a(nullptr, 10);
+    a.resize(1280, 800);
+    a.show();
+    QVERIFY(a.geladen());
+    QLineEdit *name = a.findChild<QLineEdit *>("rechnungname");
+    QLineEdit *plz = a.findChild<QLineEdit *>("rechnungplz");
+    QVERIFY(name && plz);
+    if (dortSpalte == "rechnung.name")
+      QCOMPARE(v().aendern("UPDATE gruppenrechnungsadressen SET name = 'Lessing GmbH' WHERE zaehler = 5"), 1);
+    else
+      QCOMPARE(v().aendern("UPDATE gruppen SET position = 'Sekretariat', letzteaenderung = ?, letzteaenderungvon = 'Bert' WHERE zaehler = 10",
+                           {kDort}),
+               1);
+    const QVariantList stempelVorher = {wert("SELECT letzteaenderung FROM gruppen WHERE zaehler = 10"),
+                                        wert("SELECT letzteaenderungvon FROM gruppen WHERE zaehler = 10")};
+    name->setText("Lessing eG");
+    plz->setText("10117");
+    textSetzen(a.feld("position"), "Rektorin");
+    {
+      TEchteMeldungen bilder(QStringLiteral("rechnungsadresse-%1").arg(QTest::currentDataTag()));
+      a.close();
+    }
+    QVERIFY(a.isVisible());
+    a.Seiten->setCurrentWidget(name->parentWidget());
+    QVERIFY(bildSpeichern(&a, QStringLiteral("rechnungsadresse-%1-danach").arg(QTest::currentDataTag())));
+    const QString meldung = Meldungen::gezeigt().join(" | ");
+    QVERIFY2(Meldungen::gezeigt().size() == 1, qPrintable(meldung));
+    QVERIFY2(meldung.contains("\r" + meldungszeile + "\r"), qPrintable(meldung));
+    QVERIFY2(meldung.endsWith("\rIhre Eingaben bleiben erhalten und werden beim nächsten Speichern gespeichert."), qPrintable(meldung));
+    // Nothing of this save was stored, no history, no stamp; the form keeps every entry.
+    QCOMPARE(wert("SELECT CONCAT_WS('|', name, plz) FROM gruppenrechnungsadressen WHERE zaehler = 5").toString(),
+             dortSpalte == "rechnung.name" ? QString("Lessing GmbH|10115") : QString("Lessing-Schule Verwaltung|10115"));
+    QCOMPARE(wert("SELECT position FROM gruppen WHERE zaehler = 10").toString(),
+             dortSpalte == "rechnung.name" ? QString("Schulleitung") : QString("Sekretariat"));
+    QCOMPARE(historie("gruppen", 10), QStringList());
+    QCOMPARE(wert("SELECT letzteaenderung FROM gruppen WHERE zaehler = 10"), stempelVorher.at(0));
+    QCOMPARE(wert("SELECT letzteaenderungvon FROM gruppen WHERE zaehler = 10"), stempelVorher.at(1));
+    QCOMPARE(name->text(), QString("Lessing eG"));
+    QCOMPARE(plz->text(), QString("10117"));
+    QCOMPARE(textVon(a.feld("position")), QString("Rektorin"));
+
+    // Closing again stores both rows, with this user's history and stamp.
+    Meldungen::gezeigtLeeren();
+    a.close();
+    QVERIFY2(!a.isVisible(), qPrintable(Meldungen::gezeigt().join(" | ")));
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    QCOMPARE(wert("SELECT CONCAT_WS('|', name, plz) FROM gruppenrechnungsadressen WHERE zaehler = 5").toString(), QString("Lessing eG|10117"));
+    QCOMPARE(wert("SELECT position FROM gruppen WHERE zaehler = 10").toString(), QString("Rektorin"));
+    QCOMPARE(historie("gruppen", 10),
+             QStringList{QString("position: %1 → Rektorin (anna)").arg(dortSpalte == "rechnung.name" ? "Schulleitung" : "Sekretariat")});
+    QCOMPARE(wert("SELECT letzteaenderung FROM gruppen WHERE zaehler = 10").toDateTime(), kHier);
+    QCOMPARE(wert("SELECT letzteaenderungvon FROM gruppen WHERE zaehler = 10").toString(), QString("Anna Admin"));
+  }
+
+  // A long remark that meets another one: the user's text stays in the field whole, the
+  // message holds the other's whole, and the next save stores the user's text.
+  void langerEintrag_data() {
+    QTest::addColumn<QString>("editor");
+    for (const QString &name : editoren().keys())
+      if (!editoren().value(name).memo.isEmpty())
+        QTest::newRow(qPrintable(name)) << name;
+  }
+  void langerEintrag() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, editor);
+    const Editor e = editoren().value(editor);
+    const QString dort = langerText("Bert", 539), hier = langerText("Anna", 635);
+    const std::unique_ptr<QWidget> w(e.oeffnen());
+    w->resize(1280, 800);
+    w->show();
+    const QString gelesen = gespeichert(e, e.memo);
+    dortSpeichern(e, {{e.memo, dort}});
+    tippen(e, w.get(), e.memo, hier);
+    {
+      TEchteMeldungen bilder("langer-eintrag-" + editor);
+      QVERIFY(!e.speichern(w.get()));
+    }
+    QVERIFY(w->isVisible());
+    QVERIFY(bildSpeichern(w.get(), "langer-eintrag-" + editor + "-danach"));
+    const QString meldung = Meldungen::gezeigt().join(" | ");
+    QVERIFY2(Meldungen::gezeigt().size() == 1, qPrintable(meldung));
+    QVERIFY2(meldung.contains(dort), qPrintable(meldung));
+    QCOMPARE(zeigt(e, w.get(), e.memo), hier);
+    QCOMPARE(gespeichert(e, e.memo), dort);
+    QCOMPARE(historienzeilen(e), 0);
+
+    Meldungen::gezeigtLeeren();
+    QVERIFY2(e.speichern(w.get()), qPrintable(Meldungen::gezeigt().join(" | ")));
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    QCOMPARE(gespeichert(e, e.memo), hier);
+    QCOMPARE(historie(e), erwarteteHistorie(e, {e.memo + ": " + dort + " → " + hier}));
+    stempelPruefen(e, e.stempel);
+    Q_UNUSED(gelesen);
+  }
+
+  // An editor whose row another workstation deleted says so once, and closes: with the close
+  // button or with Escape, and also where leaving a field saved already.
+  void geloescht_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<bool>("escape");
+    for (const QString &name : editoren().keys()) {
+      QTest::newRow(qPrintable(name + ": schließen")) << name << false;
+      QTest::newRow(qPrintable(name + ": Escape")) << name << true;
+    }
+  }
+  void geloescht() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, editor);
+    QFETCH(bool, escape);
+    const Editor e = editoren().value(editor);
+    const std::unique_ptr<QWidget> w(e.oeffnen());
+    w->resize(1280, 800);
+    w->show();
+    QVERIFY(v().aendern(QStringLiteral("DELETE FROM `%1` WHERE zaehler = ?").arg(e.tabelle), {e.schluessel}) == 1);
+    tippen(e, w.get(), e.eigen.isEmpty() ? e.gemeinsam : e.eigen, e.eigen.isEmpty() ? e.hier : e.eigenerWert);
+    // Leaving a field saves there: the second time there is nothing left to tell.
+    if (!e.speichertBeimSchliessen) {
+      e.speichern(w.get());
+      e.speichern(w.get());
+    }
+    if (escape)
+      QTest::keyClick(w.get(), Qt::Key_Escape);
+    else
+      w->close();
+    QTRY_VERIFY(!w->isVisible());
+    // Where Escape leaves without saving, there is nothing to tell.
+    const QStringList einmal{TTabelle::meldungGeloescht()};
+    if (!escape || !Meldungen::gezeigt().isEmpty())
+      QCOMPARE(Meldungen::gezeigt(), einmal);
+    QCOMPARE(wert(QStringLiteral("SELECT COUNT(*) FROM `%1` WHERE zaehler = ?").arg(e.tabelle), {e.schluessel}).toInt(), 0);
+  }
+
+  // An error text belongs to the statement that failed: after the tour form's "deleted" the
+  // planner reads the tour list without a false "Fehlerhafte SQL-Abfrage.".
+  void fehlertextVergeht() {
+    TESTDATENBANK(m_db);
+    {
+      TFuehrungen f(40);
+      f.show();
+      QVERIFY(m_db.sqlLaden("DELETE FROM guidefuehrungen WHERE fuehrung = 40; DELETE FROM fuehrungen WHERE zaehler = 40;"));
+      f.Bemerkungenmemo->setPlainText("Rampe");
+      f.Schliessenpruefen();
+      QCOMPARE(Meldungen::gezeigt(), QStringList{TTabelle::meldungGeloescht()});
+    }
+    QVERIFY(!Fuehrunglesen(m_modul.Fuehrungen, 40));
+    QCOMPARE(Meldungen::gezeigt(), QStringList{TTabelle::meldungGeloescht()});
+    // A read that fails leaves its text; the next that succeeds clears it.
+    TTabelle t(m_modul.Connection, "fuehrungen");
+    QVERIFY(t.oeffnen());
+    QVERIFY(t.auswaehlen(TBedingung::gleich("gibtesnicht", 1)).isEmpty());
+    QVERIFY(!t.letzterFehler().isEmpty());
+    QVERIFY(!t.finden(40));
+    QCOMPARE(t.letzterFehler(), QString());
+  }
+
+  // The conflict message shows values as the forms do: money with its cents, a date and time
+  // as the form shows it, yes/no, and a reference by the name of what it points to.
+  void konfliktwerte() {
+    TESTDATENBANK(m_db);
+    TTabelle &t = m_modul.Fuehrungen;
+    QVERIFY(t.bereit());
+    TDatensatz vorher = *t.finden(40), eigen = vorher;
+    QCOMPARE(v().aendern("UPDATE fuehrungen SET preis = 6.5, von = '2026-06-10 10:30', reserviertbis = '2026-06-20', bestaetigt = 1, "
+                         "gruppennr = 1, themennr = NULL WHERE zaehler = 40"),
+             1);
+    eigen.setzen("preis", 7);
+    eigen.setzen("gruppennr", 12);
+    QVERIFY(!t.aendern(eigen, &vorher));
+    QVERIFY(Konfliktaufloesen(t, eigen, vorher));
+    QCOMPARE(Meldungen::gezeigt().size(), 1);
+    QCOMPARE(Meldungen::gezeigt().first().split('\r'),
+             QStringList({"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert.",
+                          "Dort geändert, jetzt gespeichert und angezeigt:", "Termin: 10.06.2026 10:30", "Thema: (leer)",
+                          "bestätigt: ja", "reserviert bis: 20.06.2026",
+                          "Dort anders gespeichert, als Sie eingegeben haben (Ihre Eingabe bleibt im Feld):",
+                          "Gruppe: Schmidt, Anna (Ihre Eingabe: Berg, Ida)", "Preis: 6,50 (Ihre Eingabe: 7,00)",
+                          "Ihre Eingaben bleiben erhalten und werden beim nächsten Speichern gespeichert."}));
+  }
+
+  // A lookup value another workstation added after this list was read: after "… ist bereits
+  // in der Liste enthalten." the list shows it and stands on it.
+  void nachschlagelisteZeigtVorhandenen() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM sprachen; INSERT INTO sprachen (zaehler, sprache) VALUES (1, 'Deutsch');"));
+    TTabelle t(v(), "sprachen");
+    QVERIFY(t.oeffnen());
+    TNachschlageliste l(t, {{"sprache"}});
+    QVERIFY(l.laden());
+    QCOMPARE(v().aendern("INSERT INTO sprachen (zaehler, sprache) VALUES (2, 'Polnisch')"), 1);
+    QVERIFY(l.Datensatzeinfuegen());
+    QVERIFY(!l.textSetzen(l.neueZeile(), "sprache", "polnisch"));
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"\"Polnisch\" ist bereits in der Liste enthalten."});
+    QTRY_COMPARE(l.neueZeile(), -1);
+    QCOMPARE(l.zeilenanzahl(), 2);
+    QCOMPARE(l.wert(l.aktuelleZeile(), "sprache").toString(), QString("Polnisch"));
+  }
+
+  // Two workstations add one new value at the same moment to an empty list: the server turns
+  // one back (a deadlock); it tries once more and finds the value the other stored, or, while
+  // the other still holds it, says so. Never the server's text, never the value twice.
+  void nachschlagelisteGleichzeitig_data() {
+    QTest::addColumn<int>("warten");    // how long this workstation waits for a lock (s)
+    QTest::addColumn<int>("haltenMs");  // how long the other holds its row once this one reads again
+    QTest::addColumn<QString>("meldung");
+    QTest::newRow("dann gefunden") << 50 << 0 << "\"Polnisch\" ist bereits in der Liste enthalten.";
+    QTest::newRow("dann noch gesperrt") << 1 << 3000
+                                        << "\"Polnisch\" wird gerade an einem anderen Arbeitsplatz in die Liste eingetragen. "
+                                           "Bitte versuchen Sie es noch einmal.";
+  }
+  void nachschlagelisteGleichzeitig() {
+    TESTDATENBANK(m_db);
+    QFETCH(int, warten);
+    QFETCH(int, haltenMs);
+    QFETCH(QString, meldung);
+    QVERIFY(m_db.sqlLaden("DELETE FROM sprachen;"));
+    TTabelle t(v(), "sprachen");
+    QVERIFY(t.oeffnen());
+    TNachschlageliste l(t, {{"sprache"}});
+    QVERIFY(l.laden());
+    QVERIFY(l.Datensatzeinfuegen());
+    QCOMPARE(v().aendern("SET SESSION innodb_lock_wait_timeout = ?", {warten}), 0);
+
+    // The other workstation on a connection of its own, in a thread of its own. It has written
+    // more in its transaction, so the server turns this one back. It adds its value while this
+    // one's insert waits, and holds it while this one reads again.
+    std::promise<void> gesperrt, eingefuegt, neuGelesen;
+    int lesen = 0, einfuegen = 0;
+    TVerbindung::beobachterSetzen([&](TVerbindung &, const QString &sql) {
+      if (sql.startsWith("INSERT INTO `sprachen`") && ++einfuegen == 1)
+        eingefuegt.set_value();
+      else if (sql.contains("FOR UPDATE") && ++lesen == 2)
+        neuGelesen.set_value();
+    });
+    const TVerbindungsdaten daten = m_db.daten();
+    QString dortFehler;
+    std::thread dort([&, eingefuegtZeit = eingefuegt.get_future(), neuGelesenZeit = neuGelesen.get_future()] {
+      {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", "dort");
+        QString host, socket;
+        int port = 3306;
+        TVerbindung::serverZerlegen(daten.server, host, port, socket);
+        db.setHostName(host);
+        db.setPort(port);
+        db.setUserName(daten.benutzer);
+        db.setPassword(daten.kennwort);
+        db.setDatabaseName(daten.datenbank);
+        if (!socket.isEmpty())
+          db.setConnectOptions("UNIX_SOCKET=" + socket);
+        if (!db.open())
+          dortFehler = db.lastError().text();
+        QSqlQuery q(db);
+        const auto los = [&](const QString &sql) {
+          if (dortFehler.isEmpty() && !q.exec(sql))
+            dortFehler = sql + ": " + q.lastError().text();
+        };
+        // Until this workstation has sent its statement, and a moment for the server to hold it.
+        const auto nach = [&](const std::future<void> &f, const char *was) {
+          if (f.wait_for(std::chrono::seconds(20)) != std::future_status::ready && dortFehler.isEmpty())
+            dortFehler = QString("Dieser Arbeitsplatz hat nicht %1.").arg(was);
+          QThread::msleep(300);
+        };
+        los("START TRANSACTION");
+        los("INSERT INTO herkunft (herkunft) VALUES ('a'), ('b'), ('c'), ('d')");
+        los("SELECT sprache FROM sprachen WHERE LOWER(TRIM(sprache)) = 'polnisch' FOR UPDATE");
+        gesperrt.set_value();
+        nach(eingefuegtZeit, "eingefügt");
+        los("INSERT INTO sprachen (sprache) VALUES ('Polnisch')");
+        nach(neuGelesenZeit, "noch einmal gelesen");
+        QThread::msleep(haltenMs);
+        los("COMMIT");
+        db.close();
+      }
+      QSqlDatabase::removeDatabase("dort");
+    });
+    gesperrt.get_future().wait();
+    const bool gespeichert = l.textSetzen(l.neueZeile(), "sprache", "Polnisch");
+    dort.join();
+    TVerbindung::beobachterSetzen({});
+    QCOMPARE(v().aendern("SET SESSION innodb_lock_wait_timeout = DEFAULT"), 0);
+    QCOMPARE(dortFehler, QString());
+    QVERIFY(!gespeichert);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{meldung});
+    QCOMPARE(wert("SELECT COUNT(*) FROM sprachen").toInt(), 1);
   }
 };
 

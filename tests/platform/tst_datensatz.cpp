@@ -87,14 +87,14 @@ private slots:
     QTest::addColumn<QVariant>("jetzt");
     QTest::addColumn<QVariant>("ergebnis");
     QTest::addColumn<bool>("genannt");
-    QTest::addColumn<bool>("ueberschrieben");
+    QTest::addColumn<bool>("auchHier");
     QTest::newRow("niemand") << QVariant("a") << QVariant("a") << QVariant("a") << QVariant("a") << false << false;
     QTest::newRow("nur hier") << QVariant("a") << QVariant("hier") << QVariant("a") << QVariant("hier") << false << false;
     QTest::newRow("nur dort") << QVariant("a") << QVariant("a") << QVariant("dort") << QVariant("dort") << true << false;
-    QTest::newRow("beide verschieden") << QVariant("a") << QVariant("hier") << QVariant("dort") << QVariant("dort") << true << true;
+    QTest::newRow("beide verschieden") << QVariant("a") << QVariant("hier") << QVariant("dort") << QVariant("hier") << true << true;
     QTest::newRow("beide gleich") << QVariant("a") << QVariant("b") << QVariant("b") << QVariant("b") << false << false;
     QTest::newRow("hier geleert") << QVariant("a") << QVariant() << QVariant("a") << QVariant() << false << false;
-    QTest::newRow("dort geleert, hier geändert") << QVariant("a") << QVariant("hier") << QVariant() << QVariant() << true << true;
+    QTest::newRow("dort geleert, hier geändert") << QVariant("a") << QVariant("hier") << QVariant() << QVariant("hier") << true << true;
     QTest::newRow("leerer Text wie NULL") << QVariant() << QVariant(QString("")) << QVariant("dort") << QVariant("dort") << true << false;
     QTest::newRow("Zahl als Text") << QVariant(5) << QVariant(QString("5")) << QVariant(7) << QVariant(7) << true << false;
   }
@@ -104,7 +104,7 @@ private slots:
     QFETCH(QVariant, jetzt);
     QFETCH(QVariant, ergebnis);
     QFETCH(bool, genannt);
-    QFETCH(bool, ueberschrieben);
+    QFETCH(bool, auchHier);
     const QStringList spalten{QStringLiteral("zaehler"), QStringLiteral("feld"), QStringLiteral("letzteaenderung")};
     TDatensatz vorher(QStringLiteral("t"), spalten), hier(QStringLiteral("t"), spalten), gespeichert(QStringLiteral("t"), spalten);
     for (TDatensatz *z : {&vorher, &hier, &gespeichert})
@@ -124,8 +124,8 @@ private slots:
     if (genannt) {
       QCOMPARE(anderswo.first().spalte, QStringLiteral("feld"));
       QCOMPARE(anderswo.first().gespeichert, jetzt);
-      QCOMPARE(anderswo.first().ueberschrieben, ueberschrieben);
-      if (ueberschrieben)
+      QCOMPARE(anderswo.first().auchHier, auchHier);
+      if (auchHier)
         QCOMPARE(anderswo.first().eingabe, eigen);
     }
     // The snapshot is the stored row: a second save writes what the user still has, nothing else.

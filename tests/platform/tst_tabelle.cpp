@@ -168,12 +168,14 @@ private slots:
     QCOMPARE(t.letztesErgebnis(), TSchreibergebnis::Konflikt);
     QVERIFY(!t.eingabenBehalten());
     const auto anderswo = t.zusammenfuehren(eigen, vorher);
-    QVERIFY(anderswo && anderswo->size() == 1 && anderswo->first().spalte == QStringLiteral("a") && anderswo->first().ueberschrieben);
+    QVERIFY(anderswo && anderswo->size() == 1 && anderswo->first().spalte == QStringLiteral("a") && anderswo->first().auchHier);
     QVERIFY(t.zusammengefuehrt() && t.eingabenBehalten());
-    QCOMPARE(eigen.alsText(QStringLiteral("a")), QStringLiteral("dort2"));
+    // The user's entry stays, and the next save stores it, checked against the row as now stored.
+    QCOMPARE(eigen.alsText(QStringLiteral("a")), QStringLiteral("hier2"));
+    QCOMPARE(vorher.alsText(QStringLiteral("a")), QStringLiteral("dort2"));
     QVERIFY(t.aendern(eigen, &vorher));
     QCOMPARE(m_db.verbindung().einzelwert(QStringLiteral("SELECT CONCAT_WS('|', a, b) FROM gestempelt")).toString(),
-             QStringLiteral("dort2|hier3"));
+             QStringLiteral("hier2|hier3"));
     QVERIFY(!t.zusammengefuehrt());
 
     // A row deleted meanwhile cannot be merged.

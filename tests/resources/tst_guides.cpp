@@ -207,10 +207,10 @@ private slots:
     QVERIFY(m_db.sqlLaden("UPDATE guides SET vorname = 'Thomas' WHERE zaehler = 3;"));
     f.Vornameedit->setText("Tim");
     QVERIFY(!f.speichern());
-    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt() + "\rDort geändert, jetzt gespeichert und angezeigt:\r"
-                                                                         "Vorname: Thomas (Ihre Eingabe: Tim)");
+    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt() + "\rDort anders gespeichert, als Sie eingegeben haben (Ihre Eingabe bleibt im Feld):\r"
+                                                                         "Vorname: Thomas (Ihre Eingabe: Tim)" "\rIhre Eingaben bleiben erhalten und werden beim nächsten Speichern gespeichert.");
     QCOMPARE(v().einzelwert("SELECT vorname FROM guides WHERE zaehler = 3").toString(), QString("Thomas"));
-    QCOMPARE(f.Vornameedit->text(), QString("Thomas"));
+    QCOMPARE(f.Vornameedit->text(), QString("Tim"));
 
     f.Stundensatzedit->setText("zwölf");
     QVERIFY(!f.speichern());

@@ -197,10 +197,14 @@ private slots:
     QVERIFY(m_db.sqlLaden("UPDATE guidezeiten SET wochentag = 'Dienstag' WHERE zaehler = 50;"));
     f.ComboBox1->setCurrentText("Sonntag");
     emit f.ComboBox1->activated(f.ComboBox1->currentIndex());
-    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt() + "\rDort geändert, jetzt gespeichert und angezeigt:\r"
-                                                                         "Wochentag: Dienstag (Ihre Eingabe: Sonntag)");
+    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt() + "\rDort anders gespeichert, als Sie eingegeben haben (Ihre Eingabe bleibt im Feld):\r"
+                                                                         "Wochentag: Dienstag (Ihre Eingabe: Sonntag)" "\rIhre Eingaben bleiben erhalten und werden beim nächsten Speichern gespeichert.");
     QCOMPARE(v().einzelwert("SELECT wochentag FROM guidezeiten WHERE zaehler = 50").toString(), QString("Dienstag"));
-    QCOMPARE(f.ComboBox1->currentText(), QString("Dienstag"));  // shows what the row holds now
+    QCOMPARE(f.ComboBox1->currentText(), QString("Sonntag"));  // keeps what the user chose
+    // Closing stores it, checked against the row as now stored.
+    f.close();
+    QCOMPARE(v().einzelwert("SELECT wochentag FROM guidezeiten WHERE zaehler = 50").toString(), QString("Sonntag"));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guidezeiten WHERE zaehler = 50 AND grund = 'Urlaub'"), 1);
   }
 
   // A guide user reaches only his own absences.

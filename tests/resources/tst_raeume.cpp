@@ -136,9 +136,9 @@ private slots:
     // Named is also what the other workstation changed before this form's first save: the form
     // shows it now.
     QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt() + "\rDort geändert, jetzt gespeichert und angezeigt:\r"
-                                                                         "Bezeichnung: Großer Saal\rAnsprechpartner: Frau Lenz\r"
-                                                                         "Stockwerk: 3 (Ihre Eingabe: 4)");
-    QCOMPARE(f.Stockwerkedit->text(), QString("3"));
+                                                                         "Bezeichnung: Großer Saal\rAnsprechpartner: Frau Lenz" "\rDort anders gespeichert, als Sie eingegeben haben (Ihre Eingabe bleibt im Feld):\r"
+                                                                         "Stockwerk: 3 (Ihre Eingabe: 4)" "\rIhre Eingaben bleiben erhalten und werden beim nächsten Speichern gespeichert.");
+    QCOMPARE(f.Stockwerkedit->text(), QString("4"));
     QCOMPARE(f.Bezeichnungedit->text(), QString("Großer Saal"));
   }
 

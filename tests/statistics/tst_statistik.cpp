@@ -237,10 +237,12 @@ private slots:
     QCOMPARE(v().aendern("UPDATE statistikeingaben SET besucheranzahl = 65 WHERE zaehler = 7"), 1);
     f.DBBesucherzahledit->setValue(70);
     QVERIFY(!f.speichern());
-    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt() + "\rDort geändert, jetzt gespeichert und angezeigt:\r"
-                                                                         "Besucheranzahl: 65 (Ihre Eingabe: 70)");
+    QCOMPARE(Meldungen::gezeigt().last(), TTabelle::meldungKonflikt() + "\rDort anders gespeichert, als Sie eingegeben haben (Ihre Eingabe bleibt im Feld):\r"
+                                                                         "Besucheranzahl: 65 (Ihre Eingabe: 70)" "\rIhre Eingaben bleiben erhalten und werden beim nächsten Speichern gespeichert.");
     QCOMPARE(zahl("SELECT besucheranzahl FROM statistikeingaben WHERE zaehler = 7"), 65);
-    QCOMPARE(f.DBBesucherzahledit->value(), 65);  // the page shows what is stored now
+    QCOMPARE(f.DBBesucherzahledit->value(), 70);  // the page keeps what the user typed
+    QVERIFY(f.speichern());
+    QCOMPARE(zahl("SELECT besucheranzahl FROM statistikeingaben WHERE zaehler = 7"), 70);
   }
 
   // --- Cross table ---

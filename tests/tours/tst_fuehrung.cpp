@@ -1508,15 +1508,15 @@ private slots:
     f.Bemerkungen2memo->setPlainText("eigen");
     QVERIFY(!f.Schliessenpruefen());
     QCOMPARE(Meldungen::gezeigt(), QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert.\r"
-                                               "Dort geändert, jetzt gespeichert und angezeigt:\rBemerkungen 2: fremd (Ihre Eingabe: eigen)"});
-    QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 100").toString(), QString("fremd"));
-    QCOMPARE(f.Bemerkungen2memo->toPlainText(), QString("fremd"));
-    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
-    // What the other one did not touch is saved over what it did.
+                                               "Dort anders gespeichert, als Sie eingegeben haben (Ihre Eingabe bleibt im Feld):\r"
+                                               "Bemerkungen 2: fremd (Ihre Eingabe: eigen)\r"
+                                               "Ihre Eingaben bleiben erhalten und werden beim nächsten Speichern gespeichert."});
+    // The user's entry stays in the form; the next close stores it with the other entries.
+    QCOMPARE(f.Bemerkungen2memo->toPlainText(), QString("eigen"));
     f.Bemerkungenmemo->setPlainText("Klasse 8");
     QVERIFY(f.Schliessenpruefen());
     QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 100").toString(), QString("Klasse 8"));
-    QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 100").toString(), QString("fremd"));
+    QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 100").toString(), QString("eigen"));
   }
 
   void geloeschtWaehrendOffen() {
