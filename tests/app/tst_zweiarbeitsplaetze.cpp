@@ -1,4 +1,5 @@
 #include "Bildschirmfoto.h"
+#include "Eingabe.h"
 #include "Testdatenbank.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenstammdatenunit2.h"
@@ -90,29 +91,6 @@ UPDATE gruppen SET position = 'Schulleitung' WHERE zaehler = 10;
 
 const QDateTime kDort(QDate(2026, 6, 10), QTime(7, 30));
 const QDateTime kHier(QDate(2026, 6, 10), QTime(8, 0));
-
-// What the user types, field by field.
-void textSetzen(QWidget *w, const QString &text) {
-  if (auto *e = qobject_cast<QLineEdit *>(w)) {
-    e->setText(text);
-    emit e->textEdited(text);
-    emit e->editingFinished();
-  } else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
-    p->setPlainText(text);
-  } else if (auto *c = qobject_cast<QComboBox *>(w)) {
-    c->setEditText(text);
-  }
-}
-
-QString textVon(const QWidget *w) {
-  if (auto *e = qobject_cast<const QLineEdit *>(w))
-    return e->text();
-  if (auto *p = qobject_cast<const QPlainTextEdit *>(w))
-    return p->toPlainText();
-  if (auto *c = qobject_cast<const QComboBox *>(w))
-    return c->currentText();
-  return QStringLiteral("?");
-}
 
 // One editor that saves a row: how it opens on its row, where a column is typed and shown,
 // and how it saves (true: stored without a word).
