@@ -41,6 +41,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <memory>
+
 #include "Bildschirmfoto.h"
 #include "Eingabe.h"
 #include "Modaldialog.h"
@@ -130,6 +132,19 @@ class TestFuehrung : public QObject {
   static void zeitWaehlen(QComboBox *box, const QString &zeit) {
     box->setEditText(zeit);
     emit box->lineEdit()->editingFinished();
+  }
+  // Tour 101 without a group, open at the user's size on the group page, as the user takes
+  // the booking.
+  std::unique_ptr<TFuehrungen> ohneGruppeOeffnen() {
+    if (!m_db.sqlLaden("UPDATE fuehrungen SET gruppennr = NULL, ansprechpartnernr = NULL WHERE zaehler = 101"))
+      return nullptr;
+    auto f = std::make_unique<TFuehrungen>(101);
+    f->resize(1280, 800);
+    f->show();
+    if (!QTest::qWaitForWindowActive(f.get()))
+      return nullptr;
+    seiteZeigen(f->Gruppenteil->Namefeld);
+    return f;
   }
   static void zahlEingeben(QLineEdit *e, const QString &text) {
     e->setText(text);
@@ -881,13 +896,10 @@ private slots:
   // keys and Enter, "Übernehmen" in the pick. One pick, and the tour keeps the group.
   void gruppeUeberDieSuche() {
     TESTDATENBANK(m_db);
-    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gruppennr = NULL, ansprechpartnernr = NULL WHERE zaehler = 101"));
-    TFuehrungen f(101);
-    f.resize(1280, 800);
-    f.show();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    const std::unique_ptr<TFuehrungen> form = ohneGruppeOeffnen();
+    QVERIFY(form);
+    TFuehrungen &f = *form;
     TSearchEdit *name = f.Gruppenteil->Namefeld;
-    seiteZeigen(name);
     QVERIFY(name->isVisible());
     int auswahlen = 0;
     QTimer waechter;
@@ -911,13 +923,10 @@ private slots:
   // The address list opened while the name's suggestions show takes their place.
   void vorschlaegeWeichenDerListe() {
     TESTDATENBANK(m_db);
-    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gruppennr = NULL, ansprechpartnernr = NULL WHERE zaehler = 101"));
-    TFuehrungen f(101);
-    f.resize(1280, 800);
-    f.show();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    const std::unique_ptr<TFuehrungen> form = ohneGruppeOeffnen();
+    QVERIFY(form);
+    TFuehrungen &f = *form;
     TSearchEdit *name = f.Gruppenteil->Namefeld;
-    seiteZeigen(name);
     name->setFocus(Qt::MouseFocusReason);
     QTest::keyClicks(name, "lessing");
     QVERIFY(name->listeSichtbar());
@@ -948,13 +957,10 @@ private slots:
     QFETCH(QString, strasse);
     QFETCH(bool, kontakt);
     TESTDATENBANK(m_db);
-    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gruppennr = NULL, ansprechpartnernr = NULL WHERE zaehler = 101"));
-    TFuehrungen f(101);
-    f.resize(1280, 800);
-    f.show();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    const std::unique_ptr<TFuehrungen> form = ohneGruppeOeffnen();
+    QVERIFY(form);
+    TFuehrungen &f = *form;
     TFuehrungGruppe *g = f.Gruppenteil;
-    seiteZeigen(g->Namefeld);
     QVERIFY(g->Strasseedit->isHidden());
     QTimer waechter;
     jedesMalBeantworten<TGruppenauswahl>(waechter, [](TGruppenauswahl *w, int) {
