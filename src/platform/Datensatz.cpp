@@ -204,8 +204,14 @@ QVector<TDatensatz::Fremdaenderung> TDatensatz::zusammenfuehren(TDatensatz &eige
     const bool istStempel = stempel && stempel(s);
     const bool selbstGeaendert = !feldGleich(eingabe, vorher.wert(s)) && !istStempel;
     const bool dortGeaendert = !feldGleich(gespeichert, vorher.wert(s));
-    if (dortGeaendert && !istStempel && !feldGleich(eingabe, gespeichert))
-      anderswo.append({s, gespeichert, selbstGeaendert, eingabe});
+    if (dortGeaendert && !istStempel && !feldGleich(eingabe, gespeichert)) {
+      Fremdaenderung a;
+      a.spalte = s;
+      a.gespeichert = gespeichert;
+      a.auchHier = selbstGeaendert;
+      a.eingabe = eingabe;
+      anderswo.append(a);
+    }
     if (!selbstGeaendert)
       eigen.setzen(s, gespeichert);
   }
