@@ -32,7 +32,9 @@ int Fensterausfuehren(QDialog &fenster, bool maximiert) {
       fenster.windowHandle()->setTransientParent(aufrufer->windowHandle());
   }
   if (eigenesFenster) {
-    fenster.winId();
+    // Not winId(): it marks the window native, and a native window with a parent makes every
+    // control of the parent (the menu) a native window of its own.
+    fenster.createWinId();
     if (fenster.windowHandle())
       fenster.windowHandle()->setTransientParent(nullptr);
   }

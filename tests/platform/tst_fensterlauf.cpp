@@ -79,6 +79,7 @@ private slots:
   void eignerVerborgen() {
     QFETCH(bool, eignerSichtbar);
     QWidget eigner;
+    auto *knopf = new QPushButton(QStringLiteral("Adressen"), &eigner);
     eigner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&eigner));
     if (!eignerSichtbar)
@@ -108,6 +109,8 @@ private slots:
       QCOMPARE(transient, nullptr);
     }
     QCOMPARE(modul.windowFlags(), vorher);
+    // The owner's controls stay drawn by the owner: none became a native window of its own.
+    QVERIFY(!knopf->internalWinId());
   }
 
   // Enter in a window set up for it: no push button is pressed; with "weiter" the focus moves on,
