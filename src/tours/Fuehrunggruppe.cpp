@@ -575,6 +575,8 @@ bool TFuehrungGruppe::Gruppeerzeugen(const QString &text, bool institution) {
   const int neu = Gruppeanlegen(true, false, werte);
   if (neu <= 0)
     return false;
+  // The address list shows it by its display columns, also before this tour is closed.
+  ::Gruppenspaltenaktualisieren(neu);
   f.Gruppespeichern();
   f.Fuehrung.setzen(QStringLiteral("gruppennr"), neu);
   f.Fuehrungspeichern();

@@ -981,6 +981,11 @@ private slots:
     for (QWidget *w : std::initializer_list<QWidget *>{g->Telefonedit, g->Gruppenmailbutton, g->SpeedButton16, g->SpeedButton3})
       QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
     QCOMPARE(g->ComboBox1->isVisible(), kontakt);
+    // A new address shows in the address list by its name at once.
+    if (!kontakt)
+      QVERIFY(wert("SELECT namespalte FROM gruppen g JOIN fuehrungen f ON f.gruppennr = g.zaehler WHERE f.zaehler = 101")
+                  .toString()
+                  .contains(eingabe));
     if (kontakt) {
       waehlen(g->ComboBox1, "Berg, Anna");
       QCOMPARE(zahl("SELECT ansprechpartnernr FROM fuehrungen WHERE zaehler = 101"), 12);
