@@ -322,20 +322,26 @@ void TFuehrungen::Konfliktaufloesen() {
 
 QString TFuehrungen::Gruppengewechselt(int alteGruppe) {
   TVerbindung &v = verbindung();
-  const QString alterName = Gruppennameermitteln(v, alteGruppe);
-  QString text;
-  if (Eingabenoffen(Gruppe, m_gruppegelesen))
-    text = (Gruppeablegen() ? QStringLiteral("Ihre Eingaben zur Adresse \"%1\" wurden dort gespeichert.")
-                            : QStringLiteral("Ihre Eingaben zur Adresse \"%1\" konnten nicht gespeichert werden."))
-               .arg(alterName);
+  const bool eingaben = Eingabenoffen(Gruppe, m_gruppegelesen);
+  const bool abgelegt = eingaben && Gruppeablegen();
   // The address the tour belongs to now: untouched by this user, so nothing of it is stamped.
   Gruppe = TDatensatz();
   Gruppelesen();
   GruppenDatengeaendert = false;
-  const QString neu = Gruppennameermitteln(v, Fuehrung.alsSchluessel(QStringLiteral("gruppennr")));
-  const QString zugehoerig = neu.isEmpty() ? QStringLiteral("Die Führung gehört inzwischen zu keiner Adresse mehr.")
-                                           : QStringLiteral("Die Führung gehört inzwischen zur Adresse \"%1\".").arg(neu);
-  return text.isEmpty() ? zugehoerig : zugehoerig + QStringLiteral("\r") + text;
+  QString text = Gruppenwechseltext(alteGruppe, Fuehrung.alsSchluessel(QStringLiteral("gruppennr")), abgelegt);
+  if (eingaben && !abgelegt)
+    text += QStringLiteral("\rIhre Eingaben zur Adresse \"%1\" konnten nicht gespeichert werden.").arg(Gruppennameermitteln(v, alteGruppe));
+  return text;
+}
+
+QString TFuehrungen::Gruppenwechseltext(int alteGruppe, int neueGruppe, bool eingaben) {
+  TVerbindung &v = verbindung();
+  const QString neu = Gruppennameermitteln(v, neueGruppe);
+  QString text = neu.isEmpty() ? QStringLiteral("Die Führung gehört inzwischen zu keiner Adresse mehr.")
+                               : QStringLiteral("Die Führung gehört inzwischen zur Adresse \"%1\".").arg(neu);
+  if (eingaben)
+    text += QStringLiteral("\rIhre Eingaben zur Adresse \"%1\" wurden dort gespeichert.").arg(Gruppennameermitteln(v, alteGruppe));
+  return text;
 }
 
 bool TFuehrungen::Fuehrungneuladen() {

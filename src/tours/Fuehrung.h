@@ -280,6 +280,9 @@ private:
   // After a merge that gave the tour another group: what this user typed for the old address
   // is stored there; the form takes the new one. The text for the user.
   QString Gruppengewechselt(int alteGruppe);
+  // "Die Führung gehört inzwischen zur Adresse …", and with eingaben that what was typed for the
+  // old address was stored there.
+  QString Gruppenwechseltext(int alteGruppe, int neueGruppe, bool eingaben = true);
   // Tells the user why a store failed and reloads (or closes on a tour deleted meanwhile); after
   // a conflict the form keeps what its user changed where nobody else did.
   void Schreibfehlermelden(TSchreiben ergebnis);

@@ -529,7 +529,7 @@ void TFuehrungGruppe::Gruppenlisteoeffnen() {
     gewaehlt = Adresslisteanzeigen(&f, aufruf);
   }
   if (gewaehlt > 0 && Konfig.benutzerfuehrungenschreiben) {
-    f.Fuehrung.setzen(QStringLiteral("gruppennr"), gewaehlt);
+    Gruppesetzen(gewaehlt);
     if (f.Fuehrungspeichern())
       f.Datengeaendert = true;
   }
@@ -563,6 +563,20 @@ void TFuehrungGruppe::Gruppeloesen() {
   Namefeld->setFocus();
 }
 
+void TFuehrungGruppe::Gruppesetzen(int gruppe) {
+  f.Fuehrung.setzen(QStringLiteral("gruppennr"), gruppe);
+  // A contact person of the former group is none of this one's.
+  const int kontakt = f.Fuehrung.alsSchluessel(QStringLiteral("ansprechpartnernr"));
+  if (kontakt <= 0)
+    return;
+  const std::optional<TDatensatz> k = f.tabelle(f.db().GruppenAnsprechpartnerTable).finden(kontakt);
+  if (k && k->alsSchluessel(QStringLiteral("ansprechpartnervon")) == gruppe)
+    return;
+  f.Fuehrung.setzenNull(QStringLiteral("ansprechpartnernr"));
+  f.Fuehrung.setzenNull(QStringLiteral("ansprechpartner"));
+  f.Fuehrungsfelder->anzeigen(QStringLiteral("ansprechpartner"));
+}
+
 bool TFuehrungGruppe::Gruppeerzeugen(const QString &text, bool institution) {
   QVariantMap werte;
   if (institution) {
@@ -578,7 +592,7 @@ bool TFuehrungGruppe::Gruppeerzeugen(const QString &text, bool institution) {
   // The address list shows it by its display columns, also before this tour is closed.
   ::Gruppenspaltenaktualisieren(neu);
   f.Gruppespeichern();
-  f.Fuehrung.setzen(QStringLiteral("gruppennr"), neu);
+  Gruppesetzen(neu);
   f.Fuehrungspeichern();
   f.Gruppelesen();
   {
@@ -596,7 +610,7 @@ void TFuehrungGruppe::Gruppeverknuepfen(int gruppe) {
   if (g) {
     f.Gruppespeichern();
     f.Datengeaendert = true;
-    f.Fuehrung.setzen(QStringLiteral("gruppennr"), gruppe);
+    Gruppesetzen(gruppe);
     const bool zahlungsart = !g->alsText(QStringLiteral("zahlungsart")).isEmpty();
     if (zahlungsart) {
       f.Fuehrung.setzen(QStringLiteral("zahlungsart"), g->wert(QStringLiteral("zahlungsart")));

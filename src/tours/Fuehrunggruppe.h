@@ -111,6 +111,8 @@ private:
   bool Gruppeerzeugen(const QString &text, bool institution);
   void Ansprechpartnerspeichern();
   void Gruppeverknuepfen(int gruppe);
+  // The tour takes that group (not yet stored); a contact of another group goes.
+  void Gruppesetzen(int gruppe);
   TFuehrungen &f;
   TFeldbinder *m_ansprechpartnerfelder;
   TDatensatz m_ansprechpartnergelesen;

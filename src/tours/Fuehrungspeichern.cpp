@@ -164,6 +164,11 @@ bool TFuehrungen::Speichern() {
     m_gruppebehalten = gruppebehaltenvorher;
   };
 
+  // What this user entered and has not stored yet (before the save derives anything): the
+  // save stamps the rows it writes for it.
+  const bool eingaben = m_gespeichertgeaendert || Eingabenoffen(Fuehrung, m_gelesen);
+  const bool gruppeneingaben = !Gruppe.leer() && Eingabenoffen(Gruppe, m_gruppegelesen);
+
   // 1. The group's stamps.
   if (!Gruppe.leer() && GruppenDatengeaendert) {
     Gruppe.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
@@ -175,7 +180,7 @@ bool TFuehrungen::Speichern() {
   Preiszusammenfassung();
   // 3. Stamps of the tour.
   const bool datumoderzeit = Fuehrung.alsDatumZeit(QStringLiteral("von")) != startdate;
-  if (Datengeaendert || datumoderzeit) {
+  if (Datengeaendert || datumoderzeit || eingaben) {
     Fuehrung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
     Fuehrung.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
   }
@@ -275,6 +280,13 @@ bool TFuehrungen::Speichern() {
       ::Gruppenspaltenaktualisieren(Gruppe.alsInt(QStringLiteral("zaehler")));
     if (splittuebernehmen)
       Splittteilemerken();
+    // Another workstation gave the tour another address meanwhile: what was typed here went to
+    // the address it was typed for, and the user learns where the tour is now.
+    if (gruppeneingaben) {
+      const int jetzt = verbindung().einzelwert(QStringLiteral("SELECT gruppennr FROM fuehrungen WHERE zaehler = ?"), {fuehrungsnr()}).toInt();
+      if (const int hier = Gruppe.alsInt(QStringLiteral("zaehler")); jetzt != hier)
+        Meldungen::hinweis(Gruppenwechseltext(hier, jetzt), this);
+    }
     if (!nichtuebernommen.isEmpty())
       Meldungen::hinweis(QStringLiteral("In anderen Teilen der gesplitteten Führung wurde inzwischen an einem anderen Arbeitsplatz "
                                         "geändert; dort bleibt es so und wurde nicht überschrieben:\r") +
@@ -386,8 +398,14 @@ bool TFuehrungen::Splittdatenschreiben(bool DatumoderZeithatsichgeaendert, QStri
       }
       neu.setzen(s, Fuehrung.wert(s));
     }
-    if (!neu.unterschiede(alt).isEmpty() && !t.aendern(neu, &alt))
-      return false;
+    if (Eingabenoffen(neu, alt)) {
+      // Carried over by this user: stamped and in the history like every save of a tour.
+      neu.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+      neu.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
+      if (!t.aendern(neu, &alt))
+        return false;
+      TTablehistory(alt, QStringLiteral("fuehrungen")).d(v, neu);
+    }
     // The requests and declines of this tour's guides.
     for (const TDatensatz &a : anfragen) {
       const int guide = a.alsInt(QStringLiteral("guide"));

@@ -192,9 +192,9 @@ private slots:
     QCOMPARE(wert("SELECT teldienst FROM gruppen WHERE zaehler = 10").toString(), QString("030 8000"));
     QCOMPARE(historie("gruppen", 10), QStringList{"teldienst"});
     stempel("gruppen", 10, true);
+    QVERIFY2(meldungen().contains("Die Führung gehört inzwischen zur Adresse \"Schmidt, Anna\"."), qPrintable(meldungen()));
+    QVERIFY2(meldungen().contains("Ihre Eingaben zur Adresse \"Lessing-Schule\" wurden dort gespeichert."), qPrintable(meldungen()));
     if (konflikt) {
-      QVERIFY2(meldungen().contains("Die Führung gehört inzwischen zur Adresse \"Schmidt, Anna\"."), qPrintable(meldungen()));
-      QVERIFY2(meldungen().contains("Ihre Eingaben zur Adresse \"Lessing-Schule\" wurden dort gespeichert."), qPrintable(meldungen()));
       QCOMPARE(f->Gruppe.alsInt("zaehler"), 1);
       Meldungen::gezeigtLeeren();
       QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
@@ -228,8 +228,23 @@ private slots:
     QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 42").toString(), bemerkung42);
     QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 41").toString(), QString("Aufzug"));
     QCOMPARE(wert("SELECT gruppenbeschreibung FROM fuehrungen WHERE zaehler = 41").toString(), QString("Chor"));
-    if (!hinweis)
+    if (!hinweis) {
       QCOMPARE(wert("SELECT gruppenbeschreibung FROM fuehrungen WHERE zaehler = 42").toString(), QString("Chor"));
+      // What was carried over is this user's save of that part too.
+      QCOMPARE(historie("fuehrungen", 42), QStringList{"bemerkungen"});
+      stempel("fuehrungen", 42, true);
+    }
+  }
+
+  // Every close that stores an entry stamps the tour, whichever field it was.
+  void jedeEingabeStempelt() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(40);
+    textSetzen(f->Buchungsnredit, "B-4711");
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT buchungsnr FROM fuehrungen WHERE zaehler = 40").toString(), QString("B-4711"));
+    QVERIFY(historie("fuehrungen", 40).contains("buchungsnr"));
+    stempel("fuehrungen", 40, true);
   }
 
   // Entries kept after a conflict wait for the save the message promises: a store in between

@@ -920,6 +920,27 @@ private slots:
     f.hide();
   }
 
+  // Another group taken from the address list: the contact of the former one goes with it.
+  void andereGruppeOhneFremdenKontakt() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    QCOMPARE(zahl("SELECT ansprechpartnernr FROM fuehrungen WHERE zaehler = 100"), 12);
+    bool uebernommen = false;
+    beimZeigen<TGruppenlisten2>([&](TGruppenlisten2 *l) {
+      uebernommen = l->positionieren(13);
+      if (uebernommen)
+        l->uebernahmebutton->click();
+      else
+        l->close();
+    });
+    f.Gruppenteil->Gruppenlisteoeffnen();
+    QVERIFY(uebernommen);
+    QCOMPARE(zahl("SELECT gruppennr FROM fuehrungen WHERE zaehler = 100"), 13);
+    QVERIFY(wert("SELECT ansprechpartnernr FROM fuehrungen WHERE zaehler = 100").isNull());
+    QVERIFY(wert("SELECT ansprechpartner FROM fuehrungen WHERE zaehler = 100").isNull());
+    QCOMPARE(f.Gruppenteil->ComboBox1->currentIndex(), -1);
+  }
+
   // The address list opened while the name's suggestions show takes their place.
   void vorschlaegeWeichenDerListe() {
     TESTDATENBANK(m_db);
