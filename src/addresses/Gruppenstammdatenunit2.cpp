@@ -1116,8 +1116,9 @@ bool TGruppenstammdaten2::schliessenPruefen() {
   }
   const TDatensatz bearbeitet = z;
 
-  // What the form adds when it closes.
-  if (anders) {
+  // What the form adds when it closes. The invoice address is part of the address: a change
+  // to it alone stamps the address too.
+  if (anders || (!m_rechnung.leer() && !rechnungAusFeldern().unterschiede(m_rechnungGespeichert).isEmpty())) {
     z.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
     z.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
   }

@@ -122,6 +122,8 @@ private slots:
                                    << "Schmidt|Anna|+49 30 123456|01.01.2024 08:00|Alt|Sehr geehrte Frau|Schmidt, Anna|1|0";
     QTest::newRow("Vorname geändert") << "vorname=Anne" << false << QList<Antwort>{} << false << zeile
                                       << "Schmidt|Anne|+49 30 123456|02.06.2025 09:30|Erika Muster|Sehr geehrte Frau|Schmidt, Anne|1|1";
+    QTest::newRow("Rechnungsadresse geändert") << "rechnung.name=Förderverein" << false << QList<Antwort>{} << false << zeile
+                                               << "Schmidt|Anna|+49 30 123456|02.06.2025 09:30|Erika Muster|Sehr geehrte Frau|Schmidt, Anna|1|0";
     QTest::newRow("neu, Daten speichern: Nein") << "vorname=Anne" << true << QList<Antwort>{Antwort::Nein} << false
                                                 << "SELECT COUNT(*) FROM gruppen WHERE zaehler = 1" << "0";
     QTest::newRow("neu, Abbrechen") << "vorname=Anne" << true << QList<Antwort>{Antwort::Abbrechen} << true << zeile
@@ -155,7 +157,10 @@ private slots:
     e.neuerDatensatz = neu;
     e.show();
     for (const QString &teil : aktion.split(QRegularExpression(" (?=[a-z]+=)"), Qt::SkipEmptyParts))
-      e.feldSetzen(teil.section('=', 0, 0), teil.section('=', 1));
+      if (teil.startsWith("rechnung."))
+        e.findChild<QLineEdit *>(teil.section('=', 0, 0).remove('.'))->setText(teil.section('=', 1));
+      else
+        e.feldSetzen(teil.section('=', 0, 0), teil.section('=', 1));
     m_antworten = antworten;
     e.close();
     QCOMPARE(e.isVisible(), offen);
