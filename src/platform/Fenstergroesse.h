@@ -1,25 +1,57 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QFrame>
+#include <QMargins>
 #include <QRect>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSize>
 #include <QWidget>
 
-// Keeps a top-level window, as it is sized now, within the free area of its screen less a title bar:
+// A window's frame before the window manager has framed it: borders and a title bar.
+inline QMargins Rahmenschaetzung() { return QMargins(5, 30, 5, 5); }
+
+// Keeps a top-level window, as it is sized now, within the free area of its screen less its frame:
 // sizes given in code are for large screens and must not push a window's edges off a small one.
 inline void Fensterbegrenzen(QWidget *fenster) {
   const QScreen *schirm = fenster->screen() ? fenster->screen() : QGuiApplication::primaryScreen();
   if (!schirm)
     return;
-  // The frame is only known once the window manager has framed it: at least a title bar's height.
+  // The frame is only known once the window manager has framed it: until then, the estimate.
   const QRect frei = schirm->availableGeometry();
-  const QSize rahmen = (fenster->isVisible() ? fenster->frameGeometry().size() - fenster->size() : QSize()).expandedTo(QSize(0, 30));
+  const QMargins schaetzung = Rahmenschaetzung();
+  const QSize rahmen = (fenster->isVisible() ? fenster->frameGeometry().size() - fenster->size() : QSize())
+                           .expandedTo(QSize(schaetzung.left() + schaetzung.right(), schaetzung.top() + schaetzung.bottom()));
   const QSize hoechstens = (frei.size() - rahmen).expandedTo(QSize(200, 150));
   if (fenster->width() > hoechstens.width() || fenster->height() > hoechstens.height())
     fenster->resize(fenster->size().boundedTo(hoechstens));
+}
+
+// Places a top-level window that has no place yet centred over its owner (or the screen) so
+// that its frame, title bar included, lies within the free area of the screen: a window placed by
+// its client area alone would put a tall window's title bar above the screen's top edge.
+inline void Fensterplatzieren(QWidget *fenster, const QWidget *bezug) {
+  const QScreen *schirm = fenster->screen() ? fenster->screen() : QGuiApplication::primaryScreen();
+  if (!schirm || fenster->testAttribute(Qt::WA_Moved))
+    return;
+  const QRect frei = schirm->availableGeometry();
+  // The frame as the owner has it; before any window is framed, at least a title bar.
+  QMargins rahmen = Rahmenschaetzung();
+  if (bezug && bezug->isVisible() && bezug->frameGeometry() != bezug->geometry()) {
+    const QRect f = bezug->frameGeometry(), g = bezug->geometry();
+    rahmen = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+  }
+  QRect r(QPoint(), fenster->size());
+  r.moveCenter(bezug && bezug->isVisible() ? bezug->geometry().center() : frei.center());
+  const QRect innen = frei.marginsRemoved(rahmen);
+  r.moveRight(std::min(r.right(), innen.right()));
+  r.moveBottom(std::min(r.bottom(), innen.bottom()));
+  r.moveLeft(std::max(r.left(), innen.left()));
+  r.moveTop(std::max(r.top(), innen.top()));
+  fenster->setGeometry(r);
 }
 
 // A page of a form that may be taller than a small screen: it scrolls instead of growing the window.

@@ -1,5 +1,7 @@
 #include "Fensterlauf.h"
 
+#include "Fenstergroesse.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -22,10 +24,15 @@ int Fensterausfuehren(QDialog &fenster, bool maximiert) {
     if (eigenesFenster && waechter && !waechter->isVisible())
       waechter->setWindowFlags(bisher);
   });
-  if (maximiert)
-    fenster.setWindowState(fenster.windowState() | Qt::WindowMaximized);
   // A window without owner stays above the window whose run it interrupts.
   QWidget *aufrufer = QApplication::activeModalWidget();
+  if (maximiert) {
+    fenster.setWindowState(fenster.windowState() | Qt::WindowMaximized);
+  } else {
+    // Sized and placed for a large screen, it still fits a small one with its title bar.
+    Fensterbegrenzen(&fenster);
+    Fensterplatzieren(&fenster, eigenesFenster ? nullptr : eigner ? eigner : aufrufer);
+  }
   if (!fenster.parentWidget() && aufrufer && aufrufer != &fenster) {
     fenster.winId();
     if (fenster.windowHandle() && aufrufer->windowHandle())

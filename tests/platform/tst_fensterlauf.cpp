@@ -67,6 +67,42 @@ private slots:
     QVERIFY(aufruferNimmtEingaben);
   }
 
+  // A window sized for a larger screen, or tall and owned by a window at the screen's edge, runs
+  // with its whole frame within the free area of this one; a small one is centred over its owner.
+  void passtAufDenSchirm_data() {
+    QTest::addColumn<QSize>("groesse");
+    QTest::addColumn<QPoint>("eignerOrt");  // (-1, -1): no owner
+    QTest::newRow("zu groß, ohne Eigner") << QSize(4000, 3000) << QPoint(-1, -1);
+    QTest::newRow("hoch, Eigner oben links") << QSize(600, 700) << QPoint(0, 0);
+    QTest::newRow("hoch, Eigner unten rechts") << QSize(600, 700) << QPoint(700, 700);
+    QTest::newRow("klein, über dem Eigner") << QSize(200, 100) << QPoint(300, 300);
+  }
+  void passtAufDenSchirm() {
+    QFETCH(QSize, groesse);
+    QFETCH(QPoint, eignerOrt);
+    QWidget eigner;
+    eigner.setGeometry(QRect(eignerOrt, QSize(100, 80)));
+    if (eignerOrt.x() >= 0) {
+      eigner.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&eigner));
+    }
+    QDialog fenster(eignerOrt.x() >= 0 ? &eigner : nullptr);
+    fenster.resize(groesse);
+    QRect gezeigt, innen;
+    QTimer::singleShot(0, &fenster, [&] {
+      gezeigt = fenster.frameGeometry();
+      innen = fenster.geometry();
+      fenster.reject();
+    });
+    Fensterausfuehren(fenster);
+    const QRect frei = fenster.screen()->availableGeometry();
+    QVERIFY2(frei.contains(gezeigt), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5,%6 %7x%8")
+                                                    .arg(gezeigt.x()).arg(gezeigt.y()).arg(gezeigt.width()).arg(gezeigt.height())
+                                                    .arg(frei.x()).arg(frei.y()).arg(frei.width()).arg(frei.height())));
+    if (groesse.height() < 200)
+      QCOMPARE(innen.center(), eigner.geometry().center());
+  }
+
   // A window whose owner is hidden (a module while the main menu is away) runs as a window of
   // its own, with its minimise button and no hidden window it is transient for, so the desktop
   // lists it; it still runs modally and takes input, and is a dialog again afterwards. In front
