@@ -500,7 +500,7 @@ void Konfliktmelden(const QVector<TDatensatz::Fremdaenderung> &anderswo, bool ei
       QStringLiteral("briefkopfspalte"),     QStringLiteral("gebuchteguidesspalte"),  QStringLiteral("gesamtpreisspalte"),
       QStringLiteral("guiderechnungerhaltenspalte")};
   constexpr int kHoechstens = 60;  // characters of a value in the box itself
-  QStringList nurDort, beide, details;
+  QStringList nurDort, beide, verworfen, details;
   for (const TDatensatz::Fremdaenderung &a : anderswo) {
     if (kAbgeleitet.contains(a.spalte, Qt::CaseInsensitive))
       continue;
@@ -534,9 +534,9 @@ void Konfliktmelden(const QVector<TDatensatz::Fremdaenderung> &anderswo, bool ei
       zeile += QStringLiteral(" (ganzer Text in den Details)");
       details << titel + QStringLiteral(", dort gespeichert:\r") + gespeichert;
     }
-    if (a.auchHier) {
+    if (a.auchHier || a.verworfen) {
       zeile += QStringLiteral(" (Ihre Eingabe: %1)").arg(kurz(text(a.eingabe, a.eingabeText, verweis(a, a.eingabe))));
-      beide << zeile;
+      (a.verworfen ? verworfen : beide) << zeile;
     } else {
       nurDort << zeile;
     }
@@ -547,6 +547,8 @@ void Konfliktmelden(const QVector<TDatensatz::Fremdaenderung> &anderswo, bool ei
   if (!beide.isEmpty())
     meldung += QStringLiteral("\rDort anders gespeichert, als Sie eingegeben haben (Ihre Eingabe bleibt im Feld):\r") +
                beide.join(QLatin1Char('\r'));
+  if (!verworfen.isEmpty())
+    meldung += QStringLiteral("\rDort anders gespeichert, Ihre Eingabe wurde nicht gespeichert:\r") + verworfen.join(QLatin1Char('\r'));
   if (eingabenOffen)
     meldung += QStringLiteral("\rIhre Eingaben bleiben erhalten und werden beim nächsten Speichern gespeichert.");
   if (!zusatz.isEmpty())

@@ -78,6 +78,7 @@ public:
     QString spalte;
     QVariant gespeichert;          // what is stored now
     bool auchHier = false;         // the user had entered something else, which stays in the form
+    bool verworfen = false;        // ... which the form no longer shows: the stored value stays
     QVariant eingabe;              // what the user had entered then
     QString tabelle;               // the table of the row (set by the table layer)
     QString gespeichertText, eingabeText;  // the values as the form shows them (set by the table layer)

@@ -297,8 +297,18 @@ void TFuehrungen::Konfliktaufloesen() {
       Gruppelesen();
   }
   QString gruppenhinweis;
-  if (const int alte = Gruppe.alsInt(QStringLiteral("zaehler")); alte > 0 && alte != Fuehrung.alsSchluessel(QStringLiteral("gruppennr")))
-    gruppenhinweis = Gruppengewechselt(alte);
+  if (const int alte = Gruppe.alsInt(QStringLiteral("zaehler")); alte > 0 && alte != Fuehrung.alsSchluessel(QStringLiteral("gruppennr"))) {
+    // The form shows the tour's new address from now on: where the old one was changed here and
+    // there alike, the stored value stays and the message names the entry; the rest is stored.
+    bool verworfen = false;
+    for (TDatensatz::Fremdaenderung &a : alle)
+      if (a.auchHier && a.tabelle == tabelle(db().Gruppen).name()) {
+        Gruppe.setzen(a.spalte, m_gruppegelesen.wert(a.spalte));
+        a.auchHier = false;
+        a.verworfen = verworfen = true;
+      }
+    gruppenhinweis = Gruppengewechselt(alte, verworfen);
+  }
   // What this user still has to save waits for the close, as the message says. What this
   // session stored before still counts as changed (stamp, reservation); an entry that the other
   // workstation stored alike is none any more.
@@ -320,7 +330,7 @@ void TFuehrungen::Konfliktaufloesen() {
   Fuehrunganzeigen();
 }
 
-QString TFuehrungen::Gruppengewechselt(int alteGruppe) {
+QString TFuehrungen::Gruppengewechselt(int alteGruppe, bool uebrige) {
   TVerbindung &v = verbindung();
   const bool eingaben = Eingabenoffen(Gruppe, m_gruppegelesen);
   const bool abgelegt = eingaben && Gruppeablegen();
@@ -328,19 +338,20 @@ QString TFuehrungen::Gruppengewechselt(int alteGruppe) {
   Gruppe = TDatensatz();
   Gruppelesen();
   GruppenDatengeaendert = false;
-  QString text = Gruppenwechseltext(alteGruppe, Fuehrung.alsSchluessel(QStringLiteral("gruppennr")), abgelegt);
+  QString text = Gruppenwechseltext(alteGruppe, Fuehrung.alsSchluessel(QStringLiteral("gruppennr")), abgelegt, uebrige);
   if (eingaben && !abgelegt)
     text += QStringLiteral("\rIhre Eingaben zur Adresse \"%1\" konnten nicht gespeichert werden.").arg(Gruppennameermitteln(v, alteGruppe));
   return text;
 }
 
-QString TFuehrungen::Gruppenwechseltext(int alteGruppe, int neueGruppe, bool eingaben) {
+QString TFuehrungen::Gruppenwechseltext(int alteGruppe, int neueGruppe, bool eingaben, bool uebrige) {
   TVerbindung &v = verbindung();
   const QString neu = Gruppennameermitteln(v, neueGruppe);
   QString text = neu.isEmpty() ? QStringLiteral("Die Führung gehört inzwischen zu keiner Adresse mehr.")
                                : QStringLiteral("Die Führung gehört inzwischen zur Adresse \"%1\".").arg(neu);
   if (eingaben)
-    text += QStringLiteral("\rIhre Eingaben zur Adresse \"%1\" wurden dort gespeichert.").arg(Gruppennameermitteln(v, alteGruppe));
+    text += QStringLiteral("\rIhre %1Eingaben zur Adresse \"%2\" wurden dort gespeichert.")
+                .arg(uebrige ? QStringLiteral("übrigen ") : QString(), Gruppennameermitteln(v, alteGruppe));
   return text;
 }
 
@@ -493,7 +504,7 @@ void TFuehrungen::erstellen(int fuehrung) {
     preisberechnen(false, false);
   else
     preisberechnen(true, true);
-  Honoraraktualisieren();
+  Honoraraktualisieren(false);
   Preiszusammenfassung();
   FuehrungendatasourceDataChange();
 

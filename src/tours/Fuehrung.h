@@ -136,7 +136,9 @@ public:
   // --- Times, topic, price and participants ----------------------------------------------------
   void preisberechnen(bool neu, bool Preisspeichern);
   void themenlaengesetzen();
-  void Honoraraktualisieren();
+  // The fee for guide, topic and times; speichern: stored at once when it changed (after an
+  // entry), else only shown (as the form opens: the close stores it).
+  void Honoraraktualisieren(bool speichern = true);
   void Preiszusammenfassung();
   void ThemenComboBoxClick();
   void beginnzeitboxChange();
@@ -278,11 +280,12 @@ private:
   // history, as a save of that address does. True when there was nothing or it was stored.
   bool Gruppeablegen();
   // After a merge that gave the tour another group: what this user typed for the old address
-  // is stored there; the form takes the new one. The text for the user.
-  QString Gruppengewechselt(int alteGruppe);
+  // is stored there (uebrige: not all of it, the other workstation changed some of those fields
+  // too); the form takes the new one. The text for the user.
+  QString Gruppengewechselt(int alteGruppe, bool uebrige);
   // "Die Führung gehört inzwischen zur Adresse …", and with eingaben that what was typed for the
-  // old address was stored there.
-  QString Gruppenwechseltext(int alteGruppe, int neueGruppe, bool eingaben = true);
+  // old address (or the rest of it) was stored there.
+  QString Gruppenwechseltext(int alteGruppe, int neueGruppe, bool eingaben = true, bool uebrige = false);
   // Tells the user why a store failed and reloads (or closes on a tour deleted meanwhile); after
   // a conflict the form keeps what its user changed where nobody else did.
   void Schreibfehlermelden(TSchreiben ergebnis);

@@ -69,15 +69,16 @@ void TFuehrungen::themenlaengesetzen() {
   Honoraraktualisieren();
 }
 
-void TFuehrungen::Honoraraktualisieren() {
+void TFuehrungen::Honoraraktualisieren(bool speichern) {
   const double honorar = Honorarberechnen(verbindung(), Fuehrung.alsSchluessel(QStringLiteral("guidenr")),
                                           Fuehrung.alsSchluessel(QStringLiteral("themennr")), Fuehrung.alsDatumZeit(QStringLiteral("von")),
                                           Fuehrung.alsDatumZeit(QStringLiteral("bis")));
-  if (Fuehrung.istNull(QStringLiteral("honorar")) || Fuehrung.alsDouble(QStringLiteral("honorar")) != honorar) {
+  // Opening a tour is no change of it: a fee that was computed otherwise is stored by the close.
+  if (speichern && (Fuehrung.istNull(QStringLiteral("honorar")) || Fuehrung.alsDouble(QStringLiteral("honorar")) != honorar)) {
     Fuehrung.setzen(QStringLiteral("honorar"), honorar);
     Fuehrungspeichern();
   }
-  Honorarlabel->setText(QStringLiteral("Hornorar: ") + Preistextbilden(Fuehrung.alsDouble(QStringLiteral("honorar"))));
+  Honorarlabel->setText(QStringLiteral("Hornorar: ") + Preistextbilden(honorar));
 }
 
 void TFuehrungen::Preiszusammenfassung() {

@@ -176,24 +176,41 @@ private slots:
   // is stored there with stamp and history, the new one is left as it is, and where a message
   // comes it names both.
   void andereAdresse_data() {
-    QTest::addColumn<bool>("konflikt");
-    QTest::newRow("ohne Konflikt") << false;
-    QTest::newRow("mit Konflikt") << true;
+    QTest::addColumn<QString>("dortFuehrung");
+    QTest::addColumn<QString>("dortAdresse");  // a change of the old address at the other workstation
+    QTest::newRow("ohne Konflikt") << "gruppennr = 1" << "";
+    QTest::newRow("mit Konflikt") << "gruppennr = 1, bemerkungen = 'Treppe'" << "";
+    // The phone was changed there too: the stored one stays, the message names this user's
+    // entry, and the mobile number typed here is stored.
+    QTest::newRow("alte Adresse dort geändert") << "gruppennr = 1" << "teldienst = '030 3333'";
   }
   void andereAdresse() {
     TESTDATENBANK(m_db);
-    QFETCH(bool, konflikt);
+    QFETCH(QString, dortFuehrung);
+    QFETCH(QString, dortAdresse);
+    const bool konflikt = dortFuehrung.contains("bemerkungen") || !dortAdresse.isEmpty();
     const auto f = oeffnen(40);
     textSetzen(f->Gruppenteil->Telefonedit, "030 8000");
+    textSetzen(f->Gruppenteil->Handyedit, "0170 9");
     textSetzen(f->Bemerkungenmemo, "Aufzug");
-    dort("fuehrungen", 40, konflikt ? "gruppennr = 1, bemerkungen = 'Treppe'" : "gruppennr = 1");
+    dort("fuehrungen", 40, dortFuehrung);
+    if (!dortAdresse.isEmpty())
+      dort("gruppen", 10, dortAdresse);
     const bool geschlossen = f->Schliessenpruefen();
     QCOMPARE(geschlossen, !konflikt);
-    QCOMPARE(wert("SELECT teldienst FROM gruppen WHERE zaehler = 10").toString(), QString("030 8000"));
-    QCOMPARE(historie("gruppen", 10), QStringList{"teldienst"});
+    QCOMPARE(wert("SELECT CONCAT_WS('|', teldienst, handydienst) FROM gruppen WHERE zaehler = 10").toString(),
+             dortAdresse.isEmpty() ? QString("030 8000|0170 9") : QString("030 3333|0170 9"));
+    QCOMPARE(historie("gruppen", 10), (dortAdresse.isEmpty() ? QStringList{"teldienst", "handydienst"} : QStringList{"handydienst"}));
     stempel("gruppen", 10, true);
     QVERIFY2(meldungen().contains("Die Führung gehört inzwischen zur Adresse \"Schmidt, Anna\"."), qPrintable(meldungen()));
-    QVERIFY2(meldungen().contains("Ihre Eingaben zur Adresse \"Lessing-Schule\" wurden dort gespeichert."), qPrintable(meldungen()));
+    if (dortAdresse.isEmpty()) {
+      QVERIFY2(meldungen().contains("Ihre Eingaben zur Adresse \"Lessing-Schule\" wurden dort gespeichert."), qPrintable(meldungen()));
+    } else {
+      QVERIFY2(meldungen().contains("Dort anders gespeichert, Ihre Eingabe wurde nicht gespeichert:\rTelefon dienstl.: 030 3333 (Ihre Eingabe: 030 8000)"),
+               qPrintable(meldungen()));
+      QVERIFY2(meldungen().contains("Ihre übrigen Eingaben zur Adresse \"Lessing-Schule\" wurden dort gespeichert."), qPrintable(meldungen()));
+      QVERIFY2(!meldungen().contains("bleibt im Feld"), qPrintable(meldungen()));
+    }
     if (konflikt) {
       QCOMPARE(f->Gruppe.alsInt("zaehler"), 1);
       Meldungen::gezeigtLeeren();
@@ -202,7 +219,7 @@ private slots:
     QCOMPARE(wert("SELECT gruppennr FROM fuehrungen WHERE zaehler = 40").toInt(), 1);
     QCOMPARE(wert("SELECT letzteaenderungvon FROM gruppen WHERE zaehler = 1").toString(), QString("Alt"));
     QCOMPARE(historie("gruppen", 1), QStringList());
-    QCOMPARE(historie("gruppen", 10), QStringList{"teldienst"});
+    QCOMPARE(wert("SELECT teldienst FROM gruppen WHERE zaehler = 10").toString(), dortAdresse.isEmpty() ? QString("030 8000") : QString("030 3333"));
   }
 
   // A split tour: only what this user changed goes to the other parts, and what another
@@ -234,6 +251,18 @@ private slots:
       QCOMPARE(historie("fuehrungen", 42), QStringList{"bemerkungen"});
       stempel("fuehrungen", 42, true);
     }
+  }
+
+  // Opening a tour whose stored fee is not the one computed now writes nothing; a close without
+  // an entry stores the fee but does not stamp the tour in this user's name.
+  void oeffnenSchreibtNichts() {
+    TESTDATENBANK(m_db);
+    dort("fuehrungen", 40, "honorar = NULL");
+    const auto f = oeffnen(40);
+    QVERIFY(wert("SELECT honorar FROM fuehrungen WHERE zaehler = 40").isNull());
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT honorar FROM fuehrungen WHERE zaehler = 40").toDouble(), 0.0);
+    stempel("fuehrungen", 40, false);
   }
 
   // Every close that stores an entry stamps the tour, whichever field it was.
