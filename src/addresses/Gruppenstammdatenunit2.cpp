@@ -1103,9 +1103,8 @@ bool TGruppenstammdaten2::schliessenPruefen() {
   for (const auto &u : z.unterschiede(m_gespeichert))
     if (!TTablehistory::Feldausgenommen(u.spalte))
       anders = true;
-  for (int i = 0; !anders && i < felder.size(); ++i)
-    if (!TTablehistory::Feldausgenommen(felder[i]) && TTablehistory::Feldtext(z.wert(felder[i])) != m_historie.FeldWerte().value(i))
-      anders = true;
+  for (const QString &f : felder)
+    anders = anders || (!TTablehistory::Feldausgenommen(f) && m_historie.geaendert(z, f));
   if (anders) {
     QString strasse = z.alsText(QStringLiteral("strasse"));
     if (strasse.isEmpty())

@@ -138,6 +138,20 @@ void TTablehistory::anderswoGeaendert(const TDatensatz &vorher, const TDatensatz
   }
 }
 
+QVariant TTablehistory::Feldwert(const QString &feld) const {
+  for (qsizetype i = 0; i < m_namen.size(); ++i)
+    if (m_namen[i].compare(feld, Qt::CaseInsensitive) == 0)
+      return m_werte[i];
+  return {};
+}
+
+bool TTablehistory::geaendert(const TDatensatz &aktuell, const QString &feld) const {
+  for (qsizetype i = 0; i < m_namen.size(); ++i)
+    if (m_namen[i].compare(feld, Qt::CaseInsensitive) == 0)
+      return Feldtext(aktuell.wert(feld)) != m_texte[i];
+  return true;
+}
+
 QString TTablehistory::Feldtext(const QVariant &wert) {
   // As the lists show a value, but yes/no as 1 and 0, the way the column stores it.
   if (wert.isValid() && !wert.isNull() && wert.typeId() == QMetaType::Bool)

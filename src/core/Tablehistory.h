@@ -46,6 +46,11 @@ public:
   bool leer() const { return m_namen.isEmpty(); }
   const QStringList &FeldNamen() const { return m_namen; }
   const QStringList &FeldWerte() const { return m_texte; }
+  // The snapshot's value of a field (letter case ignored); invalid when it has none.
+  QVariant Feldwert(const QString &feld) const;
+  // Whether aktuell shows another text in a field than the snapshot (one the snapshot lacks
+  // counts as changed): what this user changed since the history started.
+  bool geaendert(const TDatensatz &aktuell, const QString &feld) const;
   QString Tabellentext;
 
   // One row per changed field (key, audit stamps and change stamps skipped);

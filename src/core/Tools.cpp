@@ -448,11 +448,14 @@ bool Geloeschtbeenden(const TTabelle &tabelle, QDialog *editor) {
   return true;
 }
 
-bool Eingabenoffen(const TDatensatz &datensatz, const TDatensatz &vorher) {
+bool Eingabenoffen(const TDatensatz &datensatz, const TDatensatz &vorher) { return !Eingabespalten(datensatz, vorher).isEmpty(); }
+
+QSet<QString> Eingabespalten(const TDatensatz &datensatz, const TDatensatz &vorher) {
+  QSet<QString> spalten;
   for (const TDatensatz::Aenderung &a : datensatz.unterschiede(vorher))
     if (!TTabelle::istStempel(a.spalte))
-      return true;
-  return false;
+      spalten.insert(a.spalte);
+  return spalten;
 }
 
 namespace {

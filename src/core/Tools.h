@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QSet>
+
 #include <functional>
 #include <optional>
 
@@ -176,6 +178,8 @@ bool Konfliktaufloesen(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz &vor
 bool Geloeschtbeenden(const TTabelle &tabelle, QDialog *editor = nullptr);
 // Whether a row buffer holds changes of its user against the snapshot (change stamps aside).
 bool Eingabenoffen(const TDatensatz &datensatz, const TDatensatz &vorher);
+// The columns of those changes.
+QSet<QString> Eingabespalten(const TDatensatz &datensatz, const TDatensatz &vorher);
 // With hinzufuegen: the guide gets the language (a guidehostsprachen row unless the pair
 // exists); without: the pair's rows are deleted. An unknown language name does nothing.
 // False only when a write failed (reported).

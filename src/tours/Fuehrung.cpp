@@ -125,7 +125,7 @@ bool TFuehrungen::Fuehrunglesen(int fuehrung) {
 }
 
 TTablehistory *TFuehrungen::Gruppenhistorie() {
-  const int snapshot = His2.FeldWerte().value(His2.FeldNamen().indexOf(QStringLiteral("zaehler"))).toInt();
+  const int snapshot = His2.Feldwert(QStringLiteral("zaehler")).toInt();
   return !His2.leer() && !Gruppe.leer() && snapshot == Gruppe.alsInt(QStringLiteral("zaehler")) ? &His2 : nullptr;
 }
 
@@ -312,15 +312,8 @@ void TFuehrungen::Konfliktaufloesen() {
   // What this user still has to save waits for the close, as the message says. What this
   // session stored before still counts as changed (stamp, reservation); an entry that the other
   // workstation stored alike is none any more.
-  const auto offen = [](const TDatensatz &zeile, const TDatensatz &gelesen) {
-    QSet<QString> spalten;
-    for (const TDatensatz::Aenderung &a : zeile.unterschiede(gelesen))
-      if (!TTabelle::istStempel(a.spalte))
-        spalten.insert(a.spalte);
-    return spalten;
-  };
-  m_behalten = offen(Fuehrung, m_gelesen);
-  m_gruppebehalten = Gruppe.leer() ? QSet<QString>() : offen(Gruppe, m_gruppegelesen);
+  m_behalten = Eingabespalten(Fuehrung, m_gelesen);
+  m_gruppebehalten = Gruppe.leer() ? QSet<QString>() : Eingabespalten(Gruppe, m_gruppegelesen);
   const bool eigeneTour = !m_behalten.isEmpty(), eigeneGruppe = !m_gruppebehalten.isEmpty();
   Datengeaendert = m_gespeichertgeaendert || eigeneTour;
   GruppenDatengeaendert = GruppenDatengeaendert || eigeneGruppe;

@@ -364,14 +364,9 @@ bool TFuehrungen::Splittdatenschreiben(bool DatumoderZeithatsichgeaendert, QStri
   // What this user changed: what differs from where the history starts (the tour as opened,
   // with what other workstations stored since). The rest of this form's row may be stale.
   QStringList geaendert;
-  for (const QString &s : kGemeinsameSplittspalten) {
-    qsizetype i = -1;
-    for (qsizetype k = 0; k < HIS.FeldNamen().size() && i < 0; ++k)
-      if (HIS.FeldNamen().at(k).compare(s, Qt::CaseInsensitive) == 0)
-        i = k;
-    if (i < 0 || HIS.FeldWerte().at(i) != TTablehistory::Feldtext(Fuehrung.wert(s)))
+  for (const QString &s : kGemeinsameSplittspalten)
+    if (HIS.geaendert(Fuehrung, s))
       geaendert << s;
-  }
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   for (const TDatensatz &alt : teile) {
     const int teil = alt.alsInt(QStringLiteral("zaehler"));
