@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a private MariaDB server and runs every test.
+# Installs what is missing, builds, starts a private MariaDB server and runs every test
+# (arguments go to ctest: scripts/test.sh -R tst_raeume runs that one).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$VELMOR_ROOT"
@@ -20,4 +21,4 @@ export VELMOR_TEST_SOCKET="$sock"
 # on one machine do not queue for one profile, and nothing of a test is left in the user's cache.
 export XDG_CACHE_HOME="$tmp/cache"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$VELMOR_TESTBAU" --output-on-failure --parallel "$(velmor_jobs)"
+ctest --test-dir "$VELMOR_TESTBAU" --output-on-failure --parallel "$(velmor_jobs)" "$@"
