@@ -175,7 +175,11 @@ bool TTablehistory::d(const TDatensatz &aktuell) { return vergleichen(nullptr, a
 
 bool TTablehistory::d(TVerbindung &verbindung, const TDatensatz &aktuell) { return vergleichen(&verbindung, aktuell); }
 
-bool TTablehistory::vergleichen(TVerbindung *verbindung, const TDatensatz &aktuell) {
+bool TTablehistory::d(TVerbindung &verbindung, const TDatensatz &aktuell, const QStringList &spalten) {
+  return vergleichen(&verbindung, aktuell, &spalten);
+}
+
+bool TTablehistory::vergleichen(TVerbindung *verbindung, const TDatensatz &aktuell, const QStringList *spalten) {
   if (m_namen.isEmpty() || aktuell.leer())
     return false;
   const QString zaehler = QStringLiteral("zaehler");
@@ -192,7 +196,7 @@ bool TTablehistory::vergleichen(TVerbindung *verbindung, const TDatensatz &aktue
   bool geschrieben = false;
   for (int i = 0; i < m_namen.size(); ++i) {
     const QString &name = m_namen[i];
-    if (Feldausgenommen(name))
+    if (Feldausgenommen(name) || (spalten && !spalten->contains(name, Qt::CaseInsensitive)))
       continue;
     if (!aktuell.hat(name)) {
       qWarning().noquote() << "Historie: das Feld" << name << "fehlt im Datensatz.";
@@ -209,7 +213,15 @@ bool TTablehistory::vergleichen(TVerbindung *verbindung, const TDatensatz &aktue
     if (h.geschrieben(zeileSchreiben, Konfig.Benutzername, kGeaendert, schluessel, tabelle, name, m_texte[i], neuText))
       geschrieben = true;
   }
-  merken(aktuell);
+  if (!spalten) {
+    merken(aktuell);
+    return geschrieben;
+  }
+  for (int i = 0; i < m_namen.size(); ++i)
+    if (spalten->contains(m_namen[i], Qt::CaseInsensitive) && aktuell.hat(m_namen[i])) {
+      m_werte[i] = aktuell.wert(m_namen[i]);
+      m_texte[i] = Feldtext(m_werte[i]);
+    }
   return geschrieben;
 }
 

@@ -59,6 +59,8 @@ public:
   bool d(const TDatensatz &aktuell);
   // The same on a given connection (inside the caller's transaction).
   bool d(TVerbindung &verbindung, const TDatensatz &aktuell);
+  // Only the named columns (a store of part of a row): their snapshot moves, the others keep theirs.
+  bool d(TVerbindung &verbindung, const TDatensatz &aktuell, const QStringList &spalten);
 
   // A value as the history shows it: empty for NULL, dates "dd.mm.yyyy" (with
   // " hh:mm:ss" when the time is not midnight), numbers with a decimal comma,
@@ -68,7 +70,7 @@ public:
   static bool Feldausgenommen(const QString &feldname);
 
 private:
-  bool vergleichen(TVerbindung *verbindung, const TDatensatz &aktuell);
+  bool vergleichen(TVerbindung *verbindung, const TDatensatz &aktuell, const QStringList *spalten = nullptr);
   QStringList m_namen;
   QStringList m_texte;
   QVector<QVariant> m_werte;

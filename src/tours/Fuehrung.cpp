@@ -27,6 +27,7 @@
 #include "platform/Eingabetaste.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -104,7 +105,7 @@ std::optional<TDatensatz> TFuehrungen::subthema() const {
 
 // --- Reading and storing --------------------------------------------------------------------------
 
-bool TFuehrungen::Fuehrunglesen(int fuehrung) {
+bool TFuehrungen::Fuehrunglesen(int fuehrung, bool eingabenbehalten) {
   if (!Datenbank() || fuehrung <= 0)
     return false;
   // A tour that is not there is no error; a query that fails is.
@@ -115,13 +116,39 @@ bool TFuehrungen::Fuehrunglesen(int fuehrung) {
   }
   if (!q.next())
     return false;
-  const std::optional<TDatensatz> f = datensatzAusAbfrage(q, QStringLiteral("fuehrungen"));
+  const TDatensatz f = datensatzAusAbfrage(q, QStringLiteral("fuehrungen"));
+  TDatensatz zeile = f, gelesen = f;
+  if (eingabenbehalten && !Fuehrung.leer() && fuehrung == fuehrungsnr()) {
+    // The same tour again: what this user typed and has not stored yet stays, with what was read
+    // of it, so that the next save still checks it; every other column takes the stored value.
+    for (const TDatensatz::Aenderung &a : Fuehrung.unterschiede(m_gelesen)) {
+      if (TTabelle::istStempel(a.spalte))
+        continue;
+      zeile.setzen(a.spalte, a.neu);
+      gelesen.setzen(a.spalte, a.alt);
+    }
+  } else {
+    m_behalten.clear();
+  }
   // Read again: what it holds now is nobody's change here.
-  HIS.anderswoGeaendert(Fuehrung, *f);
-  Fuehrung = *f;
-  m_gelesen = *f;
-  m_behalten.clear();
+  HIS.anderswoGeaendert(Fuehrung, zeile);
+  Fuehrung = zeile;
+  m_gelesen = gelesen;
   return true;
+}
+
+QVariant TFuehrungen::Gruppenvorgabe(const QString &spalte) {
+  return spalte.compare(QLatin1String("institution"), Qt::CaseInsensitive) == 0;
+}
+
+QSet<QString> TFuehrungen::Gruppeneingaben() const {
+  if (Gruppe.leer())
+    return {};
+  QSet<QString> spalten = Eingabespalten(Gruppe, m_gruppegelesen);
+  for (const QString &s : m_gruppevorgaben)
+    if (TDatensatz::feldGleich(Gruppe.wert(s), Gruppenvorgabe(s)))
+      spalten.remove(s);
+  return spalten;
 }
 
 TTablehistory *TFuehrungen::Gruppenhistorie() {
@@ -139,19 +166,31 @@ void TFuehrungen::Gruppelesen() {
     Meldungen::hinweis(QStringLiteral("Ihre Eingaben zur Adresse \"%1\" konnten nicht gespeichert werden.")
                            .arg(Gruppennameermitteln(verbindung(), alte)),
                        this);
+  const QSet<QString> eingaben = Gruppeneingaben();
+  m_gruppevorgaben.clear();
   if (!g) {
     Gruppe = TDatensatz();
     m_gruppegelesen = TDatensatz();
     m_gruppebehalten.clear();
     return;
   }
+  // An address without a value for these flags shows the form's default; that alone is no entry
+  // of the user's and is not stored.
+  for (const QString &s : {QStringLiteral("institution"), QStringLiteral("datennichtweiterverarbeit")})
+    if (g->istNull(s)) {
+      g->setzen(s, Gruppenvorgabe(s));
+      m_gruppevorgaben.insert(s);
+    }
+  TDatensatz gespeichert = *g;
+  for (const QString &s : std::as_const(m_gruppevorgaben))
+    gespeichert.setzenNull(s);
   if (alte == nr) {
     // The same address read again: what this user typed and has not stored yet stays, with
     // what was read of it, so that the next save still checks it; every other column takes
     // the stored value, which the history starts from.
-    TDatensatz zeile = *g, gelesen = *g;
+    TDatensatz zeile = *g, gelesen = gespeichert;
     for (const TDatensatz::Aenderung &a : Gruppe.unterschiede(m_gruppegelesen)) {
-      if (TTabelle::istStempel(a.spalte))
+      if (!eingaben.contains(a.spalte))
         continue;
       zeile.setzen(a.spalte, a.neu);
       gelesen.setzen(a.spalte, a.alt);
@@ -164,7 +203,7 @@ void TFuehrungen::Gruppelesen() {
   }
   // Another address: nothing of it changed here yet, and its history starts from it as read.
   Gruppe = *g;
-  m_gruppegelesen = *g;
+  m_gruppegelesen = gespeichert;
   m_gruppebehalten.clear();
   if (m_geladen) {
     His2.merken(Gruppe);
@@ -173,53 +212,81 @@ void TFuehrungen::Gruppelesen() {
 }
 
 bool TFuehrungen::Gruppeablegen() {
-  if (Gruppe.leer() || !Eingabenoffen(Gruppe, m_gruppegelesen))
+  if (Gruppeneingaben().isEmpty())
     return true;
-  TVerbindung &v = verbindung();
-  TTablehistory *his = Gruppenhistorie();
-  const std::optional<TTablehistory> hisvorher = his ? std::optional<TTablehistory>(*his) : std::nullopt;
-  bool ok = false;
-  {
-    TTransaktion transaktion(v);
-    ok = transaktion.ok() && zeileschreiben(true, true) == TSchreiben::Ok;
-    if (ok && his)
-      his->d(v, Gruppe);
-    ok = ok && transaktion.bestaetigen();
-  }
-  if (!ok) {
-    if (his)
-      *his = *hisvorher;
+  if (zeileschreiben(TZeile::Gruppe, TBehaltene::Mitschreiben) != TSchreiben::Ok)
     return false;
-  }
   ::Gruppenspaltenaktualisieren(Gruppe.alsInt(QStringLiteral("zaehler")));
   return true;
 }
 
-TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(bool gruppe, bool alles) {
+TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene behaltene, TStempel stempel) {
+  const bool gruppe = welche == TZeile::Gruppe;
   TTabelle &t = tabelle(gruppe ? db().Gruppen : db().Fuehrungen);
+  TDatensatz &zeile = gruppe ? Gruppe : Fuehrung;
   TDatensatz &gelesen = gruppe ? m_gruppegelesen : m_gelesen;
   QSet<QString> &behalten = gruppe ? m_gruppebehalten : m_behalten;
-  TDatensatz aktuell = gruppe ? Gruppe : Fuehrung;
-  if (!alles)
+  TTablehistory *his = gruppe ? Gruppenhistorie() : &HIS;
+  TDatensatz aktuell = zeile;
+  if (behaltene == TBehaltene::Warten)
     for (const QString &s : behalten)
       aktuell.setzen(s, gelesen.wert(s));
+  if (gruppe)
+    for (const QString &s : m_gruppevorgaben)
+      if (TDatensatz::feldGleich(aktuell.wert(s), Gruppenvorgabe(s)))
+        aktuell.setzen(s, gelesen.wert(s));
   m_schreibfehlerZulang = false;
   m_schreibfehlerBehalten = false;
-  if (aktuell.unterschiede(gelesen).isEmpty())
+  if (aktuell.unterschiede(gelesen).isEmpty() && stempel != TStempel::Immer)
     return TSchreiben::Ok;
-  // A write of the address that changes something stamps it, whatever part of the form wrote it.
-  if (gruppe && Eingabenoffen(aktuell, gelesen))
-    for (TDatensatz *z : {&aktuell, &Gruppe}) {
-      z->setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
-      z->setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
-    }
-  if (t.aendern(aktuell, &gelesen)) {
-    if (!gruppe && !m_imSchliessen && Eingabenoffen(aktuell, gelesen))
-      m_gespeichertgeaendert = true;
-    gelesen = aktuell;
-    if (alles)
+  TVerbindung &v = verbindung();
+  TTransaktion transaktion(v);
+  // A column that already holds this user's entry (another workstation stored the same) is
+  // nobody's change now: it is not written, and the history starts from it.
+  TDatensatz basis = gelesen;
+  if (transaktion.ok()) {
+    const QList<TDatensatz> jetzt = v.zeilen(QStringLiteral("SELECT * FROM `%1` WHERE zaehler = ? FOR UPDATE").arg(t.name()),
+                                             {aktuell.wert(QStringLiteral("zaehler"))});
+    if (!jetzt.isEmpty())
+      for (const TDatensatz::Aenderung &a : aktuell.unterschiede(gelesen))
+        if (!TTabelle::istStempel(a.spalte) && jetzt.first().hat(a.spalte) && TDatensatz::feldGleich(jetzt.first().wert(a.spalte), a.neu))
+          basis.setzen(a.spalte, jetzt.first().wert(a.spalte));
+  }
+  const QSet<QString> eingaben = Eingabespalten(aktuell, basis);
+  if (eingaben.isEmpty() && stempel != TStempel::Immer) {
+    if (his)
+      his->anderswoGeaendert(gelesen, basis);
+    gelesen = basis;
+    if (behaltene == TBehaltene::Mitschreiben)
       behalten.clear();
-    return TSchreiben::Ok;
+    return transaktion.bestaetigen() ? TSchreiben::Ok : TSchreiben::Fehler;
+  }
+  // Whatever part of the form stores the row, it is this user's write and says so.
+  const bool stempeln = stempel == TStempel::Immer || (stempel == TStempel::BeiEingaben && !eingaben.isEmpty());
+  const QStringList stempelspalten{QStringLiteral("letzteaenderung"), QStringLiteral("letzteaenderungvon")};
+  if (stempeln) {
+    aktuell.setzen(stempelspalten[0], Uhr::jetzt());
+    aktuell.setzen(stempelspalten[1], Konfig.vollstaendigerbenutzername);
+  }
+  if (transaktion.ok() && t.aendern(aktuell, &basis)) {
+    const TTablehistory hisvorher = his ? *his : TTablehistory();
+    if (his) {
+      his->anderswoGeaendert(gelesen, basis);
+      his->d(v, aktuell, QStringList(eingaben.cbegin(), eingaben.cend()));
+    }
+    if (transaktion.bestaetigen()) {
+      if (stempeln)
+        for (const QString &s : stempelspalten)
+          zeile.setzen(s, aktuell.wert(s));
+      if (!gruppe && !m_imSchliessen && !eingaben.isEmpty())
+        m_gespeichertgeaendert = true;
+      gelesen = aktuell;
+      if (behaltene == TBehaltene::Mitschreiben)
+        behalten.clear();
+      return TSchreiben::Ok;
+    }
+    if (his)
+      *his = hisvorher;
   }
   m_schreibfehler = t.meldung();
   m_schreibfehlerZulang = t.zuLang();
@@ -251,7 +318,7 @@ void TFuehrungen::Schreibfehlermelden(TSchreiben ergebnis) {
       return;
     }
     Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
-    Fuehrungneuladen();
+    Fuehrungneuladen(false);
     return;
   }
 }
@@ -259,7 +326,7 @@ void TFuehrungen::Schreibfehlermelden(TSchreiben ergebnis) {
 bool TFuehrungen::Fuehrungspeichern() {
   if (!m_geladen || m_geloescht || !schreiben())
     return false;
-  const TSchreiben e = zeileschreiben(false);
+  const TSchreiben e = zeileschreiben(TZeile::Fuehrung);
   Schreibfehlermelden(e);
   return e == TSchreiben::Ok;
 }
@@ -267,7 +334,7 @@ bool TFuehrungen::Fuehrungspeichern() {
 bool TFuehrungen::Gruppespeichern() {
   if (!m_geladen || m_geloescht || Gruppe.leer() || !schreiben())
     return false;
-  TSchreiben e = zeileschreiben(true);
+  TSchreiben e = zeileschreiben(TZeile::Gruppe);
   // A group deleted meanwhile only leaves the tour without its address data.
   if (e == TSchreiben::Geloescht)
     e = TSchreiben::Fehler;
@@ -284,7 +351,7 @@ void TFuehrungen::Konfliktaufloesen() {
       Schreibfehlermelden(TSchreiben::Geloescht);
     } else {
       Meldungen::hinweis(t.meldung(), this);
-      Fuehrungneuladen();
+      Fuehrungneuladen(false);
     }
     return;
   }
@@ -309,13 +376,31 @@ void TFuehrungen::Konfliktaufloesen() {
       }
     gruppenhinweis = Gruppengewechselt(alte, verworfen);
   }
+  // The user's own start stays in the form: end and arrival follow its day, as the close sets
+  // them. Where the other workstation stored another value there, the message names what the
+  // next save stores instead.
+  const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
+  if (von.isValid() && !TDatensatz::feldGleich(Fuehrung.wert(QStringLiteral("von")), m_gelesen.wert(QStringLiteral("von"))))
+    for (const QString &s : {QStringLiteral("bis"), QStringLiteral("ankunft")}) {
+      const QDateTime zeit = Fuehrung.alsDatumZeit(s);
+      if (!zeit.isValid() || zeit.date() == von.date())
+        continue;
+      const QDateTime neu(von.date(), zeit.time());
+      Fuehrung.setzen(s, neu);
+      for (TDatensatz::Fremdaenderung &a : alle)
+        if (a.tabelle == t.name() && a.spalte.compare(s, Qt::CaseInsensitive) == 0) {
+          a.auchHier = true;
+          a.eingabe = neu;
+          a.eingabeText = t.feldtext(s, neu);
+        }
+    }
   // What this user still has to save waits for the close, as the message says. What this
   // session stored before still counts as changed (stamp, reservation); an entry that the other
   // workstation stored alike is none any more.
   m_behalten = Eingabespalten(Fuehrung, m_gelesen);
-  m_gruppebehalten = Gruppe.leer() ? QSet<QString>() : Eingabespalten(Gruppe, m_gruppegelesen);
+  m_gruppebehalten = Gruppeneingaben();
   const bool eigeneTour = !m_behalten.isEmpty(), eigeneGruppe = !m_gruppebehalten.isEmpty();
-  Datengeaendert = m_gespeichertgeaendert || eigeneTour;
+  Datengeaendert = m_gespeichertgeaendert || m_ohneSpalte || eigeneTour;
   GruppenDatengeaendert = GruppenDatengeaendert || eigeneGruppe;
   if (!TDatensatz::feldGleich(gelesen.wert(QStringLiteral("von")), m_gelesen.wert(QStringLiteral("von"))))
     startdate = m_gelesen.alsDatumZeit(QStringLiteral("von"));
@@ -325,7 +410,7 @@ void TFuehrungen::Konfliktaufloesen() {
 
 QString TFuehrungen::Gruppengewechselt(int alteGruppe, bool uebrige) {
   TVerbindung &v = verbindung();
-  const bool eingaben = Eingabenoffen(Gruppe, m_gruppegelesen);
+  const bool eingaben = !Gruppeneingaben().isEmpty();
   const bool abgelegt = eingaben && Gruppeablegen();
   // The address the tour belongs to now: untouched by this user, so nothing of it is stamped.
   Gruppe = TDatensatz();
@@ -348,8 +433,13 @@ QString TFuehrungen::Gruppenwechseltext(int alteGruppe, int neueGruppe, bool ein
   return text;
 }
 
-bool TFuehrungen::Fuehrungneuladen() {
-  if (!Fuehrunglesen(fuehrungsnr())) {
+void TFuehrungen::Aenderungohnespalte() {
+  Datengeaendert = true;
+  m_ohneSpalte = true;
+}
+
+bool TFuehrungen::Fuehrungneuladen(bool eingabenbehalten) {
+  if (!Fuehrunglesen(fuehrungsnr(), eingabenbehalten)) {
     // Not read because the server is gone: the tour is not deleted, and the form keeps it.
     if (verbindung().letzterFehlerAusfall())
       return false;
@@ -379,11 +469,21 @@ void TFuehrungen::Fuehrunganzeigen() {
 
 bool TFuehrungen::Spaltendirektschreiben(const QStringList &spalten, const std::function<bool()> &schreiben) {
   Spaltenlesen(spalten, true);
+  const TDatensatz vorher = Fuehrung;
   if (!schreiben())
     return false;
   Spaltenlesen(spalten, false);
-  if (!m_imSchliessen)
-    m_gespeichertgeaendert = true;
+  // The close stamps and records what it stores itself.
+  if (m_imSchliessen)
+    return true;
+  m_gespeichertgeaendert = true;
+  const bool geaendert = std::any_of(spalten.cbegin(), spalten.cend(),
+                                     [&](const QString &s) { return !TDatensatz::feldGleich(vorher.wert(s), Fuehrung.wert(s)); });
+  if (geaendert) {
+    // This user's write: recorded now, so that no later reload of the row can lose it, and stamped.
+    HIS.d(verbindung(), Fuehrung, spalten);
+    Schreibfehlermelden(zeileschreiben(TZeile::Fuehrung, TBehaltene::Warten, TStempel::Immer));
+  }
   return true;
 }
 
@@ -449,15 +549,6 @@ void TFuehrungen::erstellen(int fuehrung) {
   Ablehnenbutton->setVisible(guide);
   // Again now that the tour is read: some buttons need its key.
   Werkzeuge->Knoepfefreigeben();
-
-  // The group's yes/no columns get a value.
-  if (!Gruppe.leer()) {
-    if (Gruppe.istNull(QStringLiteral("institution")))
-      Gruppe.setzen(QStringLiteral("institution"), true);
-    if (Gruppe.istNull(QStringLiteral("datennichtweiterverarbeit")))
-      Gruppe.setzen(QStringLiteral("datennichtweiterverarbeit"), false);
-    Gruppespeichern();
-  }
 
   startdate = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   Guides->Gebuchterguideanzeigen();

@@ -106,8 +106,14 @@ public:
   bool Fuehrungspeichern();
   // The same for the group row.
   bool Gruppespeichern();
-  // Reads the tour again (after a conflict, or after a write of another routine) and shows it.
-  bool Fuehrungneuladen();
+  // Reads the tour again after a write of another routine or window and shows it; what this
+  // user typed and has not stored yet (also an entry kept after a conflict) stays, with what was
+  // read of it, so that the next save still checks it. Without eingabenbehalten (after a write
+  // failed) the stored row shows.
+  bool Fuehrungneuladen(bool eingabenbehalten = true);
+  // A change of this user's to the tour that no column of its row holds (single visitors,
+  // letters, text fields, planning): the tour counts as changed, and the close stamps it.
+  void Aenderungohnespalte();
   // Reads the group named by the tour's gruppennr into Gruppe (emptied without one).
   void Gruppelesen();
   // A routine of this user's writes columns of the tour directly, not through the form's row
@@ -264,16 +270,30 @@ private:
   void Lookupsfuellen();
   void Zeitenanzeigen();
   void Zeitgeber();
-  bool Fuehrunglesen(int fuehrung);
+  // Reads the tour into the form. eingabenbehalten: what this user typed and has not stored
+  // yet stays (a reload of the same tour); otherwise the stored row shows.
+  bool Fuehrunglesen(int fuehrung, bool eingabenbehalten = false);
   // The columns take the stored value. vonAnderen: what differs is another workstation's (the
   // history starts from it), and an entry of this user's not stored yet stays.
   void Spaltenlesen(const QStringList &spalten, bool vonAnderen);
-  // One store of the tour or group row: the changed columns, while the row still holds what
-  // the form read. The snapshot follows on success; nothing is shown.
-  // Entries kept after a conflict wait for the close (alles), as the conflict message tells the
-  // user: a store in between leaves them out.
+  // One store of the tour or group row, this user's write wherever it comes from: the changed
+  // columns, while the row still holds what the form read (a column that already holds the
+  // entry is nobody's change now); with the stamps (stempel) and a history row per column
+  // written. The snapshot follows on success; nothing is shown.
+  // Entries kept after a conflict wait for the close (MitBehaltenen), as the conflict message
+  // tells the user: a store in between leaves them out.
   enum class TSchreiben { Ok, Konflikt, Geloescht, Fehler };
-  TSchreiben zeileschreiben(bool gruppe, bool alles = false);
+  enum class TZeile { Fuehrung, Gruppe };
+  enum class TBehaltene { Warten, Mitschreiben };
+  // BeiEingaben: stamped when it writes an entry; Immer: also without one (a change of the tour
+  // that no column of its row holds); Nie: derived columns only, which name no user.
+  enum class TStempel { BeiEingaben, Immer, Nie };
+  TSchreiben zeileschreiben(TZeile zeile, TBehaltene behaltene = TBehaltene::Warten, TStempel stempel = TStempel::BeiEingaben);
+  // The group's flags that show a default where the address has no value (institution yes,
+  // no further processing no); such a default is no entry of the user's.
+  static QVariant Gruppenvorgabe(const QString &spalte);
+  // The columns of the group this user changed and has not stored yet.
+  QSet<QString> Gruppeneingaben() const;
   // His2 when it was taken of the group the form now holds, else none.
   TTablehistory *Gruppenhistorie();
   // Stores what this user typed for the group the form holds, kept entries too, with its
@@ -295,12 +315,15 @@ private:
   // Shows the tour and group buffers in every part of the form.
   void Fuehrunganzeigen();
   bool Splittfrage(bool DatumoderZeithatsichgeaendert);
-  // Carries this tour's times (when they changed) and the common columns this user changed to
-  // the other parts of its split. A column another workstation changed in a part since the form
-  // read it stays there; the part's date and the field's caption go to *nichtuebernommen.
+  // Carries this tour's times (when they changed: every part starts at this start and ends
+  // after its own topic's length, this one too) and its master data to the other parts of its
+  // split. A column another workstation changed in a part since the form read it stays there;
+  // the part, the field's caption and the value kept go to *nichtuebernommen.
   bool Splittdatenschreiben(bool DatumoderZeithatsichgeaendert, QStringList *nichtuebernommen = nullptr);
   // The other parts of the split as read now (m_splittteile).
   void Splittteilemerken();
+  // Names the columns of other parts that kept another workstation's value.
+  void Splittnichtuebernommenmelden(const QStringList &nichtuebernommen);
   void Feldgeaendert(const QString &spalte);
   // Close: request summary and the writes of the save.
   bool Speichern();
@@ -314,7 +337,9 @@ private:
   TDatensatz m_gruppegelesen;  // the same for the group
   QSet<QString> m_behalten;       // columns of the tour kept after a conflict, stored by the close
   bool m_gespeichertgeaendert = false;  // a change of this session is stored already
+  bool m_ohneSpalte = false;  // a change of the tour that no column of its row holds (visitors, letters, planning)
   QSet<QString> m_gruppebehalten; // the same for the group
+  QSet<QString> m_gruppevorgaben; // the group's flags that show Gruppenvorgabe for a stored NULL
   QHash<int, TDatensatz> m_splittteile;  // the parts of the split as the form last read or wrote them
   QString m_schreibfehler;     // why the last store failed
   bool m_schreibfehlerZulang = false;  // it failed for a text longer than its column

@@ -218,7 +218,7 @@ void TFuehrungBesucher::Besucherhinzufuegen() {
     Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), &f);
     return;
   }
-  f.Datengeaendert = true;
+  f.Aenderungohnespalte();
   Einzelbesucherlistefuellen();
 }
 

@@ -114,7 +114,7 @@ void TFuehrungDokumente::Brief(bool pdf) {
   Fuehrungsbriefvorbereiten(f.fuehrungsnr(), pdf, &f);
   QToolButton *knopf = pdf ? f.PDFbutton : f.Wordbutton;
   Vorlagenmenuezeigen(TVorlagenart::Word, knopf->mapToGlobal(QPoint(0, knopf->height())), &f);
-  f.Datengeaendert = true;
+  f.Aenderungohnespalte();
   Dokumentelistefuellen();
 }
 
@@ -145,7 +145,7 @@ void TFuehrungDokumente::Textfelder() {
   if (const int gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr")); gruppe > 0 && f.schreiben())
     Gruppenspaltenaktualisieren(gruppe);
   Fuehrungstextfelderanzeigen(f.fuehrungsnr(), &f);
-  f.Datengeaendert = true;
+  f.Aenderungohnespalte();
 }
 
 void TFuehrungDokumente::Begleitungsliste(bool vorschau) {

@@ -1,5 +1,6 @@
 #include "Fuehrungkopieren.h"
 
+#include "core/Feldtitel.h"
 #include "core/Fuehrungsabfragen.h"
 #include "core/Preise.h"
 #include "Raumbelegungskopien.h"
@@ -392,4 +393,47 @@ std::pair<int, int> Splittteilnehmersummieren(TVerbindung &v, int fuehrung) {
       !q.next())
     return {0, 0};
   return {q.value(0).toInt(), q.value(1).toInt()};
+}
+
+QString Splittteilname(TVerbindung &verbindung, const TDatensatz &teil) {
+  QString name = teil.alsText(QStringLiteral("buchungsnr")).trimmed();
+  if (!name.isEmpty()) {
+    name = QStringLiteral("Buchungsnr. ") + name;
+  } else {
+    const QList<TDatensatz> thema = verbindung.zeilen(
+        QStringLiteral("SELECT COALESCE(NULLIF(fuehrungsplanungstitel, ''), thema) AS titel FROM themen WHERE zaehler = ?"),
+        {teil.alsSchluessel(QStringLiteral("themennr"))});
+    name = thema.isEmpty() ? QStringLiteral("Führung %1").arg(teil.alsInt(QStringLiteral("zaehler")))
+                           : thema.first().alsText(QStringLiteral("titel"));
+  }
+  return name + QStringLiteral(" (") + teil.alsDatumZeit(QStringLiteral("von")).toString(QStringLiteral("dd.MM.yyyy hh:mm")) +
+         QLatin1Char(')');
+}
+
+bool Splittteilschreiben(TVerbindung &verbindung, TTabelle &tabelle, const TDatensatz &alt, TDatensatz neu, TDatensatz *gesehen,
+                         QStringList *nichtuebernommen) {
+  for (const TDatensatz::Aenderung &a : neu.unterschiede(alt)) {
+    if (TTabelle::istStempel(a.spalte) || !gesehen || !gesehen->hat(a.spalte) ||
+        TDatensatz::feldGleich(alt.wert(a.spalte), gesehen->wert(a.spalte)))
+      continue;
+    // Changed in that part since this user read it: another workstation's entry, kept.
+    neu.setzen(a.spalte, alt.wert(a.spalte));
+    if (nichtuebernommen) {
+      const QString wert = tabelle.feldtext(a.spalte, alt.wert(a.spalte));
+      *nichtuebernommen << Splittteilname(verbindung, alt) + QStringLiteral(": ") + Feldtitel(a.spalte) + QStringLiteral(": ") +
+                               (wert.isEmpty() ? QStringLiteral("leer") : wert);
+    }
+  }
+  const QSet<QString> eingaben = Eingabespalten(neu, alt);
+  if (eingaben.isEmpty())
+    return true;
+  neu.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+  neu.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
+  if (!tabelle.aendern(neu, &alt))
+    return false;
+  TTablehistory(alt, QStringLiteral("fuehrungen")).d(verbindung, neu);
+  if (gesehen)
+    for (const QString &s : eingaben)
+      gesehen->setzen(s, neu.wert(s));
+  return true;
 }

@@ -3,12 +3,15 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <functional>
 #include <utility>
 
 class TVerbindung;
+class TTabelle;
+class TDatensatz;
 
 // Copying tours, splitting a tour over several parts and repeating a tour as a date series.
 // Every routine writes in one transaction: either all of its rows are stored or none, and a
@@ -88,3 +91,14 @@ bool Fuehrungaufsplitten(TVerbindung &verbindung, int fuehrung, const TSplittdia
 // Sums of teilnehmerzahl and zuzahlendeteilnehmer over the tour's split group (the tour alone when
 // it belongs to none); (0, 0) for a key that is not positive or not found.
 std::pair<int, int> Splittteilnehmersummieren(TVerbindung &verbindung, int fuehrung);
+
+// How a part of a split tour is named to the user (all parts share their time): its booking
+// number, else its topic, with its start.
+QString Splittteilname(TVerbindung &verbindung, const TDatensatz &teil);
+// Stores another part of a split tour as this user's save: `neu` is the part as locked now
+// (`alt`) with what this user carries over. A column another workstation changed in that part
+// since this user's form read it (`gesehen`; null: not checked) keeps the stored value and is
+// named in *nichtuebernommen ("part: caption: value"). Stamped and recorded in the history when
+// something is written; `gesehen` then takes what was written. False on a write error.
+bool Splittteilschreiben(TVerbindung &verbindung, TTabelle &tabelle, const TDatensatz &alt, TDatensatz neu, TDatensatz *gesehen,
+                         QStringList *nichtuebernommen);

@@ -3,6 +3,7 @@
 // a split tour and the change history. The writes of one close go into one transaction.
 #include "Fuehrung.h"
 #include "Fuehrunggruppe.h"
+#include "Fuehrungkopieren.h"
 #include "core/Preise.h"
 #include "addresses/Adressroutinen.h"
 #include "core/Datenbanken.h"
@@ -17,6 +18,7 @@
 #include "platform/Verbindung.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QSqlQuery>
@@ -26,6 +28,8 @@ namespace {
 const QString kFenstername = QStringLiteral("Führung bearbeiten");
 
 // The columns the other parts of a split tour take over.
+const QStringList kZeitspalten{QStringLiteral("ankunft"), QStringLiteral("von"), QStringLiteral("bis")};
+
 const QStringList kGemeinsameSplittspalten{
     QStringLiteral("zahlungsart"),   QStringLiteral("anreiseart"),    QStringLiteral("anreise"),
     QStringLiteral("kategorie"),     QStringLiteral("storno"),        QStringLiteral("absage"),
@@ -164,26 +168,20 @@ bool TFuehrungen::Speichern() {
     m_gruppebehalten = gruppebehaltenvorher;
   };
 
-  // What this user entered and has not stored yet (before the save derives anything): the
-  // save stamps the rows it writes for it.
-  const bool eingaben = m_gespeichertgeaendert || Eingabenoffen(Fuehrung, m_gelesen);
-  const bool gruppeneingaben = !Gruppe.leer() && Eingabenoffen(Gruppe, m_gruppegelesen);
+  // What this user entered and has not stored yet (before the save derives anything), and a
+  // change that no column holds: the close stamps the tour for them. What an earlier store of
+  // this session wrote was stamped then; a close that adds nothing leaves the stamp to whoever
+  // saved last.
+  const bool eingaben = m_ohneSpalte || Eingabenoffen(Fuehrung, m_gelesen);
+  const bool gruppeneingaben = !Gruppeneingaben().isEmpty();
 
-  // 1. The group's stamps.
-  if (!Gruppe.leer() && GruppenDatengeaendert) {
-    Gruppe.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
-    Gruppe.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
-  }
+  // 1. The group is stamped where this close stores an entry of it (zeileschreiben).
   // 2. A free payment type has no price.
   if (Fuehrung.alsText(QStringLiteral("zahlungsart")).toLower().contains(QLatin1String("kostenlos")))
     Fuehrung.setzen(QStringLiteral("preis"), 0.0);
   Preiszusammenfassung();
-  // 3. Stamps of the tour.
+  // 3. (The tour's stamps go with its write below.)
   const bool datumoderzeit = Fuehrung.alsDatumZeit(QStringLiteral("von")) != startdate;
-  if (Datengeaendert || datumoderzeit || eingaben) {
-    Fuehrung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
-    Fuehrung.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
-  }
   // 4. The times of the three boxes, each on its own day; a box that holds no time keeps the column.
   auto zeit = [this](QComboBox *box, const QString &spalte) {
     const QDateTime alt = Fuehrung.alsDatumZeit(spalte);
@@ -212,6 +210,11 @@ bool TFuehrungen::Speichern() {
     abbruch = true;
     return false;
   }
+  // Times typed into the boxes are entries too.
+  const bool zeiteingaben = std::any_of(kZeitspalten.cbegin(), kZeitspalten.cend(), [this](const QString &s) {
+    return !TDatensatz::feldGleich(Fuehrung.wert(s), m_gelesen.wert(s));
+  });
+  const TStempel stempel = eingaben || zeiteingaben ? TStempel::Immer : TStempel::Nie;
   // The fee follows the times that were just set.
   Fuehrung.setzen(QStringLiteral("honorar"),
                   Honorarberechnen(verbindung(), Fuehrung.alsSchluessel(QStringLiteral("guidenr")),
@@ -226,6 +229,7 @@ bool TFuehrungen::Speichern() {
 
   TVerbindung &v = verbindung();
   const TTablehistory hisvorher = HIS, his2vorher = His2;
+  const QHash<int, TDatensatz> splittvorher = m_splittteile;
   TSchreiben fehler = TSchreiben::Ok;
   QStringList nichtuebernommen;
   bool ok = false;
@@ -240,13 +244,13 @@ bool TFuehrungen::Speichern() {
     };
     if (ok && !Gruppe.leer()) {
       // A group deleted meanwhile leaves nothing to store; the tour is saved all the same.
-      const TSchreiben g = zeileschreiben(true, true);
+      const TSchreiben g = zeileschreiben(TZeile::Gruppe, TBehaltene::Mitschreiben);
       if (g != TSchreiben::Geloescht)
         schritt(g);
     }
     // 7. The tour and its derived columns.
     if (ok)
-      schritt(zeileschreiben(false, true));
+      schritt(zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben, stempel));
     if (ok)
       ok = Spaltendirektschreiben({QStringLiteral("gebuchteguidesspalte"), QStringLiteral("gesamtpreisspalte"),
                                    QStringLiteral("bemerkungen"), QStringLiteral("bemerkungen2")},
@@ -263,7 +267,7 @@ bool TFuehrungen::Speichern() {
       Datengeaendert = true;
     if (ok && Datengeaendert && !Fuehrung.istNull(QStringLiteral("reserviertbis"))) {
       Fuehrung.setzenNull(QStringLiteral("reserviertbis"));
-      schritt(zeileschreiben(false, true));
+      schritt(zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben));
     }
     // 11. The history, inside the same transaction.
     if (ok) {
@@ -278,8 +282,6 @@ bool TFuehrungen::Speichern() {
     // The group's display columns are a display aid: recomputed after the save, whatever they give.
     if (!Gruppe.leer())
       ::Gruppenspaltenaktualisieren(Gruppe.alsInt(QStringLiteral("zaehler")));
-    if (splittuebernehmen)
-      Splittteilemerken();
     // Another workstation gave the tour another address meanwhile: what was typed here went to
     // the address it was typed for, and the user learns where the tour is now.
     if (gruppeneingaben) {
@@ -287,15 +289,12 @@ bool TFuehrungen::Speichern() {
       if (const int hier = Gruppe.alsInt(QStringLiteral("zaehler")); jetzt != hier)
         Meldungen::hinweis(Gruppenwechseltext(hier, jetzt), this);
     }
-    if (!nichtuebernommen.isEmpty())
-      Meldungen::hinweis(QStringLiteral("In anderen Teilen der gesplitteten Führung wurde inzwischen an einem anderen Arbeitsplatz "
-                                        "geändert; dort bleibt es so und wurde nicht überschrieben:\r") +
-                             nichtuebernommen.join(QStringLiteral("\r")),
-                         this);
+    Splittnichtuebernommenmelden(nichtuebernommen);
     return true;
   }
 
   // Nothing of this close was stored.
+  m_splittteile = splittvorher;
   HIS = hisvorher;
   His2 = his2vorher;
   if (fehler == TSchreiben::Konflikt) {
@@ -355,52 +354,46 @@ bool TFuehrungen::Splittdatenschreiben(bool DatumoderZeithatsichgeaendert, QStri
   const int gruppe = Fuehrung.alsInt(QStringLiteral("gesplittetvon"));
   const int selbst = fuehrungsnr();
   TTabelle &t = tabelle(db().Fuehrungen);
-  // The parts are re-read inside the transaction and locked until it ends.
-  QList<TDatensatz> teile = v.zeilen(QStringLiteral("SELECT * FROM fuehrungen WHERE gesplittetvon = ? ORDER BY zaehler FOR UPDATE"), {gruppe});
-  if (teile.isEmpty())
+  const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
+  const bool zeiten = DatumoderZeithatsichgeaendert && von.isValid();
+  // With new times every part, this one too, starts at this start and lasts its own topic's
+  // length: an end set by hand here is replaced, and the fee follows the new end.
+  if (zeiten) {
+    const QDateTime bis = Teilende(von, Fuehrung.alsSchluessel(QStringLiteral("themennr")));
+    Fuehrung.setzen(QStringLiteral("bis"), bis);
+    Fuehrung.setzen(QStringLiteral("honorar"), Honorarberechnen(v, Fuehrung.alsSchluessel(QStringLiteral("guidenr")),
+                                                                Fuehrung.alsSchluessel(QStringLiteral("themennr")), von, bis));
+  }
+  // This tour is stored through its buffer, like every other write of the form.
+  if (zeileschreiben(TZeile::Fuehrung, m_imSchliessen ? TBehaltene::Mitschreiben : TBehaltene::Warten) != TSchreiben::Ok)
+    return false;
+  // The parts are re-read inside the transaction and locked until it ends; this tour's master
+  // data as stored now go to the others.
+  const QList<TDatensatz> teile =
+      v.zeilen(QStringLiteral("SELECT * FROM fuehrungen WHERE gesplittetvon = ? ORDER BY zaehler FOR UPDATE"), {gruppe});
+  const auto quelle = std::find_if(teile.cbegin(), teile.cend(),
+                                   [selbst](const TDatensatz &z) { return z.alsInt(QStringLiteral("zaehler")) == selbst; });
+  if (quelle == teile.cend())
     return false;  // this tour itself belongs to the group: the query failed
   const QList<TDatensatz> anfragen =
       v.zeilen(QStringLiteral("SELECT guide, anfrageguide, absageguide FROM guideanfragenabsagen WHERE fuehrung = ? ORDER BY zaehler"), {selbst});
-  // What this user changed: what differs from where the history starts (the tour as opened,
-  // with what other workstations stored since). The rest of this form's row may be stale.
-  QStringList geaendert;
-  for (const QString &s : kGemeinsameSplittspalten)
-    if (HIS.geaendert(Fuehrung, s))
-      geaendert << s;
-  const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   for (const TDatensatz &alt : teile) {
     const int teil = alt.alsInt(QStringLiteral("zaehler"));
-    if (teil == selbst) {
-      // This tour is stored through its buffer, like every other write of the form.
-      if (zeileschreiben(false, m_imSchliessen) != TSchreiben::Ok)
-        return false;
+    if (teil == selbst)
       continue;
-    }
     TDatensatz neu = alt;
-    if (DatumoderZeithatsichgeaendert && von.isValid()) {
+    if (zeiten) {
+      const QDateTime bis = Teilende(von, alt.alsSchluessel(QStringLiteral("themennr")));
       neu.setzen(QStringLiteral("von"), von);
-      neu.setzen(QStringLiteral("bis"), Teilende(von, alt.alsInt(QStringLiteral("themennr"))));
+      neu.setzen(QStringLiteral("bis"), bis);
+      neu.setzen(QStringLiteral("honorar"), Honorarberechnen(v, alt.alsSchluessel(QStringLiteral("guidenr")),
+                                                             alt.alsSchluessel(QStringLiteral("themennr")), von, bis));
     }
-    const auto gesehen = m_splittteile.constFind(teil);
-    for (const QString &s : geaendert) {
-      // Changed in that part since the form read it: another workstation's entry, kept.
-      if (gesehen != m_splittteile.constEnd() && !TDatensatz::feldGleich(alt.wert(s), gesehen->wert(s)) &&
-          !TDatensatz::feldGleich(alt.wert(s), Fuehrung.wert(s))) {
-        if (nichtuebernommen)
-          *nichtuebernommen << alt.alsDatumZeit(QStringLiteral("von")).toString(QStringLiteral("dd.MM.yyyy hh:mm")) +
-                                   QStringLiteral(": ") + Feldtitel(s);
-        continue;
-      }
-      neu.setzen(s, Fuehrung.wert(s));
-    }
-    if (Eingabenoffen(neu, alt)) {
-      // Carried over by this user: stamped and in the history like every save of a tour.
-      neu.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
-      neu.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
-      if (!t.aendern(neu, &alt))
-        return false;
-      TTablehistory(alt, QStringLiteral("fuehrungen")).d(v, neu);
-    }
+    for (const QString &s : kGemeinsameSplittspalten)
+      neu.setzen(s, quelle->wert(s));
+    const auto gesehen = m_splittteile.find(teil);
+    if (!Splittteilschreiben(v, t, alt, neu, gesehen != m_splittteile.end() ? &*gesehen : nullptr, nichtuebernommen))
+      return false;
     // The requests and declines of this tour's guides.
     for (const TDatensatz &a : anfragen) {
       const int guide = a.alsInt(QStringLiteral("guide"));
@@ -424,20 +417,34 @@ bool TFuehrungen::Splittdatenschreiben(bool DatumoderZeithatsichgeaendert, QStri
   return true;
 }
 
+void TFuehrungen::Splittnichtuebernommenmelden(const QStringList &nichtuebernommen) {
+  if (!nichtuebernommen.isEmpty())
+    Meldungen::hinweis(QStringLiteral("In anderen Teilen der gesplitteten Führung wurde inzwischen an einem anderen Arbeitsplatz "
+                                      "geändert; dort bleibt es so und wurde nicht überschrieben:\r") +
+                           nichtuebernommen.join(QStringLiteral("\r")),
+                       this);
+}
+
 void TFuehrungen::DateninsplittFuehrungeneintragen(bool DatumoderZeithatsichgeaendert) {
   if (Fuehrung.alsInt(QStringLiteral("gesplittetvon")) <= 0)
     return;
   Datengeaendert = true;
   if (!Splittfrage(DatumoderZeithatsichgeaendert))
     return;
+  const QHash<int, TDatensatz> splittvorher = m_splittteile;
+  QStringList nichtuebernommen;
   bool ok = false;
   {
     TTransaktion transaktion(verbindung());
-    ok = transaktion.ok() && Splittdatenschreiben(DatumoderZeithatsichgeaendert) && transaktion.bestaetigen();
+    ok = transaktion.ok() && Splittdatenschreiben(DatumoderZeithatsichgeaendert, &nichtuebernommen) && transaktion.bestaetigen();
   }
   if (!ok) {
+    m_splittteile = splittvorher;
     Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
     if (!verbindung().letzterFehlerAusfall())
-      Fuehrungneuladen();
+      Fuehrungneuladen(false);
+    return;
   }
+  Zeitenanzeigen();
+  Splittnichtuebernommenmelden(nichtuebernommen);
 }

@@ -140,7 +140,7 @@ void TFuehrungWerkzeuge::Planung() {
     return;
   f.Fuehrungspeichern();
   Planungoeffnen(f.Fuehrung.alsDatumZeit(QStringLiteral("von")).date());
-  f.Datengeaendert = true;
+  f.Aenderungohnespalte();
   f.Fuehrungneuladen();
 }
 

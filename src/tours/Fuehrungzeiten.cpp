@@ -2,6 +2,7 @@
 // row, the guide grid, the price summary and the fee consistent while the user edits.
 #include "Fuehrung.h"
 #include "Fuehrungguides.h"
+#include "Fuehrungstatus.h"
 #include "core/Preise.h"
 #include "Teilnehmerdetails.h"
 #include "core/Datenbanken.h"
@@ -219,9 +220,14 @@ void TFuehrungen::Teilnehmerdetailsanzeigen() {
   if (dialog.abbruch)
     return;
   // Written for every part of the split at once; the form takes the new counts.
-  Spaltendirektschreiben({QStringLiteral("teilnehmerzahl"), QStringLiteral("zuzahlendeteilnehmer"), QStringLiteral("teilnehmerermaessigt"),
-                          QStringLiteral("teilnehmerfrei"), QStringLiteral("gesamtpreisspalte")},
-                         [&] { return Teilnehmerdetailsspeichern(verbindung(), dialog); });
+  QStringList nichtuebernommen;
+  const QHash<int, TDatensatz> splittvorher = m_splittteile;
+  if (!Spaltendirektschreiben({QStringLiteral("teilnehmerzahl"), QStringLiteral("zuzahlendeteilnehmer"), QStringLiteral("teilnehmerermaessigt"),
+                               QStringLiteral("teilnehmerfrei"), QStringLiteral("gesamtpreisspalte")},
+                              [&] { return Teilnehmerdetailsspeichern(verbindung(), dialog, &m_splittteile, &nichtuebernommen); }))
+    m_splittteile = splittvorher;
+  Status->Splittfuehrungenanzeigen();
+  Splittnichtuebernommenmelden(nichtuebernommen);
   preisberechnen(true, true);
   Preiszusammenfassung();
 }

@@ -1,8 +1,13 @@
 #include "Teilnehmerdetails.h"
+#include "Fuehrungkopieren.h"
 
+#include <algorithm>
+
+#include "core/Feldtitel.h"
 #include "core/Fuehrungsabfragen.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
+#include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
 #include "platform/Zahlfeld.h"
 
@@ -196,10 +201,18 @@ void TTeilnehmerdetails::AbbrechenButtonClick() {
   reject();
 }
 
-bool Teilnehmerdetailsspeichern(TVerbindung &v, const TTeilnehmerdetails &d) {
+bool Teilnehmerdetailsspeichern(TVerbindung &v, const TTeilnehmerdetails &d, QHash<int, TDatensatz> *gesehen, QStringList *nichtuebernommen) {
   if (!Konfig.benutzerfuehrungenschreiben || d.abbruch || d.fuehrungsnr <= 0)
     return false;
   const int z = d.fuehrungzuzahlen, e = d.fuehrungermaessigt, f = d.fuehrungfrei;
+  static const QStringList kZahlen{QStringLiteral("zuzahlendeteilnehmer"), QStringLiteral("teilnehmerermaessigt"),
+                                   QStringLiteral("teilnehmerfrei"), QStringLiteral("teilnehmerzahl")};
+  auto zaehlen = [](TDatensatz &zeile, int zz, int ze, int zf) {
+    zeile.setzen(QStringLiteral("zuzahlendeteilnehmer"), zz);
+    zeile.setzen(QStringLiteral("teilnehmerermaessigt"), ze);
+    zeile.setzen(QStringLiteral("teilnehmerfrei"), zf);
+    zeile.setzen(QStringLiteral("teilnehmerzahl"), zz + ze + zf);
+  };
   QList<int> geschrieben;
   bool ok = false;
   {
@@ -208,27 +221,52 @@ bool Teilnehmerdetailsspeichern(TVerbindung &v, const TTeilnehmerdetails &d) {
     const int gruppe = d.splitt->isChecked() ? v.einzelwert(QStringLiteral("SELECT gesplittetvon FROM fuehrungen WHERE zaehler = ?"),
                                                              {d.fuehrungsnr}).toInt()
                                              : 0;
+    int rz = z, re = e, rf = f;
     if (ok && gruppe >= 1 && d.splittteile > 0) {
       const int n = d.splittteile;
       const int qz = z / n, qe = e / n, qf = f / n;
-      // Every part, also those that once received the full count, takes a whole share.
-      for (const TDatensatz &t : v.zeilen(QStringLiteral("SELECT zaehler FROM fuehrungen WHERE gesplittetvon = ? ORDER BY zaehler"), {gruppe}))
-        geschrieben << t.alsInt(QStringLiteral("zaehler"));
-      ok = v.aendern(QStringLiteral("UPDATE fuehrungen SET zuzahlendeteilnehmer = ?, teilnehmerermaessigt = ?, teilnehmerfrei = ?, "
-                                    "teilnehmerzahl = ? WHERE gesplittetvon = ?"),
-                     {qz, qe, qf, qz + qe + qf, gruppe}) >= 0;
-      const int rz = z - qz * n, re = e - qe * n, rf = f - qf * n;
-      ok = ok && v.aendern(QStringLiteral("UPDATE fuehrungen SET zuzahlendeteilnehmer = ?, teilnehmerermaessigt = ?, teilnehmerfrei = ?, "
-                                          "teilnehmerzahl = ? WHERE zaehler = ?"),
-                           {qz + rz, qe + re, qf + rf, qz + qe + qf + rz + re + rf, d.fuehrungsnr}) >= 0;
-      if (!geschrieben.contains(d.fuehrungsnr))
-        geschrieben << d.fuehrungsnr;
-    } else if (ok) {
-      ok = v.aendern(QStringLiteral("UPDATE fuehrungen SET zuzahlendeteilnehmer = ?, teilnehmerermaessigt = ?, teilnehmerfrei = ?, "
-                                    "teilnehmerzahl = ? WHERE zaehler = ?"),
-                     {z, e, f, z + e + f, d.fuehrungsnr}) >= 0;
-      geschrieben << d.fuehrungsnr;
+      rz = qz + z - qz * n;
+      re = qe + e - qe * n;
+      rf = qf + f - qf * n;
+      // Every other part, also one that once received the full count, takes a whole share: each
+      // as this user's save of that part, and a count another workstation changed there since
+      // this form read the part stays.
+      TTabelle t(v, QStringLiteral("fuehrungen"));
+      ok = t.bereit();
+      const QList<TDatensatz> teile =
+          ok ? v.zeilen(QStringLiteral("SELECT * FROM fuehrungen WHERE gesplittetvon = ? ORDER BY zaehler FOR UPDATE"), {gruppe})
+             : QList<TDatensatz>();
+      for (int i = 0; ok && i < teile.size(); ++i) {
+        const TDatensatz &alt = teile[i];
+        const int teil = alt.alsInt(QStringLiteral("zaehler"));
+        if (teil == d.fuehrungsnr)
+          continue;
+        TDatensatz neu = alt;
+        zaehlen(neu, qz, qe, qf);
+        TDatensatz *bekannt = nullptr;
+        if (gesehen)
+          if (auto g = gesehen->find(teil); g != gesehen->end())
+            bekannt = &*g;
+        // The counts of a part belong together: one changed there keeps them all.
+        if (bekannt && std::any_of(kZahlen.cbegin(), kZahlen.cend(), [&](const QString &s) {
+              return !TDatensatz::feldGleich(alt.wert(s), bekannt->wert(s));
+            })) {
+          for (const QString &s : kZahlen) {
+            neu.setzen(s, alt.wert(s));
+            if (nichtuebernommen && !TDatensatz::feldGleich(alt.wert(s), bekannt->wert(s)))
+              *nichtuebernommen << Splittteilname(v, alt) + QStringLiteral(": ") + Feldtitel(s) + QStringLiteral(": ") +
+                                       t.feldtext(s, alt.wert(s));
+          }
+        }
+        ok = Splittteilschreiben(v, t, alt, neu, bekannt, nichtuebernommen);
+        geschrieben << teil;
+      }
     }
+    // This tour: the form that opened the dialog stamps and records it.
+    ok = ok && v.aendern(QStringLiteral("UPDATE fuehrungen SET zuzahlendeteilnehmer = ?, teilnehmerermaessigt = ?, teilnehmerfrei = ?, "
+                                        "teilnehmerzahl = ? WHERE zaehler = ?"),
+                         {rz, re, rf, rz + re + rf, d.fuehrungsnr}) >= 0;
+    geschrieben << d.fuehrungsnr;
     // The prices of the parts follow their new counts.
     for (int i = 0; ok && i < geschrieben.size(); ++i)
       Fuehrungsspaltenaktualisieren(v, geschrieben[i], &ok);

@@ -2,6 +2,10 @@
 #include "core/Preise.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QStringList>
+
+#include "platform/Datensatz.h"
 
 class QCheckBox;
 class QLabel;
@@ -69,7 +73,11 @@ private:
 // otherwise the tour alone gets them and teilnehmerzahl their sum. One transaction; the derived
 // columns of every changed tour are recomputed. Without the tour write right nothing happens
 // (no message). False when nothing was written (a failed write is reported).
-bool Teilnehmerdetailsspeichern(TVerbindung &verbindung, const TTeilnehmerdetails &dialog);
+// Every other part is written as this user's save of it (Splittteilschreiben): a count another
+// workstation changed there since the form read the part (gesehen) stays, and is named in
+// *nichtuebernommen.
+bool Teilnehmerdetailsspeichern(TVerbindung &verbindung, const TTeilnehmerdetails &dialog, QHash<int, TDatensatz> *gesehen = nullptr,
+                                QStringList *nichtuebernommen = nullptr);
 
 // The price as the dialog shows it: "1.234,50 €".
 QString Preistextbilden(double betrag);

@@ -8,9 +8,15 @@
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "tours/Fuehrung.h"
+#include "tours/Fuehrungbesucher.h"
 #include "tours/Fuehrunggruppe.h"
+#include "tours/Fuehrungguides.h"
+#include "tours/Teilnehmerdetails.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -27,7 +33,7 @@ namespace {
 // are the two parts of a split tour.
 const char *kFixture = R"SQL(
 DELETE FROM fuehrungen; DELETE FROM gruppen; DELETE FROM nutzerhistorie; DELETE FROM themen; DELETE FROM guides;
-DELETE FROM guidethemen; DELETE FROM guidefuehrungen; DELETE FROM fuehrungenraeume; DELETE FROM raumbelegungen;
+DELETE FROM guidethemen; DELETE FROM guidefuehrungen; DELETE FROM fuehrungenraeume; DELETE FROM raumbelegungen; DELETE FROM fuehrungeneinzelbesucher;
 INSERT INTO gruppen (zaehler, institution, datennichtweiterverarbeit, anrede, name, vorname, organisation, teldienst, handydienst,
                      letzteaenderung, letzteaenderungvon, ansprechpartnervon) VALUES
  (1, 0, 0, 'Frau', 'Schmidt', 'Anna', NULL, NULL, NULL, '2026-01-01 08:00', 'Alt', NULL),
@@ -95,6 +101,15 @@ class TestZweiplatzFuehrung : public QObject {
     return f;
   }
   QString meldungen() const { return Meldungen::gezeigt().join(" | "); }
+  // The address list opened next takes over that address.
+  static void adresseWaehlen(int gruppe) {
+    beimZeigen<TGruppenlisten2>([gruppe](TGruppenlisten2 *l) {
+      if (l->positionieren(gruppe))
+        l->uebernahmebutton->click();
+      else
+        l->close();
+    });
+  }
 
 private slots:
   void initTestCase() {
@@ -145,7 +160,7 @@ private slots:
     QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
     QCOMPARE(meldungen(), QString());
     // The field typed here, and the reservation this close ended.
-    QCOMPARE(historie("fuehrungen", 40).join(","), QString("reserviertbis,gruppenbeschreibung"));
+    QCOMPARE(historie("fuehrungen", 40).join(","), QString("gruppenbeschreibung,reserviertbis"));
     stempel("fuehrungen", 40, true);
     QCOMPARE(wert("SELECT gruppenbeschreibung FROM fuehrungen WHERE zaehler = 40").toString(), QString("Klasse 8"));
   }
@@ -315,6 +330,205 @@ private slots:
     stempel("fuehrungen", 40, true);
     QVERIFY(wert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 40").isNull());
     QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 40").toString(), QString("neu"));
+  }
+
+  // An entry kept after a conflict survives a reload of the same tour (the calendar, the planning
+  // or a split part read the tour again): the close stores it, checked and recorded.
+  void behalteneEingabeUeberlebtNeuladen() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(40);
+    textSetzen(f->Bemerkungenmemo, "Aufzug");
+    dort("fuehrungen", 40, "bemerkungen = 'Treppe'");
+    QVERIFY(!f->Schliessenpruefen());
+    QCOMPARE(textVon(f->Bemerkungenmemo), QString("Aufzug"));
+    QVERIFY(f->Fuehrungneuladen());
+    QCOMPARE(textVon(f->Bemerkungenmemo), QString("Aufzug"));
+    Meldungen::gezeigtLeeren();
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 40").toString(), QString("Aufzug"));
+    QCOMPARE(wert("SELECT CONCAT(feldwert, '>', neuerfeldwert) FROM nutzerhistorie WHERE nutzer = 'anna' AND LOWER(feldname) = 'bemerkungen'").toString(),
+             QString("Treppe>Aufzug"));
+    stempel("fuehrungen", 40, true);
+  }
+
+  // A store before the close (the guide grid's "alle Guides anzeigen") is this user's write: stamped
+  // and recorded at once. When the other workstation saves after it and this form closes without
+  // a further entry, the stamp stays the other's; a reservation the other already ended is no
+  // change of this user's.
+  void speichernVorDemSchliessen() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(40);
+    textSetzen(f->Gruppenbeschreibungedit, "Klasse 7e");
+    f->Guides->AlleGuidescheckbox->click();
+    QCOMPARE(wert("SELECT gruppenbeschreibung FROM fuehrungen WHERE zaehler = 40").toString(), QString("Klasse 7e"));
+    QCOMPARE(historie("fuehrungen", 40), QStringList{"gruppenbeschreibung"});
+    stempel("fuehrungen", 40, true);
+    dort("fuehrungen", 40, "bemerkungen2 = 'Bert', reserviertbis = NULL");
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(historie("fuehrungen", 40), QStringList{"gruppenbeschreibung"});
+    stempel("fuehrungen", 40, false);
+    QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 40").toString(), QString("Bert"));
+  }
+
+  // "Eingabe abbrechen?" answered yes after a store before the close: what was stored stays
+  // recorded.
+  void abbruchNachSpeichernBleibtVerzeichnet() {
+    TESTDATENBANK(m_db);
+    QVERIFY(v().aendern("UPDATE fuehrungen SET guidenr = NULL WHERE zaehler = 40") == 1);
+    const auto f = oeffnen(40);
+    textSetzen(f->Gruppenbeschreibungedit, "Klasse 7e");
+    f->Guides->AlleGuidescheckbox->click();
+    QVERIFY(f->Schliessenpruefen());  // "Es wurden keine Guidedaten angegeben. Eingabe abbrechen?" → Ja
+    QVERIFY(f->abbruch);
+    QCOMPARE(wert("SELECT gruppenbeschreibung FROM fuehrungen WHERE zaehler = 40").toString(), QString("Klasse 7e"));
+    QCOMPARE(historie("fuehrungen", 40), QStringList{"gruppenbeschreibung"});
+  }
+
+  // What was typed for the tour's address is recorded when another address is linked.
+  void adresswechselVerzeichnetEingaben() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(40);
+    textSetzen(f->Gruppenteil->Faxedit, "030 99");
+    adresseWaehlen(1);
+    f->Gruppenteil->Gruppenlisteoeffnen();
+    QCOMPARE(f->Gruppe.alsInt("zaehler"), 1);
+    QCOMPARE(wert("SELECT faxdienst FROM gruppen WHERE zaehler = 10").toString(), QString("030 99"));
+    QCOMPARE(historie("gruppen", 10), QStringList{"faxdienst"});
+    stempel("gruppen", 10, true);
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(historie("gruppen", 10), QStringList{"faxdienst"});
+    QCOMPARE(historie("gruppen", 1), QStringList());
+  }
+
+  // A change that no column of the tour holds (a single visitor) still counts after a merged
+  // conflict: the close ends the reservation and stamps the tour.
+  void aenderungOhneSpalteNachKonflikt() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(40);
+    adresseWaehlen(1);
+    f->Besucher->Besucherhinzufuegen();
+    QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungeneinzelbesucher WHERE fuehrung = 40").toInt(), 1);
+    textSetzen(f->Gruppenteil->Telefonedit, "030 8000");
+    textSetzen(f->Bemerkungenmemo, "Aufzug");
+    dort("fuehrungen", 40, "bemerkungen = 'Treppe'");
+    QVERIFY(!f->Schliessenpruefen());
+    QVERIFY(f->Datengeaendert);
+    Meldungen::gezeigtLeeren();
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QVERIFY(wert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 40").isNull());
+    stempel("fuehrungen", 40, true);
+  }
+
+  // The other workstation ended the reservation already: this user's close writes no history row
+  // for it and keeps the stamp where nothing else is stored.
+  void reservierungAnderswoBeendet() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(40);
+    dort("fuehrungen", 40, "preis = 7, reserviertbis = NULL");
+    f->Gruppenteil->Ansprechpartnerloesen();
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QVERIFY(!historie("fuehrungen", 40).contains("reserviertbis"));
+    QCOMPARE(wert("SELECT preis FROM fuehrungen WHERE zaehler = 40").toDouble(), 7.0);
+  }
+
+  // An address without a value for its flags shows the defaults; opening and closing the tour
+  // writes nothing to it.
+  void adressflaggenOhneWert() {
+    TESTDATENBANK(m_db);
+    QCOMPARE(v().aendern("UPDATE gruppen SET institution = NULL, datennichtweiterverarbeit = NULL WHERE zaehler = 10"), 1);
+    const auto f = oeffnen(40);
+    QVERIFY(f->Gruppe.alsBool("institution"));
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QVERIFY(wert("SELECT institution FROM gruppen WHERE zaehler = 10").isNull());
+    QVERIFY(wert("SELECT datennichtweiterverarbeit FROM gruppen WHERE zaehler = 10").isNull());
+    QCOMPARE(wert("SELECT letzteaenderungvon FROM gruppen WHERE zaehler = 10").toString(), QString("Alt"));
+    QCOMPARE(historie("gruppen", 10), QStringList());
+  }
+
+  // Both moved the start to another day: this user's start stays, end and arrival follow its day,
+  // and the message names what the next save stores there.
+  void datumskonflikt() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(40);
+    dort("fuehrungen", 40, "von = '2026-06-11 10:00', bis = '2026-06-11 11:00', ankunft = '2026-06-11 10:00'");
+    f->Dateedit1->setDate(QDate(2026, 6, 9));
+    // The guide grid stores the new start at once and meets the other workstation's change.
+    QVERIFY2(meldungen().contains("Bis: 11.06.2026 11:00 (Ihre Eingabe: 09.06.2026 11:00)"), qPrintable(meldungen()));
+    QCOMPARE(f->Fuehrung.alsDatumZeit("bis"), QDateTime(QDate(2026, 6, 9), QTime(11, 0)));
+    QCOMPARE(f->Dateedit2->date(), QDate(2026, 6, 9));
+    Meldungen::gezeigtLeeren();
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT CONCAT_WS('|', von, bis, ankunft) FROM fuehrungen WHERE zaehler = 40").toString(),
+             QString("2026-06-09 10:00:00|2026-06-09 11:00:00|2026-06-09 10:00:00"));
+  }
+
+  // "Ja" carries every master column of this tour to the other parts and, with new times, starts
+  // every part here and ends it after its own topic; a column another workstation changed in a
+  // part since stays, named by the part's booking number.
+  void splittUebertraegtStammdaten_data() {
+    QTest::addColumn<QString>("dortTeil42");
+    QTest::newRow("eine Workstation") << "";
+    QTest::newRow("Zeit dort geändert") << "von = '2026-06-11 14:00', bis = '2026-06-11 15:00', buchungsnr = 'B-42'";
+  }
+  void splittUebertraegtStammdaten() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, dortTeil42);
+    QCOMPARE(v().aendern("UPDATE fuehrungen SET bemerkungen2 = 'Rampe' WHERE zaehler = 41"), 1);
+    const auto f = oeffnen(41);
+    if (!dortTeil42.isEmpty())
+      dort("fuehrungen", 42, dortTeil42);
+    textSetzen(f->beginnzeitbox->lineEdit(), "09:30");
+    textSetzen(f->endezeitbox->lineEdit(), "12:00");
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT CONCAT_WS('|', von, bis) FROM fuehrungen WHERE zaehler = 41").toString(),
+             QString("2026-06-11 09:30:00|2026-06-11 10:30:00"));
+    QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 42").toString(), QString("Rampe"));
+    QCOMPARE(historie("fuehrungen", 42).contains("bemerkungen2"), true);
+    stempel("fuehrungen", 42, true);
+    if (dortTeil42.isEmpty()) {
+      QCOMPARE(wert("SELECT CONCAT_WS('|', von, bis) FROM fuehrungen WHERE zaehler = 42").toString(),
+               QString("2026-06-11 09:30:00|2026-06-11 10:30:00"));
+      QVERIFY2(!meldungen().contains("nicht überschrieben"), qPrintable(meldungen()));
+    } else {
+      QCOMPARE(wert("SELECT CONCAT_WS('|', von, bis) FROM fuehrungen WHERE zaehler = 42").toString(),
+               QString("2026-06-11 14:00:00|2026-06-11 15:00:00"));
+      QVERIFY2(meldungen().contains("Buchungsnr. B-42 (11.06.2026 14:00): Termin: 11.06.2026 14:00"), qPrintable(meldungen()));
+    }
+  }
+
+  // "Teilnehmerdetails" for all parts writes each part as this user's save; a part whose counts
+  // the other workstation changed meanwhile keeps them and is named.
+  void teilnehmerdetailsAlleTeile_data() {
+    QTest::addColumn<bool>("dortGeaendert");
+    QTest::newRow("unverändert") << false;
+    QTest::newRow("dort geändert") << true;
+  }
+  void teilnehmerdetailsAlleTeile() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, dortGeaendert);
+    const auto f = oeffnen(41);
+    if (dortGeaendert)
+      dort("fuehrungen", 42, "zuzahlendeteilnehmer = 25, teilnehmerzahl = 25");
+    beimZeigen<TTeilnehmerdetails>([](TTeilnehmerdetails *d) {
+      d->splitt->setChecked(true);
+      d->zEdit->setValue(60);
+      d->eEdit->setValue(0);
+      d->fEdit->setValue(0);
+      d->OKButton->click();
+    });
+    f->Teilnehmerdetailsanzeigen();
+    QCOMPARE(wert("SELECT zuzahlendeteilnehmer FROM fuehrungen WHERE zaehler = 41").toInt(), 30);
+    QCOMPARE(wert("SELECT zuzahlendeteilnehmer FROM fuehrungen WHERE zaehler = 42").toInt(), dortGeaendert ? 25 : 30);
+    if (dortGeaendert) {
+      QVERIFY2(meldungen().contains("Alt (11.06.2026 11:00): "), qPrintable(meldungen()));
+      stempel("fuehrungen", 42, false);
+      QCOMPARE(historie("fuehrungen", 42), QStringList());
+    } else {
+      QVERIFY(historie("fuehrungen", 42).contains("zuzahlendeteilnehmer"));
+      stempel("fuehrungen", 42, true);
+    }
+    QVERIFY(historie("fuehrungen", 41).contains("zuzahlendeteilnehmer"));
+    stempel("fuehrungen", 41, true);
   }
 };
 
