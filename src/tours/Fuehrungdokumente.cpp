@@ -9,6 +9,7 @@
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
+#include "core/Tools.h"
 #include "platform/Meldungen.h"
 
 #include <QAbstractItemView>
@@ -75,8 +76,11 @@ TFuehrungDokumente::TFuehrungDokumente(TFuehrungen &form) : QObject(&form), f(fo
 void TFuehrungDokumente::Knoepfefreigeben() {
   const bool guide = Konfig.benutzerguidezaehler > 0;
   const bool schreiben = Konfig.benutzerfuehrungenschreiben;
-  for (QToolButton *k : {f.Wordbutton, f.PDFbutton, f.Excelbutton, f.Textfelderbutton})
-    k->setEnabled(!guide);
+  // A letter or workbook goes into the tour's document folder and may be mailed from there: a
+  // write to the tour, as deleting one is.
+  for (QToolButton *k : {f.Wordbutton, f.PDFbutton, f.Excelbutton})
+    k->setEnabled(!guide && schreiben);
+  f.Textfelderbutton->setEnabled(!guide);
   f.Rechnungbutton->setEnabled(true);
   f.Druckenbutton->setEnabled(true);
   f.Seitenansichtbutton->setEnabled(true);
@@ -91,7 +95,7 @@ void TFuehrungDokumente::Dokumentelistefuellen() {
 }
 
 void TFuehrungDokumente::Brief(bool pdf) {
-  if (!f.geladen())
+  if (!f.geladen() || !Schreibrechtpruefen(f.schreiben(), &f))
     return;
   f.Fuehrungspeichern();
   // The times as the boxes show them; an end on another day moves to the start's day.
@@ -109,7 +113,7 @@ void TFuehrungDokumente::Brief(bool pdf) {
   }
   f.Fuehrung.setzen(QStringLiteral("bis"),
                     Briefende(f.Fuehrung.alsDatumZeit(QStringLiteral("von")), f.Fuehrung.alsDatumZeit(QStringLiteral("bis"))));
-  if (!f.Fuehrungspeichern() && f.schreiben())
+  if (!f.Fuehrungspeichern())
     return;
   Fuehrungsbriefvorbereiten(f.fuehrungsnr(), pdf, &f);
   QToolButton *knopf = pdf ? f.PDFbutton : f.Wordbutton;
@@ -119,7 +123,7 @@ void TFuehrungDokumente::Brief(bool pdf) {
 }
 
 void TFuehrungDokumente::Excel() {
-  if (!f.geladen())
+  if (!f.geladen() || !Schreibrechtpruefen(f.schreiben(), &f))
     return;
   f.Fuehrungspeichern();
   Vorlagenkontext.fuehrung = f.fuehrungsnr();

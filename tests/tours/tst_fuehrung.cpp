@@ -316,6 +316,9 @@ private slots:
       // A room booked here becomes the tour's room.
       for (QToolButton *k : {f.Raumbelegungbutton, f.Raeume->Neuraumbutton, f.Raeume->SpeedButton21})
         QCOMPARE(k->isEnabled(), schreiben);
+      // A letter or workbook goes into the tour's folder: a write to the tour.
+      for (QToolButton *k : {f.Wordbutton, f.PDFbutton, f.Excelbutton})
+        QCOMPARE(k->isEnabled(), schreiben);
 
       // Drawn dark only where it works: the check of the booked guide, the cross of a clear button.
       auto dunkelstes = [](const QImage &bild) {
@@ -339,7 +342,9 @@ private slots:
         emit f.HTMLabel1->linkActivated("loeschen");
         f.Guides->Guidebuchen(f.Guides->zeileVonGuide(1), false);
         f.Raeume->Raumbuchungloeschen(1);
-        QCOMPARE(Meldungen::gezeigt(), QStringList(3, "Sie haben keine Schreibrechte."));
+        f.Dokumentteil->Brief(true);
+        f.Dokumentteil->Excel();
+        QCOMPARE(Meldungen::gezeigt(), QStringList(5, "Sie haben keine Schreibrechte."));
       }
       f.hide();
     }
@@ -779,6 +784,30 @@ private slots:
     QCOMPARE(g.alsText("organisation"), QString("Kita O'Hara"));
     QVERIFY(g.alsBool("institution"));
     QCOMPARE(zahl("SELECT buchungsnr FROM einstellungen"), 42);
+  }
+
+  // A group typed without "Ist Institution" becomes a person; ticking it afterwards makes the name
+  // the institution's name, shown in the field and stored.
+  void personWirdInstitution() {
+    TESTDATENBANK(m_db);
+    const int neu = neueFuehrung();
+    beimZeigen<TFuehrungen>([this](TFuehrungen *f) {
+      waehlen(f->ThemenComboBox, "Dom");
+      zahlEingeben(f->Teilnehmeredit, "18");
+      f->Gruppenteil->Namefeld->setText("Klasse 7e");
+      f->Gruppenteil->Namefeldverlassen();
+      QVERIFY(!f->Gruppe.alsBool("institution"));
+      f->Gruppenteil->DBCheckBox5->click();
+      QCOMPARE(f->Gruppenteil->Namefeld->text(), QString("Klasse 7e"));
+      QCOMPARE(f->Gruppenteil->Namecaption->text(), QString("Institution:"));
+      f->close();
+    });
+    QVERIFY(!Fuehrungsformularzeigen(nullptr, neu, true).abbruch);
+    const TDatensatz g =
+        v().zeilen("SELECT g.* FROM gruppen g JOIN fuehrungen f ON f.gruppennr = g.zaehler WHERE f.zaehler = ?", {neu}).first();
+    QCOMPARE(g.alsText("organisation"), QString("Klasse 7e"));
+    QVERIFY(g.istNull("name"));
+    QVERIFY(g.alsBool("institution"));
   }
 
   // --- Group and contact ---------------------------------------------------------------------------
