@@ -338,6 +338,13 @@ void TFuehrungGruppe::Gruppeanzeigen(bool layout) {
 void TFuehrungGruppe::Institutiongeaendert() {
   if (DBCheckBox5->isHidden())
     return;
+  // A person made an institution: its name is the institution's name now (the reverse of what
+  // the layout does for a person whose name stands in the organisation).
+  if (!f.Gruppe.leer() && f.Gruppe.alsBool(QStringLiteral("institution")) && f.Gruppe.alsText(QStringLiteral("organisation")).isEmpty() &&
+      !f.Gruppe.alsText(QStringLiteral("name")).isEmpty()) {
+    f.Gruppe.setzen(QStringLiteral("organisation"), f.Gruppe.wert(QStringLiteral("name")));
+    f.Gruppe.setzenNull(QStringLiteral("name"));
+  }
   Gruppeanzeigen(true);
 }
 
