@@ -325,8 +325,26 @@ private:
   // Names the columns of other parts that kept another workstation's value.
   void Splittnichtuebernommenmelden(const QStringList &nichtuebernommen);
   void Feldgeaendert(const QString &spalte);
-  // Close: request summary and the writes of the save.
+  // Close: the save, one routine per step. What the form holds before it, to go back to when
+  // its writes fail (eingaben: also the entries, else only the history and the split parts).
+  struct TFormstand {
+    TDatensatz fuehrung, gelesen, gruppe, gruppegelesen;
+    bool datengeaendert;
+    QSet<QString> behalten, gruppebehalten;
+    TTablehistory his, his2;
+    QHash<int, TDatensatz> splittteile;
+  };
+  TFormstand Formstand() const;
+  void Formstandzuruecksetzen(const TFormstand &stand, bool eingaben = true);
   bool Speichern();
+  // The times of the boxes into the row, on the start's day; false (told) when the end lies
+  // before the start.
+  bool Zeitenuebernehmen();
+  // The writes of the close in one transaction: group, tour, derived columns, split parts,
+  // reservation, history.
+  TSchreiben Speichernschreiben(TStempel stempel, bool splittuebernehmen, bool datumoderzeit, QStringList &nichtuebernommen);
+  // What the user learns after the save went through.
+  void Gespeichertmelden(bool gruppeneingaben, const QStringList &nichtuebernommen);
   void Anfragezusammenfassung();
 
   bool m_geladen = false;

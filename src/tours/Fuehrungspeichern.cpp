@@ -152,37 +152,27 @@ void TFuehrungen::Anfragezusammenfassung() {
   }
 }
 
-bool TFuehrungen::Speichern() {
-  // What the save computes first; the writes follow in one transaction.
-  const TDatensatz fuehrungvorher = Fuehrung, gelesenvorher = m_gelesen;
-  const TDatensatz gruppevorher = Gruppe, gruppegelesenvorher = m_gruppegelesen;
-  const bool datengeaendertvorher = Datengeaendert;
-  const QSet<QString> behaltenvorher = m_behalten, gruppebehaltenvorher = m_gruppebehalten;
-  auto zuruecknehmen = [&] {
-    Fuehrung = fuehrungvorher;
-    m_gelesen = gelesenvorher;
-    Gruppe = gruppevorher;
-    m_gruppegelesen = gruppegelesenvorher;
-    Datengeaendert = datengeaendertvorher;
-    m_behalten = behaltenvorher;
-    m_gruppebehalten = gruppebehaltenvorher;
-  };
+TFuehrungen::TFormstand TFuehrungen::Formstand() const {
+  return {Fuehrung, m_gelesen, Gruppe, m_gruppegelesen, Datengeaendert, m_behalten, m_gruppebehalten, HIS, His2, m_splittteile};
+}
 
-  // What this user entered and has not stored yet (before the save derives anything), and a
-  // change that no column holds: the close stamps the tour for them. What an earlier store of
-  // this session wrote was stamped then; a close that adds nothing leaves the stamp to whoever
-  // saved last.
-  const bool eingaben = m_ohneSpalte || Eingabenoffen(Fuehrung, m_gelesen);
-  const bool gruppeneingaben = !Gruppeneingaben().isEmpty();
+void TFuehrungen::Formstandzuruecksetzen(const TFormstand &stand, bool eingaben) {
+  if (eingaben) {
+    Fuehrung = stand.fuehrung;
+    m_gelesen = stand.gelesen;
+    Gruppe = stand.gruppe;
+    m_gruppegelesen = stand.gruppegelesen;
+    Datengeaendert = stand.datengeaendert;
+    m_behalten = stand.behalten;
+    m_gruppebehalten = stand.gruppebehalten;
+  }
+  HIS = stand.his;
+  His2 = stand.his2;
+  m_splittteile = stand.splittteile;
+}
 
-  // 1. The group is stamped where this close stores an entry of it (zeileschreiben).
-  // 2. A free payment type has no price.
-  if (Fuehrung.alsText(QStringLiteral("zahlungsart")).toLower().contains(QLatin1String("kostenlos")))
-    Fuehrung.setzen(QStringLiteral("preis"), 0.0);
-  Preiszusammenfassung();
-  // 3. (The tour's stamps go with its write below.)
-  const bool datumoderzeit = Fuehrung.alsDatumZeit(QStringLiteral("von")) != startdate;
-  // 4. The times of the three boxes, each on its own day; a box that holds no time keeps the column.
+bool TFuehrungen::Zeitenuebernehmen() {
+  // The times of the three boxes, each on its own day; a box that holds no time keeps the column.
   auto zeit = [this](QComboBox *box, const QString &spalte) {
     const QDateTime alt = Fuehrung.alsDatumZeit(spalte);
     if (!alt.isValid() || box->currentText().trimmed().isEmpty())
@@ -193,20 +183,109 @@ bool TFuehrungen::Speichern() {
   zeit(ankunftszeitbox, QStringLiteral("ankunft"));
   zeit(beginnzeitbox, QStringLiteral("von"));
   zeit(endezeitbox, QStringLiteral("bis"));
-  // 5. The end lies on the start's day.
+  // The end lies on the start's day; the arrival too, so that a tour moved to another day does
+  // not keep the old day's arrival.
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));
   if (von.isValid() && bis.isValid() && bis.date() != von.date()) {
     bis = QDateTime(von.date(), bis.time());
     Fuehrung.setzen(QStringLiteral("bis"), bis);
   }
-  // The arrival too, so that a tour moved to another day does not keep the old day's arrival.
   const QDateTime ankunft = Fuehrung.alsDatumZeit(QStringLiteral("ankunft"));
   if (von.isValid() && ankunft.isValid() && ankunft.date() != von.date())
     Fuehrung.setzen(QStringLiteral("ankunft"), QDateTime(von.date(), ankunft.time()));
   if (von.isValid() && bis.isValid() && bis < von) {
     Meldungen::hinweis(QStringLiteral("Das Ende liegt vor dem Beginn der Führung."), this);
-    zuruecknehmen();
+    return false;
+  }
+  return true;
+}
+
+TFuehrungen::TSchreiben TFuehrungen::Speichernschreiben(TStempel stempel, bool splittuebernehmen, bool datumoderzeit,
+                                                        QStringList &nichtuebernommen) {
+  TVerbindung &v = verbindung();
+  TSchreiben fehler = TSchreiben::Ok;
+  TTransaktion transaktion(v);
+  bool ok = transaktion.ok();
+  auto schritt = [&](TSchreiben e) {
+    if (e != TSchreiben::Ok) {
+      fehler = e;
+      ok = false;
+    }
+  };
+  if (ok && !Gruppe.leer()) {
+    // A group deleted meanwhile leaves nothing to store; the tour is saved all the same.
+    const TSchreiben g = zeileschreiben(TZeile::Gruppe, TBehaltene::Mitschreiben);
+    if (g != TSchreiben::Geloescht)
+      schritt(g);
+  }
+  // 7. The tour and its derived columns.
+  if (ok)
+    schritt(zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben, stempel));
+  if (ok)
+    ok = Spaltendirektschreiben({QStringLiteral("gebuchteguidesspalte"), QStringLiteral("gesamtpreisspalte"), QStringLiteral("bemerkungen"),
+                                 QStringLiteral("bemerkungen2")},
+                                [&] {
+                                  bool spaltenok = true;
+                                  if (Fuehrungsspaltenaktualisieren(v, fuehrungsnr(), &spaltenok))
+                                    Datengeaendert = true;
+                                  return spaltenok;
+                                });
+  // 8. The other parts of a split tour.
+  if (ok && splittuebernehmen)
+    ok = Splittdatenschreiben(datumoderzeit, &nichtuebernommen);
+  // 9. and 10. A changed tour is no longer only reserved.
+  if (themageaendert || guidegeaendert)
+    Datengeaendert = true;
+  if (ok && Datengeaendert && !Fuehrung.istNull(QStringLiteral("reserviertbis"))) {
+    Fuehrung.setzenNull(QStringLiteral("reserviertbis"));
+    schritt(zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben));
+  }
+  // 11. The history, inside the same transaction.
+  if (ok) {
+    HIS.d(v, Fuehrung);
+    // The group's snapshot speaks only for the group it was taken of.
+    if (TTablehistory *his2 = Gruppenhistorie())
+      his2->d(v, Gruppe);
+  }
+  if (ok && transaktion.bestaetigen())
+    return TSchreiben::Ok;
+  return fehler == TSchreiben::Ok ? TSchreiben::Fehler : fehler;
+}
+
+void TFuehrungen::Gespeichertmelden(bool gruppeneingaben, const QStringList &nichtuebernommen) {
+  // The group's display columns are a display aid: recomputed after the save, whatever they give.
+  if (!Gruppe.leer())
+    ::Gruppenspaltenaktualisieren(Gruppe.alsInt(QStringLiteral("zaehler")));
+  // Another workstation gave the tour another address meanwhile: what was typed here went to
+  // the address it was typed for, and the user learns where the tour is now.
+  if (gruppeneingaben) {
+    const int jetzt = verbindung().einzelwert(QStringLiteral("SELECT gruppennr FROM fuehrungen WHERE zaehler = ?"), {fuehrungsnr()}).toInt();
+    if (const int hier = Gruppe.alsInt(QStringLiteral("zaehler")); jetzt != hier)
+      Meldungen::hinweis(Gruppenwechseltext(hier, jetzt), this);
+  }
+  Splittnichtuebernommenmelden(nichtuebernommen);
+}
+
+bool TFuehrungen::Speichern() {
+  // What the save computes first; the writes follow in one transaction, and a failed one leaves
+  // the form as it was.
+  const TFormstand vorher = Formstand();
+
+  // What this user entered and has not stored yet (before the save derives anything), and a
+  // change that no column holds: the close stamps the tour for them. What an earlier store of
+  // this session wrote was stamped then; a close that adds nothing leaves the stamp to whoever
+  // saved last. The group is stamped where this close stores an entry of it.
+  const bool eingaben = m_ohneSpalte || Eingabenoffen(Fuehrung, m_gelesen);
+  const bool gruppeneingaben = !Gruppeneingaben().isEmpty();
+  // 2. A free payment type has no price.
+  if (Fuehrung.alsText(QStringLiteral("zahlungsart")).toLower().contains(QLatin1String("kostenlos")))
+    Fuehrung.setzen(QStringLiteral("preis"), 0.0);
+  Preiszusammenfassung();
+  const bool datumoderzeit = Fuehrung.alsDatumZeit(QStringLiteral("von")) != startdate;
+  // 4. and 5.
+  if (!Zeitenuebernehmen()) {
+    Formstandzuruecksetzen(vorher);
     abbruch = true;
     return false;
   }
@@ -214,11 +293,11 @@ bool TFuehrungen::Speichern() {
   const bool zeiteingaben = std::any_of(kZeitspalten.cbegin(), kZeitspalten.cend(), [this](const QString &s) {
     return !TDatensatz::feldGleich(Fuehrung.wert(s), m_gelesen.wert(s));
   });
-  const TStempel stempel = eingaben || zeiteingaben ? TStempel::Immer : TStempel::Nie;
   // The fee follows the times that were just set.
   Fuehrung.setzen(QStringLiteral("honorar"),
                   Honorarberechnen(verbindung(), Fuehrung.alsSchluessel(QStringLiteral("guidenr")),
-                                   Fuehrung.alsSchluessel(QStringLiteral("themennr")), von, bis));
+                                   Fuehrung.alsSchluessel(QStringLiteral("themennr")), Fuehrung.alsDatumZeit(QStringLiteral("von")),
+                                   Fuehrung.alsDatumZeit(QStringLiteral("bis"))));
   // 6. The request summary.
   Anfragezusammenfassung();
   // 8. (asked before anything is written) The other parts of a split tour.
@@ -227,86 +306,20 @@ bool TFuehrungen::Speichern() {
   if (splitt)
     Datengeaendert = true;
 
-  TVerbindung &v = verbindung();
-  const TTablehistory hisvorher = HIS, his2vorher = His2;
-  const QHash<int, TDatensatz> splittvorher = m_splittteile;
-  TSchreiben fehler = TSchreiben::Ok;
   QStringList nichtuebernommen;
-  bool ok = false;
-  {
-    TTransaktion transaktion(v);
-    ok = transaktion.ok();
-    auto schritt = [&](TSchreiben e) {
-      if (e != TSchreiben::Ok) {
-        fehler = e;
-        ok = false;
-      }
-    };
-    if (ok && !Gruppe.leer()) {
-      // A group deleted meanwhile leaves nothing to store; the tour is saved all the same.
-      const TSchreiben g = zeileschreiben(TZeile::Gruppe, TBehaltene::Mitschreiben);
-      if (g != TSchreiben::Geloescht)
-        schritt(g);
-    }
-    // 7. The tour and its derived columns.
-    if (ok)
-      schritt(zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben, stempel));
-    if (ok)
-      ok = Spaltendirektschreiben({QStringLiteral("gebuchteguidesspalte"), QStringLiteral("gesamtpreisspalte"),
-                                   QStringLiteral("bemerkungen"), QStringLiteral("bemerkungen2")},
-                                  [&] {
-                                    bool spaltenok = true;
-                                    if (Fuehrungsspaltenaktualisieren(v, fuehrungsnr(), &spaltenok))
-                                      Datengeaendert = true;
-                                    return spaltenok;
-                                  });
-    if (ok && splittuebernehmen)
-      ok = Splittdatenschreiben(datumoderzeit, &nichtuebernommen);
-    // 9. and 10.
-    if (themageaendert || guidegeaendert)
-      Datengeaendert = true;
-    if (ok && Datengeaendert && !Fuehrung.istNull(QStringLiteral("reserviertbis"))) {
-      Fuehrung.setzenNull(QStringLiteral("reserviertbis"));
-      schritt(zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben));
-    }
-    // 11. The history, inside the same transaction.
-    if (ok) {
-      HIS.d(v, Fuehrung);
-      // The group's snapshot speaks only for the group it was taken of.
-      if (TTablehistory *his2 = Gruppenhistorie())
-        his2->d(v, Gruppe);
-    }
-    ok = ok && transaktion.bestaetigen();
-  }
-  if (ok) {
-    // The group's display columns are a display aid: recomputed after the save, whatever they give.
-    if (!Gruppe.leer())
-      ::Gruppenspaltenaktualisieren(Gruppe.alsInt(QStringLiteral("zaehler")));
-    // Another workstation gave the tour another address meanwhile: what was typed here went to
-    // the address it was typed for, and the user learns where the tour is now.
-    if (gruppeneingaben) {
-      const int jetzt = verbindung().einzelwert(QStringLiteral("SELECT gruppennr FROM fuehrungen WHERE zaehler = ?"), {fuehrungsnr()}).toInt();
-      if (const int hier = Gruppe.alsInt(QStringLiteral("zaehler")); jetzt != hier)
-        Meldungen::hinweis(Gruppenwechseltext(hier, jetzt), this);
-    }
-    Splittnichtuebernommenmelden(nichtuebernommen);
+  const TSchreiben fehler =
+      Speichernschreiben(eingaben || zeiteingaben ? TStempel::Immer : TStempel::Nie, splittuebernehmen, datumoderzeit, nichtuebernommen);
+  if (fehler == TSchreiben::Ok) {
+    Gespeichertmelden(gruppeneingaben, nichtuebernommen);
     return true;
   }
-
-  // Nothing of this close was stored.
-  m_splittteile = splittvorher;
-  HIS = hisvorher;
-  His2 = his2vorher;
-  if (fehler == TSchreiben::Konflikt) {
-    // The entries as they were before this close; merged with what the other workstation stored.
-    zuruecknehmen();
+  // Nothing of this close was stored. After a conflict the entries as they were before this
+  // close are merged with what the other workstation stored.
+  Formstandzuruecksetzen(vorher, fehler != TSchreiben::Geloescht);
+  if (fehler == TSchreiben::Konflikt || fehler == TSchreiben::Geloescht)
     Schreibfehlermelden(fehler);
-  } else if (fehler == TSchreiben::Geloescht) {
-    Schreibfehlermelden(fehler);
-  } else {
-    zuruecknehmen();
+  else
     Meldungen::hinweis(m_schreibfehlerZulang ? m_schreibfehler : Meldungen::fehlerhafteAbfrage(), this);
-  }
   abbruch = true;
   return false;
 }
