@@ -14,6 +14,7 @@
 #include "platform/Zeichengrenze.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateEdit>
@@ -545,9 +546,12 @@ bool TThemenliste::speichern() {
   return Unterthemenspeichern() && ok;
 }
 
-void TThemenliste::reject() {
-  if (speichern())
-    TListenfenster::reject();
+void TThemenliste::closeEvent(QCloseEvent *ereignis) {
+  if (!speichern()) {
+    ereignis->ignore();
+    return;
+  }
+  TListenfenster::closeEvent(ereignis);
 }
 
 void TThemenliste::hinzufuegen() {

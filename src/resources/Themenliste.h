@@ -77,10 +77,9 @@ public:
   // The editors by column name.
   QWidget *editor(const QString &spalte) const;
 
-  // Closing writes the edits first; a failed write keeps the window open.
-  void reject() override;
-
 protected:
+  // Closing (also Escape) writes the edits first; a failed write keeps the window open.
+  void closeEvent(QCloseEvent *ereignis) override;
   bool eventFilter(QObject *objekt, QEvent *ereignis) override;
 
 private:
