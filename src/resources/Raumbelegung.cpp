@@ -525,9 +525,13 @@ bool TRaumbelegungen::buchungSchreiben(const std::function<void(TDatensatz &)> &
   aenderung(m_buchung);
   if (m_buchung.unterschiede(m_buchungVorher).isEmpty())
     return true;
+  // A pick is this user's write: it carries the stamp.
+  m_buchung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
   TTabelle &t = d->Raumbelegungen;
   if (t.bereit() && t.aendern(m_buchung, &m_buchungVorher)) {
     m_buchungVorher = m_buchung;
+    m_geschrieben = true;
+    stempelpanel()->setText(stempel());
     return true;
   }
   if (t.letztesErgebnis() == TSchreibergebnis::Konflikt) {
@@ -654,9 +658,11 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
   Raumbelegungszeitennormalisieren(von, bis);
   m_buchung.setzen(QStringLiteral("von"), von.isValid() ? QVariant(von) : QVariant());
   m_buchung.setzen(QStringLiteral("bis"), bis.isValid() ? QVariant(bis) : QVariant());
-  // Opened and closed without a change: nothing is written, nothing stamped.
-  if (!m_buchung.unterschiede(m_buchungVorher).isEmpty()) {
+  // Opened and closed without a change: nothing is written, nothing stamped. A booking this
+  // session changed before (a group or contact picked) is stamped by the close too.
+  if (m_geschrieben || !m_buchung.unterschiede(m_buchungVorher).isEmpty())
     m_buchung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+  if (!m_buchung.unterschiede(m_buchungVorher).isEmpty()) {
     if (!Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher)) {
       // Another workstation changed the booking: its changes show beside the user's entries,
       // which the next close stores.
@@ -678,6 +684,8 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
       laden();
       return !konflikt;
     }
+    m_geschrieben = true;
+    stempelpanel()->setText(stempel());
   }
   const int serie = m_buchung.alsSchluessel(QStringLiteral("serienzaehler"));
   if (serienfrage && serie > 0 && !neueserieangelegt)

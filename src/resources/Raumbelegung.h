@@ -109,6 +109,7 @@ private:
   TDatensatz m_gruppe, m_gruppeVorher;
   QStringList m_gruppenspalten;  // the columns the panel's fields show now, in field order
   bool m_laden = false;
+  bool m_geschrieben = false;  // this session wrote the booking
 };
 
 // Shows the editor on the booking; answers abbruch (always false: closing saves).

@@ -21,6 +21,7 @@
 #include "tours/Raumbelegungskopien.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -63,6 +64,7 @@ private slots:
     Konfig = TKonfig();
   }
   void init() {
+    Uhr::setzen(QDateTime(QDate(2024, 5, 3), QTime(9, 0)));
     Meldungen::gezeigtLeeren();
     m_antworten.clear();
     Konfig = TKonfig();
@@ -581,6 +583,58 @@ private slots:
     QVERIFY(e.speichern());
     QCOMPARE(wert("SELECT gruppennr FROM raumbelegungen WHERE zaehler = 10").toInt(), danach);
     QVERIFY(Meldungen::gezeigt().isEmpty());
+  }
+
+  // A group or contact picked or removed is this user's write: the booking is stamped at once,
+  // and the close stamps it again, as it does after any change of this session.
+  void auswahlStempelt_data() {
+    QTest::addColumn<QString>("aktion");
+    for (const char *a : {"Gruppe aus der Liste", "Ansprechpartner gewählt", "Ansprechpartner entfernt", "Gruppe entfernt"})
+      QTest::newRow(a) << QString(a);
+  }
+  void auswahlStempelt() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, aktion);
+    Konfig.benutzerfuehrungenschreiben = true;
+    QVERIFY(m_db.sqlLaden("DELETE FROM gruppen;"
+                          "INSERT INTO gruppen (zaehler, name, organisation, namespalte, institution, anrede, ansprechpartnervon) VALUES"
+                          " (40, '', 'Goethe-Gymnasium', 'Goethe-Gymnasium', 1, NULL, NULL),"
+                          " (41, '', 'Goethe-Verein', 'Goethe-Verein', 1, NULL, NULL),"
+                          " (43, 'Lenz', NULL, 'Lenz', 0, 'Frau', 40), (44, 'Kern', NULL, 'Kern', 0, 'Herr', 40);"
+                          "UPDATE raumbelegungen SET gruppennr = 40, ansprechpartnernr = 43, ansprechpartner = 'Frau Lenz',"
+                          " letzteaenderung = '2024-01-02 03:04:05' WHERE zaehler = 10;"));
+    const auto spalte = [this](const char *s) { return wert(QStringLiteral("SELECT %1 FROM raumbelegungen WHERE zaehler = 10").arg(s)); };
+    TRaumbelegungen e(nullptr, 10);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    if (aktion == "Gruppe aus der Liste") {
+      beimZeigen<TGruppenlisten2>([](TGruppenlisten2 *l) {
+        QVERIFY(l->positionieren(41));
+        l->uebernahmebutton->click();
+      });
+      e.Gruppenbutton2->click();
+      QCOMPARE(spalte("gruppennr").toInt(), 41);
+    } else if (aktion == "Ansprechpartner gewählt") {
+      QCOMPARE(e.ComboBox2->itemText(0), QString("Kern"));
+      e.ComboBox2->setCurrentIndex(0);
+      emit e.ComboBox2->activated(0);
+      QCOMPARE(spalte("ansprechpartnernr").toInt(), 44);
+      QCOMPARE(spalte("ansprechpartner").toString(), QString("Herr Kern"));
+    } else if (aktion == "Ansprechpartner entfernt") {
+      e.SpeedButton10->click();
+      QVERIFY(spalte("ansprechpartnernr").isNull());
+    } else {
+      m_antworten << Antwort::Ja;
+      e.SpeedButton3->click();
+      QVERIFY(spalte("gruppennr").isNull());
+    }
+    QCOMPARE(spalte("letzteaenderung").toDateTime(), Uhr::jetzt());
+    QVERIFY(e.stempelpanel()->text().contains(Uhr::jetzt().toString("hh:mm")));
+    Uhr::setzen(Uhr::jetzt().addSecs(600));
+    QTest::keyClick(e.Teilnehmeredit, Qt::Key_Escape);
+    QVERIFY(!e.isVisible());
+    QCOMPARE(spalte("letzteaenderung").toDateTime(), Uhr::jetzt());
+    QVERIFY(Meldungen::gezeigt().size() <= 1);  // the question before the group goes
   }
 
   // Cancelling the pick keeps the group the booking had.
