@@ -189,15 +189,22 @@ TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
   auto *gl = new QGridLayout(Gruppebox);
   int r = 0;
   auto *namezeile = new QHBoxLayout;
+  // Wide enough for a school's name beside its three buttons.
+  Gruppennamenedit->setMinimumWidth(Gruppennamenedit->fontMetrics().averageCharWidth() * 26);
   namezeile->addWidget(Gruppennamenedit, 1);
   namezeile->addWidget(Gruppenbutton2);
   namezeile->addWidget(SpeedButton3);
   namezeile->addWidget(SpeedButton16);
   gl->addWidget(Namecaption, r, 0);
   gl->addLayout(namezeile, r++, 1);
-  gl->addWidget(new QLabel(QStringLiteral("Institution:")), r, 0);
+  const auto beschriftung = [this](const QString &text) {
+    auto *l = new QLabel(text);
+    m_gruppenbeschriftungen << l;
+    return l;
+  };
+  gl->addWidget(beschriftung(QStringLiteral("Institution:")), r, 0);
   gl->addWidget(Institutionbox, r++, 1);
-  gl->addWidget(new QLabel(QStringLiteral("Typ:")), r, 0);
+  gl->addWidget(beschriftung(QStringLiteral("Typ:")), r, 0);
   gl->addWidget(Typedit, r++, 1);
   gl->addWidget(Anredecaption, r, 0);
   gl->addWidget(Anredeedit, r++, 1);
@@ -213,7 +220,7 @@ TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
   const QList<QPair<QString, QLineEdit *>> adresse{{QStringLiteral("Straße:"), Strasseedit}, {QStringLiteral("Land:"), Landedit},
                                                    {QStringLiteral("Plz:"), Plzedit},         {QStringLiteral("Ort:"), Ortedit}};
   for (const auto &a : adresse) {
-    gl->addWidget(new QLabel(a.first), r, 0);
+    gl->addWidget(beschriftung(a.first), r, 0);
     gl->addWidget(a.second, r++, 1);
   }
   gl->addWidget(Telefoncaption, r, 0);
@@ -225,11 +232,12 @@ TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
   auto *hp = new QHBoxLayout;
   hp->addWidget(Homepageedit, 1);
   hp->addWidget(SpeedButton1);
-  gl->addWidget(new QLabel(QStringLiteral("Homepage:")), r, 0);
+  gl->addWidget(beschriftung(QStringLiteral("Homepage:")), r, 0);
   gl->addLayout(hp, r++, 1);
-  gl->addWidget(new QLabel(QStringLiteral("Handy:")), r, 0);
+  gl->addWidget(beschriftung(QStringLiteral("Handy:")), r, 0);
   gl->addWidget(Handyedit, r++, 1);
   gl->setRowStretch(r, 1);
+  m_gruppenbeschriftungen << Zweitcaption << Anredecaption << Ansprechpartnercaption << Telefoncaption << Faxcaption << Emailcaption;
 
   auto *geraete = new QGroupBox(QStringLiteral("benötigte technische Geräte"));
   (new QVBoxLayout(geraete))->addWidget(Geraeteliste);
@@ -438,6 +446,9 @@ void TRaumbelegungen::Gruppenfelderanzeigen(bool anzeigen) {
                      static_cast<QWidget *>(SpeedButton8), static_cast<QWidget *>(SpeedButton9), static_cast<QWidget *>(SpeedButton10),
                      static_cast<QWidget *>(SpeedButton16), static_cast<QWidget *>(Institutionbox)})
     w->setVisible(anzeigen);
+  // Without a group the captions go with their fields; the layout of a group shows its own.
+  for (QLabel *l : m_gruppenbeschriftungen)
+    l->setVisible(anzeigen);
   Institutionsfelderanzeigen(anzeigen);
 }
 
@@ -492,6 +503,8 @@ void TRaumbelegungen::Institutionsfelderanzeigen(bool allesanzeigen) {
   }
   const QString name = m_gruppe.alsText(inst ? QStringLiteral("organisation") : QStringLiteral("name"));
   Gruppennamenedit->setText(name);
+  // A name longer than the box shows from its start.
+  Gruppennamenedit->setCursorPosition(0);
   letzterGruppenname = name;
   m_laden = false;
 }

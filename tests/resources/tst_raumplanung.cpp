@@ -21,6 +21,8 @@
 #include "tours/Raumbelegungskopien.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QDateEdit>
 #include <QFileInfo>
@@ -635,6 +637,59 @@ private slots:
     QVERIFY(!e.isVisible());
     QCOMPARE(spalte("letzteaenderung").toDateTime(), Uhr::jetzt());
     QVERIFY(Meldungen::gezeigt().size() <= 1);  // the question before the group goes
+  }
+
+  // The group panel at the window's own size: the institution's name shows whole, from its
+  // start; without a group no caption stands beside an empty place.
+  void gruppenfelder() {
+    TESTDATENBANK(m_db);
+    const QString name = QStringLiteral("Grundschule am Park");
+    QVERIFY(m_db.sqlLaden("DELETE FROM gruppen;"
+                          "INSERT INTO gruppen (zaehler, name, organisation, namespalte, institution, strassedienst, ortdienst) VALUES"
+                          " (40, '', 'Grundschule am Park', 'Grundschule am Park', 1, 'Parkweg 2', 'Kiel');"
+                          "UPDATE raumbelegungen SET gruppennr = 40 WHERE zaehler = 10;"));
+    // The caption beside each visible caption of the panel: its field is there too.
+    const auto ohneFeld = [](const TRaumbelegungen &e) {
+      QStringList l;
+      auto *raster = qobject_cast<QGridLayout *>(e.Gruppebox->layout());
+      for (int i = 0; raster && i < raster->count(); ++i) {
+        auto *beschriftung = qobject_cast<QLabel *>(raster->itemAt(i)->widget());
+        int zeile = 0, spalte = 0, zeilen = 0, spalten = 0;
+        raster->getItemPosition(i, &zeile, &spalte, &zeilen, &spalten);
+        if (!beschriftung || !beschriftung->isVisible() || spalte != 0)
+          continue;
+        QLayoutItem *feld = raster->itemAtPosition(zeile, 1);
+        bool sichtbar = feld && feld->widget() && feld->widget()->isVisible();
+        for (int j = 0; feld && feld->layout() && j < feld->layout()->count(); ++j)
+          sichtbar = sichtbar || (feld->layout()->itemAt(j)->widget() && feld->layout()->itemAt(j)->widget()->isVisible());
+        if (!sichtbar)
+          l << beschriftung->text();
+      }
+      return l;
+    };
+    // At the size the window opens with when it is not maximised.
+    const auto zeigen = [](TRaumbelegungen &e) {
+      e.show();
+      e.setWindowState(Qt::WindowNoState);
+      e.resize(1100, 700);
+      return QTest::qWaitForWindowExposed(&e);
+    };
+    {
+      TRaumbelegungen e(nullptr, 10);
+      QVERIFY(zeigen(e));
+      QVERIFY(bildSpeichern(&e, "raumbelegung-institution"));
+      QCOMPARE(e.Gruppennamenedit->text(), name);
+      QVERIFY2(e.Gruppennamenedit->fontMetrics().horizontalAdvance(name) + 8 <= e.Gruppennamenedit->width(),
+               qPrintable(QString::number(e.Gruppennamenedit->width())));
+      QCOMPARE(e.Gruppennamenedit->cursorPosition(), 0);
+      QCOMPARE(ohneFeld(e), QStringList());
+    }
+    QVERIFY(m_db.sqlLaden("UPDATE raumbelegungen SET gruppennr = NULL WHERE zaehler = 10;"));
+    TRaumbelegungen e(nullptr, 10);
+    QVERIFY(zeigen(e));
+    QVERIFY(bildSpeichern(&e, "raumbelegung-ohne-gruppe"));
+    QVERIFY(e.Gruppennamenedit->isVisible());
+    QCOMPARE(ohneFeld(e), QStringList());
   }
 
   // Cancelling the pick keeps the group the booking had.
