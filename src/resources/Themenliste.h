@@ -91,6 +91,8 @@ private:
   };
   void themaLaden(int zaehler);
   void zeileGewaehlt();
+  // The list's row of the topic shows what the editor's text fields hold.
+  void vorschauen();
   void Unterthemenladen();
   // Row i of the subtopic grid from a row buffer.
   void Unterthemazeigen(int i, const TDatensatz &u);
