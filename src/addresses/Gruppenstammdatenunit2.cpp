@@ -1171,14 +1171,6 @@ void TGruppenstammdaten2::closeEvent(QCloseEvent *ereignis) {
   TListenfenster::closeEvent(ereignis);
 }
 
-void TGruppenstammdaten2::reject() {
-  // Escape and every other way out run the close rules.
-  if (!m_geschlossen && !schliessenPruefen())
-    return;
-  m_geschlossen = true;
-  QDialog::reject();
-}
-
 // --- Actions ----------------------------------------------------------------------------------------
 
 void TGruppenstammdaten2::anredeGenerieren() {

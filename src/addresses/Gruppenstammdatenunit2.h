@@ -127,9 +127,6 @@ protected:
   void changeEvent(QEvent *ereignis) override;
   bool eventFilter(QObject *objekt, QEvent *ereignis) override;
 
-public slots:
-  void reject() override;
-
 private:
   void aufbauen();
   QWidget *stammdatenseite();

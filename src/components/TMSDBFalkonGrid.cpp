@@ -257,7 +257,28 @@ bool TTMSDBFalkonGrid::aktualisieren() {
 
 QString TTMSDBFalkonGrid::letzterFehler() const { return m_quelle ? m_quelle->letzterFehler() : QString(); }
 
+void TTMSDBFalkonGrid::zeileVorschauen(const QString &schluesselfeld, const TDatensatz &werte) {
+  const QVariant schluessel = werte.wert(schluesselfeld);
+  if (!m_quelle || schluessel.isNull() || m_spalten.isEmpty())
+    return;
+  const int feld = m_quelle->feldindex(schluesselfeld);
+  int zeile = -1;
+  for (int i = 0; feld >= 0 && i < zeilenanzahl() && zeile < 0; ++i)
+    if (TDatensatz::wertGleich(m_quelle->wert(i, feld), schluessel))
+      zeile = i;
+  if (zeile < 0)
+    return;
+  QHash<int, QVariant> &z = m_vorschau[zeile];
+  z.clear();
+  for (int i = 0; i < m_spalten.size(); ++i)
+    if (!m_spalten[i].FieldName.isEmpty() && werte.hat(m_spalten[i].FieldName))
+      z.insert(i, werte.wert(m_spalten[i].FieldName));
+  emit m_modell->dataChanged(m_modell->index(zeile, 0), m_modell->index(zeile, m_spalten.size() - 1));
+}
+
 void TTMSDBFalkonGrid::modellNeu() {
+  // A result read again shows what is stored.
+  m_vorschau.clear();
   if (m_spalten.isEmpty() && automatischeSpalten && m_quelle && m_quelle->columnCount() > 0)
     automatischAnlegen();
   m_feldindex.clear();
@@ -439,6 +460,10 @@ QVariant TTMSDBFalkonGrid::wert(int zeile, const QString &feldname) const {
 }
 
 QString TTMSDBFalkonGrid::zellentext(int spalte, int zeile) const {
+  if (const auto z = m_vorschau.constFind(zeile); z != m_vorschau.cend() && z->contains(spalte)) {
+    const int feld = m_feldindex.value(spalte, -1);
+    return anzeigetext(z->value(spalte), feld >= 0 && m_quelle ? m_quelle->anzeigeformat(m_quelle->feldnamen().value(feld)) : QString());
+  }
   if (textErmitteln) {
     const QString text = textErmitteln(zeile, spalte, m_modell->rohwert(zeile, spalte));
     if (!text.isNull())

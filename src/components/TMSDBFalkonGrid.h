@@ -1,7 +1,9 @@
 #pragma once
 #include "TMSFalkonGrid.h"
 #include "platform/Abfragemodell.h"
+#include "platform/Datensatz.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QTableView>
@@ -93,6 +95,9 @@ public:
   QVariant wert(int zeile, const QString &feldname) const;
   QVariant aktuellerWert(const QString &feldname) const { return wert(aktuelleZeile(), feldname); }
   QString zellentext(int spalte, int zeile) const;  // as the grid shows it
+  // The row of a record being edited (found by its key field) shows what its editor holds:
+  // the fields of werte that the grid has a column for, until the result is read again.
+  void zeileVorschauen(const QString &schluesselfeld, const TDatensatz &werte);
   QPoint zelleBei(const QPoint &punkt) const;       // (column, row), (-1, -1) outside
   QColor zellenfarbe(int spalte, int zeile) const;
 
@@ -170,4 +175,5 @@ private:
   Qt::SortOrder m_sortFolge = Qt::AscendingOrder;
   int m_update = 0;
   bool m_anwenden = false;
+  QHash<int, QHash<int, QVariant>> m_vorschau;  // by row, then column
 };

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -215,6 +216,24 @@ void TListenfenster::showEvent(QShowEvent *ereignis) {
     setWindowState(windowState() | Qt::WindowMaximized);
   }
   statusAktualisieren();
+}
+
+bool TListenfenster::event(QEvent *ereignis) {
+  if (ereignis->type() != QEvent::Close)
+    return QDialog::event(ereignis);
+  // QDialog's closeEvent ends the dialog through reject(): that one only hides it.
+  const QScopedValueRollback<bool> schliessen(m_imSchliessen, true);
+  return QDialog::event(ereignis);
+}
+
+void TListenfenster::reject() {
+  if (m_imSchliessen) {
+    QDialog::reject();
+    return;
+  }
+  // Qt's reject() hides the dialog without a close event: the close rules would not run.
+  if (close() && isVisible())
+    QDialog::reject();
 }
 
 void TListenfenster::changeEvent(QEvent *ereignis) {

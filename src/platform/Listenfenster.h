@@ -81,10 +81,14 @@ public:
 public slots:
   // Refreshes clock and record number (the one-second timer calls it).
   void statusAktualisieren();
+  // Escape and every other way out run the window's close rules (its closeEvent), as
+  // "schließen" does; a window whose close rules refuse stays open.
+  void reject() override;
 
 protected:
   void showEvent(QShowEvent *ereignis) override;
   void changeEvent(QEvent *ereignis) override;
+  bool event(QEvent *ereignis) override;
 
 private:
   TRibbon *m_ribbon;
@@ -97,5 +101,6 @@ private:
   QLabel *m_stempel;
   QTimer *m_takt;
   bool m_gezeigt = false;
+  bool m_imSchliessen = false;  // a close event is being handled
   int m_panels = 2;
 };

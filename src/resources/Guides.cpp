@@ -406,6 +406,11 @@ TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral(
   const char *tage[] = {"mo", "di", "mi", "do", "fr", "sa", "so"};
   for (int i = 0; i < Wochentage.size(); ++i)
     m_bindungen.append({Wochentage[i], QLatin1String(tage[i]), Bindung::JaNein});
+  for (const Bindung &b : m_bindungen)
+    if (b.art == Bindung::Text)
+      connect(static_cast<QLineEdit *>(b.feld), &QLineEdit::textEdited, this, &TGuidelist::vorschauen);
+    else if (b.art == Bindung::Memo)
+      connect(static_cast<QPlainTextEdit *>(b.feld), &QPlainTextEdit::textChanged, this, &TGuidelist::vorschauen);
 
   // --- Set-up (creation steps) ---
   // Languages in name order, lower-cased; the filter offers each name once and "alle".
@@ -868,6 +873,19 @@ bool TGuidelist::felderUebernehmen() {
   return true;
 }
 
+void TGuidelist::vorschauen() {
+  if (m_laden || m_guidenr <= 0)
+    return;
+  // Only the texts: a number is read (and refused) when the guide is saved.
+  TDatensatz z = m_guide;
+  for (const Bindung &b : m_bindungen)
+    if (b.art == Bindung::Text)
+      z.setzen(b.spalte, static_cast<QLineEdit *>(b.feld)->text());
+    else if (b.art == Bindung::Memo)
+      z.setzen(b.spalte, static_cast<QPlainTextEdit *>(b.feld)->toPlainText());
+  Grid->zeileVorschauen(QStringLiteral("zaehler"), z);
+}
+
 bool TGuidelist::speichern() {
   TDatenbank *d = Datenbank();
   if (!d || m_guidenr <= 0 || !Guideschreibbar(m_guidenr))
@@ -878,8 +896,10 @@ bool TGuidelist::speichern() {
     return true;
   // Stamped only with a change of the user's: a guide merely looked at keeps the stamp.
   m_guide.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
-  if (Datensatznachspeichern(d->Guides, m_guide, &m_vorher))
+  if (Datensatznachspeichern(d->Guides, m_guide, &m_vorher)) {
+    Grid->zeileVorschauen(QStringLiteral("zaehler"), m_guide);  // the list shows what is stored
     return true;
+  }
   // Another workstation changed the guide: the merged row shows (the user's entries where nobody
   // else changed it). Deleted, or another error: what is stored now. A text too long or an
   // outage keeps the entries.

@@ -134,6 +134,8 @@ private:
   void farbeWaehlen();
   void matrixFuellen();
   bool felderUebernehmen();
+  // The list's row of the guide shows what the editor's text fields hold.
+  void vorschauen();
   QList<Bindung> m_bindungen;
   QHash<QString, QStringList> m_themenschluessel;  // planning title -> keys of its topics
   TDatensatz m_guide;

@@ -189,15 +189,22 @@ TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
   auto *gl = new QGridLayout(Gruppebox);
   int r = 0;
   auto *namezeile = new QHBoxLayout;
+  // Wide enough for a school's name beside its three buttons.
+  Gruppennamenedit->setMinimumWidth(Gruppennamenedit->fontMetrics().averageCharWidth() * 26);
   namezeile->addWidget(Gruppennamenedit, 1);
   namezeile->addWidget(Gruppenbutton2);
   namezeile->addWidget(SpeedButton3);
   namezeile->addWidget(SpeedButton16);
   gl->addWidget(Namecaption, r, 0);
   gl->addLayout(namezeile, r++, 1);
-  gl->addWidget(new QLabel(QStringLiteral("Institution:")), r, 0);
+  const auto beschriftung = [this](const QString &text) {
+    auto *l = new QLabel(text);
+    m_gruppenbeschriftungen << l;
+    return l;
+  };
+  gl->addWidget(beschriftung(QStringLiteral("Institution:")), r, 0);
   gl->addWidget(Institutionbox, r++, 1);
-  gl->addWidget(new QLabel(QStringLiteral("Typ:")), r, 0);
+  gl->addWidget(beschriftung(QStringLiteral("Typ:")), r, 0);
   gl->addWidget(Typedit, r++, 1);
   gl->addWidget(Anredecaption, r, 0);
   gl->addWidget(Anredeedit, r++, 1);
@@ -213,7 +220,7 @@ TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
   const QList<QPair<QString, QLineEdit *>> adresse{{QStringLiteral("Straße:"), Strasseedit}, {QStringLiteral("Land:"), Landedit},
                                                    {QStringLiteral("Plz:"), Plzedit},         {QStringLiteral("Ort:"), Ortedit}};
   for (const auto &a : adresse) {
-    gl->addWidget(new QLabel(a.first), r, 0);
+    gl->addWidget(beschriftung(a.first), r, 0);
     gl->addWidget(a.second, r++, 1);
   }
   gl->addWidget(Telefoncaption, r, 0);
@@ -225,11 +232,12 @@ TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
   auto *hp = new QHBoxLayout;
   hp->addWidget(Homepageedit, 1);
   hp->addWidget(SpeedButton1);
-  gl->addWidget(new QLabel(QStringLiteral("Homepage:")), r, 0);
+  gl->addWidget(beschriftung(QStringLiteral("Homepage:")), r, 0);
   gl->addLayout(hp, r++, 1);
-  gl->addWidget(new QLabel(QStringLiteral("Handy:")), r, 0);
+  gl->addWidget(beschriftung(QStringLiteral("Handy:")), r, 0);
   gl->addWidget(Handyedit, r++, 1);
   gl->setRowStretch(r, 1);
+  m_gruppenbeschriftungen << Zweitcaption << Anredecaption << Ansprechpartnercaption << Telefoncaption << Faxcaption << Emailcaption;
 
   auto *geraete = new QGroupBox(QStringLiteral("benötigte technische Geräte"));
   (new QVBoxLayout(geraete))->addWidget(Geraeteliste);
@@ -438,6 +446,9 @@ void TRaumbelegungen::Gruppenfelderanzeigen(bool anzeigen) {
                      static_cast<QWidget *>(SpeedButton8), static_cast<QWidget *>(SpeedButton9), static_cast<QWidget *>(SpeedButton10),
                      static_cast<QWidget *>(SpeedButton16), static_cast<QWidget *>(Institutionbox)})
     w->setVisible(anzeigen);
+  // Without a group the captions go with their fields; the layout of a group shows its own.
+  for (QLabel *l : m_gruppenbeschriftungen)
+    l->setVisible(anzeigen);
   Institutionsfelderanzeigen(anzeigen);
 }
 
@@ -492,6 +503,8 @@ void TRaumbelegungen::Institutionsfelderanzeigen(bool allesanzeigen) {
   }
   const QString name = m_gruppe.alsText(inst ? QStringLiteral("organisation") : QStringLiteral("name"));
   Gruppennamenedit->setText(name);
+  // A name longer than the box shows from its start.
+  Gruppennamenedit->setCursorPosition(0);
   letzterGruppenname = name;
   m_laden = false;
 }
@@ -525,9 +538,13 @@ bool TRaumbelegungen::buchungSchreiben(const std::function<void(TDatensatz &)> &
   aenderung(m_buchung);
   if (m_buchung.unterschiede(m_buchungVorher).isEmpty())
     return true;
+  // A pick is this user's write: it carries the stamp.
+  m_buchung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
   TTabelle &t = d->Raumbelegungen;
   if (t.bereit() && t.aendern(m_buchung, &m_buchungVorher)) {
     m_buchungVorher = m_buchung;
+    m_geschrieben = true;
+    stempelpanel()->setText(stempel());
     return true;
   }
   if (t.letztesErgebnis() == TSchreibergebnis::Konflikt) {
@@ -654,9 +671,11 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
   Raumbelegungszeitennormalisieren(von, bis);
   m_buchung.setzen(QStringLiteral("von"), von.isValid() ? QVariant(von) : QVariant());
   m_buchung.setzen(QStringLiteral("bis"), bis.isValid() ? QVariant(bis) : QVariant());
-  // Opened and closed without a change: nothing is written, nothing stamped.
-  if (!m_buchung.unterschiede(m_buchungVorher).isEmpty()) {
+  // Opened and closed without a change: nothing is written, nothing stamped. A booking this
+  // session changed before (a group or contact picked) is stamped by the close too.
+  if (m_geschrieben || !m_buchung.unterschiede(m_buchungVorher).isEmpty())
     m_buchung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+  if (!m_buchung.unterschiede(m_buchungVorher).isEmpty()) {
     if (!Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher)) {
       // Another workstation changed the booking: its changes show beside the user's entries,
       // which the next close stores.
@@ -678,6 +697,8 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
       laden();
       return !konflikt;
     }
+    m_geschrieben = true;
+    stempelpanel()->setText(stempel());
   }
   const int serie = m_buchung.alsSchluessel(QStringLiteral("serienzaehler"));
   if (serienfrage && serie > 0 && !neueserieangelegt)

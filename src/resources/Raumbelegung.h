@@ -107,8 +107,10 @@ private:
   int m_buchungnr = 0;
   TDatensatz m_buchung, m_buchungVorher;
   TDatensatz m_gruppe, m_gruppeVorher;
-  QStringList m_gruppenspalten;  // the columns the panel's fields show now, in field order
+  QStringList m_gruppenspalten;
+  QList<QLabel *> m_gruppenbeschriftungen;  // the captions of the panel's address fields  // the columns the panel's fields show now, in field order
   bool m_laden = false;
+  bool m_geschrieben = false;  // this session wrote the booking
 };
 
 // Shows the editor on the booking; answers abbruch (always false: closing saves).

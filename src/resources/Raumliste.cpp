@@ -135,6 +135,9 @@ Traeume::Traeume(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("Raeum
   }
 
   datensatzposition = [this] { return qMakePair(Grid->aktuelleZeile() + 1, Grid->zeilenanzahl()); };
+  for (QLineEdit *e : {Bezeichnungedit, Nummeredit, Ansprechpartneredit, Stockwerkedit})
+    connect(e, &QLineEdit::textEdited, this, &Traeume::vorschauen);
+  connect(Bemerkungenmemo, &QPlainTextEdit::textChanged, this, &Traeume::vorschauen);
   connect(Grid, &TTMSDBFalkonGrid::neuGeladen, this, [this] {
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Traeume::zeileGeaendert, Qt::UniqueConnection);
   });
@@ -275,6 +278,13 @@ void Traeume::felderUebernehmen() {
     if (neu != m_raum.alsDatum(spalte) || (!neu.isValid() && !m_raum.istNull(spalte)))
       m_raum.setzen(spalte, neu.isValid() ? QVariant(QDateTime(neu, QTime(0, 0))) : QVariant());
   }
+}
+
+void Traeume::vorschauen() {
+  if (m_laden || m_raumnr <= 0)
+    return;
+  felderUebernehmen();
+  Grid->zeileVorschauen(QStringLiteral("zaehler"), m_raum);
 }
 
 bool Traeume::speichern() {

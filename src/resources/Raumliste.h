@@ -66,6 +66,8 @@ private:
   void raumLaden(int raum);
   void raumAnzeigen();
   void felderUebernehmen();
+  // The list's row of the room shows what the editor holds.
+  void vorschauen();
   TDatensatz m_raum;
   TDatensatz m_vorher;
   int m_raumnr = 0;

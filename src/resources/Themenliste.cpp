@@ -14,6 +14,7 @@
 #include "platform/Zeichengrenze.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateEdit>
@@ -322,6 +323,11 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
   takt->start(1000);
   connect(Grid, &TTMSDBFalkonGrid::neuGeladen, this, &TThemenliste::zeileGewaehlt);
   connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TThemenliste::zeileGewaehlt);
+  for (const Feld &f : std::as_const(m_felder))
+    if (auto *e = qobject_cast<QLineEdit *>(f.widget))
+      connect(e, &QLineEdit::textEdited, this, &TThemenliste::vorschauen);
+    else if (auto *m = qobject_cast<QPlainTextEdit *>(f.widget))
+      connect(m, &QPlainTextEdit::textChanged, this, &TThemenliste::vorschauen);
   connect(Herkunftchecklistbox, &QListWidget::itemChanged, this, [this](QListWidgetItem *it) {
     if (!m_laden)
       Herkunftsetzen(Herkunftchecklistbox->row(it), it->checkState() == Qt::Checked);
@@ -481,6 +487,16 @@ void TThemenliste::themaLaden(int zaehler) {
   knoepfeAktualisieren();
 }
 
+void TThemenliste::vorschauen() {
+  if (m_laden || m_vorher.leer())
+    return;
+  TDatensatz z = m_vorher;
+  for (const Feld &f : std::as_const(m_felder))
+    if (qobject_cast<QLineEdit *>(f.widget) || qobject_cast<QPlainTextEdit *>(f.widget))
+      z.setzen(f.spalte, f.lesen());
+  Grid->zeileVorschauen(QStringLiteral("zaehler"), z);
+}
+
 void TThemenliste::felderAnzeigen(const TDatensatz &zeile) {
   const QScopedValueRollback<bool> laden(m_laden, true);
   for (const Feld &f : std::as_const(m_felder))
@@ -545,9 +561,12 @@ bool TThemenliste::speichern() {
   return Unterthemenspeichern() && ok;
 }
 
-void TThemenliste::reject() {
-  if (speichern())
-    TListenfenster::reject();
+void TThemenliste::closeEvent(QCloseEvent *ereignis) {
+  if (!speichern()) {
+    ereignis->ignore();
+    return;
+  }
+  TListenfenster::closeEvent(ereignis);
 }
 
 void TThemenliste::hinzufuegen() {

@@ -77,10 +77,9 @@ public:
   // The editors by column name.
   QWidget *editor(const QString &spalte) const;
 
-  // Closing writes the edits first; a failed write keeps the window open.
-  void reject() override;
-
 protected:
+  // Closing (also Escape) writes the edits first; a failed write keeps the window open.
+  void closeEvent(QCloseEvent *ereignis) override;
   bool eventFilter(QObject *objekt, QEvent *ereignis) override;
 
 private:
@@ -92,6 +91,8 @@ private:
   };
   void themaLaden(int zaehler);
   void zeileGewaehlt();
+  // The list's row of the topic shows what the editor's text fields hold.
+  void vorschauen();
   void Unterthemenladen();
   // Row i of the subtopic grid from a row buffer.
   void Unterthemazeigen(int i, const TDatensatz &u);

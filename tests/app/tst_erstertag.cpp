@@ -9,6 +9,10 @@
 #include "platform/Uhr.h"
 #include "tours/Fuehrung.h"
 #include "tours/Fuehrungsfelder.h"
+#include "components/TMSDBFalkonGrid.h"
+#include "resources/Guides.h"
+#include "resources/Raumliste.h"
+#include "resources/Themenliste.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +20,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -135,6 +140,58 @@ private slots:
     // One booking of the tour, described by its topic.
     QVERIFY(datei.readAll().contains("|Stadtf"));
     QVERIFY(!wert("SELECT exportiert FROM fuehrungen WHERE zaehler = ?", {tour}).isNull());
+  }
+
+  // The first topic, room and guide, added as a user does: the list's row of the new record
+  // shows what is typed into it at once, not an empty row until the next one is added.
+  void neuerEintragZeigtSichInDerListe_data() {
+    QTest::addColumn<QString>("liste");
+    for (const char *l : {"Themen", "Räume", "Guides"})
+      QTest::newRow(l) << QString(l);
+  }
+  void neuerEintragZeigtSichInDerListe() {
+    TESTDATENBANK(*m_db);
+    QFETCH(QString, liste);
+    Konfig.Benutzernr = 1;
+    Konfig.Benutzername = QStringLiteral("ina");
+    Konfig.superuser = Konfig.benutzerfuehrungenschreiben = Konfig.benutzerraeumeschreiben = true;
+    std::unique_ptr<TListenfenster> f;
+    QToolButton *hinzufuegen = nullptr;
+    QLineEdit *name = nullptr;
+    TTMSDBFalkonGrid *grid = nullptr;
+    QString spalte = QStringLiteral("name");
+    if (liste == "Themen") {
+      auto *t = new TThemenliste;
+      f.reset(t);
+      hinzufuegen = t->Hinzufuegenknopf;
+      name = qobject_cast<QLineEdit *>(t->editor("thema"));
+      grid = t->Grid;
+      spalte = QStringLiteral("thema");
+    } else if (liste == "Räume") {
+      auto *r = new Traeume;
+      f.reset(r);
+      hinzufuegen = r->Hinzufuegenknopf;
+      name = r->Bezeichnungedit;
+      grid = r->Grid;
+      spalte = QStringLiteral("bezeichnung");
+    } else {
+      auto *g = new TGuidelist;
+      f.reset(g);
+      hinzufuegen = g->Hinzufuegenknopf;
+      name = g->Nameedit;
+      grid = g->Grid;
+    }
+    QVERIFY(name);
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    const int vorher = grid->zeilenanzahl();
+    hinzufuegen->click();
+    QCOMPARE(grid->zeilenanzahl(), vorher + 1);
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Am Hafen"));
+    const int zeile = grid->aktuelleZeile();
+    QVERIFY(zeile >= 0);
+    QCOMPARE(grid->zellentext(grid->spaltenindex(spalte), zeile), QStringLiteral("Am Hafen"));
   }
 };
 

@@ -666,6 +666,49 @@ private slots:
     QCOMPARE(wert(QStringLiteral("SELECT COUNT(*) FROM `%1` WHERE zaehler = ?").arg(e.tabelle), {e.schluessel}).toInt(), 0);
   }
 
+  // Escape ends an editor as "schließen" does: what was typed is stored, stamped and recorded
+  // in the history as the close stores it.
+  void escapeWieSchliessen_data() {
+    QTest::addColumn<QString>("editor");
+    const QMap<QString, Editor> e = editoren();
+    for (auto it = e.begin(); it != e.end(); ++it)
+      if (it->speichertBeimSchliessen)
+        QTest::newRow(qPrintable(it.key())) << it.key();
+  }
+  void escapeWieSchliessen() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, editor);
+    const Editor e = editoren().value(editor);
+    QStringList nachSchliessen;
+    for (const bool escape : {false, true}) {
+      QVERIFY(m_db.sqlLaden(kFixture) && m_db.sqlLaden(kFixtureZusatz));
+      const std::unique_ptr<QWidget> w(e.oeffnen());
+      w->show();
+      QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+      tippen(e, w.get(), e.eigen, e.eigenerWert);
+      QWidget *feld = e.feld(w.get(), e.eigen);
+      feld->setFocus();
+      if (escape)
+        QTest::keyClick(feld, Qt::Key_Escape);
+      else
+        w->close();
+      QTRY_VERIFY(!w->isVisible());
+      QCOMPARE(gespeichert(e, e.eigen), e.eigenerWert);
+      QStringList ergebnis;
+      for (const QString &stempel : tabellenstempel(e))
+        ergebnis << stempel + ": " + gespeichert(e, stempel);
+      ergebnis << historie(e);
+      if (!escape)
+        nachSchliessen = ergebnis;
+      else
+        QCOMPARE(ergebnis, nachSchliessen);
+      if (e.stempel.contains("letzteaenderung"))
+        QCOMPARE(wert(QStringLiteral("SELECT letzteaenderung FROM `%1` WHERE zaehler = ?").arg(e.tabelle), {e.schluessel}).toDateTime(), kHier);
+      QCOMPARE(historie(e).isEmpty(), !e.historie);
+    }
+    QVERIFY(Meldungen::gezeigt().isEmpty());
+  }
+
   // An error text belongs to the statement that failed: after the tour form's "deleted" the
   // planner reads the tour list without a false "Fehlerhafte SQL-Abfrage.".
   void fehlertextVergeht() {

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QCloseEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -12,6 +14,27 @@
 #include <QtTest>
 #include "Bildschirmfoto.h"
 #include "Textbreiten.h"
+
+namespace {
+// A window whose close rules count their runs and may refuse to close.
+class TSchliessfenster : public TListenfenster {
+public:
+  int laeufe = 0;
+  bool verweigern = false;
+  QLineEdit *feld = new QLineEdit;
+  TSchliessfenster() { zentrallayout()->addWidget(feld); }
+
+protected:
+  void closeEvent(QCloseEvent *ereignis) override {
+    ++laeufe;
+    if (verweigern) {
+      ereignis->ignore();
+      return;
+    }
+    TListenfenster::closeEvent(ereignis);
+  }
+};
+} // namespace
 
 class TestListenfenster : public QObject {
   Q_OBJECT
@@ -124,6 +147,49 @@ private slots:
     QVERIFY(alleZurueck);
     QVERIFY(editorVorn);
     QVERIFY(!modul.isMinimized());
+  }
+
+  // Every way out runs the close rules once: "schließen", Escape in a field, reject() and the
+  // frame's close button. Rules that refuse keep the window open.
+  void schliessregelnBeiJedemAusgang_data() {
+    QTest::addColumn<QString>("weg");
+    for (const char *weg : {"schließen", "Escape", "reject", "Rahmen"})
+      QTest::newRow(weg) << QString(weg);
+  }
+  void schliessregelnBeiJedemAusgang() {
+    QFETCH(QString, weg);
+    TSchliessfenster f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.feld->setFocus();
+    const auto ausgang = [&] {
+      if (weg == "schließen")
+        f.Schliessenknopf->click();
+      else if (weg == "Escape")
+        QTest::keyClick(f.feld, Qt::Key_Escape);
+      else if (weg == "reject")
+        f.reject();
+      else
+        f.close();
+    };
+    f.verweigern = true;
+    ausgang();
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.laeufe, 1);
+    f.verweigern = false;
+    ausgang();
+    QVERIFY(!f.isVisible());
+    QCOMPARE(f.laeufe, 2);
+    QCOMPARE(f.result(), int(QDialog::Rejected));
+  }
+
+  // Run modally, Escape ends the run after the close rules, once.
+  void escapeBeendetModalenLauf() {
+    TSchliessfenster f;
+    QTimer::singleShot(0, &f, [&f] { QTest::keyClick(f.feld, Qt::Key_Escape); });
+    QTimer::singleShot(5000, &f, [&f] { f.done(QDialog::Accepted); });  // never hang the test
+    QCOMPARE(f.exec(), int(QDialog::Rejected));
+    QCOMPARE(f.laeufe, 1);
   }
 
   void stempelzeile() {

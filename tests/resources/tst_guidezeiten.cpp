@@ -179,13 +179,22 @@ private slots:
 
   // Two workstations: a change of another column stays, a change of the same column is not
   // overwritten.
+  // Entries a conflict kept are stored by the close: "schließen" or Escape.
+  void abwesenheitZweiArbeitsplaetze_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("schließen") << false;
+    QTest::newRow("Escape") << true;
+  }
   void abwesenheitZweiArbeitsplaetze() {
     TESTDATENBANK(m_db);
+    QFETCH(bool, escape);
     QVERIFY(m_db.sqlLaden("INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, ganztaegig, wochentag, grund)"
                           " VALUES (50, 2, 1, 1, 'Montag', 'Kurs');"));
     Tguidezeitdetail f;
     f.Guidezaehler = 2;
     f.sqlausfuehren();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
     QCOMPARE(f.aktuellerSchluessel(), 50);
     QVERIFY(m_db.sqlLaden("UPDATE guidezeiten SET grund = 'Urlaub' WHERE zaehler = 50;"));
     f.ComboBox1->setCurrentText("Freitag");
@@ -202,7 +211,12 @@ private slots:
     QCOMPARE(v().einzelwert("SELECT wochentag FROM guidezeiten WHERE zaehler = 50").toString(), QString("Dienstag"));
     QCOMPARE(f.ComboBox1->currentText(), QString("Sonntag"));  // keeps what the user chose
     // Closing stores it, checked against the row as now stored.
-    f.close();
+    f.ComboBox1->setFocus();
+    if (escape)
+      QTest::keyClick(f.ComboBox1, Qt::Key_Escape);
+    else
+      f.Schliessenknopf->click();
+    QVERIFY(!f.isVisible());
     QCOMPARE(v().einzelwert("SELECT wochentag FROM guidezeiten WHERE zaehler = 50").toString(), QString("Sonntag"));
     QCOMPARE(anzahl("SELECT COUNT(*) FROM guidezeiten WHERE zaehler = 50 AND grund = 'Urlaub'"), 1);
   }

@@ -21,6 +21,9 @@
 #include "tours/Raumbelegungskopien.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -63,6 +66,7 @@ private slots:
     Konfig = TKonfig();
   }
   void init() {
+    Uhr::setzen(QDateTime(QDate(2024, 5, 3), QTime(9, 0)));
     Meldungen::gezeigtLeeren();
     m_antworten.clear();
     Konfig = TKonfig();
@@ -581,6 +585,111 @@ private slots:
     QVERIFY(e.speichern());
     QCOMPARE(wert("SELECT gruppennr FROM raumbelegungen WHERE zaehler = 10").toInt(), danach);
     QVERIFY(Meldungen::gezeigt().isEmpty());
+  }
+
+  // A group or contact picked or removed is this user's write: the booking is stamped at once,
+  // and the close stamps it again, as it does after any change of this session.
+  void auswahlStempelt_data() {
+    QTest::addColumn<QString>("aktion");
+    for (const char *a : {"Gruppe aus der Liste", "Ansprechpartner gewählt", "Ansprechpartner entfernt", "Gruppe entfernt"})
+      QTest::newRow(a) << QString(a);
+  }
+  void auswahlStempelt() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, aktion);
+    Konfig.benutzerfuehrungenschreiben = true;
+    QVERIFY(m_db.sqlLaden("DELETE FROM gruppen;"
+                          "INSERT INTO gruppen (zaehler, name, organisation, namespalte, institution, anrede, ansprechpartnervon) VALUES"
+                          " (40, '', 'Goethe-Gymnasium', 'Goethe-Gymnasium', 1, NULL, NULL),"
+                          " (41, '', 'Goethe-Verein', 'Goethe-Verein', 1, NULL, NULL),"
+                          " (43, 'Lenz', NULL, 'Lenz', 0, 'Frau', 40), (44, 'Kern', NULL, 'Kern', 0, 'Herr', 40);"
+                          "UPDATE raumbelegungen SET gruppennr = 40, ansprechpartnernr = 43, ansprechpartner = 'Frau Lenz',"
+                          " letzteaenderung = '2024-01-02 03:04:05' WHERE zaehler = 10;"));
+    const auto spalte = [this](const char *s) { return wert(QStringLiteral("SELECT %1 FROM raumbelegungen WHERE zaehler = 10").arg(s)); };
+    TRaumbelegungen e(nullptr, 10);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    if (aktion == "Gruppe aus der Liste") {
+      beimZeigen<TGruppenlisten2>([](TGruppenlisten2 *l) {
+        QVERIFY(l->positionieren(41));
+        l->uebernahmebutton->click();
+      });
+      e.Gruppenbutton2->click();
+      QCOMPARE(spalte("gruppennr").toInt(), 41);
+    } else if (aktion == "Ansprechpartner gewählt") {
+      QCOMPARE(e.ComboBox2->itemText(0), QString("Kern"));
+      e.ComboBox2->setCurrentIndex(0);
+      emit e.ComboBox2->activated(0);
+      QCOMPARE(spalte("ansprechpartnernr").toInt(), 44);
+      QCOMPARE(spalte("ansprechpartner").toString(), QString("Herr Kern"));
+    } else if (aktion == "Ansprechpartner entfernt") {
+      e.SpeedButton10->click();
+      QVERIFY(spalte("ansprechpartnernr").isNull());
+    } else {
+      m_antworten << Antwort::Ja;
+      e.SpeedButton3->click();
+      QVERIFY(spalte("gruppennr").isNull());
+    }
+    QCOMPARE(spalte("letzteaenderung").toDateTime(), Uhr::jetzt());
+    QVERIFY(e.stempelpanel()->text().contains(Uhr::jetzt().toString("hh:mm")));
+    Uhr::setzen(Uhr::jetzt().addSecs(600));
+    QTest::keyClick(e.Teilnehmeredit, Qt::Key_Escape);
+    QVERIFY(!e.isVisible());
+    QCOMPARE(spalte("letzteaenderung").toDateTime(), Uhr::jetzt());
+    QVERIFY(Meldungen::gezeigt().size() <= 1);  // the question before the group goes
+  }
+
+  // The group panel at the window's own size: the institution's name shows whole, from its
+  // start; without a group no caption stands beside an empty place.
+  void gruppenfelder() {
+    TESTDATENBANK(m_db);
+    const QString name = QStringLiteral("Grundschule am Park");
+    QVERIFY(m_db.sqlLaden("DELETE FROM gruppen;"
+                          "INSERT INTO gruppen (zaehler, name, organisation, namespalte, institution, strassedienst, ortdienst) VALUES"
+                          " (40, '', 'Grundschule am Park', 'Grundschule am Park', 1, 'Parkweg 2', 'Kiel');"
+                          "UPDATE raumbelegungen SET gruppennr = 40 WHERE zaehler = 10;"));
+    // The caption beside each visible caption of the panel: its field is there too.
+    const auto ohneFeld = [](const TRaumbelegungen &e) {
+      QStringList l;
+      auto *raster = qobject_cast<QGridLayout *>(e.Gruppebox->layout());
+      for (int i = 0; raster && i < raster->count(); ++i) {
+        auto *beschriftung = qobject_cast<QLabel *>(raster->itemAt(i)->widget());
+        int zeile = 0, spalte = 0, zeilen = 0, spalten = 0;
+        raster->getItemPosition(i, &zeile, &spalte, &zeilen, &spalten);
+        if (!beschriftung || !beschriftung->isVisible() || spalte != 0)
+          continue;
+        QLayoutItem *feld = raster->itemAtPosition(zeile, 1);
+        bool sichtbar = feld && feld->widget() && feld->widget()->isVisible();
+        for (int j = 0; feld && feld->layout() && j < feld->layout()->count(); ++j)
+          sichtbar = sichtbar || (feld->layout()->itemAt(j)->widget() && feld->layout()->itemAt(j)->widget()->isVisible());
+        if (!sichtbar)
+          l << beschriftung->text();
+      }
+      return l;
+    };
+    // At the size the window opens with when it is not maximised.
+    const auto zeigen = [](TRaumbelegungen &e) {
+      e.show();
+      e.setWindowState(Qt::WindowNoState);
+      e.resize(1100, 700);
+      return QTest::qWaitForWindowExposed(&e);
+    };
+    {
+      TRaumbelegungen e(nullptr, 10);
+      QVERIFY(zeigen(e));
+      QVERIFY(bildSpeichern(&e, "raumbelegung-institution"));
+      QCOMPARE(e.Gruppennamenedit->text(), name);
+      QVERIFY2(e.Gruppennamenedit->fontMetrics().horizontalAdvance(name) + 8 <= e.Gruppennamenedit->width(),
+               qPrintable(QString::number(e.Gruppennamenedit->width())));
+      QCOMPARE(e.Gruppennamenedit->cursorPosition(), 0);
+      QCOMPARE(ohneFeld(e), QStringList());
+    }
+    QVERIFY(m_db.sqlLaden("UPDATE raumbelegungen SET gruppennr = NULL WHERE zaehler = 10;"));
+    TRaumbelegungen e(nullptr, 10);
+    QVERIFY(zeigen(e));
+    QVERIFY(bildSpeichern(&e, "raumbelegung-ohne-gruppe"));
+    QVERIFY(e.Gruppennamenedit->isVisible());
+    QCOMPARE(ohneFeld(e), QStringList());
   }
 
   // Cancelling the pick keeps the group the booking had.
