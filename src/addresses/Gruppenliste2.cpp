@@ -7,6 +7,7 @@
 #include "Verteilerlistengeneratorunit.h"
 #include "ersetzenunit.h"
 #include "components/Exporte.h"
+#include "components/Searchedit.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/formsave.h"
 #include "components/suche.h"
@@ -88,6 +89,20 @@ const QList<QPair<QString, QString>> &sichtbareSpalten() {
 void Adresslistendokumentesetzen(const TAdresslistendokumente &d) { dokumente() = d; }
 void Gruppenfuehrungslistesetzen(TGruppenfuehrungsliste liste) { fuehrungsliste() = std::move(liste); }
 void Gruppenkonfigurationsetzen(std::function<void(QWidget *)> fenster) { gruppenkonfiguration() = std::move(fenster); }
+
+TAdresslistenaufruf Gruppenpickeraufruf(int gruppe, TSearchEdit *namefeld, bool suchen) {
+  TAdresslistenaufruf aufruf;
+  aufruf.uebernehmen = Konfig.benutzerfuehrungenschreiben;
+  if (gruppe > 0)
+    aufruf.gruppe = gruppe;
+  else if (suchen)
+    aufruf.suchtext = namefeld->text();
+  else
+    aufruf.startname = namefeld->text();
+  if (QListWidget *vorschlaege = namefeld->liste())
+    vorschlaege->hide();
+  return aufruf;
+}
 
 int Adresslisteanzeigen(QWidget *eltern, const TAdresslistenaufruf &aufruf) {
   if (!Datenbank())

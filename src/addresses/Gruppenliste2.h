@@ -16,6 +16,8 @@ class QToolButton;
 class TTMSDBFalkonGrid;
 
 // How another window opens the address list.
+class TSearchEdit;
+
 struct TAdresslistenaufruf {
   int gruppe = -1;               // the list opens on this address when it is shown
   // Without gruppe: the list opens on the address whose name (an institution's organisation)
@@ -34,6 +36,10 @@ struct TAdresslistenaufruf {
 
 // Shows the address list modally; answers the key taken over with "übernehmen" (-1: none).
 int Adresslisteanzeigen(QWidget *eltern, const TAdresslistenaufruf &aufruf);
+// The list as the picker of a record's group (with the tour write right): on the record's group,
+// else on what its name field holds (suchen: searched for, else the nearest name); the field's
+// suggestions give way to the list.
+TAdresslistenaufruf Gruppenpickeraufruf(int gruppe, TSearchEdit *namefeld, bool suchen);
 // The shape the tour form and the tour list call: open on the address gruppe; with auswahl
 // and uebernehmenErlaubt the list is a picker. Answers the key taken over, -1 for none.
 int Adresslisteauswahl(QWidget *eltern, int gruppe, bool auswahl, bool uebernehmenErlaubt);

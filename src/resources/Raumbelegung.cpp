@@ -711,17 +711,9 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
 void TRaumbelegungen::Gruppenlisteoeffnen() {
   if (!Datenbank() || m_buchung.leer() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
     return;
-  TAdresslistenaufruf aufruf;
-  aufruf.uebernehmen = Konfig.benutzerfuehrungenschreiben;
   const int bisher = m_buchung.alsSchluessel(QStringLiteral("gruppennr"));
-  if (bisher > 0)
-    aufruf.gruppe = bisher;
-  else
-    aufruf.startname = Gruppennamenedit->text();
-  // The list takes the place of the name's suggestions; its address editor sees what the
-  // panel holds.
-  if (QListWidget *vorschlaege = Gruppennamenedit->liste())
-    vorschlaege->hide();
+  const TAdresslistenaufruf aufruf = Gruppenpickeraufruf(bisher, Gruppennamenedit, false);
+  // The list's address editor sees what the panel holds.
   gruppeSpeichern();
   const int gewaehlt = Adresslisteanzeigen(this, aufruf);
   if (gewaehlt > 0 && gewaehlt != bisher && Konfig.benutzerfuehrungenschreiben) {

@@ -519,16 +519,8 @@ void TFuehrungGruppe::Gruppenlisteoeffnen() {
   if (!f.geladen())
     return;
   // The list starts on the tour's group, else searches the typed name.
-  TAdresslistenaufruf aufruf;
-  aufruf.uebernehmen = Konfig.benutzerfuehrungenschreiben;
   const int bisher = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
-  if (bisher > 0)
-    aufruf.gruppe = bisher;
-  else
-    aufruf.suchtext = Namefeld->text();
-  // The list takes the place of the name's suggestions.
-  if (QListWidget *vorschlaege = Namefeld->liste())
-    vorschlaege->hide();
+  const TAdresslistenaufruf aufruf = Gruppenpickeraufruf(bisher, Namefeld, true);
   f.Gruppespeichern();
   int gewaehlt = -1;
   {
