@@ -1,5 +1,6 @@
 #include "Bildschirmfoto.h"
 #include "Eingabe.h"
+#include "Modaldialog.h"
 #include "Testdatenbank.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenstammdatenunit2.h"
@@ -748,6 +749,38 @@ private slots:
     } else {
       QTRY_VERIFY(!w->isVisible());
     }
+  }
+
+  // The contact editor opened from its address: an edit leaves "Ansprechpartnerdatensatz
+  // geändert" on the address; a contact deleted at another workstation meanwhile is reported
+  // once at the close, and leaves no such row.
+  void ansprechpartnerBearbeitet_data() {
+    QTest::addColumn<bool>("geloescht");
+    QTest::newRow("bearbeitet") << false;
+    QTest::newRow("dort gelöscht") << true;
+  }
+  void ansprechpartnerBearbeitet() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, geloescht);
+    TGruppenstammdaten2 a(nullptr, 10);
+    a.resize(1280, 800);
+    a.show();
+    bool gezeigt = false;
+    beimZeigen<TGruppenstammdaten2>([&](TGruppenstammdaten2 *k) {
+      gezeigt = true;
+      if (geloescht)
+        QCOMPARE(v().aendern("DELETE FROM gruppen WHERE zaehler = 12"), 1);
+      textSetzen(k->feld("telefon"), "030 3");
+      k->Schliessenknopf->click();
+    });
+    a.ansprechpartnerBearbeiten(12);
+    QVERIFY(gezeigt);
+    QCOMPARE(Meldungen::gezeigt(), geloescht ? QStringList{TTabelle::meldungGeloescht()} : QStringList());
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppen WHERE zaehler = 12").toInt(), geloescht ? 0 : 1);
+    QCOMPARE(wert("SELECT GROUP_CONCAT(CONCAT_WS('|', vorgang, tabellenname, neuerfeldwert)) FROM nutzerhistorie "
+                  "WHERE datensatzzaehler = 10 AND vorgang = 'Ansprechpartnerdatensatz geändert'")
+                 .toString(),
+             geloescht ? QString() : QString("Ansprechpartnerdatensatz geändert|Ansprechpartner|Berg"));
   }
 
   // An error text belongs to the statement that failed: after the tour form's "deleted" the
