@@ -1332,7 +1332,9 @@ void TGruppenstammdaten2::ansprechpartnerBearbeiten(int kontakt) {
   if (TDatenbank *d = Datenbank())
     kontaktname = d->Connection.einzelwert(QStringLiteral("SELECT name FROM gruppen WHERE zaehler = ?"), {kontakt}).toString();
   Adresseoeffnen(kontakt, true, hauptname, -1, this);
-  if (m_schreiben)
+  // A contact that another workstation deleted meanwhile (its editor said so at the close) was
+  // not changed here.
+  if (m_schreiben && Adresseoeffnen(kontakt, false))
     Nutzerhistorieschreiben(QStringLiteral("Ansprechpartnerdatensatz geändert"), m_gruppe, QStringLiteral("Ansprechpartner"), {}, {},
                             kontaktname);
   ansprechpartnerFuellen();

@@ -29,6 +29,7 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -309,6 +310,10 @@ void TStatistikeingabe::Statistikeingabenladen() {
   TDatenbank *d = Datenbank();
   if (!d)
     return;
+  // What the page holds is stored before the list is read again; entries that stay unstored
+  // keep the list as it is.
+  if (!eintragSichern())
+    return;
   const int vorher = gewaehlterEintrag();
   TStatistikfilter f;
   if (Herkunftchecklisthelper)
@@ -352,6 +357,29 @@ int TStatistikeingabe::gewaehlterEintrag() const {
 }
 
 void TStatistikeingabe::zeileGewaehlt() {
+  if (m_halten)
+    return;
+  const bool offen = eingabenOffen();
+  if (!eintragSichern()) {
+    // The entries stay with their row: the list goes back to it once the click or key that
+    // moved it is done (else the list would mark the other row).
+    m_halten = true;
+    QTimer::singleShot(0, this, [this] {
+      const int e = m_gelesen.alsInt(QStringLiteral("zaehler"));
+      for (int i = 0; i < Grid->zeilenanzahl(); ++i)
+        if (Grid->wert(i, QStringLiteral("zaehler")).toInt() == e)
+          Grid->setAktuelleZeile(i);
+      m_halten = false;
+    });
+    return;
+  }
+  zeileLesen();
+  // The list and its sum show what was stored, once the list has finished moving.
+  if (offen)
+    QTimer::singleShot(0, this, &TStatistikeingabe::Statistikeingabenladen);
+}
+
+void TStatistikeingabe::zeileLesen() {
   TDatenbank *d = Datenbank();
   const int z = Grid->aktuelleZeile();
   const bool zeile = d && z >= 0 && d->SQLStatistikeingaben.offen() && z < d->SQLStatistikeingaben.anzahl();
@@ -390,26 +418,51 @@ void TStatistikeingabe::eintragAnzeigen(const TDatensatz &eintrag, bool zeile) {
   statusAktualisieren();
 }
 
-bool TStatistikeingabe::speichern() {
-  TDatenbank *d = Datenbank();
-  const int e = gewaehlterEintrag();
-  if (!d || e <= 0 || m_gelesen.leer() || m_gelesen.alsInt(QStringLiteral("zaehler")) != e)
-    return true;
-  // The snapshot is the row the page shows: only what the user changed there is written, and
-  // only while the row still holds what was read.
-  const TDatensatz vorher = m_gelesen;
-  TDatensatz neu = vorher;
-  const auto schluesselSetzen = [&neu, &vorher](const QString &spalte, const QComboBox *box) {
+TDatensatz TStatistikeingabe::seiteneintrag() const {
+  // Only what the user changed on the page differs from the row as read.
+  TDatensatz neu = m_gelesen;
+  const auto schluesselSetzen = [&neu, this](const QString &spalte, const QComboBox *box) {
     const int w = Nachschlagebox::wert(box).toInt();
-    if (w != vorher.alsSchluessel(spalte))
+    if (w != m_gelesen.alsSchluessel(spalte))
       neu.setzen(spalte, w > 0 ? QVariant(w) : QVariant());
   };
-  if (vorher.alsInt(QStringLiteral("automberechnetvon")) <= 0) {
-    if (DBBesucherzahledit->value() != vorher.alsInt(QStringLiteral("besucheranzahl")))
+  if (m_gelesen.alsInt(QStringLiteral("automberechnetvon")) <= 0) {
+    if (DBBesucherzahledit->value() != m_gelesen.alsInt(QStringLiteral("besucheranzahl")))
       neu.setzen(QStringLiteral("besucheranzahl"), DBBesucherzahledit->value());
     schluesselSetzen(QStringLiteral("besucherzaehlpunkt"), DBLookupComboBox1);
   }
   schluesselSetzen(QStringLiteral("herkunft"), DBLookupComboBox3);
+  return neu;
+}
+
+bool TStatistikeingabe::eingabenOffen() const { return !m_gelesen.leer() && Eingabenoffen(seiteneintrag(), m_gelesen); }
+
+bool TStatistikeingabe::eintragSichern() { return speichern() || !eingabenOffen(); }
+
+void TStatistikeingabe::geloeschtenVergessen() {
+  TDatenbank *d = Datenbank();
+  if (!d || m_gelesen.leer())
+    return;
+  if (!d->Statistikeingaben.finden(m_gelesen.wert(QStringLiteral("zaehler"))) && d->Statistikeingaben.letzterFehler().isEmpty())
+    m_gelesen = TDatensatz();
+}
+
+void TStatistikeingabe::done(int ergebnis) {
+  if (!eintragSichern())
+    return;
+  TListenfenster::done(ergebnis);
+}
+
+bool TStatistikeingabe::speichern() {
+  TDatenbank *d = Datenbank();
+  // The page belongs to the row it was read from, wherever the list stands now.
+  const int e = m_gelesen.alsInt(QStringLiteral("zaehler"));
+  if (!d || e <= 0 || m_gelesen.leer())
+    return true;
+  // The snapshot is the row the page shows: only what the user changed there is written, and
+  // only while the row still holds what was read.
+  const TDatensatz vorher = m_gelesen;
+  TDatensatz neu = seiteneintrag();
   if (neu.unterschiede(vorher).isEmpty())
     return true;
   TTransaktion t(d->Connection);
@@ -437,7 +490,7 @@ bool TStatistikeingabe::speichern() {
   }
   // The page shows what is stored now; while the server is gone it keeps what was typed.
   if (!d->Statistikeingaben.eingabenBehalten())
-    zeileGewaehlt();
+    zeileLesen();
   return false;
 }
 
@@ -445,7 +498,7 @@ void TStatistikeingabe::hinzufuegen() {
   TDatenbank *d = Datenbank();
   if (!d || !Schreibrechtpruefen(Konfig.Benutzerstatistikeingabeoeffnen || Konfig.superuser, this))
     return;
-  if (DBBesucherzahledit->hasFocus() && !speichern())
+  if (!eintragSichern())
     return;
   const QDateTime jetzt = Uhr::jetzt();
   if (jetzt < QDateTime(Dateedit1->date(), QTime(0, 0)) || jetzt >= QDateTime(Dateedit2->date().addDays(1), QTime(0, 0))) {
@@ -511,6 +564,7 @@ void TStatistikeingabe::Datensatzloeschen() {
     return;
   if (!d->Statistikeingaben.loeschen(e))
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  geloeschtenVergessen();
   Statistikeingabenladen();
 }
 
@@ -531,6 +585,7 @@ void TStatistikeingabe::Tagloeschen() {
   if (d->Connection.aendern(QStringLiteral("DELETE FROM statistikeingaben WHERE datum >= ? AND datum < ? AND herkunft <=> ?"),
                             {QDateTime(tag, QTime(0, 0)), QDateTime(tag.addDays(1), QTime(0, 0)), h}) < 0)
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  geloeschtenVergessen();
   Statistikeingabenladen();
   if (Grid->zeilenanzahl() > 0)
     Grid->setAktuelleZeile(0);
@@ -539,7 +594,7 @@ void TStatistikeingabe::Tagloeschen() {
 void TStatistikeingabe::Datumaendern(const QDate &datum) {
   TDatenbank *d = Datenbank();
   const int e = gewaehlterEintrag();
-  if (!d || e <= 0 || !datum.isValid())
+  if (!d || e <= 0 || !datum.isValid() || !eintragSichern())
     return;
   if (datum < Dateedit1->date() || datum > Dateedit2->date()) {
     Meldungen::hinweis(QStringLiteral("Das angegebene Datum (") + datum.toString(QStringLiteral("dd.MM.yyyy")) +
@@ -568,7 +623,7 @@ void TStatistikeingabe::Datumaendern(const QDate &datum) {
 void TStatistikeingabe::Zeitaendern() {
   TDatenbank *d = Datenbank();
   const int e = gewaehlterEintrag();
-  if (!d || e <= 0)
+  if (!d || e <= 0 || !eintragSichern())
     return;
   const std::optional<QDateTime> t = Uhrzeitauslesen(zeitbox, Dateedit3->date());
   if (!t)
@@ -580,12 +635,13 @@ void TStatistikeingabe::Zeitaendern() {
 
 void TStatistikeingabe::Aussengelaendeneuberechnen() {
   TDatenbank *d = Datenbank();
-  if (!d || !Schreibrechtpruefen(Konfig.Benutzerstatistikeingabeoeffnen || Konfig.superuser, this))
+  if (!d || !Schreibrechtpruefen(Konfig.Benutzerstatistikeingabeoeffnen || Konfig.superuser, this) || !eintragSichern())
     return;
   QList<int> eintraege;
   for (int i = 0; i < d->SQLStatistikeingaben.anzahl(); ++i)
     eintraege << d->SQLStatistikeingaben.wert(i, QStringLiteral("zaehler")).toInt();
   if (!::Aussengelaendeneuberechnen(d->Connection, eintraege))
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  geloeschtenVergessen();
   Statistikeingabenladen();
 }

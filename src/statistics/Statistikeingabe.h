@@ -46,14 +46,17 @@ public:
   void hinzufuegen();
   void Datensatzloeschen();
   void Tagloeschen();
-  // Writes count, count point and origin of the entry page into the selected row (and the
-  // derived entry of a QHV count); false when the write failed (reported).
+  // Writes count, count point and origin of the entry page into the row the page shows (and
+  // the derived entry of a QHV count); false when the write failed (reported).
   bool speichern();
   // Date or time of the selected entry from the entry page.
   void Datumaendern(const QDate &datum);
   void Zeitaendern();
   void Aussengelaendeneuberechnen();
   int gewaehlterEintrag() const;
+  // Closing ("schließen", Escape) stores the entry page first; entries kept after a conflict
+  // keep the window open.
+  void done(int ergebnis) override;
 
   QString sortierung = QStringLiteral("Datum");
   bool asc = true;
@@ -87,10 +90,24 @@ public:
 
 private:
   void Zeitraumanwenden();
+  // The list stands on another row, or read the same again: the page is stored, then shows it.
   void zeileGewaehlt();
+  // The page shows the row the list stands on, as stored now.
+  void zeileLesen();
+  // The row the page shows with what its user entered there.
+  TDatensatz seiteneintrag() const;
+  // Whether the page holds entries not yet stored.
+  bool eingabenOffen() const;
+  // Stores the page before another row is read or the window closes: false while entries stay
+  // on the page unstored (a conflict reported, the server gone); the caller then leaves the page
+  // on its row.
+  bool eintragSichern();
+  // After a delete of this user's: the page lets go of its row when the row is gone.
+  void geloeschtenVergessen();
   // The entry page from a row buffer; zeile: the list stands on an entry.
   void eintragAnzeigen(const TDatensatz &eintrag, bool zeile);
   void knoepfeAktualisieren();
   bool m_fuellen = false;  // the entry page is being filled from the row
-  TDatensatz m_gelesen;    // the selected row as the entry page shows it
+  TDatensatz m_gelesen;    // the row the entry page shows, as read (the snapshot of a save)
+  bool m_halten = false;   // the list is put back on the row whose entries stay
 };

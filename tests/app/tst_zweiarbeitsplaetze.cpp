@@ -1,5 +1,6 @@
 #include "Bildschirmfoto.h"
 #include "Eingabe.h"
+#include "Modaldialog.h"
 #include "Testdatenbank.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenstammdatenunit2.h"
@@ -707,6 +708,122 @@ private slots:
       QCOMPARE(historie(e).isEmpty(), !e.historie);
     }
     QVERIFY(Meldungen::gezeigt().isEmpty());
+  }
+
+  // Visitor counts: the entry kept after a conflict in the same field is stored when the user
+  // chooses another row or closes ("schließen" or Escape), checked against the row as stored
+  // then: a second conflict there is reported again, and the entry stays on its row.
+  void besucherzahlBehalten_data() {
+    QTest::addColumn<QString>("weg");
+    QTest::addColumn<bool>("nochmals");  // the other workstation stores once more before
+    for (const char *weg : {"andere Zeile", "schließen", "Escape"}) {
+      QTest::newRow(weg) << QString(weg) << false;
+      QTest::newRow(qPrintable(QString(weg) + ", dort nochmals geändert")) << QString(weg) << true;
+    }
+  }
+  void besucherzahlBehalten() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, weg);
+    QFETCH(bool, nochmals);
+    QCOMPARE(v().aendern("INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl) VALUES (8, '2026-06-10 14:00', 30)"), 1);
+    const Editor e = editoren().value("Besucherzahl");
+    const std::unique_ptr<QWidget> w(e.oeffnen());
+    auto *s = static_cast<TStatistikeingabe *>(w.get());
+    w->resize(1280, 800);
+    w->show();
+    QCOMPARE(s->gewaehlterEintrag(), 7);
+    const auto zeileVon = [s](int schluessel) {
+      for (int i = 0; i < s->Grid->zeilenanzahl(); ++i)
+        if (s->Grid->wert(i, "zaehler").toInt() == schluessel)
+          return i;
+      return -1;
+    };
+    const auto weiter = [&] {
+      if (weg == "andere Zeile") {
+        const QRect r = s->Grid->visualRect(s->Grid->model()->index(zeileVon(8), 1));
+        QTest::mouseClick(s->Grid->viewport(), Qt::LeftButton, {}, r.center());
+      } else if (weg == "schließen") {
+        s->Schliessenknopf->click();
+      } else {
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+      }
+    };
+
+    // A stores 16, B types 17 and leaves the field: B is told, 16 stays, 17 stays on the page.
+    dortSpeichern(e, {{"besucheranzahl", "16"}});
+    s->DBBesucherzahledit->setValue(17);
+    emit s->DBBesucherzahledit->editingFinished();
+    QCOMPARE(Meldungen::gezeigt().size(), 1);
+    QVERIFY2(Meldungen::gezeigt().first().contains("Ihre Eingaben bleiben erhalten"), qPrintable(Meldungen::gezeigt().first()));
+    QCOMPARE(gespeichert(e, "besucheranzahl"), QString("16"));
+    QCOMPARE(s->DBBesucherzahledit->value(), 17);
+    Meldungen::gezeigtLeeren();
+
+    if (nochmals) {
+      dortSpeichern(e, {{"besucheranzahl", "18"}});
+      weiter();
+      const QString meldung = Meldungen::gezeigt().join(" | ");
+      QVERIFY2(Meldungen::gezeigt().size() == 1, qPrintable(meldung));
+      QVERIFY2(meldung.startsWith("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert."), qPrintable(meldung));
+      QVERIFY2(meldung.contains("18") && meldung.contains("17"), qPrintable(meldung));
+      QCOMPARE(gespeichert(e, "besucheranzahl"), QString("18"));
+      // The window stays open on the row, with the entry.
+      QVERIFY(w->isVisible());
+      QTRY_COMPARE(s->gewaehlterEintrag(), 7);
+      QCOMPARE(s->Grid->selectionModel()->selectedRows(), QModelIndexList{s->Grid->model()->index(zeileVon(7), 0)});
+      QCOMPARE(s->DBBesucherzahledit->value(), 17);
+      Meldungen::gezeigtLeeren();
+    }
+
+    weiter();
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    QCOMPARE(gespeichert(e, "besucheranzahl"), QString("17"));
+    QCOMPARE(gespeichert(e, "angelegtvon"), QString());
+    QCOMPARE(historie(e), erwarteteHistorie(e, {QString("besucheranzahl: %1 → 17").arg(nochmals ? "18" : "16")}));
+    stempelPruefen(e, e.stempel);
+    if (weg == "andere Zeile") {
+      // The page shows the row chosen; the list and its sum show what was stored.
+      QVERIFY(w->isVisible());
+      QCOMPARE(s->gewaehlterEintrag(), 8);
+      QCOMPARE(s->DBBesucherzahledit->value(), 30);
+      QTRY_COMPARE(s->Summenpanel->text(), QString("Besucher: 47"));
+      QCOMPARE(s->Grid->wert(zeileVon(7), "besucheranzahl").toInt(), 17);
+      QCOMPARE(s->gewaehlterEintrag(), 8);
+    } else {
+      QTRY_VERIFY(!w->isVisible());
+    }
+  }
+
+  // The contact editor opened from its address: an edit leaves "Ansprechpartnerdatensatz
+  // geändert" on the address; a contact deleted at another workstation meanwhile is reported
+  // once at the close, and leaves no such row.
+  void ansprechpartnerBearbeitet_data() {
+    QTest::addColumn<bool>("geloescht");
+    QTest::newRow("bearbeitet") << false;
+    QTest::newRow("dort gelöscht") << true;
+  }
+  void ansprechpartnerBearbeitet() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, geloescht);
+    TGruppenstammdaten2 a(nullptr, 10);
+    a.resize(1280, 800);
+    a.show();
+    bool gezeigt = false;
+    beimZeigen<TGruppenstammdaten2>([&](TGruppenstammdaten2 *k) {
+      gezeigt = true;
+      if (geloescht)
+        QCOMPARE(v().aendern("DELETE FROM gruppen WHERE zaehler = 12"), 1);
+      textSetzen(k->feld("telefon"), "030 3");
+      k->Schliessenknopf->click();
+    });
+    a.ansprechpartnerBearbeiten(12);
+    QVERIFY(gezeigt);
+    QCOMPARE(Meldungen::gezeigt(), geloescht ? QStringList{TTabelle::meldungGeloescht()} : QStringList());
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppen WHERE zaehler = 12").toInt(), geloescht ? 0 : 1);
+    QCOMPARE(wert("SELECT GROUP_CONCAT(CONCAT_WS('|', vorgang, tabellenname, neuerfeldwert)) FROM nutzerhistorie "
+                  "WHERE datensatzzaehler = 10 AND vorgang = 'Ansprechpartnerdatensatz geändert'")
+                 .toString(),
+             geloescht ? QString() : QString("Ansprechpartnerdatensatz geändert|Ansprechpartner|Berg"));
   }
 
   // An error text belongs to the statement that failed: after the tour form's "deleted" the
