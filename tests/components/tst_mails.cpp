@@ -27,6 +27,7 @@ class TstMails : public QObject {
   QStringList m_gestartet;
   QStringList m_meldungen;
   QStringList m_titel;  // the title bars of the boxes
+  QString m_verfasst;  // the text the compose window showed
 
   QString programm() const { return m_ordner.filePath("programm"); }
   int anzahl(const QString &sql) { return m_d->Connection.einzelwert(sql).toInt(); }
@@ -48,10 +49,11 @@ class TstMails : public QObject {
   // Sends the compose window as soon as it shows (LibreOffice may run the event loop first).
   void sendenBeimZeigen() {
     auto *uhr = new QTimer(this);
-    connect(uhr, &QTimer::timeout, this, [uhr] {
+    connect(uhr, &QTimer::timeout, this, [this, uhr] {
       if (auto *f = qobject_cast<TMailverfassen *>(QApplication::activeModalWidget())) {
         uhr->deleteLater();
         uhr->stop();
+        m_verfasst = f->Text->toPlainText();
         f->Sendenbutton->click();
       }
     });
@@ -106,6 +108,7 @@ private slots:
     m_gestartet.clear();
     m_meldungen.clear();
     m_titel.clear();
+    m_verfasst.clear();
     Popupkontext = "fuehrungen";
     Alspdfsenden = false;
     Vorlagenkontext = TVorlagenkontext{42, 10, nullptr};
@@ -183,22 +186,32 @@ private slots:
   }
 
   // Placeholders match with their letter case (letters ignore it); a mail that still holds
-  // "<name>" says so before it shows, and goes out as the user sends it.
+  // "<name>" says so before it shows, and shows and goes out with them as written.
   void offenePlatzhalterWerdenGenannt() {
     QVERIFY(m_db->sqlLaden("INSERT INTO mailvorlagen (zaehler, name, betreff, text, fuergruppen) VALUES "
                            "(8, 'Bestätigung', 'Ihr Besuch am <Datum>', "
-                           "'Gruppe <Gruppe>, Thema <themenname>, <Themenname>, <THEMENNAME>\\r\\nbis bald', 1);"));
+                           "'Gruppe <Gruppe>, Thema <themenname>, <Themenname>, <THEMENNAME>\\r\\n"
+                           "(Thema gross: <Thema>, THEMA: <THEMA>, Guide: <Guide_Name>) & <b>fett</b>\\r\\nbis bald', 1);"));
     Mailempfaenger = "sekretariat@schule.example";
     sendenBeimZeigen();
     MailPopUpmenuOnclick(8);
     QCOMPARE(m_meldungen.size(), 1);
     QCOMPARE(m_meldungen.first(), QStringLiteral("In der E-Mail stehen Platzhalter, die nicht ersetzt wurden:\r"
-                                                 "<Datum>, <Gruppe>, <Themenname>, <THEMENNAME>\r"
+                                                 "<Datum>, <Gruppe>, <Themenname>, <THEMENNAME>, <Thema>, <THEMA>, <Guide_Name>\r"
                                                  "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann; "
                                                  "Groß- und Kleinschreibung zählt."));
+    const QString zeilen = "Gruppe <Gruppe>, Thema Rundgang Altstadt, <Themenname>, <THEMENNAME>\n"
+                           "(Thema gross: <Thema>, THEMA: <THEMA>, Guide: <Guide_Name>) & fett\n";
+    QVERIFY2(m_verfasst.startsWith(zeilen), qPrintable(m_verfasst));
     QCOMPARE(m_server->mails().size(), 1);
-    const QString html = mimeLesen(m_server->mails().first().daten).teil("text/html")->text();
-    QVERIFY2(html.contains("Gruppe <Gruppe>, Thema Rundgang Altstadt, <Themenname>, <THEMENNAME><br>"), qPrintable(html));
+    const TMimenachricht n = mimeLesen(m_server->mails().first().daten);
+    QCOMPARE(n.kopf.value("subject"), QStringLiteral("Ihr Besuch am <Datum>"));
+    const QString html = n.teil("text/html")->text().remove('\r');
+    QVERIFY2(html.contains("Gruppe &lt;Gruppe&gt;, Thema Rundgang Altstadt, &lt;Themenname&gt;, &lt;THEMENNAME&gt;<br>\n"
+                           "(Thema gross: &lt;Thema&gt;, THEMA: &lt;THEMA&gt;, Guide: &lt;Guide_Name&gt;) & <b>fett</b><br>"),
+             qPrintable(html));
+    const QString text = n.teil("text/plain")->text();
+    QVERIFY2(text.contains(QString(zeilen).replace("\n", "\r\n")), qPrintable(text));
   }
 
   // A mail the server cannot take stays unsent and unrecorded; the user is told why.
