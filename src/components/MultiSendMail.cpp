@@ -31,9 +31,28 @@ QString absenderDesNutzers() {
   return db->Connection.einzelwert(QStringLiteral("SELECT email FROM nutzer WHERE zaehler = ?"), {Konfig.Benutzernr}).toString().trimmed();
 }
 
-void protokollieren(const TMailprotokoll *p) {
-  if (p)
-    Dokumentprotokollieren(p->dateiname, p->text, p->empfaengertext, p->fuehrung, p->empfaenger, p->empfaengertyp);
+// A mail on its way: the message as it goes out, the subject as the caller gave it (a record
+// that names it names what went out) and the record to write once it went out.
+struct TVersand {
+  TMailnachricht mail;
+  QString betreff;
+  const TMailprotokoll *protokoll = nullptr;
+  QWidget *fenster = nullptr;
+};
+
+// The record of a mail that went out; one written in our compose window as it went out, since
+// the user may have changed subject and text.
+void protokollieren(const TVersand &v, const TMailnachricht *verfasst = nullptr) {
+  if (!v.protokoll)
+    return;
+  TMailprotokoll p = *v.protokoll;
+  if (verfasst) {
+    if (!p.text.isEmpty())
+      p.text = verfasst->text;
+    if (p.dateiname == v.betreff)
+      p.dateiname = verfasst->betreff;
+  }
+  Dokumentprotokollieren(p.dateiname, p.text, p.empfaengertext, p.fuehrung, p.empfaenger, p.empfaengertyp);
 }
 
 // Entries that hold several addresses ("a@b.de;c@d.de") go on as those addresses: the mail
@@ -43,12 +62,49 @@ void einzeln(TMailnachricht &m) {
     *liste = Mailversand::empfaengerZerlegen(liste->join(QLatin1Char(';')), QStringLiteral(";"));
 }
 
-TMailergebnis mailprogramm(const TMailnachricht &mail, QWidget *fenster) {
+// Our compose window, which sends through the mail server.
+TMailergebnis verfassen(const TVersand &v, const TSmtpeinstellungen &server) {
+  TMailverfassen f(v.mail, server, v.fenster);
+  Fensterausfuehren(f);
+  if (!f.gesendet)
+    return TMailergebnis::Abgebrochen;
+  const TMailnachricht gesendet = f.nachricht();
+  protokollieren(v, &gesendet);
+  return TMailergebnis::Gesendet;
+}
+
+// No mail program took the mail: the user is told so, and with a mail server set up may write
+// it in our compose window instead. Nothing is recorded that did not go out.
+TMailergebnis ohneMailprogramm(const TVersand &v, const QString &grund) {
+  const QString satz = grund.isEmpty() ? Mailversand::keinMailprogramm() : grund;
+  const TSmtpeinstellungen server = SMTPEinstellungenlesen();
+  if (!server.vollstaendig()) {
+    Meldungen::fehler(satz, v.fenster);
+    return TMailergebnis::Fehler;
+  }
+  if (!Meldungen::frage(satz + QStringLiteral("\rSoll die E-Mail im E-Mail-Fenster dieses Programms geschrieben und über den "
+                                              "Mailserver gesendet werden?"),
+                        v.fenster))
+    return TMailergebnis::Abgebrochen;
+  return verfassen(v, server);
+}
+
+// The desktop's mail program with everything filled in (xdg-email).
+TMailergebnis mailprogramm(const TVersand &v) {
   QString fehler;
-  if (Mailversand::xdgEmailStarten(mail, &fehler))
-    return TMailergebnis::Uebergeben;
-  Meldungen::fehler(fehler, fenster);
-  return TMailergebnis::Fehler;
+  if (!Mailversand::xdgEmailStarten(v.mail, &fehler))
+    return ohneMailprogramm(v, fehler);
+  protokollieren(v);
+  return TMailergebnis::Uebergeben;
+}
+
+// A mailto link for the desktop's mail program.
+TMailergebnis mailverknuepfung(const TVersand &v) {
+  QString fehler;
+  if (!Mailverknuepfunguebergeben(Mailversand::mailtoLink(v.mail), &fehler))
+    return ohneMailprogramm(v, fehler);
+  protokollieren(v);
+  return TMailergebnis::Uebergeben;
 }
 }
 
@@ -123,40 +179,22 @@ TMailergebnis Mailsenden(const QString &empfaenger, const QString &betreff, cons
 }
 
 TMailergebnis Mailsenden(const TMailnachricht &mail, bool mitAnhangsliste, QWidget *fenster, const TMailprotokoll *protokoll) {
-  TMailnachricht m = mail;
-  einzeln(m);
-  m.betreff.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-  TMailergebnis e;
-  if (Konfig.mailsviashellsenden && !mitAnhangsliste) {
-    e = Webadresseoeffnen(Mailversand::mailtoLink(m).toString(QUrl::FullyEncoded), fenster) ? TMailergebnis::Uebergeben
-                                                                                            : TMailergebnis::Fehler;
-  } else if (Konfig.OutlookueberMapi) {
-    e = mailprogramm(m, fenster);
-  } else {
-    const TSmtpeinstellungen server = SMTPEinstellungenlesen();
-    if (!server.vollstaendig()) {
-      // No mail server set up: the desktop's mail program takes the mail.
-      e = mailprogramm(m, fenster);
-    } else {
-      TMailverfassen verfassen(m, server, fenster);
-      Fensterausfuehren(verfassen);
-      e = verfassen.gesendet ? TMailergebnis::Gesendet : TMailergebnis::Abgebrochen;
-      if (verfassen.gesendet && protokoll) {
-        // What went out, as the user may have changed it.
-        TMailprotokoll p = *protokoll;
-        const TMailnachricht gesendet = verfassen.nachricht();
-        if (!p.text.isEmpty())
-          p.text = gesendet.text;
-        if (p.dateiname == mail.betreff)
-          p.dateiname = gesendet.betreff;
-        protokollieren(&p);
-        return e;
-      }
-    }
-  }
-  if (e == TMailergebnis::Gesendet || e == TMailergebnis::Uebergeben)
-    protokollieren(protokoll);
-  return e;
+  TVersand v{mail, mail.betreff, protokoll, fenster};
+  einzeln(v.mail);
+  v.mail.betreff.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  if (Konfig.mailsviashellsenden && !mitAnhangsliste)
+    return mailverknuepfung(v);
+  if (Konfig.OutlookueberMapi)
+    return mailprogramm(v);
+  const TSmtpeinstellungen server = SMTPEinstellungenlesen();
+  // No mail server set up: the desktop's mail program takes the mail.
+  return server.vollstaendig() ? verfassen(v, server) : mailprogramm(v);
+}
+
+TMailergebnis Mailverknuepfungsenden(const TMailnachricht &mail, QWidget *fenster, const TMailprotokoll *protokoll) {
+  TVersand v{mail, mail.betreff, protokoll, fenster};
+  einzeln(v.mail);
+  return mailverknuepfung(v);
 }
 
 QString ReadMailKey(int praefix, int index, const QStringList &liste) {

@@ -11,7 +11,8 @@ class QWidget;
 //  - OutlookueberMapi: the desktop's mail program with everything filled in (xdg-email);
 //  - otherwise: our compose window, which sends through the SMTP server of config.ini
 //    (section [SMTP]); without a configured server the desktop's mail program as fallback.
-// The user always sees the mail before it leaves.
+// The user always sees the mail before it leaves. When no mail program takes a mail, the user is
+// told so and, with a mail server set up, may send it from our compose window.
 
 // The row of dokumentegesendet that records a mail once it was sent (or handed to the mail program).
 struct TMailprotokoll {
@@ -50,6 +51,11 @@ TMailergebnis Mailsenden(const QString &empfaenger, const QString &betreff, cons
 // The same for a mail with copies and blind copies of its own.
 TMailergebnis Mailsenden(const TMailnachricht &mail, bool mitAnhangsliste, QWidget *fenster,
                          const TMailprotokoll *protokoll = nullptr);
+
+// The mail as a mailto link (every part encoded) for the desktop's mail program, recorded with
+// protokoll once a program took it. When none does, the user is told so and, with a mail server
+// set up, may send it from our compose window (recorded once it was sent).
+TMailergebnis Mailverknuepfungsenden(const TMailnachricht &mail, QWidget *fenster, const TMailprotokoll *protokoll = nullptr);
 
 // A mail from a name=value list ("to0", "cc0", "bcc0", "subject", "body", "attachment0", ...;
 // each numbered run ends at the first missing or empty key) through the desktop's mail

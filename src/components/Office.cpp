@@ -1,5 +1,7 @@
 #include "Office.h"
 
+#include "MultiSendMail.h"
+
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/LibreOffice.h"
@@ -113,7 +115,8 @@ bool Mailverknuepfungoeffnen(const QString &betreff, const QString &text, const 
   m.an = Mailversand::empfaengerZerlegen(e, QStringLiteral(";"));
   m.betreff = betreff;
   m.text = text;
-  return Webadresseoeffnen(Mailversand::mailtoLink(m).toString(QUrl::FullyEncoded), fenster);
+  const TMailergebnis ergebnis = Mailverknuepfungsenden(m, fenster);
+  return ergebnis == TMailergebnis::Uebergeben || ergebnis == TMailergebnis::Gesendet;
 }
 
 QString Excelvorlagefuellen(const QString &name, const QString &ansprechpartner, const QString &strasse, const QString &ort,

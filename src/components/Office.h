@@ -30,7 +30,8 @@ QString Dokumentziel(int fuehrung, const QString &vorlage, const QString &endung
 // folders only). False when it is missing or refused.
 bool Worddokumentoeffnen(const QString &pfad, QWidget *fenster = nullptr);
 
-// Opens a mailto link with the mail program; every part percent-encoded, line breaks kept.
+// Opens a mailto link with the mail program; every part percent-encoded, line breaks kept
+// (Mailverknuepfungsenden). True when a mail program took it or it was sent from our compose window.
 bool Mailverknuepfungoeffnen(const QString &betreff, const QString &text, const QString &empfaenger, QWidget *fenster = nullptr);
 
 // Fills the cells of Konfig.Excelzellen of a copy of the Excel template with the five values

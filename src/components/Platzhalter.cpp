@@ -56,13 +56,6 @@ QString Standardtextform(const QVariant &wert) {
   }
 }
 
-std::optional<QString> Platzhalterwert(const TPlatzhalterliste &liste, const QString &name, bool ohneGrossklein) {
-  for (const TTupel &t : liste)
-    if (!t.name.isEmpty() && t.name.compare(name, ohneGrossklein ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
-      return t.wert;
-  return std::nullopt;
-}
-
 namespace {
 // The next "<name>" from pos on: k at its "<" (the last one before the ">"), j at its ">".
 bool naechsterPlatzhalter(const QString &text, qsizetype pos, qsizetype &k, qsizetype &j) {
@@ -100,14 +93,24 @@ std::optional<QString> TPlatzhalterwerte::operator()(const QString &name) const 
   return it.value();
 }
 
-QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text, TMaskierung maskierung) {
+QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text, TMaskierung maskierung, QStringList *offen) {
   const TPlatzhalterwerte werte(liste, Qt::CaseSensitive);
   QString aus;
   aus.reserve(text.size());
   qsizetype pos = 0;
   qsizetype k = 0, j = 0;
   while (pos < text.size() && naechsterPlatzhalter(text, pos, k, j)) {
-    const std::optional<QString> wert = werte(text.mid(k + 1, j - k - 1));
+    const QString name = text.mid(k + 1, j - k - 1);
+    const std::optional<QString> wert = werte(name);
+    if (!wert && Platzhaltername(name)) {
+      if (offen && !offen->contains(name))
+        *offen << name;
+      // Left as the template writes it: in HTML as text, not as an unknown tag that shows nothing.
+      aus += text.mid(pos, k - pos);
+      aus += maskierung == TMaskierung::Html ? QStringLiteral("&lt;") + name + QStringLiteral("&gt;") : text.mid(k, j + 1 - k);
+      pos = j + 1;
+      continue;
+    }
     if (!wert) {
       aus += text.mid(pos, k + 1 - pos);
       pos = k + 1;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -56,9 +57,11 @@ private:
 };
 
 // The mail routine: replaces every "<name>" of the text by its value (TPlatzhalterwerte, letter
-// case counts) in one pass: inserted values are not searched again. Names not in the list stay
-// as they are. Values are escaped for where they go.
-QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text, TMaskierung maskierung = TMaskierung::Keine);
+// case counts) in one pass: inserted values are not searched again. Values are escaped for where
+// they go. Placeholders not in the list stay as written (in HTML escaped, so that they show) and
+// are added to offen, each once, in their order; HTML tags ("<br>", "<p>" …) are no placeholders.
+QString Platzhalterersetzen(const TPlatzhalterliste &liste, const QString &text, TMaskierung maskierung = TMaskierung::Keine,
+                            QStringList *offen = nullptr);
 
 // The placeholders "<name>" a filled text still holds, each once, in their order: names as the
 // list writes them (a letter first, then letters, digits, "_" or "-"); the tags of HTML mail
@@ -70,9 +73,6 @@ bool Platzhaltername(const QString &name);
 // placeholders, and where the names a template can use are listed (for a mail: that letter case
 // counts). Nothing when there are none.
 void Platzhalteroffenmelden(const QStringList &namen, const QString &was, QWidget *fenster = nullptr);
-
-// The value of the first entry of that name (letter case counts, or not with ohneGross).
-std::optional<QString> Platzhalterwert(const TPlatzhalterliste &liste, const QString &name, bool ohneGrossklein = false);
 
 // A database value in the standard text form of the placeholders: dates "dd.mm.yyyy" (with
 // " hh:mm:ss" when the time is not midnight), times "hh:mm:ss", yes/no "Wahr"/"Falsch",

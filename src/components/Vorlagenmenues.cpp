@@ -368,20 +368,22 @@ namespace {
 // recorded once it went out.
 bool vorlagemailsenden(const TDatensatz &vorlage, const TPlatzhalterliste &liste, const QString &empfaenger, TMailprotokoll *protokoll,
                        QWidget *fenster) {
-  const QString gefuellt = Platzhalterersetzen(liste, vorlage.alsText(QStringLiteral("text")), TMaskierung::Html);
-  const QString text = Zeilenumbruchersetzen(gefuellt);
-  const QString betreff = Platzhalterersetzen(liste, vorlage.alsText(QStringLiteral("betreff")));
-  QStringList offen = Platzhalteroffen(betreff);
-  for (const QString &n : Platzhalteroffen(gefuellt))
-    if (!offen.contains(n))
-      offen << n;
+  QStringList offen;
+  const QString betreff = Platzhalterersetzen(liste, vorlage.alsText(QStringLiteral("betreff")), TMaskierung::Keine, &offen);
+  const QString text = Zeilenumbruchersetzen(Platzhalterersetzen(liste, vorlage.alsText(QStringLiteral("text")), TMaskierung::Html, &offen));
   Platzhalteroffenmelden(offen, QStringLiteral("E-Mail"), fenster);
   if (protokoll) {
     protokoll->dateiname = betreff;
     protokoll->text = text.isEmpty() ? QStringLiteral(" ") : text;
     protokoll->empfaengertext = empfaenger;
   }
-  const TMailergebnis e = Mailsenden(empfaenger, betreff, text, QStringLiteral(";"), false, nullptr, fenster, protokoll);
+  // The body was filled as HTML (values escaped): it goes out as HTML, whatever it looks like.
+  TMailnachricht m;
+  m.an = Mailversand::empfaengerZerlegen(empfaenger, QStringLiteral(";"));
+  m.betreff = betreff;
+  m.text = text;
+  m.html = true;
+  const TMailergebnis e = Mailsenden(m, false, fenster, protokoll);
   return e == TMailergebnis::Gesendet || e == TMailergebnis::Uebergeben;
 }
 

@@ -52,9 +52,15 @@ QString mitSchraegstrich(QString pfad) {
 // Opens the URL on the desktop; false with the reason when nothing took it. A mail link goes
 // to the mail program through xdg-email, which tells when there is none.
 bool desktopOeffnen(const QUrl &url, QString *fehler = nullptr) {
-  if (g_oeffner)
-    return g_oeffner(url);
-  if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
+  const bool mail = url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0;
+  if (g_oeffner) {
+    if (g_oeffner(url))
+      return true;
+    if (mail && fehler)
+      *fehler = Mailversand::keinMailprogramm();
+    return false;
+  }
+  if (mail)
     return Mailversand::mailprogrammStarten({url.toString(QUrl::FullyEncoded)}, fehler);
   return QDesktopServices::openUrl(url);
 }
@@ -210,12 +216,16 @@ bool Webadresseoeffnen(const QString &adresse, QWidget *fenster) {
     return true;
   // Said aloud: whoever asked would otherwise wait for a mail program that never comes.
   if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
-    Meldungen::fehler(QStringLiteral("Die E-Mail konnte keinem E-Mail-Programm übergeben werden.") +
-                          (fehler.isEmpty() ? QString() : QStringLiteral("\r") + fehler),
-                      fenster);
+    Meldungen::fehler(fehler.isEmpty() ? QStringLiteral("Die E-Mail konnte keinem E-Mail-Programm übergeben werden.") : fehler, fenster);
   else
     Meldungen::hinweis(QStringLiteral("Die Adresse \"%1\" konnte nicht geöffnet werden.").arg(url.toDisplayString()), fenster);
   return false;
+}
+
+bool Mailverknuepfunguebergeben(const QUrl &link, QString *fehler) {
+  if (link.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0)
+    return false;
+  return desktopOeffnen(link, fehler);
 }
 
 bool Dateiimordner(const QString &datei, const QStringList &ordner) {

@@ -73,6 +73,9 @@ QString Besuchsmailbetreff(const QDateTime &von);
 bool Webadresseoeffnen(const QString &adresse, QWidget *fenster = nullptr);
 // The URL that Webadresseoeffnen would open, or an invalid URL when it refuses.
 QUrl Webadressepruefen(const QString &adresse);
+// Hands a mailto link to the desktop's mail program and tells nobody: false with the reason
+// (one German sentence) when no program took it.
+bool Mailverknuepfunguebergeben(const QUrl &link, QString *fehler = nullptr);
 // Opens an existing file with the desktop only when it lies inside one of the folders.
 bool Dateioeffnen(const QString &datei, const QStringList &erlaubteOrdner, QWidget *fenster = nullptr);
 // True when the file (after resolving links and "..") lies inside one of the folders.

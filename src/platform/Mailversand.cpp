@@ -444,6 +444,43 @@ QStringList xdgEmailArgumente(const TMailnachricht &mail) {
   return a;
 }
 
+namespace {
+// Runs the process until it ends or warteMs have passed, the windows still painting.
+void abwarten(QProcess &p, int warteMs) {
+  if (p.state() == QProcess::NotRunning)
+    return;
+  QEventLoop schleife;
+  QTimer uhr;
+  uhr.setSingleShot(true);
+  QObject::connect(&uhr, &QTimer::timeout, &schleife, &QEventLoop::quit);
+  QObject::connect(&p, &QProcess::finished, &schleife, &QEventLoop::quit);
+  uhr.start(warteMs);
+  if (p.state() != QProcess::NotRunning)
+    schleife.exec(QEventLoop::ExcludeUserInputEvents);
+}
+} // namespace
+
+QString keinMailprogramm() { return QStringLiteral("Auf diesem Arbeitsplatz ist kein E-Mail-Programm eingerichtet."); }
+
+bool mailprogrammVorhanden() {
+  // xdg-email hands the mail to $MAILER, else to the program the desktop opens mail links with;
+  // without one it tries web browsers, which take no mail.
+  if (!qEnvironmentVariableIsEmpty("MAILER"))
+    return true;
+  QProcess p;
+  p.setProcessChannelMode(QProcess::SeparateChannels);
+  p.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
+  if (!p.waitForStarted(10000))
+    return false;
+  abwarten(p, 10000);
+  if (p.state() != QProcess::NotRunning) {
+    p.kill();
+    p.waitForFinished(1000);
+    return false;
+  }
+  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty();
+}
+
 bool mailprogrammStarten(const QStringList &argumente, QString *fehler, int warteMs) {
   const QString programm = QStringLiteral("xdg-email");
   auto scheitern = [fehler](const QString &text) {
@@ -451,12 +488,12 @@ bool mailprogrammStarten(const QStringList &argumente, QString *fehler, int wart
       *fehler = text;
     return false;
   };
-  const QString keinProgramm = QStringLiteral("Auf diesem Arbeitsplatz ist kein E-Mail-Programm eingerichtet, das die E-Mail "
-                                              "übernimmt (%1).");
   if (g_starter)
-    return g_starter(programm, argumente) ? true : scheitern(keinProgramm.arg(programm));
-  // xdg-email answers at once when it finds no mail program ("no method available"); one that
-  // was found may keep running while the user writes, so it is left to run after a short wait.
+    return g_starter(programm, argumente) ? true : scheitern(keinMailprogramm());
+  if (!mailprogrammVorhanden())
+    return scheitern(keinMailprogramm());
+  // The mail program may keep running while the user writes (xdg-email waits for it): one that
+  // still runs after a short wait has the mail; one that ended did its part when xdg-email says so.
   auto *p = new QProcess;
   p->setProcessChannelMode(QProcess::MergedChannels);
   QObject::connect(p, &QProcess::readyRead, p, [p] {
@@ -466,30 +503,24 @@ bool mailprogrammStarten(const QStringList &argumente, QString *fehler, int wart
   p->start(programm, argumente);
   if (!p->waitForStarted(10000)) {
     delete p;
-    return scheitern(QStringLiteral("Das E-Mail-Programm des Arbeitsplatzes lässt sich nicht starten (%1 fehlt).").arg(programm));
+    return scheitern(keinMailprogramm());
   }
-  if (p->state() != QProcess::NotRunning) {
-    QEventLoop schleife;
-    QTimer uhr;
-    uhr.setSingleShot(true);
-    QObject::connect(&uhr, &QTimer::timeout, &schleife, &QEventLoop::quit);
-    QObject::connect(p, &QProcess::finished, &schleife, &QEventLoop::quit);
-    uhr.start(warteMs);
-    if (p->state() != QProcess::NotRunning)
-      schleife.exec(QEventLoop::ExcludeUserInputEvents);
-  }
+  abwarten(*p, warteMs);
   if (p->state() != QProcess::NotRunning) {
     p->setProperty("uebergeben", true);
     p->readAll();
     QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
     return true;
   }
-  const QString ausgabe = QString::fromLocal8Bit(p->readAll()).trimmed();
+  const QByteArray ausgabe = p->readAll().trimmed();
   const bool ok = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
   delete p;
   if (ok)
     return true;
-  return scheitern(keinProgramm.arg(ausgabe.isEmpty() ? programm : ausgabe));
+  // The shell's words are for whoever looks into the program's output, not for the user.
+  if (!ausgabe.isEmpty())
+    qWarning("xdg-email: %s", ausgabe.constData());
+  return scheitern(QStringLiteral("Das E-Mail-Programm dieses Arbeitsplatzes hat die E-Mail nicht übernommen."));
 }
 
 bool xdgEmailStarten(const TMailnachricht &mail, QString *fehler) {

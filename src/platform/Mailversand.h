@@ -74,9 +74,15 @@ bool smtpPruefen(const TSmtpeinstellungen &server, QString *meldung = nullptr);
 
 // The arguments of xdg-email for the mail (text as plain text).
 QStringList xdgEmailArgumente(const TMailnachricht &mail);
-// Runs xdg-email with these arguments (a mail's or one mailto link) and waits up to warteMs for
-// its answer, the window still painting: false with a German reason when there is no mail
-// program to take the mail. One that is still running then has taken it.
+// "Auf diesem Arbeitsplatz ist kein E-Mail-Programm eingerichtet."
+QString keinMailprogramm();
+// Whether the desktop has a mail program to take mails: $MAILER, or the program it opens mail
+// links with (xdg-mime).
+bool mailprogrammVorhanden();
+// Runs xdg-email with these arguments (a mail's or one mailto link) when there is a mail program
+// (mailprogrammVorhanden), and waits up to warteMs for its answer, the window still painting.
+// One that is still running then has taken the mail. False with one German sentence when no
+// program took it.
 bool mailprogrammStarten(const QStringList &argumente, QString *fehler = nullptr, int warteMs = 5000);
 // Hands the mail to the desktop's mail program (mailprogrammStarten). False, with the reason,
 // when no program took it.

@@ -64,7 +64,7 @@ private slots:
       for (int z = 1; z < f->Grid->RowCount(); ++z)
         namen << f->Grid->Cells(2, z);
       QCOMPARE(QSet<QString>(namen.begin(), namen.end()).size(), namen.size());
-      QCOMPARE(f->Grid->Cells(3, zeileVon(f, "sprache_1")), Platzhalterwert(*Platzhalterlisteerstellen(42, "fuehrungen", 0), "sprache_1"));
+      QCOMPARE(f->Grid->Cells(3, zeileVon(f, "sprache_1")), TPlatzhalterwerte(*Platzhalterlisteerstellen(42, "fuehrungen", 0), Qt::CaseSensitive)("sprache_1"));
       f->schliessen->click();
     });
     int sprache1 = 0;

@@ -27,6 +27,8 @@ class TstMails : public QObject {
   QStringList m_gestartet;
   QStringList m_meldungen;
   QStringList m_titel;  // the title bars of the boxes
+  QList<Antwort> m_antworten;  // the answers to the next questions (then "OK")
+  QString m_verfasst;  // the text the compose window showed
 
   QString programm() const { return m_ordner.filePath("programm"); }
   int anzahl(const QString &sql) { return m_d->Connection.einzelwert(sql).toInt(); }
@@ -45,13 +47,25 @@ class TstMails : public QObject {
     f.write(inhalt);
     return f.fileName();
   }
+  // The desktop's mail program and mail links are recorded, as taken.
+  void haken() {
+    Desktopoeffnersetzen([this](const QUrl &u) {
+      m_geoeffnet << u;
+      return true;
+    });
+    Mailversand::programmstarterSetzen([this](const QString &p, const QStringList &a) {
+      m_gestartet = QStringList{p} + a;
+      return true;
+    });
+  }
   // Sends the compose window as soon as it shows (LibreOffice may run the event loop first).
   void sendenBeimZeigen() {
     auto *uhr = new QTimer(this);
-    connect(uhr, &QTimer::timeout, this, [uhr] {
+    connect(uhr, &QTimer::timeout, this, [this, uhr] {
       if (auto *f = qobject_cast<TMailverfassen *>(QApplication::activeModalWidget())) {
         uhr->deleteLater();
         uhr->stop();
+        m_verfasst = f->Text->toPlainText();
         f->Sendenbutton->click();
       }
     });
@@ -66,16 +80,9 @@ private slots:
       // A failed send leaves the window open: close it.
       if (auto *f = qobject_cast<TMailverfassen *>(QApplication::activeModalWidget()))
         QTimer::singleShot(0, f, [f] { f->Abbrechenbutton->click(); });
-      return Antwort::Ok;
+      return m_antworten.isEmpty() ? Antwort::Ok : m_antworten.takeFirst();
     });
-    Desktopoeffnersetzen([this](const QUrl &u) {
-      m_geoeffnet << u;
-      return true;
-    });
-    Mailversand::programmstarterSetzen([this](const QString &p, const QStringList &a) {
-      m_gestartet = QStringList{p} + a;
-      return true;
-    });
+    haken();
     m_server = std::make_unique<TSmtptestserver>();
     QVERIFY(m_server->laeuft());
     m_db = std::make_unique<Testdatenbank>();
@@ -106,13 +113,20 @@ private slots:
     m_gestartet.clear();
     m_meldungen.clear();
     m_titel.clear();
+    m_antworten.clear();
+    m_verfasst.clear();
     Popupkontext = "fuehrungen";
     Alspdfsenden = false;
     Vorlagenkontext = TVorlagenkontext{42, 10, nullptr};
     QVERIFY(m_db->sqlLaden("DELETE FROM dokumentegesendet; DELETE FROM externedateien; DELETE FROM mailvorlagen; "
                            "DELETE FROM mailvorlagenangebote;"));
   }
-  void cleanup() { Uhr::setzen({}); }
+  void cleanup() {
+    Uhr::setzen({});
+    Konfig.mailsviashellsenden = false;
+    Konfig.OutlookueberMapi = false;
+    haken();
+  }
 
   // The PDF confirmation goes to the group with the tour's attachments through the SMTP server
   // and is recorded as a mail of the tour.
@@ -183,22 +197,70 @@ private slots:
   }
 
   // Placeholders match with their letter case (letters ignore it); a mail that still holds
-  // "<name>" says so before it shows, and goes out as the user sends it.
+  // "<name>" says so before it shows, and shows and goes out with them as written.
   void offenePlatzhalterWerdenGenannt() {
     QVERIFY(m_db->sqlLaden("INSERT INTO mailvorlagen (zaehler, name, betreff, text, fuergruppen) VALUES "
                            "(8, 'Bestätigung', 'Ihr Besuch am <Datum>', "
-                           "'Gruppe <Gruppe>, Thema <themenname>, <Themenname>, <THEMENNAME>\\r\\nbis bald', 1);"));
+                           "'Gruppe <Gruppe>, Thema <themenname>, <Themenname>, <THEMENNAME>\\r\\n"
+                           "(Thema gross: <Thema>, THEMA: <THEMA>, Guide: <Guide_Name>) & <b>fett</b>\\r\\nbis bald', 1);"));
     Mailempfaenger = "sekretariat@schule.example";
     sendenBeimZeigen();
     MailPopUpmenuOnclick(8);
     QCOMPARE(m_meldungen.size(), 1);
     QCOMPARE(m_meldungen.first(), QStringLiteral("In der E-Mail stehen Platzhalter, die nicht ersetzt wurden:\r"
-                                                 "<Datum>, <Gruppe>, <Themenname>, <THEMENNAME>\r"
+                                                 "<Datum>, <Gruppe>, <Themenname>, <THEMENNAME>, <Thema>, <THEMA>, <Guide_Name>\r"
                                                  "Die Liste \"Textfelder\" zeigt die Namen, die eine Vorlage verwenden kann; "
                                                  "Groß- und Kleinschreibung zählt."));
+    const QString zeilen = "Gruppe <Gruppe>, Thema Rundgang Altstadt, <Themenname>, <THEMENNAME>\n"
+                           "(Thema gross: <Thema>, THEMA: <THEMA>, Guide: <Guide_Name>) & fett\n";
+    QVERIFY2(m_verfasst.startsWith(zeilen), qPrintable(m_verfasst));
     QCOMPARE(m_server->mails().size(), 1);
-    const QString html = mimeLesen(m_server->mails().first().daten).teil("text/html")->text();
-    QVERIFY2(html.contains("Gruppe <Gruppe>, Thema Rundgang Altstadt, <Themenname>, <THEMENNAME><br>"), qPrintable(html));
+    const TMimenachricht n = mimeLesen(m_server->mails().first().daten);
+    QCOMPARE(n.kopf.value("subject"), QStringLiteral("Ihr Besuch am <Datum>"));
+    const QString html = n.teil("text/html")->text().remove('\r');
+    QVERIFY2(html.contains("Gruppe &lt;Gruppe&gt;, Thema Rundgang Altstadt, &lt;Themenname&gt;, &lt;THEMENNAME&gt;<br>\n"
+                           "(Thema gross: &lt;Thema&gt;, THEMA: &lt;THEMA&gt;, Guide: &lt;Guide_Name&gt;) & <b>fett</b><br>"),
+             qPrintable(html));
+    const QString text = n.teil("text/plain")->text();
+    QVERIFY2(text.contains(QString(zeilen).replace("\n", "\r\n")), qPrintable(text));
+  }
+
+  // No mail program takes the mail: nothing is recorded, the user reads one sentence and, with a
+  // mail server set up, may send the mail from our compose window; only then is it recorded.
+  void ohneMailprogramm_data() {
+    QTest::addColumn<bool>("verknuepfung");  // the mail link, else the mail program with everything filled in
+    QTest::newRow("Verknüpfung") << true;
+    QTest::newRow("Mailprogramm") << false;
+  }
+  void ohneMailprogramm() {
+    QFETCH(bool, verknuepfung);
+    Konfig.mailsviashellsenden = verknuepfung;
+    Konfig.OutlookueberMapi = !verknuepfung;
+    Desktopoeffnersetzen([](const QUrl &) { return false; });
+    Mailversand::programmstarterSetzen([](const QString &, const QStringList &) { return false; });
+    const TMailprotokoll p{"Plan", "Text", "a@b.example", 42, 10, "Führung"};
+    auto senden = [&] { return Mailsenden("a@b.example", "Plan", "Text", ";", true, nullptr, nullptr, &p); };
+    const QString frage = "Auf diesem Arbeitsplatz ist kein E-Mail-Programm eingerichtet.\r"
+                          "Soll die E-Mail im E-Mail-Fenster dieses Programms geschrieben und über den Mailserver gesendet werden?";
+    m_antworten = {Antwort::Nein};
+    QCOMPARE(senden(), TMailergebnis::Abgebrochen);
+    QCOMPARE(m_meldungen, QStringList{frage});
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet"), 0);
+
+    m_antworten = {Antwort::Ja};
+    sendenBeimZeigen();
+    QCOMPARE(senden(), TMailergebnis::Gesendet);
+    QCOMPARE(m_server->mails().size(), 1);
+    QCOMPARE(m_server->mails()[0].empfaenger, QStringList{"a@b.example"});
+    QVERIFY(!m_server->mails()[0].daten.contains("a@b.example"));  // a blind copy
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet WHERE dateiname = 'Plan' AND fuehrung = 42"), 1);
+
+    // Without a mail server the sentence alone.
+    QFile::remove(programm() + "/config.ini");
+    m_meldungen.clear();
+    QCOMPARE(senden(), TMailergebnis::Fehler);
+    QCOMPARE(m_meldungen, QStringList{"Auf diesem Arbeitsplatz ist kein E-Mail-Programm eingerichtet."});
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet"), 1);
   }
 
   // A mail the server cannot take stays unsent and unrecorded; the user is told why.

@@ -13,7 +13,9 @@ class TstPlatzhalter : public QObject {
     const std::optional<TPlatzhalterliste> l = Platzhalterlisteerstellen(schluessel, tabelle, guide);
     return l.value_or(TPlatzhalterliste());
   }
-  static QString wert(const TPlatzhalterliste &l, const QString &name) { return Platzhalterwert(l, name).value_or(QStringLiteral("<fehlt>")); }
+  // A value as a mail looks it up (letter case counts).
+  static std::optional<QString> nachschlagen(const TPlatzhalterliste &l, const QString &name) { return TPlatzhalterwerte(l, Qt::CaseSensitive)(name); }
+  static QString wert(const TPlatzhalterliste &l, const QString &name) { return nachschlagen(l, name).value_or(QStringLiteral("<fehlt>")); }
 
 private slots:
   void initTestCase() {
@@ -104,10 +106,10 @@ private slots:
     // No field with "zaehler" in its name; the address's duplicate columns come as delivered.
     for (const TTupel &t : l)
       QVERIFY2(!t.name.contains(QLatin1String("zaehler")), qPrintable(t.name));
-    QVERIFY(Platzhalterwert(l, "sprache_1").has_value());
+    QVERIFY(nachschlagen(l, "sprache_1").has_value());
     // Without a guide key there are no requested-guide entries; a tour without room booking has empty room entries.
     const TPlatzhalterliste ohne = liste(44);
-    QVERIFY(!Platzhalterwert(ohne, "angefragterGuide_Name"));
+    QVERIFY(!nachschlagen(ohne, "angefragterGuide_Name"));
     QCOMPARE(wert(ohne, "raum_name"), QString());
     QCOMPARE(wert(ohne, "datum_1"), QStringLiteral(" "));
     QCOMPARE(wert(ohne, "gesamte_Teilnehmer"), QStringLiteral("10"));
@@ -164,22 +166,28 @@ private slots:
     QCOMPARE(wert(l, "nutzer_EMail"), QStringLiteral("ina@museum.example"));
     QCOMPARE(wert(l, "raum_name"), QString());
     QCOMPARE(wert(l, "anrede_engl"), QStringLiteral("Mr."));
-    QVERIFY(!Platzhalterwert(l, "zaehler"));
-    QVERIFY(!Platzhalterwert(l, "fuehrungszeitraum_kurz"));
+    QVERIFY(!nachschlagen(l, "zaehler"));
+    QVERIFY(!nachschlagen(l, "fuehrungszeitraum_kurz"));
   }
 
+  // One pass; names not in the list stay as written (in HTML as text, so that they show) and are named.
   void ersetzen_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("maskierung");
     QTest::addColumn<QString>("erwartet");
-    QTest::newRow("einfach") << "Am <datum> um <zeit>" << 0 << "Am 05.03.2024 um <zeit>";
-    QTest::newRow("Groß/klein zählt") << "<Datum> <DATUM> <datum>" << 0 << "<Datum> <DATUM> 05.03.2024";
-    QTest::newRow("erster Eintrag gewinnt") << "<doppelt>" << 0 << "eins";
-    QTest::newRow("genau so geschriebener Name gewinnt") << "<Doppelt> <DOPPELT>" << 0 << "zwei <DOPPELT>";
-    QTest::newRow("Eingesetztes wird nicht wieder ersetzt") << "<gruppe>" << 0 << "A & B <datum>";
-    QTest::newRow("HTML") << "<b><gruppe></b>" << 1 << "<b>A &amp; B &lt;datum&gt;</b>";
-    QTest::newRow("Link") << "subject=<gruppe>" << 2 << "subject=A%20%26%20B%20%3Cdatum%3E";
-    QTest::newRow("spitze Klammern im Text") << "a < b <datum> > c" << 0 << "a < b 05.03.2024 > c";
+    QTest::addColumn<QStringList>("offen");
+    QTest::newRow("einfach") << "Am <datum> um <zeit>" << 0 << "Am 05.03.2024 um <zeit>" << QStringList{"zeit"};
+    QTest::newRow("Groß/klein zählt") << "<Datum> <DATUM> <datum> <Datum>" << 0 << "<Datum> <DATUM> 05.03.2024 <Datum>"
+                                      << QStringList{"Datum", "DATUM"};
+    QTest::newRow("erster Eintrag gewinnt") << "<doppelt>" << 0 << "eins" << QStringList{};
+    QTest::newRow("genau so geschriebener Name gewinnt") << "<Doppelt> <DOPPELT>" << 0 << "zwei <DOPPELT>" << QStringList{"DOPPELT"};
+    QTest::newRow("Eingesetztes wird nicht wieder ersetzt") << "<gruppe>" << 0 << "A & B <datum>" << QStringList{};
+    QTest::newRow("HTML") << "<b><gruppe></b>" << 1 << "<b>A &amp; B &lt;datum&gt;</b>" << QStringList{};
+    QTest::newRow("HTML: offene Platzhalter als Text") << "Thema: <Thema>, <THEMA><br>am <datum>" << 1
+                                                       << "Thema: &lt;Thema&gt;, &lt;THEMA&gt;<br>am 05.03.2024"
+                                                       << QStringList{"Thema", "THEMA"};
+    QTest::newRow("Link") << "subject=<gruppe>" << 2 << "subject=A%20%26%20B%20%3Cdatum%3E" << QStringList{};
+    QTest::newRow("spitze Klammern im Text") << "a < b <datum> > c" << 0 << "a < b 05.03.2024 > c" << QStringList{};
   }
   void ersetzen() {
     QFETCH(QString, text);
@@ -187,7 +195,18 @@ private slots:
     QFETCH(QString, erwartet);
     const TPlatzhalterliste l{{"datum", "05.03.2024"}, {"doppelt", "eins"}, {"Doppelt", "zwei"}, {"doppelt", "drei"},
                               {"gruppe", "A & B <datum>"}, {"", "leer"}};
-    QCOMPARE(Platzhalterersetzen(l, text, TMaskierung(maskierung)), erwartet);
+    QStringList offen;
+    QCOMPARE(Platzhalterersetzen(l, text, TMaskierung(maskierung), &offen), erwartet);
+    QTEST(offen, "offen");
+  }
+
+  // Letters look names up without letter case; the first entry still wins.
+  void nachschlagenOhneGrossklein() {
+    const TPlatzhalterliste l{{"Anrede", "Frau"}, {"anrede", "Herr"}, {"", "leer"}};
+    const TPlatzhalterwerte brief(l, Qt::CaseInsensitive);
+    QCOMPARE(brief("ANREDE"), std::optional<QString>("Frau"));
+    QCOMPARE(brief(""), std::optional<QString>());
+    QCOMPARE(TPlatzhalterwerte(l, Qt::CaseSensitive)("anrede"), std::optional<QString>("Herr"));
   }
 };
 

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 class TstMailversand : public QObject {
@@ -201,39 +202,61 @@ private slots:
     Mailversand::programmstarterSetzen({});
   }
 
-  // xdg-email that finds no mail program answers at once: the mail was not handed over, and its
-  // own words are in the reason. One that keeps running (the mail program is open) took it.
+  // Whether a mail program took the mail is asked of the desktop (xdg-utils as it is installed, in
+  // a desktop set up by the test): without a program for mail links nothing is started and the
+  // user reads one sentence; a program that takes the link has it; one that fails is named in one
+  // sentence, without the shell's words.
   void mailprogrammAntwortet_data() {
-    QTest::addColumn<QByteArray>("skript");  // empty: there is no xdg-email
+    QTest::addColumn<QByteArray>("programm");  // the mail program's script; empty: none is set up
     QTest::addColumn<bool>("uebergeben");
     QTest::addColumn<QString>("grund");
-    QTest::newRow("kein Mailprogramm") << QByteArray("echo 'xdg-email: no method available' >&2; exit 3") << false
-                                       << "no method available";
-    QTest::newRow("übergeben") << QByteArray("exit 0") << true << "";
-    QTest::newRow("Mailprogramm bleibt offen") << QByteArray("exec /bin/sleep 2") << true << "";
-    QTest::newRow("kein xdg-email") << QByteArray() << false << "lässt sich nicht starten";
+    QTest::newRow("kein Mailprogramm") << QByteArray() << false << Mailversand::keinMailprogramm();
+    QTest::newRow("Mailprogramm übernimmt") << QByteArray("echo \"$1\" > \"$(dirname \"$0\")/erhalten\"") << true << QString();
+    QTest::newRow("Mailprogramm scheitert") << QByteArray("echo 'mailer: kaputt' >&2; exit 1") << false
+                                            << "Das E-Mail-Programm dieses Arbeitsplatzes hat die E-Mail nicht übernommen.";
   }
   void mailprogrammAntwortet() {
-    QFETCH(QByteArray, skript);
-    QTemporaryDir bin;
-    if (!skript.isEmpty()) {
-      QFile f(bin.filePath("xdg-email"));
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write("#!/bin/sh\n" + skript + "\n");
-      f.close();
-      QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QFETCH(QByteArray, programm);
+    QTemporaryDir desktop;
+    QVERIFY(QDir(desktop.path()).mkpath("daten/applications") && QDir(desktop.path()).mkpath("konfig") &&
+            QDir(desktop.path()).mkpath("leer"));
+    if (!programm.isEmpty()) {
+      QFile skript(desktop.filePath("mailer"));
+      QVERIFY(skript.open(QIODevice::WriteOnly));
+      skript.write("#!/bin/sh\n" + programm + "\n");
+      skript.close();
+      QVERIFY(skript.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+      QFile eintrag(desktop.filePath("daten/applications/testmailer.desktop"));
+      QVERIFY(eintrag.open(QIODevice::WriteOnly));
+      eintrag.write("[Desktop Entry]\nType=Application\nName=Testmailer\nExec=" + skript.fileName().toUtf8() +
+                    " %u\nMimeType=x-scheme-handler/mailto;\n");
     }
-    const QByteArray pfad = qgetenv("PATH");
-    qputenv("PATH", bin.path().toUtf8());
+    // The desktop of the test alone; a mail link goes to its program only where there is a display.
+    const QList<QByteArray> namen{"DISPLAY", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS",
+                                  "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                                  "MAILER", "BROWSER"};
+    QHash<QByteArray, std::optional<QByteArray>> vorher;
+    for (const QByteArray &n : namen) {
+      vorher.insert(n, qEnvironmentVariableIsSet(n.constData()) ? std::optional<QByteArray>(qgetenv(n.constData())) : std::nullopt);
+      qunsetenv(n.constData());
+    }
+    qputenv("DISPLAY", ":99");
+    qputenv("BROWSER", "false");  // no web browser of the machine is tried
+    qputenv("XDG_DATA_HOME", desktop.filePath("daten").toUtf8());
+    qputenv("XDG_DATA_DIRS", desktop.filePath("leer").toUtf8());
+    qputenv("XDG_CONFIG_HOME", desktop.filePath("konfig").toUtf8());
+    qputenv("XDG_CONFIG_DIRS", desktop.filePath("leer").toUtf8());
     QString fehler;
-    QElapsedTimer uhr;
-    uhr.start();
-    const bool ok = Mailversand::mailprogrammStarten({QStringLiteral("mailto:a@x.de")}, &fehler, 400);
-    qputenv("PATH", pfad);
+    const bool vorhanden = Mailversand::mailprogrammVorhanden();
+    const bool ok = Mailversand::mailprogrammStarten({QStringLiteral("mailto:a@x.de?subject=Hallo")}, &fehler, 60000);
+    for (auto it = vorher.cbegin(); it != vorher.cend(); ++it)
+      it.value() ? qputenv(it.key().constData(), *it.value()) : qunsetenv(it.key().constData());
+    QCOMPARE(vorhanden, !programm.isEmpty());
     QTEST(ok, "uebergeben");
-    QFETCH(QString, grund);
-    QVERIFY2(fehler.contains(grund), qPrintable(fehler));
-    QVERIFY(uhr.elapsed() < 3000);
+    QTEST(fehler, "grund");
+    QFile erhalten(desktop.filePath("erhalten"));
+    QCOMPARE(erhalten.open(QIODevice::ReadOnly) ? erhalten.readAll().trimmed() : QByteArray(),
+             ok ? QByteArray("mailto:a@x.de?subject=Hallo") : QByteArray());
   }
 
   // "Test" of the configuration: the server is asked and nothing is sent; a closed port is named.

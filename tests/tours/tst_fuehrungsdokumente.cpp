@@ -2,6 +2,7 @@
 #include "Dokumentdaten.h"
 #include "Smtptestserver.h"
 #include "Vorlagenbau.h"
+#include "components/Mailverfassen.h"
 #include "components/MultiSendMail.h"
 #include "components/Vorlagenmenues.h"
 #include "components/druckformulareunit.h"
@@ -10,7 +11,9 @@
 #include "platform/Textdokument.h"
 #include "tours/Fuehrungsdokumente.h"
 
+#include <QPushButton>
 #include <QTableWidget>
+#include <optional>
 #include <QtTest>
 
 class TstFuehrungsdokumente : public QObject {
@@ -150,29 +153,56 @@ private slots:
     QCOMPARE(Guidemailbetreff(42), QStringLiteral("Führung am 05.03.2024 um 10:00 Uhr, Thema 1. Rundgang Altstadt"));
   }
 
-  // With no mail program on the desktop (xdg-email finds none) the group mail is reported and
-  // not recorded as sent.
+  // The group's plain mail on a desktop without a mail program (xdg-utils as installed): nothing is
+  // recorded, the user reads one sentence and may send it from our compose window through the
+  // mail server; then it is recorded.
   void gruppenmailOhneMailprogramm() {
-    QTemporaryDir bin;
-    QFile skript(bin.filePath("xdg-email"));
-    QVERIFY(skript.open(QIODevice::WriteOnly));
-    skript.write("#!/bin/sh\necho \"xdg-email: no method available for opening '$1'\" >&2\nexit 3\n");
-    skript.close();
-    QVERIFY(skript.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const QByteArray pfad = qgetenv("PATH");
-    qputenv("PATH", bin.path().toUtf8() + ":" + pfad);
+    TSmtptestserver server;
+    QVERIFY(server.laeuft());
+    TIniFile ini(m_ordner.filePath("programm/config.ini"));
+    ini.writeString("SMTP", "Server", "127.0.0.1");
+    ini.writeInteger("SMTP", "Port", server.port());
+    ini.writeString("SMTP", "Verschluesselung", "keine");
+    ini.writeString("SMTP", "Absender", "buchung@museum.example");
+    QVERIFY(ini.speichern());
+    QTemporaryDir leer;
+    const QList<QByteArray> namen{"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP", "MAILER"};
+    QHash<QByteArray, std::optional<QByteArray>> vorher;
+    for (const QByteArray &n : namen) {
+      vorher.insert(n, qEnvironmentVariableIsSet(n.constData()) ? std::optional<QByteArray>(qgetenv(n.constData())) : std::nullopt);
+      n.startsWith("XDG_") && n != "XDG_CURRENT_DESKTOP" ? qputenv(n.constData(), leer.path().toUtf8()) : qunsetenv(n.constData());
+    }
     Desktopoeffnersetzen({});
+    m_antworten = {Antwort::Nein};
+    const bool abgelehnt = Gruppenmailsenden(42, "sekretariat@schule.example");
+    const QStringList gefragt = m_meldungen;
+    const int vorDemSenden = anzahl("SELECT COUNT(*) FROM dokumentegesendet");
+    m_antworten = {Antwort::Ja};
+    auto *uhr = new QTimer(this);
+    connect(uhr, &QTimer::timeout, this, [uhr] {
+      if (auto *f = qobject_cast<TMailverfassen *>(QApplication::activeModalWidget())) {
+        uhr->deleteLater();
+        uhr->stop();
+        f->Sendenbutton->click();
+      }
+    });
+    uhr->start(20);
     const bool gesendet = Gruppenmailsenden(42, "sekretariat@schule.example");
-    qputenv("PATH", pfad);
+    for (auto it = vorher.cbegin(); it != vorher.cend(); ++it)
+      it.value() ? qputenv(it.key().constData(), *it.value()) : qunsetenv(it.key().constData());
     Desktopoeffnersetzen([this](const QUrl &u) {
       m_geoeffnet << u;
       return true;
     });
-    QVERIFY(!gesendet);
-    QVERIFY2(m_meldungen.value(0).startsWith("Die E-Mail konnte keinem E-Mail-Programm übergeben werden.\r") &&
-                 m_meldungen.value(0).contains("no method available"),
-             qPrintable(m_meldungen.join("|")));
-    QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet"), 0);
+    QVERIFY(!abgelehnt);
+    QCOMPARE(gefragt, QStringList{"Auf diesem Arbeitsplatz ist kein E-Mail-Programm eingerichtet.\r"
+                                  "Soll die E-Mail im E-Mail-Fenster dieses Programms geschrieben und über den Mailserver gesendet werden?"});
+    QCOMPARE(vorDemSenden, 0);
+    QVERIFY(gesendet);
+    QCOMPARE(server.mails().size(), 1);
+    QCOMPARE(server.mails()[0].empfaenger, QStringList{"sekretariat@schule.example"});
+    QCOMPARE(mimeLesen(server.mails()[0].daten).kopf.value("subject"), QStringLiteral("Stadtmuseum, Besuch am 05.03.2024 um 10:00 Uhr"));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet WHERE fuehrung = 42 AND empfaengertext = 'sekretariat@schule.example'"), 1);
   }
 
   // Where mail about a tour goes: as its form shows it.
