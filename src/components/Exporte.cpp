@@ -16,6 +16,7 @@
 #include "platform/Tabellendatei.h"
 #include "platform/Verbindung.h"
 #include "platform/Fensterlauf.h"
+#include "platform/Fortschritt.h"
 #include "platform/Sanduhr.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 const QString kLeerfeld = QStringLiteral("Leerfeld");
@@ -244,7 +246,7 @@ TImportspaltenwahl::TImportspaltenwahl(QWidget *eltern) : QDialog(eltern) {
 
 void TImportspaltenwahl::vorhandenSortieren() { vorhandeneSpalten->sortItems(); }
 
-void TImportspaltenwahl::fuellen() {
+bool TImportspaltenwahl::fuellen() {
   vorhandeneSpalten->clear();
   zuimportierendeSpalten->clear();
   if (Tabelle) {
@@ -256,7 +258,19 @@ void TImportspaltenwahl::fuellen() {
   }
   vorhandeneSpalten->addItem(kLeerfeld);
   vorhandenSortieren();
-  m_daten = excelfilename.isEmpty() ? QList<QStringList>() : Tabellendatei::lesen(excelfilename, &m_lesefehler);
+  m_daten.clear();
+  m_lesefehler.clear();
+  bool abgebrochen = false;
+  if (!excelfilename.isEmpty()) {
+    std::unique_ptr<TFortschritt> fortschritt;
+    QWidget *ueber = isVisible() ? this : parentWidget();
+    m_daten = Tabellendatei::lesen(excelfilename, &m_lesefehler, [&](int erledigt, int gesamt) {
+      if (!fortschritt)
+        fortschritt = std::make_unique<TFortschritt>(ueber, QStringLiteral("Excel-Datei wird gelesen …"), gesamt);
+      abgebrochen = !fortschritt->weiter(erledigt);
+      return !abgebrochen;
+    });
+  }
   const int zeilen = qMin(int(m_daten.size()), 5);
   int spalten = 0;
   for (int r = 0; r < zeilen; ++r)
@@ -270,6 +284,7 @@ void TImportspaltenwahl::fuellen() {
   for (int r = 0; r < zeilen; ++r)
     for (int c = 0; c < m_daten[r].size(); ++c)
       Vorschau->setItem(r, c, new QTableWidgetItem(m_daten[r][c]));
+  return !abgebrochen;
 }
 
 void TImportspaltenwahl::nummerieren() {
@@ -464,7 +479,8 @@ int Excelimportieren(TTabelle &tabelle, QWidget *eltern) {
   TImportspaltenwahl dialog(eltern);
   dialog.Tabelle = &tabelle;
   dialog.excelfilename = datei;
-  dialog.fuellen();
+  if (!dialog.fuellen())
+    return 0;
   Fensterausfuehren(dialog);
   if (!dialog.abbruch && dialog.impzaehler > 0)
     Meldungen::hinweis(QString::number(dialog.impzaehler) + QStringLiteral(" Datensätze importiert."), eltern);

@@ -66,8 +66,9 @@ public:
   QPushButton *OKButton;
   QPushButton *AbbrechenButton;
 
-  // Fills the lists from the table's fields and shows the first rows of the file.
-  void fuellen();
+  // Fills the lists from the table's fields and shows the first rows of the file, read under
+  // the progress window when it is large. False when the user stopped reading.
+  bool fuellen();
   void uebernehmen();   // the selected available field to the end of the mapping
   void zurueckgeben();  // the selected mapped entry back
   void hoch();

@@ -382,9 +382,13 @@ void TNachschlageliste::zeileNeuLesen(int z) {
   }
 }
 
-bool TNachschlageliste::wertSetzen(int z, const QString &feld, const QVariant &neuerWert) {
+bool TNachschlageliste::wertSetzen(int z, const QString &feld, const QVariant &eingabe) {
   if (z < 0 || z >= zeilenanzahl())
     return false;
+  // The list's value is stored as it is compared, without outer spaces.
+  const bool eindeutig = feld.compare(Eindeutig, Qt::CaseInsensitive) == 0;
+  const QVariant neuerWert =
+      eindeutig && eingabe.typeId() == QMetaType::QString ? QVariant(eingabe.toString().trimmed()) : eingabe;
   if (z == m_neu)
     return neueZeileSpeichern(feld, neuerWert);
   const TDatensatz vorher = Modell->m_zeilen.at(z);
@@ -398,7 +402,7 @@ bool TNachschlageliste::wertSetzen(int z, const QString &feld, const QVariant &n
   {
     TTransaktion t(m_tabelle.verbindung());
     std::optional<bool> doppelt = false;
-    if (t.ok() && feld.compare(Eindeutig, Qt::CaseInsensitive) == 0)
+    if (t.ok() && eindeutig)
       doppelt = schonVorhanden(feld, neuerWert, vorher, false);
     if (doppelt && *doppelt) {
       zeileNeuLesen(z);

@@ -100,8 +100,9 @@ public:
   // Index of the row with that key, -1 when the list does not show it.
   int zeileMitSchluessel(const QVariant &schluessel) const;
 
-  // Writes one value into a row (what an edit of a cell does). False when refused or failed
-  // (reported); the row then shows what the database holds.
+  // Writes one value into a row (what an edit of a cell does); a text of Eindeutig goes in
+  // without outer spaces. False when refused or failed (reported); the row then shows what the
+  // database holds.
   bool wertSetzen(int zeile, const QString &feld, const QVariant &wert);
   // Takes typed text: numbers and dates the German way, empty is no value. Bad input is
   // reported and changes nothing.

@@ -62,13 +62,14 @@ bool xmlLesen(const QString &datei, const QString &teil, pugi::xml_document &dok
 }
 
 // The limits of the format, and of what an import takes: a file beyond them is refused before
-// it can make the program allocate without end. Empty cells count only where a filled cell
-// after them in their row makes them held; a cell that carries a style alone is not held.
+// it can make the program allocate without end. Above all the memory the rows take is bounded
+// (Tabellendatei::kSpeicherHoechstens): empty cells take it only where a filled cell after them
+// in their row makes them held; a cell that carries a style alone is not held.
 constexpr int kZeilenHoechstens = 1048576;
 constexpr int kSpaltenHoechstens = 16384;
 constexpr qsizetype kZellenHoechstens = 8000000;    // cells that hold a value
-constexpr qsizetype kPlaetzeHoechstens = 12000000;  // cells held, the empty ones before a value included
-constexpr qint64 kXlsZellenHoechstens = 8000000;    // freexl's, of all sheets (16 bytes each)
+constexpr qint64 kXlsZellenHoechstens = 8000000;    // freexl's, of all sheets
+constexpr qint64 kXlsZellenbytes = 16;              // what freexl holds for each of them
 constexpr qsizetype kGemeinsamHoechstens = 3000000; // entries of the shared texts
 constexpr qsizetype kZeichenHoechstens = 64000000;  // characters of all texts held
 constexpr qsizetype kFormateHoechstens = 65536;     // number formats and cell styles looked at
@@ -79,19 +80,21 @@ constexpr qint64 kLesestueck = 256 * 1024;
 QString unlesbar(const QString &datei) {
   return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QFileInfo(datei).fileName());
 }
+QString abgebrochen(const QString &datei) {
+  return QStringLiteral("Das Lesen der Datei \"%1\" wurde abgebrochen.").arg(QFileInfo(datei).fileName());
+}
 
 // Which limit a file passed: the message names what was counted.
-enum class TGrenze { Zellen, Plaetze, Zeichen, Texte, Stueck, XlsZellen };
-QString zuGross(const QString &datei, TGrenze grenze) {
+enum class TGrenze { Zellen, Speicher, Zeichen, Texte, Stueck, XlsZellen };
+QString zuGross(const QString &datei, TGrenze grenze, qint64 speicher = Tabellendatei::kSpeicherHoechstens) {
   const auto millionen = [](qint64 n) { return QString::number(n / 1000000) + QStringLiteral(" Millionen"); };
   QString was;
   switch (grenze) {
   case TGrenze::Zellen:
     was = QStringLiteral("Ihr erstes Tabellenblatt hat mehr als %1 Zellen mit Inhalt").arg(millionen(kZellenHoechstens));
     break;
-  case TGrenze::Plaetze:
-    was = QStringLiteral("Die Zeilen ihres ersten Tabellenblatts halten mit den leeren Zellen vor gefüllten mehr als %1 Zellen")
-              .arg(millionen(kPlaetzeHoechstens));
+  case TGrenze::Speicher:
+    was = QStringLiteral("Ihre Zellen brauchen im Arbeitsspeicher mehr als %1 MB").arg(speicher >> 20);
     break;
   case TGrenze::Zeichen:
     was = QStringLiteral("Ihre Texte haben zusammen mehr als %1 Zeichen").arg(millionen(kZeichenHoechstens));
@@ -109,14 +112,57 @@ QString zuGross(const QString &datei, TGrenze grenze) {
   return QStringLiteral("Die Datei \"%1\" ist zu groß für den Import: %2.").arg(QFileInfo(datei).fileName(), was);
 }
 
-// The cells a sheet's import holds, counted against the limits as they come in.
+// What the allocator hands out for n bytes (glibc: 8 bytes of its own, in steps of 16, 32 at least).
+qint64 block(qint64 n) { return qMax<qint64>(32, (n + 8 + 15) / 16 * 16); }
+// The block of a list's elements (or a text's characters) with the header Qt puts before them.
+qint64 feldbytes(qsizetype kapazitaet, qint64 element) { return kapazitaet > 0 ? block(16 + kapazitaet * element) : 0; }
+qint64 textbytes(const QString &t) { return t.capacity() > 0 ? feldbytes(t.capacity() + 1, 2) : 0; }
+
+// What a sheet's import holds, counted against the limits as it comes in: the memory its rows,
+// their cells and texts and the shared texts take, as the allocator hands it out.
 struct TBestand {
+  qint64 speicher = Tabellendatei::kSpeicherHoechstens;  // bytes at most
   qsizetype gefuellt = 0;  // cells with a value
-  qsizetype plaetze = 0;   // cells held, the empty ones before a value included
   qsizetype zeichen = 0;   // of every text held
-  // Puts a value into column spalte of the row (a text with an empty one holds nothing);
-  // false with the limit it would pass, and then nothing is put.
-  bool setzen(QStringList &zeile, int spalte, const QString &text, TGrenze &grenze) {
+  qint64 bytes = 0;
+  TGrenze grenze = TGrenze::Zellen;  // the limit passed, once false was returned
+
+  // A text held that shares its characters with none held before; it lets go of the room its
+  // characters grew beyond.
+  bool textHalten(QString &text) {
+    if (text.capacity() > text.size())
+      text.squeeze();
+    zeichen += text.size();
+    bytes += textbytes(text);
+    return pruefen();
+  }
+  // A list whose block held alt elements before.
+  template <typename T>
+  bool listeGeaendert(const QList<T> &liste, qsizetype alt) {
+    bytes += feldbytes(liste.capacity(), sizeof(T)) - feldbytes(alt, sizeof(T));
+    return pruefen();
+  }
+  // Lets go of the room a list grew beyond its elements.
+  template <typename T>
+  void kuerzen(QList<T> &liste) {
+    if (liste.capacity() == liste.size())
+      return;
+    const qsizetype alt = liste.capacity();
+    liste.squeeze();
+    listeGeaendert(liste, alt);
+  }
+  bool pruefen() {
+    if (zeichen > kZeichenHoechstens)
+      grenze = TGrenze::Zeichen;
+    else if (bytes > speicher)
+      grenze = TGrenze::Speicher;
+    else
+      return true;
+    return false;
+  }
+  // Puts a value into column spalte of the row (a text with an empty one holds nothing); eigen:
+  // the text shares its characters with none held before. False with the limit it passed.
+  bool setzen(QStringList &zeile, int spalte, QString text, bool eigen) {
     if (text.isEmpty()) {
       if (spalte < zeile.size())
         zeile[spalte].clear();
@@ -126,16 +172,27 @@ struct TBestand {
       grenze = TGrenze::Zellen;
       return false;
     }
+    if (eigen && !textHalten(text))
+      return false;
     if (spalte >= zeile.size()) {
-      plaetze += spalte + 1 - zeile.size();
-      if (plaetze > kPlaetzeHoechstens) {
-        grenze = TGrenze::Plaetze;
-        return false;
-      }
+      const qsizetype alt = zeile.capacity();
       zeile.resize(spalte + 1);
+      if (!listeGeaendert(zeile, alt))
+        return false;
     }
     zeile[spalte] = text;
     return true;
+  }
+};
+
+// How far reading has come, told to the caller as the parts are read.
+struct TLesestand {
+  const Tabellendatei::TFortschrittsmeldung *melden = nullptr;
+  qint64 gesamt = 0;    // bytes of the parts to read
+  qint64 erledigt = 0;  // of them read
+  bool weiter(qint64 bytes) {
+    erledigt += bytes;
+    return !melden || !*melden || (*melden)(int(qMin(erledigt, gesamt) >> 10), int(gesamt >> 10));
   }
 };
 
@@ -144,7 +201,7 @@ struct TBestand {
 // kTiefeHoechstens. Walked token by token, without recursion.
 class TXmlteil {
 public:
-  explicit TXmlteil(const QString &datei) : m_datei(datei) {}
+  explicit TXmlteil(const QString &datei, TLesestand *stand = nullptr) : m_datei(datei), m_stand(stand) {}
   bool oeffnen(const QString &teil) {
     m_teil = teil;
     m_fehler.clear();
@@ -164,6 +221,8 @@ public:
         const qint64 n = m_leser.lesen(m_puffer.data(), kLesestueck, &m_fehler);
         if (n < 0)
           return false;
+        if (m_stand && !m_stand->weiter(n))
+          return scheitern(&m_fehler, abgebrochen(m_datei));
         m_ende = n == 0;
         m_puffer.resize(n);
         x.addData(m_puffer);
@@ -196,6 +255,7 @@ public:
 
 private:
   QString m_datei, m_teil;
+  TLesestand *m_stand;
   Ziparchiv::TEintragsleser m_leser;
   QByteArray m_puffer;
   qint64 m_offen = 0;  // bytes given to the parser since its last token
@@ -357,8 +417,8 @@ bool datumsformat(int id, const QString &code) {
 }
 
 // The shared texts of the workbook, counted against the limits as they come.
-bool gemeinsameTexte(const QString &datei, QStringList &gemeinsam, qsizetype &zeichen, QString *fehler) {
-  TXmlteil teil(datei);
+bool gemeinsameTexte(const QString &datei, QStringList &gemeinsam, TBestand &bestand, TLesestand &stand, QString *fehler) {
+  TXmlteil teil(datei, &stand);
   if (!teil.oeffnen(QStringLiteral("xl/sharedStrings.xml")))
     return lesefehler(fehler, teil.fehler());
   TTextsammler t;
@@ -377,18 +437,27 @@ bool gemeinsameTexte(const QString &datei, QStringList &gemeinsam, qsizetype &ze
     } else if (imEintrag) {
       if (teil.tiefe == 1) {
         imEintrag = false;
-        gemeinsam << t.text;
-        zeichen += t.text.size();
-        if (gemeinsam.size() > kGemeinsamHoechstens)
+        if (gemeinsam.size() == kGemeinsamHoechstens)
           return lesefehler(fehler, zuGross(datei, TGrenze::Texte));
-        if (zeichen > kZeichenHoechstens)
-          return lesefehler(fehler, zuGross(datei, TGrenze::Zeichen));
+        const qsizetype alt = gemeinsam.capacity();
+        gemeinsam << t.text;
+        if (!bestand.listeGeaendert(gemeinsam, alt) || !bestand.textHalten(gemeinsam.last()))
+          return lesefehler(fehler, zuGross(datei, bestand.grenze, bestand.speicher));
       } else {
         t.ende(teil);
       }
     }
   }
-  return teil.fehler().isEmpty() || lesefehler(fehler, teil.fehler());
+  if (!teil.fehler().isEmpty())
+    return lesefehler(fehler, teil.fehler());
+  bestand.kuerzen(gemeinsam);
+  return true;
+}
+
+// The size an archive states for one of its parts (0 when it lacks it).
+qint64 teilgroesse(const QString &datei, const QString &teil) {
+  Ziparchiv::TEintragsleser leser;
+  return leser.oeffnen(datei, teil) ? leser.groesse() : 0;
 }
 
 // The cell styles that show a date. A style sheet that cannot be read shows none.
@@ -419,18 +488,25 @@ QSet<int> datumsstile(const QString &datei) {
   return stile;
 }
 
-QList<QStringList> xlsxLesen(const QString &datei, QString *fehler) {
+QList<QStringList> xlsxLesen(const QString &datei, QString *fehler, const Tabellendatei::TFortschrittsmeldung &fortschritt,
+                             qint64 speicher) {
   const QString blattteil = erstesBlatt(datei, fehler);
   if (blattteil.isEmpty())
     return {};
   QStringList gemeinsam;
   TBestand bestand;
+  bestand.speicher = speicher;
   const QStringList teile = Ziparchiv::eintraege(datei);
-  if (teile.contains(QStringLiteral("xl/sharedStrings.xml")) && !gemeinsameTexte(datei, gemeinsam, bestand.zeichen, fehler))
+  const bool mitGemeinsamen = teile.contains(QStringLiteral("xl/sharedStrings.xml"));
+  TLesestand stand;
+  stand.melden = &fortschritt;
+  if (fortschritt)
+    stand.gesamt = (mitGemeinsamen ? teilgroesse(datei, QStringLiteral("xl/sharedStrings.xml")) : 0) + teilgroesse(datei, blattteil);
+  if (mitGemeinsamen && !gemeinsameTexte(datei, gemeinsam, bestand, stand, fehler))
     return {};
   const QSet<int> datumsstil = teile.contains(QStringLiteral("xl/styles.xml")) ? datumsstile(datei) : QSet<int>();
 
-  TXmlteil blatt(datei);
+  TXmlteil blatt(datei, &stand);
   if (!blatt.oeffnen(blattteil)) {
     lesefehler(fehler, blatt.fehler());
     return {};
@@ -472,8 +548,11 @@ QList<QStringList> xlsxLesen(const QString &datei, QString *fehler) {
         if (r < 1 || r > kZeilenHoechstens)
           return abbrechen(unlesbar(datei));
         naechste = r + 1;
+        const qsizetype alt = zeilen.capacity();
         while (zeilen.size() < r)
           zeilen.append(QStringList());
+        if (!bestand.listeGeaendert(zeilen, alt))
+          return abbrechen(zuGross(datei, bestand.grenze, speicher));
         zeile = r - 1;
         spalteOhneName = 0;
       } else if (zeile >= 0 && tiefe == 4 && x.name() == QLatin1String("c")) {
@@ -528,16 +607,11 @@ QList<QStringList> xlsxLesen(const QString &datei, QString *fehler) {
         }
         break;
       }
-      if (typ != TZelltyp::Gemeinsam) {
-        bestand.zeichen += text.size();
-        if (bestand.zeichen > kZeichenHoechstens)
-          return abbrechen(zuGross(datei, TGrenze::Zeichen));
-      }
-      TGrenze grenze = TGrenze::Zellen;
-      if (!bestand.setzen(zeilen[zeile], spalte, text, grenze))
-        return abbrechen(zuGross(datei, grenze));
+      if (!bestand.setzen(zeilen[zeile], spalte, text, typ != TZelltyp::Gemeinsam))
+        return abbrechen(zuGross(datei, bestand.grenze, speicher));
       spalte = -1;
-    } else if (tiefe == 3) {
+    } else if (tiefe == 3 && zeile >= 0) {
+      bestand.kuerzen(zeilen[zeile]);
       zeile = -1;
     } else if (tiefe == 2) {
       imBlatt = false;
@@ -670,7 +744,8 @@ bool xlsAngegebeneZellen(const QString &datei, qint64 &zellen, QString *fehler) 
   return true;
 }
 
-QList<QStringList> xlsLesen(const QString &datei, QString *fehler) {
+QList<QStringList> xlsLesen(const QString &datei, QString *fehler, const Tabellendatei::TFortschrittsmeldung &fortschritt,
+                            qint64 speicher) {
   // The stated sizes are all freexl goes by: they must stay within what an import takes.
   qint64 angegeben = 0;
   if (!xlsAngegebeneZellen(datei, angegeben, fehler))
@@ -695,14 +770,22 @@ QList<QStringList> xlsLesen(const QString &datei, QString *fehler) {
     return {};
   }
   TBestand bestand;
-  qsizetype &zeichen = bestand.zeichen;
+  bestand.speicher = speicher;
+  bestand.bytes = angegeben * kXlsZellenbytes;
   // A shared text is held once, however many cells show it.
   QHash<const char *, QString> gemeinsam;
+  constexpr qint64 kGemeinsamEintragbytes = 48;  // of the hash's node and span
   for (unsigned int r = 0; r < anzahlZeilen; ++r) {
+    if (r % 1000 == 0 && fortschritt && !fortschritt(int(r), int(anzahlZeilen))) {
+      freexl_close(h);
+      lesefehler(fehler, abgebrochen(datei));
+      return {};
+    }
     QStringList z;
     for (unsigned short s = 0; s < anzahlSpalten; ++s) {
       FreeXL_CellValue w;
       QString text;
+      bool eigen = true;
       if (freexl_get_cell_value(h, r, s, &w) == FREEXL_OK) {
         switch (w.type) {
         case FREEXL_CELL_INT:
@@ -713,15 +796,23 @@ QList<QStringList> xlsLesen(const QString &datei, QString *fehler) {
           break;
         case FREEXL_CELL_TEXT:
           text = QString::fromUtf8(w.value.text_value);
-          zeichen += text.size();
           break;
         case FREEXL_CELL_SST_TEXT: {
           auto it = gemeinsam.constFind(w.value.text_value);
+          bool gehalten = true;
           if (it == gemeinsam.constEnd()) {
-            it = gemeinsam.insert(w.value.text_value, QString::fromUtf8(w.value.text_value));
-            zeichen += it->size();
+            QString neu = QString::fromUtf8(w.value.text_value);
+            bestand.bytes += kGemeinsamEintragbytes;
+            gehalten = bestand.textHalten(neu);
+            it = gemeinsam.insert(w.value.text_value, neu);
           }
           text = *it;
+          eigen = false;
+          if (!gehalten) {
+            freexl_close(h);
+            lesefehler(fehler, zuGross(datei, bestand.grenze, speicher));
+            return {};
+          }
           break;
         }
         case FREEXL_CELL_DATE: {
@@ -741,14 +832,20 @@ QList<QStringList> xlsLesen(const QString &datei, QString *fehler) {
           break;
         }
       }
-      TGrenze grenze = TGrenze::Zeichen;
-      if (zeichen > kZeichenHoechstens || !bestand.setzen(z, s, text, grenze)) {
+      if (!bestand.setzen(z, s, text, eigen)) {
         freexl_close(h);
-        lesefehler(fehler, zuGross(datei, grenze));
+        lesefehler(fehler, zuGross(datei, bestand.grenze, speicher));
         return {};
       }
     }
+    bestand.kuerzen(z);
+    const qsizetype alt = zeilen.capacity();
     zeilen << z;
+    if (!bestand.listeGeaendert(zeilen, alt)) {
+      freexl_close(h);
+      lesefehler(fehler, zuGross(datei, bestand.grenze, speicher));
+      return {};
+    }
   }
   freexl_close(h);
   return zeilen;
@@ -862,14 +959,14 @@ bool xlsxZellenSchreiben(const QString &quelle, const QString &ziel, const QList
   return Ziparchiv::kopieren(quelle, ziel, ersetzt, entfernt, fehler);
 }
 
-QList<QStringList> lesen(const QString &datei, QString *fehler) {
+QList<QStringList> lesen(const QString &datei, QString *fehler, const TFortschrittsmeldung &fortschritt, qint64 speicher) {
   if (!QFileInfo(datei).isFile()) {
     lesefehler(fehler, QStringLiteral("Die Datei \"%1\" gibt es nicht.").arg(QDir::toNativeSeparators(datei)));
     return {};
   }
   const QString endung = QFileInfo(datei).suffix().toLower();
   if (endung == QLatin1String("xls"))
-    return xlsLesen(datei, fehler);
-  return xlsxLesen(datei, fehler);
+    return xlsLesen(datei, fehler, fortschritt, speicher);
+  return xlsxLesen(datei, fehler, fortschritt, speicher);
 }
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QIODevice;
 
 // Spreadsheet files read and changed without a spreadsheet program.
@@ -21,9 +23,19 @@ bool XLSEndeschreiben(QIODevice &datei);
 bool xlsxZellenSchreiben(const QString &quelle, const QString &ziel, const QList<QPair<QString, QString>> &zellen,
                          QString *fehler = nullptr, QString *ungueltig = nullptr);
 
+// What the rows read take in memory at most: their cells and texts, the shared texts and the
+// lists that hold them (a file at the limits of its counts would take far more).
+constexpr qint64 kSpeicherHoechstens = qint64(280) << 20;
+
+// Told while a file is read: erledigt of gesamt steps (kilobytes of an .xlsx's parts, rows of an
+// .xls). Answering false stops reading.
+using TFortschrittsmeldung = std::function<bool(int erledigt, int gesamt)>;
+
 // The cells of the first sheet as texts, row by row (numbers in their shortest form, dates
 // "dd.mm.yyyy"); a row ends with its last cell that holds a value. .xlsx is read from its XML,
-// .xls through freexl. Empty with a reason in fehler when the file cannot be read or passes
-// what an import takes (the message names the limit).
-QList<QStringList> lesen(const QString &datei, QString *fehler = nullptr);
+// .xls through freexl. Empty with a reason in fehler when the file cannot be read, passes what
+// an import takes (the message names the limit; speicher bytes of memory at most) or reading
+// was stopped.
+QList<QStringList> lesen(const QString &datei, QString *fehler = nullptr, const TFortschrittsmeldung &fortschritt = {},
+                         qint64 speicher = kSpeicherHoechstens);
 }

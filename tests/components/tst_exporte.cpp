@@ -3,12 +3,15 @@
 #include "Modaldialog.h"
 #include "components/Exporte.h"
 #include "platform/Excelmappe.h"
+#include "platform/Fortschritt.h"
 #include "platform/LibreOffice.h"
 #include "platform/Tabelle.h"
 #include "platform/Tabellendatei.h"
+#include "platform/Ziparchiv.h"
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -195,6 +198,45 @@ private slots:
     QVERIFY(z[1].istNull("geburtsdatum"));
     QVERIFY(!z[1].alsBool("institution"));
     Importdateiwahlsetzen({});
+  }
+
+  // A large workbook is read under the progress window. Stopped there, no import window opens,
+  // nothing is said and nothing imported.
+  void grosseMappeMitFortschritt() {
+    TESTDATENBANK(*m_db);
+    QByteArray zeilen;
+    for (int r = 1; r <= 20000; ++r)
+      zeilen += "<row><c t=\"inlineStr\"><is><t>Name " + QByteArray::number(r) + "</t></is></c></row>";
+    const QString datei = m_ordner.filePath("gross.xlsx");
+    QVERIFY(Ziparchiv::kopieren(importmappe(), datei,
+                                {{"xl/worksheets/sheet1.xml",
+                                  "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+                                      zeilen + "</sheetData></worksheet>"}}));
+    const int vorher = m_d->Connection.einzelwert("SELECT COUNT(*) FROM gruppen").toInt();
+    TFortschritt::schwelleSetzen(100);
+    Importdateiwahlsetzen([datei](QWidget *) { return datei; });
+    QString gesehen;
+    QTimer::singleShot(0, this, [&gesehen] {
+      if (auto *p = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget())) {
+        gesehen = p->labelText();
+        p->cancel();
+      }
+    });
+    // Should the import window open all the same, it is closed, and the test fails.
+    QTimer waechter;
+    bool importfenster = false;
+    jedesMalBeantworten<TImportspaltenwahl>(waechter, [&](TImportspaltenwahl *d, int) {
+      importfenster = true;
+      d->AbbrechenButton->click();
+    });
+    QCOMPARE(Excelimportieren(m_d->Gruppen), 0);
+    waechter.stop();
+    TFortschritt::schwelleSetzen(3000);
+    Importdateiwahlsetzen({});
+    QCOMPARE(gesehen, QStringLiteral("Excel-Datei wird gelesen …"));
+    QVERIFY(!importfenster);
+    QCOMPARE(m_meldungen, QStringList());
+    QCOMPARE(m_d->Connection.einzelwert("SELECT COUNT(*) FROM gruppen").toInt(), vorher);
   }
 
   // A value that does not fit its field: a message, and not one row is imported.

@@ -36,10 +36,12 @@ private slots:
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("vorhanden");  // the value named in the message; empty: stored
     QTest::newRow("neu") << 0 << "Polnisch" << "";
+    QTest::newRow("neu mit Leerzeichen") << 0 << " Polnisch " << "";
     QTest::newRow("neu, andere Schreibung") << 0 << " deutsch " << "Deutsch";
     QTest::newRow("neu, Akzent zählt") << 0 << "Danisch" << "";
     QTest::newRow("umbenannt auf einen anderen") << 2 << "DEUTSCH" << "Deutsch";
     QTest::newRow("eigene Schreibung geändert") << 1 << "DEUTSCH" << "";
+    QTest::newRow("eigene Schreibung mit Leerzeichen") << 1 << "DEUTSCH " << "";
     QTest::newRow("doppelter Altbestand bearbeitet") << 5 << "Italienisch (Süd)" << "";
   }
   void einmal() {
@@ -62,7 +64,9 @@ private slots:
     if (vorhanden.isEmpty()) {
       QCOMPARE(Meldungen::gezeigt(), QStringList());
       QCOMPARE(m_db.verbindung().einzelwert("SELECT COUNT(*) FROM sprachen").toInt(), vorher + (zeile == 0 ? 1 : 0));
-      QCOMPARE(anzahl(text), 1);
+      // Stored without outer spaces, as the list compares its values.
+      QCOMPARE(anzahl(text.trimmed()), 1);
+      QCOMPARE(l.wert(z, "sprache").toString(), text.trimmed());
     } else {
       QCOMPARE(Meldungen::gezeigt(), QStringList{QString("\"%1\" ist bereits in der Liste enthalten.").arg(vorhanden)});
       QCOMPARE(m_db.verbindung().einzelwert("SELECT COUNT(*) FROM sprachen").toInt(), vorher);
@@ -117,10 +121,16 @@ private slots:
     QCOMPARE(namensgleiche(), vorher + (vorhanden.isEmpty() ? 1 : 0));
   }
 
-  // Two workstations, each with the list open, add the same language: stored once, and the
-  // second is told.
+  // Two workstations, each with the list open, add the same language: stored once as the first
+  // typed it, outer spaces aside, and the second is told.
+  void zweiArbeitsplaetze_data() {
+    QTest::addColumn<QString>("text");  // what the first types
+    QTest::newRow("wie getippt") << "Polnisch";
+    QTest::newRow("mit Leerzeichen") << "Polnisch ";
+  }
   void zweiArbeitsplaetze() {
     TESTDATENBANK(m_db);
+    QFETCH(QString, text);
     TVerbindung andere;
     QVERIFY(andere.verbinden(m_db.daten()));
     TTabelle hier(m_db.verbindung(), "sprachen"), dort(andere, "sprachen");
@@ -128,10 +138,11 @@ private slots:
     TNachschlageliste a(hier, {{"sprache"}}), b(dort, {{"sprache"}});
     QVERIFY(a.laden() && b.laden());
     QVERIFY(a.Datensatzeinfuegen() && b.Datensatzeinfuegen());
-    QVERIFY(a.textSetzen(a.neueZeile(), "sprache", "Polnisch"));
+    QVERIFY(a.textSetzen(a.neueZeile(), "sprache", text));
     QVERIFY(!b.textSetzen(b.neueZeile(), "sprache", "polnisch"));
     QCOMPARE(Meldungen::gezeigt(), QStringList{"\"Polnisch\" ist bereits in der Liste enthalten."});
-    QCOMPARE(m_db.verbindung().einzelwert("SELECT COUNT(*) FROM sprachen WHERE sprache LIKE 'polnisch'").toInt(), 1);
+    QCOMPARE(m_db.verbindung().einzelwert("SELECT COUNT(*) FROM sprachen WHERE LOWER(TRIM(sprache)) = 'polnisch'").toInt(), 1);
+    QCOMPARE(anzahl("Polnisch"), 1);
   }
 };
 

@@ -406,8 +406,7 @@ private slots:
     QString fehler;
     QVERIFY(Tabellendatei::lesen(datei, &fehler).isEmpty());
     QCOMPARE(fehler, QTest::currentDataTag() == QLatin1String("zu viele Zellen")
-                         ? zuGross("kaputt.xlsx", "Die Zeilen ihres ersten Tabellenblatts halten mit den leeren Zellen vor gefüllten "
-                                                  "mehr als 12 Millionen Zellen")
+                         ? zuGross("kaputt.xlsx", "Ihre Zellen brauchen im Arbeitsspeicher mehr als 280 MB")
                          : QStringLiteral("Die Datei \"kaputt.xlsx\" kann nicht gelesen werden."));
   }
 
@@ -472,6 +471,43 @@ private slots:
     QCOMPARE(fehler, meldung);
   }
 
+  // What reading holds is bounded by the memory it takes, not by counts alone: a sheet of
+  // numbers one cell each (as "1" in 8 million cells, 250 KB packed) is read while it takes just
+  // less than the bound, and refused once it would take more, with memory never far beyond it.
+  // Shown with a bound of 32 MB, so that the sheets stay small.
+  void speichergrenze_data() {
+    QTest::addColumn<int>("zeilen");  // of 20 cells each
+    QTest::addColumn<bool>("gelesen");
+    // Refused first, in memory not used before, so that what it takes shows.
+    QTest::newRow("weit darüber") << 400000 << false;
+    QTest::newRow("darüber") << 29000 << false;
+    QTest::newRow("knapp darunter") << 26000 << true;
+  }
+  void speichergrenze() {
+    QFETCH(int, zeilen);
+    QFETCH(bool, gelesen);
+    constexpr qint64 kGrenze = qint64(32) << 20;
+    const QString datei = zipMappe("einsen.xlsx", {},
+                                   {"xl/worksheets/sheet1.xml",
+                                    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>",
+                                    ("<row>" + QByteArray("<c><v>1</v></c>").repeated(20) + "</row>").repeated(100), zeilen / 100,
+                                    "</sheetData></worksheet>"});
+    QVERIFY(!datei.isEmpty());
+    QString fehler;
+    QList<QStringList> z;
+    const qint64 zuwachs = speicherzuwachs([&] { z = Tabellendatei::lesen(datei, &fehler, {}, kGrenze); });
+    if (gelesen) {
+      QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+      QCOMPARE(z.size(), zeilen);
+      QCOMPARE(z.last(), QStringList(20, QStringLiteral("1")));
+    } else {
+      QVERIFY(z.isEmpty());
+      QCOMPARE(fehler, zuGross("einsen.xlsx", "Ihre Zellen brauchen im Arbeitsspeicher mehr als 32 MB"));
+    }
+    if (kSpeicherGemessen)
+      QVERIFY2(zuwachs < kGrenze + (qint64(4) << 20), qPrintable(QStringLiteral("%1 MB").arg(zuwachs >> 20)));
+  }
+
   // Spreadsheet programs write characters XML cannot hold as "_xHHHH_" and a "_x" of the text
   // itself as "_x005F_x": the cells hold the characters meant.
   void zeichenfolgenWerdenEntschluesselt() {
@@ -505,19 +541,26 @@ private slots:
 
   // Workbooks of the size users import (texts shared as spreadsheet programs write them,
   // numbers; cells beyond the data that carry only a style, as borders do) are read whole, in
-  // memory far below the bounds. An empty cell holds nothing.
+  // memory below the bounds. An empty cell holds nothing. An address list holds names, streets
+  // and mail addresses of its own in every row: its shared texts hold them (which of them a cell
+  // shows does not change what reading holds).
   void grosseMappeWirdGelesen_data() {
     QTest::addColumn<int>("zeilen");
     QTest::addColumn<int>("gefuellt");    // cells of a row with a value
     QTest::addColumn<int>("nurStil");     // empty cells after them that carry a style
-    QTest::newRow("50.000 × 30") << 50000 << 30 << 0;
-    QTest::newRow("70.000 Adressen × 28") << 70000 << 28 << 0;
-    QTest::newRow("40.000 Zeilen, Rahmen bis BH") << 40000 << 28 << 32;
+    QTest::addColumn<int>("eigene");      // shared texts of each row's own
+    QTest::addColumn<int>("hoechstensMB");
+    QTest::newRow("50.000 × 30") << 50000 << 30 << 0 << 0 << 250;
+    QTest::newRow("70.000 Adressen × 28") << 70000 << 28 << 0 << 0 << 250;
+    QTest::newRow("40.000 Zeilen, Rahmen bis BH") << 40000 << 28 << 32 << 0 << 250;
+    QTest::newRow("150.000 Adressen × 28") << 150000 << 28 << 0 << 6 << 300;
   }
   void grosseMappeWirdGelesen() {
     QFETCH(int, zeilen);
     QFETCH(int, gefuellt);
     QFETCH(int, nurStil);
+    QFETCH(int, eigene);
+    QFETCH(int, hoechstensMB);
     QByteArray sst = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
     QByteArray zeile = "<row>";
@@ -529,6 +572,12 @@ private slots:
         zeile += "<c t=\"s\"><v>" + QByteArray::number(s - s / 3) + "</v></c>";
       }
     }
+    static const QByteArray kEigene[] = {"Anna-Lena Mustermann-", "Lindenstraße ", "a.mustermann@grundschule-am-see.de/",
+                                         "0351 4", "Förderverein der Schule ", "Klasse 4b, Frau Dr. Schulze-"};
+    sst.reserve(sst.size() + qsizetype(zeilen) * eigene * 36);
+    for (int r = 0; r < zeilen; ++r)
+      for (int e = 0; e < eigene; ++e)
+        sst += "<si><t>" + kEigene[e % 6] + QByteArray::number(100000 + r) + "</t></si>";
     sst += "</sst>";
     zeile += QByteArray("<c s=\"1\"/>").repeated(nurStil) + "</row>";
     const QString datei = zipMappe("adressen.xlsx", {{"xl/sharedStrings.xml", sst}},
@@ -536,6 +585,7 @@ private slots:
                                     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>",
                                     zeile.repeated(100), zeilen / 100, "</sheetData></worksheet>"});
     QVERIFY(!datei.isEmpty());
+    sst = {};
     QString fehler;
     QList<QStringList> z;
     const qint64 zuwachs = speicherzuwachs([&] { z = Tabellendatei::lesen(datei, &fehler); });
@@ -545,7 +595,7 @@ private slots:
     QCOMPARE(z.last().first(), QStringLiteral("Text der Spalte 0"));
     QCOMPARE(z.last().last(), gefuellt % 3 == 0 ? QStringLiteral("%1.25").arg(gefuellt - 1) : QStringLiteral("Text der Spalte %1").arg(gefuellt - 1));
     if (kSpeicherGemessen)
-      QVERIFY2(zuwachs < qint64(250) << 20, qPrintable(QStringLiteral("%1 MB").arg(zuwachs >> 20)));
+      QVERIFY2(zuwachs < qint64(hoechstensMB) << 20, qPrintable(QStringLiteral("%1 MB").arg(zuwachs >> 20)));
   }
 
   // An .xls as spreadsheet programs write it is read through freexl, its workbook in the
