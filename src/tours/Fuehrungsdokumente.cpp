@@ -78,13 +78,17 @@ bool tourmail(const TDatensatz &t, const QString &an, QWidget *fenster) {
   p.empfaenger = t.alsInt(QStringLiteral("gruppennr"));
   p.empfaengertyp = QStringLiteral("Führung");
   const QStringList anhaenge = Anhaengeermitteln(t.alsInt(QStringLiteral("themennr")), t.alsText(QStringLiteral("kategorie")));
+  TMailergebnis e;
   if (anhaenge.isEmpty()) {
-    if (!mailverknuepfung(an, betreff, fenster))
-      return false;
-    Dokumentprotokollieren(p.dateiname, p.text, p.empfaengertext, p.fuehrung, p.empfaenger, p.empfaengertyp);
-    return true;
+    // Recorded as it went out: by the mail program, or from the compose window offered when
+    // there is none.
+    TMailnachricht m;
+    m.an = QStringList{an};
+    m.betreff = betreff;
+    e = Mailverknuepfungsenden(m, fenster, &p);
+  } else {
+    e = Mailsenden(an, betreff, {}, QStringLiteral(";"), false, &anhaenge, fenster, &p);
   }
-  const TMailergebnis e = Mailsenden(an, betreff, {}, QStringLiteral(";"), false, &anhaenge, fenster, &p);
   return e == TMailergebnis::Gesendet || e == TMailergebnis::Uebergeben;
 }
 
