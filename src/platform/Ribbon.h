@@ -78,8 +78,9 @@ protected:
   bool event(QEvent *ereignis) override;
 
 private:
-  // Captions cut for want of room: groups turn compact from the right until all fit.
-  void platzVerteilen();
+  // Captions cut for want of room: groups turn compact from the right until all fit; nurEnger
+  // keeps the groups that are compact already.
+  void platzVerteilen(bool nurEnger = false);
   QString m_titel;
   QHBoxLayout *m_layout;
   QList<TRibbonGruppe *> m_gruppen;

@@ -57,6 +57,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QWindow>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -545,6 +546,40 @@ private slots:
         fehler << QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(": ") + f;
     });
     QVERIFY(geprueft > 0);
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
+  }
+
+  // The room planner as a user goes through the week: each day's name is a different width, and
+  // no button of the ribbon moves (a button that moved would be clicked by mistake).
+  void raumplanungKnoepfeBleiben() {
+    TESTDATENBANK(m_db);
+    THauptmenue menue;
+    Fensteranmelden(menue);
+    menue.Anmeldunganzeigen();
+    QStringList fehler;
+    ueber<TRaumplanung>(menue.findChild<QPushButton *>(QStringLiteral("RaumplanungButton")), [&fehler](TRaumplanung *r) {
+      auto orte = [r] {
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QMap<QString, QRect> o;
+        for (QToolButton *k : r->ribbon()->findChildren<QToolButton *>())
+          if (k->isVisible() && !k->objectName().isEmpty())
+            o[k->objectName()] = QRect(k->mapTo(r, QPoint()), k->size());
+        return o;
+      };
+      const QMap<QString, QRect> vorher = orte();
+      QVERIFY(vorher.contains(QStringLiteral("ToolButton6")));
+      for (int tag = 1; tag <= 7; ++tag) {
+        r->plustagbutton->click();
+        const QMap<QString, QRect> jetzt = orte();
+        for (auto k = vorher.cbegin(); k != vorher.cend(); ++k)
+          if (jetzt.value(k.key()) != k.value())
+            fehler << QStringLiteral("%1 (%2): %3 bei %4,%5 statt %6,%7")
+                          .arg(r->Label4->text()).arg(tag).arg(k.key())
+                          .arg(jetzt.value(k.key()).x()).arg(jetzt.value(k.key()).y()).arg(k.value().x()).arg(k.value().y());
+      }
+      bildSpeichern(r, QStringLiteral("raumplanung_woche"));
+    });
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
   }
 
