@@ -222,7 +222,7 @@ void TRibbonSeite::resizeEvent(QResizeEvent *ereignis) {
   platzVerteilen();
 }
 
-void TRibbonSeite::platzVerteilen(bool nurEnger) {
+void TRibbonSeite::platzVerteilen() {
   if (m_verteilen)
     return;
   m_verteilen = true;
@@ -235,9 +235,8 @@ void TRibbonSeite::platzVerteilen(bool nurEnger) {
     m_layout->invalidate();
     return m_layout->sizeHint().width();
   };
-  if (!nurEnger)
-    for (TRibbonGruppe *g : std::as_const(m_gruppen))
-      g->setKompakt(false);
+  for (TRibbonGruppe *g : std::as_const(m_gruppen))
+    g->setKompakt(false);
   for (qsizetype i = m_gruppen.size() - 1; i >= 0 && bedarf() > width(); --i)
     if (m_gruppen[i]->isVisibleTo(this) && m_gruppen[i]->kannKompakt())
       m_gruppen[i]->setKompakt(true);
@@ -247,14 +246,12 @@ void TRibbonSeite::platzVerteilen(bool nurEnger) {
 
 bool TRibbonSeite::event(QEvent *ereignis) {
   const bool erledigt = QWidget::event(ereignis);
-  // A group grew after the room was shared out (a text shown or changed while the window is
-  // open): groups turn compact until all fits again. None turns large again until the width
-  // changes: a text that changes with each step (the weekday) must not move the buttons back and
-  // forth under the mouse. The page's own changes of compactness ask again for the same widths
-  // and end there.
+  // A group grew or shrank after the room was shared out (a text shown or changed while the
+  // window is open): shared out anew, as at a change of width. The page's own changes of
+  // compactness ask again for the same widths and end there.
   if (ereignis->type() == QEvent::LayoutRequest && !m_verteilen && isVisible() &&
       QSize(width(), m_layout->sizeHint().width()) != m_verteiltFuer)
-    platzVerteilen(true);
+    platzVerteilen();
   return erledigt;
 }
 

@@ -78,9 +78,8 @@ protected:
   bool event(QEvent *ereignis) override;
 
 private:
-  // Captions cut for want of room: groups turn compact from the right until all fit; nurEnger
-  // keeps the groups that are compact already.
-  void platzVerteilen(bool nurEnger = false);
+  // Captions cut for want of room: groups turn compact from the right until all fit.
+  void platzVerteilen();
   QString m_titel;
   QHBoxLayout *m_layout;
   QList<TRibbonGruppe *> m_gruppen;
