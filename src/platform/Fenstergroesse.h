@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QFrame>
+#include <QLayout>
 #include <QMargins>
 #include <QRect>
 #include <QScreen>
@@ -28,6 +29,22 @@ inline void Fensterbegrenzen(QWidget *fenster) {
   const QSize hoechstens = (frei.size() - rahmen).expandedTo(QSize(200, 150));
   if (fenster->width() > hoechstens.width() || fenster->height() > hoechstens.height())
     fenster->resize(fenster->size().boundedTo(hoechstens));
+}
+
+// Gives a window that its caller did not size the size its layout asks for, within the free
+// area of its screen less its frame; a window sized in code keeps its size. Either way the size
+// is no less than the layout's least.
+inline void Fensterbemessen(QWidget *fenster, bool eigeneGroesse) {
+  if (QLayout *layout = fenster->layout())
+    layout->activate();
+  if (!eigeneGroesse) {
+    QSize soll = fenster->sizeHint();
+    if (fenster->layout() && fenster->layout()->hasHeightForWidth())
+      soll.setHeight(fenster->layout()->totalHeightForWidth(soll.width()));
+    if (soll.isValid())
+      fenster->resize(soll.expandedTo(fenster->minimumSize()));
+  }
+  Fensterbegrenzen(fenster);
 }
 
 // Places a top-level window that has no place yet centred over its owner (or the screen) so

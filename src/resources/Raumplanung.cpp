@@ -83,6 +83,12 @@ TRaumplanung::TRaumplanung(QWidget *eltern) : TListenfenster(eltern, QStringLite
   Dateedit1->setCalendarPopup(true);
   Label4 = new QLabel;
   Label4->setObjectName(QStringLiteral("Label4"));
+  // As wide as the longest day's text: the buttons beside it keep their places from day to day.
+  int tagbreite = 0;
+  for (int tag = 0; tag < 7; ++tag)
+    tagbreite = std::max(tagbreite, Label4->fontMetrics().horizontalAdvance(
+                                        wochentagname(QDate(2024, 1, 1).addDays(tag)) + QStringLiteral(", Kw.: 53")));
+  Label4->setMinimumWidth(tagbreite);
   auto *datum = new QWidget;
   auto *dl = new QVBoxLayout(datum);
   dl->setContentsMargins(0, 0, 0, 0);

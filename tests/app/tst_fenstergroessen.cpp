@@ -11,6 +11,7 @@
 #include "addresses/Verteilerlistengeneratorunit.h"
 #include "addresses/WebbuchungsanfragenUnit.h"
 #include "addresses/ersetzenunit.h"
+#include "administration/Benutzerverwaltung.h"
 #include "app/Fensteranmeldung.h"
 #include "components/Felderlisten.h"
 #include "components/Fuehrungssuche.h"
@@ -18,6 +19,7 @@
 #include "core/Anmeldungen.h"
 #include "core/Datenbanken.h"
 #include "core/Hauptmenue.h"
+#include "core/Kennwortaenderung.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
 #include "core/Tools.h"
@@ -31,6 +33,7 @@
 #include "resources/Aktivitaeten.h"
 #include "resources/Guideanwesenddetails.h"
 #include "resources/Guides.h"
+#include "resources/Kalender.h"
 #include "resources/Raumbelegung.h"
 #include "resources/Raumplanung.h"
 #include "resources/Raumplanungsliste.h"
@@ -43,6 +46,8 @@
 #include "tours/Fuehrung.h"
 #include "tours/Fuehrungguides.h"
 #include "tours/Fuehrunggruppe.h"
+#include "tours/Teilnehmerdetails.h"
+#include "tours/Terminserie.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -52,6 +57,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -142,7 +149,36 @@ public:
     const QSize gross = w->isMaximized() ? w->frameGeometry().size() : w->frameGeometry().size().expandedTo(w->size() + kRahmen);
     if (gross.width() > kBildschirm.width() || gross.height() > kBildschirm.height())
       fehler << QStringLiteral("groß %1x%2").arg(gross.width()).arg(gross.height());
+    // Where it stands, and where it stands once no longer maximised (or on a desktop that does not
+    // maximise it): the whole frame, title bar included, on the screen.
+    const QRect ort = w->isMaximized() ? w->normalGeometry() : w->geometry();
+    const QMargins rahmen = w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+    if (!schirm.contains(ort.marginsAdded(rahmen.isNull() ? QMargins(0, kRahmen.height(), 0, 0) : rahmen)))
+      fehler << QStringLiteral("%1 bei %2,%3 %4x%5")
+                    .arg(w->isMaximized() ? QStringLiteral("nicht maximiert") : QStringLiteral("steht"))
+                    .arg(ort.x()).arg(ort.y()).arg(ort.width()).arg(ort.height());
     return fehler.join(QStringLiteral(", "));
+  }
+
+  // Whether a dialog opened at its own size (what its layout asks for, where the screen has
+  // room) centred over the window it belongs to, its frame on the screen.
+  static QString liegtNicht(QWidget *w) {
+    QString fehler = passtNicht(w);
+    const QSize soll = w->sizeHint().expandedTo(w->minimumSize()).boundedTo(kBildschirm - kRahmen);
+    if (!w->isMaximized() && (w->width() < soll.width() || w->height() < soll.height()))
+      fehler += QStringLiteral(" %1x%2 statt %3x%4").arg(w->width()).arg(w->height()).arg(soll.width()).arg(soll.height());
+    const QWidget *eigner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    const QRect g = w->geometry();
+    // The screen's edge may push it aside.
+    const bool amRand = g.left() <= kRahmen.height() || g.top() <= kRahmen.height() ||
+                        g.right() >= kBildschirm.width() - 1 - kRahmen.height() || g.bottom() >= kBildschirm.height() - 1 - kRahmen.height();
+    if (eigner && !amRand && (g.center() - eigner->geometry().center()).manhattanLength() > 2)
+      fehler += QStringLiteral(" %1,%2 %3x%4: Mitte %5,%6 statt %7,%8 über %9")
+                    .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                    .arg(g.center().x()).arg(g.center().y())
+                    .arg(eigner->geometry().center().x()).arg(eigner->geometry().center().y())
+                    .arg(QString::fromLatin1(eigner->metaObject()->className()));
+    return fehler.trimmed();
   }
 
 private slots:
@@ -421,6 +457,129 @@ private slots:
         fehler << bild + QStringLiteral(": ") + passt;
     });
     QVERIFY(geprueft);
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
+  }
+
+  // Dialogs without a size of their own, reached as a user reaches them: each opens at the size
+  // its layout asks for, centred over the window that opened it. A window opened maximised stands,
+  // once no longer maximised, with its title bar on the screen.
+  void dialogeUeberDemEigner_data() {
+    QTest::addColumn<Fensterweg>("weg");
+    auto fuehrung = [](std::function<QAbstractButton *(TFuehrungen &)> knopf) {
+      return Fensterweg([knopf](THauptmenue &, const Pruefung &pruefen) {
+        TFuehrungen f(100);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        ueber<QDialog>(knopf(f), [&pruefen](QDialog *d) { pruefen(d, QStringLiteral("dialog_") + d->metaObject()->className()); });
+        f.close();
+      });
+    };
+    auto ausDemMenue = [](const QString &menueknopf, std::function<QAbstractButton *(QWidget *)> knopf) {
+      return Fensterweg([menueknopf, knopf](THauptmenue &menue, const Pruefung &pruefen) {
+        ueber<QDialog>(menue.findChild<QPushButton *>(menueknopf), [&](QDialog *liste) {
+          if (!knopf) {
+            pruefen(liste, QStringLiteral("dialog_") + liste->metaObject()->className());
+            return;
+          }
+          ueber<QDialog>(knopf(liste), [&pruefen](QDialog *d) { pruefen(d, QStringLiteral("dialog_") + d->metaObject()->className()); });
+        });
+      });
+    };
+    QTest::newRow("Serie der Führung") << fuehrung([](TFuehrungen &f) { return f.ToolButton17; });
+    QTest::newRow("Teilnehmerdetails der Führung") << fuehrung([](TFuehrungen &f) { return f.Teilnehmerdetailsbutton; });
+    QTest::newRow("Kennwortänderung") << ausDemMenue(QStringLiteral("KennwortButton"), {});
+    QTest::newRow("Benutzer hinzufügen") << ausDemMenue(QStringLiteral("UserButton"), [](QWidget *l) {
+      return static_cast<TBenutzer *>(l)->Hinzufuegenknopf;
+    });
+    QTest::newRow("Adressen: ersetzen") << ausDemMenue(QStringLiteral("GruppenButton"), [](QWidget *l) {
+      return static_cast<TGruppenlisten2 *>(l)->Ersetzenknopf;
+    });
+    QTest::newRow("Adressen: Führungssuche") << ausDemMenue(QStringLiteral("GruppenButton"), [](QWidget *l) {
+      return static_cast<TGruppenlisten2 *>(l)->Suchenknopf;
+    });
+    QTest::newRow("Führungsliste: filtern") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = true;
+      ueber<TFuehrungsliste>(menue.findChild<QPushButton *>(QStringLiteral("BildungButton")), [&pruefen](TFuehrungsliste *l) {
+        ueber<QDialog>(l->Filter1, [&pruefen](QDialog *d) {
+          QCOMPARE(d->metaObject()->className(), "TSuchen");
+          pruefen(d, QStringLiteral("dialog_TSuchen"));
+        });
+      });
+    });
+    QTest::newRow("Anwesenheit eines Guides: Kalender") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      ueber<TGuidelist>(menue.findChild<QPushButton *>(QStringLiteral("Guidebutton")), [&pruefen](TGuidelist *g) {
+        QVERIFY(g->guideZeigen(2));
+        ueber<TGuideanwesendzeiten>(g->Anwesendbutton, [&pruefen](TGuideanwesendzeiten *a) {
+          // The user clicks once the window stands maximised.
+          QTest::qWait(50);
+          ueber<TKalender>(a->Kalenderknopf, [&pruefen](TKalender *k) { pruefen(k, QStringLiteral("dialog_TKalender")); });
+        });
+      });
+    });
+    QTest::newRow("Kalender: Führung öffnen") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      ueber<TTagesuebersicht>(menue.findChild<QPushButton *>(QStringLiteral("TagesButton")), [&pruefen](TTagesuebersicht *t) {
+        pruefen(t, QStringLiteral("dialog_TTagesuebersicht"));
+        beimZeigen<TFuehrungen>([&pruefen](TFuehrungen *f) {
+          pruefen(f, QStringLiteral("dialog_TFuehrungen"));
+          f->close();
+        });
+        t->oeffnen(QStringLiteral("F100"));
+      });
+    });
+  }
+  void dialogeUeberDemEigner() {
+    TESTDATENBANK(m_db);
+    QFETCH(Fensterweg, weg);
+    THauptmenue menue;
+    Fensteranmelden(menue);
+    menue.Anmeldunganzeigen();
+    QStringList fehler;
+    int geprueft = 0;
+    weg(menue, [&](QWidget *w, const QString &bild) {
+      ++geprueft;
+      bildSpeichern(w, bild);
+      // The whole screen, to see where the window stands (on a real display).
+      if (!qEnvironmentVariableIsEmpty("VELMOR_BILDER") && QGuiApplication::platformName() != QLatin1String("offscreen") &&
+          QTest::qWaitForWindowExposed(w) && (QTest::qWait(200), true))
+        bildSpeichern(w->screen()->grabWindow(0).toImage(), bild + QStringLiteral("_schirm"));
+      if (const QString f = liegtNicht(w); !f.isEmpty())
+        fehler << QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(": ") + f;
+    });
+    QVERIFY(geprueft > 0);
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
+  }
+
+  // The room planner as a user goes through the week: each day's name is a different width, and
+  // no button of the ribbon moves (a button that moved would be clicked by mistake).
+  void raumplanungKnoepfeBleiben() {
+    TESTDATENBANK(m_db);
+    THauptmenue menue;
+    Fensteranmelden(menue);
+    menue.Anmeldunganzeigen();
+    QStringList fehler;
+    ueber<TRaumplanung>(menue.findChild<QPushButton *>(QStringLiteral("RaumplanungButton")), [&fehler](TRaumplanung *r) {
+      auto orte = [r] {
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QMap<QString, QRect> o;
+        for (QToolButton *k : r->ribbon()->findChildren<QToolButton *>())
+          if (k->isVisible() && !k->objectName().isEmpty())
+            o[k->objectName()] = QRect(k->mapTo(r, QPoint()), k->size());
+        return o;
+      };
+      const QMap<QString, QRect> vorher = orte();
+      QVERIFY(vorher.contains(QStringLiteral("ToolButton6")));
+      for (int tag = 1; tag <= 7; ++tag) {
+        r->plustagbutton->click();
+        const QMap<QString, QRect> jetzt = orte();
+        for (auto k = vorher.cbegin(); k != vorher.cend(); ++k)
+          if (jetzt.value(k.key()) != k.value())
+            fehler << QStringLiteral("%1 (%2): %3 bei %4,%5 statt %6,%7")
+                          .arg(r->Label4->text()).arg(tag).arg(k.key())
+                          .arg(jetzt.value(k.key()).x()).arg(jetzt.value(k.key()).y()).arg(k.value().x()).arg(k.value().y());
+      }
+      bildSpeichern(r, QStringLiteral("raumplanung_woche"));
+    });
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
   }
 

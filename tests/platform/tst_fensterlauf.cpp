@@ -2,6 +2,8 @@
 #include "platform/Fensterlauf.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +23,32 @@ bool nimmtEscapeAn(QDialog &fenster) {
     return true;
   fenster.reject();  // blocked: ended from here, so the test goes on
   return false;
+}
+
+// A dialog that shows its contents only when it is shown, as windows do that show the state of
+// their data: its layout asks for its size only then.
+class TFuelltSichBeimZeigen : public QDialog {
+public:
+  TFuelltSichBeimZeigen(QWidget *eltern, QSize inhalt) : QDialog(eltern), m_inhalt(new QLabel(QStringLiteral("Inhalt"))) {
+    m_inhalt->setFixedSize(inhalt);
+    m_inhalt->hide();
+    (new QVBoxLayout(this))->addWidget(m_inhalt);
+  }
+
+protected:
+  void showEvent(QShowEvent *ereignis) override {
+    QDialog::showEvent(ereignis);
+    m_inhalt->show();
+  }
+
+private:
+  QLabel *m_inhalt;
+};
+
+// The frame the platform gives a window, or a title bar where it gives none.
+QMargins rahmenVon(const QWidget &w) {
+  const QMargins m = w.windowHandle() ? w.windowHandle()->frameMargins() : QMargins();
+  return m.isNull() ? QMargins(0, 30, 0, 0) : m;
 }
 
 }  // namespace
@@ -101,6 +129,52 @@ private slots:
                                                     .arg(frei.x()).arg(frei.y()).arg(frei.width()).arg(frei.height())));
     if (groesse.height() < 200)
       QCOMPARE(innen.center(), eigner.geometry().center());
+  }
+
+  // A window is sized and placed once its layout has its size: a dialog without a size of its own
+  // gets what its layout asks for and is centred over its owner; a window sized in code that
+  // grows when it is shown is placed for its grown size; one run maximised stands, once no
+  // longer maximised, with its frame on the screen. Measured when it is shown.
+  void platziertNachDemLayout_data() {
+    QTest::addColumn<QSize>("eigeneGroesse");  // invalid: none
+    QTest::addColumn<QSize>("inhalt");          // what the window shows once shown
+    QTest::addColumn<bool>("maximiert");
+    QTest::newRow("ohne eigene Größe") << QSize() << QSize(420, 180) << false;
+    QTest::newRow("wächst beim Zeigen") << QSize(300, 200) << QSize(560, 380) << false;
+    QTest::newRow("maximiert") << QSize(900, 900) << QSize(200, 100) << true;
+  }
+  void platziertNachDemLayout() {
+    QFETCH(QSize, eigeneGroesse);
+    QFETCH(QSize, inhalt);
+    QFETCH(bool, maximiert);
+    QWidget eigner;
+    eigner.setGeometry(QRect(QPoint(150, 120), QSize(360, 260)));
+    eigner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&eigner));
+    TFuelltSichBeimZeigen fenster(&eigner, inhalt);
+    if (eigeneGroesse.isValid())
+      fenster.resize(eigeneGroesse);
+    QRect innen, normal;
+    QSize soll;
+    QMargins rahmen;
+    QTimer::singleShot(0, &fenster, [&] {
+      QApplication::processEvents();
+      innen = fenster.geometry();
+      normal = fenster.normalGeometry();
+      soll = fenster.sizeHint();
+      rahmen = rahmenVon(fenster);
+      fenster.reject();
+    });
+    Fensterausfuehren(fenster, maximiert);
+    const QRect frei = fenster.screen()->availableGeometry();
+    const QRect ort = maximiert ? normal : innen;
+    QVERIFY2(frei.contains(ort.marginsAdded(rahmen)), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                                                      .arg(ort.x()).arg(ort.y()).arg(ort.width()).arg(ort.height())
+                                                                      .arg(frei.width()).arg(frei.height())));
+    if (!maximiert) {
+      QVERIFY(innen.width() >= soll.width() && innen.height() >= soll.height());
+      QCOMPARE(innen.center(), eigner.geometry().center());
+    }
   }
 
   // A window whose owner is hidden (a module while the main menu is away) runs as a window of
