@@ -1,4 +1,5 @@
 #include "LibreOffice.h"
+#include "Prozesswarten.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -97,15 +98,7 @@ bool ausfuehren(const QStringList &argumente, int zeitlimitMs, QString *fehler, 
   const qint64 gruppe = p.processId();
   bool fertig = p.state() == QProcess::NotRunning;
   if (!fertig && QCoreApplication::instance()) {
-    QEventLoop schleife;
-    QTimer uhr;
-    uhr.setSingleShot(true);
-    QObject::connect(&uhr, &QTimer::timeout, &schleife, &QEventLoop::quit);
-    QObject::connect(&p, &QProcess::finished, &schleife, &QEventLoop::quit);
-    uhr.start(zeitlimitMs);
-    if (p.state() != QProcess::NotRunning)
-      schleife.exec(QEventLoop::ExcludeUserInputEvents);
-    fertig = p.state() == QProcess::NotRunning;
+    fertig = Prozessabwarten(p, zeitlimitMs);
   } else if (!fertig) {
     fertig = p.waitForFinished(zeitlimitMs);
   }

@@ -1,4 +1,5 @@
 #include "Mailversand.h"
+#include "Prozesswarten.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -444,21 +445,6 @@ QStringList xdgEmailArgumente(const TMailnachricht &mail) {
   return a;
 }
 
-namespace {
-// Runs the process until it ends or warteMs have passed, the windows still painting.
-void abwarten(QProcess &p, int warteMs) {
-  if (p.state() == QProcess::NotRunning)
-    return;
-  QEventLoop schleife;
-  QTimer uhr;
-  uhr.setSingleShot(true);
-  QObject::connect(&uhr, &QTimer::timeout, &schleife, &QEventLoop::quit);
-  QObject::connect(&p, &QProcess::finished, &schleife, &QEventLoop::quit);
-  uhr.start(warteMs);
-  if (p.state() != QProcess::NotRunning)
-    schleife.exec(QEventLoop::ExcludeUserInputEvents);
-}
-} // namespace
 
 QString keinMailprogramm() { return QStringLiteral("Auf diesem Arbeitsplatz ist kein E-Mail-Programm eingerichtet."); }
 
@@ -472,7 +458,7 @@ bool mailprogrammVorhanden() {
   p.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
   if (!p.waitForStarted(10000))
     return false;
-  abwarten(p, 10000);
+  Prozessabwarten(p, 10000);
   if (p.state() != QProcess::NotRunning) {
     p.kill();
     p.waitForFinished(1000);
@@ -505,7 +491,7 @@ bool mailprogrammStarten(const QStringList &argumente, QString *fehler, int wart
     delete p;
     return scheitern(keinMailprogramm());
   }
-  abwarten(*p, warteMs);
+  Prozessabwarten(*p, warteMs);
   if (p->state() != QProcess::NotRunning) {
     p->setProperty("uebergeben", true);
     p->readAll();
