@@ -47,6 +47,14 @@ bool sitzungsgebunden(const QString &sql) {
   return muster.match(sql).hasMatch();
 }
 
+// Errors with which the server ends the whole transaction: a deadlock rolls it back; after a
+// lock wait timeout it is rolled back too when the server is set so (and it cannot be stored
+// as a whole anyway).
+bool endetTransaktion(const QSqlError &fehler) {
+  const QString code = fehler.nativeErrorCode();
+  return code == QLatin1String("1213") || code == QLatin1String("1205");
+}
+
 }  // namespace
 
 TVerbindung::TVerbindung() : m_name(QStringLiteral("velmor_%1").arg(g_zaehler.fetchAndAddRelaxed(1))) {}
@@ -161,6 +169,7 @@ void TVerbindung::trennen() {
   m_transaktionen = 0;
   m_fehlgeschlagen = false;
   m_verloren = false;
+  m_beendet = false;
 }
 
 bool TVerbindung::verbunden() const {
@@ -269,8 +278,14 @@ bool TVerbindung::lebendPruefen(bool neueSitzungErlaubt) {
 // connection recovered, the outcome recorded.
 TVerbindung::TLauf TVerbindung::laufen(const QString &sql, const std::function<bool()> &vorbereiten,
                                        const std::function<bool(QSqlError &)> &einmal) {
-  if (m_verloren && m_transaktionen > 0) {
-    ausfallMerken(sql);
+  if (m_beendet && m_transaktionen > 0) {
+    // The server ended this transaction: a statement of it would run on its own.
+    if (m_verloren) {
+      ausfallMerken(sql);
+    } else {
+      qWarning().noquote() << "SQL: nicht ausgeführt, die Transaktion ist beendet:" << sql;
+      m_fehlercode = m_transaktionsfehlercode;
+    }
     return TLauf::Fehler;
   }
   m_fehlercode.clear();
@@ -294,7 +309,7 @@ TVerbindung::TLauf TVerbindung::laufen(const QString &sql, const std::function<b
     if (m_transaktionen > 0) {
       // The server has rolled the transaction back: nothing more may run in it, and nothing
       // may run outside it as if it were part of it.
-      m_verloren = true;
+      m_verloren = m_beendet = true;
       fehlerMerken(fehler, sql);
       return TLauf::Fehler;
     }
@@ -314,6 +329,8 @@ TVerbindung::TLauf TVerbindung::laufen(const QString &sql, const std::function<b
     }
   }
   fehlerMerken(fehler, sql);
+  if (m_transaktionen > 0 && endetTransaktion(fehler))
+    m_beendet = true;
   return TLauf::Fehler;
 }
 
@@ -404,15 +421,17 @@ bool TVerbindung::befehl(const QString &sql) {
   if (ausfuehrenEinmal(q, sql, {}, fehler))
     return true;
   if (verbindungVerloren(fehler))
-    m_verloren = true;
+    m_verloren = m_beendet = true;
   fehlerMerken(fehler, sql);
+  if (m_transaktionen > 0 && endetTransaktion(fehler))
+    m_beendet = true;
   return false;
 }
 
 bool TVerbindung::transaktionBeginnen() {
   if (m_transaktionen > 0) {
     // An inner level is a savepoint named after its depth.
-    if (m_verloren || !befehl(QStringLiteral("SAVEPOINT velmor_%1").arg(m_transaktionen))) {
+    if (m_beendet || !befehl(QStringLiteral("SAVEPOINT velmor_%1").arg(m_transaktionen))) {
       m_fehlgeschlagen = true;
       return false;
     }
@@ -420,7 +439,7 @@ bool TVerbindung::transaktionBeginnen() {
     return true;
   }
   m_fehlgeschlagen = false;
-  m_verloren = false;
+  m_verloren = m_beendet = false;
   m_transaktionsfehlercode.clear();
   if (!bereitmachen(true)) {
     ausfallMerken(QStringLiteral("START TRANSACTION"));
@@ -457,8 +476,15 @@ bool TVerbindung::transaktionBestaetigen() {
     return befehl(QStringLiteral("RELEASE SAVEPOINT velmor_%1").arg(m_transaktionen));
   }
   m_transaktionen = 0;
-  const bool verloren = m_verloren;
-  m_verloren = false;
+  const bool verloren = m_verloren, beendet = m_beendet;
+  m_verloren = m_beendet = false;
+  if (beendet && !verloren) {
+    // Ended by the server already; the rollback only makes sure of it.
+    m_fehlgeschlagen = false;
+    datenbank().rollback();
+    m_fehlercode = m_transaktionsfehlercode;
+    return false;
+  }
   if (verloren) {
     m_fehlgeschlagen = false;
     wiederverbinden();
@@ -489,12 +515,14 @@ void TVerbindung::transaktionZurueck() {
   if (m_transaktionen > 1) {
     --m_transaktionen;
     m_fehlgeschlagen = true;
-    if (!m_verloren)
+    // After the server ended the transaction its savepoints are gone with it.
+    if (!m_beendet)
       befehl(QStringLiteral("ROLLBACK TO SAVEPOINT velmor_%1").arg(m_transaktionen));
     return;
   }
   m_transaktionen = 0;
   m_fehlgeschlagen = false;
+  m_beendet = false;
   if (m_verloren) {
     m_verloren = false;
     wiederverbinden();

@@ -83,12 +83,16 @@ public:
 
   // Transactions nest: an inner level is a savepoint. Rolling an inner level back returns to
   // its savepoint and fails the whole transaction, as does any failed statement inside it;
-  // the outermost confirmation then rolls everything back and answers false.
+  // the outermost confirmation then rolls everything back and answers false. A transaction the
+  // server has ended (a lost connection, a deadlock, a lock wait timeout) runs nothing more:
+  // every later statement of it fails without being sent, so that none runs on its own.
   bool transaktionBeginnen();
   bool transaktionBestaetigen();
   void transaktionZurueck();
   bool inTransaktion() const { return m_transaktionen > 0; }
   bool transaktionFehlgeschlagen() const { return m_transaktionen > 0 && m_fehlgeschlagen; }
+  // The server has ended the running transaction: nothing more of it can be stored.
+  bool transaktionBeendet() const { return m_transaktionen > 0 && m_beendet; }
   // Marks the running transaction as failed (a step that failed without a statement error).
   void transaktionFehlschlagen(const QString &grund = {});
 
@@ -132,6 +136,7 @@ private:
   int m_transaktionen = 0;
   bool m_fehlgeschlagen = false;
   bool m_verloren = false;       // lost inside a transaction: nothing more runs until it ends
+  bool m_beendet = false;        // the server ended the transaction (lost, deadlock, lock wait): nothing more of it runs
   qint64 m_letzteNutzung = 0;    // msecs since epoch
   qint64 m_naechsterVersuch = 0; // msecs since epoch: no reconnect before (the server was not reached)
   quint64 m_sitzung = 0;

@@ -1,3 +1,4 @@
+#include "Fremdsitzung.h"
 #include "Testdatenbank.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
@@ -169,6 +170,58 @@ private slots:
     // The next action works.
     QCOMPARE(m_a.aendern(QStringLiteral("INSERT INTO laender (land) VALUES ('W')")), 1);
     QCOMPARE(zahl(QStringLiteral("SELECT COUNT(*) FROM laender")), 1);
+  }
+
+  // The server ends a transaction with a deadlock (it rolls all of it back) or after a lock wait:
+  // nothing more of it runs, neither as part of it nor on its own, and the confirmation answers
+  // false. The next transaction works.
+  void vomServerBeendet_data() {
+    QTest::addColumn<bool>("verklemmung");
+    QTest::newRow("Verklemmung") << true;
+    QTest::newRow("Sperrwartezeit") << false;
+  }
+  void vomServerBeendet() {
+    TESTDATENBANK(*m_db);
+    QFETCH(bool, verklemmung);
+    QVERIFY(m_a.aendern(QStringLiteral("DELETE FROM laender")) >= 0);
+    QVERIFY(m_a.aendern(QStringLiteral("INSERT INTO laender (zaehler, land) VALUES (1, 'X'), (2, 'Y')")) == 2);
+    QCOMPARE(m_a.aendern(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 2")), 0);
+    Fremdsitzung dort(m_db->daten());
+    {
+      TTransaktion t(m_a);
+      QVERIFY(t.ok());
+      QCOMPARE(m_a.aendern(QStringLiteral("UPDATE laender SET land = 'A1' WHERE zaehler = 1")), 1);
+      // The other workstation has written more: the server turns this transaction back.
+      dort.senden(QStringLiteral("START TRANSACTION"));
+      dort.senden(QStringLiteral("INSERT INTO herkunft (herkunft) VALUES ('a'), ('b'), ('c'), ('d')"));
+      dort.senden(QStringLiteral("UPDATE laender SET land = 'B2' WHERE zaehler = 2"));
+      QVERIFY(dort.warten());
+      if (verklemmung) {
+        dort.senden(QStringLiteral("UPDATE laender SET land = 'B1' WHERE zaehler = 1"));
+        QVERIFY(!dort.warten(300));
+      }
+      QCOMPARE(m_a.aendern(QStringLiteral("UPDATE laender SET land = 'A2' WHERE zaehler = 2")), -1);
+      QCOMPARE(m_a.letzterFehlercode(), verklemmung ? QStringLiteral("1213") : QStringLiteral("1205"));
+      QVERIFY(m_a.transaktionBeendet());
+      QCOMPARE(m_a.aendern(QStringLiteral("INSERT INTO laender (land) VALUES ('Z')")), -1);
+      QVERIFY(!m_a.einzelwert(QStringLiteral("SELECT COUNT(*) FROM laender")).isValid());
+      // An inner level cannot begin in it either.
+      QVERIFY(!m_a.transaktionBeginnen());
+      QVERIFY(!t.bestaetigen());
+      QVERIFY(m_a.letzterFehlerSperre());
+    }
+    dort.senden(QStringLiteral("COMMIT"));
+    QVERIFY(dort.warten());
+    QCOMPARE(dort.fehler(), QStringList());
+    QCOMPARE(m_a.aendern(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT")), 0);
+    QCOMPARE(zahl(QStringLiteral("SELECT COUNT(*) FROM laender WHERE land IN ('A1', 'A2', 'Z')")), 0);
+    QCOMPARE(zahl(QStringLiteral("SELECT COUNT(*) FROM laender WHERE land LIKE 'B%'")), verklemmung ? 2 : 1);
+    {
+      TTransaktion t(m_a);
+      QCOMPARE(m_a.aendern(QStringLiteral("INSERT INTO laender (land) VALUES ('W')")), 1);
+      QVERIFY(t.bestaetigen());
+    }
+    QCOMPARE(zahl(QStringLiteral("SELECT COUNT(*) FROM laender WHERE land = 'W'")), 1);
   }
 
   void gefundeneZeilenWerdenGezaehlt() {
