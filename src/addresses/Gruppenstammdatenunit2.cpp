@@ -8,6 +8,7 @@
 #include "components/druckformulareunit.h"
 #include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
+#include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/Farben.h"
@@ -1349,10 +1350,12 @@ void TGruppenstammdaten2::ansprechpartnerLoesen() {
     return;
   if (!Meldungen::frage(QStringLiteral("Ansprechpartnerverknüpfung wirklich löschen?\rDer Datensatz bleibt in der Gesamtliste erhalten."), this))
     return;
-  // Only while the contact still belongs to this address.
-  if (d->Connection.aendern(QStringLiteral("UPDATE gruppen SET ansprechpartnervon = NULL WHERE zaehler = ? AND ansprechpartnervon = ?"),
-                            {kontakt, m_gruppe}) < 0)
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+  // Only while the contact still belongs to this address; the user's change of the contact,
+  // stamped and recorded.
+  const TEintragsergebnis r = Spaltenschreiben(d->Gruppen, kontakt, {{QStringLiteral("ansprechpartnervon"), QVariant()}},
+                                               {{QStringLiteral("ansprechpartnervon"), m_gruppe}});
+  if (r.ergebnis == TSchreibergebnis::Fehler)
+    Meldungen::fehler(r.meldung, this);
   ansprechpartnerFuellen();
 }
 
@@ -1367,22 +1370,18 @@ void TGruppenstammdaten2::ansprechpartnerAusListe() {
   aufruf.gruppe = m_gruppe;
   const int kontakt = Adresslisteanzeigen(this, aufruf);
   if (kontakt > 0 && kontakt != m_gruppe) {
-    // The contact takes this address's business data where its own is empty.
-    TVerbindung &v = d->Connection;
-    QStringList zuweisungen;
-    QVariantList werte{m_gruppe};
-    for (const QString &s : dienstspalten()) {
-      zuweisungen << QStringLiteral("`%1` = IF(COALESCE(`%1`, '') = '', ?, `%1`)").arg(s);
-      werte << d->Gruppen.zuschneiden(s, m_gespeichert.wert(s));
-    }
-    werte << kontakt;
-    // The business data are searched: the contact's search pieces change with them.
-    TTransaktion t(v);
-    if (!t.ok() ||
-        v.aendern(QStringLiteral("UPDATE gruppen SET ansprechpartnervon = ?, ") + zuweisungen.join(QStringLiteral(", ")) +
-                      QStringLiteral(" WHERE zaehler = ?"),
-                  werte) <= 0 ||
-        !Adresssucheaktualisieren(v, {kontakt}) || !t.bestaetigen())
+    // The contact takes this address's business data where its own is empty: the user's change
+    // of the contact, stamped and recorded (the search pieces follow through the table).
+    TEintrag e;
+    e.schluessel = kontakt;
+    e.zeile.setzen(QStringLiteral("ansprechpartnervon"), m_gruppe);
+    e.folgewerte = [this, d](TVerbindung &, TDatensatz &z) {
+      for (const QString &s : dienstspalten())
+        if (z.alsText(s).isEmpty())
+          z.setzen(s, d->Gruppen.zuschneiden(s, m_gespeichert.wert(s)));
+      return true;
+    };
+    if (!Eintragschreiben(d->Gruppen, e).ok())
       Meldungen::fehler(QStringLiteral("Fehler beim Speichern der Ansprechpartnerverknüpfung."), this);
   }
   ansprechpartnerFuellen();

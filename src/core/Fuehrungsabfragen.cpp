@@ -1,6 +1,8 @@
 #include "Fuehrungsabfragen.h"
 
 #include "Preise.h"
+#include "core/DatumundZeittools.h"
+#include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
@@ -190,6 +192,34 @@ QString Zeilenumbruechebereinigen(const QString &text) {
   return t.replace(QLatin1String("<br>"), QLatin1String("\r"));
 }
 
+bool Fuehrungsspaltenberechnen(TVerbindung &v, const TTabelle &fuehrungen, TDatensatz &zeile) {
+  const int fuehrung = zeile.alsSchluessel(QStringLiteral("zaehler"));
+  // A read that failed must not empty the guide text or zero the price.
+  bool gelesen = true;
+  const QString guidetext = Fuehrungsguidesspaltebilden(v, fuehrung, zeile.alsSchluessel(QStringLiteral("guidenr")), &gelesen);
+  if (!gelesen)
+    return false;
+  const QString guides = fuehrungen.zuschneiden(QStringLiteral("gebuchteguidesspalte"), guidetext).toString();
+  if (guides != zeile.alsText(QStringLiteral("gebuchteguidesspalte")))
+    zeile.setzen(QStringLiteral("gebuchteguidesspalte"), guides);
+  for (const char *spalte : {"bemerkungen", "bemerkungen2"}) {
+    const QString text = zeile.alsText(QLatin1String(spalte));
+    if (text.contains(QLatin1String("<br>")))
+      zeile.setzen(QLatin1String(spalte), Zeilenumbruechebereinigen(text));
+  }
+  const double preis = Themenpreisberechnen(v, zeile.alsInt(QStringLiteral("themennr")), zeile.alsInt(QStringLiteral("teilnehmerzahl")),
+                                            zeile.alsInt(QStringLiteral("zuzahlendeteilnehmer")), true,
+                                            zeile.alsInt(QStringLiteral("teilnehmerermaessigt")), zeile.alsDouble(QStringLiteral("preis")),
+                                            &gelesen);
+  if (!gelesen)
+    return false;
+  // Both sides are whole cents (the column is DECIMAL(10,2), the price is rounded): an
+  // unchanged price compares equal and is not written again.
+  if (zeile.istNull(QStringLiteral("gesamtpreisspalte")) || preis != zeile.alsDouble(QStringLiteral("gesamtpreisspalte")))
+    zeile.setzen(QStringLiteral("gesamtpreisspalte"), preis);
+  return true;
+}
+
 bool Fuehrungsspaltenaktualisieren(TVerbindung &v, int fuehrung, bool *ok) {
   if (ok)
     *ok = true;
@@ -207,38 +237,90 @@ bool Fuehrungsspaltenaktualisieren(TVerbindung &v, int fuehrung, bool *ok) {
   if (!alt)
     return fuehrungen.letzterFehler().isEmpty() ? false : fehlschlag();
   TDatensatz neu = *alt;
-
-  // A read that failed must not empty the guide text or zero the price: the action fails.
-  bool gelesen = true;
-  const QString guidetext = Fuehrungsguidesspaltebilden(v, fuehrung, alt->alsSchluessel(QStringLiteral("guidenr")), &gelesen);
-  if (!gelesen)
+  if (!Fuehrungsspaltenberechnen(v, fuehrungen, neu))
     return fehlschlag();
-  const QString guides = fuehrungen.zuschneiden(QStringLiteral("gebuchteguidesspalte"), guidetext).toString();
-  const bool guidesgeaendert = guides != alt->alsText(QStringLiteral("gebuchteguidesspalte"));
-  if (guidesgeaendert)
-    neu.setzen(QStringLiteral("gebuchteguidesspalte"), guides);
-
-  for (const char *spalte : {"bemerkungen", "bemerkungen2"}) {
-    const QString text = alt->alsText(QLatin1String(spalte));
-    if (text.contains(QLatin1String("<br>")))
-      neu.setzen(QLatin1String(spalte), Zeilenumbruechebereinigen(text));
-  }
-
-  const double preis = Themenpreisberechnen(v, alt->alsInt(QStringLiteral("themennr")), alt->alsInt(QStringLiteral("teilnehmerzahl")),
-                                            alt->alsInt(QStringLiteral("zuzahlendeteilnehmer")), true,
-                                            alt->alsInt(QStringLiteral("teilnehmerermaessigt")), alt->alsDouble(QStringLiteral("preis")),
-                                            &gelesen);
-  if (!gelesen)
-    return fehlschlag();
-  // Both sides are whole cents (the column is DECIMAL(10,2), the price is rounded): an
-  // unchanged price compares equal and is not written again.
-  if (preis != alt->alsDouble(QStringLiteral("gesamtpreisspalte")))
-    neu.setzen(QStringLiteral("gesamtpreisspalte"), preis);
-
   // Unchanged columns are not written; nothing changed: no statement at all.
   if (!neu.unterschiede(*alt).isEmpty() && !fuehrungen.aendern(neu, &*alt))
     return fehlschlag();
-  return guidesgeaendert;
+  return !TDatensatz::feldGleich(neu.wert(QStringLiteral("gebuchteguidesspalte")), alt->wert(QStringLiteral("gebuchteguidesspalte")));
+}
+
+bool Fuehrungsanfragenzusammenfassen(TVerbindung &v, const TTabelle &fuehrungen, TDatensatz &zeile) {
+  QStringList absagen, rechnungen;
+  QDateTime neueste;
+  const QDateTime grenze(QDate(1900, 1, 1), QTime(0, 0));
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT guide, anfrageguide, absageguide, guiderechnungerhalten FROM guideanfragenabsagen "
+                                      "WHERE fuehrung = ? ORDER BY zaehler"),
+                    {zeile.alsSchluessel(QStringLiteral("zaehler"))}))
+    return false;
+  const TZeilenleser leser(q);
+  while (q.next()) {
+    const TDatensatz a = leser.zeile();
+    const QDateTime anfrage = a.alsDatumZeit(QStringLiteral("anfrageguide"));
+    if (anfrage.isValid() && anfrage > grenze && (!neueste.isValid() || anfrage > neueste))
+      neueste = anfrage;
+    const QString kurz = Guidenameermitteln(v, a.alsInt(QStringLiteral("guide")), true);
+    const QDateTime absage = a.alsDatumZeit(QStringLiteral("absageguide"));
+    if (absage.isValid())
+      absagen << kurz + QLatin1Char(':') + absage.toString(QStringLiteral("dd.MM."));
+    // The invoices received: the rows that carry an invoice date.
+    const QDateTime rechnung = a.alsDatumZeit(QStringLiteral("guiderechnungerhalten"));
+    if (rechnung.isValid() && !Datumleerpruefen(rechnung))
+      rechnungen << kurz + QLatin1Char(':') + rechnung.toString(QStringLiteral("dd.MM."));
+  }
+  auto setzen = [&](const QString &spalte, const QString &text) {
+    const QString neu = fuehrungen.zuschneiden(spalte, text).toString();
+    if (neu != zeile.alsText(spalte))
+      zeile.setzen(spalte, neu.isEmpty() ? QVariant() : QVariant(neu));
+  };
+  setzen(QStringLiteral("absageguides"), absagen.join(QLatin1Char(',')));
+  setzen(QStringLiteral("guiderechnungerhaltenspalte"), rechnungen.join(QLatin1Char(',')));
+  if (neueste.isValid() && neueste != zeile.alsDatumZeit(QStringLiteral("letzteguideanfrage")))
+    zeile.setzen(QStringLiteral("letzteguideanfrage"), neueste);
+  return true;
+}
+
+TEintragsergebnis Fuehrungsspaltenschreiben(TVerbindung &v, int fuehrung, const QVariantHash &werte, const QVariantHash &bedingung) {
+  TTabellenzugang t(v, QStringLiteral("fuehrungen"));
+  TEintrag e;
+  e.schluessel = fuehrung;
+  for (auto it = werte.cbegin(); it != werte.cend(); ++it)
+    e.zeile.setzen(it.key(), it.value());
+  for (auto it = bedingung.cbegin(); it != bedingung.cend(); ++it)
+    e.gelesen.setzen(it.key(), it.value());
+  e.saetze = Fuehrungsspaltensaetze();
+  e.abgeleitet = Fuehrungszusammenfassungsspalten();
+  TTabelle &fuehrungen = *t;
+  e.folgewerte = [&fuehrungen](TVerbindung &verbindung, TDatensatz &z) { return Fuehrungsspaltenberechnen(verbindung, fuehrungen, z); };
+  return Eintragschreiben(fuehrungen, e);
+}
+
+bool Fuehrungsableitungenposten(TVerbindung &v, int fuehrung) {
+  TTabellenzugang t(v, QStringLiteral("fuehrungen"));
+  TEintrag e;
+  e.schluessel = fuehrung;
+  e.stempel = TEintrag::TStempel::Nie;
+  e.abgeleitet = Fuehrungszusammenfassungsspalten();
+  TTabelle &fuehrungen = *t;
+  e.folgewerte = [&fuehrungen](TVerbindung &verbindung, TDatensatz &z) {
+    return Fuehrungsanfragenzusammenfassen(verbindung, fuehrungen, z) && Fuehrungsspaltenberechnen(verbindung, fuehrungen, z);
+  };
+  return Eintragschreiben(fuehrungen, e).ok();
+}
+
+const QStringList &Fuehrungszusammenfassungsspalten() {
+  static const QStringList s{QStringLiteral("absageguides"), QStringLiteral("guiderechnungerhaltenspalte"),
+                             QStringLiteral("letzteguideanfrage"), QStringLiteral("gebuchteguidesspalte")};
+  return s;
+}
+
+const QList<QStringList> &Fuehrungsspaltensaetze() {
+  static const QList<QStringList> s{
+      {QStringLiteral("von"), QStringLiteral("bis"), QStringLiteral("ankunft"), QStringLiteral("honorar")},
+      {QStringLiteral("teilnehmerzahl"), QStringLiteral("zuzahlendeteilnehmer"), QStringLiteral("teilnehmerermaessigt"),
+       QStringLiteral("teilnehmerfrei")}};
+  return s;
 }
 
 // --- Tour planner -----------------------------------------------------------------------------

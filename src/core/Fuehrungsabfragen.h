@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/Datensatz.h"
+#include "core/Eintragschreiben.h"
 
 class TVerbindung;
 class TTabelle;
@@ -70,6 +71,29 @@ QString Zeilenumbruechebereinigen(const QString &text);
 // writes nothing and is reported, or with ok given left to the caller (*ok false).
 // No rights test of its own: it follows a save, split or assignment that was allowed.
 bool Fuehrungsspaltenaktualisieren(TVerbindung &verbindung, int fuehrung, bool *ok = nullptr);
+// The same columns computed for a row as it is about to be stored, set into it (texts cut to
+// the columns of fuehrungen). False when a read failed.
+bool Fuehrungsspaltenberechnen(TVerbindung &verbindung, const TTabelle &fuehrungen, TDatensatz &zeile);
+// The summary of the tour's guide requests (rows of guideanfragenabsagen): absageguides ("C.D.:07.05."
+// per decline), guiderechnungerhaltenspalte (per invoice received) and the newest request in
+// letzteguideanfrage, set into the row. False when the requests could not be read.
+bool Fuehrungsanfragenzusammenfassen(TVerbindung &verbindung, const TTabelle &fuehrungen, TDatensatz &zeile);
+// Columns of one tour set by an action of the user's outside the tour form (a guide assigned,
+// a room booking linked or removed): one recorded write (Eintragschreiben) with the derived
+// columns following. bedingung: what those columns must still hold, else nothing is written
+// (Konflikt).
+TEintragsergebnis Fuehrungsspaltenschreiben(TVerbindung &verbindung, int fuehrung, const QVariantHash &werte,
+                                            const QVariantHash &bedingung = {});
+// After a write of the rows a tour's summaries come from (guide requests, additional guides):
+// the summaries and derived columns of the tour posted plain, in the caller's transaction.
+// False when they could not be read or written.
+bool Fuehrungsableitungenposten(TVerbindung &verbindung, int fuehrung);
+// The columns of a tour that summarise other tables (requests, booked guides): derived, never
+// a user's entry.
+const QStringList &Fuehrungszusammenfassungsspalten();
+// The columns of a tour that are checked and kept as one: the times with the fee, and the four
+// participant counts.
+const QList<QStringList> &Fuehrungsspaltensaetze();
 
 // --- Tour planner -----------------------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-struct TVerweis {
+struct TListenverweis {
   const char *tabelle;
   const char *verweistabelle;
   const char *spalte;
@@ -14,7 +14,7 @@ struct TVerweis {
 
 // Rows that exist only to link a lookup row to something else. Rows that merely name a lookup
 // value (tours, addresses) keep it.
-const TVerweis kVerweise[] = {
+const TListenverweis kVerweise[] = {
     {"kategorien", "gruppennrkategorienr", "kategorienr"},
     {"angebote", "guideangebote", "angebot"},
     {"angebote", "mailvorlagenangebote", "angebot"},
@@ -34,7 +34,7 @@ void fehlerSetzen(QString *fehler, const QString &text) {
 // Deletes the link rows of the rows of tabelle that the condition (on tabelle, "?" bound to
 // werte) selects.
 bool verweiseLoeschen(TVerbindung &v, const QString &tabelle, const QString &bedingung, const QVariantList &werte, QString *fehler) {
-  for (const TVerweis &r : kVerweise) {
+  for (const TListenverweis &r : kVerweise) {
     if (tabelle.compare(QLatin1String(r.tabelle), Qt::CaseInsensitive) != 0)
       continue;
     const QString sql = QStringLiteral("DELETE FROM `%1` WHERE `%2` IN (SELECT `zaehler` FROM `%3` WHERE %4)")

@@ -138,6 +138,14 @@ void TTablehistory::anderswoGeaendert(const TDatensatz &vorher, const TDatensatz
   }
 }
 
+void TTablehistory::uebernehmen(const TDatensatz &zeile, const QStringList &spalten) {
+  for (int i = 0; i < m_namen.size(); ++i)
+    if (spalten.contains(m_namen[i], Qt::CaseInsensitive) && zeile.hat(m_namen[i])) {
+      m_werte[i] = zeile.wert(m_namen[i]);
+      m_texte[i] = Feldtext(m_werte[i]);
+    }
+}
+
 QVariant TTablehistory::Feldwert(const QString &feld) const {
   for (qsizetype i = 0; i < m_namen.size(); ++i)
     if (m_namen[i].compare(feld, Qt::CaseInsensitive) == 0)
@@ -217,11 +225,7 @@ bool TTablehistory::vergleichen(TVerbindung *verbindung, const TDatensatz &aktue
     merken(aktuell);
     return geschrieben;
   }
-  for (int i = 0; i < m_namen.size(); ++i)
-    if (spalten->contains(m_namen[i], Qt::CaseInsensitive) && aktuell.hat(m_namen[i])) {
-      m_werte[i] = aktuell.wert(m_namen[i]);
-      m_texte[i] = Feldtext(m_werte[i]);
-    }
+  uebernehmen(aktuell, *spalten);
   return geschrieben;
 }
 

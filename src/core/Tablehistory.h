@@ -61,6 +61,9 @@ public:
   bool d(TVerbindung &verbindung, const TDatensatz &aktuell);
   // Only the named columns (a store of part of a row): their snapshot moves, the others keep theirs.
   bool d(TVerbindung &verbindung, const TDatensatz &aktuell, const QStringList &spalten);
+  // The named columns take the row's values as their snapshot, without a history row: what
+  // was read back or derived is nobody's change.
+  void uebernehmen(const TDatensatz &zeile, const QStringList &spalten);
 
   // A value as the history shows it: empty for NULL, dates "dd.mm.yyyy" (with
   // " hh:mm:ss" when the time is not midnight), numbers with a decimal comma,

@@ -1,5 +1,7 @@
 #include "Guidezuordnung.h"
 
+#include <QSqlQuery>
+
 #include "Guideauswahl.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
@@ -188,16 +190,14 @@ bool TGuidezuordnung::Fuehrungzuordnen() {
                             QStringLiteral(" zugeordnet werden?"),
                         this))
     return true;  // the dialog closes all the same
-  TTransaktion t(v);
-  const int n = v.aendern(QStringLiteral("UPDATE fuehrungen SET guidenr = ? WHERE zaehler = ?"), {guide, fuehrung});
-  if (n == 1)
-    Fuehrungsspaltenaktualisieren(v, fuehrung);
-  if (!t.bestaetigen()) {
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  // The user's change of the tour: stamped and recorded, its derived columns with it.
+  const TEintragsergebnis r = Fuehrungsspaltenschreiben(v, fuehrung, {{QStringLiteral("guidenr"), guide}});
+  if (r.ergebnis == TSchreibergebnis::Geloescht) {
+    Meldungen::fehler(QStringLiteral("Die Führung wurde inzwischen an einem anderen Arbeitsplatz gelöscht."), this);
     return false;
   }
-  if (n == 0) {
-    Meldungen::fehler(QStringLiteral("Die Führung wurde inzwischen an einem anderen Arbeitsplatz gelöscht."), this);
+  if (!r.ok()) {
+    Meldungen::fehler(r.meldung, this);
     return false;
   }
   return true;
@@ -216,10 +216,13 @@ bool TGuidezuordnung::Allezuordnen() {
   }
   TSanduhr sanduhr;
   TTransaktion t(v);
-  for (int f : std::as_const(fuehrungen))
-    if (v.aendern(QStringLiteral("UPDATE fuehrungen SET guidenr = ? WHERE zaehler = ?"), {guide, f}) == 1)
-      Fuehrungsspaltenaktualisieren(v, f);
-  const bool ok = t.bestaetigen();
+  bool ok = t.ok();
+  // Each tour as this user's change of it; one deleted meanwhile is left out.
+  for (int i = 0; ok && i < fuehrungen.size(); ++i) {
+    const TEintragsergebnis r = Fuehrungsspaltenschreiben(v, fuehrungen[i], {{QStringLiteral("guidenr"), guide}});
+    ok = r.ok() || r.ergebnis == TSchreibergebnis::Geloescht;
+  }
+  ok = ok && t.bestaetigen();
   sanduhr.ende();
   if (!ok)
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
@@ -257,18 +260,27 @@ bool Fuehrungmirzuordnen(TVerbindung &v, int fuehrung, QWidget *fenster) {
                             QStringLiteral("\nDieser Vorgang kann von Ihnen nicht rückgängig gemacht werden!"),
                         fenster))
     return false;
-  // Only a tour without a guide: the count of rows tells whether this user got it.
-  TTransaktion t(v);
-  const int n = v.aendern(QStringLiteral("UPDATE fuehrungen SET guidenr = ? WHERE zaehler = ? AND (guidenr IS NULL OR guidenr <= 0 "
-                                         "OR guidenr = ?)"),
-                          {guide, fuehrung, Konfig.nichtgebuchterGuide.toInt()});
-  if (n == 1)
-    Fuehrungsspaltenaktualisieren(v, fuehrung);
-  if (!t.bestaetigen()) {
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), fenster);
+  // Only a tour without a guide (or with the placeholder), read under its lock: the guide it has
+  // is the condition of the write.
+  bool frei = false, ok = false;
+  {
+    TTransaktion t(v);
+    QSqlQuery q = v.neueAbfrage();
+    ok = t.ok() && v.ausfuehren(q, QStringLiteral("SELECT guidenr FROM fuehrungen WHERE zaehler = ? FOR UPDATE"), {fuehrung});
+    if (ok && q.next()) {
+      const QVariant bisher = q.value(0);
+      const int nr = bisher.toInt();
+      frei = bisher.isNull() || nr <= 0 || nr == Konfig.nichtgebuchterGuide.toInt();
+      if (frei)
+        ok = Fuehrungsspaltenschreiben(v, fuehrung, {{QStringLiteral("guidenr"), guide}}, {{QStringLiteral("guidenr"), bisher}}).ok();
+    }
+    ok = ok && t.bestaetigen();
+  }
+  if (!ok) {
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), fenster);
     return false;
   }
-  if (n == 0) {
+  if (!frei) {
     Meldungen::hinweis(QStringLiteral("Dieses Angebot ist bereits einem Guide zugeordnet."), fenster);
     return false;
   }

@@ -1,5 +1,7 @@
 #include "Planungsroutinen.h"
 
+#include "core/Eintragschreiben.h"
+
 #include "addresses/Adressroutinen.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
@@ -33,12 +35,6 @@ QVariant schluesselOderNull(int schluessel) { return schluessel > 0 ? QVariant(s
 
 int platzhalter() { return Konfig.nichtgebuchterGuide.trimmed().toInt(); }
 
-// A tour table on the operation's own connection.
-void stempeln(TDatensatz &f) {
-  f.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
-  f.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
-}
-
 // The fee from the tour's guide, topic and times. False when they could not be read: no fee
 // of 0 is stored for them.
 bool honorarsetzen(TVerbindung &v, TDatensatz &f) {
@@ -68,13 +64,25 @@ std::optional<TDatensatz> sperrenUndLesen(TVerbindung &v, int fuehrung, bool &fe
 bool fuehrungschreiben(TVerbindung &v, TTabelle &t, const TDatensatz &neu, const TDatensatz &alt, QString &meldung) {
   if (neu.unterschiede(alt).isEmpty())
     return true;
-  if (!t.aendern(neu, &alt)) {
-    meldung = t.meldung();
-    return false;
-  }
-  TTablehistory historie(alt, kTabelle);
-  historie.d(v, neu);
-  return true;
+  // The user's store of the tour, recorded: the same write as every other.
+  TEintrag e;
+  e.schluessel = alt.wert(QStringLiteral("zaehler"));
+  e.zeile = neu;
+  e.gelesen = alt;
+  e.saetze = Fuehrungsspaltensaetze();
+  e.abgeleitet = Fuehrungszusammenfassungsspalten();
+  e.historientabelle = kTabelle;
+  const TEintragsergebnis r = Eintragschreiben(t, e);
+  if (!r.ok())
+    meldung = r.meldung;
+  return r.ok();
+}
+
+// The arrival moves with the start: the times stay one set.
+void ankunftVerschieben(TDatensatz &n, const TDatensatz &a) {
+  const QDateTime ankunft = a.alsDatumZeit(QStringLiteral("ankunft")), von = a.alsDatumZeit(QStringLiteral("von"));
+  if (ankunft.isValid() && von.isValid())
+    n.setzen(QStringLiteral("ankunft"), ankunft.addSecs(von.secsTo(n.alsDatumZeit(QStringLiteral("von")))));
 }
 
 // The topic row, if any.
@@ -394,7 +402,7 @@ bool Planfuehrungverlegen(TVerbindung &v, int fuehrung, const QDateTime &von, co
     }
     neu.setzen(QStringLiteral("von"), von);
     neu.setzen(QStringLiteral("bis"), ende);
-    stempeln(neu);
+    ankunftVerschieben(neu, *alt);
     if (!honorarsetzen(v, neu) || !fuehrungschreiben(v, fuehrungen, neu, *alt, meldung)) {
       fehler = true;
     } else if (raumbuchungloeschen && alt->alsSchluessel(QStringLiteral("raumbelegungszaehler")) > 0 &&
@@ -439,7 +447,7 @@ bool Planfuehrungumbuchen(TVerbindung &v, int fuehrung, const QDateTime &neuerBe
       TDatensatz n = a;
       n.setzen(QStringLiteral("von"), neuerBeginn);
       n.setzen(QStringLiteral("bis"), neuerBeginn.addSecs(dauer));
-      stempeln(n);
+      ankunftVerschieben(n, a);
       return honorarsetzen(v, n) && fuehrungschreiben(v, fuehrungen, n, a, meldung);
     };
     fehler = !verlegen(*alt);

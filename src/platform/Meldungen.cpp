@@ -183,6 +183,12 @@ QString Meldungen::verbindungUnterbrochen() {
                         "bitte versuchen Sie es noch einmal, sobald der Server wieder erreichbar ist.");
 }
 
+bool Meldungen::ausfallSchliessen(QWidget *eltern) {
+  return dialog(QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen; Ihre Eingaben wurden nicht gespeichert.\r"
+                               "Wenn Sie das Fenster jetzt schließen, gehen Ihre Eingaben verloren. Trotzdem schließen?"),
+                Meldungsart::Frage, {Antwort::Nein, Antwort::Ja}, {}, eltern) == Antwort::Ja;
+}
+
 void Meldungen::datenbankausfallSetzen(bool ausfall) { g_datenbankausfall = ausfall; }
 
 bool Meldungen::datenbankausfall() { return g_datenbankausfall; }

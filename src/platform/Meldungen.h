@@ -32,6 +32,9 @@ namespace Meldungen {
 QString fehlerhafteAbfrage();
 // "Die Verbindung zum Datenbankserver ist unterbrochen. …"
 QString verbindungUnterbrochen();
+// A window whose entries could not be stored because the server is gone asks whether to close
+// all the same, giving them up; "&Nein" is the default. True on "&Ja".
+bool ausfallSchliessen(QWidget *eltern = nullptr);
 // "Bitte geben Sie eine gültige Zahl ein.": a number field holds what is no number.
 QString ungueltigeZahl();
 // Set by the connection layer after every statement it sent: whether it failed because the

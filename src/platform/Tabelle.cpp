@@ -239,6 +239,29 @@ std::optional<TDatensatz> TTabelle::finden(const QVariant &schluesselwert) {
   return ersten(TBedingung::gleich(m_schluessel, schluesselwert));
 }
 
+std::optional<TDatensatz> TTabelle::sperren(const QVariant &schluesselwert) {
+  m_ergebnis = TSchreibergebnis::Fehler;
+  m_fehler.clear();
+  m_meldung.clear();
+  m_zulang = false;
+  m_voruebergehend = false;
+  m_zusammengefuehrt = false;
+  QSqlQuery q = m_verbindung.neueAbfrage();
+  if (!m_verbindung.ausfuehren(q, QStringLiteral("SELECT * FROM `%1` WHERE %2 = ? FOR UPDATE").arg(m_name, TBedingung::spaltenname(m_schluessel)),
+                               {schluesselwert})) {
+    verbindungsfehlerMerken();
+    return std::nullopt;
+  }
+  if (!q.next()) {
+    m_ergebnis = TSchreibergebnis::Geloescht;
+    m_fehler = m_meldung = meldungGeloescht();
+    m_verbindung.transaktionFehlschlagen(m_fehler);
+    return std::nullopt;
+  }
+  m_ergebnis = TSchreibergebnis::Ok;
+  return TZeilenleser(q, m_name).zeile();
+}
+
 QList<TDatensatz> TTabelle::auswaehlen(const TBedingung &bedingung, const QStringList &ordnung, int grenze) {
   QList<TDatensatz> liste;
   QString sql = QStringLiteral("SELECT * FROM `%1`").arg(m_name) + bedingung.where() + spaltenListe(ordnung);
@@ -322,9 +345,13 @@ QString TTabelle::meldung() const {
   if (m_ergebnis == TSchreibergebnis::Konflikt || m_ergebnis == TSchreibergebnis::Geloescht || m_zulang)
     return m_meldung;
   if (m_voruebergehend)
-    return QStringLiteral("Der Datensatz wird gerade an einem anderen Arbeitsplatz gespeichert. Bitte versuchen Sie es "
-                          "noch einmal; Ihre Eingaben bleiben erhalten.");
+    return meldungGesperrt();
   return QStringLiteral("Fehlerhafte SQL-Abfrage.");
+}
+
+QString TTabelle::meldungGesperrt() {
+  return QStringLiteral("Der Datensatz wird gerade an einem anderen Arbeitsplatz gespeichert. Bitte versuchen Sie es "
+                        "noch einmal; Ihre Eingaben bleiben erhalten.");
 }
 
 bool TTabelle::eingabenBehalten() const {

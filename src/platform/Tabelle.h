@@ -47,6 +47,10 @@ public:
   // A new row buffer with every column NULL.
   TDatensatz neuerDatensatz() const;
   std::optional<TDatensatz> finden(const QVariant &schluesselwert);
+  // Inside a transaction: the row as stored now, locked against other writers until the
+  // transaction ends. nullopt when it is gone (letztesErgebnis() Geloescht, failing the
+  // transaction) or cannot be read (Fehler; meldung() says why).
+  std::optional<TDatensatz> sperren(const QVariant &schluesselwert);
   QList<TDatensatz> auswaehlen(const TBedingung &bedingung = {}, const QStringList &ordnung = {}, int grenze = -1);
   std::optional<TDatensatz> ersten(const TBedingung &bedingung = {}, const QStringList &ordnung = {});
   int anzahl(const TBedingung &bedingung = {});
@@ -77,6 +81,9 @@ public:
   // text that is too long, or "Fehlerhafte SQL-Abfrage." for an error.
   QString meldung() const;
   static QString meldungKonflikt();
+  // Another workstation's lock stood in the way (a deadlock, a lock wait): the same save may
+  // go through when tried again.
+  static QString meldungGesperrt();
   // Change stamps (when and by whom a row was changed last): written with every save, but not
   // held to the snapshot, so that two saves of different fields both go in.
   static bool istStempel(const QString &spalte);

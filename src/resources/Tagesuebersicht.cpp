@@ -1,4 +1,5 @@
 #include "Tagesuebersicht.h"
+#include "tours/Raumbelegungskopien.h"
 
 #include "Aktivitaeten.h"
 #include "Raumbelegung.h"
@@ -785,15 +786,10 @@ void TTagesuebersicht::loeschen() {
         Meldungen::hinweis(Fuehrungloeschenmeldung(r), this);
     }
   } else if (selitemtyp.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
-    if (Meldungen::frage(QStringLiteral("Soll diese Raumbuchung wirklich gelöscht werden?"), this)) {
-      TTransaktion t(d->Connection);
-      d->Connection.aendern(QStringLiteral("DELETE FROM raumgeraete WHERE raumzaehler = ?"), {selitem});
-      d->Connection.aendern(QStringLiteral("DELETE FROM fuehrungenraeume WHERE raumbuchung = ?"), {selitem});
-      d->Connection.aendern(QStringLiteral("UPDATE fuehrungen SET raumbelegungszaehler = NULL WHERE raumbelegungszaehler = ?"), {selitem});
-      d->Connection.aendern(QStringLiteral("DELETE FROM raumbelegungen WHERE zaehler = ?"), {selitem});
-      if (!t.bestaetigen())
-        Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
-    }
+    // The one delete of a booking with the rows that exist only for it; the tours forget it.
+    if (Meldungen::frage(QStringLiteral("Soll diese Raumbuchung wirklich gelöscht werden?"), this) &&
+        !Raumbelegungenloeschen(d->Connection, {selitem}))
+      Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
   }
   aktualisieren();
 }

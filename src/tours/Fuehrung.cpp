@@ -12,6 +12,7 @@
 #include "addresses/Adressroutinen.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
+#include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tabreihenfolge.h"
 #include "core/Tools.h"
@@ -46,6 +47,8 @@
 namespace {
 
 const QString kFenstername = QStringLiteral("Führung bearbeiten");
+// The times of a tour with its fee: stored together or not at all.
+const QStringList kZeitsatz{QStringLiteral("von"), QStringLiteral("bis"), QStringLiteral("ankunft"), QStringLiteral("honorar")};
 
 void farbeSetzen(QWidget *w, const QColor &farbe) {
   QPalette p = w->palette();
@@ -174,8 +177,21 @@ void TFuehrungen::Gruppelesen() {
     m_gruppebehalten.clear();
     return;
   }
-  // An address without a value for these flags shows the form's default; that alone is no entry
-  // of the user's and is not stored.
+  // An address without a value for these flags takes the form's default (institution yes, no
+  // further processing no), posted plain: it is nobody's entry. Where it cannot be posted (no
+  // write right, the server) the form shows it, and it is no entry either.
+  TEintrag vorgaben;
+  vorgaben.schluessel = nr;
+  vorgaben.stempel = TEintrag::TStempel::Nie;
+  for (const QString &s : {QStringLiteral("institution"), QStringLiteral("datennichtweiterverarbeit")})
+    if (g->istNull(s)) {
+      vorgaben.zeile.setzen(s, Gruppenvorgabe(s));
+      vorgaben.gelesen.setzen(s, QVariant());
+      vorgaben.abgeleitet << s;
+    }
+  if (!vorgaben.abgeleitet.isEmpty() && schreiben() && Eintragschreiben(tabelle(db().Gruppen), vorgaben).ok())
+    for (const QString &s : std::as_const(vorgaben.abgeleitet))
+      g->setzen(s, vorgaben.zeile.wert(s));
   for (const QString &s : {QStringLiteral("institution"), QStringLiteral("datennichtweiterverarbeit")})
     if (g->istNull(s)) {
       g->setzen(s, Gruppenvorgabe(s));
@@ -220,16 +236,28 @@ bool TFuehrungen::Gruppeablegen() {
   return true;
 }
 
-TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene behaltene, TStempel stempel) {
+TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene behaltene, TStempel stempel, bool folgewerte) {
   const bool gruppe = welche == TZeile::Gruppe;
   TTabelle &t = tabelle(gruppe ? db().Gruppen : db().Fuehrungen);
   TDatensatz &zeile = gruppe ? Gruppe : Fuehrung;
   TDatensatz &gelesen = gruppe ? m_gruppegelesen : m_gelesen;
   QSet<QString> &behalten = gruppe ? m_gruppebehalten : m_behalten;
-  TTablehistory *his = gruppe ? Gruppenhistorie() : &HIS;
+  // The times are one set: a store of a new start takes end and arrival to its day, and a set
+  // that ends before it begins waits for the close, which tells the user.
+  bool zeitenzurueck = false;
+  if (!gruppe && std::any_of(kZeitsatz.cbegin(), kZeitsatz.cend(),
+                             [&](const QString &s) { return !TDatensatz::feldGleich(zeile.wert(s), gelesen.wert(s)); })) {
+    const QDateTime bis = zeile.alsDatumZeit(QStringLiteral("bis"));
+    zeitenzurueck = !Zeitsatzausrichten();
+    if (bis != zeile.alsDatumZeit(QStringLiteral("bis")))
+      Zeitenanzeigen();
+  }
   TDatensatz aktuell = zeile;
   if (behaltene == TBehaltene::Warten)
     for (const QString &s : behalten)
+      aktuell.setzen(s, gelesen.wert(s));
+  if (zeitenzurueck)
+    for (const QString &s : kZeitsatz)
       aktuell.setzen(s, gelesen.wert(s));
   if (gruppe)
     for (const QString &s : m_gruppevorgaben)
@@ -237,61 +265,48 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
         aktuell.setzen(s, gelesen.wert(s));
   m_schreibfehlerZulang = false;
   m_schreibfehlerBehalten = false;
-  if (aktuell.unterschiede(gelesen).isEmpty() && stempel != TStempel::Immer)
+  if (aktuell.unterschiede(gelesen).isEmpty() && stempel != TStempel::Immer && !folgewerte)
     return TSchreiben::Ok;
-  TVerbindung &v = verbindung();
-  TTransaktion transaktion(v);
-  // A column that already holds this user's entry (another workstation stored the same) is
-  // nobody's change now: it is not written, and the history starts from it.
-  TDatensatz basis = gelesen;
-  if (transaktion.ok()) {
-    const QList<TDatensatz> jetzt = v.zeilen(QStringLiteral("SELECT * FROM `%1` WHERE zaehler = ? FOR UPDATE").arg(t.name()),
-                                             {aktuell.wert(QStringLiteral("zaehler"))});
-    if (!jetzt.isEmpty())
-      for (const TDatensatz::Aenderung &a : aktuell.unterschiede(gelesen))
-        if (!TTabelle::istStempel(a.spalte) && jetzt.first().hat(a.spalte) && TDatensatz::feldGleich(jetzt.first().wert(a.spalte), a.neu))
-          basis.setzen(a.spalte, jetzt.first().wert(a.spalte));
+  TEintrag e;
+  e.schluessel = aktuell.wert(QStringLiteral("zaehler"));
+  e.zeile = aktuell;
+  e.gelesen = gelesen;
+  e.historie = gruppe ? Gruppenhistorie() : &HIS;
+  e.stempel = stempel == TStempel::Immer ? TEintrag::TStempel::Immer
+              : stempel == TStempel::Nie ? TEintrag::TStempel::Nie
+                                         : TEintrag::TStempel::BeiEingaben;
+  // What a close without an entry writes (a summary, derived columns, a reservation ended) is
+  // nobody's entry.
+  if (stempel == TStempel::Nie)
+    e.abgeleitet = aktuell.spalten();
+  if (!gruppe) {
+    e.saetze = Fuehrungsspaltensaetze();
+    e.abgeleitet += Fuehrungszusammenfassungsspalten();
+    if (folgewerte)
+      e.folgewerte = [&t](TVerbindung &v, TDatensatz &z) { return Fuehrungsspaltenberechnen(v, t, z); };
   }
-  const QSet<QString> eingaben = Eingabespalten(aktuell, basis);
-  if (eingaben.isEmpty() && stempel != TStempel::Immer) {
-    if (his)
-      his->anderswoGeaendert(gelesen, basis);
-    gelesen = basis;
+  const TEintragsergebnis r = Eintragschreiben(t, e);
+  if (r.ok()) {
+    // The row takes what the store wrote beyond the entries (stamps, derived columns), and
+    // what it read stays the base of the next store.
+    for (const QString &s : r.geschrieben)
+      if (zeile.hat(s) && !TDatensatz::feldGleich(r.gespeichert.wert(s), aktuell.wert(s))) {
+        zeile.setzen(s, r.gespeichert.wert(s));
+        aktuell.setzen(s, r.gespeichert.wert(s));
+      }
+    if (!gruppe && !m_imSchliessen && !r.eingaben.isEmpty())
+      m_gespeichertgeaendert = true;
+    if (!gruppe && r.gestempelt)
+      Statusanzeigen();
+    gelesen = aktuell;
     if (behaltene == TBehaltene::Mitschreiben)
       behalten.clear();
-    return transaktion.bestaetigen() ? TSchreiben::Ok : TSchreiben::Fehler;
+    return TSchreiben::Ok;
   }
-  // Whatever part of the form stores the row, it is this user's write and says so.
-  const bool stempeln = stempel == TStempel::Immer || (stempel == TStempel::BeiEingaben && !eingaben.isEmpty());
-  const QStringList stempelspalten{QStringLiteral("letzteaenderung"), QStringLiteral("letzteaenderungvon")};
-  if (stempeln) {
-    aktuell.setzen(stempelspalten[0], Uhr::jetzt());
-    aktuell.setzen(stempelspalten[1], Konfig.vollstaendigerbenutzername);
-  }
-  if (transaktion.ok() && t.aendern(aktuell, &basis)) {
-    const TTablehistory hisvorher = his ? *his : TTablehistory();
-    if (his) {
-      his->anderswoGeaendert(gelesen, basis);
-      his->d(v, aktuell, QStringList(eingaben.cbegin(), eingaben.cend()));
-    }
-    if (transaktion.bestaetigen()) {
-      if (stempeln)
-        for (const QString &s : stempelspalten)
-          zeile.setzen(s, aktuell.wert(s));
-      if (!gruppe && !m_imSchliessen && !eingaben.isEmpty())
-        m_gespeichertgeaendert = true;
-      gelesen = aktuell;
-      if (behaltene == TBehaltene::Mitschreiben)
-        behalten.clear();
-      return TSchreiben::Ok;
-    }
-    if (his)
-      *his = hisvorher;
-  }
-  m_schreibfehler = t.meldung();
-  m_schreibfehlerZulang = t.zuLang();
-  m_schreibfehlerBehalten = t.eingabenBehalten();
-  switch (t.letztesErgebnis()) {
+  m_schreibfehler = r.meldung;
+  m_schreibfehlerZulang = r.zulang;
+  m_schreibfehlerBehalten = r.eingabenBehalten;
+  switch (r.ergebnis) {
   case TSchreibergebnis::Konflikt: return TSchreiben::Konflikt;
   case TSchreibergebnis::Geloescht: return TSchreiben::Geloescht;
   default: return TSchreiben::Fehler;
@@ -468,39 +483,55 @@ void TFuehrungen::Fuehrunganzeigen() {
 }
 
 bool TFuehrungen::Spaltendirektschreiben(const QStringList &spalten, const std::function<bool()> &schreiben) {
-  Spaltenlesen(spalten, true);
-  const TDatensatz vorher = Fuehrung;
-  if (!schreiben())
-    return false;
-  Spaltenlesen(spalten, false);
-  // The close stamps and records what it stores itself.
-  if (m_imSchliessen)
-    return true;
-  m_gespeichertgeaendert = true;
-  const bool geaendert = std::any_of(spalten.cbegin(), spalten.cend(),
-                                     [&](const QString &s) { return !TDatensatz::feldGleich(vorher.wert(s), Fuehrung.wert(s)); });
-  if (geaendert) {
-    // This user's write: recorded now, so that no later reload of the row can lose it, and stamped.
-    HIS.d(verbindung(), Fuehrung, spalten);
-    Schreibfehlermelden(zeileschreiben(TZeile::Fuehrung, TBehaltene::Warten, TStempel::Immer));
+  const TDatensatz zeilevorher = Fuehrung, gelesenvorher = m_gelesen;
+  const TTablehistory hisvorher = HIS;
+  // The routine's writes, their stamps and history rows, and what the form reads of them are
+  // one transaction: a failure leaves nothing of it, in the database or the form.
+  const QStringList mitStempel = spalten + QStringList{QStringLiteral("letzteaenderung"), QStringLiteral("letzteaenderungvon")};
+  bool ok = false, geschrieben = true;
+  {
+    TTransaktion transaktion(verbindung());
+    ok = transaktion.ok() && Spaltenlesen(spalten, true) && (geschrieben = schreiben()) && Spaltenlesen(mitStempel, false) &&
+         transaktion.bestaetigen();
   }
+  if (!ok) {
+    // The routine tells of its own failure; anything after it failed the whole as well.
+    if (geschrieben)
+      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
+    Fuehrung = zeilevorher;
+    m_gelesen = gelesenvorher;
+    HIS = hisvorher;
+    for (const QString &s : mitStempel)
+      Fuehrungsfelder->anzeigen(s);
+    return false;
+  }
+  const bool geaendert = std::any_of(spalten.cbegin(), spalten.cend(),
+                                     [&](const QString &s) { return !TDatensatz::feldGleich(zeilevorher.wert(s), Fuehrung.wert(s)); });
+  if (geaendert) {
+    Datengeaendert = true;
+    if (!m_imSchliessen)
+      m_gespeichertgeaendert = true;
+  }
+  Statusanzeigen();
   return true;
 }
 
-void TFuehrungen::Spaltenlesen(const QStringList &spalten, bool vonAnderen) {
+bool TFuehrungen::Spaltenlesen(const QStringList &spalten, bool vonAnderen) {
   const std::optional<TDatensatz> f = tabelle(db().Fuehrungen).finden(fuehrungsnr());
   if (!f)
-    return;
-  const TDatensatz vorher = Fuehrung;
+    return false;
+  QStringList gelesen;
   for (const QString &s : spalten) {
     if (vonAnderen && !TDatensatz::feldGleich(Fuehrung.wert(s), m_gelesen.wert(s)))
       continue;
     Fuehrung.setzen(s, f->wert(s));
     m_gelesen.setzen(s, f->wert(s));
     Fuehrungsfelder->anzeigen(s);
+    gelesen << s;
   }
-  if (vonAnderen)
-    HIS.anderswoGeaendert(vorher, Fuehrung);
+  // Read back: what it holds is recorded already, or another workstation's.
+  HIS.uebernehmen(Fuehrung, gelesen);
+  return true;
 }
 
 // --- Creation -------------------------------------------------------------------------------------
@@ -567,8 +598,11 @@ void TFuehrungen::erstellen(int fuehrung) {
   if (bemerkungen.contains(QLatin1String("<br>"))) {
     Fuehrung.setzen(QStringLiteral("bemerkungen"), Zeilenumbruechebereinigen(bemerkungen));
     Fuehrungsfelder->anzeigen(QStringLiteral("bemerkungen"));
-    Fuehrungspeichern();
   }
+  // What the form derived from the row by itself is posted plain: nobody changed the tour by
+  // opening it.
+  if (s && Eingabenoffen(Fuehrung, m_gelesen))
+    Schreibfehlermelden(zeileschreiben(TZeile::Fuehrung, TBehaltene::Warten, TStempel::Nie));
 
   Sichtbarkeitensetzen();
   ToolButton17->setChecked(!Fuehrung.istNull(QStringLiteral("sab")));
@@ -821,6 +855,19 @@ void TFuehrungen::AngeboteComboboxChange() {
 // --- Display --------------------------------------------------------------------------------------
 
 void TFuehrungen::FuehrungendatasourceDataChange() {
+  Statusanzeigen();
+  // The record's place in the tour table by key, and the number of tours.
+  const QList<TDatensatz> z = verbindung().zeilen(
+      QStringLiteral("SELECT (SELECT COUNT(*) FROM fuehrungen WHERE zaehler <= ?) AS nr, (SELECT COUNT(*) FROM fuehrungen) AS anzahl"),
+      {fuehrungsnr()});
+  if (!z.isEmpty())
+    Statuspanel[1]->setText(QStringLiteral("%1/%2").arg(z.first().alsInt(QStringLiteral("nr"))).arg(z.first().alsInt(QStringLiteral("anzahl"))));
+  Statuspanel[2]->setText(Zahlmitnullenauffuellen(fuehrungsnr(), 6));
+  Gruppendatenanzeigen(Fuehrung.alsSchluessel(QStringLiteral("gruppennr")) > 0);
+  Guides->Guidedetailszeigen(Fuehrung.alsSchluessel(QStringLiteral("guidenr")) > 0);
+}
+
+void TFuehrungen::Statusanzeigen() {
   const QString datum = QStringLiteral("dd.MM.yyyy");
   const QString zeit = QStringLiteral("hh:mm");
   const QDateTime angelegt = Fuehrung.alsDatumZeit(QStringLiteral("angelegtam"));
@@ -832,15 +879,6 @@ void TFuehrungen::FuehrungendatasourceDataChange() {
     text += QStringLiteral(" von ") + Fuehrung.alsText(QStringLiteral("letzteaenderungvon"));
   Statuspanel[3]->setText(text);
   Statuspanel[3]->setToolTip(text);
-  // The record's place in the tour table by key, and the number of tours.
-  const QList<TDatensatz> z = verbindung().zeilen(
-      QStringLiteral("SELECT (SELECT COUNT(*) FROM fuehrungen WHERE zaehler <= ?) AS nr, (SELECT COUNT(*) FROM fuehrungen) AS anzahl"),
-      {fuehrungsnr()});
-  if (!z.isEmpty())
-    Statuspanel[1]->setText(QStringLiteral("%1/%2").arg(z.first().alsInt(QStringLiteral("nr"))).arg(z.first().alsInt(QStringLiteral("anzahl"))));
-  Statuspanel[2]->setText(Zahlmitnullenauffuellen(fuehrungsnr(), 6));
-  Gruppendatenanzeigen(Fuehrung.alsSchluessel(QStringLiteral("gruppennr")) > 0);
-  Guides->Guidedetailszeigen(Fuehrung.alsSchluessel(QStringLiteral("guidenr")) > 0);
 }
 
 void TFuehrungen::Gruppendatenanzeigen(bool zeigen) { Gruppenteil->Gruppendatenanzeigen(zeigen); }

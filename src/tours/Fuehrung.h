@@ -116,11 +116,12 @@ public:
   void Aenderungohnespalte();
   // Reads the group named by the tour's gruppennr into Gruppe (emptied without one).
   void Gruppelesen();
-  // A routine of this user's writes columns of the tour directly, not through the form's row
-  // (derived columns, participant details, room bookings). Before it runs those columns take
-  // what is stored now, and the history starts from that: what another workstation stored there
-  // is no change of this user's. After it they take what it wrote, which the history names as
-  // this user's. Answers what the routine answered.
+  // A routine of this user's writes rows that columns of the tour follow (participant details,
+  // room bookings, guide requests) and stores those columns itself, recorded. It runs in one
+  // transaction with the form's reading: before it those columns take what is stored now (what
+  // another workstation stored there is no change of this user's), after it they and the stamps
+  // take what it wrote. On a failure nothing of it stays and the form is as before. Answers
+  // whether it went through.
   bool Spaltendirektschreiben(const QStringList &spalten, const std::function<bool()> &schreiben);
   // Whether the user may change the tour.
   bool schreiben() const;
@@ -275,7 +276,10 @@ private:
   bool Fuehrunglesen(int fuehrung, bool eingabenbehalten = false);
   // The columns take the stored value. vonAnderen: what differs is another workstation's (the
   // history starts from it), and an entry of this user's not stored yet stays.
-  void Spaltenlesen(const QStringList &spalten, bool vonAnderen);
+  // False when the tour could not be read. The history starts from what was read.
+  bool Spaltenlesen(const QStringList &spalten, bool vonAnderen);
+  // The status line's "Angelegt von … letzte Änderung …".
+  void Statusanzeigen();
   // One store of the tour or group row, this user's write wherever it comes from: the changed
   // columns, while the row still holds what the form read (a column that already holds the
   // entry is nobody's change now); with the stamps (stempel) and a history row per column
@@ -288,7 +292,9 @@ private:
   // BeiEingaben: stamped when it writes an entry; Immer: also without one (a change of the tour
   // that no column of its row holds); Nie: derived columns only, which name no user.
   enum class TStempel { BeiEingaben, Immer, Nie };
-  TSchreiben zeileschreiben(TZeile zeile, TBehaltene behaltene = TBehaltene::Warten, TStempel stempel = TStempel::BeiEingaben);
+  // folgewerte: the tour's derived columns are computed from the row as stored and written with it.
+  TSchreiben zeileschreiben(TZeile zeile, TBehaltene behaltene = TBehaltene::Warten, TStempel stempel = TStempel::BeiEingaben,
+                            bool folgewerte = false);
   // The group's flags that show a default where the address has no value (institution yes,
   // no further processing no); such a default is no entry of the user's.
   static QVariant Gruppenvorgabe(const QString &spalte);
@@ -338,14 +344,17 @@ private:
   void Formstandzuruecksetzen(const TFormstand &stand, bool eingaben = true);
   bool Speichern();
   // The times of the boxes into the row, on the start's day; false (told) when the end lies
-  // before the start.
-  bool Zeitenuebernehmen();
+  // before the start. *eingaben: whether the boxes held times the user changed.
+  bool Zeitenuebernehmen(bool *eingaben = nullptr);
+  // End and arrival on the start's day; false when the end then lies before the start.
+  bool Zeitsatzausrichten();
   // The writes of the close in one transaction: group, tour, derived columns, split parts,
   // reservation, history.
   TSchreiben Speichernschreiben(TStempel stempel, bool splittuebernehmen, bool datumoderzeit, QStringList &nichtuebernommen);
   // What the user learns after the save went through.
   void Gespeichertmelden(bool gruppeneingaben, const QStringList &nichtuebernommen);
-  void Anfragezusammenfassung();
+  // The request summary into the row (Fuehrungsanfragenzusammenfassen); false when it could not be read.
+  bool Anfragezusammenfassung();
 
   bool m_geladen = false;
   bool m_geschlossen = false;   // the save went through: the window may close

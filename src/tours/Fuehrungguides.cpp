@@ -25,6 +25,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QSqlQuery>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -290,6 +292,12 @@ int TFuehrungGuides::zeileVonGuide(int guide) const {
 }
 
 void TFuehrungGuides::Guidesanzeigen() {
+  // The tour is stored first: a conflict that store meets shows the form again, this grid
+  // included, and the grid is then built once, from the merged row.
+  if (m_imAnzeigen)
+    return;
+  const QScopedValueRollback<bool> anzeigen(m_imAnzeigen, true);
+  f.Fuehrungspeichern();
   TVerbindung &v = f.verbindung();
   m_platzhalter = Konfig.nichtgebuchterGuide.trimmed().toInt();
   Grid1->BeginUpdate();
@@ -309,7 +317,6 @@ void TFuehrungGuides::Guidesanzeigen() {
   }
   for (int c : {SpalteSymbol, SpalteAnfrage, SpalteAbsage, SpalteRechnung})
     Grid1->MergeCells(c, 0, 2, 1);
-  f.Fuehrungspeichern();
 
   const TGuideangebot angebot =
       Guideangebotermitteln(v, f.Fuehrung, AlleGuidescheckbox->isChecked(), m_platzhalter, Konfig.FuehrungTreffpunkteverfuegbarkeitpruefen);
@@ -501,41 +508,43 @@ void TFuehrungGuides::Checkboxklick(int spalte, int zeile, bool an) {
     return;
   TVerbindung &v = f.verbindung();
   const int fuehrung = f.fuehrungsnr();
-  bool ok = true;
-  if (spalte == SpalteZusaetzlich) {
-    if (an) {
-      if (!Guidezuordnungpruefen(v, guide, fuehrung))
-        ok = v.aendern(QStringLiteral("INSERT INTO guidefuehrungen (fuehrung, guide) VALUES (?, ?)"), {fuehrung, guide}) >= 0;
-    } else {
-      ok = v.aendern(QStringLiteral("DELETE FROM guidefuehrungen WHERE fuehrung = ? AND guide = ?"), {fuehrung, guide}) >= 0;
+  // The rows of the tick, and with them what the tour's summaries derive from them, posted plain
+  // at once: no later close writes them in another user's name.
+  const auto zeilenschreiben = [&] {
+    if (spalte == SpalteZusaetzlich) {
+      if (an)
+        return Guidezuordnungpruefen(v, guide, fuehrung) ||
+               v.aendern(QStringLiteral("INSERT INTO guidefuehrungen (fuehrung, guide) VALUES (?, ?)"), {fuehrung, guide}) >= 0;
+      return v.aendern(QStringLiteral("DELETE FROM guidefuehrungen WHERE fuehrung = ? AND guide = ?"), {fuehrung, guide}) >= 0;
     }
-  } else if (spalte == SpalteAnfrage || spalte == SpalteAbsage || spalte == SpalteRechnung) {
     const QString feld = spalte == SpalteAnfrage ? QStringLiteral("anfrageguide")
                          : spalte == SpalteAbsage ? QStringLiteral("absageguide")
                                                   : QStringLiteral("guiderechnungerhalten");
-    TTransaktion transaktion(v);
-    ok = transaktion.ok();
-    const QList<TDatensatz> z = v.zeilen(QStringLiteral("SELECT zaehler FROM guideanfragenabsagen WHERE fuehrung = ? AND guide = ? "
-                                                        "ORDER BY zaehler LIMIT 1 FOR UPDATE"),
-                                         {fuehrung, guide});
-    const QDateTime jetzt = Uhr::jetzt();
-    if (ok && an) {
-      if (z.isEmpty())
-        ok = v.aendern(QStringLiteral("INSERT INTO guideanfragenabsagen (guide, fuehrung, %1) VALUES (?, ?, ?)").arg(feld),
-                       {guide, fuehrung, jetzt}) >= 0;
-      else
-        ok = v.aendern(QStringLiteral("UPDATE guideanfragenabsagen SET %1 = ? WHERE zaehler = ?").arg(feld),
-                       {jetzt, z.first().wert(QStringLiteral("zaehler"))}) >= 0;
-    } else if (ok && !z.isEmpty()) {
-      const QVariant schluessel = z.first().wert(QStringLiteral("zaehler"));
-      ok = v.aendern(QStringLiteral("UPDATE guideanfragenabsagen SET %1 = NULL WHERE zaehler = ?").arg(feld), {schluessel}) >= 0 &&
-           v.aendern(QStringLiteral("DELETE FROM guideanfragenabsagen WHERE zaehler = ? AND anfrageguide IS NULL AND absageguide IS NULL"),
-                     {schluessel}) >= 0;
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM guideanfragenabsagen WHERE fuehrung = ? AND guide = ? "
+                                        "ORDER BY zaehler LIMIT 1 FOR UPDATE"),
+                      {fuehrung, guide}))
+      return false;
+    const QVariant schluessel = q.next() ? q.value(0) : QVariant();
+    if (an) {
+      if (schluessel.isNull())
+        return v.aendern(QStringLiteral("INSERT INTO guideanfragenabsagen (guide, fuehrung, %1) VALUES (?, ?, ?)").arg(feld),
+                         {guide, fuehrung, Uhr::jetzt()}) >= 0;
+      return v.aendern(QStringLiteral("UPDATE guideanfragenabsagen SET %1 = ? WHERE zaehler = ?").arg(feld), {Uhr::jetzt(), schluessel}) >= 0;
     }
-    ok = ok && transaktion.bestaetigen();
+    return schluessel.isNull() ||
+           (v.aendern(QStringLiteral("UPDATE guideanfragenabsagen SET %1 = NULL WHERE zaehler = ?").arg(feld), {schluessel}) >= 0 &&
+            v.aendern(QStringLiteral("DELETE FROM guideanfragenabsagen WHERE zaehler = ? AND anfrageguide IS NULL AND absageguide IS NULL"),
+                      {schluessel}) >= 0);
+  };
+  if (spalte == SpalteZusaetzlich || spalte == SpalteAnfrage || spalte == SpalteAbsage || spalte == SpalteRechnung) {
+    f.Spaltendirektschreiben(Fuehrungszusammenfassungsspalten(), [&] {
+      if (zeilenschreiben() && Fuehrungsableitungenposten(v, fuehrung))
+        return true;
+      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), &f);
+      return false;
+    });
   }
-  if (!ok)
-    Meldungen::hinweis(QStringLiteral("Fehlerhafte SQL-Abfrage."), &f);
   Anfragezellenschreiben(zeile, guide);
   if (spalte == SpalteZusaetzlich) {
     const QSignalBlocker sperre(Grid1);

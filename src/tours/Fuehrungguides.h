@@ -88,4 +88,5 @@ private:
   bool bearbeitbar(int spalte, int zeile) const;
   TFuehrungen &f;
   int m_platzhalter = 0;
+  bool m_imAnzeigen = false;  // Guidesanzeigen runs: a second call from inside it waits for the first
 };

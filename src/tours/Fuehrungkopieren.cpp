@@ -1,5 +1,7 @@
 #include "Fuehrungkopieren.h"
 
+#include "core/Eintragschreiben.h"
+
 #include "core/Feldtitel.h"
 #include "core/Fuehrungsabfragen.h"
 #include "core/Preise.h"
@@ -410,30 +412,27 @@ QString Splittteilname(TVerbindung &verbindung, const TDatensatz &teil) {
          QLatin1Char(')');
 }
 
-bool Splittteilschreiben(TVerbindung &verbindung, TTabelle &tabelle, const TDatensatz &alt, TDatensatz neu, TDatensatz *gesehen,
+bool Splittteilschreiben(TVerbindung &verbindung, TTabelle &tabelle, const TDatensatz &neu, TDatensatz *gesehen,
                          QStringList *nichtuebernommen) {
-  for (const TDatensatz::Aenderung &a : neu.unterschiede(alt)) {
-    if (TTabelle::istStempel(a.spalte) || !gesehen || !gesehen->hat(a.spalte) ||
-        TDatensatz::feldGleich(alt.wert(a.spalte), gesehen->wert(a.spalte)))
-      continue;
-    // Changed in that part since this user read it: another workstation's entry, kept.
-    neu.setzen(a.spalte, alt.wert(a.spalte));
-    if (nichtuebernommen) {
-      const QString wert = tabelle.feldtext(a.spalte, alt.wert(a.spalte));
-      *nichtuebernommen << Splittteilname(verbindung, alt) + QStringLiteral(": ") + Feldtitel(a.spalte) + QStringLiteral(": ") +
-                               (wert.isEmpty() ? QStringLiteral("leer") : wert);
-    }
-  }
-  const QSet<QString> eingaben = Eingabespalten(neu, alt);
-  if (eingaben.isEmpty())
-    return true;
-  neu.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
-  neu.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
-  if (!tabelle.aendern(neu, &alt))
-    return false;
-  TTablehistory(alt, QStringLiteral("fuehrungen")).d(verbindung, neu);
+  TEintrag e;
+  e.schluessel = neu.wert(QStringLiteral("zaehler"));
+  e.zeile = neu;
   if (gesehen)
-    for (const QString &s : eingaben)
-      gesehen->setzen(s, neu.wert(s));
+    e.gelesen = *gesehen;
+  e.saetze = Fuehrungsspaltensaetze();
+  e.abgeleitet = Fuehrungszusammenfassungsspalten();
+  e.fremd = TEintrag::TFremd::Behalten;
+  e.historientabelle = QStringLiteral("fuehrungen");
+  e.folgewerte = [&tabelle](TVerbindung &v, TDatensatz &z) { return Fuehrungsspaltenberechnen(v, tabelle, z); };
+  const TEintragsergebnis r = Eintragschreiben(tabelle, e);
+  if (!r.ok())
+    return false;
+  if (nichtuebernommen)
+    for (const TDatensatz::Fremdaenderung &a : r.behalten)
+      *nichtuebernommen << Splittteilname(verbindung, r.gespeichert) + QStringLiteral(": ") + Feldtitel(a.spalte) + QStringLiteral(": ") +
+                               (a.gespeichertText.isEmpty() ? QStringLiteral("leer") : a.gespeichertText);
+  if (gesehen)
+    for (const QString &s : r.geschrieben)
+      gesehen->setzen(s, r.gespeichert.wert(s));
   return true;
 }

@@ -176,9 +176,13 @@ void TFuehrungRaeume::Raumbelegunganlegen() {
   a.Thema = f.ThemenComboBox->currentText();
   a.ArtderVeranstaltung = t.alsText(QStringLiteral("bemerkungen"));
   const int buchung = Raumplanungoeffnen(&f, a);
-  if (buchung > 0 && !f.Spaltendirektschreiben({QStringLiteral("raumbelegungszaehler")},
-                                               [&] { return Fuehrungsraumbuchungverknuepfen(f.verbindung(), f.fuehrungsnr(), buchung); }))
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), &f);
+  if (buchung > 0)
+    f.Spaltendirektschreiben({QStringLiteral("raumbelegungszaehler")}, [&] {
+      if (Fuehrungsraumbuchungverknuepfen(f.verbindung(), f.fuehrungsnr(), buchung))
+        return true;
+      Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), &f);
+      return false;
+    });
   Raumhinweisanzeigen();
   Raumbuchungslistefuellen();
   f.Themenauswahlaktualisieren();

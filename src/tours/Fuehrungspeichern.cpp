@@ -116,40 +116,15 @@ bool TFuehrungen::Schliessenpruefen() {
   return Speichern();
 }
 
-void TFuehrungen::Anfragezusammenfassung() {
-  QStringList absagen, rechnungen;
-  QDateTime neueste;
-  const QDateTime grenze(QDate(1900, 1, 1), QTime(0, 0));
-  TVerbindung &v = verbindung();
-  for (const TDatensatz &a : v.zeilen(QStringLiteral("SELECT guide, anfrageguide, absageguide, guiderechnungerhalten FROM guideanfragenabsagen "
-                                                     "WHERE fuehrung = ? ORDER BY zaehler"),
-                                      {fuehrungsnr()})) {
-    const QDateTime anfrage = a.alsDatumZeit(QStringLiteral("anfrageguide"));
-    if (anfrage.isValid() && anfrage > grenze && (!neueste.isValid() || anfrage > neueste))
-      neueste = anfrage;
-    const QString kurz = Guidenameermitteln(v, a.alsInt(QStringLiteral("guide")), true);
-    const QDateTime absage = a.alsDatumZeit(QStringLiteral("absageguide"));
-    if (absage.isValid())
-      absagen << kurz + QLatin1Char(':') + absage.toString(QStringLiteral("dd.MM."));
-    // The invoices received: the rows that carry an invoice date.
-    const QDateTime rechnung = a.alsDatumZeit(QStringLiteral("guiderechnungerhalten"));
-    if (rechnung.isValid() && !Datumleerpruefen(rechnung))
-      rechnungen << kurz + QLatin1Char(':') + rechnung.toString(QStringLiteral("dd.MM."));
-  }
-  TTabelle &t = tabelle(db().Fuehrungen);
-  auto setzen = [&](const QString &spalte, const QString &text) {
-    const QString neu = t.zuschneiden(spalte, text).toString();
-    if (neu != Fuehrung.alsText(spalte)) {
-      Fuehrung.setzen(spalte, neu.isEmpty() ? QVariant() : QVariant(neu));
+bool TFuehrungen::Anfragezusammenfassung() {
+  const TDatensatz vorher = Fuehrung;
+  if (!Fuehrungsanfragenzusammenfassen(verbindung(), tabelle(db().Fuehrungen), Fuehrung))
+    return false;
+  // A new summary makes the tour count as changed; it is nobody's entry, and stored plain.
+  for (const QString &s : Fuehrungszusammenfassungsspalten())
+    if (!TDatensatz::feldGleich(vorher.wert(s), Fuehrung.wert(s)))
       Datengeaendert = true;
-    }
-  };
-  setzen(QStringLiteral("absageguides"), absagen.join(QLatin1Char(',')));
-  setzen(QStringLiteral("guiderechnungerhaltenspalte"), rechnungen.join(QLatin1Char(',')));
-  if (neueste.isValid() && neueste != Fuehrung.alsDatumZeit(QStringLiteral("letzteguideanfrage"))) {
-    Fuehrung.setzen(QStringLiteral("letzteguideanfrage"), neueste);
-    Datengeaendert = true;
-  }
+  return true;
 }
 
 TFuehrungen::TFormstand TFuehrungen::Formstand() const {
@@ -171,7 +146,7 @@ void TFuehrungen::Formstandzuruecksetzen(const TFormstand &stand, bool eingaben)
   m_splittteile = stand.splittteile;
 }
 
-bool TFuehrungen::Zeitenuebernehmen() {
+bool TFuehrungen::Zeitenuebernehmen(bool *eingaben) {
   // The times of the three boxes, each on its own day; a box that holds no time keeps the column.
   auto zeit = [this](QComboBox *box, const QString &spalte) {
     const QDateTime alt = Fuehrung.alsDatumZeit(spalte);
@@ -183,22 +158,29 @@ bool TFuehrungen::Zeitenuebernehmen() {
   zeit(ankunftszeitbox, QStringLiteral("ankunft"));
   zeit(beginnzeitbox, QStringLiteral("von"));
   zeit(endezeitbox, QStringLiteral("bis"));
-  // The end lies on the start's day; the arrival too, so that a tour moved to another day does
-  // not keep the old day's arrival.
-  const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
-  QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));
-  if (von.isValid() && bis.isValid() && bis.date() != von.date()) {
-    bis = QDateTime(von.date(), bis.time());
-    Fuehrung.setzen(QStringLiteral("bis"), bis);
-  }
-  const QDateTime ankunft = Fuehrung.alsDatumZeit(QStringLiteral("ankunft"));
-  if (von.isValid() && ankunft.isValid() && ankunft.date() != von.date())
-    Fuehrung.setzen(QStringLiteral("ankunft"), QDateTime(von.date(), ankunft.time()));
-  if (von.isValid() && bis.isValid() && bis < von) {
+  if (eingaben)
+    *eingaben = std::any_of(kZeitspalten.cbegin(), kZeitspalten.cend(),
+                            [this](const QString &s) { return !TDatensatz::feldGleich(Fuehrung.wert(s), m_gelesen.wert(s)); });
+  if (!Zeitsatzausrichten()) {
     Meldungen::hinweis(QStringLiteral("Das Ende liegt vor dem Beginn der Führung."), this);
     return false;
   }
   return true;
+}
+
+bool TFuehrungen::Zeitsatzausrichten() {
+  // The end lies on the start's day; the arrival too, so that a tour moved to another day does
+  // not keep the old day's arrival.
+  const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
+  if (!von.isValid())
+    return true;
+  for (const QString &s : {QStringLiteral("bis"), QStringLiteral("ankunft")}) {
+    const QDateTime zeit = Fuehrung.alsDatumZeit(s);
+    if (zeit.isValid() && zeit.date() != von.date())
+      Fuehrung.setzen(s, QDateTime(von.date(), zeit.time()));
+  }
+  const QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));
+  return !bis.isValid() || bis >= von;
 }
 
 TFuehrungen::TSchreiben TFuehrungen::Speichernschreiben(TStempel stempel, bool splittuebernehmen, bool datumoderzeit,
@@ -219,38 +201,39 @@ TFuehrungen::TSchreiben TFuehrungen::Speichernschreiben(TStempel stempel, bool s
     if (g != TSchreiben::Geloescht)
       schritt(g);
   }
-  // 7. The tour and its derived columns.
+  // 7. The tour with its derived columns, computed from the row as it is stored. Every store
+  // records its own columns: the history names exactly what this user wrote.
+  const QVariant guides = Fuehrung.wert(QStringLiteral("gebuchteguidesspalte"));
   if (ok)
-    schritt(zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben, stempel));
-  if (ok)
-    ok = Spaltendirektschreiben({QStringLiteral("gebuchteguidesspalte"), QStringLiteral("gesamtpreisspalte"), QStringLiteral("bemerkungen"),
-                                 QStringLiteral("bemerkungen2")},
-                                [&] {
-                                  bool spaltenok = true;
-                                  if (Fuehrungsspaltenaktualisieren(v, fuehrungsnr(), &spaltenok))
-                                    Datengeaendert = true;
-                                  return spaltenok;
-                                });
+    schritt(zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben, stempel, true));
+  if (ok && !TDatensatz::feldGleich(guides, Fuehrung.wert(QStringLiteral("gebuchteguidesspalte"))))
+    Datengeaendert = true;
   // 8. The other parts of a split tour.
   if (ok && splittuebernehmen)
     ok = Splittdatenschreiben(datumoderzeit, &nichtuebernommen);
-  // 9. and 10. A changed tour is no longer only reserved.
+  // 9. and 10. A changed tour is no longer only reserved; the end of the reservation follows
+  // the close's own decision on the stamp.
   if (themageaendert || guidegeaendert)
     Datengeaendert = true;
   if (ok && Datengeaendert && !Fuehrung.istNull(QStringLiteral("reserviertbis"))) {
+    // Ended for a change of this user's (this close's, an earlier store's, topic or guide): it is
+    // this user's write; ended for a summary alone it is nobody's.
+    const bool eigene = stempel == TStempel::Immer || m_gespeichertgeaendert || themageaendert || guidegeaendert;
     Fuehrung.setzenNull(QStringLiteral("reserviertbis"));
-    schritt(zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben));
-  }
-  // 11. The history, inside the same transaction.
-  if (ok) {
-    HIS.d(v, Fuehrung);
-    // The group's snapshot speaks only for the group it was taken of.
-    if (TTablehistory *his2 = Gruppenhistorie())
-      his2->d(v, Gruppe);
+    schritt(zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben, eigene ? TStempel::BeiEingaben : TStempel::Nie));
   }
   if (ok && transaktion.bestaetigen())
     return TSchreiben::Ok;
-  return fehler == TSchreiben::Ok ? TSchreiben::Fehler : fehler;
+  if (fehler == TSchreiben::Ok) {
+    // A step without a store of its own failed, or the commit: nothing of the close stays.
+    m_schreibfehler = Meldungen::fehlerhafteAbfrage();
+    m_schreibfehlerZulang = false;
+    m_schreibfehlerBehalten = v.letzterFehlerAusfall() || v.letzterFehlerSperre();
+    if (v.letzterFehlerSperre())
+      m_schreibfehler = TTabelle::meldungGesperrt();
+    return TSchreiben::Fehler;
+  }
+  return fehler;
 }
 
 void TFuehrungen::Gespeichertmelden(bool gruppeneingaben, const QStringList &nichtuebernommen) {
@@ -283,23 +266,28 @@ bool TFuehrungen::Speichern() {
     Fuehrung.setzen(QStringLiteral("preis"), 0.0);
   Preiszusammenfassung();
   const bool datumoderzeit = Fuehrung.alsDatumZeit(QStringLiteral("von")) != startdate;
-  // 4. and 5.
-  if (!Zeitenuebernehmen()) {
+  // 4. and 5. Times typed into the boxes are entries too; an arrival that only follows the
+  // start to its day is not.
+  bool zeiteingaben = false;
+  if (!Zeitenuebernehmen(&zeiteingaben)) {
     Formstandzuruecksetzen(vorher);
     abbruch = true;
     return false;
   }
-  // Times typed into the boxes are entries too.
-  const bool zeiteingaben = std::any_of(kZeitspalten.cbegin(), kZeitspalten.cend(), [this](const QString &s) {
-    return !TDatensatz::feldGleich(Fuehrung.wert(s), m_gelesen.wert(s));
-  });
   // The fee follows the times that were just set.
   Fuehrung.setzen(QStringLiteral("honorar"),
                   Honorarberechnen(verbindung(), Fuehrung.alsSchluessel(QStringLiteral("guidenr")),
                                    Fuehrung.alsSchluessel(QStringLiteral("themennr")), Fuehrung.alsDatumZeit(QStringLiteral("von")),
                                    Fuehrung.alsDatumZeit(QStringLiteral("bis"))));
-  // 6. The request summary.
-  Anfragezusammenfassung();
+  // 6. The request summary; one that cannot be read must not empty the stored one.
+  if (!Anfragezusammenfassung()) {
+    Formstandzuruecksetzen(vorher);
+    abbruch = true;
+    if (verbindung().letzterFehlerAusfall())
+      return Meldungen::ausfallSchliessen(this);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
+    return false;
+  }
   // 8. (asked before anything is written) The other parts of a split tour.
   const bool splitt = Fuehrung.alsInt(QStringLiteral("gesplittetvon")) > 0;
   const bool splittuebernehmen = splitt && Splittfrage(datumoderzeit);
@@ -316,11 +304,15 @@ bool TFuehrungen::Speichern() {
   // Nothing of this close was stored. After a conflict the entries as they were before this
   // close are merged with what the other workstation stored.
   Formstandzuruecksetzen(vorher, fehler != TSchreiben::Geloescht);
-  if (fehler == TSchreiben::Konflikt || fehler == TSchreiben::Geloescht)
-    Schreibfehlermelden(fehler);
-  else
-    Meldungen::hinweis(m_schreibfehlerZulang ? m_schreibfehler : Meldungen::fehlerhafteAbfrage(), this);
   abbruch = true;
+  if (fehler == TSchreiben::Konflikt || fehler == TSchreiben::Geloescht) {
+    Schreibfehlermelden(fehler);
+  } else if (verbindung().letzterFehlerAusfall()) {
+    // A server that does not come back must not hold the window: the user may give up.
+    return Meldungen::ausfallSchliessen(this);
+  } else {
+    Meldungen::hinweis(m_schreibfehler.isEmpty() ? Meldungen::fehlerhafteAbfrage() : m_schreibfehler, this);
+  }
   return false;
 }
 
@@ -394,18 +386,24 @@ bool TFuehrungen::Splittdatenschreiben(bool DatumoderZeithatsichgeaendert, QStri
     const int teil = alt.alsInt(QStringLiteral("zaehler"));
     if (teil == selbst)
       continue;
-    TDatensatz neu = alt;
+    // What this user carries over; the part's other columns stay as they are.
+    TDatensatz neu;
+    neu.setzen(QStringLiteral("zaehler"), teil);
     if (zeiten) {
       const QDateTime bis = Teilende(von, alt.alsSchluessel(QStringLiteral("themennr")));
       neu.setzen(QStringLiteral("von"), von);
       neu.setzen(QStringLiteral("bis"), bis);
+      // The arrival goes to the new day with the times: the set stays whole.
+      const QDateTime ankunft = alt.alsDatumZeit(QStringLiteral("ankunft"));
+      if (ankunft.isValid())
+        neu.setzen(QStringLiteral("ankunft"), QDateTime(von.date(), ankunft.time()));
       neu.setzen(QStringLiteral("honorar"), Honorarberechnen(v, alt.alsSchluessel(QStringLiteral("guidenr")),
                                                              alt.alsSchluessel(QStringLiteral("themennr")), von, bis));
     }
     for (const QString &s : kGemeinsameSplittspalten)
       neu.setzen(s, quelle->wert(s));
     const auto gesehen = m_splittteile.find(teil);
-    if (!Splittteilschreiben(v, t, alt, neu, gesehen != m_splittteile.end() ? &*gesehen : nullptr, nichtuebernommen))
+    if (!Splittteilschreiben(v, t, neu, gesehen != m_splittteile.end() ? &*gesehen : nullptr, nichtuebernommen))
       return false;
     // The requests and declines of this tour's guides.
     for (const TDatensatz &a : anfragen) {

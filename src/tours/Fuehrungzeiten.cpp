@@ -220,13 +220,21 @@ void TFuehrungen::Teilnehmerdetailsanzeigen() {
   if (dialog.abbruch)
     return;
   // Written for every part of the split at once; the form takes the new counts.
-  QStringList nichtuebernommen;
+  QStringList nichtuebernommen, hier;
   const QHash<int, TDatensatz> splittvorher = m_splittteile;
   if (!Spaltendirektschreiben({QStringLiteral("teilnehmerzahl"), QStringLiteral("zuzahlendeteilnehmer"), QStringLiteral("teilnehmerermaessigt"),
                                QStringLiteral("teilnehmerfrei"), QStringLiteral("gesamtpreisspalte")},
-                              [&] { return Teilnehmerdetailsspeichern(verbindung(), dialog, &m_splittteile, &nichtuebernommen); }))
+                              [&] { return Teilnehmerdetailsspeichern(verbindung(), dialog, &m_splittteile, &nichtuebernommen, &hier); })) {
     m_splittteile = splittvorher;
+    nichtuebernommen.clear();
+    hier.clear();
+  }
   Status->Splittfuehrungenanzeigen();
+  if (!hier.isEmpty())
+    Meldungen::hinweis(QStringLiteral("Die Teilnehmerzahlen dieser Führung wurden inzwischen an einem anderen Arbeitsplatz geändert; "
+                                      "sie bleiben so und wurden nicht überschrieben:\r") +
+                           hier.join(QStringLiteral("\r")),
+                       this);
   Splittnichtuebernommenmelden(nichtuebernommen);
   preisberechnen(true, true);
   Preiszusammenfassung();

@@ -1,5 +1,6 @@
 #include "Raumbelegungskopien.h"
 
+#include "core/Eintragschreiben.h"
 #include "core/Fuehrungsabfragen.h"
 
 #include "core/Konfiguration.h"
@@ -163,8 +164,10 @@ bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum) {
       const int haupt = ok ? q.value(0).toInt() : 0;
       const int entfernen = raum < 0 ? haupt : raum;
       ok = ok && Buchungentfernen(v, entfernen);
-      if (ok && (raum < 0 || (haupt > 0 && haupt == raum)))
-        ok = v.aendern(QStringLiteral("UPDATE fuehrungen SET raumbelegungszaehler = NULL WHERE zaehler = ?"), {fuehrung}) >= 0;
+      if (ok && (raum < 0 || (haupt > 0 && haupt == raum))) {
+        // The user's change of the tour: stamped and recorded with it.
+        ok = Fuehrungsspaltenschreiben(v, fuehrung, {{QStringLiteral("raumbelegungszaehler"), QVariant()}}).ok();
+      }
       ok = ok && transaktion.bestaetigen();
     }
   }
@@ -187,12 +190,23 @@ bool Raumbelegungenloeschen(TVerbindung &v, const QList<int> &buchungen) {
     if (raum <= 0)
       continue;
     // Devices, technical orders and tour links exist only for the booking; the tours stay and
-    // forget it.
+    // forget it, each as this user's change of the tour, stamped and recorded.
     if (v.aendern(QStringLiteral("DELETE FROM raumgeraete WHERE raumzaehler = ?"), {raum}) < 0 ||
         v.aendern(QStringLiteral("DELETE FROM technik WHERE raumbelegungsnr = ?"), {raum}) < 0 ||
-        v.aendern(QStringLiteral("DELETE FROM fuehrungenraeume WHERE raumbuchung = ?"), {raum}) < 0 ||
-        v.aendern(QStringLiteral("UPDATE fuehrungen SET raumbelegungszaehler = NULL WHERE raumbelegungszaehler = ?"), {raum}) < 0 ||
-        v.aendern(QStringLiteral("DELETE FROM raumbelegungen WHERE zaehler = ?"), {raum}) < 0)
+        v.aendern(QStringLiteral("DELETE FROM fuehrungenraeume WHERE raumbuchung = ?"), {raum}) < 0)
+      return false;
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM fuehrungen WHERE raumbelegungszaehler = ? FOR UPDATE"), {raum}))
+      return false;
+    QVariantList touren;
+    while (q.next())
+      touren << q.value(0);
+    for (const QVariant &fuehrung : std::as_const(touren))
+      if (!Fuehrungsspaltenschreiben(v, fuehrung.toInt(), {{QStringLiteral("raumbelegungszaehler"), QVariant()}},
+                                     {{QStringLiteral("raumbelegungszaehler"), raum}})
+               .ok())
+        return false;
+    if (v.aendern(QStringLiteral("DELETE FROM raumbelegungen WHERE zaehler = ?"), {raum}) < 0)
       return false;
   }
   return transaktion.bestaetigen();
@@ -230,7 +244,7 @@ bool Fuehrungsraumbuchungverknuepfen(TVerbindung &v, int fuehrung, int buchung) 
   TTransaktion transaktion(v);
   if (!transaktion.ok())
     return false;
-  if (v.aendern(QStringLiteral("UPDATE fuehrungen SET raumbelegungszaehler = ? WHERE zaehler = ?"), {buchung, fuehrung}) != 1 ||
+  if (!Fuehrungsspaltenschreiben(v, fuehrung, {{QStringLiteral("raumbelegungszaehler"), buchung}}).ok() ||
       v.aendern(QStringLiteral("INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (?, ?)"), {fuehrung, buchung}) < 0)
     return false;
   return transaktion.bestaetigen();

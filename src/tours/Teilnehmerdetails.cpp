@@ -1,4 +1,6 @@
 #include "Teilnehmerdetails.h"
+
+#include "core/Eintragschreiben.h"
 #include "Fuehrungkopieren.h"
 
 #include <algorithm>
@@ -103,6 +105,10 @@ bool TTeilnehmerdetails::fuehrungLaden(TVerbindung &v, int fuehrung) {
   }
   const TDatensatz &f = z.first();
   fuehrungsnr = fuehrung;
+  gelesen = TDatensatz();
+  for (const QString &s : {QStringLiteral("teilnehmerzahl"), QStringLiteral("zuzahlendeteilnehmer"), QStringLiteral("teilnehmerermaessigt"),
+                           QStringLiteral("teilnehmerfrei")})
+    gelesen.setzen(s, f.wert(s));
   fuehrungTeilnehmer = f.alsInt(QStringLiteral("teilnehmerzahl"));
   fuehrungzuzahlen = f.alsInt(QStringLiteral("zuzahlendeteilnehmer"));
   fuehrungermaessigt = f.alsInt(QStringLiteral("teilnehmerermaessigt"));
@@ -201,26 +207,26 @@ void TTeilnehmerdetails::AbbrechenButtonClick() {
   reject();
 }
 
-bool Teilnehmerdetailsspeichern(TVerbindung &v, const TTeilnehmerdetails &d, QHash<int, TDatensatz> *gesehen, QStringList *nichtuebernommen) {
+bool Teilnehmerdetailsspeichern(TVerbindung &v, const TTeilnehmerdetails &d, QHash<int, TDatensatz> *gesehen, QStringList *nichtuebernommen,
+                                QStringList *hiernichtuebernommen) {
   if (!Konfig.benutzerfuehrungenschreiben || d.abbruch || d.fuehrungsnr <= 0)
     return false;
   const int z = d.fuehrungzuzahlen, e = d.fuehrungermaessigt, f = d.fuehrungfrei;
-  static const QStringList kZahlen{QStringLiteral("zuzahlendeteilnehmer"), QStringLiteral("teilnehmerermaessigt"),
-                                   QStringLiteral("teilnehmerfrei"), QStringLiteral("teilnehmerzahl")};
   auto zaehlen = [](TDatensatz &zeile, int zz, int ze, int zf) {
     zeile.setzen(QStringLiteral("zuzahlendeteilnehmer"), zz);
     zeile.setzen(QStringLiteral("teilnehmerermaessigt"), ze);
     zeile.setzen(QStringLiteral("teilnehmerfrei"), zf);
     zeile.setzen(QStringLiteral("teilnehmerzahl"), zz + ze + zf);
   };
-  QList<int> geschrieben;
   bool ok = false;
   {
     TTransaktion transaktion(v);
     ok = transaktion.ok();
-    const int gruppe = d.splitt->isChecked() ? v.einzelwert(QStringLiteral("SELECT gesplittetvon FROM fuehrungen WHERE zaehler = ?"),
-                                                             {d.fuehrungsnr}).toInt()
-                                             : 0;
+    TTabellenzugang t(v, QStringLiteral("fuehrungen"));
+    ok = ok && t->bereit();
+    const int gruppe = ok && d.splitt->isChecked()
+                           ? v.einzelwert(QStringLiteral("SELECT gesplittetvon FROM fuehrungen WHERE zaehler = ?"), {d.fuehrungsnr}).toInt()
+                           : 0;
     int rz = z, re = e, rf = f;
     if (ok && gruppe >= 1 && d.splittteile > 0) {
       const int n = d.splittteile;
@@ -228,48 +234,34 @@ bool Teilnehmerdetailsspeichern(TVerbindung &v, const TTeilnehmerdetails &d, QHa
       rz = qz + z - qz * n;
       re = qe + e - qe * n;
       rf = qf + f - qf * n;
-      // Every other part, also one that once received the full count, takes a whole share: each
-      // as this user's save of that part, and a count another workstation changed there since
-      // this form read the part stays.
-      TTabelle t(v, QStringLiteral("fuehrungen"));
-      ok = t.bereit();
-      const QList<TDatensatz> teile =
-          ok ? v.zeilen(QStringLiteral("SELECT * FROM fuehrungen WHERE gesplittetvon = ? ORDER BY zaehler FOR UPDATE"), {gruppe})
-             : QList<TDatensatz>();
+      // Every other part, also one that once received the full count, takes a whole share.
+      QSqlQuery q = v.neueAbfrage();
+      ok = v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM fuehrungen WHERE gesplittetvon = ? ORDER BY zaehler"), {gruppe});
+      QList<int> teile;
+      while (ok && q.next())
+        teile << q.value(0).toInt();
       for (int i = 0; ok && i < teile.size(); ++i) {
-        const TDatensatz &alt = teile[i];
-        const int teil = alt.alsInt(QStringLiteral("zaehler"));
-        if (teil == d.fuehrungsnr)
+        if (teile[i] == d.fuehrungsnr)
           continue;
-        TDatensatz neu = alt;
+        TDatensatz neu;
+        neu.setzen(QStringLiteral("zaehler"), teile[i]);
         zaehlen(neu, qz, qe, qf);
         TDatensatz *bekannt = nullptr;
         if (gesehen)
-          if (auto g = gesehen->find(teil); g != gesehen->end())
+          if (auto g = gesehen->find(teile[i]); g != gesehen->end())
             bekannt = &*g;
-        // The counts of a part belong together: one changed there keeps them all.
-        if (bekannt && std::any_of(kZahlen.cbegin(), kZahlen.cend(), [&](const QString &s) {
-              return !TDatensatz::feldGleich(alt.wert(s), bekannt->wert(s));
-            })) {
-          for (const QString &s : kZahlen) {
-            neu.setzen(s, alt.wert(s));
-            if (nichtuebernommen && !TDatensatz::feldGleich(alt.wert(s), bekannt->wert(s)))
-              *nichtuebernommen << Splittteilname(v, alt) + QStringLiteral(": ") + Feldtitel(s) + QStringLiteral(": ") +
-                                       t.feldtext(s, alt.wert(s));
-          }
-        }
-        ok = Splittteilschreiben(v, t, alt, neu, bekannt, nichtuebernommen);
-        geschrieben << teil;
+        ok = Splittteilschreiben(v, *t, neu, bekannt, nichtuebernommen);
       }
     }
-    // This tour: the form that opened the dialog stamps and records it.
-    ok = ok && v.aendern(QStringLiteral("UPDATE fuehrungen SET zuzahlendeteilnehmer = ?, teilnehmerermaessigt = ?, teilnehmerfrei = ?, "
-                                        "teilnehmerzahl = ? WHERE zaehler = ?"),
-                         {rz, re, rf, rz + re + rf, d.fuehrungsnr}) >= 0;
-    geschrieben << d.fuehrungsnr;
-    // The prices of the parts follow their new counts.
-    for (int i = 0; ok && i < geschrieben.size(); ++i)
-      Fuehrungsspaltenaktualisieren(v, geschrieben[i], &ok);
+    // This tour, checked against the counts the dialog read.
+    if (ok) {
+      TDatensatz neu;
+      neu.setzen(QStringLiteral("zaehler"), d.fuehrungsnr);
+      zaehlen(neu, rz, re, rf);
+      TDatensatz gelesen = d.gelesen;
+      gelesen.setzen(QStringLiteral("zaehler"), d.fuehrungsnr);
+      ok = Splittteilschreiben(v, *t, neu, &gelesen, hiernichtuebernommen);
+    }
     ok = ok && transaktion.bestaetigen();
   }
   if (!ok)

@@ -36,6 +36,8 @@ public:
   TThemenpreisdaten Themenpreis;
   double Preis = 0.0;
   int fuehrungsnr = 0;
+  // The tour's four counts as read: what the write-back checks them against.
+  TDatensatz gelesen;
   int splittteile = 0;
 
   QSpinBox *zEdit;  // "zu zahlende:"
@@ -70,14 +72,15 @@ private:
 
 // The counts the dialog returned, written back: with splitt ticked the totals are shared out
 // over every part of the split group (whole shares; the tour itself takes the remainders),
-// otherwise the tour alone gets them and teilnehmerzahl their sum. One transaction; the derived
-// columns of every changed tour are recomputed. Without the tour write right nothing happens
-// (no message). False when nothing was written (a failed write is reported).
-// Every other part is written as this user's save of it (Splittteilschreiben): a count another
-// workstation changed there since the form read the part (gesehen) stays, and is named in
-// *nichtuebernommen.
+// otherwise the tour alone gets them and teilnehmerzahl their sum. One transaction; every tour
+// is written as this user's store of it, stamped and recorded, with its total price. The four
+// counts of a tour are one set: where another workstation changed one since it was read (this
+// tour: when the dialog opened; the other parts: gesehen, as the form read them), all four stay
+// as stored and are named in *nichtuebernommen (this tour's in *hiernichtuebernommen). Without
+// the tour write right nothing happens (no message). False when nothing was written (a failed
+// write is reported).
 bool Teilnehmerdetailsspeichern(TVerbindung &verbindung, const TTeilnehmerdetails &dialog, QHash<int, TDatensatz> *gesehen = nullptr,
-                                QStringList *nichtuebernommen = nullptr);
+                                QStringList *nichtuebernommen = nullptr, QStringList *hiernichtuebernommen = nullptr);
 
 // The price as the dialog shows it: "1.234,50 €".
 QString Preistextbilden(double betrag);

@@ -11,6 +11,7 @@
 #include "tours/Fuehrungbesucher.h"
 #include "tours/Fuehrunggruppe.h"
 #include "tours/Fuehrungguides.h"
+#include "tours/Raumbelegungskopien.h"
 #include "tours/Teilnehmerdetails.h"
 
 #include <QCheckBox>
@@ -20,10 +21,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include "Eingabe.h"
+#include "Fremdsitzung.h"
 #include "Modaldialog.h"
+#include "Verbindungsschnitt.h"
 
 #include <memory>
 
@@ -431,16 +435,17 @@ private slots:
     QCOMPARE(wert("SELECT preis FROM fuehrungen WHERE zaehler = 40").toDouble(), 7.0);
   }
 
-  // An address without a value for its flags shows the defaults; opening and closing the tour
-  // writes nothing to it.
+  // An address without a value for its flags takes the defaults (institution yes, no further
+  // processing no) when the tour is opened: posted plain, without a stamp and without a history
+  // row, so that filters on the flags find it.
   void adressflaggenOhneWert() {
     TESTDATENBANK(m_db);
     QCOMPARE(v().aendern("UPDATE gruppen SET institution = NULL, datennichtweiterverarbeit = NULL WHERE zaehler = 10"), 1);
     const auto f = oeffnen(40);
     QVERIFY(f->Gruppe.alsBool("institution"));
+    QCOMPARE(wert("SELECT CONCAT(institution, datennichtweiterverarbeit) FROM gruppen WHERE zaehler = 10").toString(), QString("10"));
     QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
-    QVERIFY(wert("SELECT institution FROM gruppen WHERE zaehler = 10").isNull());
-    QVERIFY(wert("SELECT datennichtweiterverarbeit FROM gruppen WHERE zaehler = 10").isNull());
+    QCOMPARE(wert("SELECT CONCAT(institution, datennichtweiterverarbeit) FROM gruppen WHERE zaehler = 10").toString(), QString("10"));
     QCOMPARE(wert("SELECT letzteaenderungvon FROM gruppen WHERE zaehler = 10").toString(), QString("Alt"));
     QCOMPARE(historie("gruppen", 10), QStringList());
   }
@@ -529,6 +534,269 @@ private slots:
     }
     QVERIFY(historie("fuehrungen", 41).contains("zuzahlendeteilnehmer"));
     stempel("fuehrungen", 41, true);
+  }
+  // --- One recorded write -------------------------------------------------------------------
+
+  // The server ends the close's transaction with a deadlock (the other workstation holds the
+  // tour and then writes the same address): nothing of the close stays, neither the address nor
+  // the tour, its stamp or a history row, and the user keeps every entry and is told to try again.
+  void verklemmungImSchliessen() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(40);
+    textSetzen(f->Gruppenteil->Telefonedit, "030 8000");
+    textSetzen(f->Bemerkungenmemo, "Aufzug");
+    Fremdsitzung andere(m_db.daten());
+    andere.senden("START TRANSACTION");
+    andere.senden("INSERT INTO herkunft (herkunft) VALUES ('a'), ('b'), ('c'), ('d'), ('e')");
+    andere.senden("UPDATE fuehrungen SET bemerkungen2 = 'dort' WHERE zaehler = 40");
+    QVERIFY(andere.warten());
+    // Just before this close reads the tour, the other one writes the address this close holds.
+    bool gesendet = false;
+    TVerbindung::beobachterSetzen([&](TVerbindung &wer, const QString &sql) {
+      if (!gesendet && &wer == &m_modul.Connection && sql.startsWith("SELECT * FROM `fuehrungen`") && sql.contains("FOR UPDATE")) {
+        gesendet = true;
+        andere.senden("UPDATE gruppen SET handydienst = '0170 dort' WHERE zaehler = 10");
+        QThread::msleep(300);
+      }
+    });
+    const bool geschlossen = f->Schliessenpruefen();
+    TVerbindung::beobachterSetzen({});
+    andere.senden("COMMIT");
+    QVERIFY(andere.warten());
+    QCOMPARE(andere.fehler(), QStringList());
+    QVERIFY(!geschlossen);
+    QCOMPARE(meldungen(), TTabelle::meldungGesperrt());
+    QVERIFY(wert("SELECT teldienst FROM gruppen WHERE zaehler = 10").toString() != "030 8000");
+    QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 40").toString(), QString("Rampe"));
+    QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
+    QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie WHERE nutzer = 'anna'").toInt(), 0);
+    QCOMPARE(textVon(f->Bemerkungenmemo), QString("Aufzug"));
+    QCOMPARE(f->Gruppenteil->Telefonedit->text(), QString("030 8000"));
+    // Tried again, it goes through whole.
+    Meldungen::gezeigtLeeren();
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT CONCAT(bemerkungen, '|', bemerkungen2) FROM fuehrungen WHERE zaehler = 40").toString(), QString("Aufzug|dort"));
+    QCOMPARE(wert("SELECT CONCAT(teldienst, '|', handydienst) FROM gruppen WHERE zaehler = 10").toString(), QString("030 8000|0170 dort"));
+    QVERIFY(historie("fuehrungen", 40).contains("bemerkungen"));
+    QCOMPARE(historie("gruppen", 10), QStringList{"teldienst"});
+    stempel("fuehrungen", 40, true);
+  }
+
+  // The connection is cut at each statement of the close in turn: every time the close is stored
+  // whole (entries, stamps, history of the tour and its address) or not at all, and the user is
+  // told which.
+  void schnittImSchliessen() {
+    TESTDATENBANK(m_db);
+    Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
+      if (a.text.contains("Trotzdem schließen?"))
+        return Antwort::Nein;
+      return a.art == Meldungsart::Information || a.art == Meldungsart::Fehler ? Antwort::Ok : Antwort::Ja;
+    });
+    for (int halt = 1;; ++halt) {
+      QVERIFY(m_db.sqlLaden(kFixture));
+      Meldungen::gezeigtLeeren();
+      const auto f = oeffnen(40);
+      textSetzen(f->Gruppenteil->Telefonedit, "030 8000");
+      textSetzen(f->Bemerkungenmemo, "Aufzug");
+      textSetzen(f->Gruppenbeschreibungedit, "Klasse 8");
+      bool geschnitten = false, geschlossen = false;
+      {
+        Verbindungsschnitt schnitt(m_modul.Connection, v(), halt);
+        geschlossen = f->Schliessenpruefen();
+        geschnitten = schnitt.geschnitten();
+      }
+      const QString was = QStringLiteral("Anweisung %1: %2").arg(halt).arg(meldungen());
+      const bool tour = wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 40").toString() == "Aufzug";
+      const QStringList eintraege{wert("SELECT gruppenbeschreibung FROM fuehrungen WHERE zaehler = 40").toString(),
+                                  wert("SELECT teldienst FROM gruppen WHERE zaehler = 10").toString(),
+                                  wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(),
+                                  wert("SELECT letzteaenderungvon FROM gruppen WHERE zaehler = 10").toString(),
+                                  historie("fuehrungen", 40).join(","), historie("gruppen", 10).join(",")};
+      if (tour) {
+        QVERIFY2(geschlossen, qPrintable(was));
+        QCOMPARE(eintraege, (QStringList{"Klasse 8", "030 8000", "Anna Admin", "Anna Admin",
+                                         "bemerkungen,gruppenbeschreibung,reserviertbis", "teldienst"}));
+      } else {
+        QVERIFY2(!geschlossen, qPrintable(was));
+        QVERIFY2(meldungen().contains("Trotzdem schließen?"), qPrintable(was));
+        QCOMPARE(eintraege, (QStringList{"Klasse 7", "030 1", "Alt", "Alt", "", ""}));
+        QCOMPARE(textVon(f->Bemerkungenmemo), QString("Aufzug"));
+      }
+      if (!geschnitten)
+        break;
+    }
+  }
+
+  // The same for "Teilnehmerdetails" over all parts of a split tour: all parts with stamps,
+  // history and total prices, or nothing.
+  void schnittInTeilnehmerdetails() {
+    TESTDATENBANK(m_db);
+    for (int halt = 1;; ++halt) {
+      QVERIFY(m_db.sqlLaden(kFixture));
+      Meldungen::gezeigtLeeren();
+      const auto f = oeffnen(41);
+      beimZeigen<TTeilnehmerdetails>([](TTeilnehmerdetails *d) {
+        d->splitt->setChecked(true);
+        d->zEdit->setValue(60);
+        d->eEdit->setValue(0);
+        d->fEdit->setValue(0);
+        d->OKButton->click();
+      });
+      bool geschnitten = false;
+      {
+        Verbindungsschnitt schnitt(m_modul.Connection, v(), halt);
+        f->Teilnehmerdetailsanzeigen();
+        geschnitten = schnitt.geschnitten();
+      }
+      const QString was = QStringLiteral("Anweisung %1: %2").arg(halt).arg(meldungen());
+      const QString stand = wert("SELECT GROUP_CONCAT(CONCAT_WS('/', zaehler, zuzahlendeteilnehmer, gesamtpreisspalte, letzteaenderungvon) "
+                                 "ORDER BY zaehler) FROM fuehrungen WHERE zaehler IN (41, 42)")
+                                .toString();
+      const QString zeilen = historie("fuehrungen", 41).join(",") + ";" + historie("fuehrungen", 42).join(",");
+      if (stand.startsWith("41/30")) {
+        QCOMPARE(stand, QString("41/30/150.00/Anna Admin,42/30/150.00/Anna Admin"));
+        const QString jeTeil = "teilnehmerzahl,zuzahlendeteilnehmer,gesamtpreisspalte,teilnehmerermaessigt,teilnehmerfrei";
+        QCOMPARE(zeilen, jeTeil + ";" + jeTeil);
+        QCOMPARE(f->Fuehrung.alsInt("zuzahlendeteilnehmer"), 30);
+      } else {
+        QVERIFY2(geschnitten, qPrintable(was));
+        QCOMPARE(stand, QString("41/20/100.00/Alt,42/20/100.00/Alt"));
+        QCOMPARE(zeilen, QString(";"));
+        QVERIFY2(!meldungen().isEmpty(), qPrintable(was));
+        QCOMPARE(f->Fuehrung.alsInt("zuzahlendeteilnehmer"), 20);
+      }
+      if (!geschnitten)
+        break;
+    }
+  }
+
+  // Writes outside the form that change a tour or an address are the user's, stamped and
+  // recorded: a room booking deleted in the planner, a contact's link removed.
+  void schreibenAusserhalbDesFormulars() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO raumbelegungen (zaehler, von, bis) VALUES (7, '2026-06-10 10:00', '2026-06-10 11:00');"
+                          "UPDATE fuehrungen SET raumbelegungszaehler = 7 WHERE zaehler = 40;"
+                          "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (40, 7);"));
+    QVERIFY(Raumbelegungenloeschen(m_modul.Connection, {7}));
+    QVERIFY(wert("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 40").isNull());
+    QCOMPARE(historie("fuehrungen", 40), QStringList{"raumbelegungszaehler"});
+    stempel("fuehrungen", 40, true);
+  }
+
+  // A guide request ticked in the grid: its summary is posted at once, plain, so that neither a
+  // cancelled input nor the next user's close writes it in anybody's name.
+  void anfrageImGitter() {
+    TESTDATENBANK(m_db);
+    QCOMPARE(v().aendern("UPDATE fuehrungen SET guidenr = NULL WHERE zaehler = 40"), 1);
+    {
+      const auto f = oeffnen(40);
+      f->Guides->AlleGuidescheckbox->click();
+      const int zeile = f->Guides->zeileVonGuide(2);
+      QVERIFY(zeile > 0);
+      f->Guides->Checkboxklick(TFuehrungGuides::SpalteAnfrage, zeile, true);
+      QCOMPARE(wert("SELECT letzteguideanfrage FROM fuehrungen WHERE zaehler = 40").toDateTime(), kHier);
+      QVERIFY(f->Schliessenpruefen());  // "Es wurden keine Guidedaten angegeben. Eingabe abbrechen?" → Ja
+    }
+    QCOMPARE(historie("fuehrungen", 40), QStringList());
+    QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
+    // The next user opens the tour and closes it: nothing of it is his.
+    QCOMPARE(v().aendern("UPDATE fuehrungen SET guidenr = 2 WHERE zaehler = 40"), 1);
+    Konfig.Benutzername = "bert";
+    Konfig.vollstaendigerbenutzername = "Bert Berg";
+    const auto f = oeffnen(40);
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie WHERE nutzer = 'bert' AND LOWER(feldname) IN "
+                  "('letzteguideanfrage', 'gebuchteguidesspalte', 'absageguides')")
+                 .toInt(),
+             0);
+  }
+
+  // A split tour, "Ja" with new times: a part whose end another workstation changed keeps its
+  // times and fee whole (no end before its start), and is named by the start it keeps.
+  void splittZeitsatz() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(41);
+    dort("fuehrungen", 42, "bis = '2026-06-11 12:30'");
+    textSetzen(f->beginnzeitbox->lineEdit(), "14:00");
+    textSetzen(f->endezeitbox->lineEdit(), "15:00");
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT CONCAT_WS('|', von, bis, ankunft) FROM fuehrungen WHERE zaehler = 41").toString(),
+             QString("2026-06-11 14:00:00|2026-06-11 15:00:00|2026-06-11 10:00:00"));
+    QCOMPARE(wert("SELECT CONCAT_WS('|', von, bis, ankunft, honorar) FROM fuehrungen WHERE zaehler = 42").toString(),
+             QString("2026-06-11 11:00:00|2026-06-11 12:30:00|2026-06-11 11:00:00|0.00"));
+    QVERIFY2(meldungen().contains("Alt (11.06.2026 11:00): "), qPrintable(meldungen()));
+    QVERIFY2(meldungen().contains("12:30"), qPrintable(meldungen()));
+  }
+
+  // A new date: the store before the close takes end and arrival to the new day with the start;
+  // "Ja" takes every part's arrival there too, so that the next user who only opens a part
+  // writes nothing in his name.
+  void neuerTagGanzerSatz() {
+    TESTDATENBANK(m_db);
+    {
+      const auto f = oeffnen(41);
+      f->Dateedit1->setDate(QDate(2026, 6, 12));
+      QCOMPARE(wert("SELECT CONCAT_WS('|', von, bis, ankunft) FROM fuehrungen WHERE zaehler = 41").toString(),
+               QString("2026-06-12 10:00:00|2026-06-12 11:00:00|2026-06-12 10:00:00"));
+      QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    }
+    QCOMPARE(wert("SELECT CONCAT_WS('|', von, bis, ankunft) FROM fuehrungen WHERE zaehler = 42").toString(),
+             QString("2026-06-12 10:00:00|2026-06-12 11:00:00|2026-06-12 11:00:00"));
+    Konfig.Benutzername = "bert";
+    Konfig.vollstaendigerbenutzername = "Bert Berg";
+    const QVariant gestempelt = wert("SELECT letzteaenderung FROM fuehrungen WHERE zaehler = 42");
+    Uhr::setzen(kHier.addSecs(3600));
+    const auto f = oeffnen(42);
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie WHERE nutzer = 'bert'").toInt(), 0);
+    QCOMPARE(wert("SELECT letzteaenderung FROM fuehrungen WHERE zaehler = 42"), gestempelt);
+  }
+
+  // "Teilnehmerdetails" on a tour that is not split: counts another workstation stored while the
+  // dialog was open stay whole and are named; nothing is written in this user's name.
+  void teilnehmerdetailsEigeneZahlen() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(40);
+    beimZeigen<TTeilnehmerdetails>([this](TTeilnehmerdetails *d) {
+      dort("fuehrungen", 40, "teilnehmerzahl = 25, zuzahlendeteilnehmer = 25");
+      d->zEdit->setValue(30);
+      d->OKButton->click();
+    });
+    f->Teilnehmerdetailsanzeigen();
+    QCOMPARE(wert("SELECT CONCAT(teilnehmerzahl, '/', zuzahlendeteilnehmer) FROM fuehrungen WHERE zaehler = 40").toString(), QString("25/25"));
+    QVERIFY2(meldungen().contains("nicht überschrieben"), qPrintable(meldungen()));
+    QVERIFY2(meldungen().contains(": 25"), qPrintable(meldungen()));
+    QCOMPARE(historie("fuehrungen", 40), QStringList());
+    stempel("fuehrungen", 40, false);
+    QCOMPARE(f->Fuehrung.alsInt("teilnehmerzahl"), 25);
+  }
+
+  // What the form derives when it opens (remarks cleaned of "<br>", an arrival from the start) is
+  // posted plain: the tour keeps its stamp and gets no history row.
+  void oeffnenAbgeleitetOhneStempel() {
+    TESTDATENBANK(m_db);
+    QCOMPARE(v().aendern("UPDATE fuehrungen SET bemerkungen = '<br>Zeile 1<br>Zeile 2', ankunft = NULL WHERE zaehler = 40"), 1);
+    const auto f = oeffnen(40);
+    QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 40").toString(), QString("Zeile 1\rZeile 2"));
+    QCOMPARE(wert("SELECT ankunft FROM fuehrungen WHERE zaehler = 40").toDateTime(), QDateTime(QDate(2026, 6, 10), QTime(10, 0)));
+    QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
+    QCOMPARE(historie("fuehrungen", 40), QStringList());
+  }
+
+  // A close whose only change is the request summary stores it, ends the reservation, and
+  // leaves the stamp with whoever saved last.
+  void zusammenfassungOhneStempel() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO guideanfragenabsagen (guide, fuehrung, absageguide) VALUES (2, 40, '2026-05-07 09:00');"));
+    const auto f = oeffnen(40);
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QVERIFY(f->Datengeaendert);
+    QVERIFY(wert("SELECT absageguides FROM fuehrungen WHERE zaehler = 40").toString().endsWith(":07.05."));
+    QVERIFY(wert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 40").isNull());
+    QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
+    QCOMPARE(historie("fuehrungen", 40), QStringList());
   }
 };
 

@@ -1,0 +1,181 @@
+#include "Eintragschreiben.h"
+
+#include "Datenbanken.h"
+#include "Konfiguration.h"
+#include "Tablehistory.h"
+#include "platform/Uhr.h"
+#include "platform/Verbindung.h"
+
+#include <QSet>
+
+#include <optional>
+
+namespace {
+
+bool enthalten(const QStringList &liste, const QString &spalte) { return liste.contains(spalte, Qt::CaseInsensitive); }
+
+void anhaengen(QStringList &liste, const QString &spalte) {
+  if (!enthalten(liste, spalte))
+    liste << spalte;
+}
+
+}  // namespace
+
+void Stempelsetzen(TTabelle &tabelle, TDatensatz &zeile) {
+  if (tabelle.hatSpalte(QStringLiteral("letzteaenderung")))
+    zeile.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
+  if (tabelle.hatSpalte(QStringLiteral("letzteaenderungvon")))
+    zeile.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
+}
+
+TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &e) {
+  TEintragsergebnis r;
+  TVerbindung &v = tabelle.verbindung();
+  const auto fehlschlag = [&](TSchreibergebnis ergebnis = TSchreibergebnis::Fehler) {
+    r.ergebnis = ergebnis;
+    r.meldung = tabelle.meldung();
+    r.zulang = tabelle.zuLang();
+    r.eingabenBehalten = tabelle.eingabenBehalten();
+    // A lock that ended the transaction later than the table's own statement (the history,
+    // the commit) is told the same way.
+    if (ergebnis == TSchreibergebnis::Fehler && !r.zulang && v.letzterFehlerSperre()) {
+      r.meldung = TTabelle::meldungGesperrt();
+      r.eingabenBehalten = true;
+    }
+    return r;
+  };
+  if (!tabelle.bereit())
+    return fehlschlag();
+  TTransaktion transaktion(v);
+  if (!transaktion.ok())
+    return fehlschlag();
+  const std::optional<TDatensatz> gefunden = tabelle.sperren(e.schluessel);
+  if (!gefunden)
+    return fehlschlag(tabelle.letztesErgebnis());
+  const TDatensatz &jetzt = *gefunden;
+  // What the user read of a column: a column not read counts as read now.
+  const auto vorher = [&](const QString &s) { return e.gelesen.hat(s) ? e.gelesen.wert(s) : jetzt.wert(s); };
+  const auto anderswo = [&](const QString &s) { return jetzt.hat(s) && !TDatensatz::feldGleich(jetzt.wert(s), vorher(s)); };
+
+  QStringList schreiben, gleich, konflikt;
+  for (const QString &s : e.zeile.spalten()) {
+    if (s.compare(tabelle.schluessel(), Qt::CaseInsensitive) == 0 || TTabelle::istStempel(s) || !tabelle.hatSpalte(s))
+      continue;
+    if (TDatensatz::feldGleich(e.zeile.wert(s), vorher(s)))
+      continue;  // not changed by this store
+    if (TDatensatz::feldGleich(jetzt.wert(s), e.zeile.wert(s)))
+      gleich << s;  // stored alike meanwhile: nobody's change now
+    else if (anderswo(s))
+      konflikt << s;
+    else
+      schreiben << s;
+  }
+  // A set this store changes and another workstation changed too is kept whole.
+  QStringList fremdeSaetze;
+  for (const QStringList &satz : e.saetze) {
+    const bool beruehrt = std::any_of(satz.cbegin(), satz.cend(), [&](const QString &s) {
+      return enthalten(schreiben, s) || enthalten(konflikt, s);
+    });
+    if (!beruehrt || std::none_of(satz.cbegin(), satz.cend(), anderswo))
+      continue;
+    for (const QString &s : satz) {
+      if (!tabelle.hatSpalte(s))
+        continue;
+      schreiben.removeIf([&](const QString &x) { return x.compare(s, Qt::CaseInsensitive) == 0; });
+      if (anderswo(s))
+        anhaengen(fremdeSaetze, s);
+    }
+  }
+  if (!konflikt.isEmpty() || !fremdeSaetze.isEmpty()) {
+    if (e.fremd == TEintrag::TFremd::Ablehnen) {
+      r.ergebnis = TSchreibergebnis::Konflikt;
+      r.gespeichert = jetzt;
+      r.meldung = TTabelle::meldungKonflikt();
+      v.transaktionFehlschlagen(r.meldung);
+      return r;
+    }
+    QStringList genannt = konflikt;
+    for (const QString &s : fremdeSaetze)
+      anhaengen(genannt, s);
+    for (const QString &s : genannt) {
+      TDatensatz::Fremdaenderung a;
+      a.spalte = s;
+      a.gespeichert = jetzt.wert(s);
+      a.eingabe = e.zeile.hat(s) ? e.zeile.wert(s) : vorher(s);
+      a.auchHier = e.zeile.hat(s) && !TDatensatz::feldGleich(a.eingabe, vorher(s));
+      a.tabelle = tabelle.name();
+      a.gespeichertText = tabelle.feldtext(s, a.gespeichert);
+      a.eingabeText = tabelle.feldtext(s, a.eingabe);
+      r.behalten << a;
+    }
+  }
+
+  TDatensatz neu = jetzt;
+  for (const QString &s : std::as_const(schreiben))
+    neu.setzen(s, e.zeile.wert(s));
+  QStringList eingaben, still;
+  for (const QString &s : std::as_const(schreiben))
+    (enthalten(e.abgeleitet, s) ? still : eingaben) << s;
+  if (e.folgewerte) {
+    TDatensatz folge = neu;
+    if (!e.folgewerte(v, folge)) {
+      v.transaktionFehlschlagen(QStringLiteral("Fehlerhafte SQL-Abfrage."));
+      return fehlschlag();
+    }
+    for (const TDatensatz::Aenderung &a : folge.unterschiede(neu)) {
+      if (!tabelle.hatSpalte(a.spalte) || TTabelle::istStempel(a.spalte))
+        continue;
+      neu.setzen(a.spalte, a.neu);
+      // What follows from this user's entries is part of them; alone it is nobody's.
+      anhaengen(eingaben.isEmpty() || enthalten(e.abgeleitet, a.spalte) ? still : eingaben, a.spalte);
+    }
+  }
+  r.gestempelt = e.stempel == TEintrag::TStempel::Immer || (e.stempel == TEintrag::TStempel::BeiEingaben && !eingaben.isEmpty());
+  if (r.gestempelt)
+    Stempelsetzen(tabelle, neu);
+  if (!neu.unterschiede(jetzt).isEmpty() && !tabelle.aendern(neu, &jetzt))
+    return fehlschlag(tabelle.letztesErgebnis());
+
+  std::optional<TTablehistory> eigene;
+  TTablehistory *his = e.historie;
+  const std::optional<TTablehistory> bisher = his ? std::optional<TTablehistory>(*his) : std::nullopt;
+  if (!his) {
+    eigene.emplace(jetzt, e.historientabelle.isEmpty() ? tabelle.name() : e.historientabelle);
+    his = &*eigene;
+  }
+  // Found stored alike, or derived: the history starts from it. The user's entries are named.
+  his->uebernehmen(neu, gleich + still);
+  if (!eingaben.isEmpty())
+    his->d(v, neu, eingaben);
+  if (!transaktion.bestaetigen()) {
+    if (e.historie)
+      *e.historie = *bisher;
+    return fehlschlag();
+  }
+  r.ergebnis = TSchreibergebnis::Ok;
+  r.gespeichert = neu;
+  r.eingaben = eingaben;
+  for (const TDatensatz::Aenderung &a : neu.unterschiede(jetzt))
+    r.geschrieben << a.spalte;
+  return r;
+}
+
+TEintragsergebnis Spaltenschreiben(TTabelle &tabelle, const QVariant &schluessel, const QVariantHash &werte, const QVariantHash &bedingung) {
+  TEintrag e;
+  e.schluessel = schluessel;
+  for (auto it = werte.cbegin(); it != werte.cend(); ++it)
+    e.zeile.setzen(it.key(), it.value());
+  for (auto it = bedingung.cbegin(); it != bedingung.cend(); ++it)
+    e.gelesen.setzen(it.key(), it.value());
+  return Eintragschreiben(tabelle, e);
+}
+
+TTabellenzugang::TTabellenzugang(TVerbindung &verbindung, const QString &name) {
+  if (TDatenbank *d = Datenbank(); d && &d->Connection == &verbindung)
+    for (TTabelle *t : d->alleTabellen())
+      if (t->name().compare(name, Qt::CaseInsensitive) == 0) {
+        m_tabelle = t;
+        return;
+      }
+  m_tabelle = &m_eigene.emplace(verbindung, name);
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include "platform/Datensatz.h"
+#include "platform/Tabelle.h"
+
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+
+class TTablehistory;
+class TVerbindung;
+
+// One store of a row by the logged-in user, recorded: in one transaction (a savepoint of the
+// caller's, when one runs) the row is locked and read, each column and each set of columns that
+// belong together is compared with what the user read, what the user entered is written with
+// the change stamps and a history row per column, and what the program derives is written
+// plain. On any failure nothing of it stays.
+struct TEintrag {
+  // BeiEingaben: stamped when the store writes an entry of the user's; Immer: also without
+  // one (a change of the row that no column holds); Nie: never.
+  enum class TStempel { BeiEingaben, Immer, Nie };
+  // Ablehnen: a column (or set) another workstation changed since it was read refuses the whole
+  // store (a form merges and asks again); Behalten: it keeps the stored value and is named, the
+  // rest is written.
+  enum class TFremd { Ablehnen, Behalten };
+
+  QVariant schluessel;
+  // The values this store leaves in the row; only the columns it holds are looked at.
+  TDatensatz zeile;
+  // What the user read: a column of zeile that differs from it is an entry. A column it lacks
+  // counts as read now (no check).
+  TDatensatz gelesen;
+  // Columns the program derives itself (summaries of other tables): written plain.
+  QStringList abgeleitet;
+  // Columns that are checked and kept as one.
+  QList<QStringList> saetze;
+  // Values that follow from the row as it will be stored (a total from the counts): set into
+  // the row given, written with the store, recorded when the store writes entries of the user's
+  // and plain otherwise. False: they could not be computed, and nothing is stored.
+  std::function<bool(TVerbindung &verbindung, TDatensatz &zeile)> folgewerte;
+  TStempel stempel = TStempel::BeiEingaben;
+  TFremd fremd = TFremd::Ablehnen;
+  // This user's history of the row: its rows start from the snapshot, and every column written
+  // or found stored alike moves it. Without one they start from the stored value.
+  TTablehistory *historie = nullptr;
+  // What the history rows name as table when no historie is given (else the table's name).
+  QString historientabelle;
+};
+
+struct TEintragsergebnis {
+  TSchreibergebnis ergebnis = TSchreibergebnis::Fehler;
+  // The row as stored after the write (also when there was nothing to write); on a conflict
+  // the row as found.
+  TDatensatz gespeichert;
+  QStringList eingaben;  // the columns written as this user's, each with a history row
+  QStringList geschrieben;  // every column the store changed, stamps and derived columns too
+  bool gestempelt = false;
+  // Behalten: the columns that kept another workstation's value, with what this store meant
+  // to write (eingabe).
+  QVector<TDatensatz::Fremdaenderung> behalten;
+  // After a failure: what to tell the user, and whether a form keeps what was typed (the
+  // server was gone, another workstation's lock, a text too long).
+  QString meldung;
+  bool zulang = false;
+  bool eingabenBehalten = false;
+  bool ok() const { return ergebnis == TSchreibergebnis::Ok; }
+};
+
+TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &eintrag);
+
+// The stamp columns of a store: when and by whom.
+void Stempelsetzen(TTabelle &tabelle, TDatensatz &zeile);
+
+// A few columns of one row set by an action of the user's outside a form (a link removed, a
+// booking deleted): recorded like every store. bedingung: what the row must still hold, else
+// nothing is written and the answer is Konflikt (another workstation was first).
+TEintragsergebnis Spaltenschreiben(TTabelle &tabelle, const QVariant &schluessel, const QVariantHash &werte,
+                                   const QVariantHash &bedingung = {});
+
+// The table object for a table on a connection: the data module's own when it is the module's
+// connection (its columns are read already), else one of its own.
+class TTabellenzugang {
+public:
+  TTabellenzugang(TVerbindung &verbindung, const QString &name);
+  TTabelle &operator*() { return *m_tabelle; }
+  TTabelle *operator->() { return m_tabelle; }
+
+private:
+  std::optional<TTabelle> m_eigene;
+  TTabelle *m_tabelle = nullptr;
+};
