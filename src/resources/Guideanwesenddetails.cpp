@@ -92,6 +92,12 @@ TGuideanwesendzeiten::TGuideanwesendzeiten(QWidget *eltern)
     const QString s = spalte;
     connect(f, &QDateEdit::editingFinished, this, [this, f, s] { datumUebernehmen(f, s); });
     connect(f->calendarWidget(), &QCalendarWidget::clicked, this, [this, f, s] { datumUebernehmen(f, s); });
+    uebernahmeAnmelden([this, f, s] { datumUebernehmen(f, s); });
+  }
+  for (auto [box, spalte] : {std::pair{beginnzeitbox, QStringLiteral("datumbegin")}, std::pair{endezeitbox, QStringLiteral("datumende")}}) {
+    QComboBox *b = box;
+    const QString s = spalte;
+    uebernahmeAnmelden([this, b, s] { zeitUebernehmen(b, s); });
   }
 }
 
@@ -156,7 +162,7 @@ void TGuideanwesendzeiten::hinzufuegen() {
   TDatenbank *d = Datenbank();
   if (!d || !Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this))
     return;
-  grundUebernehmen();
+  eingabenUebernehmen();
   TDatensatz z = d->Guideverfuegbarkeit.neuerDatensatz();
   z.setzen(QStringLiteral("guidezaehler"), Guidezaehler);
   z.setzen(QStringLiteral("datumbegin"), QDateTime(Uhr::heute(), QTime(0, 0)));

@@ -147,6 +147,15 @@ Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern)
     const QString s = spalte;
     connect(f, &QDateEdit::editingFinished, this, [this, f, b, s] { datumUebernehmen(f, b, s); });
     connect(f->calendarWidget(), &QCalendarWidget::clicked, this, [this, f, b, s] { datumUebernehmen(f, b, s); });
+    // Day and time together, before the time boxes alone.
+    uebernahmeAnmelden([this, f, b, s] { datumUebernehmen(f, b, s); });
+  }
+  for (auto [box, spalte, nurZeit] : {std::tuple{ComboBox2, QStringLiteral("wochentagbeginn"), true},
+                                      std::tuple{ComboBox3, QStringLiteral("wochentagende"), true}}) {
+    QComboBox *b = box;
+    const QString s = spalte;
+    const bool n = nurZeit;
+    uebernahmeAnmelden([this, b, s, n] { zeitUebernehmen(b, s, n); });
   }
   for (auto [feld, spalte] : {std::pair{Abdemfeld, QStringLiteral("wiederholendanfang")},
                               std::pair{Biszumfeld, QStringLiteral("wiederholendende")}}) {
@@ -161,6 +170,7 @@ Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern)
     };
     connect(f, &QDateEdit::editingFinished, this, uebernehmen);
     connect(f->calendarWidget(), &QCalendarWidget::clicked, this, uebernehmen);
+    uebernahmeAnmelden(uebernehmen);
   }
   connect(CheckBox1, &QCheckBox::clicked, this, [this](bool an) {
     schreiben([an](TDatensatz &z) { z.setzen(QStringLiteral("ganztaegig"), an ? 1 : 0); });
@@ -283,7 +293,7 @@ void Tguidezeitdetail::hinzufuegen() {
   TDatenbank *d = Datenbank();
   if (!d || !Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this))
     return;
-  grundUebernehmen();
+  eingabenUebernehmen();
   TDatensatz z = d->Guidezeiten.neuerDatensatz();
   if (z.leer())
     z = TDatensatz(QStringLiteral("guidezeiten"), {});

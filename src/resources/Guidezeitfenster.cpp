@@ -4,6 +4,7 @@
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/Tools.h"
+#include "platform/Meldungen.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -98,13 +99,13 @@ bool TGuidezeitfenster::zeigen(int schluessel) {
 void TGuidezeitfenster::Datenaenderung() {
   // The memo's text and what a conflict left to save belong to the row shown before; storing
   // them reads the list again.
-  if (!aendern && m_schluessel > 0 &&
-      ((Grundmemo->isEnabled() && Grundmemo->toPlainText() != m_zeile.alsText(QStringLiteral("grund"))) ||
-       !m_zeile.unterschiede(m_vorher).isEmpty())) {
+  if (!aendern && m_schluessel > 0) {
     const int zeile = Grid->aktuelleZeile();
     const int ziel = zeile >= 0 ? Grid->wert(zeile, QStringLiteral("zaehler")).toInt() : 0;
-    grundUebernehmen();
-    zeigen(ziel);
+    const TDatensatz vorher = m_zeile;
+    eingabenUebernehmen();
+    if (m_schluessel != ziel || !vorher.unterschiede(m_zeile).isEmpty())
+      zeigen(ziel);
   }
   const int zeile = Grid->aktuelleZeile();
   const int schluessel = zeile >= 0 ? Grid->wert(zeile, QStringLiteral("zaehler")).toInt() : 0;
@@ -167,8 +168,28 @@ bool TGuidezeitfenster::eventFilter(QObject *objekt, QEvent *ereignis) {
   return TListenfenster::eventFilter(objekt, ereignis);
 }
 
-void TGuidezeitfenster::closeEvent(QCloseEvent *ereignis) {
+void TGuidezeitfenster::uebernahmeAnmelden(std::function<void()> uebernehmen) { m_uebernahmen.push_back(std::move(uebernehmen)); }
+
+void TGuidezeitfenster::eingabenUebernehmen() {
+  if (aendern || m_schluessel <= 0)
+    return;
+  // Each takes over only what differs from the row; a store reads the list again, on this row.
+  for (const auto &uebernehmen : m_uebernahmen)
+    if (!aendern && m_schluessel > 0)
+      uebernehmen();
   grundUebernehmen();
+}
+
+void TGuidezeitfenster::closeEvent(QCloseEvent *ereignis) {
+  eingabenUebernehmen();
+  // What could not be stored (another workstation's change merged, the server gone) keeps the
+  // window open, as the message tells; a server that stays away lets the user give up.
+  const bool offen = m_schluessel > 0 && ((Grundmemo->isEnabled() && Grundmemo->toPlainText() != m_zeile.alsText(QStringLiteral("grund"))) ||
+                                         !m_zeile.unterschiede(m_vorher).isEmpty());
+  if (offen && !(Meldungen::datenbankausfall() && Meldungen::ausfallSchliessen(this))) {
+    ereignis->ignore();
+    return;
+  }
   // Nothing the closing window does writes any more.
   aendern = true;
   TListenfenster::closeEvent(ereignis);

@@ -3,6 +3,7 @@
 #include "platform/Listenfenster.h"
 
 #include <functional>
+#include <vector>
 
 class QComboBox;
 class QDateEdit;
@@ -55,6 +56,11 @@ protected:
   void Datenaenderung();
   // Stores the memo's text, and what a conflict left to save, when there is any.
   void grundUebernehmen();
+  // A field that stores when it is left (editingFinished) registers how it takes over what it
+  // shows: every way out of the row or the window runs these, Escape included.
+  void uebernahmeAnmelden(std::function<void()> uebernehmen);
+  // What every field shows, taken over into the row shown, then the memo.
+  void eingabenUebernehmen();
   void closeEvent(QCloseEvent *ereignis) override;
   bool eventFilter(QObject *objekt, QEvent *ereignis) override;
 
@@ -64,6 +70,9 @@ protected:
   TDatensatz m_zeile;
   TDatensatz m_vorher;
   int m_schluessel = 0;
+
+private:
+  std::vector<std::function<void()>> m_uebernahmen;
 };
 
 // The columns of a list of absences (the query sqlguidezeiten): "W", "Zeitraum", "Grund" and

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <memory>
+
 class TestGuidezeiten : public QObject {
   Q_OBJECT
   Testdatenbank m_db;
@@ -305,6 +307,80 @@ private slots:
     QCOMPARE(anzahl("SELECT COUNT(*) FROM guideverfuegbarkeit"), 1);  // the other guide's
     QCOMPARE(f.Grid->zeilenanzahl(), 0);
     QVERIFY(!f.Loeschenknopf->isEnabled());
+  }
+  // A date being changed with the arrow keys is taken over by every way out, Escape included:
+  // no absence ends before its beginning, no presence ends on the old day.
+  void escapeUebernimmtDatum_data() {
+    QTest::addColumn<bool>("anwesenheit");
+    QTest::newRow("abwesend") << false;
+    QTest::newRow("anwesend") << true;
+  }
+  void escapeUebernimmtDatum() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, anwesenheit);
+    std::unique_ptr<TGuidezeitfenster> fenster;
+    QDateEdit *beginn = nullptr, *ende = nullptr;
+    if (anwesenheit) {
+      auto *f = new TGuideanwesendzeiten;
+      f->Guidezaehler = 2;
+      f->lesen();
+      fenster.reset(f);
+      beginn = f->Beginnfeld;
+      ende = f->Endefeld;
+    } else {
+      auto *f = new Tguidezeitdetail;
+      f->Guidezaehler = 2;
+      f->sqlausfuehren();
+      fenster.reset(f);
+      beginn = f->DateTimePickerbeginn;
+      ende = f->DateTimePickerende;
+    }
+    fenster->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fenster.get()));
+    fenster->Hinzufuegenknopf->click();
+    if (!anwesenheit)
+      static_cast<Tguidezeitdetail *>(fenster.get())->RadioButton2->click();  // "einmalig"
+    const int z = fenster->aktuellerSchluessel();
+    QVERIFY(z > 0);
+    beginn->setFocus();
+    beginn->setSelectedSection(QDateTimeEdit::DaySection);
+    for (int i = 0; i < 2; ++i)
+      QTest::keyClick(beginn, Qt::Key_Up);
+    ende->setFocus();
+    emit beginn->editingFinished();  // as leaving it does
+    ende->setSelectedSection(QDateTimeEdit::DaySection);
+    for (int i = 0; i < 4; ++i)
+      QTest::keyClick(ende, Qt::Key_Up);
+    QCOMPARE(ende->date(), QDate(2024, 5, 7));
+    QTest::keyClick(ende, Qt::Key_Escape);
+    QVERIFY(!fenster->isVisible());
+    const QString tabelle = anwesenheit ? "guideverfuegbarkeit" : "guidezeiten";
+    const QString spalten = anwesenheit ? "DATE(datumbegin), DATE(datumende)" : "DATE(beginn), DATE(ende)";
+    QCOMPARE(v().einzelwert(QString("SELECT CONCAT_WS('|', %1) FROM %2 WHERE zaehler = ?").arg(spalten, tabelle), {z}).toString(),
+             QString("2024-05-05|2024-05-07"));
+  }
+  // A conflict met while closing keeps the window open with the user's entry, as the message
+  // says; the next close stores it.
+  void konfliktBeimSchliessen() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, ganztaegig, beginn, ende, grund)"
+                          " VALUES (50, 2, 0, 1, '2024-05-03 08:00', '2024-05-03 12:00', 'Kurs');"));
+    Tguidezeitdetail f;
+    f.Guidezaehler = 2;
+    f.sqlausfuehren();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.Grundmemo->setFocus();
+    f.Grundmemo->setPlainText("Fortbildung");
+    QVERIFY(m_db.sqlLaden("UPDATE guidezeiten SET grund = 'Urlaub' WHERE zaehler = 50;"));
+    QTest::keyClick(f.Grundmemo, Qt::Key_Escape);
+    QVERIFY(f.isVisible());
+    QVERIFY(Meldungen::gezeigt().value(0).startsWith(TTabelle::meldungKonflikt()));
+    QCOMPARE(f.Grundmemo->toPlainText(), QString("Fortbildung"));
+    QCOMPARE(v().einzelwert("SELECT grund FROM guidezeiten WHERE zaehler = 50").toString(), QString("Urlaub"));
+    QTest::keyClick(f.Grundmemo, Qt::Key_Escape);
+    QVERIFY(!f.isVisible());
+    QCOMPARE(v().einzelwert("SELECT grund FROM guidezeiten WHERE zaehler = 50").toString(), QString("Fortbildung"));
   }
 };
 
