@@ -448,7 +448,12 @@ void TStatistikeingabe::geloeschtenVergessen() {
 }
 
 void TStatistikeingabe::done(int ergebnis) {
-  if (!eintragSichern())
+  // A server that stays away must not hold the window: the user may give up the entry, asked
+  // once in place of the outage notice.
+  m_schliessen = true;
+  const bool gesichert = eintragSichern();
+  m_schliessen = false;
+  if (!gesichert && !(Meldungen::datenbankausfall() && Meldungen::ausfallSchliessen(this)))
     return;
   TListenfenster::done(ergebnis);
 }
@@ -483,7 +488,7 @@ bool TStatistikeingabe::speichern() {
       eintragAnzeigen(neu, true);
       return false;
     }
-  } else {
+  } else if (!(m_schliessen && Meldungen::datenbankausfall())) {
     Meldungen::fehler(d->Statistikeingaben.letztesErgebnis() == TSchreibergebnis::Ok ? QStringLiteral("Fehlerhafte SQL-Abfrage.")
                                                                                      : d->Statistikeingaben.meldung(),
                       this);

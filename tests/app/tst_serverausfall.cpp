@@ -455,6 +455,73 @@ private slots:
     QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungen WHERE exportlauf IS NOT NULL").toInt(), 0);
     QCOMPARE(wert("SELECT COUNT(*) FROM exportlaeufe").toInt(), 0);
   }
+  // With the server gone the tour form and the visitor count window ask once whether to close
+  // all the same, giving up what was typed: "Nein" (the default) keeps the window with the
+  // entries, "Ja" closes it. "schließen" and Escape alike.
+  void schliessenOhneServer_data() {
+    QTest::addColumn<bool>("fuehrung");
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Führung, schließen") << true << false;
+    QTest::newRow("Führung, Escape") << true << true;
+    QTest::newRow("Besucherzahl, schließen") << false << false;
+    QTest::newRow("Besucherzahl, Escape") << false << true;
+  }
+  void schliessenOhneServer() {
+    QFETCH(bool, fuehrung);
+    QFETCH(bool, escape);
+    QVERIFY(m_db->sqlLaden("DELETE FROM statistikeingaben; DELETE FROM fuehrungen; DELETE FROM guides;"
+                           "INSERT INTO guides (zaehler, name, vorname) VALUES (2, 'Berg', 'Ida');"
+                           "INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl) VALUES (7, '2026-06-10 09:00', 50);"
+                           "INSERT INTO fuehrungen (zaehler, von, bis, teilnehmerzahl, guidenr) VALUES (40, '2026-06-10 10:00', '2026-06-10 11:00', 20, 2);"));
+    Uhr::setzen(QDateTime(QDate(2026, 6, 10), QTime(8, 0)));
+    Konfig.benutzerfuehrungenschreiben = true;
+    Konfig.Benutzerstatistikeingabeoeffnen = true;
+    Antwort antwort = Antwort::Nein;
+    int gefragt = 0;
+    Meldungen::beantworterSetzen([&](const Meldungsanfrage &a) {
+      if (!a.text.contains("Trotzdem schließen?"))
+        return Antwort::Ja;
+      ++gefragt;
+      return antwort;
+    });
+    std::unique_ptr<QDialog> fenster;
+    std::function<QString()> eingabe;
+    if (fuehrung) {
+      auto *f = new TFuehrungen(40);
+      f->Bemerkungenmemo->setPlainText("Rampe");
+      eingabe = [f] { return f->Bemerkungenmemo->toPlainText(); };
+      fenster.reset(f);
+    } else {
+      auto *e = new TStatistikeingabe;
+      for (int i = 0; i < e->Grid->zeilenanzahl(); ++i)
+        if (e->Grid->wert(i, "zaehler").toInt() == 7)
+          e->Grid->setAktuelleZeile(i);
+      e->DBBesucherzahledit->setValue(70);
+      eingabe = [e] { return QString::number(e->DBBesucherzahledit->value()); };
+      fenster.reset(e);
+    }
+    fenster->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fenster.get()));
+    const auto schliessen = [&] {
+      if (escape)
+        QTest::keyClick(fenster.get(), Qt::Key_Escape);
+      else
+        fenster->close();
+    };
+    stoppen();
+    schliessen();
+    QCOMPARE(gefragt, 1);
+    QVERIFY(fenster->isVisible());
+    QCOMPARE(eingabe(), fuehrung ? QString("Rampe") : QString("70"));
+    const QStringList gezeigt = Meldungen::gezeigt();
+    QCOMPARE(gezeigt.size(), 1);
+    antwort = Antwort::Ja;
+    schliessen();
+    QCOMPARE(gefragt, 2);
+    QVERIFY(!fenster->isVisible());
+    Meldungen::beantworterSetzen([](const Meldungsanfrage &) { return Antwort::Ja; });
+    starten();
+  }
 };
 
 QTEST_MAIN(TestServerausfall)
