@@ -587,7 +587,7 @@ bool mailprogrammStarten(const QStringList &argumente, QString *fehler, int wart
     delete p;
     return scheitern(keinMailprogramm());
   }
-  Prozessabwarten(*p, warteMs);
+  Prozessabwarten(*p, warteMs, QStringLiteral("Die E-Mail wird an das E-Mail-Programm übergeben …"));
   if (p->state() != QProcess::NotRunning) {
     p->setProperty("uebergeben", true);
     p->readAll();

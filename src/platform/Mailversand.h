@@ -93,7 +93,7 @@ bool mailprogrammVorhanden(const TMailumgebung &umgebung);
 // The same on this workstation.
 bool mailprogrammVorhanden();
 // Runs xdg-email with these arguments (a mail's or one mailto link) when there is a mail program
-// (mailprogrammVorhanden), and waits up to warteMs for its answer, the window still painting.
+// (mailprogrammVorhanden), and waits up to warteMs for its answer (Prozessabwarten).
 // One that is still running then has taken the mail. False with one German sentence when no
 // program took it.
 bool mailprogrammStarten(const QStringList &argumente, QString *fehler = nullptr, int warteMs = 5000);
