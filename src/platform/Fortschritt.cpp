@@ -11,9 +11,17 @@ int TFortschritt::schwelle() { return g_schwelle; }
 void TFortschritt::schwelleSetzen(int schritte) { g_schwelle = qMax(0, schritte); }
 
 TFortschritt::TFortschritt(QWidget *eltern, const QString &text, int gesamt) : m_gesamt(qMax(0, gesamt)) {
-  if (m_gesamt <= g_schwelle || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+  if (m_gesamt > g_schwelle)
+    zeigen(eltern, text, QStringLiteral("Abbrechen"));
+}
+
+TFortschritt::TFortschritt(QWidget *eltern, const QString &text) { zeigen(eltern, text, QString()); }
+
+void TFortschritt::zeigen(QWidget *eltern, const QString &text, const QString &abbrechen) {
+  if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
     return;
-  m_dialog = new QProgressDialog(text, QStringLiteral("Abbrechen"), 0, m_gesamt, eltern);
+  // Without a cancel text the dialog has no button; a range of 0 to 0 is a running bar.
+  m_dialog = new QProgressDialog(text, abbrechen, 0, m_gesamt, eltern);
   m_dialog->setWindowTitle(QStringLiteral("Velmor"));
   m_dialog->setWindowModality(Qt::ApplicationModal);
   m_dialog->setMinimumDuration(0);

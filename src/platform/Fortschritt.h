@@ -10,6 +10,9 @@ class QWidget;
 class TFortschritt {
 public:
   TFortschritt(QWidget *eltern, const QString &text, int gesamt);
+  // A wait of unknown length for an outside program: a running bar, shown at once, nothing to
+  // cancel.
+  TFortschritt(QWidget *eltern, const QString &text);
   ~TFortschritt();
   TFortschritt(const TFortschritt &) = delete;
   TFortschritt &operator=(const TFortschritt &) = delete;
@@ -24,6 +27,8 @@ public:
   static void schwelleSetzen(int schritte);
 
 private:
+  void zeigen(QWidget *eltern, const QString &text, const QString &abbrechen);
+
   QPointer<QProgressDialog> m_dialog;
   int m_gesamt = 0;
   bool m_abgebrochen = false;

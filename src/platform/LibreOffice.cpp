@@ -4,13 +4,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 
 #include <csignal>
@@ -53,12 +51,15 @@ QString profilordner(QString *fehler) {
   return ordner;
 }
 
-// Runs soffice headless with the private profile; false with a reason. The event loop goes on
-// meanwhile (without user input), so the windows keep painting.
+// Runs soffice headless with the private profile; false with a reason. The windows keep painting
+// meanwhile (TProgrammwarten).
 bool ausfuehren(const QStringList &argumente, int zeitlimitMs, QString *fehler, QString *ausgabe) {
   const QString profil = profilordner(fehler);
   if (profil.isEmpty())
     return false;
+  // Until LibreOffice is done, the wait for another conversion included, the windows paint and
+  // take no input.
+  TProgrammwarten warten(QStringLiteral("LibreOffice bearbeitet das Dokument …"));
   // A second soffice on the same profile hands its work to the first and fails: a second
   // window or program of this user waits for the one that is at work.
   QLockFile sperre(profil + QStringLiteral(".lock"));
@@ -73,13 +74,10 @@ bool ausfuehren(const QStringList &argumente, int zeitlimitMs, QString *fehler, 
                       : QStringLiteral("Der Ordner \"%1\" für LibreOffice ist nicht beschreibbar.").arg(profil);
       return false;
     }
-    if (QCoreApplication::instance()) {
-      QEventLoop schleife;
-      QTimer::singleShot(100, &schleife, &QEventLoop::quit);
-      schleife.exec(QEventLoop::ExcludeUserInputEvents);
-    } else {
+    if (QCoreApplication::instance())
+      TProgrammwarten::pause(100);
+    else
       QThread::msleep(100);
-    }
   }
   QProcess p;
   p.setProgram(programm());

@@ -3,8 +3,8 @@
 
 // Conversions through LibreOffice without a window ("soffice --headless --convert-to"), with a
 // user profile of the program's own (in the user's cache folder, kept between runs) so that a
-// running office is not disturbed. While LibreOffice works the event loop goes on without user
-// input: windows keep painting; the caller shows the busy cursor (TSanduhr).
+// running office is not disturbed. While LibreOffice works the windows keep painting and take no
+// input (TProgrammwarten).
 namespace LibreOffice {
 // Converts datei into zielordner. format is LibreOffice's target ("pdf", "csv",
 // "csv:Text - txt - csv (StarCalc):44,34,76"). Returns the written file, or "" with a German reason in fehler.

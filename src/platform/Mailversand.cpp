@@ -5,11 +5,13 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTextDocument>
 #include <QTimeZone>
 #include <QTimer>
@@ -448,23 +450,117 @@ QStringList xdgEmailArgumente(const TMailnachricht &mail) {
 
 QString keinMailprogramm() { return QStringLiteral("Auf diesem Arbeitsplatz ist kein E-Mail-Programm eingerichtet."); }
 
-bool mailprogrammVorhanden() {
-  // xdg-email hands the mail to $MAILER, else to the program the desktop opens mail links with;
-  // without one it tries web browsers, which take no mail.
-  if (!qEnvironmentVariableIsEmpty("MAILER"))
-    return true;
-  QProcess p;
-  p.setProcessChannelMode(QProcess::SeparateChannels);
-  p.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
-  if (!p.waitForStarted(10000))
+namespace {
+// The desktop as xdg-email names it (its detectDE); empty where it finds none.
+QString xdgDesktop(const TMailumgebung &u) {
+  const QProcessEnvironment &e = u.variablen;
+  auto gesetzt = [&e](const char *name) { return !e.value(QLatin1String(name)).isEmpty(); };
+  auto zeileDa = [](const std::optional<QByteArray> &ausgabe, const std::function<bool(const QString &)> &passt) {
+    if (ausgabe)
+      for (const QByteArray &z : ausgabe->split('\n'))
+        if (passt(QString::fromUtf8(z)))
+          return true;
     return false;
-  Prozessabwarten(p, 10000);
-  if (p.state() != QProcess::NotRunning) {
-    p.kill();
-    p.waitForFinished(1000);
-    return false;
+  };
+  static const QHash<QString, QString> kAktuell{
+      {QStringLiteral("Cinnamon"), QStringLiteral("cinnamon")},   {QStringLiteral("X-Cinnamon"), QStringLiteral("cinnamon")},
+      {QStringLiteral("ENLIGHTENMENT"), QStringLiteral("enlightenment")}, {QStringLiteral("KDE"), QStringLiteral("kde")},
+      {QStringLiteral("DEEPIN"), QStringLiteral("deepin")},       {QStringLiteral("Deepin"), QStringLiteral("deepin")},
+      {QStringLiteral("deepin"), QStringLiteral("deepin")},       {QStringLiteral("LXDE"), QStringLiteral("lxde")},
+      {QStringLiteral("LXQt"), QStringLiteral("lxqt")},           {QStringLiteral("MATE"), QStringLiteral("mate")},
+      {QStringLiteral("XFCE"), QStringLiteral("xfce")},           {QStringLiteral("X-Generic"), QStringLiteral("generic")}};
+  // The whole value counts, as the script's case does: "ubuntu:GNOME" is none of them.
+  const QString aktuell = e.value(QStringLiteral("XDG_CURRENT_DESKTOP"));
+  QString de = aktuell.startsWith(QLatin1String("GNOME")) ? QStringLiteral("gnome") : kAktuell.value(aktuell);
+  if (de.isEmpty()) {
+    if (gesetzt("KDE_FULL_SESSION"))
+      de = QStringLiteral("kde");
+    else if (gesetzt("GNOME_DESKTOP_SESSION_ID"))
+      de = QStringLiteral("gnome");
+    else if (gesetzt("MATE_DESKTOP_SESSION_ID"))
+      de = QStringLiteral("mate");
+    else if (u.antwort(QStringLiteral("dbus-send"), {QStringLiteral("--print-reply"), QStringLiteral("--dest=org.freedesktop.DBus"),
+                                                   QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus.GetNameOwner"),
+                                                   QStringLiteral("string:org.gnome.SessionManager")}))
+      de = QStringLiteral("gnome");
+    else if (zeileDa(u.antwort(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_DT_SAVE_MODE")}),
+                     [](const QString &z) { return z.endsWith(QLatin1String(" = \"xfce4\"")); }) ||
+             zeileDa(u.antwort(QStringLiteral("xprop"), {QStringLiteral("-root")}),
+                     [](const QString &z) { return z.startsWith(QLatin1String("xfce_desktop_window"), Qt::CaseInsensitive); }))
+      de = QStringLiteral("xfce");
+    else if (e.value(QStringLiteral("DESKTOP")).trimmed().startsWith(QLatin1String("Enlightenment")))
+      de = QStringLiteral("enlightenment");
+    else if (gesetzt("LXQT_SESSION_CONFIG"))
+      de = QStringLiteral("lxqt");
   }
-  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && !p.readAllStandardOutput().trimmed().isEmpty();
+  if (de.isEmpty()) {
+    static const QHash<QString, QString> kSitzung{{QStringLiteral("gnome"), QStringLiteral("gnome")},
+                                                 {QStringLiteral("LXDE"), QStringLiteral("lxde")},
+                                                 {QStringLiteral("Lubuntu"), QStringLiteral("lxde")},
+                                                 {QStringLiteral("MATE"), QStringLiteral("mate")},
+                                                 {QStringLiteral("xfce"), QStringLiteral("xfce")},
+                                                 {QStringLiteral("xfce4"), QStringLiteral("xfce")},
+                                                 {QStringLiteral("Xfce Session"), QStringLiteral("xfce")}};
+    de = kSitzung.value(e.value(QStringLiteral("DESKTOP_SESSION")));
+  }
+  if (de == QLatin1String("gnome") && !u.programm(QStringLiteral("gnome-default-applications-properties")))
+    de = QStringLiteral("gnome3");
+  if (u.datei(e.value(QStringLiteral("XDG_RUNTIME_DIR")) + QStringLiteral("/flatpak-info")))
+    de = QStringLiteral("flatpak");
+  return de;
+}
+}
+
+bool mailprogrammVorhanden(const TMailumgebung &u) {
+  if (u.programm(QStringLiteral("xdg-email-hook.sh")) || !u.variablen.value(QStringLiteral("MAILER")).isEmpty())
+    return true;
+  QString de = xdgDesktop(u);
+  // Each desktop's own tool takes the mail link; KDE without it goes the generic way.
+  if (de == QLatin1String("kde")) {
+    const QString version = u.variablen.value(QStringLiteral("KDE_SESSION_VERSION"));
+    const QString befehl = version.isEmpty()             ? QStringLiteral("kmailservice")
+                           : version == QLatin1String("4") ? QStringLiteral("kde-open")
+                                                           : QStringLiteral("kde-open") + version;
+    if (u.programm(befehl))
+      return true;
+    de = QStringLiteral("generic");
+  }
+  static const QStringList kGnomeartig{QStringLiteral("gnome"), QStringLiteral("gnome3"), QStringLiteral("cinnamon"),
+                                       QStringLiteral("lxde"),  QStringLiteral("mate"),   QStringLiteral("deepin")};
+  if (kGnomeartig.contains(de))
+    return u.programm(QStringLiteral("gio")) || u.programm(QStringLiteral("gvfs-open")) || u.programm(QStringLiteral("gnome-open"));
+  if (de == QLatin1String("xfce"))
+    return u.programm(QStringLiteral("exo-open"));
+  if (de == QLatin1String("flatpak"))
+    return u.programm(QStringLiteral("gdbus"));
+  // Elsewhere the program the desktop opens mail links with; without one xdg-email tries web
+  // browsers, which take no mail.
+  const std::optional<QByteArray> standard =
+      u.antwort(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
+  return standard && !standard->trimmed().isEmpty();
+}
+
+bool mailprogrammVorhanden() {
+  TMailumgebung u;
+  u.variablen = QProcessEnvironment::systemEnvironment();
+  u.programm = [](const QString &name) { return !QStandardPaths::findExecutable(name).isEmpty(); };
+  u.datei = [](const QString &pfad) { return QFileInfo(pfad).isFile(); };
+  u.antwort = [](const QString &programm, const QStringList &argumente) -> std::optional<QByteArray> {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(programm, argumente);
+    if (!p.waitForStarted(10000))
+      return std::nullopt;
+    if (!Prozessabwarten(p, 10000)) {
+      p.kill();
+      p.waitForFinished(1000);
+      return std::nullopt;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+      return std::nullopt;
+    return p.readAllStandardOutput();
+  };
+  return mailprogrammVorhanden(u);
 }
 
 bool mailprogrammStarten(const QStringList &argumente, QString *fehler, int warteMs) {
@@ -491,7 +587,7 @@ bool mailprogrammStarten(const QStringList &argumente, QString *fehler, int wart
     delete p;
     return scheitern(keinMailprogramm());
   }
-  Prozessabwarten(*p, warteMs);
+  Prozessabwarten(*p, warteMs, QStringLiteral("Die E-Mail wird an das E-Mail-Programm übergeben …"));
   if (p->state() != QProcess::NotRunning) {
     p->setProperty("uebergeben", true);
     p->readAll();

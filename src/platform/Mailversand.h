@@ -1,11 +1,13 @@
 #pragma once
 #include <QByteArray>
 #include <QDateTime>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 // Sending mails: our own SMTP client (libcurl), the desktop's mail program
 // (xdg-email) and mailto links. No business rules here.
@@ -76,11 +78,22 @@ bool smtpPruefen(const TSmtpeinstellungen &server, QString *meldung = nullptr);
 QStringList xdgEmailArgumente(const TMailnachricht &mail);
 // "Auf diesem Arbeitsplatz ist kein E-Mail-Programm eingerichtet."
 QString keinMailprogramm();
-// Whether the desktop has a mail program to take mails: $MAILER, or the program it opens mail
-// links with (xdg-mime).
+// What xdg-email finds on a workstation: its environment, the programs on its PATH, the files
+// there are and what a program answers (its output; none when it cannot start or fails).
+struct TMailumgebung {
+  QProcessEnvironment variablen;
+  std::function<bool(const QString &)> programm;
+  std::function<bool(const QString &)> datei;
+  std::function<std::optional<QByteArray>(const QString &, const QStringList &)> antwort;
+};
+// Whether xdg-email finds a program to take a mail, decided as it decides: its hook, $MAILER, then
+// the desktop's own tool (KDE, GNOME and its kin, Xfce, Flatpak); on any other desktop the program
+// it opens mail links with (xdg-mime), the only branch that asks xdg-mime.
+bool mailprogrammVorhanden(const TMailumgebung &umgebung);
+// The same on this workstation.
 bool mailprogrammVorhanden();
 // Runs xdg-email with these arguments (a mail's or one mailto link) when there is a mail program
-// (mailprogrammVorhanden), and waits up to warteMs for its answer, the window still painting.
+// (mailprogrammVorhanden), and waits up to warteMs for its answer (Prozessabwarten).
 // One that is still running then has taken the mail. False with one German sentence when no
 // program took it.
 bool mailprogrammStarten(const QStringList &argumente, QString *fehler = nullptr, int warteMs = 5000);

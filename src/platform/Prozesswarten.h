@@ -1,7 +1,23 @@
 #pragma once
+#include <QString>
 
 class QProcess;
 
-// Waits until the process ends or warteMs have passed, the windows still painting (user input
-// is held back meanwhile). True when it has ended.
-bool Prozessabwarten(QProcess &prozess, int warteMs);
+// The program waits for an outside program. While one lives, its windows still paint but take no
+// input: a click, a key or a window's close button on them is dropped, not kept back for after the
+// wait. The cursor shows the wait, and a wait past a second shows the progress window with the
+// text. Nested ones act as the outermost. Without a GUI application it does nothing.
+class TProgrammwarten {
+public:
+  explicit TProgrammwarten(const QString &text = QString());
+  ~TProgrammwarten();
+  TProgrammwarten(const TProgrammwarten &) = delete;
+  TProgrammwarten &operator=(const TProgrammwarten &) = delete;
+
+  // Lets the time pass as a wait (with a GUI application only).
+  static void pause(int ms);
+};
+
+// Waits until the process ends or warteMs have passed (a TProgrammwarten meanwhile). True when it
+// has ended.
+bool Prozessabwarten(QProcess &prozess, int warteMs, const QString &text = QString());

@@ -76,12 +76,12 @@ TFuehrungDokumente::TFuehrungDokumente(TFuehrungen &form) : QObject(&form), f(fo
 void TFuehrungDokumente::Knoepfefreigeben() {
   const bool guide = Konfig.benutzerguidezaehler > 0;
   const bool schreiben = Konfig.benutzerfuehrungenschreiben;
-  // A letter or workbook goes into the tour's document folder and may be mailed from there: a
-  // write to the tour, as deleting one is.
+  // A letter, workbook or invoice goes into the tour's document folder and may be mailed from
+  // there: a write to the tour, as deleting one is.
   for (QToolButton *k : {f.Wordbutton, f.PDFbutton, f.Excelbutton})
     k->setEnabled(!guide && schreiben);
   f.Textfelderbutton->setEnabled(!guide);
-  f.Rechnungbutton->setEnabled(true);
+  f.Rechnungbutton->setEnabled(schreiben);
   f.Druckenbutton->setEnabled(true);
   f.Seitenansichtbutton->setEnabled(true);
   f.Gruppenteil->Gruppenmailbutton->setEnabled(schreiben);
@@ -134,7 +134,7 @@ void TFuehrungDokumente::Excel() {
 }
 
 void TFuehrungDokumente::Rechnung() {
-  if (!f.geladen())
+  if (!f.geladen() || !Schreibrechtpruefen(f.schreiben(), &f))
     return;
   f.Fuehrungspeichern();
   if (!Fuehrungsrechnungerstellen(f.fuehrungsnr(), &f).isEmpty())

@@ -202,39 +202,109 @@ private slots:
     Mailversand::programmstarterSetzen({});
   }
 
+  // Whether there is a mail program, decided as xdg-email decides: the desktop's own tool where the
+  // desktop has one, the program for mail links (xdg-mime) only on any other desktop.
+  void mailprogrammJeDesktop_data() {
+    QTest::addColumn<QStringList>("variablen");
+    QTest::addColumn<QStringList>("programme");  // on the PATH
+    QTest::addColumn<QStringList>("antworten");  // "program arguments=output" of programs that answer
+    QTest::addColumn<bool>("vorhanden");
+    QTest::addColumn<bool>("xdgMimegefragt");
+    const QString mailto = QStringLiteral("xdg-mime query default x-scheme-handler/mailto=thunderbird.desktop\n");
+    QTest::newRow("Xfce mit exo-open") << QStringList{"XDG_CURRENT_DESKTOP=XFCE"} << QStringList{"exo-open"} << QStringList() << true << false;
+    QTest::newRow("Xfce ohne exo-open") << QStringList{"XDG_CURRENT_DESKTOP=XFCE"} << QStringList{"gio"} << QStringList{mailto} << false << false;
+    QTest::newRow("Xfce nach DESKTOP_SESSION") << QStringList{"DESKTOP_SESSION=xfce4"} << QStringList{"exo-open"} << QStringList() << true << false;
+    QTest::newRow("Xfce nach der Wurzel des Bildschirms")
+        << QStringList() << QStringList{"exo-open"} << QStringList{"xprop -root=XFCE_DESKTOP_WINDOW(WINDOW): window id # 0x1e00003\n"} << true
+        << false;
+    QTest::newRow("KDE 5") << QStringList{"XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=5"} << QStringList{"kde-open5"} << QStringList()
+                           << true << false;
+    QTest::newRow("KDE alt") << QStringList{"KDE_FULL_SESSION=true"} << QStringList{"kmailservice"} << QStringList() << true << false;
+    // Without its tool KDE goes the generic way.
+    QTest::newRow("KDE ohne Werkzeug") << QStringList{"XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=5"} << QStringList{"kde-open"}
+                                       << QStringList{mailto} << true << true;
+    QTest::newRow("GNOME") << QStringList{"XDG_CURRENT_DESKTOP=GNOME-Classic:GNOME"} << QStringList{"gio"} << QStringList() << true << false;
+    QTest::newRow("GNOME ohne gio") << QStringList{"XDG_CURRENT_DESKTOP=GNOME"} << QStringList() << QStringList{mailto} << false << false;
+    QTest::newRow("Ubuntu mit GNOME-Sitzung") << QStringList{"XDG_CURRENT_DESKTOP=ubuntu:GNOME", "GNOME_DESKTOP_SESSION_ID=this-is-deprecated"}
+                                              << QStringList{"gvfs-open"} << QStringList() << true << false;
+    QTest::newRow("GNOME-Sitzungsverwaltung am Bus")
+        << QStringList() << QStringList{"gnome-open"}
+        << QStringList{"dbus-send --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetNameOwner "
+                       "string:org.gnome.SessionManager=method return\n"}
+        << true << false;
+    QTest::newRow("MATE") << QStringList{"XDG_CURRENT_DESKTOP=MATE"} << QStringList{"gio"} << QStringList() << true << false;
+    QTest::newRow("Flatpak") << QStringList{"XDG_CURRENT_DESKTOP=XFCE", "XDG_RUNTIME_DIR=/run/user/1000"} << QStringList{"gdbus"}
+                             << QStringList() << true << false;
+    QTest::newRow("LXQt ohne Vorgabe") << QStringList{"XDG_CURRENT_DESKTOP=LXQt"} << QStringList{"exo-open", "gio"} << QStringList() << false
+                                       << true;
+    QTest::newRow("ohne Desktop mit Vorgabe") << QStringList() << QStringList() << QStringList{mailto} << true << true;
+    QTest::newRow("ohne Desktop, Vorgabe leer") << QStringList{"XDG_CURRENT_DESKTOP=X-Generic"} << QStringList()
+                                                << QStringList{"xdg-mime query default x-scheme-handler/mailto=\n"} << false << true;
+    QTest::newRow("MAILER") << QStringList{"XDG_CURRENT_DESKTOP=XFCE", "MAILER=mutt"} << QStringList() << QStringList() << true << false;
+    QTest::newRow("eigener Haken") << QStringList() << QStringList{"xdg-email-hook.sh"} << QStringList() << true << false;
+  }
+  void mailprogrammJeDesktop() {
+    QFETCH(QStringList, variablen);
+    QFETCH(QStringList, programme);
+    QFETCH(QStringList, antworten);
+    Mailversand::TMailumgebung u;
+    for (const QString &v : variablen)
+      u.variablen.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
+    u.programm = [programme](const QString &name) { return programme.contains(name); };
+    u.datei = [](const QString &pfad) { return pfad == QLatin1String("/run/user/1000/flatpak-info"); };
+    QStringList gefragt;
+    u.antwort = [&](const QString &programm, const QStringList &argumente) -> std::optional<QByteArray> {
+      const QString aufruf = (QStringList{programm} + argumente).join(QLatin1Char(' '));
+      gefragt << aufruf;
+      for (const QString &a : antworten)
+        if (a.startsWith(aufruf + QLatin1Char('=')))
+          return a.mid(aufruf.size() + 1).toUtf8();
+      return std::nullopt;
+    };
+    QTEST(Mailversand::mailprogrammVorhanden(u), "vorhanden");
+    QTEST(gefragt.contains(QStringLiteral("xdg-mime query default x-scheme-handler/mailto")), "xdgMimegefragt");
+  }
+
   // Whether a mail program took the mail is asked of the desktop (xdg-utils as it is installed, in
   // a desktop set up by the test): without a program for mail links nothing is started and the
   // user reads one sentence; a program that takes the link has it; one that fails is named in one
   // sentence, without the shell's words.
   void mailprogrammAntwortet_data() {
     QTest::addColumn<QByteArray>("programm");  // the mail program's script; empty: none is set up
+    QTest::addColumn<QByteArray>("desktop");   // XDG_CURRENT_DESKTOP; "XFCE": the script is its exo-open
     QTest::addColumn<bool>("uebergeben");
     QTest::addColumn<QString>("grund");
-    QTest::newRow("kein Mailprogramm") << QByteArray() << false << Mailversand::keinMailprogramm();
-    QTest::newRow("Mailprogramm übernimmt") << QByteArray("echo \"$1\" > \"$(dirname \"$0\")/erhalten\"") << true << QString();
-    QTest::newRow("Mailprogramm scheitert") << QByteArray("echo 'mailer: kaputt' >&2; exit 1") << false
+    const QByteArray nimmt = "echo \"$1\" > \"$(dirname \"$0\")/erhalten\"";
+    QTest::newRow("kein Mailprogramm") << QByteArray() << QByteArray() << false << Mailversand::keinMailprogramm();
+    QTest::newRow("Mailprogramm übernimmt") << nimmt << QByteArray() << true << QString();
+    QTest::newRow("Mailprogramm scheitert") << QByteArray("echo 'mailer: kaputt' >&2; exit 1") << QByteArray() << false
                                             << "Das E-Mail-Programm dieses Arbeitsplatzes hat die E-Mail nicht übernommen.";
+    // Xfce's tool takes the link though no program is set up for mail links.
+    QTest::newRow("Xfce übergibt an exo-open") << nimmt << QByteArray("XFCE") << true << QString();
   }
   void mailprogrammAntwortet() {
     QFETCH(QByteArray, programm);
-    QTemporaryDir desktop;
-    QVERIFY(QDir(desktop.path()).mkpath("daten/applications") && QDir(desktop.path()).mkpath("konfig") &&
-            QDir(desktop.path()).mkpath("leer"));
+    QFETCH(QByteArray, desktop);
+    QTemporaryDir ordner;
+    QVERIFY(QDir(ordner.path()).mkpath("daten/applications") && QDir(ordner.path()).mkpath("konfig") &&
+            QDir(ordner.path()).mkpath("leer") && QDir(ordner.path()).mkpath("bin"));
     if (!programm.isEmpty()) {
-      QFile skript(desktop.filePath("mailer"));
+      QFile skript(ordner.filePath(desktop.isEmpty() ? "mailer" : "bin/exo-open"));
       QVERIFY(skript.open(QIODevice::WriteOnly));
       skript.write("#!/bin/sh\n" + programm + "\n");
       skript.close();
       QVERIFY(skript.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-      QFile eintrag(desktop.filePath("daten/applications/testmailer.desktop"));
-      QVERIFY(eintrag.open(QIODevice::WriteOnly));
-      eintrag.write("[Desktop Entry]\nType=Application\nName=Testmailer\nExec=" + skript.fileName().toUtf8() +
-                    " %u\nMimeType=x-scheme-handler/mailto;\n");
+      if (desktop.isEmpty()) {
+        QFile eintrag(ordner.filePath("daten/applications/testmailer.desktop"));
+        QVERIFY(eintrag.open(QIODevice::WriteOnly));
+        eintrag.write("[Desktop Entry]\nType=Application\nName=Testmailer\nExec=" + skript.fileName().toUtf8() +
+                      " %u\nMimeType=x-scheme-handler/mailto;\n");
+      }
     }
     // The desktop of the test alone; a mail link goes to its program only where there is a display.
     const QList<QByteArray> namen{"DISPLAY", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS",
                                   "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
-                                  "MAILER", "BROWSER"};
+                                  "MAILER", "BROWSER", "PATH"};
     QHash<QByteArray, std::optional<QByteArray>> vorher;
     for (const QByteArray &n : namen) {
       vorher.insert(n, qEnvironmentVariableIsSet(n.constData()) ? std::optional<QByteArray>(qgetenv(n.constData())) : std::nullopt);
@@ -242,10 +312,13 @@ private slots:
     }
     qputenv("DISPLAY", ":99");
     qputenv("BROWSER", "false");  // no web browser of the machine is tried
-    qputenv("XDG_DATA_HOME", desktop.filePath("daten").toUtf8());
-    qputenv("XDG_DATA_DIRS", desktop.filePath("leer").toUtf8());
-    qputenv("XDG_CONFIG_HOME", desktop.filePath("konfig").toUtf8());
-    qputenv("XDG_CONFIG_DIRS", desktop.filePath("leer").toUtf8());
+    qputenv("XDG_DATA_HOME", ordner.filePath("daten").toUtf8());
+    qputenv("XDG_DATA_DIRS", ordner.filePath("leer").toUtf8());
+    qputenv("XDG_CONFIG_HOME", ordner.filePath("konfig").toUtf8());
+    qputenv("XDG_CONFIG_DIRS", ordner.filePath("leer").toUtf8());
+    qputenv("PATH", ordner.filePath("bin").toUtf8() + ":" + vorher.value("PATH").value_or("/usr/bin:/bin"));
+    if (!desktop.isEmpty())
+      qputenv("XDG_CURRENT_DESKTOP", desktop);
     QString fehler;
     const bool vorhanden = Mailversand::mailprogrammVorhanden();
     const bool ok = Mailversand::mailprogrammStarten({QStringLiteral("mailto:a@x.de?subject=Hallo")}, &fehler, 60000);
@@ -254,7 +327,7 @@ private slots:
     QCOMPARE(vorhanden, !programm.isEmpty());
     QTEST(ok, "uebergeben");
     QTEST(fehler, "grund");
-    QFile erhalten(desktop.filePath("erhalten"));
+    QFile erhalten(QFileInfo(ordner.filePath(desktop.isEmpty() ? "mailer" : "bin/exo-open")).absolutePath() + "/erhalten");
     QCOMPARE(erhalten.open(QIODevice::ReadOnly) ? erhalten.readAll().trimmed() : QByteArray(),
              ok ? QByteArray("mailto:a@x.de?subject=Hallo") : QByteArray());
   }

@@ -1492,6 +1492,55 @@ private slots:
     Tdruckformulare::ausgabeSetzen({});
   }
 
+  // With an invoice template set for the tour's origin, "Rechnung" writes the invoice into the
+  // tour's document folder and opens it: a write to the tour. A user with the read right only finds
+  // the button disabled, and the invoice reached all the same says why and writes nothing.
+  void rechnungNurMitSchreibrecht_data() {
+    QTest::addColumn<bool>("schreiben");
+    QTest::newRow("Schreibrecht") << true;
+    QTest::newRow("nur Leserecht") << false;
+  }
+  void rechnungNurMitSchreibrecht() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, schreiben);
+    QTemporaryDir ordner;
+    Konfig.wordformularspeicherpfad = ordner.filePath("dokumente") + "\\";
+    Konfig.benutzerfuehrungenlesen = true;
+    Konfig.benutzerfuehrungenschreiben = schreiben;
+    QVERIFY(QDir().mkpath(ordner.filePath("dokumente")));
+    QVERIFY(QDir().mkpath(m_ordner.filePath("Wordvorlagen")));
+    QVERIFY(Vorlagenbau::docx(m_ordner.filePath("Wordvorlagen/Rechnung.docx"), {Vorlagenbau::lauf("Betrag: <gesamtpreis> EUR")}));
+    QVERIFY(m_db.sqlLaden("UPDATE herkunft SET rechnungsdatei = 'Rechnung.docx' WHERE zaehler = 1"));
+    QList<QUrl> geoeffnet;
+    Desktopoeffnersetzen([&geoeffnet](const QUrl &u) {
+      geoeffnet << u;
+      return true;
+    });
+    {
+      TFuehrungen f(100);
+      f.resize(1280, 800);
+      f.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&f));
+      QCOMPARE(f.Rechnungbutton->isEnabled(), schreiben);
+      QVERIFY(bildSpeichern(&f, schreiben ? "fuehrung-rechnung-schreibrecht" : "fuehrung-rechnung-leserecht"));
+      Meldungen::gezeigtLeeren();
+      f.Dokumentteil->Rechnung();
+      f.hide();
+    }
+    Desktopoeffnersetzen({});
+    const QStringList geschrieben = QDir(ordner.filePath("dokumente")).entryList(QDir::Files);
+    if (schreiben) {
+      QCOMPARE(geschrieben.size(), 1);
+      QVERIFY2(geschrieben.first().endsWith("_Rechnung_100.docx"), qPrintable(geschrieben.first()));
+      QCOMPARE(geoeffnet.size(), 1);
+      QVERIFY(Meldungen::gezeigt().isEmpty());
+    } else {
+      QCOMPARE(geschrieben, QStringList());
+      QVERIFY(geoeffnet.isEmpty());
+      QCOMPARE(Meldungen::gezeigt(), QStringList{"Sie haben keine Schreibrechte."});
+    }
+  }
+
   // The template menu of the group mail lists the templates for groups and sends to the shown address.
   void mailvorlagenmenue() {
     TESTDATENBANK(m_db);
