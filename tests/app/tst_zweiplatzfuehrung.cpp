@@ -681,6 +681,13 @@ private slots:
     QVERIFY(wert("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 40").isNull());
     QCOMPARE(historie("fuehrungen", 40), QStringList{"raumbelegungszaehler"});
     stempel("fuehrungen", 40, true);
+
+    TGruppenstammdaten2 adresse(nullptr, 10);
+    QVERIFY(adresse.geladen());
+    adresse.ansprechpartnerLoesen();  // "Ansprechpartnerverknüpfung wirklich löschen?" → Ja
+    QVERIFY(wert("SELECT ansprechpartnervon FROM gruppen WHERE zaehler = 12").isNull());
+    QCOMPARE(historie("gruppen", 12), QStringList{"ansprechpartnervon"});
+    stempel("gruppen", 12, true);
   }
 
   // A guide request ticked in the grid: its summary is posted at once, plain, so that neither a
