@@ -1,6 +1,7 @@
 #include "Testdatenbank.h"
 #include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenstammdatenunit2.h"
+#include "components/TMSFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
@@ -367,6 +368,8 @@ private slots:
     QCOMPARE(wert("SELECT gruppenbeschreibung FROM fuehrungen WHERE zaehler = 40").toString(), QString("Klasse 7e"));
     QCOMPARE(historie("fuehrungen", 40), QStringList{"gruppenbeschreibung"});
     stempel("fuehrungen", 40, true);
+    // The status line tells of the store at once.
+    QVERIFY2(f->Statuspanel[3]->text().endsWith("letzte Änderung am 10.06.2026 um 08:00 von Anna Admin"), qPrintable(f->Statuspanel[3]->text()));
     dort("fuehrungen", 40, "bemerkungen2 = 'Bert', reserviertbis = NULL");
     QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
     QCOMPARE(historie("fuehrungen", 40), QStringList{"gruppenbeschreibung"});
@@ -461,6 +464,11 @@ private slots:
     QVERIFY2(meldungen().contains("Bis: 11.06.2026 11:00 (Ihre Eingabe: 09.06.2026 11:00)"), qPrintable(meldungen()));
     QCOMPARE(f->Fuehrung.alsDatumZeit("bis"), QDateTime(QDate(2026, 6, 9), QTime(11, 0)));
     QCOMPARE(f->Dateedit2->date(), QDate(2026, 6, 9));
+    // The grid shown again through the conflict lists each guide once.
+    int zeilen = 0;
+    for (int r = f->Guides->Grid1->FixedRows(); r < f->Guides->Grid1->RowCount(); ++r)
+      zeilen += f->Guides->guideInZeile(r) == 2;
+    QCOMPARE(zeilen, 1);
     Meldungen::gezeigtLeeren();
     QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
     QCOMPARE(wert("SELECT CONCAT_WS('|', von, bis, ankunft) FROM fuehrungen WHERE zaehler = 40").toString(),
