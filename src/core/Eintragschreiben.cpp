@@ -160,14 +160,18 @@ TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &e) {
   return r;
 }
 
-TEintragsergebnis Spaltenschreiben(TTabelle &tabelle, const QVariant &schluessel, const QVariantHash &werte, const QVariantHash &bedingung) {
+TEintrag Spalteneintrag(const QVariant &schluessel, const QVariantHash &werte, const QVariantHash &bedingung) {
   TEintrag e;
   e.schluessel = schluessel;
   for (auto it = werte.cbegin(); it != werte.cend(); ++it)
     e.zeile.setzen(it.key(), it.value());
   for (auto it = bedingung.cbegin(); it != bedingung.cend(); ++it)
     e.gelesen.setzen(it.key(), it.value());
-  return Eintragschreiben(tabelle, e);
+  return e;
+}
+
+TEintragsergebnis Spaltenschreiben(TTabelle &tabelle, const QVariant &schluessel, const QVariantHash &werte, const QVariantHash &bedingung) {
+  return Eintragschreiben(tabelle, Spalteneintrag(schluessel, werte, bedingung));
 }
 
 TTabellenzugang::TTabellenzugang(TVerbindung &verbindung, const QString &name) {

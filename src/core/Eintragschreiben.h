@@ -73,8 +73,9 @@ TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &eintrag);
 void Stempelsetzen(TTabelle &tabelle, TDatensatz &zeile);
 
 // A few columns of one row set by an action of the user's outside a form (a link removed, a
-// booking deleted): recorded like every store. bedingung: what the row must still hold, else
-// nothing is written and the answer is Konflikt (another workstation was first).
+// booking deleted): recorded like every store. bedingung: what those columns must still hold,
+// else nothing is written and the answer is Konflikt (another workstation was first).
+TEintrag Spalteneintrag(const QVariant &schluessel, const QVariantHash &werte, const QVariantHash &bedingung = {});
 TEintragsergebnis Spaltenschreiben(TTabelle &tabelle, const QVariant &schluessel, const QVariantHash &werte,
                                    const QVariantHash &bedingung = {});
 

@@ -283,12 +283,7 @@ bool Fuehrungsanfragenzusammenfassen(TVerbindung &v, const TTabelle &fuehrungen,
 
 TEintragsergebnis Fuehrungsspaltenschreiben(TVerbindung &v, int fuehrung, const QVariantHash &werte, const QVariantHash &bedingung) {
   TTabellenzugang t(v, QStringLiteral("fuehrungen"));
-  TEintrag e;
-  e.schluessel = fuehrung;
-  for (auto it = werte.cbegin(); it != werte.cend(); ++it)
-    e.zeile.setzen(it.key(), it.value());
-  for (auto it = bedingung.cbegin(); it != bedingung.cend(); ++it)
-    e.gelesen.setzen(it.key(), it.value());
+  TEintrag e = Spalteneintrag(fuehrung, werte, bedingung);
   e.saetze = Fuehrungsspaltensaetze();
   e.abgeleitet = Fuehrungszusammenfassungsspalten();
   TTabelle &fuehrungen = *t;

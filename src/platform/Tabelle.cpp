@@ -239,13 +239,17 @@ std::optional<TDatensatz> TTabelle::finden(const QVariant &schluesselwert) {
   return ersten(TBedingung::gleich(m_schluessel, schluesselwert));
 }
 
-std::optional<TDatensatz> TTabelle::sperren(const QVariant &schluesselwert) {
+void TTabelle::neuerVersuch() {
   m_ergebnis = TSchreibergebnis::Fehler;
   m_fehler.clear();
   m_meldung.clear();
   m_zulang = false;
   m_voruebergehend = false;
   m_zusammengefuehrt = false;
+}
+
+std::optional<TDatensatz> TTabelle::sperren(const QVariant &schluesselwert) {
+  neuerVersuch();
   QSqlQuery q = m_verbindung.neueAbfrage();
   if (!m_verbindung.ausfuehren(q, QStringLiteral("SELECT * FROM `%1` WHERE %2 = ? FOR UPDATE").arg(m_name, TBedingung::spaltenname(m_schluessel)),
                                {schluesselwert})) {
@@ -294,12 +298,7 @@ int TTabelle::anzahl(const TBedingung &bedingung) {
 }
 
 QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
-  m_ergebnis = TSchreibergebnis::Fehler;
-  m_fehler.clear();
-  m_meldung.clear();
-  m_zulang = false;
-  m_voruebergehend = false;
-  m_zusammengefuehrt = false;
+  neuerVersuch();
   QStringList namen, fragen, geschrieben;
   QVariantList werte;
   for (const QString &s : datensatz.spalten()) {
@@ -406,12 +405,7 @@ QString TTabelle::meldungGeloescht() {
 }
 
 bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, const QStringList &auchPruefen) {
-  m_ergebnis = TSchreibergebnis::Fehler;
-  m_zulang = false;
-  m_voruebergehend = false;
-  m_zusammengefuehrt = false;
-  m_fehler.clear();
-  m_meldung.clear();
+  neuerVersuch();
   const QVariant schluesselwert = datensatz.wert(m_schluessel);
   if (schluesselwert.isNull()) {
     m_fehler = QStringLiteral("Datensatz ohne Schlüssel.");
@@ -530,12 +524,7 @@ bool TTabelle::loeschen(const QVariant &schluesselwert) {
 int TTabelle::loeschenWo(const TBedingung &bedingung) {
   if (bedingung.leer())
     return 0;  // never the whole table by accident
-  m_ergebnis = TSchreibergebnis::Fehler;
-  m_fehler.clear();
-  m_meldung.clear();
-  m_zulang = false;
-  m_voruebergehend = false;
-  m_zusammengefuehrt = false;
+  neuerVersuch();
   const TNachlauf *folge = nachlauf();
   std::optional<TTransaktion> transaktion;
   QVariantList schluessel;  // of the rows deleted, for the follow-up

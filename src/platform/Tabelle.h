@@ -118,6 +118,8 @@ public:
   static void nachlaufSetzen(const QString &tabelle, TNachlauf nachlauf);
 
 private:
+  // Before a write: nothing of the last one's outcome counts any more.
+  void neuerVersuch();
   const TNachlauf *nachlauf() const;
   void spalteUebernehmen(const QString &spalte, const QVariant &zeichen, const QString &typ, const QVariant &nachkomma,
                          const QString &spaltentyp);

@@ -1,6 +1,7 @@
 #include "Bildschirmfoto.h"
 #include "Eingabe.h"
 #include "Modaldialog.h"
+#include "Fremdsitzung.h"
 #include "Testdatenbank.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenstammdatenunit2.h"
@@ -931,18 +932,8 @@ private slots:
     QString dortFehler;
     std::thread dort([&, eingefuegtZeit = eingefuegt.get_future(), neuGelesenZeit = neuGelesen.get_future()] {
       {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", "dort");
-        QString host, socket;
-        int port = 3306;
-        TVerbindung::serverZerlegen(daten.server, host, port, socket);
-        db.setHostName(host);
-        db.setPort(port);
-        db.setUserName(daten.benutzer);
-        db.setPassword(daten.kennwort);
-        db.setDatabaseName(daten.datenbank);
-        if (!socket.isEmpty())
-          db.setConnectOptions("UNIX_SOCKET=" + socket);
-        if (!db.open())
+        QSqlDatabase db = Fremdverbindungoeffnen(daten, "dort");
+        if (!db.isOpen())
           dortFehler = db.lastError().text();
         QSqlQuery q(db);
         const auto los = [&](const QString &sql) {

@@ -106,6 +106,16 @@ class TestZweiplatzFuehrung : public QObject {
     return f;
   }
   QString meldungen() const { return Meldungen::gezeigt().join(" | "); }
+  // "Teilnehmerdetails", when it shows next: 60 paying participants shared over all parts.
+  static void sechzigAufAlleTeile() {
+    beimZeigen<TTeilnehmerdetails>([](TTeilnehmerdetails *d) {
+      d->splitt->setChecked(true);
+      d->zEdit->setValue(60);
+      d->eEdit->setValue(0);
+      d->fEdit->setValue(0);
+      d->OKButton->click();
+    });
+  }
   // The address list opened next takes over that address.
   static void adresseWaehlen(int gruppe) {
     beimZeigen<TGruppenlisten2>([gruppe](TGruppenlisten2 *l) {
@@ -522,13 +532,7 @@ private slots:
     const auto f = oeffnen(41);
     if (dortGeaendert)
       dort("fuehrungen", 42, "zuzahlendeteilnehmer = 25, teilnehmerzahl = 25");
-    beimZeigen<TTeilnehmerdetails>([](TTeilnehmerdetails *d) {
-      d->splitt->setChecked(true);
-      d->zEdit->setValue(60);
-      d->eEdit->setValue(0);
-      d->fEdit->setValue(0);
-      d->OKButton->click();
-    });
+    sechzigAufAlleTeile();
     f->Teilnehmerdetailsanzeigen();
     QCOMPARE(wert("SELECT zuzahlendeteilnehmer FROM fuehrungen WHERE zaehler = 41").toInt(), 30);
     QCOMPARE(wert("SELECT zuzahlendeteilnehmer FROM fuehrungen WHERE zaehler = 42").toInt(), dortGeaendert ? 25 : 30);
@@ -643,13 +647,7 @@ private slots:
       QVERIFY(m_db.sqlLaden(kFixture));
       Meldungen::gezeigtLeeren();
       const auto f = oeffnen(41);
-      beimZeigen<TTeilnehmerdetails>([](TTeilnehmerdetails *d) {
-        d->splitt->setChecked(true);
-        d->zEdit->setValue(60);
-        d->eEdit->setValue(0);
-        d->fEdit->setValue(0);
-        d->OKButton->click();
-      });
+      sechzigAufAlleTeile();
       bool geschnitten = false;
       {
         Verbindungsschnitt schnitt(m_modul.Connection, v(), halt);

@@ -44,21 +44,27 @@ QStringList Fremdsitzung::fehlercodes() const {
   return m_codes;
 }
 
+QSqlDatabase Fremdverbindungoeffnen(const TVerbindungsdaten &daten, const QString &name) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+  QString host, socket;
+  int port = 3306;
+  TVerbindung::serverZerlegen(daten.server, host, port, socket);
+  db.setHostName(host);
+  db.setPort(port);
+  db.setUserName(daten.benutzer);
+  db.setPassword(daten.kennwort);
+  db.setDatabaseName(daten.datenbank);
+  if (!socket.isEmpty())
+    db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socket);
+  db.open();
+  return db;
+}
+
 void Fremdsitzung::lauf(TVerbindungsdaten daten) {
   const QString name = QStringLiteral("fremdsitzung_%1").arg(++g_nummer);
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-    QString host, socket;
-    int port = 3306;
-    TVerbindung::serverZerlegen(daten.server, host, port, socket);
-    db.setHostName(host);
-    db.setPort(port);
-    db.setUserName(daten.benutzer);
-    db.setPassword(daten.kennwort);
-    db.setDatabaseName(daten.datenbank);
-    if (!socket.isEmpty())
-      db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socket);
-    const bool offen = db.open();
+    QSqlDatabase db = Fremdverbindungoeffnen(daten, name);
+    const bool offen = db.isOpen();
     QSqlQuery q(db);
     if (offen)
       q.exec(QStringLiteral("SET NAMES utf8mb4"));

@@ -9,6 +9,12 @@
 #include <mutex>
 #include <thread>
 
+class QSqlDatabase;
+
+// A connection of the test's own, by QSqlDatabase name, outside the program's connection layer
+// (for a thread of its own); opened, or with its error in lastError().
+QSqlDatabase Fremdverbindungoeffnen(const TVerbindungsdaten &daten, const QString &name);
+
 // Another workstation on a connection of its own, in a thread of its own: its statements run
 // in order while this one goes on, so that it can hold locks and wait on this one's.
 class Fremdsitzung {
