@@ -970,6 +970,49 @@ private slots:
     QCOMPARE(f.Gruppenteil->ComboBox1->currentIndex(), -1);
   }
 
+  // A new tour from the planner: Escape meant for the name's suggestions closes them and nothing
+  // else. The form stays open with the typed name, no group is looked up, nothing is asked.
+  void escapeSchliesstNurDieVorschlaege() {
+    TESTDATENBANK(m_db);
+    const int neu = neueFuehrung();
+    QVERIFY(neu > 0);
+    int auswahlen = 0;
+    QTimer waechter;
+    jedesMalBeantworten<TGruppenauswahl>(waechter, [&auswahlen](TGruppenauswahl *w, int n) {
+      auswahlen = n;
+      w->Abbrechenbutton->click();
+    });
+    bool offen = false, listeZu = false, bildOk = false;
+    int auswahlenBeiEscape = -1;
+    QString text;
+    QStringList fragen;
+    beimZeigen<TFuehrungen>([&](TFuehrungen *f) {
+      TSearchEdit *name = f->Gruppenteil->Namefeld;
+      seiteZeigen(name);
+      name->setFocus(Qt::MouseFocusReason);
+      QTest::keyClicks(name, "lessing");
+      QVERIFY(name->listeSichtbar());
+      bildOk = bildSpeichern(f, QStringLiteral("Fuehrung_Vorschlaege_vor_Escape"));
+      QTest::keyClick(name, Qt::Key_Escape);
+      QApplication::processEvents();
+      offen = f->isVisible();
+      listeZu = !name->listeSichtbar();
+      text = name->text();
+      fragen = Meldungen::gezeigt();
+      auswahlenBeiEscape = auswahlen;
+      bildOk = bildSpeichern(f, QStringLiteral("Fuehrung_Escape_in_Vorschlaegen")) && bildOk;
+      f->close();
+    });
+    Fuehrungsformularzeigen(nullptr, neu, true);
+    waechter.stop();
+    QVERIFY(offen);
+    QVERIFY(listeZu);
+    QCOMPARE(text, QStringLiteral("Lessing"));
+    QCOMPARE(fragen, QStringList());
+    QCOMPARE(auswahlenBeiEscape, 0);
+    QVERIFY(bildOk);
+  }
+
   // The address list opened while the name's suggestions show takes their place.
   void vorschlaegeWeichenDerListe() {
     TESTDATENBANK(m_db);
