@@ -1,5 +1,6 @@
 #include "Themenliste.h"
 
+#include "components/Datumsfeld.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
@@ -180,13 +181,9 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
     return c;
   };
   const auto datum = [this](const QString &spalte) {
-    auto *e = new QDateEdit;
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setMinimumDate(QDate(1900, 1, 1));
-    e->setSpecialValueText(QStringLiteral(" "));
-    m_felder << Feld{spalte, e, [e] { return e->date() == e->minimumDate() ? QVariant() : QVariant(e->date()); },
-                     [e](const QVariant &w) { e->setDate(w.toDate().isValid() ? w.toDate() : e->minimumDate()); }};
+    auto *e = new TDatumsfeld;
+    m_felder << Feld{spalte, e, [e] { return e->leer() ? QVariant() : QVariant(e->datum()); },
+                     [e](const QVariant &w) { e->setDatum(w.toDate()); }};
     return e;
   };
   const auto auswahl = [this](const QString &spalte, const QList<TDatensatz> &zeilen, const QString &textspalte) {

@@ -26,6 +26,7 @@
 #include "tours/Raumbelegungskopien.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -1254,6 +1255,72 @@ private slots:
     QVERIFY(!f.Zahlungsdatumedit->isEnabled());
     f.Bezahltbox->click();
     QVERIFY(f.Zahlungsdatumedit->isEnabled());
+  }
+
+  // "Res.": a date typed as users type it is taken, into an empty field and over a date. What
+  // is no date stays in sight until the field is left; then the user is told and the field
+  // keeps the date it had.
+  void reserviertBisGetippt_data() {
+    QTest::addColumn<QString>("vorher");
+    QTest::addColumn<QString>("getippt");
+    QTest::addColumn<QDate>("datum");
+    QTest::addColumn<bool>("abgelehnt");
+    QTest::newRow("leer, ganzes Datum") << "NULL" << "31.12.2026" << QDate(2026, 12, 31) << false;
+    QTest::newRow("leer, Jahr zweistellig") << "NULL" << "1.6.26" << QDate(2026, 6, 1) << false;
+    QTest::newRow("leer, ohne Jahr") << "NULL" << "24.12" << QDate(2026, 12, 24) << false;
+    QTest::newRow("über ein Datum") << "'2026-05-08'" << "3.7.2026" << QDate(2026, 7, 3) << false;
+    QTest::newRow("kein Datum") << "'2026-05-08'" << "31.02.2026" << QDate(2026, 5, 8) << true;
+    QTest::newRow("kein Datum, leer") << "NULL" << "45.13" << QDate() << true;
+  }
+  void reserviertBisGetippt() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, vorher);
+    QFETCH(QString, getippt);
+    QFETCH(QDate, datum);
+    QFETCH(bool, abgelehnt);
+    QCOMPARE(v().aendern("UPDATE fuehrungen SET reserviertbis = " + vorher + " WHERE zaehler = 100"), 1);
+    TFuehrungen f(100);
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    TDatumsfeld *feld = f.Reserviertedit;
+    seiteZeigen(feld);
+    QVERIFY(feld->isVisible());
+    Meldungen::gezeigtLeeren();
+    // The user tabs into the field and types.
+    feld->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(feld, getippt);
+    QCOMPARE(feld->text(), getippt);
+    QTest::keyClick(feld, Qt::Key_Tab);
+    QVERIFY(!feld->hasFocus());
+    QCOMPARE(feld->datum(), datum);
+    QCOMPARE(f.Fuehrung.alsDatum("reserviertbis"), datum);
+    QCOMPARE(feld->text(), datum.isValid() ? datum.toString("dd.MM.yyyy") : QString(" "));
+    QCOMPARE(Meldungen::gezeigt(), abgelehnt ? QStringList{"Bitte geben Sie ein gültiges Datum ein."} : QStringList());
+    f.hide();
+  }
+
+  // The calendar of an empty date field opens at today's month, and opening it fills in nothing.
+  void leeresDatumKalenderBeiHeute() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(101);
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    TDatumsfeld *feld = f.Reserviertedit;
+    seiteZeigen(feld);
+    QVERIFY(feld->leer());
+    QTest::mouseClick(feld, Qt::LeftButton, {}, QPoint(feld->width() - 6, feld->height() / 2));
+    QCalendarWidget *kalender = feld->calendarWidget();
+    QVERIFY(kalender);
+    QTRY_VERIFY(kalender->isVisible());
+    QCOMPARE(kalender->yearShown(), 2026);
+    QCOMPARE(kalender->monthShown(), 5);
+    QVERIFY(bildSpeichern(kalender->window(), QStringLiteral("Fuehrung_Reserviert_Kalender")));
+    kalender->window()->hide();
+    QVERIFY(feld->leer());
+    QVERIFY(f.Fuehrung.istNull("reserviertbis"));
+    f.hide();
   }
 
   void raumbuchungGeloescht() {
