@@ -15,6 +15,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Mailversand.h"
 #include "platform/RadioGroup.h"
+#include "platform/Rollrad.h"
 #include "platform/Sanduhr.h"
 #include "platform/Tabelle.h"
 #include "platform/Uhr.h"
@@ -397,6 +398,8 @@ void TKonfigurationsform::aufbauen() {
     spalten->addLayout(links, 1);
     spalten->addLayout(rechts, 1);
     bereich->setWidget(inhalt);
+    // The wheel scrolls the page past its boxes, also past those added below.
+    Rollradweiterreichen(bereich);
     auto *wl = new QVBoxLayout(w);
     wl->setContentsMargins(0, 0, 0, 0);
     wl->addWidget(bereich);

@@ -35,9 +35,25 @@ int TSearchEdit::getzaehler() const {
   return fzaehlerlist[z].toInt();
 }
 
+bool TSearchEdit::event(QEvent *ereignis) {
+  // Escape for the open list is the list's: no shortcut of the window takes it first.
+  if (ereignis->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(ereignis)->key() == Qt::Key_Escape && listeSichtbar()) {
+    ereignis->accept();
+    return true;
+  }
+  return QLineEdit::event(ereignis);
+}
+
 void TSearchEdit::keyPressEvent(QKeyEvent *ereignis) {
-  fKeys = true;
   const int taste = ereignis->key();
+  // As in a combo box, Escape closes the open list and nothing else: the text stays and the
+  // window, whose Escape would run its close rules, never sees the key.
+  if (taste == Qt::Key_Escape && listeSichtbar()) {
+    listeVerstecken();
+    ereignis->accept();
+    return;
+  }
+  fKeys = true;
   if (taste == Qt::Key_Backspace || taste == Qt::Key_Delete)
     fKeys = false;
   if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {

@@ -32,8 +32,8 @@ public:
 
 signals:
   // The window's own handling: leaving the box (also after a pick), entering it,
-  // and keys that reach it (not Backspace, Delete, the arrows of the open list or the Enter
-  // that picks). Each leaving is reported once: not again when the focus goes on after a pick
+  // and keys that reach it (not Backspace, Delete, the arrows of the open list, the Enter
+  // that picks or the Escape that closes the list). Each leaving is reported once: not again when the focus goes on after a pick
   // without a new entry, and not when the focus goes to another window or a popup (a dialog
   // the window opens while it handles the leaving).
   void verlassen();
@@ -41,6 +41,7 @@ signals:
   void tasteGedrueckt(int taste, Qt::KeyboardModifiers modifikatoren);
 
 protected:
+  bool event(QEvent *ereignis) override;
   void keyPressEvent(QKeyEvent *ereignis) override;
   void focusOutEvent(QFocusEvent *ereignis) override;
   void focusInEvent(QFocusEvent *ereignis) override;

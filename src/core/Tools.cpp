@@ -29,6 +29,7 @@
 #include <QSysInfo>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <pwd.h>
 #include <unistd.h>
@@ -470,10 +471,12 @@ QSet<QString> Eingabespalten(const TDatensatz &datensatz, const TDatensatz &vorh
 
 namespace {
 
-// A reference the forms show by name: the caption and the name of the row it points to.
+// A reference the forms show by name: the caption and the name of the row it points to, and the
+// other ways the forms write that row into a text column of the same caption.
 struct TVerweis {
   QString titel;
   QString name;
+  QStringList auchGeschrieben;
 };
 
 std::optional<TVerweis> verweis(const TDatensatz::Fremdaenderung &a, const QVariant &wert) {
@@ -481,14 +484,20 @@ std::optional<TVerweis> verweis(const TDatensatz::Fremdaenderung &a, const QVari
   TDatenbank *d = modul();
   const int k = Feldwert::alsSchluessel(wert);
   const auto mit = [&](const QString &titel, const QString &name) {
-    return std::optional<TVerweis>(TVerweis{titel, k == 0 ? QString() : name.isEmpty() ? QString::number(k) : name});
+    return std::optional<TVerweis>(TVerweis{titel, k == 0 ? QString() : name.isEmpty() ? QString::number(k) : name, {}});
   };
   if (!d)
     return std::nullopt;
   if (s == QLatin1String("gruppennr"))
     return mit(QStringLiteral("Gruppe"), k ? Gruppennameermitteln(d->Connection, k) : QString());
-  if (s == QLatin1String("ansprechpartnernr"))
-    return mit(QStringLiteral("Ansprechpartner"), k ? Gruppennameermitteln(d->Connection, k) : QString());
+  if (s == QLatin1String("ansprechpartnernr")) {
+    std::optional<TVerweis> v = mit(QStringLiteral("Ansprechpartner"), k ? Gruppennameermitteln(d->Connection, k) : QString());
+    // A picked contact goes into the text "Ansprechpartner" as "Anrede Name".
+    if (k)
+      for (const TDatensatz &z : d->Connection.zeilen(QStringLiteral("SELECT anrede, name FROM gruppen WHERE zaehler = ?"), {k}))
+        v->auchGeschrieben << z.alsText(QStringLiteral("anrede")) + QLatin1Char(' ') + z.alsText(QStringLiteral("name"));
+    return v;
+  }
   if (s == QLatin1String("guidenr"))
     return mit(QStringLiteral("Guide"), k ? Guidenameermitteln(d->Connection, k, false) : QString());
   if (s == QLatin1String("themennr"))
@@ -513,46 +522,84 @@ void Konfliktmelden(const QVector<TDatensatz::Fremdaenderung> &anderswo, bool ei
       QStringLiteral("briefkopfspalte"),     QStringLiteral("gebuchteguidesspalte"),  QStringLiteral("gesamtpreisspalte"),
       QStringLiteral("guiderechnungerhaltenspalte")};
   constexpr int kHoechstens = 60;  // characters of a value in the box itself
-  QStringList nurDort, beide, verworfen, details;
+  enum Teil { NurDort, Beide, Verworfen };
+  struct TEintrag {
+    const TDatensatz::Fremdaenderung *a;
+    QString titel;
+    Teil teil;
+    std::optional<TVerweis> gespeichert, eingabe;  // for a reference: what it points to
+  };
+  QList<TEintrag> eintraege;
   for (const TDatensatz::Fremdaenderung &a : anderswo) {
     if (kAbgeleitet.contains(a.spalte, Qt::CaseInsensitive))
       continue;
-    const std::optional<TVerweis> gespeichertVerweis = verweis(a, a.gespeichert);
-    QString titel = gespeichertVerweis ? gespeichertVerweis->titel : Feldtitel(a.spalte);
+    TEintrag e{&a, {}, a.verworfen ? Verworfen : a.auchHier ? Beide : NurDort, verweis(a, a.gespeichert), {}};
+    if (e.teil != NurDort)
+      e.eingabe = verweis(a, a.eingabe);
+    e.titel = e.gespeichert ? e.gespeichert->titel : Feldtitel(a.spalte);
     // The invoice address is saved with its address: its fields are named as its own.
     if (a.tabelle.compare(QLatin1String("gruppenrechnungsadressen"), Qt::CaseInsensitive) == 0)
-      titel = QStringLiteral("Rechnungsadresse, ") + titel;
-    const auto text = [&a](const QVariant &w, const QString &formtext, const std::optional<TVerweis> &v) {
-      if (v)
-        return v->name;
-      return a.tabelle.isEmpty() ? TTablehistory::Feldtext(w) : formtext;
-    };
-    const QString gespeichert = text(a.gespeichert, a.gespeichertText, gespeichertVerweis);
-    // In the box a value takes one line; one longer than that is shown in full in the details.
-    const auto kurz = [](const QString &t, bool *gekuerzt = nullptr) {
-      QString k = t.simplified();
-      if (k.isEmpty())
-        return QStringLiteral("(leer)");
-      if (k.size() > kHoechstens || k != t.trimmed()) {
-        if (gekuerzt)
-          *gekuerzt = true;
-        if (k.size() > kHoechstens)
-          k = k.left(kHoechstens - 1) + QChar(0x2026);
-      }
-      return k;
-    };
+      e.titel = QStringLiteral("Rechnungsadresse, ") + e.titel;
+    eintraege << e;
+  }
+  const auto text = [](const TDatensatz::Fremdaenderung &a, const QVariant &w, const QString &formtext, const std::optional<TVerweis> &v) {
+    if (v)
+      return v->name;
+    return a.tabelle.isEmpty() ? TTablehistory::Feldtext(w) : formtext;
+  };
+  const auto gespeichertText = [&text](const TEintrag &e) { return text(*e.a, e.a->gespeichert, e.a->gespeichertText, e.gespeichert); };
+  const auto eingabeText = [&text](const TEintrag &e) { return text(*e.a, e.a->eingabe, e.a->eingabeText, e.eingabe); };
+  // A text column with the caption of a reference of its row (the tour's "Ansprechpartner" beside
+  // its contact) is not listed again where it says what the reference says; where it says
+  // something else, it is named as the text.
+  const auto nennt = [](const std::optional<TVerweis> &v, const QString &t) {
+    if (!v)
+      return false;
+    const QString k = t.simplified();
+    if (k == v->name.simplified())
+      return true;
+    return std::any_of(v->auchGeschrieben.cbegin(), v->auchGeschrieben.cend(), [&k](const QString &n) { return n.simplified() == k; });
+  };
+  for (auto e = eintraege.begin(); e != eintraege.end();) {
+    const auto r = std::find_if(eintraege.cbegin(), eintraege.cend(), [&e](const TEintrag &z) {
+      return z.gespeichert && z.titel == e->titel && z.a->tabelle.compare(e->a->tabelle, Qt::CaseInsensitive) == 0;
+    });
+    if (e->gespeichert || r == eintraege.cend()) {
+      ++e;
+    } else if (r->teil == e->teil && nennt(r->gespeichert, gespeichertText(*e)) &&
+               (e->teil == NurDort || nennt(r->eingabe, eingabeText(*e)))) {
+      e = eintraege.erase(e);
+    } else {
+      e->titel += QStringLiteral(" (Text)");
+      ++e;
+    }
+  }
+
+  QStringList nurDort, beide, verworfen, details;
+  // In the box a value takes one line; one longer than that is shown in full in the details.
+  const auto kurz = [](const QString &t, bool *gekuerzt = nullptr) {
+    QString k = t.simplified();
+    if (k.isEmpty())
+      return QStringLiteral("(leer)");
+    if (k.size() > kHoechstens || k != t.trimmed()) {
+      if (gekuerzt)
+        *gekuerzt = true;
+      if (k.size() > kHoechstens)
+        k = k.left(kHoechstens - 1) + QChar(0x2026);
+    }
+    return k;
+  };
+  for (const TEintrag &e : std::as_const(eintraege)) {
+    const QString gespeichert = gespeichertText(e);
     bool gekuerzt = false;
-    QString zeile = titel + QStringLiteral(": ") + kurz(gespeichert, &gekuerzt);
+    QString zeile = e.titel + QStringLiteral(": ") + kurz(gespeichert, &gekuerzt);
     if (gekuerzt) {
       zeile += QStringLiteral(" (ganzer Text in den Details)");
-      details << titel + QStringLiteral(", dort gespeichert:\r") + gespeichert;
+      details << e.titel + QStringLiteral(", dort gespeichert:\r") + gespeichert;
     }
-    if (a.auchHier || a.verworfen) {
-      zeile += QStringLiteral(" (Ihre Eingabe: %1)").arg(kurz(text(a.eingabe, a.eingabeText, verweis(a, a.eingabe))));
-      (a.verworfen ? verworfen : beide) << zeile;
-    } else {
-      nurDort << zeile;
-    }
+    if (e.teil != NurDort)
+      zeile += QStringLiteral(" (Ihre Eingabe: %1)").arg(kurz(eingabeText(e)));
+    (e.teil == NurDort ? nurDort : e.teil == Beide ? beide : verworfen) << zeile;
   }
   QString meldung = TTabelle::meldungKonflikt();
   if (!nurDort.isEmpty())

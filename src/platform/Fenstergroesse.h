@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Rollrad.h"
+
 #include <algorithm>
 
 #include <QGuiApplication>
@@ -71,12 +73,14 @@ inline void Fensterplatzieren(QWidget *fenster, const QWidget *bezug) {
   fenster->setGeometry(r);
 }
 
-// A page of a form that may be taller than a small screen: it scrolls instead of growing the window.
+// A page of a form that may be taller than a small screen: it scrolls instead of growing the window,
+// and the wheel scrolls it past its fields (Rollradweiterreichen).
 inline QScrollArea *Rollseite(QWidget *seite) {
   auto *bereich = new QScrollArea;
   bereich->setObjectName(seite->objectName() + QStringLiteral("Rollbereich"));
   bereich->setWidgetResizable(true);
   bereich->setFrameShape(QFrame::NoFrame);
   bereich->setWidget(seite);
+  Rollradweiterreichen(bereich);
   return bereich;
 }

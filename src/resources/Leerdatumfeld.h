@@ -1,14 +1,5 @@
 #pragma once
-#include <QDateEdit>
+#include "components/Datumsfeld.h"
 
-// A date picker that may stay empty ("ab dem:", "nicht verfügbar"); Delete empties it.
-class TLeerdatumfeld : public QDateEdit {
-  Q_OBJECT
-public:
-  explicit TLeerdatumfeld(QWidget *eltern = nullptr);
-  void setDatum(const QDate &datum);  // invalid: empty
-  QDate datum() const;                // invalid when empty
-
-protected:
-  void keyPressEvent(QKeyEvent *ereignis) override;
-};
+// The date fields of rooms and guide times that may stay empty ("ab dem:", "nicht verfügbar").
+using TLeerdatumfeld = TDatumsfeld;

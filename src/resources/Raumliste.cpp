@@ -1,8 +1,8 @@
 #include "Raumliste.h"
 
-#include "Leerdatumfeld.h"
 #include "Raumroutinen.h"
 #include "Verknuepfungen.h"
+#include "components/Datumsfeld.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/formsave.h"
 #include "components/suche.h"
@@ -81,8 +81,8 @@ Traeume::Traeume(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("Raeum
   Bemerkungenmemo = new QPlainTextEdit;
   Nummerlabel = new QLabel;
   Farbebutton = new QPushButton(QStringLiteral("Farbe"));
-  Nichtvonfeld = new TLeerdatumfeld;
-  Nichtbisfeld = new TLeerdatumfeld;
+  Nichtvonfeld = new TDatumsfeld;
+  Nichtbisfeld = new TDatumsfeld;
   HerkunftListBox = new QListWidget;
   HerkunftListBox->setObjectName(QStringLiteral("HerkunftListBox"));
   auto *nummer = new QHBoxLayout;

@@ -11,7 +11,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class TLeerdatumfeld;
+class TDatumsfeld;
 class TTMSDBFalkonGrid;
 
 // "Räume": the rooms that can be booked, ordered by number, and the editor "gewählter Raum"
@@ -31,7 +31,7 @@ public:
   QLineEdit *Bezeichnungedit, *Nummeredit, *Ansprechpartneredit, *Stockwerkedit;
   QPlainTextEdit *Bemerkungenmemo;
   QPushButton *Farbebutton;
-  TLeerdatumfeld *Nichtvonfeld, *Nichtbisfeld;
+  TDatumsfeld *Nichtvonfeld, *Nichtbisfeld;
   QListWidget *HerkunftListBox;
   QLabel *Nummerlabel;
   QToolButton *Loeschenknopf, *Hinzufuegenknopf, *Suchenknopf, *Filternknopf, *Filterausknopf;

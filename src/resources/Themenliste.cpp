@@ -1,5 +1,6 @@
 #include "Themenliste.h"
 
+#include "components/Datumsfeld.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
@@ -180,13 +181,9 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
     return c;
   };
   const auto datum = [this](const QString &spalte) {
-    auto *e = new QDateEdit;
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setMinimumDate(QDate(1900, 1, 1));
-    e->setSpecialValueText(QStringLiteral(" "));
-    m_felder << Feld{spalte, e, [e] { return e->date() == e->minimumDate() ? QVariant() : QVariant(e->date()); },
-                     [e](const QVariant &w) { e->setDate(w.toDate().isValid() ? w.toDate() : e->minimumDate()); }};
+    auto *e = new TDatumsfeld;
+    m_felder << Feld{spalte, e, [e] { return e->leer() ? QVariant() : QVariant(e->datum()); },
+                     [e](const QVariant &w) { e->setDatum(w.toDate()); }};
     return e;
   };
   const auto auswahl = [this](const QString &spalte, const QList<TDatensatz> &zeilen, const QString &textspalte) {
@@ -328,6 +325,18 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
       connect(e, &QLineEdit::textEdited, this, &TThemenliste::vorschauen);
     else if (auto *m = qobject_cast<QPlainTextEdit *>(f.widget))
       connect(m, &QPlainTextEdit::textChanged, this, &TThemenliste::vorschauen);
+    else if (auto *z = qobject_cast<QDoubleSpinBox *>(f.widget))
+      connect(z, &QDoubleSpinBox::valueChanged, this, &TThemenliste::vorschauen);
+    else if (auto *g = qobject_cast<QSpinBox *>(f.widget))
+      connect(g, &QSpinBox::valueChanged, this, &TThemenliste::vorschauen);
+    else if (auto *d = qobject_cast<QDateEdit *>(f.widget))
+      connect(d, &QDateEdit::dateChanged, this, &TThemenliste::vorschauen);
+    else if (auto *c = qobject_cast<QCheckBox *>(f.widget))
+      connect(c, &QCheckBox::toggled, this, &TThemenliste::vorschauen);
+    else if (auto *b = qobject_cast<QComboBox *>(f.widget)) {
+      connect(b, &QComboBox::currentIndexChanged, this, &TThemenliste::vorschauen);
+      connect(b, &QComboBox::editTextChanged, this, &TThemenliste::vorschauen);
+    }
   connect(Herkunftchecklistbox, &QListWidget::itemChanged, this, [this](QListWidgetItem *it) {
     if (!m_laden)
       Herkunftsetzen(Herkunftchecklistbox->row(it), it->checkState() == Qt::Checked);
@@ -343,8 +352,10 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
   if (auto *name = qobject_cast<QLineEdit *>(editor(QStringLiteral("thema"))))
     connect(name, &QLineEdit::editingFinished, this, [this, name] {
       auto *kurz = qobject_cast<QLineEdit *>(editor(QStringLiteral("fuehrungsplanungstitel")));
-      if (kurz && kurz->text().isEmpty())
+      if (kurz && kurz->text().isEmpty()) {
         kurz->setText(name->text());
+        vorschauen();
+      }
     });
 
   resize(1150, 860);
@@ -490,11 +501,23 @@ void TThemenliste::themaLaden(int zaehler) {
 void TThemenliste::vorschauen() {
   if (m_laden || m_vorher.leer())
     return;
-  TDatensatz z = m_vorher;
-  for (const Feld &f : std::as_const(m_felder))
-    if (qobject_cast<QLineEdit *>(f.widget) || qobject_cast<QPlainTextEdit *>(f.widget))
-      z.setzen(f.spalte, f.lesen());
-  Grid->zeileVorschauen(QStringLiteral("zaehler"), z);
+  Grid->zeileVorschauen(QStringLiteral("zaehler"), eingaben());
+}
+
+TDatensatz TThemenliste::eingaben() const {
+  TDatensatz neu = m_vorher;
+  for (const Feld &f : m_felder)
+    neu.setzen(f.spalte, f.lesen());
+  if (m_farbe >= 0)
+    neu.setzen(QStringLiteral("farbe"), m_farbe);
+  else
+    neu.setzenNull(QStringLiteral("farbe"));
+  // Unchanged values read back from the editors (0 for an empty number) are no change.
+  TDatensatz geaendert = m_vorher;
+  for (const TDatensatz::Aenderung &a : neu.unterschiede(m_vorher))
+    if (!gleichwertig(a.alt, a.neu))
+      geaendert.setzen(a.spalte, a.neu);
+  return geaendert;
 }
 
 void TThemenliste::felderAnzeigen(const TDatensatz &zeile) {
@@ -520,18 +543,7 @@ bool TThemenliste::speichern() {
   TDatenbank *d = Datenbank();
   if (!d || m_vorher.leer())
     return true;
-  TDatensatz neu = m_vorher;
-  for (const Feld &f : std::as_const(m_felder))
-    neu.setzen(f.spalte, f.lesen());
-  if (m_farbe >= 0)
-    neu.setzen(QStringLiteral("farbe"), m_farbe);
-  else
-    neu.setzenNull(QStringLiteral("farbe"));
-  // Unchanged values read back from the editors (0 for an empty number) are no change.
-  TDatensatz geaendert = m_vorher;
-  for (const TDatensatz::Aenderung &a : neu.unterschiede(m_vorher))
-    if (!gleichwertig(a.alt, a.neu))
-      geaendert.setzen(a.spalte, a.neu);
+  TDatensatz geaendert = eingaben();
   bool ok = true;
   if (!geaendert.unterschiede(m_vorher).isEmpty()) {
     if (!schreibrecht())

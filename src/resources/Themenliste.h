@@ -91,8 +91,10 @@ private:
   };
   void themaLaden(int zaehler);
   void zeileGewaehlt();
-  // The list's row of the topic shows what the editor's text fields hold.
+  // The list's row of the topic shows what the editor holds.
   void vorschauen();
+  // The topic as the editor holds it: the row read, with what the user changed.
+  TDatensatz eingaben() const;
   void Unterthemenladen();
   // Row i of the subtopic grid from a row buffer.
   void Unterthemazeigen(int i, const TDatensatz &u);

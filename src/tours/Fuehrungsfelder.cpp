@@ -6,7 +6,6 @@
 #include "platform/Verbindung.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -14,31 +13,7 @@
 #include <QSignalBlocker>
 
 namespace {
-const QDate kLeer(1900, 1, 1);
 const char *kGeaendert = "velmorZahlGeaendert";
-}
-
-// --- TDatumsfeld --------------------------------------------------------------------------------
-
-TDatumsfeld::TDatumsfeld(QWidget *eltern) : QDateEdit(eltern) {
-  setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  setCalendarPopup(true);
-  setMinimumDate(kLeer);
-  setSpecialValueText(QStringLiteral(" "));
-  setDate(kLeer);
-}
-
-void TDatumsfeld::setDatum(const QDate &datum) { setDate(datum.isValid() && datum > kLeer ? datum : kLeer); }
-
-QDate TDatumsfeld::datum() const { return date() <= kLeer ? QDate() : date(); }
-
-void TDatumsfeld::keyPressEvent(QKeyEvent *ereignis) {
-  // Delete empties the date.
-  if (ereignis->key() == Qt::Key_Delete && !isReadOnly()) {
-    setDate(kLeer);
-    return;
-  }
-  QDateEdit::keyPressEvent(ereignis);
 }
 
 // --- TLookupbox ---------------------------------------------------------------------------------

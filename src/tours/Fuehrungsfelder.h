@@ -1,8 +1,8 @@
 #pragma once
+#include "components/Datumsfeld.h"
 #include "platform/Datensatz.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -16,21 +16,6 @@ class QWidget;
 class TVerbindung;
 
 // Controls of the tour booking form that show one column of a row buffer.
-
-// A date picker that can also be empty (shown blank).
-class TDatumsfeld : public QDateEdit {
-  Q_OBJECT
-public:
-  explicit TDatumsfeld(QWidget *eltern = nullptr);
-  // An invalid date empties the field.
-  void setDatum(const QDate &datum);
-  // Invalid when the field is empty.
-  QDate datum() const;
-  bool leer() const { return !datum().isValid(); }
-
-protected:
-  void keyPressEvent(QKeyEvent *ereignis) override;
-};
 
 // A lookup box: shows the list text of a lookup row, keeps its value (a key or the text itself).
 class TLookupbox : public QComboBox {

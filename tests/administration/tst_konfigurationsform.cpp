@@ -1,4 +1,5 @@
 #include "Bildschirmfoto.h"
+#include "Eingabe.h"
 #include "Modaldialog.h"
 #include "Smtptestserver.h"
 #include "Testdatenbank.h"
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -795,6 +797,65 @@ private slots:
     QCOMPARE(feld(institut, "organisation"), QString("Museum am Fluss"));
     QCOMPARE(zahl("SELECT COUNT(*) FROM anreden"), 2);
     QCOMPARE(zahl("SELECT COUNT(*) FROM laender WHERE land = 'Deutschland'"), 1);
+  }
+
+  // "allgemeine Einstellungen" scrolled with the wheel while the pointer rests on each box and
+  // number field of the page in turn: the page scrolls, no field changes or takes the focus, and
+  // OK stores nothing new. The box the user clicked into takes the wheel.
+  void rollradVerstelltKeineEinstellung() {
+    TESTDATENBANK(*m_db);
+    const QString gespeichert = ini("SMTP", "Verschluesselung");
+    {
+      TKonfigurationsform f;
+      f.show();
+      QVERIFY(QTest::qWaitForWindowActive(&f));
+      QVERIFY(f.Reiterzeigen("allgemeine Einstellungen"));
+      auto *bereich = f.findChild<QScrollArea *>("Allgemeinbereich");
+      QList<QWidget *> felder;
+      for (QWidget *w : bereich->widget()->findChildren<QWidget *>())
+        if (w->isVisible() && (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w)))
+          felder << w;
+      QVERIFY(felder.contains(f.Smtpverschluesselungbox));
+      const auto werte = [&felder] {
+        QStringList l;
+        for (QWidget *w : felder)
+          if (auto *b = qobject_cast<QComboBox *>(w))
+            l << b->currentText();
+          else
+            l << static_cast<QAbstractSpinBox *>(w)->text();
+        return l;
+      };
+      const QStringList vorher = werte();
+      QScrollBar *leiste = bereich->verticalScrollBar();
+      for (QWidget *feld : felder) {
+        bereich->ensureWidgetVisible(feld, 0, 100);
+        QApplication::processEvents();
+        const int stand = leiste->value();
+        const int rasten = stand < leiste->maximum() ? -1 : 1;
+        mausrad(feld, rasten);
+        QVERIFY2(leiste->value() != stand, qPrintable(feld->objectName()));
+        QVERIFY2(!feld->hasFocus(), qPrintable(feld->objectName()));
+        if (feld == f.Smtpverschluesselungbox)
+          QVERIFY(bildSpeichern(&f, "konfiguration-nach-mausrad"));
+      }
+      QCOMPARE(werte(), vorher);
+      QVERIFY(f.OKbuttonClick());
+      QCOMPARE(ini("SMTP", "Verschluesselung"), gespeichert);
+    }
+    TKonfigurationsform f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(f.Reiterzeigen("allgemeine Einstellungen"));
+    auto *bereich = f.findChild<QScrollArea *>("Allgemeinbereich");
+    QComboBox *box = f.Smtpverschluesselungbox;
+    bereich->ensureWidgetVisible(box, 0, 200);
+    box->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    const QString anfang = box->currentText();
+    const int stand = bereich->verticalScrollBar()->value();
+    mausrad(box, box->currentIndex() == 0 ? -1 : 1);
+    QVERIFY(box->currentText() != anfang);
+    QCOMPARE(bereich->verticalScrollBar()->value(), stand);
   }
 
   void bilder() {

@@ -874,6 +874,47 @@ private slots:
                           "Ihre Eingaben bleiben erhalten und werden beim nächsten Speichern gespeichert."}));
   }
 
+  // The tour's contact is a key and a text, both "Ansprechpartner": the message names the
+  // contact once by its name, and lists the text apart only where it says something else.
+  void konfliktAnsprechpartner_data() {
+    QTest::addColumn<QString>("dort");
+    QTest::addColumn<QStringList>("zeilen");
+    QTest::newRow("andere Adresse") << "gruppennr = 1, ansprechpartnernr = NULL, ansprechpartner = NULL"
+                                    << QStringList{"Gruppe: Schmidt, Anna", "Ansprechpartner: (leer)"};
+    QTest::newRow("anderer Kontakt") << "ansprechpartnernr = 13, ansprechpartner = 'Herr Kurz'"
+                                     << QStringList{"Ansprechpartner: Kurz, Paul"};
+    QTest::newRow("Kontakt mit Namen") << "ansprechpartnernr = 13, ansprechpartner = 'Kurz, Paul'"
+                                       << QStringList{"Ansprechpartner: Kurz, Paul"};
+    QTest::newRow("Kontakt und eigener Text")
+        << "ansprechpartnernr = 13, ansprechpartner = 'Herr Kurz am Eingang'"
+        << QStringList{"Ansprechpartner (Text): Herr Kurz am Eingang", "Ansprechpartner: Kurz, Paul"};
+    QTest::newRow("nur der Text") << "ansprechpartner = 'Herr Kurz'" << QStringList{"Ansprechpartner: Herr Kurz"};
+  }
+  void konfliktAnsprechpartner() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, dort);
+    QFETCH(QStringList, zeilen);
+    QVERIFY(m_db.sqlLaden("INSERT INTO gruppen (zaehler, institution, anrede, name, vorname, ansprechpartnervon) VALUES "
+                          "(13, 0, 'Herr', 'Kurz', 'Paul', 10);"
+                          "UPDATE fuehrungen SET ansprechpartner = 'Frau Berg' WHERE zaehler = 40;"));
+    TTabelle &t = m_modul.Fuehrungen;
+    QVERIFY(t.bereit());
+    TDatensatz vorher = *t.finden(40), eigen = vorher;
+    // Both workstations wrote a remark: this save meets the other's.
+    QCOMPARE(v().aendern("UPDATE fuehrungen SET bemerkungen = 'dort', " + dort + " WHERE zaehler = 40"), 1);
+    eigen.setzen("bemerkungen", "hier");
+    QVERIFY(!t.aendern(eigen, &vorher));
+    QVERIFY(Konfliktaufloesen(t, eigen, vorher));
+    QCOMPARE(Meldungen::gezeigt().size(), 1);
+    const QStringList erwartet = QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz geändert.",
+                                             "Dort geändert, jetzt gespeichert und angezeigt:"} +
+                                 zeilen +
+                                 QStringList{"Dort anders gespeichert, als Sie eingegeben haben (Ihre Eingabe bleibt im Feld):",
+                                             "Bemerkungen: dort (Ihre Eingabe: hier)",
+                                             "Ihre Eingaben bleiben erhalten und werden beim nächsten Speichern gespeichert."};
+    QCOMPARE(Meldungen::gezeigt().first().split('\r'), erwartet);
+  }
+
   // A lookup value another workstation added after this list was read: after "… ist bereits
   // in der Liste enthalten." the list shows it and stands on it.
   void nachschlagelisteZeigtVorhandenen() {

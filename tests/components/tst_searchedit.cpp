@@ -201,6 +201,50 @@ private slots:
     QVERIFY(!m_edit->listeSichtbar());
   }
 
+  // Escape in the open list closes only the list, as in a combo box: the field keeps what was
+  // typed and the window never sees the key. Without a list, Escape is the window's.
+  void escapeSchliesstNurDieListe_data() {
+    QTest::addColumn<QString>("getippt");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("liste");
+    QTest::newRow("Liste offen") << "meh" << "Meh" << true;
+    QTest::newRow("ohne Liste") << "xy" << "Xy" << false;
+  }
+  void escapeSchliesstNurDieListe() {
+    TESTDATENBANK(*m_db);
+    QFETCH(QString, getippt);
+    QFETCH(QString, text);
+    QFETCH(bool, liste);
+    QDialog fenster;
+    auto *l = new QVBoxLayout(&fenster);
+    auto *edit = new TSearchEdit(m_db->verbindung(), &fenster);
+    edit->Table = "gruppen";
+    l->addWidget(edit);
+    l->addStretch(1);
+    fenster.resize(400, 300);
+    fenster.show();
+    QVERIFY(QTest::qWaitForWindowActive(&fenster));
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(edit, getippt);
+    QCOMPARE(edit->listeSichtbar(), liste);
+    QSignalSpy abgelehnt(&fenster, &QDialog::rejected);
+    QSignalSpy tasten(edit, &TSearchEdit::tasteGedrueckt);
+    QSignalSpy verlassen(edit, &TSearchEdit::verlassen);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QVERIFY(!edit->listeSichtbar());
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(abgelehnt.count(), liste ? 0 : 1);
+    QCOMPARE(fenster.isVisible(), liste);
+    QCOMPARE(tasten.count(), liste ? 0 : 1);
+    if (liste) {
+      QVERIFY(edit->hasFocus());
+      QCOMPARE(verlassen.count(), 0);
+      // The next Escape is the window's again.
+      QTest::keyClick(edit, Qt::Key_Escape);
+      QCOMPARE(abgelehnt.count(), 1);
+    }
+  }
+
   void andereTabelleSuchtNicht() {
     TESTDATENBANK(*m_db);
     m_edit->Table = "guides";

@@ -796,6 +796,57 @@ private slots:
     QVERIFY(gezeigt);
   }
 
+  // While a topic is edited, its row in the list shows what the editor holds, the numbers and
+  // the short title its name gives included, and reads the same once stored.
+  void themenlisteZeigtAlleEingabenImListeneintrag_data() {
+    QTest::addColumn<bool>("neu");
+    QTest::newRow("Preis geändert") << false;
+    QTest::newRow("neues Thema") << true;
+  }
+  void themenlisteZeigtAlleEingabenImListeneintrag() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, neu);
+    TThemenliste t;
+    t.show();
+    QVERIFY(QTest::qWaitForWindowActive(&t));
+    auto *name = qobject_cast<QLineEdit *>(t.editor("thema"));
+    auto *preis = qobject_cast<QDoubleSpinBox *>(t.editor("preis"));
+    auto *laenge = qobject_cast<QDoubleSpinBox *>(t.editor("laenge"));
+    QVERIFY(name && preis && laenge);
+    if (neu) {
+      t.Hinzufuegenknopf->click();
+      name->setFocus(Qt::MouseFocusReason);
+      QTest::keyClicks(name, "Am Hafen");
+      // Leaving the name gives the short title.
+      preis->setFocus(Qt::TabFocusReason);
+    } else {
+      t.Grid->setAktuelleZeile(0);
+      QCOMPARE(t.gewaehltesThema(), 1);
+    }
+    const int thema = t.gewaehltesThema();
+    const auto eintippen = [](QDoubleSpinBox *feld, const QString &text) {
+      feld->setFocus(Qt::MouseFocusReason);
+      feld->selectAll();
+      QTest::keyClicks(feld, text);
+    };
+    eintippen(preis, "4,75");
+    eintippen(laenge, "1,5");
+    const auto zeile = [&t, thema] {
+      QStringList l;
+      for (int i = 0; i < t.Grid->zeilenanzahl(); ++i)
+        if (t.Grid->wert(i, "zaehler").toInt() == thema)
+          for (const char *spalte : {"thema", "fuehrungsplanungstitel", "preis", "laenge"})
+            l << t.Grid->zellentext(t.Grid->spaltenindex(spalte), i);
+      return l;
+    };
+    const QStringList vorschau = zeile();
+    QCOMPARE(vorschau, (neu ? QStringList{"Am Hafen", "Am Hafen", "4,75", "1,5"}
+                            : QStringList{"Altstadt", "Altstadt-Rundgang", "4,75", "1,5"}));
+    QVERIFY(t.speichern());
+    t.Themenanzeigen();
+    QCOMPARE(zeile(), vorschau);
+  }
+
   // Typing in the grid jumps to the topic whose name starts with the text; an edit shows in
   // the grid once the user moves on, and the editor follows the row the user went to.
   void themenlisteTippsucheUndNeuLesen() {

@@ -5,7 +5,7 @@
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
-#include "resources/Leerdatumfeld.h"
+#include "components/Datumsfeld.h"
 #include "resources/Raumliste.h"
 
 #include <QGroupBox>

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpontaneKeyEvent>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 // What the user types into a field, as the field reports it: a line edit its edit and its
 // leaving, a memo its change, an editable combo box its text.
@@ -37,4 +40,23 @@ inline void seiteZeigen(QWidget *feld) {
       for (int i = 0; i < seiten->count(); ++i)
         if (seiten->widget(i)->isAncestorOf(feld))
           seiten->setCurrentIndex(i);
+}
+
+// Notches of the mouse wheel (positive: away from the user) with the pointer over a point of a
+// widget (its middle without one), delivered as the window system delivers them: to the widget
+// under the pointer, passed up to its parents until one takes them, and giving the focus to a
+// widget that takes it by the wheel.
+inline void mausrad(QWidget *w, int rasten, QPoint punkt = {}) {
+  if (punkt.isNull())
+    punkt = w->rect().center();
+  QWidget *fenster = w->window();
+  const QPoint imFenster = w->mapTo(fenster, punkt);
+  QWidget *ziel = fenster->childAt(imFenster);
+  if (!ziel)
+    ziel = fenster;
+  const QPointF lokal = ziel->mapFrom(fenster, imFenster);
+  QWheelEvent e(lokal, ziel->mapToGlobal(lokal), QPoint(), QPoint(0, 120 * rasten), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                false);
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  qApp->notify(ziel, &e);
 }

@@ -26,6 +26,7 @@
 #include "tours/Raumbelegungskopien.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -970,6 +971,49 @@ private slots:
     QCOMPARE(f.Gruppenteil->ComboBox1->currentIndex(), -1);
   }
 
+  // A new tour from the planner: Escape meant for the name's suggestions closes them and nothing
+  // else. The form stays open with the typed name, no group is looked up, nothing is asked.
+  void escapeSchliesstNurDieVorschlaege() {
+    TESTDATENBANK(m_db);
+    const int neu = neueFuehrung();
+    QVERIFY(neu > 0);
+    int auswahlen = 0;
+    QTimer waechter;
+    jedesMalBeantworten<TGruppenauswahl>(waechter, [&auswahlen](TGruppenauswahl *w, int n) {
+      auswahlen = n;
+      w->Abbrechenbutton->click();
+    });
+    bool offen = false, listeZu = false, bildOk = false;
+    int auswahlenBeiEscape = -1;
+    QString text;
+    QStringList fragen;
+    beimZeigen<TFuehrungen>([&](TFuehrungen *f) {
+      TSearchEdit *name = f->Gruppenteil->Namefeld;
+      seiteZeigen(name);
+      name->setFocus(Qt::MouseFocusReason);
+      QTest::keyClicks(name, "lessing");
+      QVERIFY(name->listeSichtbar());
+      bildOk = bildSpeichern(f, QStringLiteral("Fuehrung_Vorschlaege_vor_Escape"));
+      QTest::keyClick(name, Qt::Key_Escape);
+      QApplication::processEvents();
+      offen = f->isVisible();
+      listeZu = !name->listeSichtbar();
+      text = name->text();
+      fragen = Meldungen::gezeigt();
+      auswahlenBeiEscape = auswahlen;
+      bildOk = bildSpeichern(f, QStringLiteral("Fuehrung_Escape_in_Vorschlaegen")) && bildOk;
+      f->close();
+    });
+    Fuehrungsformularzeigen(nullptr, neu, true);
+    waechter.stop();
+    QVERIFY(offen);
+    QVERIFY(listeZu);
+    QCOMPARE(text, QStringLiteral("Lessing"));
+    QCOMPARE(fragen, QStringList());
+    QCOMPARE(auswahlenBeiEscape, 0);
+    QVERIFY(bildOk);
+  }
+
   // The address list opened while the name's suggestions show takes their place.
   void vorschlaegeWeichenDerListe() {
     TESTDATENBANK(m_db);
@@ -1211,6 +1255,72 @@ private slots:
     QVERIFY(!f.Zahlungsdatumedit->isEnabled());
     f.Bezahltbox->click();
     QVERIFY(f.Zahlungsdatumedit->isEnabled());
+  }
+
+  // "Res.": a date typed as users type it is taken, into an empty field and over a date. What
+  // is no date stays in sight until the field is left; then the user is told and the field
+  // keeps the date it had.
+  void reserviertBisGetippt_data() {
+    QTest::addColumn<QString>("vorher");
+    QTest::addColumn<QString>("getippt");
+    QTest::addColumn<QDate>("datum");
+    QTest::addColumn<bool>("abgelehnt");
+    QTest::newRow("leer, ganzes Datum") << "NULL" << "31.12.2026" << QDate(2026, 12, 31) << false;
+    QTest::newRow("leer, Jahr zweistellig") << "NULL" << "1.6.26" << QDate(2026, 6, 1) << false;
+    QTest::newRow("leer, ohne Jahr") << "NULL" << "24.12" << QDate(2026, 12, 24) << false;
+    QTest::newRow("über ein Datum") << "'2026-05-08'" << "3.7.2026" << QDate(2026, 7, 3) << false;
+    QTest::newRow("kein Datum") << "'2026-05-08'" << "31.02.2026" << QDate(2026, 5, 8) << true;
+    QTest::newRow("kein Datum, leer") << "NULL" << "45.13" << QDate() << true;
+  }
+  void reserviertBisGetippt() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, vorher);
+    QFETCH(QString, getippt);
+    QFETCH(QDate, datum);
+    QFETCH(bool, abgelehnt);
+    QCOMPARE(v().aendern("UPDATE fuehrungen SET reserviertbis = " + vorher + " WHERE zaehler = 100"), 1);
+    TFuehrungen f(100);
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    TDatumsfeld *feld = f.Reserviertedit;
+    seiteZeigen(feld);
+    QVERIFY(feld->isVisible());
+    Meldungen::gezeigtLeeren();
+    // The user tabs into the field and types.
+    feld->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(feld, getippt);
+    QCOMPARE(feld->text(), getippt);
+    QTest::keyClick(feld, Qt::Key_Tab);
+    QVERIFY(!feld->hasFocus());
+    QCOMPARE(feld->datum(), datum);
+    QCOMPARE(f.Fuehrung.alsDatum("reserviertbis"), datum);
+    QCOMPARE(feld->text(), datum.isValid() ? datum.toString("dd.MM.yyyy") : QString(" "));
+    QCOMPARE(Meldungen::gezeigt(), abgelehnt ? QStringList{"Bitte geben Sie ein gültiges Datum ein."} : QStringList());
+    f.hide();
+  }
+
+  // The calendar of an empty date field opens at today's month, and opening it fills in nothing.
+  void leeresDatumKalenderBeiHeute() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(101);
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    TDatumsfeld *feld = f.Reserviertedit;
+    seiteZeigen(feld);
+    QVERIFY(feld->leer());
+    QTest::mouseClick(feld, Qt::LeftButton, {}, QPoint(feld->width() - 6, feld->height() / 2));
+    QCalendarWidget *kalender = feld->calendarWidget();
+    QVERIFY(kalender);
+    QTRY_VERIFY(kalender->isVisible());
+    QCOMPARE(kalender->yearShown(), 2026);
+    QCOMPARE(kalender->monthShown(), 5);
+    QVERIFY(bildSpeichern(kalender->window(), QStringLiteral("Fuehrung_Reserviert_Kalender")));
+    kalender->window()->hide();
+    QVERIFY(feld->leer());
+    QVERIFY(f.Fuehrung.istNull("reserviertbis"));
+    f.hide();
   }
 
   void raumbuchungGeloescht() {
