@@ -13,6 +13,7 @@
 #include "platform/Farben.h"
 #include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
+#include "platform/Prozesswarten.h"
 #include "platform/Mailversand.h"
 #include "platform/RadioGroup.h"
 #include "platform/Rollrad.h"
@@ -1350,15 +1351,16 @@ bool TKonfigurationsform::SMTPtesten() {
   e.zeitlimitSekunden = qMin(e.zeitlimitSekunden, 20);
   bool ok = false;
   {
-    // The server may take its time: the window keeps painting meanwhile.
-    TSanduhr sanduhr;
+    // The server may take its time: the window keeps painting meanwhile, and what is clicked
+    // meanwhile is dropped, not done afterwards.
+    TProgrammwarten warten(QStringLiteral("Der Mailserver wird gefragt …"));
     Smtptestknopf->setEnabled(false);
     QEventLoop schleife;
     std::thread pruefung([&] {
       ok = Mailversand::smtpPruefen(e, &meldung);
       QMetaObject::invokeMethod(&schleife, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    schleife.exec(QEventLoop::ExcludeUserInputEvents);
+    schleife.exec();
     pruefung.join();
     Smtptestknopf->setEnabled(true);
   }
