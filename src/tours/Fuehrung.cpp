@@ -489,10 +489,12 @@ bool TFuehrungen::Spaltendirektschreiben(const QStringList &spalten, const std::
   // one transaction: a failure leaves nothing of it, in the database or the form.
   const QStringList mitStempel = spalten + QStringList{QStringLiteral("letzteaenderung"), QStringLiteral("letzteaenderungvon")};
   bool ok = false, geschrieben = true;
+  TDatensatz gelesen;  // the columns as stored before the routine wrote
   {
     TTransaktion transaktion(verbindung());
-    ok = transaktion.ok() && Spaltenlesen(spalten, true) && (geschrieben = schreiben()) && Spaltenlesen(mitStempel, false) &&
-         transaktion.bestaetigen();
+    ok = transaktion.ok() && Spaltenlesen(mitStempel, true);
+    gelesen = Fuehrung;
+    ok = ok && (geschrieben = schreiben()) && Spaltenlesen(mitStempel, false) && transaktion.bestaetigen();
   }
   if (!ok) {
     // The routine tells of its own failure; anything after it failed the whole as well.
@@ -505,13 +507,15 @@ bool TFuehrungen::Spaltendirektschreiben(const QStringList &spalten, const std::
       Fuehrungsfelder->anzeigen(s);
     return false;
   }
-  const bool geaendert = std::any_of(spalten.cbegin(), spalten.cend(),
-                                     [&](const QString &s) { return !TDatensatz::feldGleich(zeilevorher.wert(s), Fuehrung.wert(s)); });
-  if (geaendert) {
+  // The routine stamped the tour: it wrote entries of this user's. A new summary of the guide
+  // requests or guides makes the tour count as changed too, without being anybody's entry.
+  const auto anders = [&](const QString &s) { return !TDatensatz::feldGleich(gelesen.wert(s), Fuehrung.wert(s)); };
+  const bool gestempelt = anders(QStringLiteral("letzteaenderung")) || anders(QStringLiteral("letzteaenderungvon"));
+  const QStringList &zusammenfassung = Fuehrungszusammenfassungsspalten();
+  if (gestempelt || std::any_of(zusammenfassung.cbegin(), zusammenfassung.cend(), anders))
     Datengeaendert = true;
-    if (!m_imSchliessen)
-      m_gespeichertgeaendert = true;
-  }
+  if (gestempelt && !m_imSchliessen)
+    m_gespeichertgeaendert = true;
   Statusanzeigen();
   return true;
 }

@@ -38,7 +38,7 @@ namespace {
 // are the two parts of a split tour.
 const char *kFixture = R"SQL(
 DELETE FROM fuehrungen; DELETE FROM gruppen; DELETE FROM nutzerhistorie; DELETE FROM themen; DELETE FROM guides;
-DELETE FROM guidethemen; DELETE FROM guidefuehrungen; DELETE FROM fuehrungenraeume; DELETE FROM raumbelegungen; DELETE FROM fuehrungeneinzelbesucher;
+DELETE FROM guidethemen; DELETE FROM guidefuehrungen; DELETE FROM guideanfragenabsagen; DELETE FROM fuehrungenraeume; DELETE FROM raumbelegungen; DELETE FROM fuehrungeneinzelbesucher;
 INSERT INTO gruppen (zaehler, institution, datennichtweiterverarbeit, anrede, name, vorname, organisation, teldienst, handydienst,
                      letzteaenderung, letzteaenderungvon, ansprechpartnervon) VALUES
  (1, 0, 0, 'Frau', 'Schmidt', 'Anna', NULL, NULL, NULL, '2026-01-01 08:00', 'Alt', NULL),
@@ -782,6 +782,13 @@ private slots:
     QCOMPARE(historie("fuehrungen", 40), QStringList());
     stempel("fuehrungen", 40, false);
     QCOMPARE(f->Fuehrung.alsInt("teilnehmerzahl"), 25);
+    // Nothing of this user's was stored: the close stamps nothing and keeps the reservation.
+    Meldungen::gezeigtLeeren();
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QVERIFY(!f->Datengeaendert);
+    QCOMPARE(historie("fuehrungen", 40), QStringList());
+    stempel("fuehrungen", 40, false);
+    QCOMPARE(wert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 40").toDate(), QDate(2026, 6, 20));
   }
 
   // What the form derives when it opens (remarks cleaned of "<br>", an arrival from the start) is
