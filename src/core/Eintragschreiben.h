@@ -84,6 +84,8 @@ TEintragsergebnis Spaltenschreiben(TTabelle &tabelle, const QVariant &schluessel
 class TTabellenzugang {
 public:
   TTabellenzugang(TVerbindung &verbindung, const QString &name);
+  TTabellenzugang(const TTabellenzugang &) = delete;
+  TTabellenzugang &operator=(const TTabellenzugang &) = delete;
   TTabelle &operator*() { return *m_tabelle; }
   TTabelle *operator->() { return m_tabelle; }
 
