@@ -12,7 +12,7 @@
 namespace {
 // Bound values of one statement (the server takes 65,535) and the bytes of its texts (its
 // packets take 16 MB at the least).
-constexpr qsizetype kWerteJeAnweisung = 20000;
+constexpr qsizetype kWerteJeAnweisung = 30000;
 constexpr qint64 kTextbytesJeAnweisung = qint64(4) << 20;
 }
 

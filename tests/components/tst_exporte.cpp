@@ -1,4 +1,5 @@
 #include "Besitzerdatei.h"
+#include "Bildschirmfoto.h"
 #include "Dokumentdaten.h"
 #include "Modaldialog.h"
 #include "components/Exporte.h"
@@ -253,6 +254,7 @@ private slots:
       auto *p = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
       if (p && p->value() > 0) {
         gesehen = p->labelText();
+        bildSpeichern(p, "importfortschritt");
         p->cancel();
       }
     });
