@@ -424,11 +424,13 @@ void TImportspaltenwahl::OKClick() {
   // columns, derived as every save of an address derives them.
   const bool adressen = Tabelle->name().compare(QLatin1String("gruppen"), Qt::CaseInsensitive) == 0;
   QStringList spalten;
-  QList<int> quelle;  // of each mapped column: its column of the file
+  QList<int> quelle;                // of each mapped column: its column of the file
+  QList<QMetaType::Type> typen;     // and the type of its field
   for (int c = 0; c < felder.size(); ++c)
     if (felder[c] != kLeerfeld && !(adressen && Gruppenanzeigespalten().contains(felder[c], Qt::CaseInsensitive))) {
       spalten << felder[c];
       quelle << c;
+      typen << QMetaType::Type(satzart.field(felder[c]).metaType().id());
     }
   const qsizetype gemappt = spalten.size();
   const QDateTime jetzt = Uhr::jetzt();
@@ -479,7 +481,7 @@ void TImportspaltenwahl::OKClick() {
       for (qsizetype i = 0; i < gemappt; ++i) {
         const int c = quelle[i];
         bool ok = true;
-        const QVariant w = importwert(zeile.value(c), QMetaType::Type(satzart.field(felder[c]).metaType().id()), ok);
+        const QVariant w = importwert(zeile.value(c), typen[i], ok);
         const QString zulang = ok ? Tabelle->zulang(felder[c], w) : QString();
         if (!ok) {
           melden(false,
