@@ -25,11 +25,6 @@ TAdresseditor &adresseditor() {
   return e;
 }
 
-TBriefkopfbildner &briefkopfbildner() {
-  static TBriefkopfbildner b;
-  return b;
-}
-
 // A table object of the data module, opened when it is used for the first time.
 // Sets the values of werte that are columns of the table.
 void werteSetzen(const TTabelle &tabelle, TDatensatz &zeile, const QVariantMap &werte) {
@@ -411,56 +406,6 @@ bool Rechnungsadresselesen(int gruppe, TRechnungsadresse &adresse) {
 
 // --- Derived display columns ------------------------------------------------------------
 
-void Briefkopfbildnersetzen(TBriefkopfbildner bildner) { briefkopfbildner() = std::move(bildner); }
-
-namespace {
-
-// Street, then "PLZ Ort" when both are there, then federal state and country.
-QString adressblock(const TDatensatz &g, const char *strasse, const char *plz, const char *ort, const char *land,
-                    const char *staat) {
-  auto feld = [&g](const char *spalte) { return g.alsText(QLatin1String(spalte)); };
-  QString t = feld(strasse);
-  if (!feld(plz).isEmpty() && !feld(ort).isEmpty())
-    t += kCR + feld(plz) + QLatin1Char(' ') + feld(ort);
-  if (!t.isEmpty()) {
-    if (!feld(land).isEmpty())
-      t += kCR + feld(land);
-    if (!feld(staat).isEmpty())
-      t += QStringLiteral(", ") + feld(staat);
-  }
-  return t;
-}
-
-} // namespace
-
-void Gruppenspaltenberechnen(TDatensatz &g, const QStringList &kategorien) {
-  auto feld = [&g](const char *spalte) { return g.alsText(QLatin1String(spalte)); };
-  auto ersteGefuellte = [&feld](const char *a, const char *b) { return feld(a).isEmpty() ? feld(b) : feld(a); };
-
-  QString name;
-  if (feld("organisation").isEmpty()) {
-    name = Namevornamebilden(feld("name"), feld("vorname"));
-  } else if (!feld("name").isEmpty()) {
-    name = Namevornamebilden(feld("name"), feld("vorname"));
-    if (!feld("position").isEmpty())
-      name += QStringLiteral(" (") + feld("position") + QLatin1Char(')');
-  } else if (!feld("position").isEmpty()) {
-    name = kCR + feld("position");
-  } else if (!feld("abteilung").isEmpty()) {
-    name = kCR + feld("abteilung");
-  }
-  g.setzen(QStringLiteral("namespalte"), name);
-  g.setzen(QStringLiteral("adressedienstspalte"),
-           adressblock(g, "strassedienst", "plzdienst", "ortdienst", "landdienst", "staatdienst"));
-  g.setzen(QStringLiteral("adresseprivatspalte"), adressblock(g, "strasse", "plz", "ort", "land", "staat"));
-  g.setzen(QStringLiteral("telefonspalte"),
-           ersteGefuellte("tel2dienst", "teldienst") + kCR + ersteGefuellte("handydienst", "handy") + kCR + feld("telefon"));
-  g.setzen(QStringLiteral("mailspalte"), feld("homepagedienst") + kCR + feld("email1dienst") + kCR + feld("email"));
-  g.setzen(QStringLiteral("kategoriespalte"), kategorien.join(kCR));
-  if (briefkopfbildner())
-    g.setzen(QStringLiteral("briefkopfspalte"), briefkopfbildner()(g));
-}
-
 namespace {
 
 std::optional<QStringList> kategorienLesen(TVerbindung &v, int gruppe) {
@@ -505,9 +450,8 @@ bool Gruppenspaltenaktualisieren(int gruppe) {
   TDatensatz neu = alt;
   Gruppenspaltenberechnen(neu, *kategorien);
   // Stored texts are cut to the column width: compare with what would be stored.
-  for (const char *spalte : {"namespalte", "adressedienstspalte", "adresseprivatspalte", "telefonspalte", "mailspalte",
-                             "kategoriespalte", "briefkopfspalte"})
-    neu.setzen(QLatin1String(spalte), d->Gruppen.zuschneiden(QLatin1String(spalte), neu.wert(QLatin1String(spalte))));
+  for (const QString &spalte : Gruppenanzeigespalten())
+    neu.setzen(spalte, d->Gruppen.zuschneiden(spalte, neu.wert(spalte)));
   if (!neu.unterschiede(alt).isEmpty() && !d->Gruppen.aendern(neu, &alt)) {
     qWarning().noquote() << "Anzeigespalten der Adresse" << gruppe << ":" << d->Gruppen.letzterFehler();
     return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include "components/Gruppenspalten.h"
 #include "platform/Datensatz.h"
 
 #include <QHash>
@@ -110,20 +111,11 @@ std::optional<QHash<int, TRechnungsadresse>> Rechnungsadressenlesen(TVerbindung 
 
 // --- Derived display columns ------------------------------------------------------------
 
-// The address block of a letter for an address row (built by the letter routines, which
-// register it here). Without it briefkopfspalte is left as it is.
-using TBriefkopfbildner = std::function<QString(const TDatensatz &gruppe)>;
-void Briefkopfbildnersetzen(TBriefkopfbildner bildner);
-
-// Sets namespalte, adressedienstspalte, adresseprivatspalte, telefonspalte, mailspalte,
-// kategoriespalte (the category names, in the order of their keys) and, with a registered
-// builder, briefkopfspalte of the row from its own columns. Lines are separated by "\r".
-void Gruppenspaltenberechnen(TDatensatz &gruppe, const QStringList &kategorien);
 // The names of the address's categories, by category key; links to missing ones skipped.
 QStringList Gruppenkategorienermitteln(int gruppe);
-// Recomputes the derived columns of a stored address and writes those that changed, with
-// the row locked meanwhile. False when the address is missing or a statement failed (not
-// reported: the columns are only a display aid).
+// Recomputes the derived columns of a stored address (Gruppenspaltenberechnen) and writes
+// those that changed, with the row locked meanwhile. False when the address is missing or a
+// statement failed (not reported: the columns are only a display aid).
 bool Gruppenspaltenaktualisieren(int gruppe);
 
 // --- Texts ------------------------------------------------------------------------------

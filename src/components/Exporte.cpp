@@ -1,10 +1,12 @@
 #include "Exporte.h"
 
+#include "Gruppenspalten.h"
 #include "Platzhalter.h"
 
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
+#include "core/Zeileneinfuegen.h"
 #include "platform/Fehler.h"
 #include "core/Tools.h"
 #include "platform/Abfragemodell.h"
@@ -18,6 +20,7 @@
 #include "platform/Fensterlauf.h"
 #include "platform/Fortschritt.h"
 #include "platform/Sanduhr.h"
+#include "platform/Uhr.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -39,6 +42,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 const QString kLeerfeld = QStringLiteral("Leerfeld");
@@ -415,51 +419,114 @@ void TImportspaltenwahl::OKClick() {
   abzeile = qMax(1, abZeileEdit->text().toInt());
   TVerbindung &v = Tabelle->verbindung();
   const QSqlRecord satzart = v.datenbank().record(Tabelle->name());
-  TTransaktion t(v);
-  if (!t.ok()) {
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + v.letzterFehler(), this);
+
+  // The columns written: the mapped ones, the creation stamps, and for addresses their display
+  // columns, derived as every save of an address derives them.
+  const bool adressen = Tabelle->name().compare(QLatin1String("gruppen"), Qt::CaseInsensitive) == 0;
+  QStringList spalten;
+  QList<int> quelle;                // of each mapped column: its column of the file
+  QList<QMetaType::Type> typen;     // and the type of its field
+  for (int c = 0; c < felder.size(); ++c)
+    if (felder[c] != kLeerfeld && !(adressen && Gruppenanzeigespalten().contains(felder[c], Qt::CaseInsensitive))) {
+      spalten << felder[c];
+      quelle << c;
+      typen << QMetaType::Type(satzart.field(felder[c]).metaType().id());
+    }
+  const qsizetype gemappt = spalten.size();
+  const QDateTime jetzt = Uhr::jetzt();
+  QList<std::pair<QString, QVariant>> stempel;
+  if (Tabelle->hatSpalte(QStringLiteral("angelegtam")))
+    stempel.push_back({QStringLiteral("angelegtam"), jetzt});
+  if (Tabelle->hatSpalte(QStringLiteral("angelegtvonnutzernr")))
+    stempel.push_back({QStringLiteral("angelegtvonnutzernr"), Konfig.Benutzernr});
+  for (const auto &[spalte, wert] : std::as_const(stempel))
+    if (!spalten.contains(spalte, Qt::CaseInsensitive))
+      spalten << spalte;
+  if (adressen)
+    spalten += Gruppenanzeigespalten();
+
+  TSanduhr sanduhr;
+  std::optional<TFortschritt> fortschritt;
+  std::optional<TTransaktion> t;
+  // Everything written so far is rolled back (under the hourglass) before the user is told.
+  const auto melden = [&](bool fehler, const QString &text) {
+    fortschritt.reset();
+    t.reset();
+    sanduhr.ende();
+    if (fehler)
+      Meldungen::fehler(text, this);
+    else
+      Meldungen::hinweis(text, this);
+  };
+  t.emplace(v);
+  if (!t->ok()) {
+    melden(true, QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + v.letzterFehler());
     return;
   }
+  // Step by step under the progress window, whose stop rolls everything back.
+  constexpr int kZeilenJeSchritt = 500;
+  const int erste = abzeile - 1;
+  fortschritt.emplace(this, QStringLiteral("Datensätze werden importiert …"), int(m_daten.size()) - erste);
   int anzahl = 0;
-  TSanduhr sanduhr;
-  for (int r = abzeile - 1; r < m_daten.size(); ++r) {
-    const QStringList &zeile = m_daten[r];
-    bool allesLeer = true;
-    for (const QString &z : zeile)
-      allesLeer = allesLeer && z.trimmed().isEmpty();
-    if (allesLeer)
-      continue;
-    TDatensatz neu = Tabelle->neuerDatensatz();
-    for (int c = 0; c < felder.size(); ++c) {
-      if (felder[c] == kLeerfeld)
+  for (int r = erste; r < m_daten.size();) {
+    QList<QVariantList> zeilen;
+    for (; r < m_daten.size() && zeilen.size() < kZeilenJeSchritt; ++r) {
+      const QStringList &zeile = m_daten[r];
+      bool allesLeer = true;
+      for (const QString &z : zeile)
+        allesLeer = allesLeer && z.trimmed().isEmpty();
+      if (allesLeer)
         continue;
-      bool ok = true;
-      const QVariant w = importwert(zeile.value(c), QMetaType::Type(satzart.field(felder[c]).metaType().id()), ok);
-      if (!ok) {
-        sanduhr.ende();
-        Meldungen::hinweis(QStringLiteral("Zeile %1, Spalte %2: \"%3\" passt nicht in das Feld \"%4\".\rEs wurde nichts importiert.")
-                               .arg(r + 1)
-                               .arg(Excel::spaltenname(c), zeile.value(c), felder[c]),
-                           this);
-        return;
+      TDatensatz neu(Tabelle->name(), spalten);
+      for (qsizetype i = 0; i < gemappt; ++i) {
+        const int c = quelle[i];
+        bool ok = true;
+        const QVariant w = importwert(zeile.value(c), typen[i], ok);
+        const QString zulang = ok ? Tabelle->zulang(felder[c], w) : QString();
+        if (!ok) {
+          melden(false,
+                 QStringLiteral("Zeile %1, Spalte %2: \"%3\" passt nicht in das Feld \"%4\".\rEs wurde nichts importiert.")
+                     .arg(r + 1)
+                     .arg(Excel::spaltenname(c), zeile.value(c), felder[c]));
+          return;
+        }
+        if (!zulang.isEmpty()) {
+          melden(false,
+                 QStringLiteral("Zeile %1 konnte nicht importiert werden; es wurde nichts importiert.\r%2").arg(r + 1).arg(zulang));
+          return;
+        }
+        neu.setzenAn(int(i), w);
       }
-      neu.setzen(felder[c], w);
+      for (const auto &[spalte, wert] : std::as_const(stempel))
+        if (neu.istNull(spalte))
+          neu.setzen(spalte, wert);
+      if (adressen) {
+        Gruppenspaltenberechnen(neu, {});
+        for (const QString &s : Gruppenanzeigespalten())
+          neu.setzen(s, Tabelle->zuschneiden(s, neu.wert(s)));
+      }
+      QVariantList werte;
+      werte.reserve(spalten.size());
+      for (int i = 0; i < spalten.size(); ++i)
+        werte << neu.wertAn(i);
+      zeilen << werte;
     }
-    if (!Tabelle->einfuegen(neu).isValid()) {
-      sanduhr.ende();
-      Meldungen::fehler(QStringLiteral("Zeile %1 konnte nicht importiert werden; es wurde nichts importiert.\r%2")
-                            .arg(r + 1)
-                            .arg(Tabelle->letzterFehler()),
-                        this);
+    if (!Zeileneinfuegen(*Tabelle, spalten, zeilen)) {
+      melden(true, QStringLiteral("Fehlerhafte SQL-Abfrage.\rEs wurde nichts importiert.\r") + v.letzterFehler());
       return;
     }
-    ++anzahl;
+    anzahl += int(zeilen.size());
+    if (!fortschritt->weiter(r - erste)) {
+      melden(false, QStringLiteral("Der Import wurde abgebrochen; es wurde nichts importiert."));
+      return;
+    }
   }
-  sanduhr.ende();
-  if (!t.bestaetigen()) {
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + v.letzterFehler(), this);
+  if (!t->bestaetigen()) {
+    melden(true, QStringLiteral("Fehlerhafte SQL-Abfrage.\rEs wurde nichts importiert.\r") + v.letzterFehler());
     return;
   }
+  sanduhr.ende();
+  fortschritt.reset();
   impzaehler = anzahl;
   abbruch = false;
   accept();

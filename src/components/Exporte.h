@@ -79,6 +79,11 @@ public:
   QStringList zuordnung() const;
 
 public slots:
+  // Appends the rows from abzeile on (rows without any value skipped) in one transaction, in
+  // steps under the progress window: a value that does not fit its field, a failed write or the
+  // window's stop leaves nothing imported. Each row gets the creation stamps its table has
+  // (angelegtam, angelegtvonnutzernr) where the file gives none, and an address its display
+  // columns. On success abbruch is cleared, impzaehler holds the rows and the dialog closes.
   void OKClick();
   void AbbrechenClick();
 

@@ -20,6 +20,7 @@
 #include <freexl.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -622,12 +623,148 @@ QList<QStringList> xlsxLesen(const QString &datei, QString *fehler, const Tabell
   return zeilen;
 }
 
-// The cells of all sheets of an .xls file as it states their sizes (their DIMENSIONS records),
-// read without freexl: freexl sets aside a value for every cell of every sheet as soon as it
-// opens the file, also when it opens it only for its information. The file is a compound file:
-// the workbook is a stream in it, in sectors chained by an allocation table (a short stream in
-// the small sectors of the mini stream).
-bool xlsAngegebeneZellen(const QString &datei, qint64 &zellen, QString *fehler) {
+// A stream of a compound file read piece by piece through a window of the file: the workbook of
+// an .xls can be hundreds of megabytes, and none of it needs holding to be measured.
+class TStromleser {
+public:
+  struct TStueck {
+    qint64 datei;   // where it lies in the file
+    qint64 laenge;
+  };
+  TStromleser(QFile &datei, const QList<TStueck> &stuecke) : m_datei(datei) {
+    // Sectors that follow each other in the file are read as one piece.
+    for (const TStueck &s : stuecke) {
+      if (!m_stuecke.isEmpty() && m_stuecke.last().datei + m_stuecke.last().laenge == s.datei)
+        m_stuecke.last().laenge += s.laenge;
+      else
+        m_stuecke << s;
+    }
+    for (const TStueck &s : std::as_const(m_stuecke)) {
+      m_anfaenge << m_groesse;
+      m_groesse += s.laenge;
+    }
+  }
+  qint64 groesse() const { return m_groesse; }
+  // The word at a position of the stream; 0 (or all bits) beyond its end or when the file
+  // cannot be read, which ends every walk over it.
+  quint32 u8(qint64 pos) { return holen(pos, 1) ? m_fenster[pos - m_von] : 0; }
+  quint32 u16(qint64 pos) { return holen(pos, 2) ? qFromLittleEndian<quint16>(m_fenster.constData() + (pos - m_von)) : 0; }
+  quint32 u32(qint64 pos) { return holen(pos, 4) ? qFromLittleEndian<quint32>(m_fenster.constData() + (pos - m_von)) : 0xFFFFFFFFu; }
+
+private:
+  bool holen(qint64 pos, qint64 n) {
+    if (pos >= m_von && pos + n <= m_von + m_fenster.size())
+      return true;
+    if (pos < 0 || pos + n > m_groesse)
+      return false;
+    const qint64 laenge = qMin(kFenster, m_groesse - pos);
+    m_fenster.resize(laenge);
+    m_von = pos;
+    auto it = std::upper_bound(m_anfaenge.cbegin(), m_anfaenge.cend(), pos);
+    for (qsizetype i = (it - m_anfaenge.cbegin()) - 1, gelesen = 0; gelesen < laenge; ++i) {
+      const qint64 ab = pos + gelesen - m_anfaenge[i];
+      const qint64 teil = qMin(m_stuecke[i].laenge - ab, laenge - gelesen);
+      if (!m_datei.seek(m_stuecke[i].datei + ab) || m_datei.read(reinterpret_cast<char *>(m_fenster.data()) + gelesen, teil) != teil) {
+        m_fenster.clear();
+        return false;
+      }
+      gelesen += teil;
+    }
+    return true;
+  }
+  static constexpr qint64 kFenster = 256 * 1024;
+  QFile &m_datei;
+  QList<TStueck> m_stuecke;
+  QList<qint64> m_anfaenge;  // stream position of each piece
+  qint64 m_groesse = 0;
+  QList<uchar> m_fenster;
+  qint64 m_von = 0;
+};
+
+// What freexl holds of an .xls file once it has opened it. It parses the whole workbook then,
+// before anything can be shown or refused: every sheet's cells (a value set aside for each cell
+// a sheet states in its DIMENSIONS record), the shared texts and the texts of the cells, each as
+// UTF-8 in a block of four bytes for each byte of its UTF-16 form, and a list node for each entry
+// of the compound file's allocation tables. Measured here from the file's records without
+// freexl, so that a file beyond the bounds is refused before it is parsed.
+struct TXlsBestand {
+  qint64 zellen = 0;   // stated by the sheets
+  qint64 bytes = 0;    // what freexl takes for them, its tables and its texts
+  qint64 zeichen = 0;  // of the texts
+};
+constexpr qint64 kXlsTabelleneintragbytes = 32 + 8;  // a node of freexl's sector list and its pointer
+qint64 xlsTextbytes(qint64 zeichen) { return block(8 * zeichen); }
+
+// The shared texts of a workbook (an SST record, its text runs continued in CONTINUE records
+// that follow it): characters of a text may run on into the next record, which then starts with
+// the option byte that says how wide they are there. Walks from the SST record at pos on and
+// answers where the records after it begin.
+qint64 xlsGemeinsameTexte(TStromleser &s, qint64 pos, TXlsBestand &bestand) {
+  QList<std::pair<qint64, qint64>> teile;  // the records' data: from, to
+  teile.push_back({pos + 4 + 8, pos + 4 + s.u16(pos + 2)});
+  pos += 4 + s.u16(pos + 2);
+  while (pos + 4 <= s.groesse() && s.u16(pos) == 0x003C) {
+    teile.push_back({pos + 4, pos + 4 + s.u16(pos + 2)});
+    pos += 4 + s.u16(pos + 2);
+  }
+  const quint32 anzahl = s.u32(teile.first().first - 4);
+  bestand.bytes += block(8 * qint64(anzahl));  // the table of the texts, as many as the record states
+  qsizetype teil = 0;
+  qint64 hier = teile.first().first;
+  // The next byte of the records' data, on into the next record at the end of one; -1 at the end.
+  const auto byte = [&]() -> int {
+    while (teil < teile.size() && hier >= teile[teil].second)
+      if (++teil < teile.size())
+        hier = teile[teil].first;
+    return teil < teile.size() ? int(s.u8(hier++)) : -1;
+  };
+  const auto wort = [&](int bytes) {
+    quint32 w = 0;
+    for (int i = 0, b = 0; i < bytes && (b = byte()) >= 0; ++i)
+      w |= quint32(b) << (8 * i);
+    return w;
+  };
+  // Moves on by n bytes of the records' data; false at its end.
+  const auto ueberspringen = [&](qint64 n) {
+    while (teil < teile.size()) {
+      if (hier + n <= teile[teil].second) {
+        hier += n;
+        return true;
+      }
+      n -= teile[teil].second - hier;
+      if (++teil < teile.size())
+        hier = teile[teil].first;
+    }
+    return false;
+  };
+  for (quint32 n = 0; n < anzahl && teil < teile.size(); ++n) {
+    const qint64 zeichen = wort(2);
+    const quint32 optionen = wort(1);
+    const qint64 laeufe = optionen & 0x08 ? wort(2) : 0;
+    const qint64 zusatz = optionen & 0x04 ? wort(4) : 0;
+    bestand.bytes += xlsTextbytes(zeichen);
+    bestand.zeichen += zeichen;
+    // The characters, one or two bytes each, the width given anew in every record they run into.
+    qint64 breite = optionen & 0x01 ? 2 : 1;
+    for (qint64 rest = zeichen; rest > 0 && teil < teile.size();) {
+      const qint64 passen = qMin(rest, (teile[teil].second - hier) / breite);
+      hier += passen * breite;
+      rest -= passen;
+      if (rest > 0) {
+        if (++teil >= teile.size())
+          break;
+        hier = teile[teil].first;
+        breite = s.u8(hier) & 0x01 ? 2 : 1;
+        ++hier;
+      }
+    }
+    if (!ueberspringen(4 * laeufe + zusatz))
+      break;
+  }
+  return pos;
+}
+
+bool xlsVermessen(const QString &datei, TXlsBestand &bestand, QString *fehler) {
   const auto keineXls = [&] {
     return lesefehler(fehler, QStringLiteral("Die Datei \"%1\" ist keine lesbare Excel-Datei (.xls).").arg(QFileInfo(datei).fileName()));
   };
@@ -635,109 +772,150 @@ bool xlsAngegebeneZellen(const QString &datei, qint64 &zellen, QString *fehler) 
   if (!f.open(QIODevice::ReadOnly) || f.size() < 512)
     return keineXls();
   const qint64 n = f.size();
-  QByteArray gelesen;
-  const uchar *d = f.map(0, n);
-  if (!d) {
-    gelesen = f.readAll();
-    d = reinterpret_cast<const uchar *>(gelesen.constData());
-  }
-  const auto u16 = [](const uchar *p, qint64 i, qint64 ende) -> quint32 {
-    return i >= 0 && i + 2 <= ende ? qFromLittleEndian<quint16>(p + i) : 0;
+  const auto lesen = [&f, n](qint64 pos, QByteArray &ziel, qint64 laenge) {
+    ziel.resize(laenge);
+    return pos >= 0 && pos + laenge <= n && f.seek(pos) && f.read(ziel.data(), laenge) == laenge;
   };
-  const auto u32 = [](const uchar *p, qint64 i, qint64 ende) -> quint32 {
-    return i >= 0 && i + 4 <= ende ? qFromLittleEndian<quint32>(p + i) : 0xFFFFFFFFu;
+  const auto u16 = [](const QByteArray &b, qint64 i) -> quint32 {
+    return i >= 0 && i + 2 <= b.size() ? qFromLittleEndian<quint16>(b.constData() + i) : 0;
+  };
+  const auto u32 = [](const QByteArray &b, qint64 i) -> quint32 {
+    return i >= 0 && i + 4 <= b.size() ? qFromLittleEndian<quint32>(b.constData() + i) : 0xFFFFFFFFu;
   };
   constexpr quint32 kKetteZuEnde = 0xFFFFFFFAu;  // this and above: end of chain, free, table sectors
-  if (std::memcmp(d, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0 || (u16(d, 0x1E, n) != 9 && u16(d, 0x1E, n) != 12) ||
-      u16(d, 0x20, n) != 6)
+  QByteArray kopf;
+  if (!lesen(0, kopf, 512) || !kopf.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || (u16(kopf, 0x1E) != 9 && u16(kopf, 0x1E) != 12) ||
+      u16(kopf, 0x20) != 6)
     return keineXls();
-  const qint64 sektor = qint64(1) << u16(d, 0x1E, n);
+  const qint64 sektor = qint64(1) << u16(kopf, 0x1E);
   const qint64 sektoren = n / sektor + 1;  // no chain is longer
   // The sectors of the allocation table: 109 named in the header, the others in a chain of their own.
-  const quint32 anzahlFat = u32(d, 0x2C, n);
+  const quint32 anzahlFat = u32(kopf, 0x2C);
   if (anzahlFat > sektoren)
     return keineXls();
-  QList<quint32> fat;
-  for (int i = 0; i < 109 && quint32(fat.size()) < anzahlFat; ++i)
-    fat << u32(d, 0x4C + 4 * i, n);
-  for (quint32 s = u32(d, 0x44, n), schritte = 0; quint32(fat.size()) < anzahlFat && s < kKetteZuEnde; ++schritte) {
-    const qint64 o = (qint64(s) + 1) * sektor;
-    if (schritte > sektoren || o + sektor > n)
+  QList<quint32> fatSektoren;
+  for (int i = 0; i < 109 && quint32(fatSektoren.size()) < anzahlFat; ++i)
+    fatSektoren << u32(kopf, 0x4C + 4 * i);
+  QByteArray puffer;
+  for (quint32 s = u32(kopf, 0x44), schritte = 0; quint32(fatSektoren.size()) < anzahlFat && s < kKetteZuEnde; ++schritte) {
+    if (schritte > sektoren || !lesen((qint64(s) + 1) * sektor, puffer, sektor))
       return keineXls();
-    for (qint64 i = 0; i < sektor / 4 - 1 && quint32(fat.size()) < anzahlFat; ++i)
-      fat << u32(d, o + 4 * i, n);
-    s = u32(d, o + sektor - 4, n);
+    for (qint64 i = 0; i < sektor / 4 - 1 && quint32(fatSektoren.size()) < anzahlFat; ++i)
+      fatSektoren << u32(puffer, 4 * i);
+    s = u32(puffer, sektor - 4);
   }
-  const auto naechster = [&](quint32 s) {
-    const qint64 k = s / (sektor / 4);
-    return k < fat.size() ? u32(d, (qint64(fat[k]) + 1) * sektor + 4 * (s % (sektor / 4)), n) : 0xFFFFFFFFu;
-  };
-  // The bytes of a chain of sectors, groesse of them (-1: the whole chain).
-  const auto kette = [&](quint32 s, qint64 groesse, QByteArray &aus) {
+  // The table itself (four bytes for each sector of the file).
+  QList<quint32> fat;
+  fat.reserve(fatSektoren.size() * (sektor / 4));
+  for (const quint32 s : std::as_const(fatSektoren)) {
+    if (!lesen((qint64(s) + 1) * sektor, puffer, sektor))
+      return keineXls();
+    for (qint64 i = 0; i < sektor / 4; ++i)
+      fat << u32(puffer, 4 * i);
+  }
+  bestand.bytes += qint64(fat.size()) * kXlsTabelleneintragbytes;
+  // The sectors of a chain that hold groesse bytes (-1: the whole chain); the last may end with the file.
+  const auto kette = [&](quint32 s, qint64 groesse, QList<quint32> &aus) {
     aus.clear();
-    for (qint64 schritte = 0; s < kKetteZuEnde && (groesse < 0 || aus.size() < groesse); ++schritte) {
+    qint64 bytes = 0;
+    for (qint64 schritte = 0; s < kKetteZuEnde && (groesse < 0 || bytes < groesse); ++schritte) {
       const qint64 o = (qint64(s) + 1) * sektor;
       if (schritte > sektoren || o >= n)
         return false;
-      aus.append(reinterpret_cast<const char *>(d) + o, qMin(sektor, n - o));
-      s = naechster(s);
+      aus << s;
+      bytes += qMin(sektor, n - o);
+      s = s < quint32(fat.size()) ? fat[s] : 0xFFFFFFFFu;
     }
-    if (groesse < 0)
-      return true;
-    aus.truncate(groesse);
-    return aus.size() == groesse;
+    return groesse < 0 || bytes >= groesse;
   };
-  // The workbook's entry in the directory ("Book" in files of Excel 95).
-  QByteArray verzeichnis;
-  if (!kette(u32(d, 0x30, n), -1, verzeichnis) || verzeichnis.size() < 128)
+  // The workbook's entry in the directory ("Book" in files of Excel 95); the root entry (the
+  // first) holds the mini stream.
+  QList<quint32> verzeichnis;
+  if (!kette(u32(kopf, 0x30), -1, verzeichnis) || verzeichnis.isEmpty())
     return keineXls();
-  const auto *v = reinterpret_cast<const uchar *>(verzeichnis.constData());
-  const qint64 vn = verzeichnis.size();
-  qint64 eintrag = -1;
-  for (qint64 e = 0; e + 128 <= vn && eintrag < 0; e += 128) {
-    const int laenge = int(qBound<quint32>(2, u16(v, e + 64, vn), 64)) / 2 - 1;
-    const QString name = QString::fromUtf16(reinterpret_cast<const char16_t *>(v + e), laenge);
-    if (v[e + 66] == 2 && (name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0 ||
-                           name.compare(QLatin1String("Book"), Qt::CaseInsensitive) == 0))
-      eintrag = e;
-  }
-  // Sizes of 4 GB and more only in files of 4096-byte sectors (others leave those bytes as they may).
-  if (eintrag < 0 || (sektor > 512 && u32(v, eintrag + 124, vn) != 0))
-    return keineXls();
-  const quint32 start = u32(v, eintrag + 116, vn);
-  const qint64 groesse = u32(v, eintrag + 120, vn);
-  if (groesse > n)
-    return keineXls();
-  QByteArray buch;
-  if (groesse >= u32(d, 0x38, n)) {
-    if (!kette(start, groesse, buch))
+  qint64 wurzelStart = -1, wurzelGroesse = 0, start = -1, groesse = 0;
+  for (qsizetype i = 0; i < verzeichnis.size() && start < 0; ++i) {
+    const qint64 o = (qint64(verzeichnis[i]) + 1) * sektor;
+    if (!lesen(o, puffer, qMin(sektor, n - o)))
       return keineXls();
+    for (qint64 e = 0; e + 128 <= puffer.size(); e += 128) {
+      if (i == 0 && e == 0) {
+        wurzelStart = u32(puffer, 116);
+        wurzelGroesse = u32(puffer, 120);
+      }
+      const int laenge = int(qBound<quint32>(2, u16(puffer, e + 64), 64)) / 2 - 1;
+      const QString name = QString::fromUtf16(reinterpret_cast<const char16_t *>(puffer.constData() + e), laenge);
+      if (puffer[e + 66] == 2 && (name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0 ||
+                                  name.compare(QLatin1String("Book"), Qt::CaseInsensitive) == 0)) {
+        // Sizes of 4 GB and more only in files of 4096-byte sectors (others leave those bytes as they may).
+        if (sektor > 512 && u32(puffer, e + 124) != 0)
+          return keineXls();
+        start = u32(puffer, e + 116);
+        groesse = u32(puffer, e + 120);
+        break;
+      }
+    }
+  }
+  if (start < 0 || groesse > n)
+    return keineXls();
+  // freexl reads the mini table, and the mini stream whole, when the file has one.
+  const qint64 kleineTabellensektoren = qMin<qint64>(u32(kopf, 0x40), sektoren);
+  if (kleineTabellensektoren > 0)
+    bestand.bytes += kleineTabellensektoren * (sektor / 4) * kXlsTabelleneintragbytes + qMin(wurzelGroesse, n);
+  QList<TStromleser::TStueck> stuecke;
+  if (groesse >= u32(kopf, 0x38)) {
+    QList<quint32> sektorenDesBuchs;
+    if (!kette(quint32(start), groesse, sektorenDesBuchs))
+      return keineXls();
+    qint64 rest = groesse;
+    for (const quint32 s : std::as_const(sektorenDesBuchs)) {
+      const qint64 o = (qint64(s) + 1) * sektor;
+      const qint64 l = qMin(qMin(sektor, n - o), rest);
+      stuecke.push_back({o, l});
+      rest -= l;
+    }
   } else {
     // In the mini stream (the root entry's stream), in sectors of 64 bytes with a table of their own.
-    QByteArray klein, kleinFat;
-    if (!kette(u32(v, 116, vn), u32(v, 120, vn), klein) || !kette(u32(d, 0x3C, n), -1, kleinFat))
+    QList<quint32> wurzel, kleinTabelle;
+    if (wurzelStart < 0 || !kette(quint32(wurzelStart), wurzelGroesse, wurzel) || !kette(u32(kopf, 0x3C), -1, kleinTabelle))
       return keineXls();
-    const auto *kf = reinterpret_cast<const uchar *>(kleinFat.constData());
-    for (quint32 s = start, schritte = 0; buch.size() < groesse; ++schritte) {
+    qint64 rest = groesse;
+    for (quint32 s = quint32(start), schritte = 0; rest > 0; ++schritte) {
       const qint64 o = qint64(s) * 64;
-      if (s >= kKetteZuEnde || schritte > klein.size() / 64 || o + 64 > klein.size())
+      if (s >= kKetteZuEnde || schritte > wurzelGroesse / 64 || o + 64 > wurzelGroesse)
         return keineXls();
-      buch.append(klein.constData() + o, 64);
-      s = u32(kf, 4 * qint64(s), kleinFat.size());
+      const qint64 imDatei = (qint64(wurzel[o / sektor]) + 1) * sektor + o % sektor;
+      if (imDatei + 64 > n)
+        return keineXls();
+      stuecke.push_back({imDatei, qMin<qint64>(64, rest)});
+      rest -= 64;
+      // The next small sector from the mini table.
+      const qint64 eintrag = qint64(s) * 4;
+      const qsizetype tabellensektor = qsizetype(eintrag / sektor);
+      if (tabellensektor >= kleinTabelle.size() || !lesen((qint64(kleinTabelle[tabellensektor]) + 1) * sektor + eintrag % sektor, puffer, 4))
+        s = 0xFFFFFFFFu;
+      else
+        s = u32(puffer, 0);
     }
-    buch.truncate(groesse);
   }
   // The records of the workbook and of every sheet follow each other.
-  const auto *b = reinterpret_cast<const uchar *>(buch.constData());
-  const qint64 bn = buch.size();
-  zellen = 0;
-  for (qint64 i = 0; i + 4 <= bn;) {
-    const quint32 art = u16(b, i, bn), laenge = u16(b, i + 2, bn);
+  TStromleser s(f, stuecke);
+  for (qint64 i = 0; i + 4 <= s.groesse();) {
+    const quint32 art = s.u16(i), laenge = s.u16(i + 2);
     if (art == 0x0200 && laenge >= 10) {
       // Rows in 32 bits since Excel 97 (14 bytes), in 16 before.
-      const qint64 zeilen = laenge >= 14 ? u32(b, i + 8, bn) : u16(b, i + 6, bn);
-      const qint64 spalten = laenge >= 14 ? u16(b, i + 14, bn) : u16(b, i + 10, bn);
-      zellen += zeilen * spalten;
+      const qint64 zeilen = laenge >= 14 ? s.u32(i + 8) : s.u16(i + 6);
+      const qint64 spalten = laenge >= 14 ? s.u16(i + 14) : s.u16(i + 10);
+      bestand.zellen += zeilen * spalten;
+      bestand.bytes += zeilen * spalten * kXlsZellenbytes;
+    } else if (art == 0x0204 && laenge >= 8) {
+      // A text cell of its own (LABEL).
+      const qint64 zeichen = s.u16(i + 10);
+      bestand.bytes += xlsTextbytes(zeichen);
+      bestand.zeichen += zeichen;
+    } else if (art == 0x00FC && laenge >= 8) {
+      i = xlsGemeinsameTexte(s, i, bestand);
+      continue;
     }
     i += 4 + laenge;
   }
@@ -746,14 +924,24 @@ bool xlsAngegebeneZellen(const QString &datei, qint64 &zellen, QString *fehler) 
 
 QList<QStringList> xlsLesen(const QString &datei, QString *fehler, const Tabellendatei::TFortschrittsmeldung &fortschritt,
                             qint64 speicher) {
-  // The stated sizes are all freexl goes by: they must stay within what an import takes.
-  qint64 angegeben = 0;
-  if (!xlsAngegebeneZellen(datei, angegeben, fehler))
+  // What freexl will hold must stay within what an import takes, before freexl parses anything.
+  TXlsBestand bibliothek;
+  if (!xlsVermessen(datei, bibliothek, fehler))
     return {};
-  if (angegeben > kXlsZellenHoechstens) {
+  if (bibliothek.zellen > kXlsZellenHoechstens) {
     lesefehler(fehler, zuGross(datei, TGrenze::XlsZellen));
     return {};
   }
+  TBestand bestand;
+  bestand.speicher = speicher;
+  bestand.bytes = bibliothek.bytes;
+  bestand.zeichen = bibliothek.zeichen;
+  if (!bestand.pruefen()) {
+    lesefehler(fehler, zuGross(datei, bestand.grenze, speicher));
+    return {};
+  }
+  // The texts read below are counted again as this reading holds them.
+  bestand.zeichen = 0;
   unsigned int anzahlZeilen = 0;
   unsigned short anzahlSpalten = 0;
   const void *h = nullptr;
@@ -769,9 +957,6 @@ QList<QStringList> xlsLesen(const QString &datei, QString *fehler, const Tabelle
     lesefehler(fehler, QStringLiteral("Die Datei \"%1\" hat kein lesbares Tabellenblatt.").arg(QFileInfo(datei).fileName()));
     return {};
   }
-  TBestand bestand;
-  bestand.speicher = speicher;
-  bestand.bytes = angegeben * kXlsZellenbytes;
   // A shared text is held once, however many cells show it.
   QHash<const char *, QString> gemeinsam;
   constexpr qint64 kGemeinsamEintragbytes = 48;  // of the hash's node and span

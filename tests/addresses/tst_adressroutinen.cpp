@@ -203,20 +203,15 @@ private slots:
         " (10, 'Muster', 'Erika', 'Kita Nord', 'Hauptstr. 1', '10115', 'Berlin', 'veraltet'),"
         " (11, 'Leer', NULL, NULL, NULL, NULL, NULL, NULL);"
         "INSERT INTO gruppennrkategorienr (gruppennr, kategorienr) VALUES (10, 3), (10, 99), (10, 1);"));
-    Briefkopfbildnersetzen([](const TDatensatz &g) { return "Briefkopf " + g.alsText("organisation"); });
     QVERIFY(Gruppenspaltenaktualisieren(10));
-    Briefkopfbildnersetzen({});
     const TDatensatz g = *m_modul.Gruppen.finden(10);
     QCOMPARE(g.alsText("namespalte"), QString("Muster, Erika"));
     QCOMPARE(g.alsText("adressedienstspalte"), QString("Hauptstr. 1\r10115 Berlin"));
     // By category key; the link to a missing category is skipped.
     QCOMPARE(g.alsText("kategoriespalte"), QString("Presse\rSchule"));
-    QCOMPARE(g.alsText("briefkopfspalte"), QString("Briefkopf Kita Nord"));
+    // The head of a letter to the address: a person with only a business address is written to there.
+    QCOMPARE(g.alsText("briefkopfspalte"), QString("\rErika Muster\rHauptstr. 1\r10115 Berlin\r"));
     QCOMPARE(Gruppenkategorienermitteln(10), (QStringList{"Presse", "Schule"}));
-
-    // Without a letter-head builder the column keeps what it had.
-    QVERIFY(Gruppenspaltenaktualisieren(10));
-    QCOMPARE(m_modul.Gruppen.finden(10)->alsText("briefkopfspalte"), QString("Briefkopf Kita Nord"));
 
     // A text longer than the column is cut, not refused.
     QVERIFY(m_db.sqlLaden("UPDATE gruppen SET strassedienst = REPEAT('S', 250), plzdienst = '1', ortdienst = 'x',"

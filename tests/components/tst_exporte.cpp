@@ -1,4 +1,5 @@
 #include "Besitzerdatei.h"
+#include "Bildschirmfoto.h"
 #include "Dokumentdaten.h"
 #include "Modaldialog.h"
 #include "components/Exporte.h"
@@ -7,6 +8,7 @@
 #include "platform/LibreOffice.h"
 #include "platform/Tabelle.h"
 #include "platform/Tabellendatei.h"
+#include "platform/Uhr.h"
 #include "platform/Ziparchiv.h"
 
 #include <QLineEdit>
@@ -43,6 +45,23 @@ class TstExporte : public QObject {
     m.speichern();
     return datei;
   }
+  // A workbook of n institutions (organisation, street, postal code, town, "ja"); the row
+  // falsch (from 1, after the header) holds a creator's number no column takes.
+  QString institutionenmappe(int n, int falsch = -1) {
+    const QString datei = m_ordner.filePath("institutionen.xlsx");
+    TExcelMappe m(datei);
+    for (int r = 1; r <= n; ++r) {
+      m.text(r, 0, QString("Schule %1").arg(r));
+      m.text(r, 1, QString("Hauptstr. %1").arg(r));
+      m.text(r, 2, "10115");
+      m.text(r, 3, "Berlin");
+      m.text(r, 4, "ja");
+      m.text(r, 5, r == falsch ? "99999999999" : "1");
+    }
+    m.speichern();
+    return datei;
+  }
+  int anzahl(const QString &tabelle) { return m_d->Connection.einzelwert("SELECT COUNT(*) FROM " + tabelle).toInt(); }
   static void zuordnen(TImportspaltenwahl &d, const QStringList &felder) {
     for (const QString &f : felder) {
       const auto treffer = d.vorhandeneSpalten->findItems(f, Qt::MatchExactly);
@@ -182,6 +201,8 @@ private slots:
       QVERIFY2(!datei.isEmpty(), qPrintable(fehler));
     }
     QVERIFY(m_db->sqlLaden("DELETE FROM gruppen WHERE zaehler > 100 OR name IN ('Özdemir', 'Berg');"));
+    const QDateTime jetzt(QDate(2025, 3, 5), QTime(14, 30));
+    Uhr::setzen(jetzt);
     Importdateiwahlsetzen([datei](QWidget *) { return datei; });
     beimZeigen<TImportspaltenwahl>([](TImportspaltenwahl *d) {
       zuordnen(*d, {"name", "vorname", "Leerfeld", "plz", "geburtsdatum", "institution"});
@@ -197,7 +218,72 @@ private slots:
     QVERIFY(z[0].alsBool("institution"));
     QVERIFY(z[1].istNull("geburtsdatum"));
     QVERIFY(!z[1].alsBool("institution"));
+    // Each row as the address editor's save leaves it: its display columns, whom and when it was made by, found by the search.
+    QCOMPARE(z[0].alsText("namespalte"), QStringLiteral("Özdemir, Ayşe"));
+    QCOMPARE(z[1].alsText("namespalte"), QStringLiteral("Berg, Lena"));
+    QCOMPARE(z[1].alsText("briefkopfspalte"), QStringLiteral("\rLena Berg\r\r10115 \r"));
+    QCOMPARE(z[1].alsText("telefonspalte"), QStringLiteral("\r\r"));
+    for (const TDatensatz &g : z) {
+      QCOMPARE(g.alsDatumZeit("angelegtam"), jetzt);
+      QCOMPARE(g.alsInt("angelegtvonnutzernr"), Konfig.Benutzernr);
+    }
+    const auto stueck = [&](const TDatensatz &g, const QString &t) {
+      return m_d->Connection.einzelwert("SELECT COUNT(*) FROM gruppentrigramme WHERE gruppennr = ? AND trigramm = ?",
+                                        {g.alsInt("zaehler"), t.toUtf8()}).toInt();
+    };
+    QCOMPARE(stueck(z[0], "ayş"), 1);
+    QCOMPARE(stueck(z[1], "ber"), 1);
+    Uhr::setzen({});
     Importdateiwahlsetzen({});
+  }
+
+  // A large import runs under the progress window; its stop imports nothing, however far the import had come.
+  void importAbbrechen() {
+    TESTDATENBANK(*m_db);
+    TImportspaltenwahl d;
+    d.Tabelle = &m_d->Gruppen;
+    d.excelfilename = institutionenmappe(1200);
+    QVERIFY(d.fuellen());
+    zuordnen(d, {"organisation", "strassedienst", "plzdienst", "ortdienst", "institution"});
+    const int adressen = anzahl("gruppen"), stuecke = anzahl("gruppentrigramme");
+    TFortschritt::schwelleSetzen(100);
+    QString gesehen;
+    // Stopped once the first rows are written.
+    QTimer waechter;
+    connect(&waechter, &QTimer::timeout, this, [&] {
+      auto *p = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+      if (p && p->value() > 0) {
+        gesehen = p->labelText();
+        bildSpeichern(p, "importfortschritt");
+        p->cancel();
+      }
+    });
+    waechter.start(0);
+    d.OKClick();
+    waechter.stop();
+    TFortschritt::schwelleSetzen(3000);
+    QCOMPARE(gesehen, QStringLiteral("Datensätze werden importiert …"));
+    QVERIFY(d.abbruch);
+    QCOMPARE(m_meldungen, QStringList{"Der Import wurde abgebrochen; es wurde nichts importiert."});
+    QCOMPARE(anzahl("gruppen"), adressen);
+    QCOMPARE(anzahl("gruppentrigramme"), stuecke);
+  }
+
+  // A write the server refuses, after several hundred rows went in: reported, and none of them stays.
+  void importSchreibfehler() {
+    TESTDATENBANK(*m_db);
+    TImportspaltenwahl d;
+    d.Tabelle = &m_d->Gruppen;
+    d.excelfilename = institutionenmappe(1200, 1100);
+    QVERIFY(d.fuellen());
+    zuordnen(d, {"organisation", "strassedienst", "plzdienst", "ortdienst", "institution", "tabuersteller"});
+    const int adressen = anzahl("gruppen"), stuecke = anzahl("gruppentrigramme");
+    d.OKClick();
+    QVERIFY(d.abbruch);
+    QCOMPARE(m_meldungen.size(), 1);
+    QVERIFY2(m_meldungen[0].startsWith("Fehlerhafte SQL-Abfrage.\rEs wurde nichts importiert."), qPrintable(m_meldungen[0]));
+    QCOMPARE(anzahl("gruppen"), adressen);
+    QCOMPARE(anzahl("gruppentrigramme"), stuecke);
   }
 
   // A large workbook is read under the progress window. Stopped there, no import window opens,

@@ -109,9 +109,11 @@ private:
 
 // An .xls file as a spreadsheet program writes it: a compound file holding the workbook stream
 // (workbook records, then each sheet's: its stated size and number cells), a short one (klein)
-// in the mini stream. Each of its sheets holds the same.
+// in the mini stream. Each of its sheets holds the same, but for the sheet textblatt: it shows
+// the workbook's shared texts (texte, one byte a character) in column A, one a row. Their
+// record is continued in CONTINUE records, a text running on into the next where it does not fit.
 QByteArray xlsDatei(quint32 zeilen, quint16 spalten, const QList<std::pair<QPoint, double>> &zellen, bool klein = false,
-                    int blaetter = 1) {
+                    int blaetter = 1, const QList<QByteArray> &texte = {}, int textblatt = -1) {
   const auto zahl = [](QByteArray &b, qint64 wert, int bytes) {
     for (int i = 0; i < bytes; ++i)
       b.append(char((wert >> (8 * i)) & 0xFF));
@@ -151,6 +153,24 @@ QByteArray xlsDatei(quint32 zeilen, quint16 spalten, const QList<std::pair<QPoin
     satz(blatt, 0x0203, z);
   }
   satz(blatt, 0x000A, {});
+  QByteArray textBlatt;
+  satz(textBlatt, 0x0809, anfang(0x0010));
+  QByteArray textGroesse;
+  zahl(textGroesse, 0, 4);
+  zahl(textGroesse, texte.size(), 4);
+  zahl(textGroesse, 0, 2);
+  zahl(textGroesse, 1, 2);
+  zahl(textGroesse, 0, 2);
+  satz(textBlatt, 0x0200, textGroesse);
+  for (qsizetype r = 0; r < texte.size(); ++r) {
+    QByteArray z;
+    zahl(z, r, 2);
+    zahl(z, 0, 2);
+    zahl(z, 0, 2);
+    zahl(z, r, 4);
+    satz(textBlatt, 0x00FD, z);
+  }
+  satz(textBlatt, 0x000A, {});
 
   QByteArray mappe;
   satz(mappe, 0x0809, anfang(0x0005));
@@ -169,12 +189,40 @@ QByteArray xlsDatei(quint32 zeilen, quint16 spalten, const QList<std::pair<QPoin
     verweis += name;
     satz(mappe, 0x0085, verweis);
   }
+  if (!texte.isEmpty()) {
+    constexpr qsizetype kSatzHoechstens = 8224;
+    QByteArray daten;
+    zahl(daten, texte.size(), 4);
+    zahl(daten, texte.size(), 4);
+    int satzart = 0x00FC;
+    const auto abschliessen = [&] {
+      satz(mappe, satzart, daten);
+      daten.clear();
+      satzart = 0x003C;
+    };
+    for (const QByteArray &t : texte) {
+      if (daten.size() + 4 > kSatzHoechstens)
+        abschliessen();
+      zahl(daten, t.size(), 2);
+      zahl(daten, 0, 1);
+      for (qsizetype von = 0;;) {
+        const qsizetype passt = qMin(t.size() - von, kSatzHoechstens - daten.size());
+        daten += t.mid(von, passt);
+        von += passt;
+        if (von >= t.size())
+          break;
+        abschliessen();
+        zahl(daten, 0, 1);  // the rest, one byte a character
+      }
+    }
+    abschliessen();
+  }
   satz(mappe, 0x000A, {});
-  for (const qsizetype verweis : std::as_const(verweise)) {
+  for (qsizetype b = 0; b < verweise.size(); ++b) {
     const qint64 stelle = mappe.size();
     for (int i = 0; i < 4; ++i)
-      mappe[verweis + 4 + i] = char((stelle >> (8 * i)) & 0xFF);
-    mappe += blatt;
+      mappe[verweise[b] + 4 + i] = char((stelle >> (8 * i)) & 0xFF);
+    mappe += b == textblatt ? textBlatt : blatt;
   }
   // A stream of 4096 bytes or more lives in the compound file's own sectors, a shorter one in
   // sectors of 64 bytes inside the mini stream (the root entry's), chained by a table of its own.
@@ -619,6 +667,48 @@ private slots:
     const QList<QStringList> z = Tabellendatei::lesen(datei, &fehler);
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
     QCOMPARE(z, (QList<QStringList>{{"1.5"}, {}, {"", "42"}}));
+  }
+
+  // freexl parses every sheet's texts as it opens the file, before anything can be shown or
+  // stopped: what it would hold of them is measured from the file's records first, and a file
+  // beyond the bound is refused before freexl takes any of it, wherever its texts are. One within
+  // the bound is read. Shown with a bound of 16 MB and texts of 300 characters each.
+  void xlsTexte_data() {
+    QTest::addColumn<int>("texte");
+    QTest::addColumn<int>("textblatt");
+    QTest::addColumn<bool>("gelesen");
+    // Refused first, in memory not used before, so that what it takes shows.
+    QTest::newRow("weit darüber") << 20000 << 1 << false;
+    QTest::newRow("darüber") << 7000 << 1 << false;
+    QTest::newRow("darüber, Textblatt zuerst") << 7000 << 0 << false;
+    QTest::newRow("darunter") << 6000 << 1 << true;
+  }
+  void xlsTexte() {
+    QFETCH(int, texte);
+    QFETCH(int, textblatt);
+    QFETCH(bool, gelesen);
+    constexpr qint64 kGrenze = qint64(16) << 20;
+    QList<QByteArray> t;
+    for (int i = 0; i < texte; ++i)
+      t << QByteArray::number(100000 + i).repeated(50);
+    const QString datei = m_dir.filePath(QStringLiteral("texte.xls"));
+    QFile f(datei);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(xlsDatei(3, 2, {{QPoint(0, 0), 1.5}, {QPoint(1, 2), 42}}, false, 2, t, textblatt));
+    f.close();
+    t = {};
+    QString fehler;
+    QList<QStringList> z;
+    const qint64 zuwachs = speicherzuwachs([&] { z = Tabellendatei::lesen(datei, &fehler, {}, kGrenze); });
+    if (gelesen) {
+      QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+      QCOMPARE(z, (QList<QStringList>{{"1.5"}, {}, {"", "42"}}));
+    } else {
+      QVERIFY(z.isEmpty());
+      QCOMPARE(fehler, zuGross("texte.xls", "Ihre Zellen brauchen im Arbeitsspeicher mehr als 16 MB"));
+    }
+    if (kSpeicherGemessen)
+      QVERIFY2(zuwachs < (gelesen ? kGrenze : 0) + (qint64(4) << 20), qPrintable(QStringLiteral("%1 MB").arg(zuwachs >> 20)));
   }
 
   // An .xls counts the cells that hold a value, not its rows: a sheet of 65,536 rows with a

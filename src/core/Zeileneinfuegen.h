@@ -1,0 +1,18 @@
+#pragma once
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+class TTabelle;
+
+// Many new rows of one table at once, in one transaction (inside the caller's when it runs one):
+// multi-row INSERTs of several hundred rows each, every value bound, a NULL left to the column's
+// default. What follows every write through the table object follows here too, in the same
+// transaction: for gruppen the search pieces of the new rows. spalten names the columns written
+// (columns of the table), each row holds their values in that order; the texts must fit their
+// columns (TTabelle::zulang). Answers the keys of the new rows in the order of the rows; nullopt
+// when a statement failed (the error in the connection's letzterFehler(), the caller's
+// transaction failed with it).
+std::optional<QList<int>> Zeileneinfuegen(TTabelle &tabelle, const QStringList &spalten, const QList<QVariantList> &zeilen);

@@ -1,0 +1,330 @@
+// Times the Excel import of addresses as the address list runs it: the mapping dialog's "OK"
+// until every row is stored with its display columns, creation stamps and search pieces, under
+// the progress window. Against the floor: a plain multi-row INSERT of the same rows (the mapped
+// values only) in one transaction. Two workbooks: 20,000 institutions of seven columns
+// (organisation, street, postal code, town, phone, mail, "ja" for institution) and 150,000
+// addresses of 28 columns, written as spreadsheet programs write them (shared texts). Prints the
+// medians in seconds and their ratio; reading the workbook (before "OK") is shown apart, and so
+// are the search pieces the import writes ("Stücke") and what writing them alone takes ("davon",
+// one run).
+//
+//   bench_import <socket> <datenbank> [laeufe]
+//
+// The database is made from the program's schema for the run and dropped at its end; when a
+// database of that name exists already, the tool stops and leaves it alone.
+#include "Benchumgebung.h"
+#include "components/Exporte.h"
+#include "core/Adresssuche.h"
+#include "core/Datenbanken.h"
+#include "core/Datenbanksicherung.h"
+#include "core/Konfiguration.h"
+#include "core/Schema.h"
+#include "core/Tools.h"
+#include "platform/Excelmappe.h"
+#include "platform/Meldungen.h"
+#include "platform/Tabellendatei.h"
+#include "platform/Verbindung.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QTextStream aus(stdout);
+std::function<void()> g_aufraeumen;  // drops the tool's database
+
+[[noreturn]] void abbrechen(const QString &text) {
+  QTextStream(stderr) << "bench_import: " << text.left(400) << Qt::endl;
+  if (g_aufraeumen)
+    g_aufraeumen();
+  std::exit(1);
+}
+
+double median(std::vector<double> werte) {
+  std::sort(werte.begin(), werte.end());
+  const size_t n = werte.size();
+  return n % 2 ? werte[n / 2] : (werte[n / 2 - 1] + werte[n / 2]) / 2.0;
+}
+
+// Seconds of f, the median of laeufe runs, each after vorher (not timed).
+double messen(int laeufe, const std::function<void()> &vorher, const std::function<void()> &f) {
+  std::vector<double> zeiten;
+  for (int i = 0; i < laeufe; ++i) {
+    vorher();
+    QElapsedTimer t;
+    t.start();
+    f();
+    zeiten.push_back(double(t.nsecsElapsed()) / 1e9);
+  }
+  return median(zeiten);
+}
+
+struct TFall {
+  QString name;
+  QStringList felder;                                  // of gruppen, in the workbook's column order
+  std::function<QString(int zeile, int spalte)> zelle;  // the workbook's text of a cell
+  int zeilen = 0;
+};
+
+const QStringList orte{"Berlin", "Potsdam", "Hamburg", "München", "Köln", "Leipzig", "Dresden", "Rostock", "Kiel", "Cottbus"};
+const QStringList strassen{"Hauptstraße", "Schulstraße", "Gartenweg", "Bahnhofstraße", "Lindenallee", "Am Markt", "Kirchgasse"};
+const QStringList arten{"Grundschule", "Gymnasium", "Oberschule", "Volkshochschule", "Seniorenclub", "Kita", "Verein"};
+const QStringList vornamen{"Anna", "Bernd", "Clara", "Dieter", "Elif", "Felix", "Greta", "Hans", "Ida", "Jonas", "Jürgen"};
+const QStringList nachnamen{"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker", "Schäfer"};
+
+// 20,000 institutions: their business block.
+TFall institutionen() {
+  TFall f;
+  f.name = QStringLiteral("20.000 Adressen × 7");
+  f.zeilen = 20000;
+  f.felder = {"organisation", "strassedienst", "plzdienst", "ortdienst", "teldienst", "email1dienst", "institution"};
+  f.zelle = [](int r, int s) -> QString {
+    switch (s) {
+    case 0: return arten[r % arten.size()] + QStringLiteral(" am ") + strassen[(r / 7) % strassen.size()] + QLatin1Char(' ') + QString::number(r);
+    case 1: return strassen[r % strassen.size()] + QLatin1Char(' ') + QString::number(1 + r % 180);
+    case 2: return QString::number(10000 + (r * 37) % 89999);
+    case 3: return orte[r % orte.size()];
+    case 4: return QStringLiteral("030 ") + QString::number(4000000 + r);
+    case 5: return QStringLiteral("info@einrichtung-") + QString::number(r) + QStringLiteral(".example");
+    default: return QStringLiteral("ja");
+    }
+  };
+  return f;
+}
+
+// 150,000 addresses of 28 columns: a person, a private and a business block; six texts of each
+// row its own, the others from short lists.
+TFall adressen() {
+  TFall f;
+  f.name = QStringLiteral("150.000 Adressen × 28");
+  f.zeilen = 150000;
+  f.felder = {"anrede",       "titel",        "vorname",  "name",        "position",     "abteilung",    "organisation",
+              "organisation2", "strasse",      "plz",      "ort",         "land",         "staat",        "telefon",
+              "handy",        "fax",          "email",    "homepage",    "strassedienst", "plzdienst",   "ortdienst",
+              "landdienst",   "teldienst",    "handydienst", "email1dienst", "homepagedienst", "sprache", "institution"};
+  f.zelle = [](int r, int s) -> QString {
+    const QString nr = QString::number(100000 + r);
+    switch (s) {
+    case 0: return r % 2 ? QStringLiteral("Frau") : QStringLiteral("Herr");
+    case 1: return r % 9 ? QString() : QStringLiteral("Dr.");
+    case 2: return vornamen[r % vornamen.size()];
+    case 3: return nachnamen[(r / 11) % nachnamen.size()] + QLatin1Char('-') + nr;
+    case 4: return QStringLiteral("Leitung");
+    case 5: return QStringLiteral("Klasse 4b, Frau Dr. Schulze-") + nr;
+    case 6: return QStringLiteral("Förderverein der Schule ") + nr;
+    case 7: return arten[r % arten.size()];
+    case 8: return QStringLiteral("Lindenstraße ") + nr;
+    case 9: return QString::number(10000 + (r * 37) % 89999);
+    case 10: return orte[r % orte.size()];
+    case 11: return QStringLiteral("Berlin");
+    case 12: return QStringLiteral("Deutschland");
+    case 13: return QStringLiteral("0351 4") + nr;
+    case 14: return QStringLiteral("0170 5551234");
+    case 15: return QString();
+    case 16: return QStringLiteral("a.mustermann@grundschule-am-see.de/") + nr;
+    case 17: return QStringLiteral("www.grundschule-am-see.de");
+    case 18: return strassen[r % strassen.size()] + QStringLiteral(" 1");
+    case 19: return QStringLiteral("10115");
+    case 20: return orte[(r + 3) % orte.size()];
+    case 21: return QStringLiteral("Berlin");
+    case 22: return QStringLiteral("030 1234567");
+    case 23: return QString();
+    case 24: return QStringLiteral("sekretariat@grundschule-am-see.de");
+    case 25: return QStringLiteral("www.foerderverein.example");
+    case 26: return QStringLiteral("deutsch");
+    default: return r % 3 ? QStringLiteral("nein") : QStringLiteral("ja");
+    }
+  };
+  return f;
+}
+
+void laufen(TDatenbank &d, const TFall &fall, const QString &ordner, int laeufe) {
+  // The workbook: a header row, then the rows.
+  const QString datei = ordner + QStringLiteral("/adressen.xlsx");
+  {
+    TExcelMappe m(datei);
+    for (int s = 0; s < fall.felder.size(); ++s)
+      m.text(0, s, fall.felder[s]);
+    for (int r = 0; r < fall.zeilen; ++r)
+      for (int s = 0; s < fall.felder.size(); ++s) {
+        const QString t = fall.zelle(r, s);
+        if (!t.isEmpty())
+          m.text(r + 1, s, t);
+      }
+    QString fehler;
+    if (!m.speichern(&fehler))
+      abbrechen(fehler);
+  }
+  TVerbindung &v = d.Connection;
+  const auto leeren = [&] {
+    if (v.aendern(QStringLiteral("TRUNCATE TABLE gruppentrigramme")) < 0 || v.aendern(QStringLiteral("TRUNCATE TABLE gruppen")) < 0)
+      abbrechen(v.letzterFehler());
+  };
+
+  // The dialog as the user fills it.
+  TImportspaltenwahl dialog;
+  dialog.Tabelle = &d.Gruppen;
+  dialog.excelfilename = datei;
+  QElapsedTimer lesen;
+  lesen.start();
+  if (!dialog.fuellen())
+    abbrechen(QStringLiteral("Lesen abgebrochen"));
+  const double gelesen = double(lesen.nsecsElapsed()) / 1e9;
+  for (const QString &feld : fall.felder) {
+    const auto treffer = dialog.vorhandeneSpalten->findItems(feld, Qt::MatchExactly);
+    if (treffer.isEmpty())
+      abbrechen(QStringLiteral("Feld fehlt: ") + feld);
+    dialog.vorhandeneSpalten->setCurrentItem(treffer.first());
+    dialog.uebernehmen();
+  }
+
+  const double import = messen(laeufe, leeren, [&] {
+    dialog.abbruch = true;
+    dialog.impzaehler = 0;
+    dialog.OKClick();
+    if (dialog.abbruch || dialog.impzaehler != fall.zeilen)
+      abbrechen(QStringLiteral("Import: %1 von %2 Zeilen").arg(dialog.impzaehler).arg(fall.zeilen));
+  });
+  const int ohne = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppen WHERE adressedienstspalte IS NULL OR telefonspalte IS NULL "
+                                               "OR angelegtam IS NULL OR angelegtvonnutzernr IS NULL"))
+                       .toInt();
+  const int stuecke = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppentrigramme")).toInt();
+  if (ohne > 0)
+    abbrechen(QStringLiteral("%1 Zeilen ohne Anzeigespalten oder Stempel").arg(ohne));
+  // What of it the search pieces take: made once more for the imported rows, in one transaction.
+  QList<int> schluessel;
+  {
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM gruppen ORDER BY zaehler")))
+      abbrechen(v.letzterFehler());
+    while (q.next())
+      schluessel << q.value(0).toInt();
+  }
+  const double nurStuecke = messen(1, [&] {
+    if (v.aendern(QStringLiteral("TRUNCATE TABLE gruppentrigramme")) < 0)
+      abbrechen(v.letzterFehler());
+  }, [&] {
+    TTransaktion t(v);
+    for (qsizetype i = 0; i < schluessel.size(); i += 500)
+      if (!Adresssucheaktualisieren(v, schluessel.mid(i, 500)))
+        abbrechen(v.letzterFehler());
+    if (!t.bestaetigen())
+      abbrechen(v.letzterFehler());
+  });
+
+  // The floor: the same rows, their values as the file holds them, in one transaction.
+  const QList<QStringList> zeilen = Tabellendatei::lesen(datei);
+  QStringList namen;
+  for (const QString &feld : fall.felder)
+    namen << QLatin1Char('`') + feld + QLatin1Char('`');
+  const QString kopf = QStringLiteral("INSERT INTO gruppen (%1) VALUES ").arg(namen.join(QLatin1Char(',')));
+  const int jeAnweisung = 20000 / int(fall.felder.size());
+  const double boden = messen(laeufe, leeren, [&] {
+    TTransaktion t(v);
+    for (int anfang = 1; anfang < zeilen.size(); anfang += jeAnweisung) {
+      QString sql = kopf;
+      QVariantList werte;
+      for (int r = anfang; r < qMin(int(zeilen.size()), anfang + jeAnweisung); ++r) {
+        sql += r == anfang ? QStringLiteral("(") : QStringLiteral(",(");
+        for (int s = 0; s < fall.felder.size(); ++s) {
+          sql += s ? QStringLiteral(",?") : QStringLiteral("?");
+          const QString w = zeilen[r].value(s);
+          werte << (fall.felder[s] == QLatin1String("institution") ? QVariant(w == QLatin1String("ja") ? 1 : 0) : QVariant(w));
+        }
+        sql += QLatin1Char(')');
+      }
+      QSqlQuery q = v.neueAbfrage();
+      if (!v.ausfuehren(q, sql, werte))
+        abbrechen(v.letzterFehler());
+    }
+    if (!t.bestaetigen())
+      abbrechen(v.letzterFehler());
+  });
+  leeren();
+  aus << QString("%1 %2 %3 %4 %5 %6 %7")
+             .arg(fall.name, -24)
+             .arg(gelesen, 8, 'f', 2)
+             .arg(boden, 8, 'f', 2)
+             .arg(import, 8, 'f', 2)
+             .arg(import / boden, 6, 'f', 2)
+             .arg(stuecke, 10)
+             .arg(nurStuecke, 8, 'f', 2)
+      << Qt::endl;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  Benchumgebung::setzen();
+  QApplication app(argc, argv);
+  const QStringList argumente = app.arguments().mid(1);
+  const std::optional<Benchumgebung::TAufruf> aufruf = Benchumgebung::aufruf(argumente, "bench_import");
+  if (!aufruf)
+    return 2;
+  // A workbook of 150,000 rows takes minutes per run: fewer runs unless asked for.
+  const int laeufe = argumente.size() > 2 ? aufruf->laeufe : 3;
+  Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
+    QTextStream(stderr) << "Meldung: " << a.text << Qt::endl;
+    return Antwort::Ok;
+  });
+  Konfig.Benutzernr = 1;
+
+  TVerbindungsdaten daten;
+  daten.server = aufruf->socket;
+  daten.benutzer = Windowsbenutzernameermitteln();  // the private server knows the OS user by its socket
+  const QString datenbank = QString(aufruf->datenbank).remove(QLatin1Char('`'));
+  {
+    TVerbindung server;
+    if (!server.verbinden(daten))
+      abbrechen(server.letzterFehler());
+    if (server.einzelwert(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"), {datenbank}).toInt() > 0)
+      abbrechen(QStringLiteral("Die Datenbank %1 gibt es schon; das Werkzeug legt seine eigene an.").arg(datenbank));
+    if (server.aendern(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(datenbank)) < 0)
+      abbrechen(server.letzterFehler());
+  }
+  g_aufraeumen = [daten, datenbank] {
+    TVerbindung server;
+    if (server.verbinden(daten))
+      server.aendern(QStringLiteral("DROP DATABASE `%1`").arg(datenbank));
+  };
+  daten.datenbank = datenbank;
+  {
+    TDatenbank d;
+    if (!d.Connection.verbinden(daten))
+      abbrechen(d.Connection.letzterFehler());
+    QList<TSQLAnweisung> anweisungen;
+    QString fehler;
+    if (!SQLAnweisungenzerlegen(Datenbankschema(), anweisungen, &fehler))
+      abbrechen(fehler);
+    for (const TSQLAnweisung &a : std::as_const(anweisungen)) {
+      QSqlQuery q = d.Connection.neueAbfrage();
+      if (!q.exec(a.text))
+        abbrechen(a.text.left(80));
+    }
+    if (!d.Gruppen.oeffnen())
+      abbrechen(d.Gruppen.letzterFehler());
+    QTemporaryDir ordner;
+    aus << "Excelimport von Adressen, Median aus " << laeufe << " Läufen, Zeiten in s (Lesen: vor \"OK\", einmal)" << Qt::endl;
+    aus << QString("%1 %2 %3 %4 %5 %6 %7")
+               .arg("Mappe", -24)
+               .arg("Lesen", 8)
+               .arg("Boden", 8)
+               .arg("Import", 8)
+               .arg("Verh.", 6)
+               .arg("Stücke", 10)
+               .arg("davon", 8)
+        << Qt::endl;
+    laufen(d, institutionen(), ordner.path(), laeufe);
+    laufen(d, adressen(), ordner.path(), laeufe);
+  }
+  g_aufraeumen();
+  return 0;
+}
