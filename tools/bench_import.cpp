@@ -193,6 +193,9 @@ void laufen(TDatenbank &d, const TFall &fall, const QString &ordner, int laeufe)
     if (dialog.abbruch || dialog.impzaehler != fall.zeilen)
       abbrechen(QStringLiteral("Import: %1 von %2 Zeilen").arg(dialog.impzaehler).arg(fall.zeilen));
   });
+  // The search pieces the import leaves to the idle program, written now.
+  if (!Adresssuchenachtragenabschliessen())
+    abbrechen(v.letzterFehler());
   const int ohne = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppen WHERE adressedienstspalte IS NULL OR telefonspalte IS NULL "
                                                "OR angelegtam IS NULL OR angelegtvonnutzernr IS NULL"))
                        .toInt();

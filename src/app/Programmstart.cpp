@@ -4,6 +4,7 @@
 #include "components/Vorlagenmenues.h"
 #include "core/Anmeldungen.h"
 #include "core/Datenbanken.h"
+#include "core/Adresssuche.h"
 #include "core/Hauptmenue.h"
 #include "core/Konfiguration.h"
 #include "core/MySQLDatenbankDatenunit.h"
@@ -89,6 +90,8 @@ bool Programmstarten(TProgrammlauf &lauf) {
   Debugprotokollschreiben(QStringLiteral("Anmeldung ") + Konfig.Benutzername);
   menue->show();
   menue->Aktivierung();
+  // Search pieces a large import left to be written when the program ended before them.
+  Adresssuchenachtragen(datenbank.Connection);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
+#include "core/Adresssuche.h"
 #include "core/Zeileneinfuegen.h"
 #include "platform/Fehler.h"
 #include "core/Tools.h"
@@ -527,6 +528,10 @@ void TImportspaltenwahl::OKClick() {
   }
   sanduhr.ende();
   fortschritt.reset();
+  // The search pieces of the new addresses follow while the program is idle: the rows are
+  // listed at once and found by a search as soon as their pieces are in.
+  if (adressen)
+    Adresssuchenachtragen(v);
   impzaehler = anzahl;
   abbruch = false;
   accept();

@@ -5,7 +5,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <QCoreApplication>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -286,6 +288,95 @@ bool Adresssucheergaenzen(TVerbindung &verbindung) {
     if (!Adresssucheaktualisieren(verbindung, ohne.mid(anfang, kAdressenJeRunde)))
       return false;
   return true;
+}
+
+namespace {
+
+// The work left after a large import: addresses after `ab` that have no pieces.
+struct TNachtrag {
+  QString verbindung;
+  int ab = 0;
+  bool laeuft = false;
+};
+
+TNachtrag &nachtrag() {
+  static TNachtrag n;
+  return n;
+}
+
+constexpr int kNachtragJeSchritt = 100;  // a step of about a tenth of a second: the windows stay usable
+
+// One step: the next addresses without pieces get theirs. False when nothing is left or a
+// statement failed (the work stops then; the next start goes on).
+bool nachtragen(bool &fehler) {
+  TNachtrag &n = nachtrag();
+  fehler = false;
+  TVerbindung *v = TVerbindung::zuName(n.verbindung);
+  if (!v)
+    return false;
+  QList<int> ohne;
+  QSqlQuery q = v->neueAbfrage();
+  if (!v->ausfuehren(q, QStringLiteral("SELECT `g`.`zaehler` FROM `gruppen` AS `g` WHERE `g`.`zaehler` > ? AND NOT EXISTS "
+                                       "(SELECT 1 FROM `gruppentrigramme` AS `t` WHERE `t`.`gruppennr` = `g`.`zaehler`) "
+                                       "ORDER BY `g`.`zaehler` LIMIT %1")
+                                        .arg(kNachtragJeSchritt),
+                     {n.ab})) {
+    fehler = true;
+    return false;
+  }
+  while (q.next())
+    ohne << q.value(0).toInt();
+  if (ohne.isEmpty())
+    return false;
+  if (!Adresssucheaktualisieren(*v, ohne)) {
+    fehler = true;
+    return false;
+  }
+  n.ab = ohne.last();
+  return true;
+}
+
+void nachtragSchritt() {
+  TNachtrag &n = nachtrag();
+  if (!n.laeuft)
+    return;
+  // A step never joins a transaction that another routine holds open across its messages.
+  if (TVerbindung *v = TVerbindung::zuName(n.verbindung); v && v->inTransaktion()) {
+    QTimer::singleShot(100, &nachtragSchritt);
+    return;
+  }
+  bool fehler = false;
+  if (nachtragen(fehler))
+    QTimer::singleShot(0, &nachtragSchritt);
+  else
+    n.laeuft = false;
+}
+
+} // namespace
+
+void Adresssuchenachtragen(TVerbindung &verbindung) {
+  TNachtrag &n = nachtrag();
+  if (n.laeuft && n.verbindung == verbindung.verbindungsname())
+    return;
+  n.verbindung = verbindung.verbindungsname();
+  n.ab = 0;
+  n.laeuft = true;
+  if (!QCoreApplication::instance()) {
+    Adresssuchenachtragenabschliessen();
+    return;
+  }
+  QTimer::singleShot(0, &nachtragSchritt);
+}
+
+bool Adresssuchenachtragenabschliessen() {
+  TNachtrag &n = nachtrag();
+  if (!n.laeuft)
+    return true;
+  bool fehler = false;
+  while (nachtragen(fehler)) {
+  }
+  n.laeuft = false;
+  return !fehler;
 }
 
 bool Adresssuchspaltenbetroffen(const QStringList &spalten) {

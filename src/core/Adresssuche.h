@@ -49,6 +49,14 @@ bool Adresssucheaktualisieren(TVerbindung &verbindung, const QList<int> &gruppen
 // The same for every address that has no pieces yet, a thousand per transaction: rows written
 // around the program's routines (the data sets of the tools, a restored dump).
 bool Adresssucheergaenzen(TVerbindung &verbindung);
+// The same while the program is idle, for many addresses at once (a large import): a hundred
+// per step on the main thread, each step a transaction of its own, none while a transaction of
+// the connection is open. The addresses are listed at once and found by a search as soon as
+// their pieces are in; what an ended program left is done at its next start. A second call
+// while it runs goes on with what is missing. Without an event loop it runs to the end at once.
+void Adresssuchenachtragen(TVerbindung &verbindung);
+// Runs what is left of it now, to the end; false when a statement failed.
+bool Adresssuchenachtragenabschliessen();
 // Whether a write of these columns of gruppen changes the search text (empty: the whole row).
 bool Adresssuchspaltenbetroffen(const QStringList &spalten);
 // Makes every write through a table object of gruppen keep the pieces in its transaction

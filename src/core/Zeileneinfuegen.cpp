@@ -1,7 +1,5 @@
 #include "Zeileneinfuegen.h"
 
-#include "Adresssuche.h"
-
 #include "platform/Bedingung.h"
 #include "platform/Datensatz.h"
 #include "platform/Tabelle.h"
@@ -25,7 +23,6 @@ std::optional<QList<int>> Zeileneinfuegen(TTabelle &tabelle, const QStringList &
   for (const QString &s : spalten)
     namen << TBedingung::spaltenname(s);
   const QString kopf = QStringLiteral("INSERT INTO `%1` (%2) VALUES ").arg(tabelle.name(), namen.join(QLatin1Char(',')));
-  const bool adressen = tabelle.name().compare(QLatin1String("gruppen"), Qt::CaseInsensitive) == 0;
   TTransaktion t(v);
   if (!t.ok())
     return std::nullopt;
@@ -73,8 +70,6 @@ std::optional<QList<int>> Zeileneinfuegen(TTabelle &tabelle, const QStringList &
     neu.reserve(ende - anfang);
     for (qsizetype i = 0; i < ende - anfang; ++i)
       neu << int(erster + i * schritt);
-    if (adressen && !Adresssucheaktualisieren(v, neu))
-      return std::nullopt;
     schluessel += neu;
     anfang = ende;
   }

@@ -9,8 +9,8 @@ class TTabelle;
 
 // Many new rows of one table at once, in one transaction (inside the caller's when it runs one):
 // multi-row INSERTs of several hundred rows each, every value bound, a NULL left to the column's
-// default. What follows every write through the table object follows here too, in the same
-// transaction: for gruppen the search pieces of the new rows. spalten names the columns written
+// default. The search pieces of new addresses are not written here: they cost several times the
+// rows themselves, and follow after the commit (Adresssuchenachtragen). spalten names the columns written
 // (columns of the table), each row holds their values in that order; the texts must fit their
 // columns (TTabelle::zulang). Answers the keys of the new rows in the order of the rows; nullopt
 // when a statement failed (the error in the connection's letzterFehler(), the caller's

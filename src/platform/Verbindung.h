@@ -103,8 +103,10 @@ public:
   bool bereitstellen();
   // Whether an error means the connection to the server is gone.
   static bool verbindungVerloren(const QSqlError &fehler);
-  // The connection object behind a QSqlDatabase name (for results that run statements again).
+  // The connection object behind a QSqlDatabase name (for results that run statements again,
+  // and work that must not outlive the connection); null when it is gone.
   static TVerbindung *zuName(const QString &verbindungsname);
+  const QString &verbindungsname() const { return m_name; }
   // Idle seconds after which the connection is tested before the next statement.
   static void pruefabstandSetzen(int sekunden);
 

@@ -3,6 +3,7 @@
 #include "Dokumentdaten.h"
 #include "Modaldialog.h"
 #include "components/Exporte.h"
+#include "core/Adresssuche.h"
 #include "platform/Excelmappe.h"
 #include "platform/Fortschritt.h"
 #include "platform/LibreOffice.h"
@@ -227,6 +228,8 @@ private slots:
       QCOMPARE(g.alsDatumZeit("angelegtam"), jetzt);
       QCOMPARE(g.alsInt("angelegtvonnutzernr"), Konfig.Benutzernr);
     }
+    // Their search pieces follow while the program is idle.
+    QVERIFY(Adresssuchenachtragenabschliessen());
     const auto stueck = [&](const TDatensatz &g, const QString &t) {
       return m_d->Connection.einzelwert("SELECT COUNT(*) FROM gruppentrigramme WHERE gruppennr = ? AND trigramm = ?",
                                         {g.alsInt("zaehler"), t.toUtf8()}).toInt();
