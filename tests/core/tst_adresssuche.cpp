@@ -396,6 +396,36 @@ private slots:
     QCOMPARE(alleTeile(), vomProgramm);
     QCOMPARE(suchen(QStringLiteral("anna schmidt")), erwartet(QStringLiteral("anna schmidt")));
   }
+  // Addresses written without pieces (a large import) get theirs while the program is idle:
+  // not inside another routine's open transaction, and all of them in the end.
+  void nachtragImLeerlauf() {
+    TESTDATENBANK(*m_db);
+    const auto ohne = [&] {
+      return m_d->Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppen AS g WHERE zaehler > 1000 AND NOT EXISTS "
+                                                       "(SELECT 1 FROM gruppentrigramme AS t WHERE t.gruppennr = g.zaehler)"))
+          .toInt();
+    };
+    QStringList zeilen;
+    QVariantList werte;
+    for (int i = 1001; i <= 1250; ++i) {
+      zeilen << QStringLiteral("(?, ?, ?)");
+      werte << i << QStringLiteral("Nachtrag %1").arg(i) << QStringLiteral("Lindenallee");
+    }
+    QCOMPARE(m_d->Connection.aendern(QStringLiteral("INSERT INTO gruppen (zaehler, name, strasse) VALUES ") + zeilen.join(QLatin1Char(',')),
+                                     werte),
+             250);
+    Adresssuchenachtragen(m_d->Connection);
+    QCOMPARE(ohne(), 250);
+    {
+      TTransaktion t(m_d->Connection);
+      QTest::qWait(300);
+      QCOMPARE(ohne(), 250);
+      QVERIFY(t.bestaetigen());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ohne(), 0, 20000);
+    QCOMPARE(teile(1250), sollteile(1250));
+    QCOMPARE(suchen(QStringLiteral("nachtrag 1111")), Schluessel{1111});
+  }
 };
 
 QTEST_MAIN(TestAdresssuche)
