@@ -1025,6 +1025,11 @@ TFuehrungsformularergebnis Fuehrungsformularzeigen(QWidget *eltern, int fuehrung
     const TSchreibergebnis e = Fuehrungloeschen(d->Connection, fuehrung);
     if (e == TSchreibergebnis::Ok || e == TSchreibergebnis::Geloescht)
       Buchungsnummerzuruecknehmen(d->Connection, buchungsnr);
+    else if (e == TSchreibergebnis::Fehler && d->Connection.letzterFehlerAusfall())
+      // The window is gone: there is nothing to try again in it, but the empty row stays.
+      Meldungen::hinweis(QStringLiteral("Das leere Angebot konnte nicht gelöscht werden, weil die Verbindung zum Datenbankserver "
+                                        "unterbrochen ist. Bitte löschen Sie es, sobald der Server wieder erreichbar ist."),
+                         eltern);
     else
       Meldungen::hinweis(Fuehrungloeschenmeldung(e), eltern);
   }

@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -733,6 +734,30 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = ?", {neu}), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungeneinzelbesucher WHERE fuehrung = ?", {neu}), 0);
     QCOMPARE(zahl("SELECT buchungsnr FROM einstellungen"), 41);
+  }
+
+  // The connection breaks while the given-up tour is deleted: the user is told that the empty
+  // tour is still there, not that the closed window keeps anything; nothing of it is half gone.
+  void neueFuehrungAbgebrochenOhneServer() {
+    TESTDATENBANK(m_db);
+    const int neu = neueFuehrung();
+    QVERIFY(neu > 0);
+    QVERIFY(m_db.sqlLaden(QString("INSERT INTO guidefuehrungen (fuehrung, guide) VALUES (%1, 2);").arg(neu)));
+    beimZeigen<TFuehrungen>([](TFuehrungen *f) { f->close(); });
+    TVerbindung::beobachterSetzen([&](TVerbindung &wer, const QString &sql) {
+      if (&wer != &m_modul.Connection || !sql.startsWith("DELETE FROM fuehrungen"))
+        return;
+      QSqlQuery q(wer.datenbank());
+      if (q.exec("SELECT CONNECTION_ID()") && q.next())
+        v().aendern(QString("KILL %1").arg(q.value(0).toLongLong()));
+    });
+    const TFuehrungsformularergebnis e = Fuehrungsformularzeigen(nullptr, neu, true);
+    TVerbindung::beobachterSetzen({});
+    QVERIFY(e.abbruch);
+    QVERIFY2(Meldungen::gezeigt().last().startsWith("Das leere Angebot konnte nicht gelöscht werden"), qPrintable(Meldungen::gezeigt().join("|")));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = ?", {neu}), 1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = ?", {neu}), 1);
+    QCOMPARE(zahl("SELECT buchungsnr FROM einstellungen"), 42);
   }
 
   // "&Nein" to the first question does not end the questions: a new tour without guide can still
