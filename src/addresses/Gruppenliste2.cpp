@@ -399,8 +399,9 @@ void TGruppenlisten2::ribbonAufbauen() {
   connect(Telefonlisteknopf, &QToolButton::clicked, this, [this] { excelexport(false, true, true); });
   connect(Mailcsvknopf, &QToolButton::clicked, this, &TGruppenlisten2::mailcsvexportieren);
   connect(Importknopf, &QToolButton::clicked, this, [this] {
-    if (dokumente().Excelimport && Schreibrechtpruefen(schreibrecht(), this))
-      dokumente().Excelimport(this);
+    // Imported rows are listed at once, like a row added here.
+    if (dokumente().Excelimport && Schreibrechtpruefen(schreibrecht(), this) && dokumente().Excelimport(this) > 0)
+      sqlausfuehren();
   });
   connect(Importierteloeschenknopf, &QToolButton::clicked, this, &TGruppenlisten2::importierteloeschen);
   connect(Filternknopf, &QToolButton::clicked, this, &TGruppenlisten2::filtern);
@@ -1098,6 +1099,8 @@ void TGruppenlisten2::importierteloeschen() {
   sanduhr.ende();
   if (n < 0)
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  else if (n > 0)
+    sqlausfuehren();  // no deleted row stays on the list
 }
 
 // --- Exports, letters and other windows ----------------------------------------------------------

@@ -393,6 +393,26 @@ private slots:
     QCOMPARE(wert("SELECT COUNT(*) FROM gruppen").toInt(), 8);
   }
 
+  // Rows the import adds, and rows "importierte löschen" removes, show on the list at once, as
+  // rows added or deleted here do.
+  void importUndImportierteLoeschenImListe() {
+    TESTDATENBANK(m_db);
+    TAdresslistendokumente d;
+    d.Excelimport = [this](QWidget *) {
+      return m_db.verbindung().aendern("INSERT INTO gruppen (zaehler, name, namespalte, letzteaenderungvon) VALUES "
+                                       "(50, 'Neu', 'Neu', 'Excelimport-+@+-'), (51, 'Neuer', 'Neuer', 'Excelimport-+@+-')");
+    };
+    Adresslistendokumentesetzen(d);
+    TGruppenlisten2 l;
+    const QList<int> vorher = gezeigt(l);
+    QVERIFY(!vorher.contains(50));
+    l.Importknopf->click();
+    QVERIFY(gezeigt(l).contains(50) && gezeigt(l).contains(51));
+    l.Importierteloeschenknopf->click();
+    QCOMPARE(gezeigt(l), vorher);
+    Adresslistendokumentesetzen({});
+  }
+
   // The list prints the rows it shows; "&Seitenansicht" previews them.
   void drucken() {
     TESTDATENBANK(m_db);
