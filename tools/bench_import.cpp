@@ -1,12 +1,12 @@
 // Times the Excel import of addresses as the address list runs it: the mapping dialog's "OK"
-// until every row is stored with its display columns, creation stamps and search pieces, under
-// the progress window. Against the floor: a plain multi-row INSERT of the same rows (the mapped
+// until every row is stored with its display columns and creation stamps, under the progress
+// window. Against the floor: a plain multi-row INSERT of the same rows (the mapped
 // values only) in one transaction. Two workbooks: 20,000 institutions of seven columns
 // (organisation, street, postal code, town, phone, mail, "ja" for institution) and 150,000
 // addresses of 28 columns, written as spreadsheet programs write them (shared texts). Prints the
 // medians in seconds and their ratio; reading the workbook (before "OK") is shown apart, and so
-// are the search pieces the import writes ("Stücke") and what writing them alone takes ("davon",
-// one run).
+// are the search pieces the idle program writes afterwards ("Stücke") and what writing them
+// takes ("davon", one run).
 //
 //   bench_import <socket> <datenbank> [laeufe]
 //

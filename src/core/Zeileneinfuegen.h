@@ -3,8 +3,6 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include <optional>
-
 class TTabelle;
 
 // Many new rows of one table at once, in one transaction (inside the caller's when it runs one):
@@ -12,7 +10,6 @@ class TTabelle;
 // default. The search pieces of new addresses are not written here: they cost several times the
 // rows themselves, and follow after the commit (Adresssuchenachtragen). spalten names the columns written
 // (columns of the table), each row holds their values in that order; the texts must fit their
-// columns (TTabelle::zulang). Answers the keys of the new rows in the order of the rows; nullopt
-// when a statement failed (the error in the connection's letzterFehler(), the caller's
-// transaction failed with it).
-std::optional<QList<int>> Zeileneinfuegen(TTabelle &tabelle, const QStringList &spalten, const QList<QVariantList> &zeilen);
+// columns (TTabelle::zulang). False when a statement failed (the error in the connection's
+// letzterFehler(), the caller's transaction failed with it).
+bool Zeileneinfuegen(TTabelle &tabelle, const QStringList &spalten, const QList<QVariantList> &zeilen);
