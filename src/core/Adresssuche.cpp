@@ -273,17 +273,29 @@ bool Adresssucheaktualisieren(TVerbindung &verbindung, const QList<int> &gruppen
   return t.bestaetigen();
 }
 
+namespace {
+
+// The addresses after `ab` that have no pieces, in key order; at most `grenze` of them (0: all).
+bool ohneStuecke(TVerbindung &v, int ab, int grenze, QList<int> &ohne) {
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q,
+                    QStringLiteral("SELECT `g`.`zaehler` FROM `gruppen` AS `g` WHERE `g`.`zaehler` > ? AND NOT EXISTS "
+                                   "(SELECT 1 FROM `gruppentrigramme` AS `t` WHERE `t`.`gruppennr` = `g`.`zaehler`) "
+                                   "ORDER BY `g`.`zaehler`") +
+                        (grenze > 0 ? QStringLiteral(" LIMIT %1").arg(grenze) : QString()),
+                    {ab}))
+    return false;
+  while (q.next())
+    ohne << q.value(0).toInt();
+  return true;
+}
+
+} // namespace
+
 bool Adresssucheergaenzen(TVerbindung &verbindung) {
   QList<int> ohne;
-  {
-    QSqlQuery q = verbindung.neueAbfrage();
-    if (!verbindung.ausfuehren(q, QStringLiteral("SELECT `g`.`zaehler` FROM `gruppen` AS `g` WHERE NOT EXISTS "
-                                                 "(SELECT 1 FROM `gruppentrigramme` AS `t` WHERE `t`.`gruppennr` = `g`.`zaehler`) "
-                                                 "ORDER BY `g`.`zaehler`")))
-      return false;
-    while (q.next())
-      ohne << q.value(0).toInt();
-  }
+  if (!ohneStuecke(verbindung, 0, 0, ohne))
+    return false;
   for (qsizetype anfang = 0; anfang < ohne.size(); anfang += kAdressenJeRunde)
     if (!Adresssucheaktualisieren(verbindung, ohne.mid(anfang, kAdressenJeRunde)))
       return false;
@@ -297,6 +309,7 @@ struct TNachtrag {
   QString verbindung;
   int ab = 0;
   bool laeuft = false;
+  int versuche = 0;  // failed steps in a row
 };
 
 TNachtrag &nachtrag() {
@@ -305,6 +318,10 @@ TNachtrag &nachtrag() {
 }
 
 constexpr int kNachtragJeSchritt = 100;  // a step of about a tenth of a second: the windows stay usable
+// Another workstation writing the same pieces may hold their locks for a while, or the server
+// may end a step with a deadlock: the step is tried again a little later before it gives up.
+constexpr int kNachtragVersuche = 5;
+constexpr int kNachtragPauseMs = 1000;
 
 // One step: the next addresses without pieces get theirs. False when nothing is left or a
 // statement failed (the work stops then; the next start goes on).
@@ -315,17 +332,10 @@ bool nachtragen(bool &fehler) {
   if (!v)
     return false;
   QList<int> ohne;
-  QSqlQuery q = v->neueAbfrage();
-  if (!v->ausfuehren(q, QStringLiteral("SELECT `g`.`zaehler` FROM `gruppen` AS `g` WHERE `g`.`zaehler` > ? AND NOT EXISTS "
-                                       "(SELECT 1 FROM `gruppentrigramme` AS `t` WHERE `t`.`gruppennr` = `g`.`zaehler`) "
-                                       "ORDER BY `g`.`zaehler` LIMIT %1")
-                                        .arg(kNachtragJeSchritt),
-                     {n.ab})) {
+  if (!ohneStuecke(*v, n.ab, kNachtragJeSchritt, ohne)) {
     fehler = true;
     return false;
   }
-  while (q.next())
-    ohne << q.value(0).toInt();
   if (ohne.isEmpty())
     return false;
   if (!Adresssucheaktualisieren(*v, ohne)) {
@@ -346,10 +356,22 @@ void nachtragSchritt() {
     return;
   }
   bool fehler = false;
-  if (nachtragen(fehler))
+  if (nachtragen(fehler)) {
+    n.versuche = 0;
     QTimer::singleShot(0, &nachtragSchritt);
-  else
-    n.laeuft = false;
+    return;
+  }
+  if (fehler) {
+    TVerbindung *v = TVerbindung::zuName(n.verbindung);
+    const QString grund = v ? v->letzterFehler() : QString();
+    if (++n.versuche <= kNachtragVersuche) {
+      qWarning().noquote() << "Suchstücke: Schritt fehlgeschlagen, neuer Versuch:" << grund;
+      QTimer::singleShot(kNachtragPauseMs, &nachtragSchritt);
+      return;
+    }
+    qWarning().noquote() << "Suchstücke: abgebrochen, der Rest folgt beim nächsten Start:" << grund;
+  }
+  n.laeuft = false;
 }
 
 } // namespace
@@ -360,6 +382,7 @@ void Adresssuchenachtragen(TVerbindung &verbindung) {
     return;
   n.verbindung = verbindung.verbindungsname();
   n.ab = 0;
+  n.versuche = 0;
   n.laeuft = true;
   if (!QCoreApplication::instance()) {
     Adresssuchenachtragenabschliessen();

@@ -1,3 +1,4 @@
+#include "Fremdsitzung.h"
 #include "Testdatenbank.h"
 #include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
@@ -425,6 +426,38 @@ private slots:
     QTRY_COMPARE_WITH_TIMEOUT(ohne(), 0, 20000);
     QCOMPARE(teile(1250), sollteile(1250));
     QCOMPARE(suchen(QStringLiteral("nachtrag 1111")), Schluessel{1111});
+  }
+
+  // Another workstation holds the pieces of one of the addresses locked for a while: the step
+  // that meets the lock fails, and the idle work tries it again instead of leaving the rest
+  // without pieces until the next start.
+  void nachtragNachFremderSperre() {
+    TESTDATENBANK(*m_db);
+    QStringList zeilen;
+    QVariantList werte;
+    for (int i = 2001; i <= 2150; ++i) {
+      zeilen << QStringLiteral("(?, ?)");
+      werte << i << QStringLiteral("Sperre %1").arg(i);
+    }
+    QCOMPARE(m_d->Connection.aendern(QStringLiteral("INSERT INTO gruppen (zaehler, name) VALUES ") + zeilen.join(QLatin1Char(',')), werte),
+             150);
+    Fremdsitzung andere(m_db->daten());
+    andere.senden(QStringLiteral("START TRANSACTION"));
+    andere.senden(QStringLiteral("INSERT INTO gruppentrigramme (trigramm, gruppennr) VALUES ('zzz', 2050)"));
+    QVERIFY(andere.warten());
+    QCOMPARE(m_d->Connection.aendern(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")), 0);
+    Adresssuchenachtragen(m_d->Connection);
+    QTest::qWait(2500);
+    andere.senden(QStringLiteral("ROLLBACK"));
+    QVERIFY(andere.warten());
+    const auto ohne = [&] {
+      return m_d->Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppen AS g WHERE zaehler > 2000 AND NOT EXISTS "
+                                                       "(SELECT 1 FROM gruppentrigramme AS t WHERE t.gruppennr = g.zaehler)"))
+          .toInt();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(ohne(), 0, 20000);
+    QCOMPARE(m_d->Connection.aendern(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT")), 0);
+    QCOMPARE(suchen(QStringLiteral("sperre 2050")), Schluessel{2050});
   }
 };
 
