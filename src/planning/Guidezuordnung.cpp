@@ -6,6 +6,7 @@
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Bedingung.h"
 #include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
@@ -217,11 +218,21 @@ bool TGuidezuordnung::Allezuordnen() {
   TSanduhr sanduhr;
   TTransaktion t(v);
   bool ok = t.ok();
-  // Each tour as this user's change of it; one deleted meanwhile is left out.
-  for (int i = 0; ok && i < fuehrungen.size(); ++i) {
-    const TEintragsergebnis r = Fuehrungsspaltenschreiben(v, fuehrungen[i], {{QStringLiteral("guidenr"), guide}});
-    ok = r.ok() || r.ergebnis == TSchreibergebnis::Geloescht;
+  // The tours still there, locked until the end: one deleted meanwhile is left out.
+  QList<int> da;
+  if (ok && !fuehrungen.isEmpty()) {
+    QVariantList werte;
+    for (int f : std::as_const(fuehrungen))
+      werte << f;
+    const TBedingung b = TBedingung::in(QStringLiteral("zaehler"), werte);
+    QSqlQuery q = v.neueAbfrage();
+    ok = v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM fuehrungen") + b.where() + QStringLiteral(" ORDER BY zaehler FOR UPDATE"), b.werte());
+    while (ok && q.next())
+      da << q.value(0).toInt();
   }
+  // Each tour as this user's change of it.
+  for (int i = 0; ok && i < da.size(); ++i)
+    ok = Fuehrungsspaltenschreiben(v, da[i], {{QStringLiteral("guidenr"), guide}}).ok();
   ok = ok && t.bestaetigen();
   sanduhr.ende();
   if (!ok)

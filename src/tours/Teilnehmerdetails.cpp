@@ -234,9 +234,10 @@ bool Teilnehmerdetailsspeichern(TVerbindung &v, const TTeilnehmerdetails &d, QHa
       rz = qz + z - qz * n;
       re = qe + e - qe * n;
       rf = qf + f - qf * n;
-      // Every other part, also one that once received the full count, takes a whole share.
+      // Every other part, also one that once received the full count, takes a whole share. The
+      // parts stay locked: none found here goes before it is written.
       QSqlQuery q = v.neueAbfrage();
-      ok = v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM fuehrungen WHERE gesplittetvon = ? ORDER BY zaehler"), {gruppe});
+      ok = v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM fuehrungen WHERE gesplittetvon = ? ORDER BY zaehler FOR UPDATE"), {gruppe});
       QList<int> teile;
       while (ok && q.next())
         teile << q.value(0).toInt();

@@ -547,6 +547,32 @@ private slots:
     QVERIFY(historie("fuehrungen", 41).contains("zuzahlendeteilnehmer"));
     stempel("fuehrungen", 41, true);
   }
+  // Another workstation deletes a part while "Teilnehmerdetails" writes all parts: the parts it
+  // found stay locked until its write ends, so every count goes in whole and the delete follows.
+  void teilnehmerdetailsTeilGeloescht() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(41);
+    sechzigAufAlleTeile();
+    Fremdsitzung andere(m_db.daten());
+    bool gesendet = false;
+    TVerbindung::beobachterSetzen([&](TVerbindung &wer, const QString &sql) {
+      if (!gesendet && &wer == &m_modul.Connection && sql.startsWith("SELECT * FROM `fuehrungen`") && sql.contains("FOR UPDATE")) {
+        gesendet = true;
+        andere.senden("DELETE FROM fuehrungen WHERE zaehler = 42");
+        QThread::msleep(300);
+      }
+    });
+    f->Teilnehmerdetailsanzeigen();
+    TVerbindung::beobachterSetzen({});
+    QVERIFY(gesendet);
+    QVERIFY(andere.warten());
+    QCOMPARE(andere.fehler(), QStringList());
+    QCOMPARE(meldungen(), QString());
+    QCOMPARE(wert("SELECT zuzahlendeteilnehmer FROM fuehrungen WHERE zaehler = 41").toInt(), 30);
+    QVERIFY(historie("fuehrungen", 41).contains("zuzahlendeteilnehmer"));
+    stempel("fuehrungen", 41, true);
+    QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 42").toInt(), 0);
+  }
   // --- One recorded write -------------------------------------------------------------------
 
   // The server ends the close's transaction with a deadlock (the other workstation holds the

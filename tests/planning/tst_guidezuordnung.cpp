@@ -142,10 +142,12 @@ private slots:
     QVERIFY(x.Button1->isEnabled());
   }
 
-  // One guide to every shown tour; a key that names no guide is refused.
+  // One guide to every shown tour; a key that names no guide is refused; a shown tour that
+  // another workstation deleted meanwhile is left out, and the others are assigned all the same.
   void alleZuordnen() {
+    QVERIFY(m_db->sqlLaden("INSERT INTO fuehrungen (zaehler, von, guidenr) VALUES (45, '2024-03-05 10:00', 1);"));
     TGuidezuordnung z;
-    z.fuehrungen = {42, 43};
+    z.fuehrungen = {42, 43, 45};
     z.alleCheckbox->click();
     QCOMPARE(z.Label5->text(), QString("alle Führungen"));
     QVERIFY(z.Edit2->isHidden());
@@ -155,10 +157,14 @@ private slots:
     QCOMPARE(Meldungen::gezeigt().value(0), QString("Es gibt keinen Guide mit der Nummer \"zwei\"."));
     QVERIFY(z.abbruch);
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE guidenr = 7"), 0);
+    QVERIFY(m_db->sqlLaden("DELETE FROM fuehrungen WHERE zaehler = 45;"));
+    Meldungen::gezeigtLeeren();
     z.Edit1->setText("7");
     z.Button1->click();
     QVERIFY(!z.abbruch);
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE guidenr = 7 AND zaehler IN (42, 43)"), 2);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE feldname = 'guidenr' AND datensatzzaehler IN (42, 43)"), 2);
     QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 44"), 1);
 
     Konfig.benutzerfuehrungenschreiben = false;
