@@ -44,6 +44,8 @@ TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &e) {
     }
     return r;
   };
+  // A failure before the table's own statements tells nothing of an earlier write's outcome.
+  tabelle.neuerVersuch();
   if (!tabelle.bereit())
     return fehlschlag();
   TTransaktion transaktion(v);

@@ -117,9 +117,10 @@ public:
   using TNachlauf = std::function<bool(TVerbindung &verbindung, const QVariantList &schluessel, const QStringList &spalten)>;
   static void nachlaufSetzen(const QString &tabelle, TNachlauf nachlauf);
 
-private:
   // Before a write: nothing of the last one's outcome counts any more.
   void neuerVersuch();
+
+private:
   const TNachlauf *nachlauf() const;
   void spalteUebernehmen(const QString &spalte, const QVariant &zeichen, const QString &typ, const QVariant &nachkomma,
                          const QString &spaltentyp);

@@ -48,7 +48,6 @@ namespace {
 
 const QString kFenstername = QStringLiteral("Führung bearbeiten");
 // The times of a tour with its fee: stored together or not at all.
-const QStringList kZeitsatz{QStringLiteral("von"), QStringLiteral("bis"), QStringLiteral("ankunft"), QStringLiteral("honorar")};
 
 void farbeSetzen(QWidget *w, const QColor &farbe) {
   QPalette p = w->palette();
@@ -245,7 +244,7 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
   // The times are one set: a store of a new start takes end and arrival to its day, and a set
   // that ends before it begins waits for the close, which tells the user.
   bool zeitenzurueck = false;
-  if (!gruppe && std::any_of(kZeitsatz.cbegin(), kZeitsatz.cend(),
+  if (!gruppe && std::any_of(Fuehrungsspaltensaetze().first().cbegin(), Fuehrungsspaltensaetze().first().cend(),
                              [&](const QString &s) { return !TDatensatz::feldGleich(zeile.wert(s), gelesen.wert(s)); })) {
     const QDateTime bis = zeile.alsDatumZeit(QStringLiteral("bis"));
     zeitenzurueck = !Zeitsatzausrichten();
@@ -257,7 +256,7 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
     for (const QString &s : behalten)
       aktuell.setzen(s, gelesen.wert(s));
   if (zeitenzurueck)
-    for (const QString &s : kZeitsatz)
+    for (const QString &s : Fuehrungsspaltensaetze().first())
       aktuell.setzen(s, gelesen.wert(s));
   if (gruppe)
     for (const QString &s : m_gruppevorgaben)
@@ -272,9 +271,7 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
   e.zeile = aktuell;
   e.gelesen = gelesen;
   e.historie = gruppe ? Gruppenhistorie() : &HIS;
-  e.stempel = stempel == TStempel::Immer ? TEintrag::TStempel::Immer
-              : stempel == TStempel::Nie ? TEintrag::TStempel::Nie
-                                         : TEintrag::TStempel::BeiEingaben;
+  e.stempel = stempel;
   // What a close without an entry writes (a summary, derived columns, a reservation ended) is
   // nobody's entry.
   if (stempel == TStempel::Nie)

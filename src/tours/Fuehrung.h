@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Eintragschreiben.h"
 #include "core/Fuehrungsabfragen.h"
 #include "Fuehrungsfelder.h"
 #include "core/Tablehistory.h"
@@ -163,7 +164,6 @@ public:
   // --- Closing -------------------------------------------------------------------------------
   // The checks, questions and the save of the close; false keeps the window open.
   bool Schliessenpruefen();
-  void DateninsplittFuehrungeneintragen(bool DatumoderZeithatsichgeaendert);
 
   // --- Controls ------------------------------------------------------------------------------
   TRibbon *AdvToolBarPager1;
@@ -291,7 +291,7 @@ private:
   enum class TBehaltene { Warten, Mitschreiben };
   // BeiEingaben: stamped when it writes an entry; Immer: also without one (a change of the tour
   // that no column of its row holds); Nie: derived columns only, which name no user.
-  enum class TStempel { BeiEingaben, Immer, Nie };
+  using TStempel = TEintrag::TStempel;
   // folgewerte: the tour's derived columns are computed from the row as stored and written with it.
   TSchreiben zeileschreiben(TZeile zeile, TBehaltene behaltene = TBehaltene::Warten, TStempel stempel = TStempel::BeiEingaben,
                             bool folgewerte = false);

@@ -436,26 +436,3 @@ void TFuehrungen::Splittnichtuebernommenmelden(const QStringList &nichtuebernomm
                        this);
 }
 
-void TFuehrungen::DateninsplittFuehrungeneintragen(bool DatumoderZeithatsichgeaendert) {
-  if (Fuehrung.alsInt(QStringLiteral("gesplittetvon")) <= 0)
-    return;
-  Datengeaendert = true;
-  if (!Splittfrage(DatumoderZeithatsichgeaendert))
-    return;
-  const QHash<int, TDatensatz> splittvorher = m_splittteile;
-  QStringList nichtuebernommen;
-  bool ok = false;
-  {
-    TTransaktion transaktion(verbindung());
-    ok = transaktion.ok() && Splittdatenschreiben(DatumoderZeithatsichgeaendert, &nichtuebernommen) && transaktion.bestaetigen();
-  }
-  if (!ok) {
-    m_splittteile = splittvorher;
-    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
-    if (!verbindung().letzterFehlerAusfall())
-      Fuehrungneuladen(false);
-    return;
-  }
-  Zeitenanzeigen();
-  Splittnichtuebernommenmelden(nichtuebernommen);
-}

@@ -106,8 +106,7 @@ bool TTeilnehmerdetails::fuehrungLaden(TVerbindung &v, int fuehrung) {
   const TDatensatz &f = z.first();
   fuehrungsnr = fuehrung;
   gelesen = TDatensatz();
-  for (const QString &s : {QStringLiteral("teilnehmerzahl"), QStringLiteral("zuzahlendeteilnehmer"), QStringLiteral("teilnehmerermaessigt"),
-                           QStringLiteral("teilnehmerfrei")})
+  for (const QString &s : Fuehrungsspaltensaetze().at(1))
     gelesen.setzen(s, f.wert(s));
   fuehrungTeilnehmer = f.alsInt(QStringLiteral("teilnehmerzahl"));
   fuehrungzuzahlen = f.alsInt(QStringLiteral("zuzahlendeteilnehmer"));
