@@ -1,5 +1,8 @@
 #include "Meldungen.h"
 
+#include <QPointer>
+#include <utility>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -67,9 +70,23 @@ Antwort ohneAntwort(const Meldungsanfrage &anfrage) {
   return Antwort::Nein;
 }
 
+// Notices waiting for the end of the outermost TAufschub, each with its owner window.
+int g_aufschub = 0;
+QList<std::pair<Meldungsanfrage, QPointer<QWidget>>> g_aufgeschoben;
+
+bool nurHinweis(const Meldungsanfrage &a) {
+  if (!a.knoepfe.isEmpty())
+    return a.knoepfe == QList<Antwort>{Antwort::Ok};
+  return a.art == Meldungsart::Information || a.art == Meldungsart::Fehler;
+}
+
 Antwort zeigen(const Meldungsanfrage &gestellt, QWidget *eltern) {
   Meldungsanfrage anfrage = gestellt;
   anfrage.text = ausfallBeruecksichtigen(anfrage.text);
+  if (g_aufschub > 0 && nurHinweis(anfrage)) {
+    g_aufgeschoben.append({anfrage, QPointer<QWidget>(eltern)});
+    return Antwort::Ok;
+  }
   g_gezeigt << (anfrage.details.isEmpty() ? anfrage.text : anfrage.text + QLatin1Char('\r') + anfrage.details);
   if (g_beantworter)
     return g_beantworter(anfrage);
@@ -150,6 +167,16 @@ Antwort zeigen(const Meldungsanfrage &gestellt, QWidget *eltern) {
 }
 
 namespace Meldungen {
+TAufschub::TAufschub() { ++g_aufschub; }
+TAufschub::~TAufschub() {
+  if (--g_aufschub > 0)
+    return;
+  // Shown in order; the same notice twice in a row is told once.
+  const auto warten = std::exchange(g_aufgeschoben, {});
+  for (qsizetype i = 0; i < warten.size(); ++i)
+    if (i == 0 || warten[i].first.text != warten[i - 1].first.text)
+      zeigen(warten[i].first, warten[i].second.data());
+}
 void hinweis(const QString &text, QWidget *eltern) { zeigen({Meldungsart::Information, text, {}}, eltern); }
 void hinweisMitDetails(const QString &text, const QString &details, QWidget *eltern) {
   Meldungsanfrage anfrage{Meldungsart::Information, text, {}};

@@ -60,6 +60,17 @@ Antwort frageAbbrechen(const QString &text, QWidget *eltern = nullptr);
 Antwort dialog(const QString &text, Meldungsart art, const QList<Antwort> &knoepfe, const QStringList &titel = {},
                QWidget *eltern = nullptr);
 
+// While one lives, notices (a box with only "OK") wait and are shown when the outermost one
+// ends: a write that fails inside a transaction tells of it after the transaction ended, so
+// that no box stands open over the rows it still holds locked. Questions are asked at once.
+class TAufschub {
+public:
+  TAufschub();
+  ~TAufschub();
+  TAufschub(const TAufschub &) = delete;
+  TAufschub &operator=(const TAufschub &) = delete;
+};
+
 // Installs an answerer (tests); an empty function restores the real boxes.
 void beantworterSetzen(Meldungsbeantworter beantworter);
 // Texts of the boxes shown since the last call (tests); a box with details gives its text, a

@@ -488,6 +488,8 @@ bool TFuehrungen::Spaltendirektschreiben(const QStringList &spalten, const std::
   bool ok = false, geschrieben = true;
   TDatensatz gelesen;  // the columns as stored before the routine wrote
   {
+    // What the routine has to tell waits until its transaction ended and let go of the rows.
+    Meldungen::TAufschub aufschub;
     TTransaktion transaktion(verbindung());
     ok = transaktion.ok() && Spaltenlesen(mitStempel, true);
     gelesen = Fuehrung;

@@ -12,6 +12,7 @@
 #include "tours/Fuehrungbesucher.h"
 #include "tours/Fuehrunggruppe.h"
 #include "tours/Fuehrungguides.h"
+#include "tours/Fuehrungraeume.h"
 #include "tours/Raumbelegungskopien.h"
 #include "tours/Teilnehmerdetails.h"
 
@@ -720,6 +721,38 @@ private slots:
     QVERIFY(wert("SELECT ansprechpartnervon FROM gruppen WHERE zaehler = 12").isNull());
     QCOMPARE(historie("gruppen", 12), QStringList{"ansprechpartnervon"});
     stempel("gruppen", 12, true);
+  }
+
+  // A store of the form's that fails inside its transaction tells of it once the transaction
+  // ended: while the box stands open another workstation is not kept waiting on the tour.
+  void meldungNachDerTransaktion() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO raumbelegungen (zaehler, von, bis) VALUES (7, '2026-06-10 10:00', '2026-06-10 11:00');"
+                          "UPDATE fuehrungen SET raumbelegungszaehler = 7 WHERE zaehler = 40;"));
+    const auto f = oeffnen(40);
+    // Another workstation deletes the tour just before the room's delete reads it.
+    bool geloescht = false;
+    TVerbindung::beobachterSetzen([&](TVerbindung &wer, const QString &sql) {
+      if (!geloescht && &wer == &m_modul.Connection && sql.startsWith("SELECT raumbelegungszaehler FROM fuehrungen")) {
+        geloescht = true;
+        QCOMPARE(v().aendern("DELETE FROM fuehrungen WHERE zaehler = 40"), 1);
+      }
+    });
+    int offen = -1;
+    Meldungen::beantworterSetzen([&](const Meldungsanfrage &a) {
+      if (a.text == TTabelle::meldungGeloescht())
+        offen = m_modul.Connection.inTransaktion() ? 1 : 0;
+      return a.art == Meldungsart::Information || a.art == Meldungsart::Fehler ? Antwort::Ok : Antwort::Ja;
+    });
+    f->Raeume->Hinweislink("loeschen");  // "Soll die Raumbelegung wirklich gelöscht werden?" → Ja
+    TVerbindung::beobachterSetzen({});
+    Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
+      return a.art == Meldungsart::Information || a.art == Meldungsart::Fehler ? Antwort::Ok : Antwort::Ja;
+    });
+    QVERIFY(geloescht);
+    QCOMPARE(offen, 0);
+    QCOMPARE(Meldungen::gezeigt().count(TTabelle::meldungGeloescht()), 1);
+    QCOMPARE(wert("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 7").toInt(), 1);
   }
 
   // A guide request ticked in the grid: its summary is posted at once, plain, so that neither a
