@@ -448,10 +448,8 @@ bool Gruppenspaltenaktualisieren(int gruppe) {
   if (!kategorien)
     return false;
   TDatensatz neu = alt;
-  Gruppenspaltenberechnen(neu, *kategorien);
-  // Stored texts are cut to the column width: compare with what would be stored.
-  for (const QString &spalte : Gruppenanzeigespalten())
-    neu.setzen(spalte, d->Gruppen.zuschneiden(spalte, neu.wert(spalte)));
+  // Compared with what would be stored: the texts cut to the column widths.
+  Gruppenspaltenberechnen(neu, *kategorien, &d->Gruppen);
   if (!neu.unterschiede(alt).isEmpty() && !d->Gruppen.aendern(neu, &alt)) {
     qWarning().noquote() << "Anzeigespalten der Adresse" << gruppe << ":" << d->Gruppen.letzterFehler();
     return false;

@@ -16,6 +16,7 @@
 #include "platform/Prozesswarten.h"
 #include "platform/Mailversand.h"
 #include "platform/RadioGroup.h"
+#include "platform/Fenstergroesse.h"
 #include "platform/Rollrad.h"
 #include "platform/Sanduhr.h"
 #include "platform/Tabelle.h"
@@ -387,9 +388,6 @@ void TKonfigurationsform::aufbauen() {
   // allgemeine Einstellungen: a scrolling page of sections.
   {
     QWidget *w = seite(QStringLiteral("allgemeine Einstellungen"));
-    auto *bereich = new QScrollArea(w);
-    bereich->setObjectName(QStringLiteral("Allgemeinbereich"));
-    bereich->setWidgetResizable(true);
     auto *inhalt = new QWidget;
     auto *spalten = new QHBoxLayout(inhalt);
     // The page scrolls rather than squeezing its sections.
@@ -398,9 +396,9 @@ void TKonfigurationsform::aufbauen() {
     auto *rechts = new QVBoxLayout;
     spalten->addLayout(links, 1);
     spalten->addLayout(rechts, 1);
-    bereich->setWidget(inhalt);
     // The wheel scrolls the page past its boxes, also past those added below.
-    Rollradweiterreichen(bereich);
+    QScrollArea *bereich = Rollseite(inhalt);
+    bereich->setObjectName(QStringLiteral("Allgemeinbereich"));
     auto *wl = new QVBoxLayout(w);
     wl->setContentsMargins(0, 0, 0, 0);
     wl->addWidget(bereich);

@@ -502,9 +502,7 @@ void TImportspaltenwahl::OKClick() {
         if (neu.istNull(spalte))
           neu.setzen(spalte, wert);
       if (adressen) {
-        Gruppenspaltenberechnen(neu, {});
-        for (const QString &s : Gruppenanzeigespalten())
-          neu.setzen(s, Tabelle->zuschneiden(s, neu.wert(s)));
+        Gruppenspaltenberechnen(neu, {}, Tabelle);
       }
       QVariantList werte;
       werte.reserve(spalten.size());

@@ -34,7 +34,7 @@ const QStringList &Gruppenanzeigespalten() {
   return spalten;
 }
 
-void Gruppenspaltenberechnen(TDatensatz &g, const QStringList &kategorien) {
+void Gruppenspaltenberechnen(TDatensatz &g, const QStringList &kategorien, const TTabelle *gruppen) {
   auto feld = [&g](const char *spalte) { return g.alsText(QLatin1String(spalte)); };
   auto ersteGefuellte = [&feld](const char *a, const char *b) { return feld(a).isEmpty() ? feld(b) : feld(a); };
 
@@ -60,4 +60,7 @@ void Gruppenspaltenberechnen(TDatensatz &g, const QStringList &kategorien) {
   g.setzen(QStringLiteral("kategoriespalte"), kategorien.join(kCR));
   g.setzen(QStringLiteral("briefkopfspalte"),
            Adressblockerstellen(g, nullptr, QStringLiteral("gruppenmaske"), QString(kCR), QStringLiteral("deutsch")).block);
+  if (gruppen)
+    for (const QString &s : Gruppenanzeigespalten())
+      g.setzen(s, gruppen->zuschneiden(s, g.wert(s)));
 }

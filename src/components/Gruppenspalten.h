@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Datensatz.h"
+#include "platform/Tabelle.h"
 
 #include <QStringList>
 
@@ -13,6 +14,6 @@ const QStringList &Gruppenanzeigespalten();
 
 // Sets the display columns of the row from its own columns: the name, the business and the
 // private address, the phones, the web and mail addresses, the names of its categories (in the
-// order given) and the head of a letter to it. Lines are separated by "\r". The texts are not
-// cut to the columns' widths here.
-void Gruppenspaltenberechnen(TDatensatz &gruppe, const QStringList &kategorien);
+// order given) and the head of a letter to it. Lines are separated by "\r". With the table
+// given, the texts are cut to its columns' widths, as they would be stored.
+void Gruppenspaltenberechnen(TDatensatz &gruppe, const QStringList &kategorien, const TTabelle *gruppen = nullptr);

@@ -318,6 +318,12 @@ const QList<QStringList> &Fuehrungsspaltensaetze() {
   return s;
 }
 
+QDateTime Ankunftverschieben(const QDateTime &ankunft, const QDateTime &altvon, const QDateTime &neuvon) {
+  if (!ankunft.isValid() || !altvon.isValid() || !neuvon.isValid())
+    return {};
+  return neuvon.addSecs(altvon.secsTo(ankunft));
+}
+
 // --- Tour planner -----------------------------------------------------------------------------
 
 void Planungsfenstersetzen(TPlanungsfenster fenster) { planungsfenster() = std::move(fenster); }

@@ -94,6 +94,9 @@ const QStringList &Fuehrungszusammenfassungsspalten();
 // The columns of a tour that are checked and kept as one: the times with the fee, and the four
 // participant counts.
 const QList<QStringList> &Fuehrungsspaltensaetze();
+// The arrival of a tour whose start moves from altvon to neuvon: the same time before the start.
+// Invalid when one of them is.
+QDateTime Ankunftverschieben(const QDateTime &ankunft, const QDateTime &altvon, const QDateTime &neuvon);
 
 // --- Tour planner -----------------------------------------------------------------------------
 

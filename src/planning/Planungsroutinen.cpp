@@ -80,9 +80,10 @@ bool fuehrungschreiben(TVerbindung &v, TTabelle &t, const TDatensatz &neu, const
 
 // The arrival moves with the start: the times stay one set.
 void ankunftVerschieben(TDatensatz &n, const TDatensatz &a) {
-  const QDateTime ankunft = a.alsDatumZeit(QStringLiteral("ankunft")), von = a.alsDatumZeit(QStringLiteral("von"));
-  if (ankunft.isValid() && von.isValid())
-    n.setzen(QStringLiteral("ankunft"), ankunft.addSecs(von.secsTo(n.alsDatumZeit(QStringLiteral("von")))));
+  const QDateTime ankunft =
+      Ankunftverschieben(a.alsDatumZeit(QStringLiteral("ankunft")), a.alsDatumZeit(QStringLiteral("von")), n.alsDatumZeit(QStringLiteral("von")));
+  if (ankunft.isValid())
+    n.setzen(QStringLiteral("ankunft"), ankunft);
 }
 
 // The topic row, if any.

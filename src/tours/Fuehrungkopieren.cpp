@@ -88,11 +88,8 @@ int kopieren(TVerbindung &v, TTabelle &fuehrungen, const QStringList &jaNein, in
   neu.setzen(QStringLiteral("von"), neuvon.isValid() ? QVariant(neuvon) : QVariant());
   neu.setzen(QStringLiteral("bis"), bis.isValid() ? QVariant(bis) : q->wert(QStringLiteral("bis")));
   // The arrival moves with the start, so that a copy on another day does not arrive on the source's day.
-  const QDateTime ankunft = q->alsDatumZeit(QStringLiteral("ankunft"));
-  if (ankunft.isValid() && quellvon.isValid() && neuvon.isValid())
-    neu.setzen(QStringLiteral("ankunft"), neuvon.addSecs(quellvon.secsTo(ankunft)));
-  else
-    neu.setzen(QStringLiteral("ankunft"), q->wert(QStringLiteral("ankunft")));
+  const QDateTime ankunft = Ankunftverschieben(q->alsDatumZeit(QStringLiteral("ankunft")), quellvon, neuvon);
+  neu.setzen(QStringLiteral("ankunft"), ankunft.isValid() ? QVariant(ankunft) : q->wert(QStringLiteral("ankunft")));
 
   int guide = vorgaben.platzhalterguide;
   const int quellguide = q->alsSchluessel(QStringLiteral("guidenr"));
