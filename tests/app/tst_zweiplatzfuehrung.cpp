@@ -723,6 +723,38 @@ private slots:
     stempel("gruppen", 12, true);
   }
 
+  // A room booking deleted outside the form, the connection cut at each statement in turn: the
+  // booking, its links and the tour's recorded change go together or not at all.
+  void schnittAusserhalbDesFormulars() {
+    TESTDATENBANK(m_db);
+    for (int halt = 1;; ++halt) {
+      QVERIFY(m_db.sqlLaden(kFixture));
+      QVERIFY(m_db.sqlLaden("INSERT INTO raumbelegungen (zaehler, von, bis) VALUES (7, '2026-06-10 10:00', '2026-06-10 11:00');"
+                            "UPDATE fuehrungen SET raumbelegungszaehler = 7 WHERE zaehler = 40;"
+                            "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (40, 7);"));
+      bool geschnitten = false, ok = false;
+      {
+        Verbindungsschnitt schnitt(m_modul.Connection, v(), halt);
+        ok = Raumbelegungenloeschen(m_modul.Connection, {7});
+        geschnitten = schnitt.geschnitten();
+      }
+      const QString was = QStringLiteral("Anweisung %1").arg(halt);
+      const QStringList stand{wert("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 7").toString(),
+                              wert("SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = 7").toString(),
+                              wert("SELECT IFNULL(raumbelegungszaehler, 'leer') FROM fuehrungen WHERE zaehler = 40").toString(),
+                              wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(),
+                              historie("fuehrungen", 40).join(",")};
+      if (ok)
+        QVERIFY2(stand == (QStringList{"0", "0", "leer", "Anna Admin", "raumbelegungszaehler"}), qPrintable(was + ": " + stand.join("|")));
+      else
+        QVERIFY2(stand == (QStringList{"1", "1", "7", "Alt", ""}), qPrintable(was + ": " + stand.join("|")));
+      if (!geschnitten) {
+        QVERIFY2(ok, qPrintable(was));
+        break;
+      }
+    }
+  }
+
   // A store of the form's that fails inside its transaction tells of it once the transaction
   // ended: while the box stands open another workstation is not kept waiting on the tour.
   void meldungNachDerTransaktion() {
