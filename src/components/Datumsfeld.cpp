@@ -25,7 +25,15 @@ TDatumsfeld::TDatumsfeld(QWidget *eltern) : QDateEdit(eltern) {
 
 void TDatumsfeld::setDatum(const QDate &datum) { setDate(datum.isValid() && datum > kOhneDatum ? datum : kOhneDatum); }
 
-QDate TDatumsfeld::datum() const { return date() <= kOhneDatum ? QDate() : date(); }
+QDate TDatumsfeld::datum() const {
+  // A text on its way to a date may read as another one ("31.12.20" before the "2"): the date
+  // the field held stays until the text reads as a date again.
+  if (m_tippt) {
+    const std::optional<QDate> d = gelesen(lineEdit()->text());
+    return d ? *d : m_anfang;
+  }
+  return date() <= kOhneDatum ? QDate() : date();
+}
 
 std::optional<QDate> TDatumsfeld::gelesen(const QString &text) const {
   QString t = text.trimmed();
@@ -67,7 +75,8 @@ void TDatumsfeld::keyPressEvent(QKeyEvent *ereignis) {
     emit editingFinished();
     return;
   }
-  if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
+  // Escape closes the window: what is typed is judged first, as when the field is left.
+  if (taste == Qt::Key_Return || taste == Qt::Key_Enter || taste == Qt::Key_Escape) {
     verlassen();
     QDateEdit::keyPressEvent(ereignis);
     return;
@@ -107,11 +116,12 @@ void TDatumsfeld::focusOutEvent(QFocusEvent *ereignis) {
 void TDatumsfeld::tippen(bool an) {
   if (an == m_tippt)
     return;
+  if (an)
+    m_anfang = datum();
   m_tippt = an;
   // While the user types, the date's sections do not follow the cursor: they would put the date
   // read so far in place of the text ("31.1" became "31.01.2026" before the "2" of "12").
   if (an) {
-    m_anfang = datum();
     disconnect(lineEdit(), &QLineEdit::cursorPositionChanged, this, nullptr);
   } else {
     connect(lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this, SLOT(_q_editorCursorPositionChanged(int, int)));
@@ -126,6 +136,20 @@ void TDatumsfeld::verlassen() {
     return;
   Meldungen::hinweis(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."), this);
   setDatum(m_anfang);
+}
+
+void TDatumsfeld::showEvent(QShowEvent *ereignis) {
+  QDateEdit::showEvent(ereignis);
+  // Closing the window does not leave the field: the window is watched, so that what is typed
+  // is judged before the window takes over what the field shows.
+  if (window() != this)
+    window()->installEventFilter(this);
+}
+
+bool TDatumsfeld::eventFilter(QObject *objekt, QEvent *ereignis) {
+  if (ereignis->type() == QEvent::Close && objekt == window())
+    verlassen();
+  return QDateEdit::eventFilter(objekt, ereignis);
 }
 
 bool TDatumsfeld::focusNextPrevChild(bool next) {

@@ -6,16 +6,17 @@
 
 // A date field that may stay empty (shown blank; Delete empties it). A date is typed as users
 // type it, "31.12.2026", "1.6.26" or "24.12" (this year), and stays in sight as typed; Tab leaves
-// the field. A text that is no date is refused when the field is left: "Bitte geben Sie ein
-// gültiges Datum ein." and the field goes back to the date it held. The calendar of an empty
-// field opens at today.
+// the field. A text that is no date is refused when the field is left, Escape pressed or its
+// window closed: "Bitte geben Sie ein gültiges Datum ein." and the field goes back to the date
+// it held. The calendar of an empty field opens at today.
 class TDatumsfeld : public QDateEdit {
   Q_OBJECT
 public:
   explicit TDatumsfeld(QWidget *eltern = nullptr);
   // An invalid date empties the field.
   void setDatum(const QDate &datum);
-  // Invalid when the field is empty.
+  // Invalid when the field is empty. While the user types: the date the text reads as, else
+  // the date the field held when typing began.
   QDate datum() const;
   bool leer() const { return !datum().isValid(); }
 
@@ -27,6 +28,8 @@ protected:
   void focusInEvent(QFocusEvent *ereignis) override;
   void focusOutEvent(QFocusEvent *ereignis) override;
   void mousePressEvent(QMouseEvent *ereignis) override;
+  void showEvent(QShowEvent *ereignis) override;
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override;
   bool focusNextPrevChild(bool next) override;
 
 private:

@@ -61,9 +61,9 @@ Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern)
   ComboBox3 = zeitbox(QStringLiteral("ComboBox3"));
   CheckBox1 = new QCheckBox(QStringLiteral("ganztägig"));
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-  Abdemfeld = new TLeerdatumfeld;
+  Abdemfeld = new TDatumsfeld;
   Abdemfeld->setObjectName(QStringLiteral("Abdemfeld"));
-  Biszumfeld = new TLeerdatumfeld;
+  Biszumfeld = new TDatumsfeld;
   Biszumfeld->setObjectName(QStringLiteral("Biszumfeld"));
 
   RadioButton2 = new QRadioButton(QStringLiteral("einmalig:"));
@@ -129,7 +129,8 @@ Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern)
     const QString tag = ComboBox1->currentText();
     schreiben([tag](TDatensatz &z) { z.setzen(QStringLiteral("wochentag"), tag); });
   });
-  // Time boxes: a chosen entry or a typed time when the box is left.
+  // Time boxes: a chosen entry or a typed time when the box is left. The weekly ones are taken
+  // over alone on every way out; the one-off ones with their day, below.
   for (auto [box, spalte, nurZeit] : {std::tuple{ComboBox2, QStringLiteral("wochentagbeginn"), true},
                                       std::tuple{ComboBox3, QStringLiteral("wochentagende"), true},
                                       std::tuple{beginnzeitbox, QStringLiteral("beginn"), false},
@@ -139,6 +140,8 @@ Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern)
     const bool n = nurZeit;
     connect(b, &QComboBox::activated, this, [this, b, s, n] { zeitUebernehmen(b, s, n); });
     connect(b->lineEdit(), &QLineEdit::editingFinished, this, [this, b, s, n] { zeitUebernehmen(b, s, n); });
+    if (n)
+      uebernahmeAnmelden([this, b, s, n] { zeitUebernehmen(b, s, n); });
   }
   for (auto [feld, box, spalte] : {std::tuple{DateTimePickerbeginn, beginnzeitbox, QStringLiteral("beginn")},
                                    std::tuple{DateTimePickerende, endezeitbox, QStringLiteral("ende")}}) {
@@ -147,19 +150,12 @@ Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern)
     const QString s = spalte;
     connect(f, &QDateEdit::editingFinished, this, [this, f, b, s] { datumUebernehmen(f, b, s); });
     connect(f->calendarWidget(), &QCalendarWidget::clicked, this, [this, f, b, s] { datumUebernehmen(f, b, s); });
-    // Day and time together, before the time boxes alone.
+    // Day and time together.
     uebernahmeAnmelden([this, f, b, s] { datumUebernehmen(f, b, s); });
-  }
-  for (auto [box, spalte, nurZeit] : {std::tuple{ComboBox2, QStringLiteral("wochentagbeginn"), true},
-                                      std::tuple{ComboBox3, QStringLiteral("wochentagende"), true}}) {
-    QComboBox *b = box;
-    const QString s = spalte;
-    const bool n = nurZeit;
-    uebernahmeAnmelden([this, b, s, n] { zeitUebernehmen(b, s, n); });
   }
   for (auto [feld, spalte] : {std::pair{Abdemfeld, QStringLiteral("wiederholendanfang")},
                               std::pair{Biszumfeld, QStringLiteral("wiederholendende")}}) {
-    TLeerdatumfeld *f = feld;
+    TDatumsfeld *f = feld;
     const QString s = spalte;
     auto uebernehmen = [this, f, s] {
       if (aendern || m_schluessel <= 0 || TDatensatz::wertGleich(m_zeile.alsDatum(s), f->datum()) ||

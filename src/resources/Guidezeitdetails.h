@@ -1,6 +1,6 @@
 #pragma once
+#include "components/Datumsfeld.h"
 #include "resources/Guidezeitfenster.h"
-#include "resources/Leerdatumfeld.h"
 
 #include <QDateEdit>
 
@@ -31,8 +31,8 @@ public:
   QComboBox *ComboBox2;            // weekly "Beginn:"
   QComboBox *ComboBox3;            // weekly "Ende:"
   QCheckBox *CheckBox1;            // "ganztägig"
-  TLeerdatumfeld *Abdemfeld;       // "ab dem:"
-  TLeerdatumfeld *Biszumfeld;      // "bis zum:"
+  TDatumsfeld *Abdemfeld;          // "ab dem:"
+  TDatumsfeld *Biszumfeld;         // "bis zum:"
   QRadioButton *RadioButton2;      // "einmalig:"
   QDateEdit *DateTimePickerbeginn;
   QComboBox *beginnzeitbox;

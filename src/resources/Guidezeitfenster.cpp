@@ -119,6 +119,7 @@ void TGuidezeitfenster::Datenaenderung() {
     }
   }
   m_vorher = m_zeile;
+  m_behalten = false;
   steuerungAnzeigen();
   statusAktualisieren();
 }
@@ -133,9 +134,10 @@ bool TGuidezeitfenster::schreiben(const std::function<void(TDatensatz &)> &aende
   TDatensatz neu = m_zeile;
   aenderung(neu);
   aendern = true;
-  const bool ok = Datensatznachspeichern(tabelle(), neu, &m_vorher);
+  const bool ok = Datensatznachspeichern(tabelle(), neu, &m_vorher, nullptr, m_schliessen);
   if (ok || tabelle().zusammengefuehrt())
     m_zeile = neu;
+  m_behalten = !ok && !tabelle().zusammengefuehrt() && tabelle().eingabenBehalten();
   aendern = false;
   // After a conflict the row shows the user's entries beside what another workstation stored;
   // the next write, leaving the row or closing stores them. What was typed while the server was
@@ -149,12 +151,18 @@ bool TGuidezeitfenster::schreiben(const std::function<void(TDatensatz &)> &aende
   return ok;
 }
 
+bool TGuidezeitfenster::grundGeaendert() const {
+  return Grundmemo->isEnabled() && Grundmemo->toPlainText() != m_zeile.alsText(QStringLiteral("grund"));
+}
+
+bool TGuidezeitfenster::ungespeichert() const {
+  return m_schluessel > 0 && (grundGeaendert() || !m_zeile.unterschiede(m_vorher).isEmpty());
+}
+
 void TGuidezeitfenster::grundUebernehmen() {
-  if (m_schluessel <= 0)
+  if (!ungespeichert())
     return;
-  const bool memo = Grundmemo->isEnabled() && Grundmemo->toPlainText() != m_zeile.alsText(QStringLiteral("grund"));
-  if (!memo && m_zeile.unterschiede(m_vorher).isEmpty())
-    return;
+  const bool memo = grundGeaendert();
   const QString text = Grundmemo->toPlainText();
   schreiben([text, memo](TDatensatz &z) {
     if (memo)
@@ -181,11 +189,13 @@ void TGuidezeitfenster::eingabenUebernehmen() {
 }
 
 void TGuidezeitfenster::closeEvent(QCloseEvent *ereignis) {
+  m_schliessen = true;
   eingabenUebernehmen();
+  m_schliessen = false;
   // What could not be stored (another workstation's change merged, the server gone) keeps the
-  // window open, as the message tells; a server that stays away lets the user give up.
-  const bool offen = m_schluessel > 0 && ((Grundmemo->isEnabled() && Grundmemo->toPlainText() != m_zeile.alsText(QStringLiteral("grund"))) ||
-                                         !m_zeile.unterschiede(m_vorher).isEmpty());
+  // window open, as the message tells; a server that stays away lets the user give up, asked
+  // once in place of the outage notice.
+  const bool offen = ungespeichert() || (m_schluessel > 0 && m_behalten);
   if (offen && !(Meldungen::datenbankausfall() && Meldungen::ausfallSchliessen(this))) {
     ereignis->ignore();
     return;

@@ -61,6 +61,8 @@ protected:
   void uebernahmeAnmelden(std::function<void()> uebernehmen);
   // What every field shows, taken over into the row shown, then the memo.
   void eingabenUebernehmen();
+  // The memo's text or what a conflict left differs from the row as stored.
+  bool ungespeichert() const;
   void closeEvent(QCloseEvent *ereignis) override;
   bool eventFilter(QObject *objekt, QEvent *ereignis) override;
 
@@ -72,7 +74,10 @@ protected:
   int m_schluessel = 0;
 
 private:
+  bool grundGeaendert() const;
   std::vector<std::function<void()>> m_uebernahmen;
+  bool m_schliessen = false;  // the window is closing: an outage is asked about, not reported
+  bool m_behalten = false;    // the last write failed and the fields keep what was typed
 };
 
 // The columns of a list of absences (the query sqlguidezeiten): "W", "Zeitraum", "Grund" and

@@ -14,6 +14,7 @@
 #include "platform/Abfragemodell.h"
 #include "platform/Meldungen.h"
 #include "resources/Guides.h"
+#include "resources/Guidezeitdetails.h"
 #include "resources/Raumbelegung.h"
 #include "resources/Raumliste.h"
 #include "resources/Themenliste.h"
@@ -23,6 +24,7 @@
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -455,24 +457,30 @@ private slots:
     QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungen WHERE exportlauf IS NOT NULL").toInt(), 0);
     QCOMPARE(wert("SELECT COUNT(*) FROM exportlaeufe").toInt(), 0);
   }
-  // With the server gone the tour form and the visitor count window ask once whether to close
-  // all the same, giving up what was typed: "Nein" (the default) keeps the window with the
-  // entries, "Ja" closes it. "schließen" and Escape alike.
+  // With the server gone the tour form, the visitor count window and the guide's absence window
+  // ask once whether to close all the same, giving up what was typed: "Nein" (the default)
+  // keeps the window with the entries, "Ja" closes it. "schließen" and Escape alike.
   void schliessenOhneServer_data() {
-    QTest::addColumn<bool>("fuehrung");
+    QTest::addColumn<QString>("art");
     QTest::addColumn<bool>("escape");
-    QTest::newRow("Führung, schließen") << true << false;
-    QTest::newRow("Führung, Escape") << true << true;
-    QTest::newRow("Besucherzahl, schließen") << false << false;
-    QTest::newRow("Besucherzahl, Escape") << false << true;
+    QTest::newRow("Führung, schließen") << "Führung" << false;
+    QTest::newRow("Führung, Escape") << "Führung" << true;
+    QTest::newRow("Besucherzahl, schließen") << "Besucherzahl" << false;
+    QTest::newRow("Besucherzahl, Escape") << "Besucherzahl" << true;
+    QTest::newRow("Abwesenheit Grund, schließen") << "Abwesenheit Grund" << false;
+    QTest::newRow("Abwesenheit Grund, Escape") << "Abwesenheit Grund" << true;
+    QTest::newRow("Abwesenheit Datum, schließen") << "Abwesenheit Datum" << false;
+    QTest::newRow("Abwesenheit Datum, Escape") << "Abwesenheit Datum" << true;
   }
   void schliessenOhneServer() {
-    QFETCH(bool, fuehrung);
+    QFETCH(QString, art);
     QFETCH(bool, escape);
-    QVERIFY(m_db->sqlLaden("DELETE FROM statistikeingaben; DELETE FROM fuehrungen; DELETE FROM guides;"
+    QVERIFY(m_db->sqlLaden("DELETE FROM statistikeingaben; DELETE FROM fuehrungen; DELETE FROM guidezeiten; DELETE FROM guides;"
                            "INSERT INTO guides (zaehler, name, vorname) VALUES (2, 'Berg', 'Ida');"
                            "INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl) VALUES (7, '2026-06-10 09:00', 50);"
-                           "INSERT INTO fuehrungen (zaehler, von, bis, teilnehmerzahl, guidenr) VALUES (40, '2026-06-10 10:00', '2026-06-10 11:00', 20, 2);"));
+                           "INSERT INTO fuehrungen (zaehler, von, bis, teilnehmerzahl, guidenr) VALUES (40, '2026-06-10 10:00', '2026-06-10 11:00', 20, 2);"
+                           "INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, ganztaegig, beginn, ende, grund)"
+                           " VALUES (60, 2, 0, 1, '2026-06-12 08:00', '2026-06-12 12:00', 'Kurs');"));
     Uhr::setzen(QDateTime(QDate(2026, 6, 10), QTime(8, 0)));
     Konfig.benutzerfuehrungenschreiben = true;
     Konfig.Benutzerstatistikeingabeoeffnen = true;
@@ -486,22 +494,46 @@ private slots:
     });
     std::unique_ptr<QDialog> fenster;
     std::function<QString()> eingabe;
-    if (fuehrung) {
+    QString erwartet;
+    if (art == "Führung") {
       auto *f = new TFuehrungen(40);
       f->Bemerkungenmemo->setPlainText("Rampe");
       eingabe = [f] { return f->Bemerkungenmemo->toPlainText(); };
+      erwartet = "Rampe";
       fenster.reset(f);
-    } else {
+    } else if (art == "Besucherzahl") {
       auto *e = new TStatistikeingabe;
       for (int i = 0; i < e->Grid->zeilenanzahl(); ++i)
         if (e->Grid->wert(i, "zaehler").toInt() == 7)
           e->Grid->setAktuelleZeile(i);
       e->DBBesucherzahledit->setValue(70);
       eingabe = [e] { return QString::number(e->DBBesucherzahledit->value()); };
+      erwartet = "70";
       fenster.reset(e);
+    } else {
+      auto *g = new Tguidezeitdetail;
+      g->Guidezaehler = 2;
+      g->sqlausfuehren();
+      QCOMPARE(g->aktuellerSchluessel(), 60);
+      fenster.reset(g);
+      if (art == "Abwesenheit Grund") {
+        g->Grundmemo->setPlainText("Fortbildung");
+        eingabe = [g] { return g->Grundmemo->toPlainText(); };
+        erwartet = "Fortbildung";
+      } else {
+        eingabe = [g] { return g->DateTimePickerbeginn->date().toString("dd.MM.yyyy"); };
+        erwartet = "13.06.2026";
+      }
     }
     fenster->show();
     QVERIFY(QTest::qWaitForWindowExposed(fenster.get()));
+    if (art == "Abwesenheit Datum") {
+      // The day of the one-off absence, one up with the arrow key; still in the field.
+      auto *beginn = static_cast<Tguidezeitdetail *>(fenster.get())->DateTimePickerbeginn;
+      beginn->setFocus();
+      beginn->setSelectedSection(QDateTimeEdit::DaySection);
+      QTest::keyClick(beginn, Qt::Key_Up);
+    }
     const auto schliessen = [&] {
       if (escape)
         QTest::keyClick(fenster.get(), Qt::Key_Escape);
@@ -512,7 +544,7 @@ private slots:
     schliessen();
     QCOMPARE(gefragt, 1);
     QVERIFY(fenster->isVisible());
-    QCOMPARE(eingabe(), fuehrung ? QString("Rampe") : QString("70"));
+    QCOMPARE(eingabe(), erwartet);
     const QStringList gezeigt = Meldungen::gezeigt();
     QCOMPARE(gezeigt.size(), 1);
     antwort = Antwort::Ja;

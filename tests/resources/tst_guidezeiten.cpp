@@ -359,6 +359,40 @@ private slots:
     QCOMPARE(v().einzelwert(QString("SELECT CONCAT_WS('|', %1) FROM %2 WHERE zaehler = ?").arg(spalten, tabelle), {z}).toString(),
              QString("2024-05-05|2024-05-07"));
   }
+  // A date typed into "ab dem:" is taken over by Escape and by closing as by leaving the field;
+  // a text that is no date, also one that read as a date on its way ("31.12.20" before the
+  // "2"), is refused as there and the stored date stays.
+  void getipptesDatumBeimSchliessen_data() {
+    QTest::addColumn<QString>("getippt");
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<QDate>("gespeichert");
+    QTest::newRow("Datum, Escape") << "31.12.2024" << true << QDate(2024, 12, 31);
+    QTest::newRow("kein Datum, Escape") << "31.12.202" << true << QDate(2024, 5, 6);
+    QTest::newRow("kein Datum, schließen") << "31.12.202" << false << QDate(2024, 5, 6);
+  }
+  void getipptesDatumBeimSchliessen() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, getippt);
+    QFETCH(bool, escape);
+    QFETCH(QDate, gespeichert);
+    QVERIFY(m_db.sqlLaden("INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, wochentag, ganztaegig, wiederholendanfang)"
+                          " VALUES (50, 2, 1, 'Mo', 1, '2024-05-06');"));
+    Tguidezeitdetail f;
+    f.Guidezaehler = 2;
+    f.sqlausfuehren();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(f.Abdemfeld->isEnabled());
+    f.Abdemfeld->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(f.Abdemfeld, getippt);
+    if (escape)
+      QTest::keyClick(f.Abdemfeld, Qt::Key_Escape);
+    else
+      f.close();
+    QVERIFY(!f.isVisible());
+    QCOMPARE(v().einzelwert("SELECT wiederholendanfang FROM guidezeiten WHERE zaehler = 50").toDate(), gespeichert);
+    QCOMPARE(Meldungen::gezeigt(), gespeichert == QDate(2024, 5, 6) ? QStringList{"Bitte geben Sie ein gültiges Datum ein."} : QStringList());
+  }
   // A conflict met while closing keeps the window open with the user's entry, as the message
   // says; the next close stores it.
   void konfliktBeimSchliessen() {

@@ -1296,6 +1296,7 @@ private slots:
     QTest::newRow("über ein Datum") << "'2026-05-08'" << "3.7.2026" << QDate(2026, 7, 3) << false;
     QTest::newRow("kein Datum") << "'2026-05-08'" << "31.02.2026" << QDate(2026, 5, 8) << true;
     QTest::newRow("kein Datum, leer") << "NULL" << "45.13" << QDate() << true;
+    QTest::newRow("kein Datum nach einem Datum") << "'2026-05-08'" << "31.12.202" << QDate(2026, 5, 8) << true;
   }
   void reserviertBisGetippt() {
     TESTDATENBANK(m_db);
@@ -1316,6 +1317,8 @@ private slots:
     feld->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(feld, getippt);
     QCOMPARE(feld->text(), getippt);
+    // Still typing: the date the text reads as, else the one the field had.
+    QCOMPARE(feld->datum(), datum);
     QTest::keyClick(feld, Qt::Key_Tab);
     QVERIFY(!feld->hasFocus());
     QCOMPARE(feld->datum(), datum);
