@@ -134,8 +134,10 @@ void TDatumsfeld::verlassen() {
   tippen(false);
   if (gelesen(lineEdit()->text()))
     return;
-  Meldungen::hinweis(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."), this);
+  // Back to the old date before the box: it takes the focus, and the field then tells it has
+  // finished, which must not hand on a date read on the text's way.
   setDatum(m_anfang);
+  Meldungen::hinweis(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."), this);
 }
 
 void TDatumsfeld::showEvent(QShowEvent *ereignis) {

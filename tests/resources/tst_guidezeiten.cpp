@@ -11,6 +11,7 @@
 #include "resources/Kalender.h"
 #include "tours/Terminserie.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -385,13 +386,25 @@ private slots:
     QVERIFY(f.Abdemfeld->isEnabled());
     f.Abdemfeld->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(f.Abdemfeld, getippt);
+    // The real box takes the focus from the field, which then tells it has finished: not even
+    // for the moment the box is open is the date read on the text's way stored.
+    QVariant waehrendDerMeldung;
+    Meldungen::beantworterSetzen([&](const Meldungsanfrage &a) {
+      QFocusEvent weg(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+      QApplication::sendEvent(f.Abdemfeld, &weg);
+      waehrendDerMeldung = v().einzelwert("SELECT wiederholendanfang FROM guidezeiten WHERE zaehler = 50");
+      return a.art == Meldungsart::Frage ? m_antwort : Antwort::Ok;
+    });
     if (escape)
       QTest::keyClick(f.Abdemfeld, Qt::Key_Escape);
     else
       f.close();
+    Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? m_antwort : Antwort::Ok; });
     QVERIFY(!f.isVisible());
     QCOMPARE(v().einzelwert("SELECT wiederholendanfang FROM guidezeiten WHERE zaehler = 50").toDate(), gespeichert);
     QCOMPARE(Meldungen::gezeigt(), gespeichert == QDate(2024, 5, 6) ? QStringList{"Bitte geben Sie ein gültiges Datum ein."} : QStringList());
+    if (waehrendDerMeldung.isValid())
+      QCOMPARE(waehrendDerMeldung.toDate(), QDate(2024, 5, 6));
   }
   // A conflict met while closing keeps the window open with the user's entry, as the message
   // says; the next close stores it.
