@@ -72,7 +72,8 @@ TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &e) {
     else
       schreiben << s;
   }
-  // A set this store changes and another workstation changed too is kept whole.
+  // A set this store changes and another workstation changed too is kept whole; each column
+  // kept is named, the ones this store meant to change and the ones changed there.
   QStringList fremdeSaetze;
   for (const QStringList &satz : e.saetze) {
     const bool beruehrt = std::any_of(satz.cbegin(), satz.cend(), [&](const QString &s) {
@@ -83,9 +84,9 @@ TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &e) {
     for (const QString &s : satz) {
       if (!tabelle.hatSpalte(s))
         continue;
-      schreiben.removeIf([&](const QString &x) { return x.compare(s, Qt::CaseInsensitive) == 0; });
-      if (anderswo(s))
+      if (enthalten(schreiben, s) || anderswo(s))
         anhaengen(fremdeSaetze, s);
+      schreiben.removeIf([&](const QString &x) { return x.compare(s, Qt::CaseInsensitive) == 0; });
     }
   }
   if (!konflikt.isEmpty() || !fremdeSaetze.isEmpty()) {
@@ -119,17 +120,34 @@ TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &e) {
   for (const QString &s : std::as_const(schreiben))
     (enthalten(e.abgeleitet, s) ? still : eingaben) << s;
   if (e.folgewerte) {
-    TDatensatz folge = neu;
-    if (!e.folgewerte(v, folge)) {
+    const auto berechnen = [&](TDatensatz &zeile) {
+      if (e.folgewerte(v, zeile))
+        return true;
       v.transaktionFehlschlagen(QStringLiteral("Fehlerhafte SQL-Abfrage."));
+      return false;
+    };
+    TDatensatz folge = neu;
+    if (!berechnen(folge))
       return fehlschlag();
-    }
+    const bool mitEingaben = !eingaben.isEmpty();
+    // What the row as found calls for already: computed only when it decides something.
+    std::optional<TDatensatz> ohneEingaben;
     for (const TDatensatz::Aenderung &a : folge.unterschiede(neu)) {
       if (!tabelle.hatSpalte(a.spalte) || TTabelle::istStempel(a.spalte))
         continue;
       neu.setzen(a.spalte, a.neu);
-      // What follows from this user's entries is part of them; alone it is nobody's.
-      anhaengen(eingaben.isEmpty() || enthalten(e.abgeleitet, a.spalte) ? still : eingaben, a.spalte);
+      // What follows from this user's entries is part of them; what only brings the row up to
+      // date (a stale total, remarks not yet cleaned) is nobody's.
+      bool ausEingaben = mitEingaben && !enthalten(e.abgeleitet, a.spalte);
+      if (ausEingaben) {
+        if (!ohneEingaben) {
+          ohneEingaben = jetzt;
+          if (!berechnen(*ohneEingaben))
+            return fehlschlag();
+        }
+        ausEingaben = !TDatensatz::feldGleich(ohneEingaben->wert(a.spalte), a.neu);
+      }
+      anhaengen(ausEingaben ? eingaben : still, a.spalte);
     }
   }
   r.gestempelt = e.stempel == TEintrag::TStempel::Immer || (e.stempel == TEintrag::TStempel::BeiEingaben && !eingaben.isEmpty());
@@ -145,10 +163,32 @@ TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &e) {
     eigene.emplace(jetzt, e.historientabelle.isEmpty() ? tabelle.name() : e.historientabelle);
     his = &*eigene;
   }
-  // Found stored alike, or derived: the history starts from it. The user's entries are named.
-  his->uebernehmen(neu, gleich + still);
-  if (!eingaben.isEmpty())
-    his->d(v, neu, eingaben);
+  // Found stored alike: the history starts from it. Then what this store records is named, and
+  // what it writes plain moves the start.
+  his->uebernehmen(neu, gleich);
+  switch (e.aufzeichnung) {
+  case TEintrag::TAufzeichnung::Eingaben:
+    his->uebernehmen(neu, still);
+    if (!eingaben.isEmpty())
+      his->d(v, neu, eingaben);
+    break;
+  case TEintrag::TAufzeichnung::Alles: {
+    // Every column the history started elsewhere, unless another workstation changed it since
+    // it was read: that change is not this user's, and the history starts from it.
+    QStringList alle, fremd;
+    for (const QString &s : neu.spalten()) {
+      if (enthalten(gleich, s))
+        continue;
+      (enthalten(eingaben, s) || enthalten(still, s) || !anderswo(s) ? alle : fremd) << s;
+    }
+    his->uebernehmen(neu, fremd);
+    his->d(v, neu, alle);
+    break;
+  }
+  case TEintrag::TAufzeichnung::Keine:
+    his->uebernehmen(neu, eingaben + still);
+    break;
+  }
   if (!transaktion.bestaetigen()) {
     if (e.historie)
       *e.historie = *bisher;
@@ -174,6 +214,17 @@ TEintrag Spalteneintrag(const QVariant &schluessel, const QVariantHash &werte, c
 
 TEintragsergebnis Spaltenschreiben(TTabelle &tabelle, const QVariant &schluessel, const QVariantHash &werte, const QVariantHash &bedingung) {
   return Eintragschreiben(tabelle, Spalteneintrag(schluessel, werte, bedingung));
+}
+
+TEintrag Schlichteintrag(const QVariant &schluessel, const QVariantHash &werte, const QVariantHash &bedingung) {
+  TEintrag e = Spalteneintrag(schluessel, werte, bedingung);
+  e.stempel = TEintrag::TStempel::Nie;
+  e.aufzeichnung = TEintrag::TAufzeichnung::Keine;
+  return e;
+}
+
+TEintragsergebnis Spaltenposten(TTabelle &tabelle, const QVariant &schluessel, const QVariantHash &werte, const QVariantHash &bedingung) {
+  return Eintragschreiben(tabelle, Schlichteintrag(schluessel, werte, bedingung));
 }
 
 TTabellenzugang::TTabellenzugang(TVerbindung &verbindung, const QString &name) {

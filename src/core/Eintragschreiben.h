@@ -24,6 +24,12 @@ struct TEintrag {
   // store (a form merges and asks again); Behalten: it keeps the stored value and is named, the
   // rest is written.
   enum class TFremd { Ablehnen, Behalten };
+  // Which columns get a history row. Eingaben: the user's entries and what follows from them.
+  // Alles: every column whose value differs from the history's start and was not changed by
+  // another workstation since it was read (a form's close: what changed since it opened, its
+  // earlier plain posts and the derived columns too). Keine: none, for an action that posts
+  // plain; the history's start moves with what it writes.
+  enum class TAufzeichnung { Eingaben, Alles, Keine };
 
   QVariant schluessel;
   // The values this store leaves in the row; only the columns it holds are looked at.
@@ -36,11 +42,13 @@ struct TEintrag {
   // Columns that are checked and kept as one.
   QList<QStringList> saetze;
   // Values that follow from the row as it will be stored (a total from the counts): set into
-  // the row given, written with the store, recorded when the store writes entries of the user's
-  // and plain otherwise. False: they could not be computed, and nothing is stored.
+  // the row given, written with the store. One that follows from the user's entries is part of
+  // them; one the row as found already called for (a stale total brought up to date) is
+  // nobody's and written plain. False: they could not be computed, and nothing is stored.
   std::function<bool(TVerbindung &verbindung, TDatensatz &zeile)> folgewerte;
   TStempel stempel = TStempel::BeiEingaben;
   TFremd fremd = TFremd::Ablehnen;
+  TAufzeichnung aufzeichnung = TAufzeichnung::Eingaben;
   // This user's history of the row: its rows start from the snapshot, and every column written
   // or found stored alike moves it. Without one they start from the stored value.
   TTablehistory *historie = nullptr;
@@ -72,12 +80,17 @@ TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &eintrag);
 // The stamp columns of a store: when and by whom.
 void Stempelsetzen(TTabelle &tabelle, TDatensatz &zeile);
 
-// A few columns of one row set by an action of the user's outside a form (a link removed, a
-// booking deleted): recorded like every store. bedingung: what those columns must still hold,
-// else nothing is written and the answer is Konflikt (another workstation was first).
+// A few columns of one row set by an action of the user's outside a form: recorded, with the
+// stamps. bedingung: what those columns must still hold, else nothing is written and the
+// answer is Konflikt (another workstation was first).
 TEintrag Spalteneintrag(const QVariant &schluessel, const QVariantHash &werte, const QVariantHash &bedingung = {});
 TEintragsergebnis Spaltenschreiben(TTabelle &tabelle, const QVariant &schluessel, const QVariantHash &werte,
                                    const QVariantHash &bedingung = {});
+// The same for an action that posts its columns plain (a link emptied, a key assigned): no
+// stamp and no history row, with the same check against another workstation.
+TEintrag Schlichteintrag(const QVariant &schluessel, const QVariantHash &werte, const QVariantHash &bedingung = {});
+TEintragsergebnis Spaltenposten(TTabelle &tabelle, const QVariant &schluessel, const QVariantHash &werte,
+                                const QVariantHash &bedingung = {});
 
 // The table object for a table on a connection: the data module's own when it is the module's
 // connection (its columns are read already), else one of its own.

@@ -2,6 +2,7 @@
 #include "Verbindungsschnitt.h"
 #include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
+#include "core/Tablehistory.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 #include "platform/Uhr.h"
@@ -85,8 +86,10 @@ private slots:
                                                 << "10:00|11:00|dort|alt" << "Dort" << QStringList() << QStringList();
     QTest::newRow("dieselbe Spalte, behalten") << "bemerkungen = 'dort'" << beide << true << ok << "10:00|11:00|dort|hier2"
                                                << "Anna Admin (jetzt)" << QStringList{"bemerkungen2"} << QStringList{"bemerkungen"};
+    // The whole set keeps the stored values: each column kept is named, the one this user
+    // meant to change too.
     QTest::newRow("Satz dort geändert") << "bis = '2026-06-12 11:30'" << beginn << true << ok << "10:00|11:30|alt|alt" << "Dort"
-                                        << QStringList() << QStringList{"bis"};
+                                        << QStringList() << (QStringList{"bis", "von"});
     QTest::newRow("dort ebenso gespeichert") << "bemerkungen = 'hier'" << bemerkung << false << ok << "10:00|11:00|hier|alt" << "Dort"
                                              << QStringList() << QStringList();
   }
@@ -122,6 +125,83 @@ private slots:
       named << a.spalte;
     named.sort();
     QCOMPARE(named, genannt);
+  }
+
+  // Whether a store stamps and records follows the action: its entries (Eingaben), everything
+  // changed since the history started (Alles: a form's close, which records what a routine of
+  // the form posted plain before), or nothing (Keine: an action that posts plain). A change the
+  // other workstation made since it was read is never recorded here.
+  void aufzeichnung_data() {
+    QTest::addColumn<int>("art");
+    QTest::addColumn<int>("stempel");
+    QTest::addColumn<QString>("stempelDanach");
+    QTest::addColumn<QStringList>("historieDanach");
+    using A = TEintrag::TAufzeichnung;
+    using S = TEintrag::TStempel;
+    QTest::newRow("Eingaben") << int(A::Eingaben) << int(S::BeiEingaben) << "Anna Admin (jetzt)" << QStringList{"bemerkungen"};
+    QTest::newRow("Alles") << int(A::Alles) << int(S::Nie) << "Dort" << (QStringList{"bemerkungen", "bemerkungen2"});
+    QTest::newRow("Keine") << int(A::Keine) << int(S::Nie) << "Dort" << QStringList();
+  }
+  void aufzeichnung() {
+    TESTDATENBANK(m_db);
+    QFETCH(int, art);
+    QFETCH(int, stempel);
+    QFETCH(QString, stempelDanach);
+    QFETCH(QStringList, historieDanach);
+    TTabellenzugang t(m_hier, QStringLiteral("fuehrungen"));
+    QVERIFY(t->bereit());
+    // The form opened on the row; a routine of it posted bemerkungen2 plain; then the other
+    // workstation changed the arrival.
+    TTablehistory his(m_hier.zeilen("SELECT * FROM fuehrungen WHERE zaehler = 30").first(), QStringLiteral("fuehrungen"));
+    QCOMPARE(m_hier.aendern("UPDATE fuehrungen SET bemerkungen2 = 'gepostet' WHERE zaehler = 30"), 1);
+    const TDatensatz gelesen = m_hier.zeilen("SELECT * FROM fuehrungen WHERE zaehler = 30").first();
+    QCOMPARE(m_db.verbindung().aendern("UPDATE fuehrungen SET ankunft = '2026-06-12 09:45', letzteaenderungvon = 'Dort' WHERE zaehler = 30"), 1);
+    TEintrag e = Spalteneintrag(30, {{"bemerkungen", "hier"}});
+    e.gelesen = gelesen;
+    e.historie = &his;
+    e.aufzeichnung = TEintrag::TAufzeichnung(art);
+    e.stempel = TEintrag::TStempel(stempel);
+    QVERIFY(Eintragschreiben(*t, e).ok());
+    QCOMPARE(spalte("bemerkungen"), QString("hier"));
+    QCOMPARE(this->stempel(), stempelDanach);
+    QCOMPARE(historie(), historieDanach);
+    // A second store records nothing twice.
+    TEintrag zweiter = Spalteneintrag(30, {{"bemerkungen", "hier"}});
+    zweiter.gelesen = m_hier.zeilen("SELECT * FROM fuehrungen WHERE zaehler = 30").first();
+    zweiter.historie = &his;
+    zweiter.aufzeichnung = TEintrag::TAufzeichnung(art);
+    QVERIFY(Eintragschreiben(*t, zweiter).ok());
+    QCOMPARE(historie(), historieDanach);
+  }
+
+  // A value that follows from the row (a fee from the times): one that follows from this
+  // user's entry is part of it and recorded; one the row as found called for already (a stale
+  // value brought up to date) is nobody's and written plain.
+  void folgewerte_data() {
+    QTest::addColumn<QVariantHash>("hier");
+    QTest::addColumn<double>("honorarDanach");
+    QTest::addColumn<QStringList>("historieDanach");
+    const QDateTime ende(QDate(2026, 6, 12), QTime(12, 0));
+    QTest::newRow("folgt aus der Eingabe") << QVariantHash{{"bis", ende}} << 120.0 << (QStringList{"bis", "honorar"});
+    QTest::newRow("nur nachgezogen") << QVariantHash{{"bemerkungen", "hier"}} << 60.0 << QStringList{"bemerkungen"};
+  }
+  void folgewerte() {
+    TESTDATENBANK(m_db);
+    QFETCH(QVariantHash, hier);
+    QFETCH(double, honorarDanach);
+    QFETCH(QStringList, historieDanach);
+    TTabellenzugang t(m_hier, QStringLiteral("fuehrungen"));
+    QVERIFY(t->bereit());
+    TEintrag e = Spalteneintrag(30, hier);
+    // 60 an hour; the stored fee 0 is stale.
+    e.folgewerte = [](TVerbindung &, TDatensatz &z) {
+      z.setzen("honorar", z.alsDatumZeit("von").secsTo(z.alsDatumZeit("bis")) / 60);
+      return true;
+    };
+    QVERIFY(Eintragschreiben(*t, e).ok());
+    QCOMPARE(spalte("honorar").toDouble(), honorarDanach);
+    QCOMPARE(historie(), historieDanach);
+    QCOMPARE(stempel(), QString("Anna Admin (jetzt)"));
   }
 
   // The connection is cut at each statement of a store in turn: every time the entries, both
