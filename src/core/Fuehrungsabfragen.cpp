@@ -281,14 +281,23 @@ bool Fuehrungsanfragenzusammenfassen(TVerbindung &v, const TTabelle &fuehrungen,
   return true;
 }
 
-TEintragsergebnis Fuehrungsspaltenschreiben(TVerbindung &v, int fuehrung, const QVariantHash &werte, const QVariantHash &bedingung) {
+namespace {
+TEintragsergebnis Fuehrungsspaltenschreiben(TVerbindung &v, TEintrag e) {
   TTabellenzugang t(v, QStringLiteral("fuehrungen"));
-  TEintrag e = Spalteneintrag(fuehrung, werte, bedingung);
   e.saetze = Fuehrungsspaltensaetze();
   e.abgeleitet = Fuehrungszusammenfassungsspalten();
   TTabelle &fuehrungen = *t;
   e.folgewerte = [&fuehrungen](TVerbindung &verbindung, TDatensatz &z) { return Fuehrungsspaltenberechnen(verbindung, fuehrungen, z); };
   return Eintragschreiben(fuehrungen, e);
+}
+}  // namespace
+
+TEintragsergebnis Fuehrungsspaltenschreiben(TVerbindung &v, int fuehrung, const QVariantHash &werte, const QVariantHash &bedingung) {
+  return Fuehrungsspaltenschreiben(v, Spalteneintrag(fuehrung, werte, bedingung));
+}
+
+TEintragsergebnis Fuehrungsspaltenposten(TVerbindung &v, int fuehrung, const QVariantHash &werte, const QVariantHash &bedingung) {
+  return Fuehrungsspaltenschreiben(v, Schlichteintrag(fuehrung, werte, bedingung));
 }
 
 bool Fuehrungsableitungenposten(TVerbindung &v, int fuehrung) {
@@ -310,12 +319,28 @@ const QStringList &Fuehrungszusammenfassungsspalten() {
   return s;
 }
 
+bool Fuehrungshonorarsetzen(TVerbindung &v, TDatensatz &zeile) {
+  bool ok = true;
+  const double h = Honorarberechnen(v, zeile.alsSchluessel(QStringLiteral("guidenr")), zeile.alsSchluessel(QStringLiteral("themennr")),
+                                    zeile.alsDatumZeit(QStringLiteral("von")), zeile.alsDatumZeit(QStringLiteral("bis")), &ok);
+  if (ok)
+    zeile.setzen(QStringLiteral("honorar"), h);
+  return ok;
+}
+
 const QList<QStringList> &Fuehrungsspaltensaetze() {
   static const QList<QStringList> s{
-      {QStringLiteral("von"), QStringLiteral("bis"), QStringLiteral("ankunft"), QStringLiteral("honorar")},
+      {QStringLiteral("von"), QStringLiteral("bis"), QStringLiteral("ankunft")},
       {QStringLiteral("teilnehmerzahl"), QStringLiteral("zuzahlendeteilnehmer"), QStringLiteral("teilnehmerermaessigt"),
        QStringLiteral("teilnehmerfrei")}};
   return s;
+}
+
+QDateTime Fuehrungsendeausrichten(const QDateTime &von, const QDateTime &bis) {
+  if (!von.isValid() || !bis.isValid())
+    return bis;
+  const QDateTime ende(von.date(), bis.time());
+  return ende < von ? ende.addDays(1) : ende;
 }
 
 QDateTime Ankunftverschieben(const QDateTime &ankunft, const QDateTime &altvon, const QDateTime &neuvon) {

@@ -78,12 +78,16 @@ bool Fuehrungsspaltenberechnen(TVerbindung &verbindung, const TTabelle &fuehrung
 // per decline), guiderechnungerhaltenspalte (per invoice received) and the newest request in
 // letzteguideanfrage, set into the row. False when the requests could not be read.
 bool Fuehrungsanfragenzusammenfassen(TVerbindung &verbindung, const TTabelle &fuehrungen, TDatensatz &zeile);
-// Columns of one tour set by an action of the user's outside the tour form (a guide assigned,
-// a room booking linked or removed): one recorded write (Eintragschreiben) with the derived
-// columns following. bedingung: what those columns must still hold, else nothing is written
-// (Konflikt).
+// Columns of one tour set by an action of the user's outside the tour form: one recorded write
+// (Eintragschreiben) with the derived columns following. bedingung: what those columns must
+// still hold, else nothing is written (Konflikt).
 TEintragsergebnis Fuehrungsspaltenschreiben(TVerbindung &verbindung, int fuehrung, const QVariantHash &werte,
                                             const QVariantHash &bedingung = {});
+// The same for an action that posts the columns plain (a guide assigned, a room booking's key
+// emptied with the booking): no stamp and no history row, the same check against another
+// workstation, the derived columns following.
+TEintragsergebnis Fuehrungsspaltenposten(TVerbindung &verbindung, int fuehrung, const QVariantHash &werte,
+                                         const QVariantHash &bedingung = {});
 // After a write of the rows a tour's summaries come from (guide requests, additional guides):
 // the summaries and derived columns of the tour posted plain, in the caller's transaction.
 // False when they could not be read or written.
@@ -91,9 +95,15 @@ bool Fuehrungsableitungenposten(TVerbindung &verbindung, int fuehrung);
 // The columns of a tour that summarise other tables (requests, booked guides): derived, never
 // a user's entry.
 const QStringList &Fuehrungszusammenfassungsspalten();
-// The columns of a tour that are checked and kept as one: the times with the fee, and the four
-// participant counts.
+// The columns of a tour that are checked and kept as one: the times (start, end, arrival), and
+// the four participant counts. The fee is no part of them: it is computed with the store.
 const QList<QStringList> &Fuehrungsspaltensaetze();
+// The fee of a tour row from its guide, topic, start and end, set into it: what a store that
+// moves the times computes with them. False when they could not be read (nothing set).
+bool Fuehrungshonorarsetzen(TVerbindung &verbindung, TDatensatz &zeile);
+// The end of a tour that starts at von, at the time of bis: on the start's day, or on the next
+// when that time lies before the start's (a tour past midnight). bis as it is when one is invalid.
+QDateTime Fuehrungsendeausrichten(const QDateTime &von, const QDateTime &bis);
 // The arrival of a tour whose start moves from altvon to neuvon: the same time before the start.
 // Invalid when one of them is.
 QDateTime Ankunftverschieben(const QDateTime &ankunft, const QDateTime &altvon, const QDateTime &neuvon);

@@ -164,10 +164,10 @@ bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum) {
       const int haupt = ok ? q.value(0).toInt() : 0;
       const int entfernen = raum < 0 ? haupt : raum;
       ok = ok && Buchungentfernen(v, entfernen);
-      if (ok && (raum < 0 || (haupt > 0 && haupt == raum))) {
-        // The user's change of the tour: stamped and recorded with it.
-        ok = Fuehrungsspaltenschreiben(v, fuehrung, {{QStringLiteral("raumbelegungszaehler"), QVariant()}}).ok();
-      }
+      // The tour forgets the booking, posted plain (the booking's delete empties every tour that
+      // named it; this one also when the booking was gone already).
+      if (ok && (raum < 0 || (haupt > 0 && haupt == raum)))
+        ok = Fuehrungsspaltenposten(v, fuehrung, {{QStringLiteral("raumbelegungszaehler"), QVariant()}}).ok();
       ok = ok && transaktion.bestaetigen();
     }
   }
@@ -190,7 +190,7 @@ bool Raumbelegungenloeschen(TVerbindung &v, const QList<int> &buchungen) {
     if (raum <= 0)
       continue;
     // Devices, technical orders and tour links exist only for the booking; the tours stay and
-    // forget it, each as this user's change of the tour, stamped and recorded.
+    // forget it, posted plain: deleting a booking stamps and records no tour.
     if (v.aendern(QStringLiteral("DELETE FROM raumgeraete WHERE raumzaehler = ?"), {raum}) < 0 ||
         v.aendern(QStringLiteral("DELETE FROM technik WHERE raumbelegungsnr = ?"), {raum}) < 0 ||
         v.aendern(QStringLiteral("DELETE FROM fuehrungenraeume WHERE raumbuchung = ?"), {raum}) < 0)
@@ -202,8 +202,8 @@ bool Raumbelegungenloeschen(TVerbindung &v, const QList<int> &buchungen) {
     while (q.next())
       touren << q.value(0);
     for (const QVariant &fuehrung : std::as_const(touren))
-      if (!Fuehrungsspaltenschreiben(v, fuehrung.toInt(), {{QStringLiteral("raumbelegungszaehler"), QVariant()}},
-                                     {{QStringLiteral("raumbelegungszaehler"), raum}})
+      if (!Fuehrungsspaltenposten(v, fuehrung.toInt(), {{QStringLiteral("raumbelegungszaehler"), QVariant()}},
+                                  {{QStringLiteral("raumbelegungszaehler"), raum}})
                .ok())
         return false;
     if (v.aendern(QStringLiteral("DELETE FROM raumbelegungen WHERE zaehler = ?"), {raum}) < 0)
@@ -244,7 +244,7 @@ bool Fuehrungsraumbuchungverknuepfen(TVerbindung &v, int fuehrung, int buchung) 
   TTransaktion transaktion(v);
   if (!transaktion.ok())
     return false;
-  if (!Fuehrungsspaltenschreiben(v, fuehrung, {{QStringLiteral("raumbelegungszaehler"), buchung}}).ok() ||
+  if (!Fuehrungsspaltenposten(v, fuehrung, {{QStringLiteral("raumbelegungszaehler"), buchung}}).ok() ||
       v.aendern(QStringLiteral("INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (?, ?)"), {fuehrung, buchung}) < 0)
     return false;
   return transaktion.bestaetigen();
