@@ -235,28 +235,24 @@ bool TFuehrungen::Gruppeablegen() {
   return true;
 }
 
-TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene behaltene, TStempel stempel, bool folgewerte) {
+TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene behaltene, TStempel stempel, bool folgewerte,
+                                                    TAufzeichnung aufzeichnung) {
   const bool gruppe = welche == TZeile::Gruppe;
   TTabelle &t = tabelle(gruppe ? db().Gruppen : db().Fuehrungen);
   TDatensatz &zeile = gruppe ? Gruppe : Fuehrung;
   TDatensatz &gelesen = gruppe ? m_gruppegelesen : m_gelesen;
   QSet<QString> &behalten = gruppe ? m_gruppebehalten : m_behalten;
-  // The times are one set: a store of a new start takes end and arrival to its day, and a set
-  // that ends before it begins waits for the close, which tells the user.
-  bool zeitenzurueck = false;
+  // The times are one set: a store of a new start takes end and arrival with it.
   if (!gruppe && std::any_of(Fuehrungsspaltensaetze().first().cbegin(), Fuehrungsspaltensaetze().first().cend(),
                              [&](const QString &s) { return !TDatensatz::feldGleich(zeile.wert(s), gelesen.wert(s)); })) {
     const QDateTime bis = zeile.alsDatumZeit(QStringLiteral("bis"));
-    zeitenzurueck = !Zeitsatzausrichten();
+    Zeitsatzausrichten();
     if (bis != zeile.alsDatumZeit(QStringLiteral("bis")))
       Zeitenanzeigen();
   }
   TDatensatz aktuell = zeile;
   if (behaltene == TBehaltene::Warten)
     for (const QString &s : behalten)
-      aktuell.setzen(s, gelesen.wert(s));
-  if (zeitenzurueck)
-    for (const QString &s : Fuehrungsspaltensaetze().first())
       aktuell.setzen(s, gelesen.wert(s));
   if (gruppe)
     for (const QString &s : m_gruppevorgaben)
@@ -272,10 +268,7 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
   e.gelesen = gelesen;
   e.historie = gruppe ? Gruppenhistorie() : &HIS;
   e.stempel = stempel;
-  // What a close without an entry writes (a summary, derived columns, a reservation ended) is
-  // nobody's entry.
-  if (stempel == TStempel::Nie)
-    e.abgeleitet = aktuell.spalten();
+  e.aufzeichnung = aufzeichnung;
   if (!gruppe) {
     e.saetze = Fuehrungsspaltensaetze();
     e.abgeleitet += Fuehrungszusammenfassungsspalten();
@@ -395,9 +388,11 @@ void TFuehrungen::Konfliktaufloesen() {
   if (von.isValid() && !TDatensatz::feldGleich(Fuehrung.wert(QStringLiteral("von")), m_gelesen.wert(QStringLiteral("von"))))
     for (const QString &s : {QStringLiteral("bis"), QStringLiteral("ankunft")}) {
       const QDateTime zeit = Fuehrung.alsDatumZeit(s);
-      if (!zeit.isValid() || zeit.date() == von.date())
+      if (!zeit.isValid())
         continue;
-      const QDateTime neu(von.date(), zeit.time());
+      const QDateTime neu = s == QLatin1String("bis") ? Fuehrungsendeausrichten(von, zeit) : QDateTime(von.date(), zeit.time());
+      if (neu == zeit)
+        continue;
       Fuehrung.setzen(s, neu);
       for (TDatensatz::Fremdaenderung &a : alle)
         if (a.tabelle == t.name() && a.spalte.compare(s, Qt::CaseInsensitive) == 0) {
@@ -482,8 +477,8 @@ void TFuehrungen::Fuehrunganzeigen() {
 bool TFuehrungen::Spaltendirektschreiben(const QStringList &spalten, const std::function<bool()> &schreiben) {
   const TDatensatz zeilevorher = Fuehrung, gelesenvorher = m_gelesen;
   const TTablehistory hisvorher = HIS;
-  // The routine's writes, their stamps and history rows, and what the form reads of them are
-  // one transaction: a failure leaves nothing of it, in the database or the form.
+  // The routine's writes and what the form reads of them are one transaction: a failure leaves
+  // nothing of it, in the database or the form.
   const QStringList mitStempel = spalten + QStringList{QStringLiteral("letzteaenderung"), QStringLiteral("letzteaenderungvon")};
   bool ok = false, geschrieben = true;
   TDatensatz gelesen;  // the columns as stored before the routine wrote
@@ -506,15 +501,15 @@ bool TFuehrungen::Spaltendirektschreiben(const QStringList &spalten, const std::
       Fuehrungsfelder->anzeigen(s);
     return false;
   }
-  // The routine stamped the tour: it wrote entries of this user's. A new summary of the guide
-  // requests or guides makes the tour count as changed too, without being anybody's entry.
+  // What it posted is no entry of the form's and ends no reservation; the caller of the form
+  // learns that the tour changed. A new summary of the guide requests or guides makes the tour
+  // count as changed at the close, as one the close computes does.
   const auto anders = [&](const QString &s) { return !TDatensatz::feldGleich(gelesen.wert(s), Fuehrung.wert(s)); };
-  const bool gestempelt = anders(QStringLiteral("letzteaenderung")) || anders(QStringLiteral("letzteaenderungvon"));
+  if (std::any_of(spalten.cbegin(), spalten.cend(), anders))
+    m_direktgespeichert = true;
   const QStringList &zusammenfassung = Fuehrungszusammenfassungsspalten();
-  if (gestempelt || std::any_of(zusammenfassung.cbegin(), zusammenfassung.cend(), anders))
-    Datengeaendert = true;
-  if (gestempelt && !m_imSchliessen)
-    m_gespeichertgeaendert = true;
+  if (std::any_of(zusammenfassung.cbegin(), zusammenfassung.cend(), anders))
+    m_zusammenfassunggeaendert = true;
   Statusanzeigen();
   return true;
 }
@@ -523,17 +518,19 @@ bool TFuehrungen::Spaltenlesen(const QStringList &spalten, bool vonAnderen) {
   const std::optional<TDatensatz> f = tabelle(db().Fuehrungen).finden(fuehrungsnr());
   if (!f)
     return false;
-  QStringList gelesen;
+  QStringList anderswo;
   for (const QString &s : spalten) {
     if (vonAnderen && !TDatensatz::feldGleich(Fuehrung.wert(s), m_gelesen.wert(s)))
       continue;
+    if (vonAnderen && !TDatensatz::feldGleich(f->wert(s), m_gelesen.wert(s)))
+      anderswo << s;
     Fuehrung.setzen(s, f->wert(s));
     m_gelesen.setzen(s, f->wert(s));
     Fuehrungsfelder->anzeigen(s);
-    gelesen << s;
   }
-  // Read back: what it holds is recorded already, or another workstation's.
-  HIS.uebernehmen(Fuehrung, gelesen);
+  // Another workstation's value is no change of this user's: the history starts from it. What
+  // this user's routine posted stays a change since the form opened.
+  HIS.uebernehmen(Fuehrung, anderswo);
   return true;
 }
 
@@ -605,7 +602,7 @@ void TFuehrungen::erstellen(int fuehrung) {
   // What the form derived from the row by itself is posted plain: nobody changed the tour by
   // opening it.
   if (s && Eingabenoffen(Fuehrung, m_gelesen))
-    Schreibfehlermelden(zeileschreiben(TZeile::Fuehrung, TBehaltene::Warten, TStempel::Nie));
+    Schreibfehlermelden(zeileschreiben(TZeile::Fuehrung, TBehaltene::Warten, TStempel::Nie, false, TAufzeichnung::Keine));
 
   Sichtbarkeitensetzen();
   ToolButton17->setChecked(!Fuehrung.istNull(QStringLiteral("sab")));

@@ -118,12 +118,21 @@ public:
   // Reads the group named by the tour's gruppennr into Gruppe (emptied without one).
   void Gruppelesen();
   // A routine of this user's writes rows that columns of the tour follow (participant details,
-  // room bookings, guide requests) and stores those columns itself, recorded. It runs in one
-  // transaction with the form's reading: before it those columns take what is stored now (what
-  // another workstation stored there is no change of this user's), after it they and the stamps
-  // take what it wrote. On a failure nothing of it stays and the form is as before. Answers
-  // whether it went through.
+  // room bookings, guide requests) and posts those columns itself, plain: no stamp, no history
+  // row, and no end of the reservation. It runs in one transaction with the form's reading:
+  // before it those columns take what is stored now (what another workstation stored there is
+  // no change of this user's, and the history starts from it), after it they take what it
+  // wrote, which the close records as changed since the form opened. On a failure nothing of it
+  // stays and the form is as before. Answers whether it went through.
   bool Spaltendirektschreiben(const QStringList &spalten, const std::function<bool()> &schreiben);
+  // Carries this tour's master data, and with DatumoderZeithatsichgeaendert its times (every
+  // part starts at this start and ends after its own topic's length), to the other parts of its
+  // split, each part posted as the walk moves on. Asks first unless
+  // TDatenbank::FuehrungenSplitfueralleuebernehmen is set ("Ja, alle" sets it); nothing for a
+  // tour that is no part of a split or whose split has no other part. A column another
+  // workstation changed in a part since the form read it stays there and is named in
+  // *nichtuebernommen (told here when none is given). False when a write failed.
+  bool DateninsplittFuehrungeneintragen(bool DatumoderZeithatsichgeaendert, QStringList *nichtuebernommen = nullptr);
   // Whether the user may change the tour.
   bool schreiben() const;
   // The tour's topic row (empty when none or not found) and sub-topic row.
@@ -274,9 +283,10 @@ private:
   // Reads the tour into the form. eingabenbehalten: what this user typed and has not stored
   // yet stays (a reload of the same tour); otherwise the stored row shows.
   bool Fuehrunglesen(int fuehrung, bool eingabenbehalten = false);
-  // The columns take the stored value. vonAnderen: what differs is another workstation's (the
-  // history starts from it), and an entry of this user's not stored yet stays.
-  // False when the tour could not be read. The history starts from what was read.
+  // The columns take the stored value. vonAnderen: what differs from what the form read is
+  // another workstation's (the history starts from it), and an entry of this user's not stored
+  // yet stays; otherwise it is what this user's routine wrote. False when the tour could not be
+  // read.
   bool Spaltenlesen(const QStringList &spalten, bool vonAnderen);
   // The status line's "Angelegt von … letzte Änderung …".
   void Statusanzeigen();
@@ -290,11 +300,14 @@ private:
   enum class TZeile { Fuehrung, Gruppe };
   enum class TBehaltene { Warten, Mitschreiben };
   // BeiEingaben: stamped when it writes an entry; Immer: also without one (a change of the tour
-  // that no column of its row holds); Nie: derived columns only, which name no user.
+  // that no column of its row holds); Nie: never.
   using TStempel = TEintrag::TStempel;
+  // Eingaben: the entries it writes get their history rows; Alles: every column changed since the
+  // form opened (the close); Keine: none (what the opening derives).
+  using TAufzeichnung = TEintrag::TAufzeichnung;
   // folgewerte: the tour's derived columns are computed from the row as stored and written with it.
   TSchreiben zeileschreiben(TZeile zeile, TBehaltene behaltene = TBehaltene::Warten, TStempel stempel = TStempel::BeiEingaben,
-                            bool folgewerte = false);
+                            bool folgewerte = false, TAufzeichnung aufzeichnung = TAufzeichnung::Eingaben);
   // The group's flags that show a default where the address has no value (institution yes,
   // no further processing no); such a default is no entry of the user's.
   static QVariant Gruppenvorgabe(const QString &spalte);
@@ -320,12 +333,10 @@ private:
   void Konfliktaufloesen();
   // Shows the tour and group buffers in every part of the form.
   void Fuehrunganzeigen();
+  // The question of the split propagation; true when the data are to go to the other parts.
   bool Splittfrage(bool DatumoderZeithatsichgeaendert);
-  // Carries this tour's times (when they changed: every part starts at this start and ends
-  // after its own topic's length, this one too) and its master data to the other parts of its
-  // split. A column another workstation changed in a part since the form read it stays there;
-  // the part, the field's caption and the value kept go to *nichtuebernommen.
-  bool Splittdatenschreiben(bool DatumoderZeithatsichgeaendert, QStringList *nichtuebernommen = nullptr);
+  // The writes of the split propagation, in the caller's transaction.
+  bool Splittdatenschreiben(bool DatumoderZeithatsichgeaendert, QStringList *nichtuebernommen);
   // The other parts of the split as read now (m_splittteile).
   void Splittteilemerken();
   // Names the columns of other parts that kept another workstation's value.
@@ -343,14 +354,15 @@ private:
   TFormstand Formstand() const;
   void Formstandzuruecksetzen(const TFormstand &stand, bool eingaben = true);
   bool Speichern();
-  // The times of the boxes into the row, on the start's day; false (told) when the end lies
-  // before the start. *eingaben: whether the boxes held times the user changed.
-  bool Zeitenuebernehmen(bool *eingaben = nullptr);
-  // End and arrival on the start's day; false when the end then lies before the start.
-  bool Zeitsatzausrichten();
+  // The times of the boxes into the row, aligned to the start. Answers whether the boxes held
+  // times the user changed.
+  bool Zeitenuebernehmen();
+  // End and arrival on the start's day; an end whose time lies before the start's belongs to the
+  // next day (a tour past midnight): no row ends before it begins.
+  void Zeitsatzausrichten();
   // The writes of the close in one transaction: group, tour, derived columns, split parts,
   // reservation, history.
-  TSchreiben Speichernschreiben(TStempel stempel, bool splittuebernehmen, bool datumoderzeit, QStringList &nichtuebernommen);
+  TSchreiben Speichernschreiben(TStempel stempel, bool datumoderzeit, QStringList &nichtuebernommen);
   // What the user learns after the save went through.
   void Gespeichertmelden(bool gruppeneingaben, const QStringList &nichtuebernommen);
   // The request summary into the row (Fuehrungsanfragenzusammenfassen); false when it could not be read.
@@ -364,6 +376,11 @@ private:
   TDatensatz m_gruppegelesen;  // the same for the group
   QSet<QString> m_behalten;       // columns of the tour kept after a conflict, stored by the close
   bool m_gespeichertgeaendert = false;  // a change of this session is stored already
+  bool m_direktgespeichert = false;  // a routine of this session posted columns of the tour (Spaltendirektschreiben)
+  bool m_zusammenfassunggeaendert = false;  // one of them gave the tour a new summary of its requests or guides
+  std::optional<bool> m_splittantwort;  // the close's answer to the split question, asked before its writes
+  // The close found the group deleted: the captions of the entries of it that were not stored.
+  std::optional<QStringList> m_gruppegeloescht;
   bool m_ohneSpalte = false;  // a change of the tour that no column of its row holds (visitors, letters, planning)
   QSet<QString> m_gruppebehalten; // the same for the group
   QSet<QString> m_gruppevorgaben; // the group's flags that show Gruppenvorgabe for a stored NULL

@@ -417,10 +417,14 @@ bool Splittteilschreiben(TVerbindung &verbindung, TTabelle &tabelle, const TDate
   if (gesehen)
     e.gelesen = *gesehen;
   e.saetze = Fuehrungsspaltensaetze();
-  e.abgeleitet = Fuehrungszusammenfassungsspalten();
   e.fremd = TEintrag::TFremd::Behalten;
-  e.historientabelle = QStringLiteral("fuehrungen");
-  e.folgewerte = [&tabelle](TVerbindung &v, TDatensatz &z) { return Fuehrungsspaltenberechnen(v, tabelle, z); };
+  e.stempel = TEintrag::TStempel::Nie;
+  e.aufzeichnung = TEintrag::TAufzeichnung::Keine;
+  // New times bring the part's fee with them, from its own guide and topic.
+  const bool zeiten = neu.hat(QStringLiteral("von")) || neu.hat(QStringLiteral("bis"));
+  e.folgewerte = [&tabelle, zeiten](TVerbindung &v, TDatensatz &z) {
+    return (!zeiten || Fuehrungshonorarsetzen(v, z)) && Fuehrungsspaltenberechnen(v, tabelle, z);
+  };
   const TEintragsergebnis r = Eintragschreiben(tabelle, e);
   if (!r.ok())
     return false;

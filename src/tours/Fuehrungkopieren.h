@@ -95,12 +95,11 @@ std::pair<int, int> Splittteilnehmersummieren(TVerbindung &verbindung, int fuehr
 // How a part of a split tour is named to the user (all parts share their time): its booking
 // number, else its topic, with its start.
 QString Splittteilname(TVerbindung &verbindung, const TDatensatz &teil);
-// Stores a part of a split tour as this user's store of it (Eintragschreiben): `neu` holds its
-// key and what this user carries over. A column another workstation changed in that part since
-// this user read it (`gesehen`; null: not checked) keeps the stored value, a set of columns that
-// belong together (the times with the fee, the four counts) all of its values, and is named in
-// *nichtuebernommen ("part (its start): caption: value"). The part's total price follows its
-// counts. Stamped and recorded in the history when something is written; `gesehen` then takes
-// what was written. False on a write error.
+// Posts a part of a split tour (Eintragschreiben, plain: no stamp, no history row): `neu` holds
+// its key and what this user carries over. A column another workstation changed in that part
+// since this user read it (`gesehen`; null: not checked) keeps the stored value, a set of
+// columns that belong together (the times, the four counts) all of its values, and each column
+// kept is named in *nichtuebernommen ("part (its start): caption: value"). The part's total
+// price follows its counts, its fee new times. `gesehen` then takes what was written. False on a write error.
 bool Splittteilschreiben(TVerbindung &verbindung, TTabelle &tabelle, const TDatensatz &neu, TDatensatz *gesehen,
                          QStringList *nichtuebernommen);

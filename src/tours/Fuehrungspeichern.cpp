@@ -146,7 +146,7 @@ void TFuehrungen::Formstandzuruecksetzen(const TFormstand &stand, bool eingaben)
   m_splittteile = stand.splittteile;
 }
 
-bool TFuehrungen::Zeitenuebernehmen(bool *eingaben) {
+bool TFuehrungen::Zeitenuebernehmen() {
   // The times of the three boxes, each on its own day; a box that holds no time keeps the column.
   auto zeit = [this](QComboBox *box, const QString &spalte) {
     const QDateTime alt = Fuehrung.alsDatumZeit(spalte);
@@ -158,33 +158,28 @@ bool TFuehrungen::Zeitenuebernehmen(bool *eingaben) {
   zeit(ankunftszeitbox, QStringLiteral("ankunft"));
   zeit(beginnzeitbox, QStringLiteral("von"));
   zeit(endezeitbox, QStringLiteral("bis"));
-  if (eingaben)
-    *eingaben = std::any_of(kZeitspalten.cbegin(), kZeitspalten.cend(),
-                            [this](const QString &s) { return !TDatensatz::feldGleich(Fuehrung.wert(s), m_gelesen.wert(s)); });
-  if (!Zeitsatzausrichten()) {
-    Meldungen::hinweis(QStringLiteral("Das Ende liegt vor dem Beginn der Führung."), this);
-    return false;
-  }
-  return true;
+  const bool eingaben = std::any_of(kZeitspalten.cbegin(), kZeitspalten.cend(),
+                                    [this](const QString &s) { return !TDatensatz::feldGleich(Fuehrung.wert(s), m_gelesen.wert(s)); });
+  Zeitsatzausrichten();
+  return eingaben;
 }
 
-bool TFuehrungen::Zeitsatzausrichten() {
-  // The end lies on the start's day; the arrival too, so that a tour moved to another day does
-  // not keep the old day's arrival.
+void TFuehrungen::Zeitsatzausrichten() {
+  // The arrival lies on the start's day, so that a tour moved to another day does not keep the
+  // old day's arrival; the end too, unless its time lies before the start's: then the tour ends
+  // after midnight.
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   if (!von.isValid())
-    return true;
-  for (const QString &s : {QStringLiteral("bis"), QStringLiteral("ankunft")}) {
-    const QDateTime zeit = Fuehrung.alsDatumZeit(s);
-    if (zeit.isValid() && zeit.date() != von.date())
-      Fuehrung.setzen(s, QDateTime(von.date(), zeit.time()));
-  }
+    return;
+  const QDateTime ankunft = Fuehrung.alsDatumZeit(QStringLiteral("ankunft"));
+  if (ankunft.isValid() && ankunft.date() != von.date())
+    Fuehrung.setzen(QStringLiteral("ankunft"), QDateTime(von.date(), ankunft.time()));
   const QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));
-  return !bis.isValid() || bis >= von;
+  if (const QDateTime ende = Fuehrungsendeausrichten(von, bis); ende != bis)
+    Fuehrung.setzen(QStringLiteral("bis"), ende);
 }
 
-TFuehrungen::TSchreiben TFuehrungen::Speichernschreiben(TStempel stempel, bool splittuebernehmen, bool datumoderzeit,
-                                                        QStringList &nichtuebernommen) {
+TFuehrungen::TSchreiben TFuehrungen::Speichernschreiben(TStempel stempel, bool datumoderzeit, QStringList &nichtuebernommen) {
   TVerbindung &v = verbindung();
   TSchreiben fehler = TSchreiben::Ok;
   TTransaktion transaktion(v);
@@ -195,32 +190,40 @@ TFuehrungen::TSchreiben TFuehrungen::Speichernschreiben(TStempel stempel, bool s
       ok = false;
     }
   };
+  m_gruppegeloescht.reset();
   if (ok && !Gruppe.leer()) {
-    // A group deleted meanwhile leaves nothing to store; the tour is saved all the same.
-    const TSchreiben g = zeileschreiben(TZeile::Gruppe, TBehaltene::Mitschreiben);
-    if (g != TSchreiben::Geloescht)
-      schritt(g);
+    // A group deleted meanwhile (merged into another address at another workstation) leaves
+    // nothing of it to store: the tour is saved all the same, and the user learns what was not.
+    QSqlQuery q = v.neueAbfrage();
+    ok = v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM gruppen WHERE zaehler = ? FOR UPDATE"), {Gruppe.wert(QStringLiteral("zaehler"))});
+    if (ok && q.next()) {
+      schritt(zeileschreiben(TZeile::Gruppe, TBehaltene::Mitschreiben));
+    } else if (ok) {
+      const QSet<QString> eingaben = Gruppeneingaben();
+      QStringList spalten(eingaben.cbegin(), eingaben.cend());
+      spalten.sort();
+      m_gruppegeloescht.emplace();
+      for (const QString &spalte : std::as_const(spalten))
+        *m_gruppegeloescht << Feldtitel(spalte);
+    }
   }
-  // 7. The tour with its derived columns, computed from the row as it is stored. Every store
-  // records its own columns: the history names exactly what this user wrote.
+  // 7. The tour with its derived columns, computed from the row as it is stored. The close
+  // records every column changed since the form opened (what a routine of the form posted
+  // plain, the summaries and derived columns too); the stamp is the close's decision.
   const QVariant guides = Fuehrung.wert(QStringLiteral("gebuchteguidesspalte"));
   if (ok)
-    schritt(zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben, stempel, true));
+    schritt(zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben, stempel, true, TAufzeichnung::Alles));
   if (ok && !TDatensatz::feldGleich(guides, Fuehrung.wert(QStringLiteral("gebuchteguidesspalte"))))
     Datengeaendert = true;
   // 8. The other parts of a split tour.
-  if (ok && splittuebernehmen)
-    ok = Splittdatenschreiben(datumoderzeit, &nichtuebernommen);
-  // 9. and 10. A changed tour is no longer only reserved; the end of the reservation follows
-  // the close's own decision on the stamp.
+  if (ok)
+    ok = DateninsplittFuehrungeneintragen(datumoderzeit, &nichtuebernommen);
+  // 9. and 10. A changed tour is no longer only reserved.
   if (themageaendert || guidegeaendert)
     Datengeaendert = true;
   if (ok && Datengeaendert && !Fuehrung.istNull(QStringLiteral("reserviertbis"))) {
-    // Ended for a change of this user's (this close's, an earlier store's, topic or guide): it is
-    // this user's write; ended for a summary alone it is nobody's.
-    const bool eigene = stempel == TStempel::Immer || m_gespeichertgeaendert || themageaendert || guidegeaendert;
     Fuehrung.setzenNull(QStringLiteral("reserviertbis"));
-    schritt(zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben, eigene ? TStempel::BeiEingaben : TStempel::Nie));
+    schritt(zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben, TStempel::Nie, false, TAufzeichnung::Alles));
   }
   if (ok && transaktion.bestaetigen())
     return TSchreiben::Ok;
@@ -237,6 +240,18 @@ TFuehrungen::TSchreiben TFuehrungen::Speichernschreiben(TStempel stempel, bool s
 }
 
 void TFuehrungen::Gespeichertmelden(bool gruppeneingaben, const QStringList &nichtuebernommen) {
+  if (m_gruppegeloescht) {
+    QString text = QStringLiteral("Die Adresse \"%1\" wurde inzwischen an einem anderen Arbeitsplatz gelöscht; die Führung wurde gespeichert.")
+                       .arg(Gruppe.alsText(Gruppe.alsBool(QStringLiteral("institution")) ? QStringLiteral("organisation") : QStringLiteral("name")));
+    if (!m_gruppegeloescht->isEmpty())
+      text += QStringLiteral("\rIhre Eingaben zu dieser Adresse konnten nicht gespeichert werden: ") + m_gruppegeloescht->join(QStringLiteral(", "));
+    const int jetzt = verbindung().einzelwert(QStringLiteral("SELECT gruppennr FROM fuehrungen WHERE zaehler = ?"), {fuehrungsnr()}).toInt();
+    if (const QString neu = Gruppennameermitteln(verbindung(), jetzt); !neu.isEmpty())
+      text += QStringLiteral("\rDie Führung gehört jetzt zur Adresse \"%1\".").arg(neu);
+    Meldungen::hinweis(text, this);
+    Splittnichtuebernommenmelden(nichtuebernommen);
+    return;
+  }
   // The group's display columns are a display aid: recomputed after the save, whatever they give.
   if (!Gruppe.leer())
     ::Gruppenspaltenaktualisieren(Gruppe.alsInt(QStringLiteral("zaehler")));
@@ -255,31 +270,30 @@ bool TFuehrungen::Speichern() {
   // the form as it was.
   const TFormstand vorher = Formstand();
 
-  // What this user entered and has not stored yet (before the save derives anything), and a
-  // change that no column holds: the close stamps the tour for them. What an earlier store of
-  // this session wrote was stamped then; a close that adds nothing leaves the stamp to whoever
-  // saved last. The group is stamped where this close stores an entry of it.
-  const bool eingaben = m_ohneSpalte || Eingabenoffen(Fuehrung, m_gelesen);
+  // 3. The close stamps the tour when this user changed it: the handlers marked it as changed
+  // (before the summaries below can), an entry is not stored yet, a change no column holds, or
+  // the start moved. What a routine of the form posted, or a new summary alone, stamps nothing.
+  const bool datumoderzeit = Fuehrung.alsDatumZeit(QStringLiteral("von")) != startdate;
+  const bool eingaben = Datengeaendert || m_ohneSpalte || datumoderzeit || Eingabenoffen(Fuehrung, m_gelesen);
   const bool gruppeneingaben = !Gruppeneingaben().isEmpty();
   // 2. A free payment type has no price.
   if (Fuehrung.alsText(QStringLiteral("zahlungsart")).toLower().contains(QLatin1String("kostenlos")))
     Fuehrung.setzen(QStringLiteral("preis"), 0.0);
   Preiszusammenfassung();
-  const bool datumoderzeit = Fuehrung.alsDatumZeit(QStringLiteral("von")) != startdate;
   // 4. and 5. Times typed into the boxes are entries too; an arrival that only follows the
   // start to its day is not.
-  bool zeiteingaben = false;
-  if (!Zeitenuebernehmen(&zeiteingaben)) {
+  const bool zeiteingaben = Zeitenuebernehmen();
+  // The fee follows the times that were just set.
+  if (!Fuehrungshonorarsetzen(verbindung(), Fuehrung)) {
     Formstandzuruecksetzen(vorher);
     abbruch = true;
+    if (verbindung().letzterFehlerAusfall())
+      return Meldungen::ausfallSchliessen(this);
+    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
     return false;
   }
-  // The fee follows the times that were just set.
-  Fuehrung.setzen(QStringLiteral("honorar"),
-                  Honorarberechnen(verbindung(), Fuehrung.alsSchluessel(QStringLiteral("guidenr")),
-                                   Fuehrung.alsSchluessel(QStringLiteral("themennr")), Fuehrung.alsDatumZeit(QStringLiteral("von")),
-                                   Fuehrung.alsDatumZeit(QStringLiteral("bis"))));
-  // 6. The request summary; one that cannot be read must not empty the stored one.
+  // 6. The request summary; one that cannot be read must not empty the stored one. A summary a
+  // routine of the form posted counts as one the close computes.
   if (!Anfragezusammenfassung()) {
     Formstandzuruecksetzen(vorher);
     abbruch = true;
@@ -288,16 +302,21 @@ bool TFuehrungen::Speichern() {
     Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
     return false;
   }
-  // 8. (asked before anything is written) The other parts of a split tour.
-  const bool splitt = Fuehrung.alsInt(QStringLiteral("gesplittetvon")) > 0;
-  const bool splittuebernehmen = splitt && Splittfrage(datumoderzeit);
-  if (splitt)
+  if (m_zusammenfassunggeaendert)
     Datengeaendert = true;
+  // 8. The question of the split propagation, asked before anything is written: no question
+  // stands open while the close holds the rows.
+  m_splittantwort.reset();
+  if (Fuehrung.alsInt(QStringLiteral("gesplittetvon")) > 0)
+    m_splittantwort = Splittfrage(datumoderzeit);
 
   QStringList nichtuebernommen;
-  const TSchreiben fehler =
-      Speichernschreiben(eingaben || zeiteingaben ? TStempel::Immer : TStempel::Nie, splittuebernehmen, datumoderzeit, nichtuebernommen);
+  const TSchreiben fehler = Speichernschreiben(eingaben || zeiteingaben ? TStempel::Immer : TStempel::Nie, datumoderzeit, nichtuebernommen);
+  m_splittantwort.reset();
   if (fehler == TSchreiben::Ok) {
+    // The caller shows the tour again when a routine of the form changed it too.
+    if (m_direktgespeichert)
+      Datengeaendert = true;
     Gespeichertmelden(gruppeneingaben, nichtuebernommen);
     return true;
   }
@@ -345,6 +364,27 @@ bool TFuehrungen::Splittfrage(bool DatumoderZeithatsichgeaendert) {
   return antwort == Antwort::Ja || antwort == Antwort::JaAlle;
 }
 
+bool TFuehrungen::DateninsplittFuehrungeneintragen(bool DatumoderZeithatsichgeaendert, QStringList *nichtuebernommen) {
+  if (Fuehrung.alsInt(QStringLiteral("gesplittetvon")) <= 0)
+    return true;
+  Datengeaendert = true;
+  // The close asked before its writes; otherwise the question comes now.
+  const bool uebernehmen = m_splittantwort ? *m_splittantwort : Splittfrage(DatumoderZeithatsichgeaendert);
+  m_splittantwort.reset();
+  if (!uebernehmen)
+    return true;
+  QStringList eigene;
+  bool ok = false;
+  {
+    TTransaktion transaktion(verbindung());
+    ok = transaktion.ok() && Splittdatenschreiben(DatumoderZeithatsichgeaendert, nichtuebernommen ? nichtuebernommen : &eigene) &&
+         transaktion.bestaetigen();
+  }
+  if (ok && !nichtuebernommen)
+    Splittnichtuebernommenmelden(eigene);
+  return ok;
+}
+
 void TFuehrungen::Splittteilemerken() {
   m_splittteile.clear();
   const int gruppe = Fuehrung.alsInt(QStringLiteral("gesplittetvon"));
@@ -364,13 +404,16 @@ bool TFuehrungen::Splittdatenschreiben(bool DatumoderZeithatsichgeaendert, QStri
   // With new times every part, this one too, starts at this start and lasts its own topic's
   // length: an end set by hand here is replaced, and the fee follows the new end.
   if (zeiten) {
-    const QDateTime bis = Teilende(von, Fuehrung.alsSchluessel(QStringLiteral("themennr")));
-    Fuehrung.setzen(QStringLiteral("bis"), bis);
-    Fuehrung.setzen(QStringLiteral("honorar"), Honorarberechnen(v, Fuehrung.alsSchluessel(QStringLiteral("guidenr")),
-                                                                Fuehrung.alsSchluessel(QStringLiteral("themennr")), von, bis));
+    Fuehrung.setzen(QStringLiteral("bis"), Teilende(von, Fuehrung.alsSchluessel(QStringLiteral("themennr"))));
+    if (!Fuehrungshonorarsetzen(v, Fuehrung))
+      return false;
   }
-  // This tour is stored through its buffer, like every other write of the form.
-  if (zeileschreiben(TZeile::Fuehrung, m_imSchliessen ? TBehaltene::Mitschreiben : TBehaltene::Warten) != TSchreiben::Ok)
+  // This tour is stored through its buffer, like every other write of the form; in the close
+  // that records what changed since the form opened and stamps nothing beyond its decision.
+  const TSchreiben selbstgeschrieben =
+      m_imSchliessen ? zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben, TStempel::Nie, false, TAufzeichnung::Alles)
+                     : zeileschreiben(TZeile::Fuehrung);
+  if (selbstgeschrieben != TSchreiben::Ok)
     return false;
   // The parts are re-read inside the transaction and locked until it ends; this tour's master
   // data as stored now go to the others.
@@ -390,15 +433,14 @@ bool TFuehrungen::Splittdatenschreiben(bool DatumoderZeithatsichgeaendert, QStri
     TDatensatz neu;
     neu.setzen(QStringLiteral("zaehler"), teil);
     if (zeiten) {
-      const QDateTime bis = Teilende(von, alt.alsSchluessel(QStringLiteral("themennr")));
       neu.setzen(QStringLiteral("von"), von);
-      neu.setzen(QStringLiteral("bis"), bis);
-      // The arrival goes to the new day with the times: the set stays whole.
-      const QDateTime ankunft = alt.alsDatumZeit(QStringLiteral("ankunft"));
-      if (ankunft.isValid())
-        neu.setzen(QStringLiteral("ankunft"), QDateTime(von.date(), ankunft.time()));
-      neu.setzen(QStringLiteral("honorar"), Honorarberechnen(v, alt.alsSchluessel(QStringLiteral("guidenr")),
-                                                             alt.alsSchluessel(QStringLiteral("themennr")), von, bis));
+      neu.setzen(QStringLiteral("bis"), Teilende(von, alt.alsSchluessel(QStringLiteral("themennr"))));
+      // The arrival moves with the start and keeps its distance to it: the set stays whole. The
+      // fee follows with the store.
+      if (const QDateTime ankunft = Ankunftverschieben(alt.alsDatumZeit(QStringLiteral("ankunft")),
+                                                       alt.alsDatumZeit(QStringLiteral("von")), von);
+          ankunft.isValid())
+        neu.setzen(QStringLiteral("ankunft"), ankunft);
     }
     for (const QString &s : kGemeinsameSplittspalten)
       neu.setzen(s, quelle->wert(s));

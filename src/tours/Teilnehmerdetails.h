@@ -73,7 +73,8 @@ private:
 // The counts the dialog returned, written back: with splitt ticked the totals are shared out
 // over every part of the split group (whole shares; the tour itself takes the remainders),
 // otherwise the tour alone gets them and teilnehmerzahl their sum. One transaction; every tour
-// is written as this user's store of it, stamped and recorded, with its total price. The four
+// is posted plain (no stamp, no history row: the tour form's close records its own tour), with
+// its total price. The four
 // counts of a tour are one set: where another workstation changed one since it was read (this
 // tour: when the dialog opened; the other parts: gesehen, as the form read them), all four stay
 // as stored and are named in *nichtuebernommen (this tour's in *hiernichtuebernommen). Without

@@ -99,6 +99,10 @@ class TestZweiplatzFuehrung : public QObject {
     QCOMPARE(z.alsDatumZeit("letzteaenderung"), hier ? kHier : kDort);
     QCOMPARE(z.alsText("letzteaenderungvon"), hier ? QString("Anna Admin") : QString("Bert"));
   }
+  // The row is not stamped in this user's name (the fixture's or the other workstation's stamp).
+  void nichtGestempelt(const QString &tabelle, int zaehler) {
+    QVERIFY(wert(QStringLiteral("SELECT letzteaenderungvon FROM %1 WHERE zaehler = ?").arg(tabelle), {zaehler}).toString() != "Anna Admin");
+  }
   std::unique_ptr<TFuehrungen> oeffnen(int fuehrung) {
     auto f = std::make_unique<TFuehrungen>(fuehrung);
     f->resize(1280, 800);
@@ -276,12 +280,11 @@ private slots:
     QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 42").toString(), bemerkung42);
     QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 41").toString(), QString("Aufzug"));
     QCOMPARE(wert("SELECT gruppenbeschreibung FROM fuehrungen WHERE zaehler = 41").toString(), QString("Chor"));
-    if (!hinweis) {
+    if (!hinweis)
       QCOMPARE(wert("SELECT gruppenbeschreibung FROM fuehrungen WHERE zaehler = 42").toString(), QString("Chor"));
-      // What was carried over is this user's save of that part too.
-      QCOMPARE(historie("fuehrungen", 42), QStringList{"bemerkungen"});
-      stempel("fuehrungen", 42, true);
-    }
+    // What was carried over is posted plain: the part keeps its stamp and gets no history row.
+    QCOMPARE(historie("fuehrungen", 42), QStringList());
+    stempel("fuehrungen", 42, false);
   }
 
   // Opening a tour whose stored fee is not the one computed now writes nothing; a close without
@@ -383,8 +386,10 @@ private slots:
     QVERIFY2(f->Statuspanel[3]->text().endsWith("letzte Änderung am 10.06.2026 um 08:00 von Anna Admin"), qPrintable(f->Statuspanel[3]->text()));
     dort("fuehrungen", 40, "bemerkungen2 = 'Bert', reserviertbis = NULL");
     QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    // The other workstation's change is not recorded here; the user changed the tour in this
+    // opening, so the close stamps it.
     QCOMPARE(historie("fuehrungen", 40), QStringList{"gruppenbeschreibung"});
-    stempel("fuehrungen", 40, false);
+    stempel("fuehrungen", 40, true);
     QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 40").toString(), QString("Bert"));
   }
 
@@ -507,8 +512,9 @@ private slots:
     QCOMPARE(wert("SELECT CONCAT_WS('|', von, bis) FROM fuehrungen WHERE zaehler = 41").toString(),
              QString("2026-06-11 09:30:00|2026-06-11 10:30:00"));
     QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 42").toString(), QString("Rampe"));
-    QCOMPARE(historie("fuehrungen", 42).contains("bemerkungen2"), true);
-    stempel("fuehrungen", 42, true);
+    // The other parts are posted plain.
+    QCOMPARE(historie("fuehrungen", 42), QStringList());
+    nichtGestempelt("fuehrungen", 42);
     if (dortTeil42.isEmpty()) {
       QCOMPARE(wert("SELECT CONCAT_WS('|', von, bis) FROM fuehrungen WHERE zaehler = 42").toString(),
                QString("2026-06-11 09:30:00|2026-06-11 10:30:00"));
@@ -520,8 +526,9 @@ private slots:
     }
   }
 
-  // "Teilnehmerdetails" for all parts writes each part as this user's save; a part whose counts
-  // the other workstation changed meanwhile keeps them and is named.
+  // "Teilnehmerdetails" for all parts posts each part plain; a part whose counts the other
+  // workstation changed meanwhile keeps them and is named. The close records this tour's counts
+  // and stamps nothing for them.
   void teilnehmerdetailsAlleTeile_data() {
     QTest::addColumn<bool>("dortGeaendert");
     QTest::newRow("unverändert") << false;
@@ -537,16 +544,16 @@ private slots:
     f->Teilnehmerdetailsanzeigen();
     QCOMPARE(wert("SELECT zuzahlendeteilnehmer FROM fuehrungen WHERE zaehler = 41").toInt(), 30);
     QCOMPARE(wert("SELECT zuzahlendeteilnehmer FROM fuehrungen WHERE zaehler = 42").toInt(), dortGeaendert ? 25 : 30);
-    if (dortGeaendert) {
+    if (dortGeaendert)
       QVERIFY2(meldungen().contains("Alt (11.06.2026 11:00): "), qPrintable(meldungen()));
-      stempel("fuehrungen", 42, false);
-      QCOMPARE(historie("fuehrungen", 42), QStringList());
-    } else {
-      QVERIFY(historie("fuehrungen", 42).contains("zuzahlendeteilnehmer"));
-      stempel("fuehrungen", 42, true);
+    for (int teil : {41, 42}) {
+      QCOMPARE(historie("fuehrungen", teil), QStringList());
+      nichtGestempelt("fuehrungen", teil);
     }
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
     QVERIFY(historie("fuehrungen", 41).contains("zuzahlendeteilnehmer"));
-    stempel("fuehrungen", 41, true);
+    nichtGestempelt("fuehrungen", 41);
+    QCOMPARE(historie("fuehrungen", 42), QStringList());
   }
   // Another workstation deletes a part while "Teilnehmerdetails" writes all parts: the parts it
   // found stay locked until its write ends, so every count goes in whole and the delete follows.
@@ -570,8 +577,7 @@ private slots:
     QCOMPARE(andere.fehler(), QStringList());
     QCOMPARE(meldungen(), QString());
     QCOMPARE(wert("SELECT zuzahlendeteilnehmer FROM fuehrungen WHERE zaehler = 41").toInt(), 30);
-    QVERIFY(historie("fuehrungen", 41).contains("zuzahlendeteilnehmer"));
-    stempel("fuehrungen", 41, true);
+    nichtGestempelt("fuehrungen", 41);
     QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 42").toInt(), 0);
   }
   // --- One recorded write -------------------------------------------------------------------
@@ -666,8 +672,8 @@ private slots:
     }
   }
 
-  // The same for "Teilnehmerdetails" over all parts of a split tour: all parts with stamps,
-  // history and total prices, or nothing.
+  // The same for "Teilnehmerdetails" over all parts of a split tour: all parts with their total
+  // prices, or nothing; posted plain either way.
   void schnittInTeilnehmerdetails() {
     TESTDATENBANK(m_db);
     for (int halt = 1;; ++halt) {
@@ -686,15 +692,13 @@ private slots:
                                  "ORDER BY zaehler) FROM fuehrungen WHERE zaehler IN (41, 42)")
                                 .toString();
       const QString zeilen = historie("fuehrungen", 41).join(",") + ";" + historie("fuehrungen", 42).join(",");
+      QCOMPARE(zeilen, QString(";"));
       if (stand.startsWith("41/30")) {
-        QCOMPARE(stand, QString("41/30/150.00/Anna Admin,42/30/150.00/Anna Admin"));
-        const QString jeTeil = "teilnehmerzahl,zuzahlendeteilnehmer,gesamtpreisspalte,teilnehmerermaessigt,teilnehmerfrei";
-        QCOMPARE(zeilen, jeTeil + ";" + jeTeil);
+        QCOMPARE(stand, QString("41/30/150.00/Alt,42/30/150.00/Alt"));
         QCOMPARE(f->Fuehrung.alsInt("zuzahlendeteilnehmer"), 30);
       } else {
         QVERIFY2(geschnitten, qPrintable(was));
         QCOMPARE(stand, QString("41/20/100.00/Alt,42/20/100.00/Alt"));
-        QCOMPARE(zeilen, QString(";"));
         QVERIFY2(!meldungen().isEmpty(), qPrintable(was));
         QCOMPARE(f->Fuehrung.alsInt("zuzahlendeteilnehmer"), 20);
       }
@@ -703,8 +707,8 @@ private slots:
     }
   }
 
-  // Writes outside the form that change a tour or an address are the user's, stamped and
-  // recorded: a room booking deleted in the planner, a contact's link removed.
+  // Writes outside the form: a room booking deleted in the planner empties the tour's key plain
+  // (no stamp, no history row); a contact's link removed.
   void schreibenAusserhalbDesFormulars() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("INSERT INTO raumbelegungen (zaehler, von, bis) VALUES (7, '2026-06-10 10:00', '2026-06-10 11:00');"
@@ -712,8 +716,8 @@ private slots:
                           "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (40, 7);"));
     QVERIFY(Raumbelegungenloeschen(m_modul.Connection, {7}));
     QVERIFY(wert("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 40").isNull());
-    QCOMPARE(historie("fuehrungen", 40), QStringList{"raumbelegungszaehler"});
-    stempel("fuehrungen", 40, true);
+    QCOMPARE(historie("fuehrungen", 40), QStringList());
+    nichtGestempelt("fuehrungen", 40);
 
     TGruppenstammdaten2 adresse(nullptr, 10);
     QVERIFY(adresse.geladen());
@@ -724,7 +728,7 @@ private slots:
   }
 
   // A room booking deleted outside the form, the connection cut at each statement in turn: the
-  // booking, its links and the tour's recorded change go together or not at all.
+  // booking, its links and the tour's emptied key go together or not at all.
   void schnittAusserhalbDesFormulars() {
     TESTDATENBANK(m_db);
     for (int halt = 1;; ++halt) {
@@ -745,7 +749,7 @@ private slots:
                               wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(),
                               historie("fuehrungen", 40).join(",")};
       if (ok)
-        QVERIFY2(stand == (QStringList{"0", "0", "leer", "Anna Admin", "raumbelegungszaehler"}), qPrintable(was + ": " + stand.join("|")));
+        QVERIFY2(stand == (QStringList{"0", "0", "leer", "Alt", ""}), qPrintable(was + ": " + stand.join("|")));
       else
         QVERIFY2(stand == (QStringList{"1", "1", "7", "Alt", ""}), qPrintable(was + ": " + stand.join("|")));
       if (!geschnitten) {
@@ -810,7 +814,7 @@ private slots:
     const auto f = oeffnen(40);
     QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
     QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie WHERE nutzer = 'bert' AND LOWER(feldname) IN "
-                  "('letzteguideanfrage', 'gebuchteguidesspalte', 'absageguides')")
+                  "('letzteguideanfrage', 'absageguides')")
                  .toInt(),
              0);
   }
@@ -844,8 +848,9 @@ private slots:
                QString("2026-06-12 10:00:00|2026-06-12 11:00:00|2026-06-12 10:00:00"));
       QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
     }
+    // The part's arrival keeps its distance to the part's own start.
     QCOMPARE(wert("SELECT CONCAT_WS('|', von, bis, ankunft) FROM fuehrungen WHERE zaehler = 42").toString(),
-             QString("2026-06-12 10:00:00|2026-06-12 11:00:00|2026-06-12 11:00:00"));
+             QString("2026-06-12 10:00:00|2026-06-12 11:00:00|2026-06-12 10:00:00"));
     Konfig.Benutzername = "bert";
     Konfig.vollstaendigerbenutzername = "Bert Berg";
     const QVariant gestempelt = wert("SELECT letzteaenderung FROM fuehrungen WHERE zaehler = 42");
@@ -862,7 +867,7 @@ private slots:
     TESTDATENBANK(m_db);
     const auto f = oeffnen(40);
     beimZeigen<TTeilnehmerdetails>([this](TTeilnehmerdetails *d) {
-      dort("fuehrungen", 40, "teilnehmerzahl = 25, zuzahlendeteilnehmer = 25");
+      dort("fuehrungen", 40, "teilnehmerzahl = 25, zuzahlendeteilnehmer = 25, gesamtpreisspalte = 125");
       d->zEdit->setValue(30);
       d->OKButton->click();
     });
@@ -896,8 +901,8 @@ private slots:
     QCOMPARE(historie("fuehrungen", 40), QStringList());
   }
 
-  // A close whose only change is the request summary stores it, ends the reservation, and
-  // leaves the stamp with whoever saved last.
+  // A close whose only change is the request summary stores it, ends the reservation and records
+  // both, and leaves the stamp with whoever saved last.
   void zusammenfassungOhneStempel() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("INSERT INTO guideanfragenabsagen (guide, fuehrung, absageguide) VALUES (2, 40, '2026-05-07 09:00');"));
@@ -907,7 +912,7 @@ private slots:
     QVERIFY(wert("SELECT absageguides FROM fuehrungen WHERE zaehler = 40").toString().endsWith(":07.05."));
     QVERIFY(wert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 40").isNull());
     QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
-    QCOMPARE(historie("fuehrungen", 40), QStringList());
+    QCOMPARE(historie("fuehrungen", 40), (QStringList{"absageguides", "reserviertbis"}));
   }
 };
 

@@ -634,12 +634,13 @@ private slots:
     QCOMPARE(z.alsText("guiderechnungerhaltenspalte"), QString("I.Z.:20.05."));
     QCOMPARE(z.alsDatumZeit("letzteguideanfrage"), QDateTime(QDate(2026, 5, 4), QTime(8, 0)));
     QCOMPARE(z.alsText("gebuchteguidesspalte"), QString("Noch niemand"));
-    // One history row per field the user changed, none for the stamps and none for what the
-    // form summarises from the guide requests and guides (nobody's entry).
+    // One history row per field the close changed since the form opened, the summaries of the
+    // guide requests and guides too; none for the stamps.
     QStringList felder;
     for (const TDatensatz &h : v().zeilen("SELECT feldname FROM nutzerhistorie WHERE datensatzzaehler = 100 ORDER BY feldname"))
       felder << h.alsText("feldname");
-    QCOMPARE(felder, (QStringList{"bemerkungen2", "guidenr", "reserviertbis", "storno"}));
+    QCOMPARE(felder, (QStringList{"absageguides", "bemerkungen2", "gebuchteguidesspalte", "guidenr", "guiderechnungerhaltenspalte",
+                                  "letzteguideanfrage", "reserviertbis", "storno"}));
     QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE vorgang = 'Datensatz geändert'"), felder.size());
   }
 
