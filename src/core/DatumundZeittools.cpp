@@ -239,6 +239,13 @@ QTime Stundeninuhrzeitumwandeln(double stunden) {
   return QTime(h, qMin(m, 59));
 }
 
+QDateTime Stundenaddieren(const QDateTime &von, double stunden) {
+  const QTime dauer = Stundeninuhrzeitumwandeln(stunden);
+  if (!dauer.isValid())
+    return von.addSecs(qint64(stunden * 60) * 60);
+  return von.addSecs(dauer.hour() * 3600 + dauer.minute() * 60);
+}
+
 std::optional<QDate> Datumtextlesen(const QString &text) {
   static const QRegularExpression muster(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,4})$"));
   const auto treffer = muster.match(text.trimmed());

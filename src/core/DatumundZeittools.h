@@ -79,6 +79,9 @@ QString Datumuhrzeittextbilden(const QDateTime &zeitpunkt);
 // Decimal hours as a time of day: 1.75 gives 01:45; 0 or less gives 00:00.
 // 24 hours or more is no time of day: the result is an invalid QTime.
 QTime Stundeninuhrzeitumwandeln(double stunden);
+// A moment plus a length in decimal hours, as Stundeninuhrzeitumwandeln reads it (whole hours,
+// truncated minutes); 24 hours or more are added as hours and minutes all the same.
+QDateTime Stundenaddieren(const QDateTime &von, double stunden);
 
 // Reads a date typed as "d.m.yyyy" (day and month with one or two digits; a year
 // of one or two digits lies within 50 years of today). nullopt when it is no date.

@@ -40,12 +40,7 @@ const QStringList kGemeinsameSplittspalten{
     QStringLiteral("ansprechpartner"), QStringLiteral("ansprechpartnernr")};
 
 // The end of a part that starts at von and lasts its topic's length.
-QDateTime Teilende(const QDateTime &von, int themennr) {
-  const QTime dauer = Stundeninuhrzeitumwandeln(Themenlaengeermitteln(themennr));
-  if (!dauer.isValid())
-    return von;
-  return von.addSecs(dauer.hour() * 3600 + dauer.minute() * 60);
-}
+QDateTime Teilende(const QDateTime &von, int themennr) { return Stundenaddieren(von, Themenlaengeermitteln(themennr)); }
 
 } // namespace
 

@@ -23,14 +23,6 @@ namespace {
 
 const QString kPreis = QStringLiteral("preis");
 
-// The end of a period that starts at von and lasts stunden (decimal hours, whole minutes).
-QDateTime Laengeaddieren(const QDateTime &von, double stunden) {
-  const QTime dauer = Stundeninuhrzeitumwandeln(stunden);
-  if (!dauer.isValid())
-    return von.addSecs(qint64(stunden * 60) * 60);
-  return von.addSecs(dauer.hour() * 3600 + dauer.minute() * 60);
-}
-
 } // namespace
 
 void TFuehrungen::preisberechnen(bool neuePreise, bool Preisspeichern) {
@@ -61,7 +53,7 @@ void TFuehrungen::themenlaengesetzen() {
       laenge = t->alsDouble(QStringLiteral("laenge"));
     const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
     if (laenge > 0 && von.isValid()) {
-      const QDateTime bis = Laengeaddieren(von, laenge);
+      const QDateTime bis = Stundenaddieren(von, laenge);
       Fuehrung.setzen(QStringLiteral("bis"), bis);
       Uhrzeitlistefuellen(endezeitbox, false, bis);
       Fuehrungspeichern();
@@ -145,14 +137,9 @@ void TFuehrungen::endezeitboxChange() {
     Datengeaendert = true;
     return;
   }
-  const QDateTime bis(von.date(), *zeit);
+  // An end before the start's time lies on the next day: the tour runs past midnight.
+  const QDateTime bis = Fuehrungsendeausrichten(von, QDateTime(von.date(), *zeit));
   endezeitbox->setProperty(kZuletzt, text);
-  if (bis < von) {
-    Meldungen::hinweis(QStringLiteral("Das Ende liegt vor dem Beginn der Führung."), this);
-    Uhrzeitlistefuellen(endezeitbox, false, Fuehrung.alsDatumZeit(QStringLiteral("bis")));
-    endezeitbox->setProperty(kZuletzt, endezeitbox->currentText());
-    return;
-  }
   // The end is stored at once, so that the grid and the fee see it.
   Fuehrung.setzen(QStringLiteral("bis"), bis);
   Guides->Guidesanzeigen();

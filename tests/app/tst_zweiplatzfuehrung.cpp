@@ -1,4 +1,5 @@
 #include "Testdatenbank.h"
+#include "addresses/Gruppendatensatzbereinigungen.h"
 #include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenstammdatenunit2.h"
 #include "components/TMSFalkonGrid.h"
@@ -899,6 +900,159 @@ private slots:
     QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
     QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
     QCOMPARE(historie("fuehrungen", 40), QStringList());
+  }
+
+  // A request ticked in the grid and the form closed: the close records the summary it posted,
+  // and the reservation it ends, in this user's name; a summary alone stamps nothing.
+  void anfrageImGitterImSchliessen() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(40);
+    const int zeile = f->Guides->zeileVonGuide(2);
+    QVERIFY(zeile > 0);
+    f->Guides->Checkboxklick(TFuehrungGuides::SpalteAnfrage, zeile, true);
+    QCOMPARE(historie("fuehrungen", 40), QStringList());
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(historie("fuehrungen", 40), (QStringList{"letzteguideanfrage", "reserviertbis"}));
+    QVERIFY(wert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 40").isNull());
+    QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
+  }
+
+  // A field typed and typed back: the form counts as changed and the close ends the
+  // reservation, so it stamps the tour too, and records the reservation's end.
+  void geaendertOhneEingabeStempelt() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(40);
+    textSetzen(f->Gruppenbeschreibungedit, "Klasse 8");
+    textSetzen(f->Gruppenbeschreibungedit, "Klasse 7");
+    QVERIFY(f->Datengeaendert);
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QVERIFY(wert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 40").isNull());
+    QCOMPARE(historie("fuehrungen", 40), QStringList{"reserviertbis"});
+    stempel("fuehrungen", 40, true);
+  }
+
+  // A routine of the form posts columns at once (participant details, a room booking linked or
+  // deleted): it ends no reservation and stamps nothing, as a count typed into the form does
+  // not end it; the close records the column as this user's change, and the caller learns that
+  // the tour changed.
+  void direktesSpeichern_data() {
+    QTest::addColumn<QString>("aktion");
+    QTest::addColumn<QString>("spalte");
+    QTest::newRow("Teilnehmerdetails") << "teilnehmerdetails" << "zuzahlendeteilnehmer";
+    QTest::newRow("hier löschen") << "hinweislink" << "raumbelegungszaehler";
+    QTest::newRow("Raum in der Liste gelöscht") << "raumliste" << "raumbelegungszaehler";
+    QTest::newRow("neue Raumbelegung") << "neu" << "raumbelegungszaehler";
+    QTest::newRow("Teilnehmeranzahl getippt") << "getippt" << "teilnehmerzahl";
+  }
+  void direktesSpeichern() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, aktion);
+    QFETCH(QString, spalte);
+    QVERIFY(m_db.sqlLaden("DELETE FROM raeume; INSERT INTO raeume (zaehler, bezeichnung) VALUES (1, 'Gartensaal');"
+                          "INSERT INTO raumbelegungen (zaehler, raumnr, von, bis) VALUES (7, 1, '2026-06-10 10:00', '2026-06-10 11:00'), "
+                          "(8, 1, '2026-06-10 10:00', '2026-06-10 11:00');"
+                          "UPDATE fuehrungen SET raumbelegungszaehler = 7 WHERE zaehler = 40;"
+                          "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (40, 7);"));
+    if (aktion == "neu")
+      QCOMPARE(v().aendern("UPDATE fuehrungen SET raumbelegungszaehler = NULL WHERE zaehler = 40"), 1);
+    Raumplanungsfenstersetzen([](QWidget *, const TRaumplanungsauftrag &) { return 8; });
+    Konfig.benutzerraeumeschreiben = true;
+    const auto f = oeffnen(40);
+    if (aktion == "teilnehmerdetails") {
+      beimZeigen<TTeilnehmerdetails>([](TTeilnehmerdetails *d) {
+        d->zEdit->setValue(30);
+        d->OKButton->click();
+      });
+      f->Teilnehmerdetailsanzeigen();
+    } else if (aktion == "hinweislink") {
+      f->Raeume->Hinweislink("loeschen");
+    } else if (aktion == "raumliste") {
+      f->Raeume->Raumbuchungloeschen(f->Raeume->RaumGrid->FixedRows());
+    } else if (aktion == "neu") {
+      f->Raeume->Raumbelegunganlegen();
+    } else {
+      f->Teilnehmeredit->setText("30");
+      emit f->Teilnehmeredit->textEdited("30");
+      emit f->Teilnehmeredit->editingFinished();
+    }
+    Raumplanungsfenstersetzen({});
+    // Posted at once, plain; a count typed into the form waits for the close.
+    const QString danach = wert(QStringLiteral("SELECT IFNULL(%1, 'leer') FROM fuehrungen WHERE zaehler = 40").arg(spalte)).toString();
+    QCOMPARE(danach != "20" && danach != "7", aktion != "getippt");
+    QCOMPARE(historie("fuehrungen", 40), QStringList());
+    QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 40").toDate(), QDate(2026, 6, 20));
+    QVERIFY2(historie("fuehrungen", 40).contains(spalte), qPrintable(historie("fuehrungen", 40).join(",")));
+    QVERIFY(!historie("fuehrungen", 40).contains("reserviertbis"));
+    if (aktion != "getippt") {
+      QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
+      QVERIFY(f->Datengeaendert);
+    }
+  }
+
+  // The split propagation as a routine of its own: nothing for a tour that is no part of a
+  // split; otherwise the tour counts as changed, the question comes unless "Ja, alle" was given
+  // in this opening, and the parts take this tour's master data, posted plain.
+  void splittRoutine_data() {
+    QTest::addColumn<int>("fuehrung");
+    QTest::addColumn<bool>("fueralle");
+    QTest::addColumn<bool>("frage");
+    QTest::addColumn<bool>("geaendert");
+    QTest::newRow("kein Teil") << 40 << false << false << false;
+    QTest::newRow("Teil") << 41 << false << true << true;
+    QTest::newRow("Ja, alle gegeben") << 41 << true << false << true;
+  }
+  void splittRoutine() {
+    TESTDATENBANK(m_db);
+    QFETCH(int, fuehrung);
+    QFETCH(bool, fueralle);
+    QFETCH(bool, frage);
+    QFETCH(bool, geaendert);
+    QCOMPARE(v().aendern("UPDATE fuehrungen SET bemerkungen2 = 'Rampe' WHERE zaehler IN (40, 41)"), 2);
+    const auto f = oeffnen(fuehrung);
+    m_modul.FuehrungenSplitfueralleuebernehmen = fueralle;
+    QVERIFY(f->DateninsplittFuehrungeneintragen(false));
+    m_modul.FuehrungenSplitfueralleuebernehmen = false;
+    QCOMPARE(meldungen().contains("Diese Führung wurde aufgesplittet."), frage);
+    QCOMPARE(f->Datengeaendert, geaendert);
+    QCOMPARE(wert("SELECT bemerkungen2 FROM fuehrungen WHERE zaehler = 42").toString(), geaendert ? QString("Rampe") : QString());
+    QCOMPARE(historie("fuehrungen", 42), QStringList());
+    nichtGestempelt("fuehrungen", 42);
+  }
+
+  // New times for a split: the fee is computed with each part's store, so a fee another
+  // workstation stored does not hold back a part's times; each arrival keeps its distance to
+  // its part's start.
+  void splittHonorarHaeltKeineZeiten() {
+    TESTDATENBANK(m_db);
+    QCOMPARE(v().aendern("UPDATE fuehrungen SET ankunft = '2026-06-11 10:30' WHERE zaehler = 42"), 1);
+    const auto f = oeffnen(41);
+    dort("fuehrungen", 42, "honorar = 99");
+    textSetzen(f->beginnzeitbox->lineEdit(), "14:00");
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QVERIFY2(!meldungen().contains("nicht überschrieben"), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT CONCAT_WS('|', von, bis, ankunft, honorar) FROM fuehrungen WHERE zaehler = 42").toString(),
+             QString("2026-06-11 14:00:00|2026-06-11 15:00:00|2026-06-11 13:30:00|0.00"));
+  }
+
+  // Another workstation merged the tour's address into another one and deleted it: the close
+  // stores the tour, and tells which entries for the address could not be stored and why.
+  void adresseZusammengefuehrt() {
+    TESTDATENBANK(m_db);
+    const auto f = oeffnen(40);
+    textSetzen(f->Gruppenteil->Telefonedit, "030 8000");
+    textSetzen(f->Bemerkungenmemo, "Aufzug");
+    QVERIFY(Adressenzusammenfuehren(v(), 1, {10}, true));
+    QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 40").toString(), QString("Aufzug"));
+    QCOMPARE(wert("SELECT gruppennr FROM fuehrungen WHERE zaehler = 40").toInt(), 1);
+    QVERIFY2(meldungen().contains("Die Adresse \"Lessing-Schule\" wurde inzwischen an einem anderen Arbeitsplatz gelöscht"), qPrintable(meldungen()));
+    QVERIFY2(meldungen().contains("Telefon dienstl."), qPrintable(meldungen()));
+    QVERIFY2(meldungen().contains("Die Führung gehört jetzt zur Adresse \"Schmidt, Anna\"."), qPrintable(meldungen()));
+    QVERIFY(!meldungen().contains("Fehlerhafte SQL-Abfrage."));
+    QCOMPARE(historie("fuehrungen", 40), QStringList{"bemerkungen"} + QStringList{"reserviertbis"});
+    stempel("fuehrungen", 40, true);
   }
 
   // A close whose only change is the request summary stores it, ends the reservation and records

@@ -403,6 +403,34 @@ private slots:
     QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 101").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(16, 15)));
   }
 
+  // A tour past midnight: an end whose time lies before the start's is on the next day, for the
+  // form, the fee and what the close stores (1.5 hours of the topic at 20 an hour: 30).
+  void nachMitternacht_data() {
+    QTest::addColumn<QString>("beginn");
+    QTest::addColumn<QString>("ende");  // typed after the start; empty: the topic's length
+    QTest::addColumn<QDateTime>("bis");
+    QTest::addColumn<double>("honorar");
+    QTest::newRow("Beginn 23:30") << "23:30" << "" << QDateTime(QDate(2026, 5, 12), QTime(1, 0)) << 30.0;
+    QTest::newRow("Ende vor dem Beginn") << "" << "09:00" << QDateTime(QDate(2026, 5, 12), QTime(9, 0)) << 460.0;
+  }
+  void nachMitternacht() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, beginn);
+    QFETCH(QString, ende);
+    QFETCH(QDateTime, bis);
+    QFETCH(double, honorar);
+    TFuehrungen f(100);
+    if (!beginn.isEmpty())
+      zeitWaehlen(f.beginnzeitbox, beginn);
+    if (!ende.isEmpty())
+      zeitWaehlen(f.endezeitbox, ende);
+    QCOMPARE(f.Fuehrung.alsDatumZeit("bis"), bis);
+    QVERIFY(f.Schliessenpruefen());
+    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100").toDateTime(), bis);
+    QCOMPARE(wert("SELECT honorar FROM fuehrungen WHERE zaehler = 100").toDouble(), honorar);
+    QVERIFY(wert("SELECT bis > von FROM fuehrungen WHERE zaehler = 100").toBool());
+  }
+
   void falscheEingaben() {
     TESTDATENBANK(m_db);
     TFuehrungen f(100);
@@ -410,11 +438,6 @@ private slots:
     zeitWaehlen(f.beginnzeitbox, "25:99");
     QVERIFY(gezeigt("Bitte geben Sie eine gültige Uhrzeit ein!"));
     QCOMPARE(f.Fuehrung.alsDatumZeit("von"), QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
-    // An end before the start is refused.
-    Meldungen::gezeigtLeeren();
-    zeitWaehlen(f.endezeitbox, "09:00");
-    QVERIFY(gezeigt("Das Ende liegt vor dem Beginn der Führung."));
-    QCOMPARE(f.Fuehrung.alsDatumZeit("bis"), QDateTime(QDate(2026, 5, 11), QTime(11, 30)));
     // Letters in a number field: the field shows the stored number again.
     Meldungen::gezeigtLeeren();
     zahlEingeben(f.Teilnehmeredit, "zwölf");
