@@ -170,6 +170,10 @@ public:
   void Teilnehmerdetailsanzeigen();
   void AltersstrukturLeeren();
 
+  // The times of the boxes into the row (the close, a letter), aligned to the start. Answers
+  // whether the boxes held times the user changed.
+  bool Zeitenuebernehmen();
+
   // --- Closing -------------------------------------------------------------------------------
   // The checks, questions and the save of the close; false keeps the window open.
   bool Schliessenpruefen();
@@ -354,9 +358,6 @@ private:
   TFormstand Formstand() const;
   void Formstandzuruecksetzen(const TFormstand &stand, bool eingaben = true);
   bool Speichern();
-  // The times of the boxes into the row, aligned to the start. Answers whether the boxes held
-  // times the user changed.
-  bool Zeitenuebernehmen();
   // End and arrival on the start's day; an end whose time lies before the start's belongs to the
   // next day (a tour past midnight): no row ends before it begins.
   void Zeitsatzausrichten();

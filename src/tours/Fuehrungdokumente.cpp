@@ -98,21 +98,8 @@ void TFuehrungDokumente::Brief(bool pdf) {
   if (!f.geladen() || !Schreibrechtpruefen(f.schreiben(), &f))
     return;
   f.Fuehrungspeichern();
-  // The times as the boxes show them; an end on another day moves to the start's day.
-  struct Zeit {
-    QComboBox *box;
-    const char *spalte;
-  };
-  for (const Zeit &z : {Zeit{f.ankunftszeitbox, "ankunft"}, Zeit{f.beginnzeitbox, "von"}, Zeit{f.endezeitbox, "bis"}}) {
-    const QString spalte = QString::fromLatin1(z.spalte);
-    const QDateTime alt = f.Fuehrung.alsDatumZeit(spalte);
-    if (!alt.isValid() || z.box->currentText().trimmed().isEmpty())
-      continue;
-    if (const std::optional<QDateTime> neu = Uhrzeitauslesen(z.box, alt.date()))
-      f.Fuehrung.setzen(spalte, *neu);
-  }
-  f.Fuehrung.setzen(QStringLiteral("bis"),
-                    Briefende(f.Fuehrung.alsDatumZeit(QStringLiteral("von")), f.Fuehrung.alsDatumZeit(QStringLiteral("bis"))));
+  // The times as the boxes show them, as the close takes them.
+  f.Zeitenuebernehmen();
   if (!f.Fuehrungspeichern())
     return;
   Fuehrungsbriefvorbereiten(f.fuehrungsnr(), pdf, &f);

@@ -239,12 +239,6 @@ void Mailmenuevorbereiten(TMailknopf knopf, int fuehrung, const QString &gezeigt
   }
 }
 
-QDateTime Briefende(const QDateTime &von, const QDateTime &bis) {
-  if (!von.isValid() || !bis.isValid() || von.date() == bis.date())
-    return bis;
-  return QDateTime(von.date(), bis.time());
-}
-
 void Fuehrungsbriefvorbereiten(int fuehrung, bool pdf, QWidget *fenster) {
   Alspdfsenden = pdf;
   Direktdrucken = false;

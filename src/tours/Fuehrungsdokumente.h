@@ -55,8 +55,6 @@ void Mailmenuevorbereiten(TMailknopf knopf, int fuehrung, const QString &gezeigt
 
 // Prepares the Word template menu for a letter ("Word") or a PDF letter ("PDF") of the tour.
 void Fuehrungsbriefvorbereiten(int fuehrung, bool pdf, QWidget *fenster = nullptr);
-// A tour's end on another day than its start moves to the start's day (with its own time).
-QDateTime Briefende(const QDateTime &von, const QDateTime &bis);
 
 // The invoice letter from the invoice template of the tour's origin (the cancellation invoice
 // when the group did not come). Returns the document written, empty when none (told why).

@@ -6,6 +6,7 @@
 #include "components/MultiSendMail.h"
 #include "components/Vorlagenmenues.h"
 #include "components/druckformulareunit.h"
+#include "core/Fuehrungsabfragen.h"
 #include "core/Tools.h"
 #include "platform/IniFile.h"
 #include "platform/Textdokument.h"
@@ -296,8 +297,11 @@ private slots:
 
   void briefende() {
     const QDateTime von(QDate(2024, 3, 5), QTime(10, 0));
-    QCOMPARE(Briefende(von, QDateTime(QDate(2024, 3, 6), QTime(11, 30))), QDateTime(QDate(2024, 3, 5), QTime(11, 30)));
-    QCOMPARE(Briefende(von, QDateTime(QDate(2024, 3, 5), QTime(12, 0))), QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
+    // A letter takes the end as the close does: on the start's day, after midnight when its
+    // time lies before the start's.
+    QCOMPARE(Fuehrungsendeausrichten(von, QDateTime(QDate(2024, 3, 6), QTime(11, 30))), QDateTime(QDate(2024, 3, 5), QTime(11, 30)));
+    QCOMPARE(Fuehrungsendeausrichten(von, QDateTime(QDate(2024, 3, 5), QTime(12, 0))), QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
+    QCOMPARE(Fuehrungsendeausrichten(von, QDateTime(QDate(2024, 3, 5), QTime(9, 0))), QDateTime(QDate(2024, 3, 6), QTime(9, 0)));
     Fuehrungsbriefvorbereiten(42, true);
     QVERIFY(Alspdfsenden);
     QCOMPARE(Popupkontext, QStringLiteral("fuehrungen"));
