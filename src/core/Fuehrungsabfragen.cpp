@@ -305,7 +305,7 @@ bool Fuehrungsableitungenposten(TVerbindung &v, int fuehrung) {
   TEintrag e;
   e.schluessel = fuehrung;
   e.stempel = TEintrag::TStempel::Nie;
-  e.abgeleitet = Fuehrungszusammenfassungsspalten();
+  e.aufzeichnung = TEintrag::TAufzeichnung::Keine;
   TTabelle &fuehrungen = *t;
   e.folgewerte = [&fuehrungen](TVerbindung &verbindung, TDatensatz &z) {
     return Fuehrungsanfragenzusammenfassen(verbindung, fuehrungen, z) && Fuehrungsspaltenberechnen(verbindung, fuehrungen, z);

@@ -56,6 +56,10 @@ void TFuehrungen::themenlaengesetzen() {
       const QDateTime bis = Stundenaddieren(von, laenge);
       Fuehrung.setzen(QStringLiteral("bis"), bis);
       Uhrzeitlistefuellen(endezeitbox, false, bis);
+      {
+        const QSignalBlocker sperre(Dateedit2);
+        Dateedit2->setDate(bis.date());
+      }
       Fuehrungspeichern();
     }
   }
@@ -114,9 +118,11 @@ void TFuehrungen::beginnzeitboxChange() {
     beginnzeitbox->setProperty(kZuletzt, text);
     Fuehrung.setzen(QStringLiteral("von"), *neu);
   }
+  // The end follows the topic's length before the start is stored: no store sees the new start
+  // with the old end (which would then lie after midnight).
+  themenlaengesetzen();
   Fuehrungspeichern();
   Guides->Guidesanzeigen();
-  themenlaengesetzen();
   themageaendert = true;
 }
 

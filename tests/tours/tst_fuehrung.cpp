@@ -431,6 +431,21 @@ private slots:
     QVERIFY(wert("SELECT bis > von FROM fuehrungen WHERE zaehler = 100").toBool());
   }
 
+  // A start moved past the old end: the end follows the topic's length in the same store, so
+  // that no store (nor the history) sees the old end after midnight.
+  void beginnNachDemEnde() {
+    TESTDATENBANK(m_db);
+    TFuehrungen f(100);
+    zeitWaehlen(f.beginnzeitbox, "14:00");
+    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(15, 30)));
+    QCOMPARE(f.Dateedit2->date(), QDate(2026, 5, 11));
+    QStringList bis;
+    for (const TDatensatz &h : v().zeilen("SELECT CONCAT(feldwert, ' > ', neuerfeldwert) AS w FROM nutzerhistorie "
+                                          "WHERE datensatzzaehler = 100 AND feldname = 'bis' ORDER BY zaehler"))
+      bis << h.alsText("w");
+    QCOMPARE(bis, QStringList{"11.05.2026 11:30:00 > 11.05.2026 15:30:00"});
+  }
+
   void falscheEingaben() {
     TESTDATENBANK(m_db);
     TFuehrungen f(100);
