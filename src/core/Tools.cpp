@@ -8,6 +8,7 @@
 #include "core/Programmordner.h"
 #include "core/Tablehistory.h"
 #include "platform/Mailversand.h"
+#include "platform/Prozessstart.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
 #include "platform/Fensterlauf.h"
@@ -167,7 +168,7 @@ bool Standarddruckersetzen(const QString &drucker) {
   if (drucker.isEmpty() || !QPrinterInfo::availablePrinterNames().contains(drucker))
     return false;
   QProcess p;
-  p.start(QStringLiteral("lpoptions"), {QStringLiteral("-d"), drucker});
+  Prozessstart::starten(p, QStringLiteral("lpoptions"), {QStringLiteral("-d"), drucker});
   return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -265,7 +266,7 @@ bool Dateioeffnen(const QString &datei, const QStringList &erlaubteOrdner, QWidg
 bool Programmstarten(const QString &programm, const QStringList &argumente, const QString &arbeitsordner) {
   if (programm.isEmpty())
     return false;
-  return QProcess::startDetached(programm, argumente, arbeitsordner);
+  return Prozessstart::uebergeben(programm, argumente, 0, {}, arbeitsordner) != Prozessstart::Uebergabe::NichtGestartet;
 }
 
 // --- Windows shown -------------------------------------------------------------------

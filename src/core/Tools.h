@@ -80,7 +80,7 @@ bool Mailverknuepfunguebergeben(const QUrl &link, QString *fehler = nullptr);
 bool Dateioeffnen(const QString &datei, const QStringList &erlaubteOrdner, QWidget *fenster = nullptr);
 // True when the file (after resolving links and "..") lies inside one of the folders.
 bool Dateiimordner(const QString &datei, const QStringList &ordner);
-// Starts a program with an argument list (never through a shell), without waiting.
+// Starts a program with an argument list (never through a shell), without waiting; it outlives this program.
 bool Programmstarten(const QString &programm, const QStringList &argumente, const QString &arbeitsordner = {});
 
 // Everything opened through the desktop goes through this hook (tests record instead of opening).

@@ -1,20 +1,17 @@
 #include "Mailversand.h"
-#include "Prozesswarten.h"
+#include "Prozessstart.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QTimeZone>
-#include <QTimer>
 
 #include <curl/curl.h>
 
@@ -563,21 +560,7 @@ bool mailprogrammVorhanden() {
   u.variablen = QProcessEnvironment::systemEnvironment();
   u.programm = [](const QString &name) { return !QStandardPaths::findExecutable(name).isEmpty(); };
   u.datei = [](const QString &pfad) { return QFileInfo(pfad).isFile(); };
-  u.antwort = [](const QString &programm, const QStringList &argumente) -> std::optional<QByteArray> {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(programm, argumente);
-    if (!p.waitForStarted(10000))
-      return std::nullopt;
-    if (!Prozessabwarten(p, 10000)) {
-      p.kill();
-      p.waitForFinished(1000);
-      return std::nullopt;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-      return std::nullopt;
-    return p.readAllStandardOutput();
-  };
+  u.antwort = [](const QString &programm, const QStringList &argumente) { return Prozessstart::antwort(programm, argumente); };
   return mailprogrammVorhanden(u);
 }
 
@@ -594,33 +577,14 @@ bool mailprogrammStarten(const QStringList &argumente, QString *fehler, int wart
     return scheitern(keinMailprogramm());
   // The mail program may keep running while the user writes (xdg-email waits for it): one that
   // still runs after a short wait has the mail; one that ended did its part when xdg-email says so.
-  auto *p = new QProcess;
-  p->setProcessChannelMode(QProcess::MergedChannels);
-  QObject::connect(p, &QProcess::readyRead, p, [p] {
-    if (p->property("uebergeben").toBool())
-      p->readAll();
-  });
-  p->start(programm, argumente);
-  if (!p->waitForStarted(10000)) {
-    delete p;
-    return scheitern(keinMailprogramm());
+  switch (Prozessstart::uebergeben(programm, argumente, warteMs, QStringLiteral("Die E-Mail wird an das E-Mail-Programm übergeben …"))) {
+  case Prozessstart::Uebergabe::NichtGestartet: return scheitern(keinMailprogramm());
+  case Prozessstart::Uebergabe::Fehlgeschlagen:
+    return scheitern(QStringLiteral("Das E-Mail-Programm dieses Arbeitsplatzes hat die E-Mail nicht übernommen."));
+  case Prozessstart::Uebergabe::Beendet:
+  case Prozessstart::Uebergabe::Laeuft: break;
   }
-  Prozessabwarten(*p, warteMs, QStringLiteral("Die E-Mail wird an das E-Mail-Programm übergeben …"));
-  if (p->state() != QProcess::NotRunning) {
-    p->setProperty("uebergeben", true);
-    p->readAll();
-    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
-    return true;
-  }
-  const QByteArray ausgabe = p->readAll().trimmed();
-  const bool ok = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
-  delete p;
-  if (ok)
-    return true;
-  // The shell's words are for whoever looks into the program's output, not for the user.
-  if (!ausgabe.isEmpty())
-    qWarning("xdg-email: %s", ausgabe.constData());
-  return scheitern(QStringLiteral("Das E-Mail-Programm dieses Arbeitsplatzes hat die E-Mail nicht übernommen."));
+  return true;
 }
 
 bool xdgEmailStarten(const TMailnachricht &mail, QString *fehler) {
