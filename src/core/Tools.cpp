@@ -7,6 +7,7 @@
 #include "core/Fuehrungsabfragen.h"
 #include "core/Programmordner.h"
 #include "core/Tablehistory.h"
+#include "platform/Desktopstart.h"
 #include "platform/Mailversand.h"
 #include "platform/Prozessstart.h"
 #include "platform/Tabelle.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -52,7 +52,8 @@ QString mitSchraegstrich(QString pfad) {
 }
 
 // Opens the URL on the desktop; false with the reason when nothing took it. A mail link goes
-// to the mail program through xdg-email, which tells when there is none.
+// to the mail program through xdg-email, which tells when there is none; a file opens in a
+// window or the reason names where it lies.
 bool desktopOeffnen(const QUrl &url, QString *fehler = nullptr) {
   const bool mail = url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0;
   if (g_oeffner) {
@@ -64,7 +65,9 @@ bool desktopOeffnen(const QUrl &url, QString *fehler = nullptr) {
   }
   if (mail)
     return Mailversand::mailprogrammStarten({url.toString(QUrl::FullyEncoded)}, fehler);
-  return QDesktopServices::openUrl(url);
+  if (url.isLocalFile())
+    return Desktopstart::dateiZeigen(url.toLocalFile(), fehler);
+  return Desktopstart::adresseOeffnen(url);
 }
 
 TDatenbank *modul() { return Datenbank(); }
@@ -260,7 +263,12 @@ bool Dateioeffnen(const QString &datei, const QStringList &erlaubteOrdner, QWidg
                        fenster);
     return false;
   }
-  return desktopOeffnen(QUrl::fromLocalFile(info.canonicalFilePath()));
+  QString fehler;
+  if (desktopOeffnen(QUrl::fromLocalFile(info.canonicalFilePath()), &fehler))
+    return true;
+  if (!fehler.isEmpty())
+    Meldungen::hinweis(fehler, fenster);
+  return false;
 }
 
 bool Programmstarten(const QString &programm, const QStringList &argumente, const QString &arbeitsordner) {

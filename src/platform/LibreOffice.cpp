@@ -25,6 +25,16 @@ QString programm() {
 
 bool vorhanden() { return QFileInfo(programm()).isExecutable(); }
 
+bool ohneFenster(const QString &programm) {
+  const QString pfad = QFileInfo(programm).canonicalFilePath();
+  if (pfad.isEmpty())
+    return false;
+  const QDir ordner = QFileInfo(pfad).absoluteDir();
+  if (!ordner.exists(QStringLiteral("soffice.bin")))
+    return false;
+  return ordner.entryList({QStringLiteral("libvclplug_*")}, QDir::Files).isEmpty();
+}
+
 namespace {
 // Ends every process of a conversion: soffice starts the office as a process of its own, which
 // outlives the one started here, goes on writing and takes every later conversion on itself.

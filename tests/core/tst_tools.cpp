@@ -202,12 +202,82 @@ private slots:
     QVERIFY(!Programmstarten({}, {}));
   }
 
+  // A document to edit opens in a window of the desktop's program for its type. Where no program
+  // can show it the user learns where the file lies, and no office is started: xdg-open would
+  // start a LibreOffice without windows that nobody sees and that never ends.
+  void dokumentImFenster_data() {
+    QTest::addColumn<bool>("bildschirm");
+    QTest::addColumn<QString>("programm");  // of the desktop entry for .docx; empty: none
+    QTest::addColumn<bool>("fensterplugin"); // LibreOffice's window plugin is there
+    QTest::addColumn<QByteArray>("xdgOpen");
+    QTest::addColumn<QString>("grund");      // empty: the document opens
+    const QByteArray startet = "exec libreoffice \"$1\"";  // as xdg-open runs the entry's program
+    const QString ohneFenster = "Die Datei kann nicht angezeigt werden: LibreOffice ist auf diesem Arbeitsplatz nur ohne Fenster installiert.";
+    QTest::newRow("LibreOffice mit Fenstern") << true << "libreoffice" << true << startet << "";
+    QTest::newRow("LibreOffice ohne Fenster") << true << "libreoffice" << false << startet << ohneFenster;
+    QTest::newRow("LibreOffice mit vollem Pfad, ohne Fenster") << true << "lo/program/soffice" << false << startet << ohneFenster;
+    QTest::newRow("kein Bildschirm") << false << "libreoffice" << true << startet
+                                     << "Die Datei kann nicht angezeigt werden: Dieser Arbeitsplatz hat keine Bildschirmanzeige.";
+    QTest::newRow("kein Programm für die Art") << true << "" << true << startet
+                                               << "Die Datei kann nicht angezeigt werden: Für Dateien der Art .docx ist auf diesem "
+                                                  "Arbeitsplatz kein Programm eingerichtet.";
+    QTest::newRow("das Programm gibt auf") << true << "textprogramm" << true << QByteArray("exit 4")
+                                           << "Das Programm für Dateien der Art .docx hat die Datei nicht geöffnet.";
+  }
+  void dokumentImFenster() {
+    QFETCH(bool, bildschirm);
+    QFETCH(QString, programm);
+    QFETCH(bool, fensterplugin);
+    QFETCH(QByteArray, xdgOpen);
+    QFETCH(QString, grund);
+    TTestdesktop desktop(bildschirm);
+    // LibreOffice as Debian installs it: the program folder with soffice.bin, "libreoffice" on the
+    // PATH a link to its soffice. The office runs until it is ended.
+    const QString pidDatei = desktop.pfad("office.pid");
+    const QByteArray office = "echo $$ > '" + pidDatei.toUtf8() + "'; echo \"$*\" > '" + desktop.pfad("office.txt").toUtf8() +
+                              "'; exec sleep 60";
+    const QString soffice = desktop.programm("soffice", office, "lo/program");
+    desktop.programm("soffice.bin", "exit 1", "lo/program");
+    if (fensterplugin)
+      desktop.programm("libvclplug_genlo.so", "", "lo/program");
+    QVERIFY(QFile::link(soffice, desktop.pfad("bin/libreoffice")));
+    desktop.programm("textprogramm", office);
+    if (!programm.isEmpty())
+      desktop.eintrag("schreiben.desktop", "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+                      programm.contains('/') ? desktop.pfad(programm) : programm);
+    desktop.programm("xdg-open", "echo \"$1\" > '" + desktop.pfad("xdg-open.txt").toUtf8() + "'\n" + xdgOpen);
+    const QString ordner = m_ordner.filePath("dokumente");
+    const QString brief = ordner + "/Bestätigung_42.docx";
+    anlegen(brief);
+    Desktopoeffnersetzen({});
+    const bool geoeffnet = Dateioeffnen(brief, {ordner});
+    aufzeichnen();
+    const auto officeBeenden = qScopeGuard([&] {
+      QFile f(pidDatei);
+      const qint64 pid = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+      if (pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    if (grund.isEmpty()) {
+      QVERIFY(geoeffnet);
+      QVERIFY(Meldungen::gezeigt().isEmpty());
+      QCOMPARE(abwarten(desktop.pfad("office.txt")).trimmed(), brief.toUtf8());
+    } else {
+      QVERIFY(!geoeffnet);
+      QCOMPARE(Meldungen::gezeigt(), QStringList{grund + "\rDie Datei liegt unter:\r" + brief});
+      // Started only where xdg-open has to give up by itself; no office runs.
+      QCOMPARE(QFileInfo::exists(desktop.pfad("xdg-open.txt")), !xdgOpen.startsWith("exec"));
+      QTest::qWait(200);
+      QVERIFY(!QFileInfo::exists(pidDatei));
+    }
+  }
+
   // An outside program gets none of the program's descriptors but stdin, stdout and stderr: not
   // the database connection's socket (the client library opens it without close-on-exec), so a
   // session of a crashed program does not live on with its locks as long as the office it started.
   void ohneGeerbteDeskriptoren_data() {
     QTest::addColumn<QString>("weg");
-    for (const char *w : {"Programm", "Mailprogramm", "LibreOffice"})
+    for (const char *w : {"Programm", "Datei", "Mailprogramm", "LibreOffice"})
       QTest::newRow(w) << QString::fromLatin1(w);
   }
   void ohneGeerbteDeskriptoren() {
@@ -228,6 +298,13 @@ private slots:
     anlegen(notiz);
     if (weg == "Programm") {
       QVERIFY(Programmstarten(desktop.programm("werkzeug", auflisten), {}));
+    } else if (weg == "Datei") {
+      desktop.programm("xdg-open", auflisten);
+      desktop.programm("ansicht", "exit 0");
+      desktop.eintrag("ansicht.desktop", "text/plain", "ansicht");
+      Desktopoeffnersetzen({});
+      QVERIFY(Dateioeffnen(notiz, {ordner}));
+      aufzeichnen();
     } else if (weg == "Mailprogramm") {
       qputenv("MAILER", desktop.programm("mailer", auflisten).toUtf8());
       QVERIFY(Mailversand::mailprogrammStarten({"mailto:a@x.de"}));
