@@ -8,31 +8,71 @@ als_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Installs the Debian packages of scripts/packages.txt that are missing (one
-# query for all of them: a start with nothing missing costs a fraction of a second).
+# office_pakete_waehlen ZWECK: the LibreOffice packages to install (one a line), from the lines
+# "Paket Status" that dpkg-query gives on standard input. An office already there is used as it is
+# and never replaced: one with windows (libreoffice-core) gets its Writer and Calc, one without
+# (libreoffice-core-nogui) its "-nogui" ones. Where there is none, the program (ZWECK programm)
+# gets the office that shows its windows, the tests (ZWECK test) may make do with the one without.
+OFFICE_PAKETE=(libreoffice-core libreoffice-core-nogui libreoffice-writer libreoffice-calc
+  libreoffice-writer-nogui libreoffice-calc-nogui)
+office_pakete_waehlen() {
+  local zweck="$1" p status endung=""
+  local -A da=()
+  while IFS=' ' read -r p status; do
+    [ "$status" = "install ok installed" ] && da["${p%%:*}"]=1
+  done
+  if [ -n "${da[libreoffice-core]:-}" ]; then
+    endung=""
+  elif [ -n "${da[libreoffice-core-nogui]:-}" ]; then
+    endung="-nogui"
+    [ "$zweck" = test ] || echo "Hinweis: LibreOffice ist hier ohne Fenster installiert (libreoffice-core-nogui): Velmor kann" \
+      "Briefe und Tabellen nicht zum Bearbeiten zeigen und nennt stattdessen ihren Ort. LibreOffice mit Fenstern:" \
+      "apt-get install libreoffice-writer libreoffice-calc (ersetzt die Pakete ohne Fenster)." >&2
+  elif [ "$zweck" = test ]; then
+    endung="-nogui"
+  fi
+  for p in libreoffice-writer libreoffice-calc; do
+    [ -n "${da[$p$endung]:-}" ] || echo "$p$endung"
+  done
+}
+
+# pakete_installieren ZWECK: installs the Debian packages of scripts/packages.txt that are missing
+# and the office of office_pakete_waehlen (one query for all of them: a start with nothing missing
+# costs a fraction of a second). apt-get never removes a package for them (--no-remove): a package
+# in conflict with one installed stops the set-up instead.
 pakete_installieren() {
+  local zweck="${1:-programm}"
   # Found complete last time with the same list: no query at all.
   local stempel="$VELMOR_ROOT/build/pakete-geprueft.txt" liste
-  liste="$(<"$VELMOR_ROOT/scripts/packages.txt")"
+  liste="$(<"$VELMOR_ROOT/scripts/packages.txt")"$'\n'"office: $zweck"
   [ -f "$stempel" ] && [ "$(<"$stempel")" = "$liste" ] && return 0
-  local pakete=() fehlend=() p status
+  local pakete=() fehlend=() p status stand
   while read -r p; do
     [ -z "$p" ] && continue
     case "$p" in \#*) continue ;; esac
     pakete+=("$p")
   done < "$VELMOR_ROOT/scripts/packages.txt"
+  stand="$(dpkg-query -W -f='${Package} ${Status}\n' "${pakete[@]}" "${OFFICE_PAKETE[@]}" 2>/dev/null || true)"
   local -A installiert=()
   while IFS=' ' read -r p status; do
     [ "$status" = "install ok installed" ] && installiert["${p%%:*}"]=1
-  done < <(dpkg-query -W -f='${Package} ${Status}\n' "${pakete[@]}" 2>/dev/null || true)
+  done <<<"$stand"
   for p in "${pakete[@]}"; do
     [ -n "${installiert[$p]:-}" ] || fehlend+=("$p")
   done
+  while read -r p; do
+    [ -n "$p" ] && fehlend+=("$p")
+  done < <(office_pakete_waehlen "$zweck" <<<"$stand")
   if [ ${#fehlend[@]} -gt 0 ]; then
     echo "Installiere: ${fehlend[*]}"
     als_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
     # The server package must not start a system service of its own.
-    als_root env DEBIAN_FRONTEND=noninteractive RUNLEVEL=1 apt-get install -y -qq --no-install-recommends "${fehlend[@]}"
+    if ! als_root env DEBIAN_FRONTEND=noninteractive RUNLEVEL=1 apt-get install -y -qq --no-install-recommends --no-remove \
+      "${fehlend[@]}"; then
+      echo "Die Pakete ließen sich nicht installieren (die Meldung von apt-get steht oben); installierte Pakete werden dafür" \
+        "nicht entfernt."
+      return 1
+    fi
   fi
   mkdir -p "$VELMOR_ROOT/build"
   printf '%s' "$liste" > "$stempel"

@@ -6,7 +6,7 @@ set -euo pipefail
 case "$0" in */*) source "${0%/*}/lib.sh" ;; *) source ./lib.sh ;; esac
 cd "$VELMOR_ROOT"
 
-pakete_installieren
+pakete_installieren programm
 bauen_programm
 
 basis="${XDG_DATA_HOME:-$HOME/.local/share}/velmor"

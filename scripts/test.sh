@@ -5,7 +5,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$VELMOR_ROOT"
 
-pakete_installieren
+pakete_installieren test
 bauen_tests
 
 # mktemp -d makes the folder 0700: the socket inside is the test user's alone.

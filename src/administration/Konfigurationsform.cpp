@@ -1362,7 +1362,8 @@ bool TKonfigurationsform::SMTPtesten() {
     pruefung.join();
     Smtptestknopf->setEnabled(true);
   }
-  Smtpergebnis->setText(meldung);
+  // The texts break their lines with "\r", which a label shows as a blank.
+  Smtpergebnis->setText(QString(meldung).replace(QLatin1Char('\r'), QLatin1Char('\n')));
   return ok;
 }
 

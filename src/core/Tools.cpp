@@ -7,14 +7,15 @@
 #include "core/Fuehrungsabfragen.h"
 #include "core/Programmordner.h"
 #include "core/Tablehistory.h"
+#include "platform/Desktopstart.h"
 #include "platform/Mailversand.h"
+#include "platform/Prozessstart.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
 #include "platform/Fensterlauf.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -51,7 +52,8 @@ QString mitSchraegstrich(QString pfad) {
 }
 
 // Opens the URL on the desktop; false with the reason when nothing took it. A mail link goes
-// to the mail program through xdg-email, which tells when there is none.
+// to the mail program through xdg-email, which tells when there is none; a file opens in a
+// window or the reason names where it lies.
 bool desktopOeffnen(const QUrl &url, QString *fehler = nullptr) {
   const bool mail = url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0;
   if (g_oeffner) {
@@ -63,7 +65,9 @@ bool desktopOeffnen(const QUrl &url, QString *fehler = nullptr) {
   }
   if (mail)
     return Mailversand::mailprogrammStarten({url.toString(QUrl::FullyEncoded)}, fehler);
-  return QDesktopServices::openUrl(url);
+  if (url.isLocalFile())
+    return Desktopstart::dateiZeigen(url.toLocalFile(), fehler);
+  return Desktopstart::adresseOeffnen(url);
 }
 
 TDatenbank *modul() { return Datenbank(); }
@@ -167,7 +171,7 @@ bool Standarddruckersetzen(const QString &drucker) {
   if (drucker.isEmpty() || !QPrinterInfo::availablePrinterNames().contains(drucker))
     return false;
   QProcess p;
-  p.start(QStringLiteral("lpoptions"), {QStringLiteral("-d"), drucker});
+  Prozessstart::starten(p, QStringLiteral("lpoptions"), {QStringLiteral("-d"), drucker});
   return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -259,13 +263,18 @@ bool Dateioeffnen(const QString &datei, const QStringList &erlaubteOrdner, QWidg
                        fenster);
     return false;
   }
-  return desktopOeffnen(QUrl::fromLocalFile(info.canonicalFilePath()));
+  QString fehler;
+  if (desktopOeffnen(QUrl::fromLocalFile(info.canonicalFilePath()), &fehler))
+    return true;
+  if (!fehler.isEmpty())
+    Meldungen::hinweis(fehler, fenster);
+  return false;
 }
 
 bool Programmstarten(const QString &programm, const QStringList &argumente, const QString &arbeitsordner) {
   if (programm.isEmpty())
     return false;
-  return QProcess::startDetached(programm, argumente, arbeitsordner);
+  return Prozessstart::uebergeben(programm, argumente, 0, {}, arbeitsordner) != Prozessstart::Uebergabe::NichtGestartet;
 }
 
 // --- Windows shown -------------------------------------------------------------------

@@ -76,16 +76,16 @@ QUrl Webadressepruefen(const QString &adresse);
 // Hands a mailto link to the desktop's mail program and tells nobody: false with the reason
 // (one German sentence) when no program took it.
 bool Mailverknuepfunguebergeben(const QUrl &link, QString *fehler = nullptr);
-// Opens an existing file with the desktop only when it lies inside one of the folders.
+// Opens an existing file inside one of the folders with the desktop; where no program can show it, says where it lies.
 bool Dateioeffnen(const QString &datei, const QStringList &erlaubteOrdner, QWidget *fenster = nullptr);
 // True when the file (after resolving links and "..") lies inside one of the folders.
 bool Dateiimordner(const QString &datei, const QStringList &ordner);
-// Starts a program with an argument list (never through a shell), without waiting.
+// Starts a program with an argument list (never through a shell), without waiting; it outlives this program.
 bool Programmstarten(const QString &programm, const QStringList &argumente, const QString &arbeitsordner = {});
 
 // Everything opened through the desktop goes through this hook (tests record instead of opening).
 using TDesktopoeffner = std::function<bool(const QUrl &)>;
-void Desktopoeffnersetzen(TDesktopoeffner oeffner);  // empty: QDesktopServices::openUrl
+void Desktopoeffnersetzen(TDesktopoeffner oeffner);  // empty: the desktop's programs (Desktopstart)
 
 // --- Windows shown -----------------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "LibreOffice.h"
+#include "Prozessstart.h"
 #include "Prozesswarten.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QUrl>
 
 #include <csignal>
-#include <unistd.h>
 
 namespace LibreOffice {
 QString programm() {
@@ -24,6 +24,16 @@ QString programm() {
 }
 
 bool vorhanden() { return QFileInfo(programm()).isExecutable(); }
+
+bool ohneFenster(const QString &programm) {
+  const QString pfad = QFileInfo(programm).canonicalFilePath();
+  if (pfad.isEmpty())
+    return false;
+  const QDir ordner = QFileInfo(pfad).absoluteDir();
+  if (!ordner.exists(QStringLiteral("soffice.bin")))
+    return false;
+  return ordner.entryList({QStringLiteral("libvclplug_*")}, QDir::Files).isEmpty();
+}
 
 namespace {
 // Ends every process of a conversion: soffice starts the office as a process of its own, which
@@ -80,14 +90,13 @@ bool ausfuehren(const QStringList &argumente, int zeitlimitMs, QString *fehler, 
       QThread::msleep(100);
   }
   QProcess p;
-  p.setProgram(programm());
-  p.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil).toString(),
-                             QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo")} +
-                 argumente);
   p.setProcessChannelMode(QProcess::MergedChannels);
   // A process group of its own, with every process the office starts in it.
-  p.setChildProcessModifier([] { ::setsid(); });
-  p.start();
+  Prozessstart::starten(p, programm(),
+                        QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profil).toString(),
+                                    QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo")} +
+                            argumente,
+                        Prozessstart::Art::EigeneSitzung);
   if (!p.waitForStarted(30000)) {
     if (fehler)
       *fehler = QStringLiteral("LibreOffice (%1) lässt sich nicht starten.").arg(programm());

@@ -16,4 +16,8 @@ bool drucken(const QString &datei, const QString &drucker, QString *fehler = nul
 // The program that is started ("soffice" from the PATH unless VELMOR_SOFFICE names another).
 QString programm();
 bool vorhanden();
+// True for a LibreOffice that cannot show windows (the "-nogui" packages: its program folder has
+// soffice.bin and no window plugin, libvclplug_*). programm is a path, links are followed; false
+// for any other program.
+bool ohneFenster(const QString &programm);
 }

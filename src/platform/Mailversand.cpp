@@ -1,20 +1,17 @@
 #include "Mailversand.h"
-#include "Prozesswarten.h"
+#include "Prozessstart.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QTimeZone>
-#include <QTimer>
 
 #include <curl/curl.h>
 
@@ -298,14 +295,13 @@ QString hostPruefen(const TSmtpeinstellungen &server, QString &host) {
 }
 
 // One SMTP session: connect, encrypt as set, log in when a user is set, then what zusatz sets up
-// (the mail, or only a NOOP). Returns the curl result and its detail text.
-CURLcode smtpSitzung(const TSmtpeinstellungen &server, const QString &host, const std::function<void(CURL *)> &zusatz, QString &detail) {
+// (the mail, or only a NOOP). libcurl's own text of a failure is English and technical: it goes to
+// the program's log (standard error), the user reads smtpFehlertext.
+CURLcode smtpSitzung(const TSmtpeinstellungen &server, const QString &host, const std::function<void(CURL *)> &zusatz) {
   curlStarten();
   CURL *c = curl_easy_init();
-  if (!c) {
-    detail = QStringLiteral("Der Mailversand kann nicht gestartet werden.");
+  if (!c)
     return CURLE_FAILED_INIT;
-  }
   const bool ssl = server.verschluesselung == TSmtpeinstellungen::Verschluesselung::SSL;
   const QByteArray url = (ssl ? "smtps://" : "smtp://") +
                          (host.contains(QLatin1Char(':')) ? "[" + host.toUtf8() + "]" : host.toUtf8()) + ":" +
@@ -329,30 +325,55 @@ CURLcode smtpSitzung(const TSmtpeinstellungen &server, const QString &host, cons
   zusatz(c);
   const CURLcode r = curl_easy_perform(c);
   curl_easy_cleanup(c);
-  detail = QString::fromLocal8Bit(fehlerpuffer[0] ? fehlerpuffer : curl_easy_strerror(r)).trimmed();
+  if (r != CURLE_OK)
+    qWarning("Mailserver %s, Port %d: libcurl %d: %s", host.toUtf8().constData(), server.port, int(r),
+             fehlerpuffer[0] ? fehlerpuffer : curl_easy_strerror(r));
   return r;
 }
 
-// What went wrong, for the user; empty when nothing did.
-QString smtpFehlertext(CURLcode r, const TSmtpeinstellungen &server, const QString &host, const QString &detail) {
+// What went wrong, for the user, with what to check; empty when nothing did. Any other failure
+// of a mail means the server refused it; of a test, that the server answers as no mail server does.
+QString smtpFehlertext(CURLcode r, const TSmtpeinstellungen &server, const QString &host, bool mail) {
+  const QString wer = QStringLiteral("Der Mailserver %1 (Port %2)").arg(host).arg(server.port);
+  const QString verschluesselung = QStringLiteral("Bitte prüfen Sie die Portnummer und die Verschlüsselung (SSL/TLS meist mit Port "
+                                                  "465, STARTTLS mit Port 587).");
   switch (r) {
   case CURLE_OK:
     return {};
   case CURLE_FAILED_INIT:
-    return detail;
+  case CURLE_OUT_OF_MEMORY:
+    return QStringLiteral("Der Mailversand kann nicht gestartet werden.");
   case CURLE_COULDNT_RESOLVE_HOST:
+    return QStringLiteral("Der Mailserver \"%1\" ist nicht bekannt.\rBitte prüfen Sie den Namen des Mailservers und die "
+                          "Netzwerkverbindung.")
+        .arg(host);
   case CURLE_COULDNT_CONNECT:
+    return wer + QStringLiteral(" ist nicht erreichbar.\rBitte prüfen Sie den Namen des Mailservers, die Portnummer und die "
+                                "Netzwerkverbindung.");
   case CURLE_OPERATION_TIMEDOUT:
-    return QStringLiteral("Der Mailserver %1 (Port %2) ist nicht erreichbar.\r%3").arg(host).arg(server.port).arg(detail);
+    return wer + QStringLiteral(" hat nicht rechtzeitig geantwortet.\r") + verschluesselung;
   case CURLE_LOGIN_DENIED:
-    return QStringLiteral("Der Mailserver hat die Anmeldung als \"%1\" abgelehnt.").arg(server.benutzer);
+    return QStringLiteral("Der Mailserver hat die Anmeldung als \"%1\" abgelehnt.\rBitte prüfen Sie Benutzer und Kennwort.")
+        .arg(server.benutzer);
   case CURLE_USE_SSL_FAILED:
+    return wer + QStringLiteral(" bietet keine Verschlüsselung mit STARTTLS an.\r") + verschluesselung;
   case CURLE_SSL_CONNECT_ERROR:
+    return QStringLiteral("Die verschlüsselte Verbindung zum Mailserver %1 (Port %2) ist fehlgeschlagen.\r").arg(host).arg(server.port) +
+           verschluesselung;
   case CURLE_PEER_FAILED_VERIFICATION:
-    return QStringLiteral("Die verschlüsselte Verbindung zum Mailserver ist fehlgeschlagen.\r%1").arg(detail);
+    return QStringLiteral("Das Zertifikat des Mailservers %1 ist nicht gültig oder auf einen anderen Namen ausgestellt.\rBitte "
+                          "tragen Sie den Mailserver unter dem Namen ein, auf den sein Zertifikat lautet.")
+        .arg(host);
+  case CURLE_WEIRD_SERVER_REPLY:
+  case CURLE_GOT_NOTHING:
+  case CURLE_RECV_ERROR:
+    break;
   default:
-    return QStringLiteral("Der Mailserver hat die E-Mail nicht angenommen.\r%1").arg(detail);
+    if (mail)
+      return QStringLiteral("Der Mailserver hat die E-Mail nicht angenommen.\rBitte prüfen Sie die Adressen der Empfänger und den "
+                            "Absender.");
   }
+  return wer + QStringLiteral(" antwortet nicht wie ein Mailserver.\r") + verschluesselung;
 }
 } // namespace
 
@@ -387,7 +408,6 @@ bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QS
   for (const QString &a : m.alleEmpfaenger())
     empfaenger = curl_slist_append(empfaenger, ("<" + a.toLatin1() + ">").constData());
   TLesequelle quelle{&daten, 0};
-  QString detail;
   const CURLcode r = smtpSitzung(server, host, [&](CURL *c) {
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, von.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, empfaenger);
@@ -395,11 +415,11 @@ bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QS
     curl_easy_setopt(c, CURLOPT_READDATA, &quelle);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(daten.size()));
-  }, detail);
+  });
   curl_slist_free_all(empfaenger);
   if (r == CURLE_OK)
     return true;
-  return scheitern(smtpFehlertext(r, server, host, detail));
+  return scheitern(smtpFehlertext(r, server, host, true));
 }
 
 bool smtpPruefen(const TSmtpeinstellungen &server, QString *meldung) {
@@ -411,15 +431,10 @@ bool smtpPruefen(const TSmtpeinstellungen &server, QString *meldung) {
   QString host;
   if (const QString grund = hostPruefen(server, host); !grund.isEmpty())
     return melden(false, grund);
-  QString detail;
   // NOOP after the greeting, the encryption and the login: no mail is sent.
-  const CURLcode r = smtpSitzung(server, host, [](CURL *c) { curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP"); }, detail);
-  if (r != CURLE_OK) {
-    if (r == CURLE_LOGIN_DENIED || r == CURLE_FAILED_INIT || r == CURLE_COULDNT_RESOLVE_HOST || r == CURLE_COULDNT_CONNECT ||
-        r == CURLE_OPERATION_TIMEDOUT || r == CURLE_USE_SSL_FAILED || r == CURLE_SSL_CONNECT_ERROR || r == CURLE_PEER_FAILED_VERIFICATION)
-      return melden(false, smtpFehlertext(r, server, host, detail));
-    return melden(false, QStringLiteral("Der Mailserver %1 (Port %2) antwortet nicht wie ein Mailserver.\r%3").arg(host).arg(server.port).arg(detail));
-  }
+  const CURLcode r = smtpSitzung(server, host, [](CURL *c) { curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP"); });
+  if (r != CURLE_OK)
+    return melden(false, smtpFehlertext(r, server, host, false));
   if (server.benutzer.isEmpty())
     return melden(true, QStringLiteral("Der Mailserver %1 (Port %2) antwortet. Es wurde keine E-Mail gesendet.").arg(host).arg(server.port));
   return melden(true, QStringLiteral("Der Mailserver %1 (Port %2) antwortet und hat die Anmeldung als \"%3\" angenommen. "
@@ -545,21 +560,7 @@ bool mailprogrammVorhanden() {
   u.variablen = QProcessEnvironment::systemEnvironment();
   u.programm = [](const QString &name) { return !QStandardPaths::findExecutable(name).isEmpty(); };
   u.datei = [](const QString &pfad) { return QFileInfo(pfad).isFile(); };
-  u.antwort = [](const QString &programm, const QStringList &argumente) -> std::optional<QByteArray> {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(programm, argumente);
-    if (!p.waitForStarted(10000))
-      return std::nullopt;
-    if (!Prozessabwarten(p, 10000)) {
-      p.kill();
-      p.waitForFinished(1000);
-      return std::nullopt;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-      return std::nullopt;
-    return p.readAllStandardOutput();
-  };
+  u.antwort = [](const QString &programm, const QStringList &argumente) { return Prozessstart::antwort(programm, argumente); };
   return mailprogrammVorhanden(u);
 }
 
@@ -576,33 +577,14 @@ bool mailprogrammStarten(const QStringList &argumente, QString *fehler, int wart
     return scheitern(keinMailprogramm());
   // The mail program may keep running while the user writes (xdg-email waits for it): one that
   // still runs after a short wait has the mail; one that ended did its part when xdg-email says so.
-  auto *p = new QProcess;
-  p->setProcessChannelMode(QProcess::MergedChannels);
-  QObject::connect(p, &QProcess::readyRead, p, [p] {
-    if (p->property("uebergeben").toBool())
-      p->readAll();
-  });
-  p->start(programm, argumente);
-  if (!p->waitForStarted(10000)) {
-    delete p;
-    return scheitern(keinMailprogramm());
+  switch (Prozessstart::uebergeben(programm, argumente, warteMs, QStringLiteral("Die E-Mail wird an das E-Mail-Programm übergeben …"))) {
+  case Prozessstart::Uebergabe::NichtGestartet: return scheitern(keinMailprogramm());
+  case Prozessstart::Uebergabe::Fehlgeschlagen:
+    return scheitern(QStringLiteral("Das E-Mail-Programm dieses Arbeitsplatzes hat die E-Mail nicht übernommen."));
+  case Prozessstart::Uebergabe::Beendet:
+  case Prozessstart::Uebergabe::Laeuft: break;
   }
-  Prozessabwarten(*p, warteMs, QStringLiteral("Die E-Mail wird an das E-Mail-Programm übergeben …"));
-  if (p->state() != QProcess::NotRunning) {
-    p->setProperty("uebergeben", true);
-    p->readAll();
-    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
-    return true;
-  }
-  const QByteArray ausgabe = p->readAll().trimmed();
-  const bool ok = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
-  delete p;
-  if (ok)
-    return true;
-  // The shell's words are for whoever looks into the program's output, not for the user.
-  if (!ausgabe.isEmpty())
-    qWarning("xdg-email: %s", ausgabe.constData());
-  return scheitern(QStringLiteral("Das E-Mail-Programm dieses Arbeitsplatzes hat die E-Mail nicht übernommen."));
+  return true;
 }
 
 bool xdgEmailStarten(const TMailnachricht &mail, QString *fehler) {

@@ -478,6 +478,24 @@ private slots:
     f.Smtpverschluesselungbox->setCurrentIndex(0);
     f.Smtpportedit->setText(QString::number(server.port()));
     f.Smtpbenutzeredit->setText("besucherdienst");
+    // A port where no server listens: what to check, in German and on a line of its own.
+    int geschlossen = 0;
+    {
+      TSmtptestserver weg;
+      geschlossen = weg.port();
+    }
+    f.Smtpportedit->setText(QString::number(geschlossen));
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(f.Reiterzeigen("allgemeine Einstellungen"));
+    f.findChild<QScrollArea *>("Allgemeinbereich")->ensureWidgetVisible(f.findChild<QWidget *>("Smtpgruppe"));
+    f.Smtptestknopf->click();
+    QCOMPARE(f.Smtpergebnis->text(), QString("Der Mailserver 127.0.0.1 (Port %1) ist nicht erreichbar.\nBitte prüfen Sie den Namen des "
+                                             "Mailservers, die Portnummer und die Netzwerkverbindung.")
+                                         .arg(geschlossen));
+    QVERIFY(bildSpeichern(&f, "konfiguration-mailserver-nicht-erreichbar"));
+    f.Smtpportedit->setText(QString::number(server.port()));
     f.Smtpkennwortedit->setText("falsch");
     QVERIFY(!f.SMTPtesten());
     QVERIFY2(f.Smtpergebnis->text().contains("Anmeldung als \"besucherdienst\" abgelehnt"), qPrintable(f.Smtpergebnis->text()));

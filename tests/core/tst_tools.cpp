@@ -1,8 +1,11 @@
 #include "Testdatenbank.h"
+#include "Testdesktop.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
 #include "core/Tools.h"
+#include "platform/LibreOffice.h"
+#include "platform/Mailversand.h"
 #include "platform/Meldungen.h"
 
 #include <QDir>
@@ -10,10 +13,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 #include "Bildschirmfoto.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 class TestTools : public QObject {
   Q_OBJECT
@@ -28,6 +36,21 @@ class TestTools : public QObject {
     QFile f(pfad);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("x");
+  }
+
+  void aufzeichnen() {
+    Desktopoeffnersetzen([this](const QUrl &url) {
+      m_geoeffnet << url;
+      return true;
+    });
+  }
+
+  // The text of a file once it is there and complete (written under another name, then renamed).
+  static QByteArray abwarten(const QString &datei) {
+    QFile f(datei);
+    for (int i = 0; i < 100 && !f.exists(); ++i)
+      QTest::qWait(50);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
 
   static TDokumentfuehrung fuehrung() {
@@ -45,10 +68,7 @@ private slots:
     QVERIFY(m_ordner.isValid());
     QDir().mkpath(programmordner());
     Programmordnersetzen(programmordner());
-    Desktopoeffnersetzen([this](const QUrl &url) {
-      m_geoeffnet << url;
-      return true;
-    });
+    aufzeichnen();
   }
   void init() {
     Konfig = TKonfig();
@@ -180,6 +200,136 @@ private slots:
     QVERIFY(Programmstarten("/usr/bin/touch", {ziel}));
     QTRY_VERIFY(QFileInfo::exists(ziel));
     QVERIFY(!Programmstarten({}, {}));
+  }
+
+  // A document to edit opens in a window of the desktop's program for its type. Where no program
+  // can show it the user learns where the file lies, and no office is started: xdg-open would
+  // start a LibreOffice without windows that nobody sees and that never ends.
+  void dokumentImFenster_data() {
+    QTest::addColumn<bool>("bildschirm");
+    QTest::addColumn<QString>("programm");  // of the desktop entry for .docx; empty: none
+    QTest::addColumn<bool>("fensterplugin"); // LibreOffice's window plugin is there
+    QTest::addColumn<QByteArray>("xdgOpen");
+    QTest::addColumn<QString>("grund");      // empty: the document opens
+    const QByteArray startet = "exec libreoffice \"$1\"";  // as xdg-open runs the entry's program
+    const QString ohneFenster = "Die Datei kann nicht angezeigt werden: LibreOffice ist auf diesem Arbeitsplatz nur ohne Fenster installiert.";
+    QTest::newRow("LibreOffice mit Fenstern") << true << "libreoffice" << true << startet << "";
+    QTest::newRow("LibreOffice ohne Fenster") << true << "libreoffice" << false << startet << ohneFenster;
+    QTest::newRow("LibreOffice mit vollem Pfad, ohne Fenster") << true << "lo/program/soffice" << false << startet << ohneFenster;
+    QTest::newRow("kein Bildschirm") << false << "libreoffice" << true << startet
+                                     << "Die Datei kann nicht angezeigt werden: Dieser Arbeitsplatz hat keine Bildschirmanzeige.";
+    QTest::newRow("kein Programm für die Art") << true << "" << true << startet
+                                               << "Die Datei kann nicht angezeigt werden: Für Dateien der Art .docx ist auf diesem "
+                                                  "Arbeitsplatz kein Programm eingerichtet.";
+    QTest::newRow("das Programm gibt auf") << true << "textprogramm" << true << QByteArray("exit 4")
+                                           << "Das Programm für Dateien der Art .docx hat die Datei nicht geöffnet.";
+  }
+  void dokumentImFenster() {
+    QFETCH(bool, bildschirm);
+    QFETCH(QString, programm);
+    QFETCH(bool, fensterplugin);
+    QFETCH(QByteArray, xdgOpen);
+    QFETCH(QString, grund);
+    TTestdesktop desktop(bildschirm);
+    // LibreOffice as Debian installs it: the program folder with soffice.bin, "libreoffice" on the
+    // PATH a link to its soffice. The office runs until it is ended.
+    const QString pidDatei = desktop.pfad("office.pid");
+    const QByteArray office = "echo $$ > '" + pidDatei.toUtf8() + "'; echo \"$*\" > '" + desktop.pfad("office.txt").toUtf8() +
+                              "'; exec sleep 60";
+    const QString soffice = desktop.programm("soffice", office, "lo/program");
+    desktop.programm("soffice.bin", "exit 1", "lo/program");
+    if (fensterplugin)
+      desktop.programm("libvclplug_genlo.so", "", "lo/program");
+    QVERIFY(QFile::link(soffice, desktop.pfad("bin/libreoffice")));
+    desktop.programm("textprogramm", office);
+    if (!programm.isEmpty())
+      desktop.eintrag("schreiben.desktop", "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+                      programm.contains('/') ? desktop.pfad(programm) : programm);
+    desktop.programm("xdg-open", "echo \"$1\" > '" + desktop.pfad("xdg-open.txt").toUtf8() + "'\n" + xdgOpen);
+    const QString ordner = m_ordner.filePath("dokumente");
+    const QString brief = ordner + "/Bestätigung_42.docx";
+    anlegen(brief);
+    Desktopoeffnersetzen({});
+    const bool geoeffnet = Dateioeffnen(brief, {ordner});
+    aufzeichnen();
+    const auto officeBeenden = qScopeGuard([&] {
+      QFile f(pidDatei);
+      const qint64 pid = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+      if (pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
+    });
+    if (grund.isEmpty()) {
+      QVERIFY(geoeffnet);
+      QVERIFY(Meldungen::gezeigt().isEmpty());
+      QCOMPARE(abwarten(desktop.pfad("office.txt")).trimmed(), brief.toUtf8());
+    } else {
+      QVERIFY(!geoeffnet);
+      QCOMPARE(Meldungen::gezeigt(), QStringList{grund + "\rDie Datei liegt unter:\r" + brief});
+      // Started only where xdg-open has to give up by itself; no office runs.
+      QCOMPARE(QFileInfo::exists(desktop.pfad("xdg-open.txt")), !xdgOpen.startsWith("exec"));
+      QTest::qWait(200);
+      QVERIFY(!QFileInfo::exists(pidDatei));
+    }
+  }
+
+  // An outside program gets none of the program's descriptors but stdin, stdout and stderr: not
+  // the database connection's socket (the client library opens it without close-on-exec), so a
+  // session of a crashed program does not live on with its locks as long as the office it started.
+  void ohneGeerbteDeskriptoren_data() {
+    QTest::addColumn<QString>("weg");
+    for (const char *w : {"Programm", "Datei", "Mailprogramm", "LibreOffice"})
+      QTest::newRow(w) << QString::fromLatin1(w);
+  }
+  void ohneGeerbteDeskriptoren() {
+    QFETCH(QString, weg);
+    Testdatenbank db;
+    TESTDATENBANK(db);
+    QVERIFY(db.verbindung().einzelwert("SELECT 1").toInt() == 1);
+    TTestdesktop desktop;
+    const QString liste = desktop.pfad("deskriptoren.txt");
+    const QByteArray auflisten = "ls -l /proc/self/fd > '" + liste.toUtf8() + ".neu'; mv '" + liste.toUtf8() + ".neu' '" +
+                                 liste.toUtf8() + "'";
+    // One more, opened as the client library opens its socket.
+    const int erbstueck = ::open(QFile::encodeName(desktop.pfad("erbstueck.txt")).constData(), O_RDWR | O_CREAT, 0600);
+    QVERIFY(erbstueck >= 0);
+    const auto schliessen = qScopeGuard([erbstueck] { ::close(erbstueck); });
+    const QString ordner = m_ordner.filePath("dokumente");
+    const QString notiz = ordner + "/notiz.txt";
+    anlegen(notiz);
+    if (weg == "Programm") {
+      QVERIFY(Programmstarten(desktop.programm("werkzeug", auflisten), {}));
+    } else if (weg == "Datei") {
+      desktop.programm("xdg-open", auflisten);
+      desktop.programm("ansicht", "exit 0");
+      desktop.eintrag("ansicht.desktop", "text/plain", "ansicht");
+      Desktopoeffnersetzen({});
+      QVERIFY(Dateioeffnen(notiz, {ordner}));
+      aufzeichnen();
+    } else if (weg == "Mailprogramm") {
+      qputenv("MAILER", desktop.programm("mailer", auflisten).toUtf8());
+      QVERIFY(Mailversand::mailprogrammStarten({"mailto:a@x.de"}));
+    } else {
+      qputenv("VELMOR_SOFFICE", desktop.programm("soffice", auflisten).toUtf8());
+      const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+      qputenv("XDG_CACHE_HOME", desktop.pfad("cache").toUtf8());
+      LibreOffice::konvertieren(notiz, "pdf", ordner);
+      qunsetenv("VELMOR_SOFFICE");
+      cache.isEmpty() ? qunsetenv("XDG_CACHE_HOME") : qputenv("XDG_CACHE_HOME", cache);
+    }
+    const QByteArray gelistet = abwarten(liste);
+    QVERIFY(!gelistet.isEmpty());
+    // "lr-x------ 1 u u 64 … 3 -> /proc/4711/fd": ls's own handle of the folder it lists.
+    QStringList fremde;
+    for (const QByteArray &zeile : gelistet.split('\n')) {
+      const QString z = QString::fromUtf8(zeile);
+      const qsizetype pfeil = z.indexOf(" -> ");
+      if (pfeil < 0)
+        continue;
+      const int fd = z.left(pfeil).section(' ', -1).toInt();
+      if (fd > 2 && !z.mid(pfeil + 4).startsWith("/proc/"))
+        fremde << z;
+    }
+    QVERIFY2(fremde.isEmpty(), qPrintable(fremde.join('\n')));
   }
 
   void fensterDerAnderenModule() {

@@ -6,9 +6,58 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <cstdio>
+#include <netinet/in.h>
 #include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+
+namespace {
+// A server on the loopback interface that is no mail server: it answers the first connection with
+// its text and closes it, or (with an empty text) never takes a connection at all.
+class TFremdserver {
+public:
+  explicit TFremdserver(const QByteArray &antwort) {
+    m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t laenge = sizeof a;
+    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(m_socket, 4) != 0 ||
+        getsockname(m_socket, reinterpret_cast<sockaddr *>(&a), &laenge) != 0)
+      return;
+    m_port = ntohs(a.sin_port);
+    if (!antwort.isEmpty())
+      m_faden = std::thread([this, antwort] {
+        pollfd p{m_socket, POLLIN, 0};
+        while (!m_ende && poll(&p, 1, 100) <= 0) {
+        }
+        if (m_ende)
+          return;
+        const int v = ::accept(m_socket, nullptr, nullptr);
+        ::send(v, antwort.constData(), size_t(antwort.size()), MSG_NOSIGNAL);
+        ::close(v);
+      });
+  }
+  ~TFremdserver() {
+    m_ende = true;
+    if (m_faden.joinable())
+      m_faden.join();
+    ::close(m_socket);
+  }
+  int port() const { return m_port; }
+
+private:
+  int m_socket = -1;
+  int m_port = 0;
+  std::atomic<bool> m_ende{false};
+  std::thread m_faden;
+};
+}
 
 class TstMailversand : public QObject {
   Q_OBJECT
@@ -159,7 +208,8 @@ private slots:
     m.an << QStringLiteral("gruppe@schule.example");
     QString fehler;
     QVERIFY(!Mailversand::smtpSenden(s, m, &fehler));
-    QVERIFY2(fehler.startsWith(QStringLiteral("Der Mailserver 127.0.0.1 (Port 1) ist nicht erreichbar.")), qPrintable(fehler));
+    QCOMPARE(fehler, QStringLiteral("Der Mailserver 127.0.0.1 (Port 1) ist nicht erreichbar.\rBitte prüfen Sie den Namen des "
+                                    "Mailservers, die Portnummer und die Netzwerkverbindung."));
     s.server.clear();
     QVERIFY(!Mailversand::smtpSenden(s, m, &fehler));
     QVERIFY(fehler.contains(QStringLiteral("kein Mailserver")));
@@ -330,6 +380,57 @@ private slots:
     QFile erhalten(QFileInfo(ordner.filePath(desktop.isEmpty() ? "mailer" : "bin/exo-open")).absolutePath() + "/erhalten");
     QCOMPARE(erhalten.open(QIODevice::ReadOnly) ? erhalten.readAll().trimmed() : QByteArray(),
              ok ? QByteArray("mailto:a@x.de?subject=Hallo") : QByteArray());
+  }
+
+  // What the "Test" of the configuration reports when the server fails is German through and through
+  // and says what to check; libcurl's English words are for the log only.
+  void smtpPruefenScheitert_data() {
+    QTest::addColumn<QString>("fall");
+    QTest::addColumn<QString>("meldung");  // %1: the port
+    const QString verschluesselung =
+        "Bitte prüfen Sie die Portnummer und die Verschlüsselung (SSL/TLS meist mit Port 465, STARTTLS mit Port 587).";
+    QTest::newRow("Port geschlossen") << "geschlossen"
+                                      << "Der Mailserver 127.0.0.1 (Port %1) ist nicht erreichbar.\rBitte prüfen Sie den Namen des "
+                                         "Mailservers, die Portnummer und die Netzwerkverbindung.";
+    QTest::newRow("keine Antwort") << "stumm" << "Der Mailserver 127.0.0.1 (Port %1) hat nicht rechtzeitig geantwortet.\r" + verschluesselung;
+    QTest::newRow("kein Mailserver") << "fremd" << "Der Mailserver 127.0.0.1 (Port %1) antwortet nicht wie ein Mailserver.\r" + verschluesselung;
+    QTest::newRow("Anmeldung abgelehnt") << "kennwort" << "Der Mailserver hat die Anmeldung als \"velmor\" abgelehnt.\rBitte prüfen Sie "
+                                                          "Benutzer und Kennwort.";
+    QTest::newRow("ohne STARTTLS") << "starttls"
+                                   << "Der Mailserver 127.0.0.1 (Port %1) bietet keine Verschlüsselung mit STARTTLS an.\r" + verschluesselung;
+    QTest::newRow("SSL an einem Server ohne") << "ssl"
+                                              << "Die verschlüsselte Verbindung zum Mailserver 127.0.0.1 (Port %1) ist "
+                                                 "fehlgeschlagen.\r" + verschluesselung;
+  }
+  void smtpPruefenScheitert() {
+    QFETCH(QString, fall);
+    QFETCH(QString, meldung);
+    TSmtptestserver smtp;
+    TFremdserver stumm({});
+    TFremdserver fremd("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+    TSmtpeinstellungen e;
+    e.server = QStringLiteral("127.0.0.1");
+    e.verschluesselung = TSmtpeinstellungen::Verschluesselung::Keine;
+    e.zeitlimitSekunden = 1;
+    e.port = smtp.port();
+    if (fall == "geschlossen") {
+      TSmtptestserver weg;
+      e.port = weg.port();
+    } else if (fall == "stumm") {
+      e.port = stumm.port();
+    } else if (fall == "fremd") {
+      e.port = fremd.port();
+    } else if (fall == "kennwort") {
+      e.benutzer = QStringLiteral("velmor");
+      e.kennwort = QStringLiteral("falsch");
+    } else if (fall == "starttls") {
+      e.verschluesselung = TSmtpeinstellungen::Verschluesselung::StartTLS;
+    } else {
+      e.verschluesselung = TSmtpeinstellungen::Verschluesselung::SSL;
+    }
+    QString erhalten;
+    QVERIFY(!Mailversand::smtpPruefen(e, &erhalten));
+    QCOMPARE(erhalten, meldung.arg(e.port));
   }
 
   // "Test" of the configuration: the server is asked and nothing is sent; a closed port is named.

@@ -1,4 +1,5 @@
 #include "Testdatenbank.h"
+#include "Testdesktop.h"
 #include "Vorlagenbau.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenliste2.h"
@@ -12,6 +13,7 @@
 #include "core/Programmordner.h"
 #include "core/Tools.h"
 #include "planning/Fuehrungslist.h"
+#include "platform/Excelmappe.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "tours/Buchungsnummern.h"
@@ -36,6 +38,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -43,6 +46,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 
 #include "Bildschirmfoto.h"
@@ -1716,6 +1720,79 @@ private slots:
       QVERIFY(geoeffnet.isEmpty());
       QCOMPARE(Meldungen::gezeigt(), QStringList{"Sie haben keine Schreibrechte."});
     }
+  }
+
+  // On a workstation whose LibreOffice has no windows, "Rechnung" and "Excel" write their document
+  // into the tour's folder and tell where it lies, instead of starting an office nobody sees that
+  // never ends (xdg-open would start it: the test's stand-in starts the office it is given).
+  void dokumentOhneAnzeigeNenntDenOrt_data() {
+    QTest::addColumn<QString>("knopf");
+    QTest::addColumn<QString>("endung");
+    QTest::newRow("Rechnung") << "Rechnung" << "_Rechnung_100.docx";
+    QTest::newRow("Excel") << "Excel" << "_Anmeldung_100.xlsx";
+  }
+  void dokumentOhneAnzeigeNenntDenOrt() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, knopf);
+    QFETCH(QString, endung);
+    TTestdesktop desktop;
+    const QString pidDatei = desktop.pfad("office.pid");
+    const QString soffice = desktop.programm("soffice", "echo $$ > '" + pidDatei.toUtf8() + "'; exec sleep 60", "lo/program");
+    desktop.programm("soffice.bin", "exit 1", "lo/program");
+    QVERIFY(QFile::link(soffice, desktop.pfad("bin/libreoffice")));
+    desktop.eintrag("libreoffice-writer.desktop", "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+                    "libreoffice --writer");
+    desktop.eintrag("libreoffice-calc.desktop", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                    "libreoffice --calc");
+    desktop.programm("xdg-open", "exec libreoffice \"$1\"");
+    const auto officeBeenden = qScopeGuard([&] {
+      QFile f(pidDatei);
+      const qint64 pid = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+      if (pid > 0)
+        ::kill(pid_t(pid), SIGKILL);
+    });
+
+    QTemporaryDir ordner;
+    Konfig.wordformularspeicherpfad = ordner.filePath("dokumente") + "\\";
+    Konfig.Excelzellen.Name = "B2";
+    QVERIFY(QDir().mkpath(ordner.filePath("dokumente")));
+    QVERIFY(QDir().mkpath(m_ordner.filePath("Wordvorlagen")) && QDir().mkpath(m_ordner.filePath("Excelvorlagen")));
+    QVERIFY(Vorlagenbau::docx(m_ordner.filePath("Wordvorlagen/Rechnung.docx"), {Vorlagenbau::lauf("Betrag: <gesamtpreis> EUR")}));
+    QVERIFY(m_db.sqlLaden("UPDATE herkunft SET rechnungsdatei = 'Rechnung.docx' WHERE zaehler = 1"));
+    const QString excelvorlage = m_ordner.filePath("Excelvorlagen/Anmeldung.xlsx");
+    const auto vorlageWeg = qScopeGuard([excelvorlage] { QFile::remove(excelvorlage); });
+    {
+      TExcelMappe m(excelvorlage, "Anmeldung");
+      m.text(0, 0, "Anmeldung");
+      QVERIFY(m.speichern());
+    }
+
+    TFuehrungen f(100);
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    Meldungen::gezeigtLeeren();
+    if (knopf == "Rechnung") {
+      f.Rechnungbutton->click();
+    } else {
+      QTimer::singleShot(0, [] {
+        auto *menue = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menue && !menue->actions().isEmpty());
+        QAction *a = menue->actions().first();
+        menue->close();
+        a->trigger();
+      });
+      f.Excelbutton->click();
+    }
+    const QDir dokumente(ordner.filePath("dokumente"));
+    const QStringList geschrieben = dokumente.entryList(QDir::Files);
+    QCOMPARE(geschrieben.size(), 1);
+    QVERIFY2(geschrieben.first().endsWith(endung), qPrintable(geschrieben.first()));
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Die Datei kann nicht angezeigt werden: LibreOffice ist auf diesem Arbeitsplatz nur "
+                                               "ohne Fenster installiert.\rDie Datei liegt unter:\r" +
+                                               dokumente.filePath(geschrieben.first())});
+    QTest::qWait(200);
+    QVERIFY(!QFileInfo::exists(pidDatei));
   }
 
   // The template menu of the group mail lists the templates for groups and sends to the shown address.
