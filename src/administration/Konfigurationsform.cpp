@@ -589,7 +589,11 @@ void TKonfigurationsform::aufbauen() {
     ml->addWidget(new QLabel(QStringLiteral("Absendername:")), 5, 0);
     ml->addWidget(Smtpabsendernameedit, 5, 1, 1, 3);
     ml->addWidget(Smtptestknopf, 6, 0);
-    ml->addWidget(Smtpergebnis, 6, 1, 1, 3);
+    // The answer of the test has a line for what went wrong and one for what to check: it takes
+    // the group's whole width, and room for three lines (the page does not grow with a label's
+    // text once it is shown).
+    Smtpergebnis->setMinimumHeight(Smtpergebnis->fontMetrics().lineSpacing() * 3);
+    ml->addWidget(Smtpergebnis, 7, 0, 1, 4);
     ml->setColumnStretch(1, 1);
     rechts->addWidget(smtp);
     connect(Smtptestknopf, &QPushButton::clicked, this, [this] { SMTPtesten(); });

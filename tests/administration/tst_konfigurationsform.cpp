@@ -494,6 +494,10 @@ private slots:
     QCOMPARE(f.Smtpergebnis->text(), QString("Der Mailserver 127.0.0.1 (Port %1) ist nicht erreichbar.\nBitte prüfen Sie den Namen des "
                                              "Mailservers, die Portnummer und die Netzwerkverbindung.")
                                          .arg(geschlossen));
+    // Both lines stand in full: the label is as high as its text needs.
+    QCoreApplication::processEvents();
+    QVERIFY2(f.Smtpergebnis->height() >= f.Smtpergebnis->heightForWidth(f.Smtpergebnis->width()),
+             qPrintable(QString("%1 < %2").arg(f.Smtpergebnis->height()).arg(f.Smtpergebnis->heightForWidth(f.Smtpergebnis->width()))));
     QVERIFY(bildSpeichern(&f, "konfiguration-mailserver-nicht-erreichbar"));
     f.Smtpportedit->setText(QString::number(server.port()));
     f.Smtpkennwortedit->setText("falsch");
