@@ -17,7 +17,6 @@
 #include "platform/Mailversand.h"
 #include "platform/RadioGroup.h"
 #include "platform/Fenstergroesse.h"
-#include "platform/Rollrad.h"
 #include "platform/Sanduhr.h"
 #include "platform/Tabelle.h"
 #include "platform/Uhr.h"
@@ -396,7 +395,7 @@ void TKonfigurationsform::aufbauen() {
     auto *rechts = new QVBoxLayout;
     spalten->addLayout(links, 1);
     spalten->addLayout(rechts, 1);
-    // The wheel scrolls the page past its boxes, also past those added below.
+    // The page scrolls; the wheel moves it past its boxes.
     QScrollArea *bereich = Rollseite(inhalt);
     bereich->setObjectName(QStringLiteral("Allgemeinbereich"));
     auto *wl = new QVBoxLayout(w);

@@ -2,6 +2,7 @@
 #include "core/Hauptmenue.h"
 #include "core/Tools.h"
 #include "platform/Listenfenster.h"
+#include "platform/Rollrad.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -16,6 +17,8 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationName(QStringLiteral("Velmor"));
   QApplication::setApplicationDisplayName(QStringLiteral("Velmor"));
   QApplication::setQuitOnLastWindowClosed(false);
+  // A field the pointer only rests on keeps its value under the wheel, in every window.
+  Rollradeinrichten();
   // Qt's own dialogs (files, printing) speak German too.
   QTranslator qtTexte;
   if (qtTexte.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -1089,17 +1089,18 @@ void TFuehrungsliste::stempelAnzeigen() {
     stempelpanel()->clear();
     return;
   }
-  QString text = stempeltext(Benutzernameermitteln(Grid->wert(zeile, QStringLiteral("angelegtvonnutzernr")).toInt()),
-                             Grid->wert(zeile, QStringLiteral("angelegtam")).toDateTime(),
-                             Grid->wert(zeile, QStringLiteral("letzteaenderung")).toDateTime());
-  // The tour's own last editor is not part of the list; it is read by key.
-  if (TDatenbank *d = Datenbank()) {
-    const QString von = d->Connection.einzelwert(QStringLiteral("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = ?"),
-                                                 {gewaehlteFuehrung()})
-                            .toString();
-    if (!von.isEmpty())
-      text += QStringLiteral(" von ") + von;
-  }
+  // The tour's last editor is not part of the list, and the list's row may be older than the
+  // tour: times and names come from one read of the tour by key, so they tell of the same store.
+  // A tour gone meanwhile shows the times of the list's row.
+  std::optional<TDatensatz> fuehrung;
+  if (TDatenbank *d = Datenbank())
+    fuehrung = d->Fuehrungen.finden(gewaehlteFuehrung());
+  const auto wert = [&](const QString &spalte) { return fuehrung ? fuehrung->wert(spalte) : Grid->wert(zeile, spalte); };
+  QString text = stempeltext(Benutzernameermitteln(wert(QStringLiteral("angelegtvonnutzernr")).toInt()),
+                             wert(QStringLiteral("angelegtam")).toDateTime(), wert(QStringLiteral("letzteaenderung")).toDateTime());
+  const QString von = fuehrung ? fuehrung->alsText(QStringLiteral("letzteaenderungvon")) : QString();
+  if (!von.isEmpty())
+    text += QStringLiteral(" von ") + von;
   stempelpanel()->setText(text);
 }
 

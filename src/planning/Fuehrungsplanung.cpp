@@ -12,6 +12,7 @@
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
+#include "platform/Rollrad.h"
 #include "platform/Uhr.h"
 #include "tours/Ansprechpartnersuche.h"
 #include "tours/Fuehrungkopieren.h"
@@ -256,6 +257,8 @@ void TPlanung::aufbauen() {
     Dateedit1->setCalendarPopup(true);
     // A typed date counts once it is complete, not at every digit.
     Dateedit1->setKeyboardTracking(false);
+    // The day field moves through the days under the wheel, like the buttons beside it.
+    Rollradfolgen(Dateedit1);
     zeile->addWidget(vonlabel);
     zeile->addWidget(minustagbutton);
     zeile->addWidget(Dateedit1);

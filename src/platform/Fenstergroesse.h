@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Rollrad.h"
-
 #include <algorithm>
 
 #include <QGuiApplication>
@@ -74,13 +72,12 @@ inline void Fensterplatzieren(QWidget *fenster, const QWidget *bezug) {
 }
 
 // A page of a form that may be taller than a small screen: it scrolls instead of growing the window,
-// and the wheel scrolls it past its fields (Rollradweiterreichen).
+// and the wheel scrolls it past its fields (Rollradeinrichten).
 inline QScrollArea *Rollseite(QWidget *seite) {
   auto *bereich = new QScrollArea;
   bereich->setObjectName(seite->objectName() + QStringLiteral("Rollbereich"));
   bereich->setWidgetResizable(true);
   bereich->setFrameShape(QFrame::NoFrame);
   bereich->setWidget(seite);
-  Rollradweiterreichen(bereich);
   return bereich;
 }

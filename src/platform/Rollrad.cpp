@@ -1,59 +1,56 @@
 #include "Rollrad.h"
 
 #include <QAbstractSpinBox>
-#include <QChildEvent>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QScrollArea>
+#include <QWidget>
 
 namespace {
 
-bool istWahlfeld(const QObject *o) { return qobject_cast<const QComboBox *>(o) || qobject_cast<const QAbstractSpinBox *>(o); }
+constexpr const char *kFolgt = "velmorRollradfolgt";
 
-// Watches every widget of one scrolled page. A widget the page gets later is watched once it is
-// polished, which happens before it is first shown.
+// A combo box, number or date field that is no navigator.
+bool haeltWertfest(const QObject *o) {
+  return (qobject_cast<const QComboBox *>(o) || qobject_cast<const QAbstractSpinBox *>(o)) && !o->property(kFolgt).toBool();
+}
+
+// Sees the events of every widget of the application.
 class TRollradweiche : public QObject {
 public:
-  explicit TRollradweiche(QScrollArea *bereich) : QObject(bereich) { setObjectName(kName); }
-  static constexpr const char *kName = "Rollradweiche";
-
-  void beobachten(QWidget *w) {
-    einrichten(w);
-    for (QWidget *kind : w->findChildren<QWidget *>())
-      einrichten(kind);
-  }
+  explicit TRollradweiche(QObject *anwendung) : QObject(anwendung) {}
 
 protected:
   bool eventFilter(QObject *objekt, QEvent *ereignis) override {
-    if (ereignis->type() == QEvent::ChildPolished) {
-      if (auto *kind = qobject_cast<QWidget *>(static_cast<QChildEvent *>(ereignis)->child()))
-        beobachten(kind);
-    } else if (ereignis->type() == QEvent::Wheel) {
-      // Left unhandled, the wheel goes on up to the area that scrolls the page.
-      if (istWahlfeld(objekt) && !static_cast<QWidget *>(objekt)->hasFocus()) {
+    switch (ereignis->type()) {
+    case QEvent::Polish:
+      // The wheel no longer gives such a field the focus (the application gives it before any
+      // filter sees the wheel): only a click or the keyboard does.
+      if (haeltWertfest(objekt)) {
+        auto *feld = static_cast<QWidget *>(objekt);
+        if ((feld->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+          feld->setFocusPolicy(Qt::StrongFocus);
+      }
+      break;
+    case QEvent::Wheel:
+      // Left unhandled, the wheel goes on up to the widget that scrolls.
+      if (haeltWertfest(objekt) && !static_cast<QWidget *>(objekt)->hasFocus()) {
         ereignis->ignore();
         return true;
       }
+      break;
+    default:
+      break;
     }
     return false;
-  }
-
-private:
-  void einrichten(QWidget *w) {
-    w->installEventFilter(this);
-    // The wheel no longer gives such a field the focus: only a click or the keyboard does.
-    if (istWahlfeld(w) && (w->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
-      w->setFocusPolicy(Qt::StrongFocus);
   }
 };
 
 }  // namespace
 
-void Rollradweiterreichen(QScrollArea *bereich) {
-  if (!bereich || !bereich->widget())
-    return;
-  auto *weiche = static_cast<TRollradweiche *>(bereich->findChild<QObject *>(TRollradweiche::kName, Qt::FindDirectChildrenOnly));
-  if (!weiche)
-    weiche = new TRollradweiche(bereich);
-  weiche->beobachten(bereich->widget());
+void Rollradeinrichten() {
+  QCoreApplication *anwendung = QCoreApplication::instance();
+  anwendung->installEventFilter(new TRollradweiche(anwendung));
 }
+
+void Rollradfolgen(QWidget *feld) { feld->setProperty(kFolgt, true); }

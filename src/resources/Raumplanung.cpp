@@ -15,6 +15,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
 #include "platform/Planerzellen.h"
+#include "platform/Rollrad.h"
 #include "platform/Uhr.h"
 #include "tours/Raumbelegungskopien.h"
 #include "tours/Umbuchung.h"
@@ -81,6 +82,8 @@ TRaumplanung::TRaumplanung(QWidget *eltern) : TListenfenster(eltern, QStringLite
   Dateedit1->setObjectName(QStringLiteral("Dateedit1"));
   Dateedit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   Dateedit1->setCalendarPopup(true);
+  // The day field moves through the days under the wheel, like the buttons beside it.
+  Rollradfolgen(Dateedit1);
   Label4 = new QLabel;
   Label4->setObjectName(QStringLiteral("Label4"));
   // As wide as the longest day's text: the buttons beside it keep their places from day to day.

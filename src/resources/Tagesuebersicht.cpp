@@ -17,6 +17,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
 #include "platform/Planerzellen.h"
+#include "platform/Rollrad.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "tours/Buchungsnummern.h"
@@ -190,6 +191,8 @@ TTagesuebersicht::TTagesuebersicht(QWidget *eltern)
   Dateedit1->setObjectName(QStringLiteral("Dateedit1"));
   Dateedit1->setCalendarPopup(true);
   Dateedit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  // The day field moves through the days under the wheel, like the buttons beside it.
+  Rollradfolgen(Dateedit1);
   tag->widgetHinzufuegen(Dateedit1);
   minustagbutton = tag->knopf(QStringLiteral("vorherigerTag"), QStyle::SP_ArrowLeft, QStringLiteral("vorherigerTag"),
                               QStringLiteral("minustagbutton"));

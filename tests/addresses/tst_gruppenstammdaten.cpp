@@ -24,6 +24,7 @@
 
 #include "Bildschirmfoto.h"
 #include "Dokumentpruefung.h"
+#include "Eingabe.h"
 #include "Modaldialog.h"
 
 namespace {
@@ -337,6 +338,34 @@ private slots:
     QVERIFY(c);
     QCOMPARE(c->findText("Zeitung"), 0);
     QCOMPARE(c->findText("Messe"), 1);
+  }
+
+  // Page "Details", the pointer resting on "Zahlungsart:", one notch of the wheel: the payment type
+  // stays "Überweisung" on the form and in the row, and closing stamps nothing.
+  void rollradLaesstDieZahlungsart() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM zahlungsarten; INSERT INTO zahlungsarten (zaehler, zahlungsart) VALUES (1, 'Überweisung'), "
+                          "(2, 'Rechnung'), (3, 'bar'); UPDATE gruppen SET zahlungsart = 'Überweisung' WHERE zaehler = 1;"));
+    const QString zeile = "SELECT CONCAT_WS('|', zahlungsart, DATE_FORMAT(letzteaenderung, '%d.%m.%Y %H:%i'), letzteaenderungvon, "
+                          "(SELECT COUNT(*) FROM nutzerhistorie)) FROM gruppen WHERE zaehler = 1";
+    const QString gespeichert = QString::fromUtf8("Überweisung|01.01.2024 08:00|Alt|0");
+    QCOMPARE(wert(zeile).toString(), gespeichert);
+    TGruppenstammdaten2 e(nullptr, 1);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    auto *box = e.findChild<QComboBox *>("zahlungsartcombo");
+    QVERIFY(box);
+    seiteZeigen(box);
+    QApplication::processEvents();
+    QCOMPARE(e.Seiten->tabText(e.Seiten->currentIndex()), QString("Details"));
+    QCOMPARE(box->currentText(), QString("Überweisung"));
+    mausrad(box, -1);
+    QCOMPARE(box->currentText(), QString("Überweisung"));
+    QVERIFY(!box->hasFocus());
+    QVERIFY(bildSpeichern(&e, "adresseditor-details-nach-mausrad"));
+    e.close();
+    QVERIFY(!e.isVisible());
+    QCOMPARE(wert(zeile).toString(), gespeichert);
   }
 
   void homepageNurAlsWebseite_data() {

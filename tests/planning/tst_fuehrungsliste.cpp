@@ -1,4 +1,5 @@
 #include "Bildschirmfoto.h"
+#include "Fremdsitzung.h"
 #include "Modaldialog.h"
 #include "Testdatenbank.h"
 #include "components/TMSDBFalkonGrid.h"
@@ -924,6 +925,33 @@ private slots:
       QVERIFY(e.guidefilter);
       QCOMPARE(e.guideindex, 3);
     }
+  }
+
+  // The planner read the day's tours; another workstation stores one of them before the list
+  // opened from the planner shows it. The status line tells the time and the name of that store,
+  // not the time the planner read with the name stored since.
+  void stempelAusEinemLesen() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET letzteaenderung = '2026-12-14 17:50:14', letzteaenderungvon = 'Anna Eins' "
+                          "WHERE zaehler = 100;"));
+    QVERIFY(m_modul.Fuehrungenanzeigen(TFuehrungsfilter::tag(QDate(2024, 11, 4))));
+    Fremdsitzung bert(m_db.daten());
+    bert.senden("UPDATE fuehrungen SET letzteaenderung = '2026-12-14 17:51:37', letzteaenderungvon = 'Bert Zwei' WHERE zaehler = 100");
+    QVERIFY(bert.warten());
+    QCOMPARE(bert.fehler(), QStringList());
+    Schluessel zeilen;
+    QString stempel;
+    beimZeigen<TFuehrungsliste>([&](TFuehrungsliste *l) {
+      zeilen = gezeigt(*l);
+      l->Grid->setAktuelleZeile(0);
+      stempel = l->stempelpanel()->text();
+      l->close();
+    });
+    TAngebotslistenaufruf aufruf;
+    aufruf.tag = QDate(2024, 11, 4);
+    Angebotslisteausplanung(nullptr, aufruf);
+    QCOMPARE(zeilen, Schluessel{100});
+    QCOMPARE(stempel, QString("Angelegt von: anna am 01.10.2024 um 08:15:30 letzte Änderung am 14.12.2026 um 17:51:37 von Bert Zwei"));
   }
 
   // The guide list's "Angebote": the guide filter on the guide's key, the preset period queried.
