@@ -11,8 +11,12 @@ int TFortschritt::schwelle() { return g_schwelle; }
 void TFortschritt::schwelleSetzen(int schritte) { g_schwelle = qMax(0, schritte); }
 
 TFortschritt::TFortschritt(QWidget *eltern, const QString &text, int gesamt) : m_gesamt(qMax(0, gesamt)) {
-  if (m_gesamt > g_schwelle)
+  if (m_gesamt > g_schwelle) {
     zeigen(eltern, text, QStringLiteral("Abbrechen"));
+    // The work that follows runs without an event loop: the dialog paints now.
+    if (m_dialog)
+      QCoreApplication::processEvents();
+  }
 }
 
 TFortschritt::TFortschritt(QWidget *eltern, const QString &text) { zeigen(eltern, text, QString()); }
@@ -29,12 +33,13 @@ void TFortschritt::zeigen(QWidget *eltern, const QString &text, const QString &a
   m_dialog->setAutoReset(false);
   m_dialog->setValue(0);
   m_dialog->show();
-  QCoreApplication::processEvents();
 }
 
 TFortschritt::~TFortschritt() { delete m_dialog.data(); }
 
 bool TFortschritt::sichtbar() const { return m_dialog && m_dialog->isVisible(); }
+
+QWidget *TFortschritt::fenster() const { return m_dialog; }
 
 bool TFortschritt::weiter(int erledigt) {
   if (m_abgebrochen)

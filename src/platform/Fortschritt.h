@@ -11,7 +11,7 @@ class TFortschritt {
 public:
   TFortschritt(QWidget *eltern, const QString &text, int gesamt);
   // A wait of unknown length for an outside program: a running bar, shown at once, nothing to
-  // cancel.
+  // cancel. The wait's own event loop paints it: nothing runs before the wait knows its window.
   TFortschritt(QWidget *eltern, const QString &text);
   ~TFortschritt();
   TFortschritt(const TFortschritt &) = delete;
@@ -21,6 +21,8 @@ public:
   bool weiter(int erledigt);
   bool abgebrochen() const { return m_abgebrochen; }
   bool sichtbar() const;
+  // The dialog, while there is one.
+  QWidget *fenster() const;
 
   // Jobs above this many steps show the dialog.
   static int schwelle();

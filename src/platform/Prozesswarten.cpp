@@ -9,15 +9,42 @@
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
-// Input for the program's windows. QEventLoop::ExcludeUserInputEvents would only hold it back:
-// the click on "PDF" during a conversion would make a second letter once the first is done.
+// The window an event goes to. A shortcut's action gets its key from the window that has the focus.
+QWindow *fensterVon(QObject *o) {
+  if (o->isWidgetType())
+    return static_cast<QWidget *>(o)->window()->windowHandle();
+  if (o->isWindowType()) {
+    auto *w = static_cast<QWindow *>(o);
+    while (w->parent())
+      w = w->parent();
+    return w;
+  }
+  return QGuiApplication::focusWindow();
+}
+
+// Input for the windows that were there when the wait began. QEventLoop::ExcludeUserInputEvents
+// would only hold it back: the click on "PDF" during a conversion would make a second letter once
+// the first is done. A window that opens meanwhile (a message, a question) takes its input: it
+// could never be answered otherwise, and the wait cannot end before it is.
 class TEingabeverwerfen : public QObject {
+public:
+  void abschalten(QWindow *w) {
+    if (w)
+      m_fenster << w;
+  }
+  bool abgeschaltet(QObject *o) const {
+    const QWindow *w = fensterVon(o);
+    return w && std::any_of(m_fenster.cbegin(), m_fenster.cend(), [w](const QPointer<QWindow> &f) { return f == w; });
+  }
+
 protected:
-  bool eventFilter(QObject *, QEvent *e) override {
+  bool eventFilter(QObject *o, QEvent *e) override {
     switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -33,10 +60,11 @@ protected:
     case QEvent::TouchEnd:
     case QEvent::TabletPress:
     case QEvent::TabletRelease:
-      return true;
+      return abgeschaltet(o);
     case QEvent::Close:
-      // The window's close button; the program's own close() goes through.
-      if (!e->spontaneous())
+      // At the window the program's own close() arrives as spontaneously as the close button;
+      // the widget gets the close button's close as spontaneous and close()'s as a plain one.
+      if (!o->isWidgetType() || !e->spontaneous() || !abgeschaltet(o))
         return false;
       e->ignore();
       return true;
@@ -44,6 +72,9 @@ protected:
       return false;
     }
   }
+
+private:
+  QList<QPointer<QWindow>> m_fenster;
 };
 
 struct TWartestand {
@@ -58,6 +89,20 @@ TWartestand &stand() {
   static TWartestand s;
   return s;
 }
+
+void fortschrittZeigen(const QString &anzeige) {
+  TWartestand &s = stand();
+  QWidget *modal = QApplication::activeModalWidget();
+  // A message that opened during the wait comes first: Qt would let no input past the modal
+  // progress window to it.
+  if (modal && !s.filter->abgeschaltet(modal)) {
+    s.uhr->start(250);
+    return;
+  }
+  s.fenster = std::make_unique<TFortschritt>(modal ? modal : QApplication::activeWindow(), anzeige);
+  if (QWidget *f = s.fenster->fenster())
+    s.filter->abschalten(f->windowHandle());
+}
 }
 
 TProgrammwarten::TProgrammwarten(const QString &text) {
@@ -65,15 +110,15 @@ TProgrammwarten::TProgrammwarten(const QString &text) {
   if (s.tiefe++ > 0 || !qobject_cast<QApplication *>(QCoreApplication::instance()))
     return;
   s.filter = new TEingabeverwerfen;
+  for (QWindow *w : QGuiApplication::topLevelWindows())
+    if (w->isVisible())
+      s.filter->abschalten(w);
   QCoreApplication::instance()->installEventFilter(s.filter);
   s.sanduhr = std::make_unique<TSanduhr>();
   s.uhr = new QTimer;
   s.uhr->setSingleShot(true);
   const QString anzeige = text.isEmpty() ? QStringLiteral("Bitte warten, ein anderes Programm arbeitet noch …") : text;
-  QObject::connect(s.uhr, &QTimer::timeout, s.uhr, [anzeige] {
-    QWidget *eltern = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-    stand().fenster = std::make_unique<TFortschritt>(eltern, anzeige);
-  });
+  QObject::connect(s.uhr, &QTimer::timeout, s.uhr, [anzeige] { fortschrittZeigen(anzeige); });
   s.uhr->start(1000);
 }
 

@@ -3,10 +3,12 @@
 
 class QProcess;
 
-// The program waits for an outside program. While one lives, its windows still paint but take no
-// input: a click, a key or a window's close button on them is dropped, not kept back for after the
-// wait. The cursor shows the wait, and a wait past a second shows the progress window with the
-// text. Nested ones act as the outermost. Without a GUI application it does nothing.
+// The program waits for an outside program. While one lives, the windows that were there when it
+// began still paint but take no input: a click, a key or a window's close button on them is
+// dropped, not kept back for after the wait; the program may still close them. A window that
+// opens meanwhile (a message, a question) takes its input. The cursor shows the wait, and a wait
+// past a second shows the progress window with the text, once no such window is open. Nested ones
+// act as the outermost. Without a GUI application it does nothing.
 class TProgrammwarten {
 public:
   explicit TProgrammwarten(const QString &text = QString());

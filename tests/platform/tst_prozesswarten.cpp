@@ -1,8 +1,11 @@
 #include "Bildschirmfoto.h"
+#include "platform/Meldungen.h"
 #include "platform/Prozesswarten.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -11,7 +14,17 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <optional>
+
 namespace {
+// The message box that is open, whether or not a window above it blocks it.
+QMessageBox *offeneMeldung() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+      return box;
+  return nullptr;
+}
+
 // A label that counts how often it was painted.
 class TZaehlbild : public QLabel {
 public:
@@ -102,6 +115,105 @@ private slots:
     QVERIFY(!QGuiApplication::overrideCursor());
     QTest::mouseClick(knopf, Qt::LeftButton);
     QCOMPARE(klicks, 1);
+  }
+
+  // A message that opens while the program waits (a handler on a focus loss, a store's conflict)
+  // takes its answer, sent as the window system sends it: whether it opened before the progress
+  // window came or after. The window that was there before the wait still takes nothing, then
+  // or afterwards. Six seconds on, a box still open is hidden by the test (a close would not get
+  // through), which then fails.
+  void meldungWaehrendDesWartens_data() {
+    QTest::addColumn<int>("oeffnenMs");
+    QTest::addColumn<int>("antwortMs");
+    QTest::addColumn<QString>("eingabe");
+    QTest::addColumn<bool>("ja");
+    QTest::newRow("vor dem Fortschrittsfenster, Klick auf Ja") << 300 << 1400 << "Klick" << true;
+    QTest::newRow("nach dem Fortschrittsfenster, Eingabetaste") << 1300 << 1600 << "Eingabetaste" << true;
+    QTest::newRow("nach dem Fortschrittsfenster, Schließfeld") << 1300 << 1600 << "Schließfeld" << false;
+  }
+  void meldungWaehrendDesWartens() {
+    QFETCH(int, oeffnenMs);
+    QFETCH(int, antwortMs);
+    QFETCH(QString, eingabe);
+    QFETCH(bool, ja);
+    QWidget fenster;
+    fenster.setWindowTitle(QStringLiteral("Führung"));
+    auto *knopf = new QPushButton(QStringLiteral("E-Mail"), &fenster);
+    (new QVBoxLayout(&fenster))->addWidget(knopf);
+    fenster.resize(400, 200);
+    fenster.show();
+    QVERIFY(QTest::qWaitForWindowActive(&fenster));
+    int klicks = 0;
+    connect(knopf, &QPushButton::clicked, this, [&klicks] { ++klicks; });
+
+    QProcess prozess;
+    prozess.start(QStringLiteral("sleep"), {QStringLiteral("2.5")});
+    QVERIFY(prozess.waitForStarted());
+    std::optional<bool> antwort;
+    QTimer::singleShot(oeffnenMs, this, [&] { antwort = Meldungen::frage(QStringLiteral("Trotzdem speichern?"), &fenster); });
+    bool gefunden = false;
+    QTimer::singleShot(antwortMs, this, [&] {
+      QMessageBox *box = offeneMeldung();
+      if (!box)
+        return;
+      gefunden = true;
+      QVERIFY(bildSpeichern(box, "prozesswarten-meldung"));
+      // The window that was there before the wait: a click or a key on its button goes nowhere,
+      // though a window that takes input is open.
+      QTest::mouseClick(knopf, Qt::LeftButton);
+      QTest::keyClick(knopf, Qt::Key_Space);
+      QWindow *w = box->windowHandle();
+      if (eingabe == QLatin1String("Klick")) {
+        QAbstractButton *jaKnopf = box->buttons().value(0);
+        QVERIFY(jaKnopf && jaKnopf->text() == QStringLiteral("&Ja"));
+        QTest::mouseClick(w, Qt::LeftButton, {}, jaKnopf->mapTo(box, jaKnopf->rect().center()));
+      } else if (eingabe == QLatin1String("Eingabetaste")) {
+        QTest::keyClick(w, Qt::Key_Return);
+      } else {
+        QCloseEvent schliessen;
+        QSpontaneKeyEvent::setSpontaneous(&schliessen);
+        QCoreApplication::sendEvent(w, &schliessen);
+      }
+    });
+    bool haengt = false;
+    QTimer::singleShot(6000, this, [&haengt] {
+      if (QMessageBox *box = offeneMeldung()) {
+        haengt = true;
+        box->hide();
+      }
+    });
+    QVERIFY(Prozessabwarten(prozess, 10000));
+    QVERIFY(gefunden);
+    QVERIFY(!haengt);
+    QVERIFY(antwort.has_value());
+    QCOMPARE(*antwort, ja);
+    QTest::qWait(100);
+    QCOMPARE(klicks, 0);
+  }
+
+  // The program closes a window that was there before the wait (an editor whose row was deleted
+  // at another workstation): it closes. Its close button still leaves it open.
+  void programmSchliesstFensterWaehrendDesWartens() {
+    QDialog editor;
+    editor.resize(300, 200);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QProcess prozess;
+    prozess.start(QStringLiteral("sleep"), {QStringLiteral("0.8")});
+    QVERIFY(prozess.waitForStarted());
+    bool offenNachKnopf = false;
+    bool geschlossen = false;
+    QTimer::singleShot(200, this, [&] {
+      QCloseEvent schliessen;
+      QSpontaneKeyEvent::setSpontaneous(&schliessen);
+      QCoreApplication::sendEvent(editor.windowHandle(), &schliessen);
+      offenNachKnopf = editor.isVisible();
+      geschlossen = editor.close();
+    });
+    QVERIFY(Prozessabwarten(prozess, 10000));
+    QVERIFY(offenNachKnopf);
+    QVERIFY(geschlossen);
+    QVERIFY(!editor.isVisible());
   }
 
   // A process that outlives the wait is reported as running; a wait inside another (the office

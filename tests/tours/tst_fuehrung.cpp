@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -48,6 +49,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 
 #include "Bildschirmfoto.h"
 #include "Eingabe.h"
@@ -152,6 +154,14 @@ class TestFuehrung : public QObject {
     seiteZeigen(f->Gruppenteil->Namefeld);
     return f;
   }
+  void antwortenLassen() {
+    Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
+      for (const auto &p : m_antworten)
+        if (a.text.startsWith(p.first))
+          return p.second;
+      return a.art == Meldungsart::Information || a.art == Meldungsart::Fehler ? Antwort::Ok : Antwort::Ja;
+    });
+  }
   static void zahlEingeben(QLineEdit *e, const QString &text) {
     e->setText(text);
     emit e->textEdited(text);
@@ -162,12 +172,7 @@ private slots:
   void initTestCase() {
     Uhr::setzen(QDateTime(QDate(2026, 5, 4), QTime(9, 0)));
     Programmordnersetzen(m_ordner.path());
-    Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
-      for (const auto &p : m_antworten)
-        if (a.text.startsWith(p.first))
-          return p.second;
-      return a.art == Meldungsart::Information || a.art == Meldungsart::Fehler ? Antwort::Ok : Antwort::Ja;
-    });
+    antwortenLassen();
     if (m_db.bereit())
       QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
   }
@@ -1671,6 +1676,81 @@ private slots:
 
     Desktopoeffnersetzen({});
     Tdruckformulare::ausgabeSetzen({});
+  }
+
+  // The end typed before the start, the focus still in its box, then the mail to the guide: when
+  // the wait's progress window takes the focus, the box reports its end, and the message that
+  // follows is a real box, answered by a click while the mail program still runs. The stored end
+  // stays, and the box shows it again. Eight seconds on, a box still open is hidden by the test
+  // (a close would not get through), which then fails.
+  void endeVorDemBeginnWaehrendDerMail() {
+    TESTDATENBANK(m_db);
+    // In place of xdg-email, found first on the PATH: it takes the mail and works a while.
+    QTemporaryDir bin;
+    QFile programm(bin.filePath("xdg-email"));
+    QVERIFY(programm.open(QIODevice::WriteOnly));
+    programm.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\nsleep 2.5\n").arg(bin.filePath("erhalten")).toUtf8());
+    programm.close();
+    QVERIFY(programm.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QByteArray pfad = qgetenv("PATH");
+    const std::optional<QByteArray> mailer =
+        qEnvironmentVariableIsSet("MAILER") ? std::optional<QByteArray>(qgetenv("MAILER")) : std::nullopt;
+
+    TFuehrungen f(100);
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    seiteZeigen(f.endezeitbox);
+    QLineEdit *ende = f.endezeitbox->lineEdit();
+    ende->setFocus();
+    ende->selectAll();
+    QTest::keyClicks(ende, "09:00");
+    QCOMPARE(ende->text(), QString("09:00"));
+
+    // Real boxes from here on; the answerer is back before the form goes.
+    qputenv("PATH", bin.path().toUtf8() + ":" + pfad);
+    qputenv("MAILER", "testmailer");
+    Meldungen::beantworterSetzen({});
+    const auto zurueck = qScopeGuard([&] {
+      qputenv("PATH", pfad);
+      mailer ? qputenv("MAILER", *mailer) : qunsetenv("MAILER");
+      antwortenLassen();
+    });
+
+    QString gesehen;
+    bool haengt = false;
+    QTimer waechter;
+    connect(&waechter, &QTimer::timeout, this, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box || !gesehen.isEmpty())
+        return;
+      gesehen = box->text();
+      QVERIFY(bildSpeichern(box, "fuehrung-ende-waehrend-der-mail"));
+      QAbstractButton *ok = box->buttons().value(0);
+      QVERIFY(ok);
+      QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, ok->mapTo(box, ok->rect().center()));
+    });
+    waechter.start(50);
+    QTimer::singleShot(8000, this, [&haengt] {
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+          haengt = true;
+          box->hide();
+        }
+    });
+    f.Guides->Guidemailbutton->click();
+    waechter.stop();
+
+    QCOMPARE(gesehen, QString("Das Ende liegt vor dem Beginn der Führung."));
+    QVERIFY(!haengt);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{gesehen});
+    QCOMPARE(f.endezeitbox->currentText(), QString("11:30"));
+    QCOMPARE(f.Fuehrung.alsDatumZeit("bis"), QDateTime(QDate(2026, 5, 11), QTime(11, 30)));
+    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(11, 30)));
+    QFile erhalten(bin.filePath("erhalten"));
+    QVERIFY(erhalten.open(QIODevice::ReadOnly));
+    QVERIFY(erhalten.readAll().startsWith("mailto:zeza@example.org?"));
+    f.hide();
   }
 
   // With an invoice template set for the tour's origin, "Rechnung" writes the invoice into the
