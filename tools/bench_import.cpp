@@ -190,7 +190,8 @@ void laufen(TDatenbank &d, const TFall &fall, const QString &ordner, int laeufe)
   }
   TVerbindung &v = d.Connection;
   const auto leeren = [&] {
-    if (v.aendern(QStringLiteral("TRUNCATE TABLE gruppentrigramme")) < 0 || v.aendern(QStringLiteral("TRUNCATE TABLE gruppen")) < 0)
+    if (v.aendern(QStringLiteral("TRUNCATE TABLE gruppentrigramme")) < 0 || v.aendern(QStringLiteral("TRUNCATE TABLE gruppensuchnachtrag")) < 0 ||
+        v.aendern(QStringLiteral("TRUNCATE TABLE gruppen")) < 0)
       abbrechen(v.letzterFehler());
   };
 
