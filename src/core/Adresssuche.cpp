@@ -57,10 +57,14 @@ bool rundeAktualisieren(TVerbindung &v, const QList<int> &gruppen) {
     schluessel << g;
   const QString in = QStringLiteral(" IN (") + fragezeichen(gruppen.size()) + QLatin1Char(')');
 
+  // The texts under the locks of their rows: a text another workstation stored meanwhile is read
+  // as stored (a plain read gives this transaction's snapshot, which may be older than the pieces
+  // read below), and a rename there waits until these pieces are in. So the pieces written
+  // always belong to the text stored.
   QHash<int, QSet<QByteArray>> soll;
   QSqlQuery texte = v.neueAbfrage();
   if (!v.ausfuehren(texte, QStringLiteral("SELECT `zaehler`, ") + ganzerSuchtext(QStringLiteral("gruppen")) +
-                               QStringLiteral(" FROM `gruppen` WHERE `zaehler`") + in,
+                               QStringLiteral(" FROM `gruppen` WHERE `zaehler`") + in + QStringLiteral(" FOR UPDATE"),
                     schluessel))
     return false;
   while (texte.next()) {

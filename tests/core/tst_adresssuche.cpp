@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -580,6 +581,61 @@ private slots:
     QCOMPARE(suchen(QStringLiteral("zweiter fernimport")), Schluessel{k[1]});
     for (int g : k)
       QVERIFY(m_d->Gruppen.loeschen(g));
+  }
+
+  // Another workstation renames an address while its pieces are written here, by the idle work
+  // or by a write of the address: the address ends with the pieces of the name it holds.
+  void umbenennenWaehrendDerTeile_data() {
+    QTest::addColumn<bool>("imLeerlauf");
+    QTest::addColumn<int>("k");
+    QTest::newRow("Leerlauf") << true << 3001;
+    QTest::newRow("Schreiben") << false << 3002;
+  }
+  void umbenennenWaehrendDerTeile() {
+    TESTDATENBANK(*m_db);
+    QFETCH(bool, imLeerlauf);
+    QFETCH(int, k);
+    QCOMPARE(m_d->Connection.aendern(QStringLiteral("INSERT INTO gruppen (zaehler, name) VALUES (?, 'Altmann')"), {k}), 1);
+    if (imLeerlauf)
+      QVERIFY(Adresssuchevormerken(m_d->Connection, k));
+    // The rename as the other program writes it: the row and its pieces in one transaction.
+    QStringList neueTeile;
+    for (const QByteArray &t : Suchtrigramme(Suchtextfalten(QStringLiteral("Neumeier"))))
+      neueTeile << QStringLiteral("('%1', %2)").arg(QString::fromLatin1(t)).arg(k);
+    Fremdsitzung andere(m_db->daten());
+    bool umbenannt = false;
+    // Between this write's read of the text and its read of the pieces.
+    TVerbindung::beobachterSetzen([&](TVerbindung &v, const QString &sql) {
+      if (umbenannt || &v != &m_d->Connection || !sql.contains(QLatin1String("FROM `gruppentrigramme`")) ||
+          !sql.contains(QLatin1String("FOR UPDATE")))
+        return;
+      umbenannt = true;
+      andere.senden(QStringLiteral("START TRANSACTION"));
+      andere.senden(QStringLiteral("UPDATE gruppen SET name = 'Neumeier' WHERE zaehler = %1").arg(k));
+      andere.senden(QStringLiteral("DELETE FROM gruppentrigramme WHERE gruppennr = %1").arg(k));
+      andere.senden(QStringLiteral("INSERT INTO gruppentrigramme (trigramm, gruppennr) VALUES ") + neueTeile.join(QLatin1Char(',')));
+      andere.senden(QStringLiteral("COMMIT"));
+      andere.warten(1000);  // all of it, unless it waits for a lock of this write
+    });
+    const auto beobachterWeg = qScopeGuard([] { TVerbindung::beobachterSetzen({}); });
+    bool geschrieben;
+    if (imLeerlauf) {
+      Adresssuchenachtragen(m_d->Connection);
+      geschrieben = Adresssuchenachtragenabschliessen();
+    } else {
+      geschrieben = Adresssucheaktualisieren(m_d->Connection, {k});
+    }
+    TVerbindung::beobachterSetzen({});
+    QVERIFY(geschrieben);
+    QVERIFY(umbenannt);
+    QVERIFY(andere.warten());
+    QCOMPARE(andere.fehler(), QStringList{});
+    QCOMPARE(m_d->Connection.einzelwert(QStringLiteral("SELECT name FROM gruppen WHERE zaehler = ?"), {k}).toString(), QStringLiteral("Neumeier"));
+    QCOMPARE(teile(k), sollteile(k));
+    QCOMPARE(suchen(QStringLiteral("neumeier")), Schluessel{k});
+    QCOMPARE(suchen(QStringLiteral("altmann")), Schluessel{});
+    QCOMPARE(wartend(), 0);
+    QVERIFY(m_d->Gruppen.oeffnen() && m_d->Gruppen.loeschen(k));
   }
 };
 
