@@ -405,6 +405,13 @@ CREATE TABLE `gruppentrigramme` (
   KEY `ix_gruppentrigramme_gruppennr` (`gruppennr`)
 ) ENGINE=InnoDB;
 
+-- Addresses whose pieces in gruppentrigramme are still to be written (a large import writes its
+-- rows alone and marks them here): the free-text search compares these one by one, and every
+-- running program writes their pieces while it is idle (core/Adresssuche).
+CREATE TABLE `gruppensuchnachtrag` (
+  `gruppennr` INT NOT NULL PRIMARY KEY
+) ENGINE=InnoDB;
+
 CREATE TABLE `gruppennrkategorienr` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `gruppennr` INT NULL,

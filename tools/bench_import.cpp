@@ -6,7 +6,8 @@
 // addresses of 28 columns, written as spreadsheet programs write them (shared texts). Prints the
 // medians in seconds and their ratio; reading the workbook (before "OK") is shown apart, and so
 // are the search pieces the idle program writes afterwards ("Stücke") and what writing them
-// takes ("davon", one run).
+// takes ("davon", one run). Then the address list's free-text search over the imported rows,
+// right after the import ("sofort") and once their pieces are in ("danach"): hits and median ms.
 //
 //   bench_import <socket> <datenbank> [laeufe]
 //
@@ -14,6 +15,7 @@
 // database of that name exists already, the tool stops and leaves it alone.
 #include "Benchumgebung.h"
 #include "components/Exporte.h"
+#include "core/Abfragebauer.h"
 #include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
 #include "core/Datenbanksicherung.h"
@@ -72,6 +74,7 @@ struct TFall {
   QStringList felder;                                  // of gruppen, in the workbook's column order
   std::function<QString(int zeile, int spalte)> zelle;  // the workbook's text of a cell
   int zeilen = 0;
+  QStringList suchtexte;  // typed into the address list's free-text search
 };
 
 const QStringList orte{"Berlin", "Potsdam", "Hamburg", "München", "Köln", "Leipzig", "Dresden", "Rostock", "Kiel", "Cottbus"};
@@ -85,6 +88,7 @@ TFall institutionen() {
   TFall f;
   f.name = QStringLiteral("20.000 Adressen × 7");
   f.zeilen = 20000;
+  f.suchtexte = {"gymnasium am gartenweg", "einrichtung-4711", "köln"};
   f.felder = {"organisation", "strassedienst", "plzdienst", "ortdienst", "teldienst", "email1dienst", "institution"};
   f.zelle = [](int r, int s) -> QString {
     switch (s) {
@@ -106,6 +110,7 @@ TFall adressen() {
   TFall f;
   f.name = QStringLiteral("150.000 Adressen × 28");
   f.zeilen = 150000;
+  f.suchtexte = {"fischer-100042", "lindenstraße 10004", "kiel"};
   f.felder = {"anrede",       "titel",        "vorname",  "name",        "position",     "abteilung",    "organisation",
               "organisation2", "strasse",      "plz",      "ort",         "land",         "staat",        "telefon",
               "handy",        "fax",          "email",    "homepage",    "strassedienst", "plzdienst",   "ortdienst",
@@ -146,6 +151,26 @@ TFall adressen() {
   return f;
 }
 
+// The address list's free-text search as the list opens it (both kinds, no empty rows, sorted
+// by name): the statement built and run, the first screen of rows read. Hits and median ms.
+QPair<int, double> suchen(TDatenbank &d, const QString &text, int laeufe) {
+  TGruppenfilter f;
+  f.sortierung = QStringLiteral("Namespalte");
+  f.leeredatensaetzenichtanzeigen = true;
+  f.allgeminerfilter = text;
+  int treffer = 0, gelesen = 0;
+  const double s = messen(laeufe, [] {}, [&] {
+    if (!d.SQLGruppenausfuehren(f))
+      abbrechen(d.SQLGruppen.letzterFehler());
+    treffer = d.SQLGruppen.anzahl();
+    for (int r = 0; r < std::min(40, treffer); ++r)
+      for (int c = 0; c < d.SQLGruppen.columnCount(); ++c)
+        gelesen += d.SQLGruppen.wert(r, c).isNull() ? 0 : 1;
+  });
+  (void)gelesen;
+  return {treffer, s * 1000};
+}
+
 void laufen(TDatenbank &d, const TFall &fall, const QString &ordner, int laeufe) {
   // The workbook: a header row, then the rows.
   const QString datei = ordner + QStringLiteral("/adressen.xlsx");
@@ -165,7 +190,8 @@ void laufen(TDatenbank &d, const TFall &fall, const QString &ordner, int laeufe)
   }
   TVerbindung &v = d.Connection;
   const auto leeren = [&] {
-    if (v.aendern(QStringLiteral("TRUNCATE TABLE gruppentrigramme")) < 0 || v.aendern(QStringLiteral("TRUNCATE TABLE gruppen")) < 0)
+    if (v.aendern(QStringLiteral("TRUNCATE TABLE gruppentrigramme")) < 0 || v.aendern(QStringLiteral("TRUNCATE TABLE gruppensuchnachtrag")) < 0 ||
+        v.aendern(QStringLiteral("TRUNCATE TABLE gruppen")) < 0)
       abbrechen(v.letzterFehler());
   };
 
@@ -193,9 +219,15 @@ void laufen(TDatenbank &d, const TFall &fall, const QString &ordner, int laeufe)
     if (dialog.abbruch || dialog.impzaehler != fall.zeilen)
       abbrechen(QStringLiteral("Import: %1 von %2 Zeilen").arg(dialog.impzaehler).arg(fall.zeilen));
   });
-  // The search pieces the import leaves to the idle program, written now.
+  // The search right after the import, and once the pieces the import leaves to the idle
+  // program are written.
+  QList<QPair<int, double>> sofort, danach;
+  for (const QString &text : fall.suchtexte)
+    sofort << suchen(d, text, 9);
   if (!Adresssuchenachtragenabschliessen())
     abbrechen(v.letzterFehler());
+  for (const QString &text : fall.suchtexte)
+    danach << suchen(d, text, 9);
   const int ohne = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppen WHERE adressedienstspalte IS NULL OR telefonspalte IS NULL "
                                                "OR angelegtam IS NULL OR angelegtvonnutzernr IS NULL"))
                        .toInt();
@@ -261,6 +293,14 @@ void laufen(TDatenbank &d, const TFall &fall, const QString &ordner, int laeufe)
              .arg(stuecke, 10)
              .arg(nurStuecke, 8, 'f', 2)
       << Qt::endl;
+  for (qsizetype i = 0; i < fall.suchtexte.size(); ++i)
+    aus << QString("  Suche %1 %2 %3 %4 %5")
+               .arg(QLatin1Char('"') + fall.suchtexte[i] + QLatin1Char('"'), -24)
+               .arg(sofort[i].first, 8)
+               .arg(sofort[i].second, 8, 'f', 1)
+               .arg(danach[i].first, 8)
+               .arg(danach[i].second, 8, 'f', 1)
+        << Qt::endl;
 }
 
 }  // namespace
@@ -324,6 +364,8 @@ int main(int argc, char **argv) {
                .arg("Verh.", 6)
                .arg("Stücke", 10)
                .arg("davon", 8)
+        << Qt::endl;
+    aus << QString("  Suche %1 %2 %3 %4 %5").arg("", -24).arg("Treffer", 8).arg("sofort", 8).arg("Treffer", 8).arg("danach", 8)
         << Qt::endl;
     laufen(d, institutionen(), ordner.path(), laeufe);
     laufen(d, adressen(), ordner.path(), laeufe);

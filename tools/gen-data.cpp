@@ -215,8 +215,8 @@ int main(int argc, char **argv) {
                              "zahlungsarten", "gruppentypen", "anreise", "kategorien", "verteilerprio",
                              "fuehrungenaltersstruktur", "honorarmittel", "treffpunkte", "nutzer", "guides",
                              "guidethemen", "guideangebote", "guidehostsprachen", "guidezeiten", "guideverfuegbarkeit",
-                             "gruppen", "gruppentrigramme", "gruppennrkategorienr", "gruppennrverteilerprionr", "fuehrungen",
-                             "guidefuehrungen", "raeume", "raumbelegungen", "fuehrungenraeume", "nutzerhistorie",
+                             "gruppen", "gruppentrigramme", "gruppensuchnachtrag", "gruppennrkategorienr", "gruppennrverteilerprionr",
+                             "fuehrungen", "guidefuehrungen", "raeume", "raumbelegungen", "fuehrungenraeume", "nutzerhistorie",
                              "besucherzaehlpunkte", "besucherkategorien", "statistikeingaben", "kontonummern"};
   for (const QString &t : tabellen) {
     const int n = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(t)).toInt();

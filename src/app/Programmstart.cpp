@@ -90,7 +90,7 @@ bool Programmstarten(TProgrammlauf &lauf) {
   Debugprotokollschreiben(QStringLiteral("Anmeldung ") + Konfig.Benutzername);
   menue->show();
   menue->Aktivierung();
-  // Search pieces a large import left to be written when the program ended before them.
+  // The search pieces that imports at any workstation leave waiting, now and while the program runs.
   Adresssuchenachtragen(datenbank.Connection);
   return true;
 }

@@ -510,7 +510,10 @@ void TImportspaltenwahl::OKClick() {
         werte << neu.wertAn(i);
       zeilen << werte;
     }
-    if (!Zeileneinfuegen(*Tabelle, spalten, zeilen)) {
+    // New addresses wait for their search pieces, and are found meanwhile at every workstation.
+    QVariant ersterSchluessel;
+    if (!Zeileneinfuegen(*Tabelle, spalten, zeilen, &ersterSchluessel) ||
+        (adressen && !Adresssuchevormerken(v, ersterSchluessel.toInt()))) {
       melden(true, QStringLiteral("Fehlerhafte SQL-Abfrage.\rEs wurde nichts importiert.\r") + v.letzterFehler());
       return;
     }
@@ -526,8 +529,8 @@ void TImportspaltenwahl::OKClick() {
   }
   sanduhr.ende();
   fortschritt.reset();
-  // The search pieces of the new addresses follow while the program is idle: the rows are
-  // listed at once and found by a search as soon as their pieces are in.
+  // The search pieces of the new addresses follow while the program is idle (and while every
+  // other running program is): the rows are listed and found at once.
   if (adressen)
     Adresssuchenachtragen(v);
   impzaehler = anzahl;

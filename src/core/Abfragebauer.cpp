@@ -980,7 +980,8 @@ TAnweisung TDatenbank::GruppenSQL(const TGruppenfilter &f) {
     } else {
       // Every word in one of the searched columns, or the text as typed in the remarks. The
       // candidates come from the pieces of the whole search text (remarks included, so never
-      // fewer than the rows meant); the exact comparison then runs on the candidates alone.
+      // fewer than the rows meant), with the addresses whose pieces are still to come; the exact
+      // comparison then runs on the candidates alone.
       const auto muster = [](const QString &wort) {
         return QLatin1Char('%') + TBedingung::likeMaskieren(Suchtextfalten(wort)) + QLatin1Char('%');
       };

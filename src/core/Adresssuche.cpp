@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -56,10 +57,14 @@ bool rundeAktualisieren(TVerbindung &v, const QList<int> &gruppen) {
     schluessel << g;
   const QString in = QStringLiteral(" IN (") + fragezeichen(gruppen.size()) + QLatin1Char(')');
 
+  // The texts under the locks of their rows: a text another workstation stored meanwhile is read
+  // as stored (a plain read gives this transaction's snapshot, which may be older than the pieces
+  // read below), and a rename there waits until these pieces are in. So the pieces written
+  // always belong to the text stored.
   QHash<int, QSet<QByteArray>> soll;
   QSqlQuery texte = v.neueAbfrage();
   if (!v.ausfuehren(texte, QStringLiteral("SELECT `zaehler`, ") + ganzerSuchtext(QStringLiteral("gruppen")) +
-                               QStringLiteral(" FROM `gruppen` WHERE `zaehler`") + in,
+                               QStringLiteral(" FROM `gruppen` WHERE `zaehler`") + in + QStringLiteral(" FOR UPDATE"),
                     schluessel))
     return false;
   while (texte.next()) {
@@ -215,7 +220,7 @@ TSuchkandidaten Adresssuchkandidaten(const QStringList &woerter, const QString &
     k.werte << a << QByteArray(a + '\xff');
     return QStringLiteral("`%1`.`trigramm` >= ? AND `%1`.`trigramm` < ?").arg(tabelle);
   };
-  k.sql = QStringLiteral("(SELECT DISTINCT `t0`.`gruppennr` AS `zaehler` FROM `gruppentrigramme` AS `t0`");
+  k.sql = QStringLiteral("(SELECT `t0`.`gruppennr` AS `zaehler` FROM `gruppentrigramme` AS `t0`");
   QString bedingung;
   if (lange.isEmpty()) {
     bedingung = anfang(QStringLiteral("t0"), zwei.takeFirst());
@@ -256,7 +261,10 @@ TSuchkandidaten Adresssuchkandidaten(const QStringList &woerter, const QString &
                      .arg(tabelle) +
                  anfang(tabelle, zwei[i]) + QLatin1Char(')');
   }
-  k.sql += QStringLiteral(" WHERE ") + bedingung + QStringLiteral(") AS `") + alias + QLatin1Char('`');
+  // The addresses whose pieces are still to come: few but for a short while after a large
+  // import, and each compared as it is. UNION: an address is a candidate once.
+  k.sql += QStringLiteral(" WHERE ") + bedingung + QStringLiteral(" UNION SELECT `n`.`gruppennr` FROM `gruppensuchnachtrag` AS `n`) AS `") + alias +
+           QLatin1Char('`');
   return k;
 }
 
@@ -275,15 +283,12 @@ bool Adresssucheaktualisieren(TVerbindung &verbindung, const QList<int> &gruppen
 
 namespace {
 
-// The addresses after `ab` that have no pieces, in key order; at most `grenze` of them (0: all).
-bool ohneStuecke(TVerbindung &v, int ab, int grenze, QList<int> &ohne) {
+// The addresses that have no pieces, in key order.
+bool ohneStuecke(TVerbindung &v, QList<int> &ohne) {
   QSqlQuery q = v.neueAbfrage();
-  if (!v.ausfuehren(q,
-                    QStringLiteral("SELECT `g`.`zaehler` FROM `gruppen` AS `g` WHERE `g`.`zaehler` > ? AND NOT EXISTS "
-                                   "(SELECT 1 FROM `gruppentrigramme` AS `t` WHERE `t`.`gruppennr` = `g`.`zaehler`) "
-                                   "ORDER BY `g`.`zaehler`") +
-                        (grenze > 0 ? QStringLiteral(" LIMIT %1").arg(grenze) : QString()),
-                    {ab}))
+  if (!v.ausfuehren(q, QStringLiteral("SELECT `g`.`zaehler` FROM `gruppen` AS `g` WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM `gruppentrigramme` AS `t` WHERE `t`.`gruppennr` = `g`.`zaehler`) "
+                                      "ORDER BY `g`.`zaehler`")))
     return false;
   while (q.next())
     ohne << q.value(0).toInt();
@@ -294,7 +299,7 @@ bool ohneStuecke(TVerbindung &v, int ab, int grenze, QList<int> &ohne) {
 
 bool Adresssucheergaenzen(TVerbindung &verbindung) {
   QList<int> ohne;
-  if (!ohneStuecke(verbindung, 0, 0, ohne))
+  if (!ohneStuecke(verbindung, ohne))
     return false;
   for (qsizetype anfang = 0; anfang < ohne.size(); anfang += kAdressenJeRunde)
     if (!Adresssucheaktualisieren(verbindung, ohne.mid(anfang, kAdressenJeRunde)))
@@ -302,14 +307,39 @@ bool Adresssucheergaenzen(TVerbindung &verbindung) {
   return true;
 }
 
+bool Adresssuchevormerken(TVerbindung &verbindung, int ab) {
+  if (ab <= 0)
+    return true;
+  TTransaktion t(verbindung);
+  if (!t.ok())
+    return false;
+  // A plain read: it locks no row, so no other workstation waits on it with a new address.
+  QSqlQuery q = verbindung.neueAbfrage();
+  if (!verbindung.ausfuehren(q, QStringLiteral("SELECT `zaehler` FROM `gruppen` WHERE `zaehler` >= ?"), {ab}))
+    return false;
+  QVariantList neu;
+  while (q.next())
+    neu << q.value(0);
+  for (qsizetype anfang = 0; anfang < neu.size(); anfang += kZeilenJeEinfuegen) {
+    const QVariantList teil = neu.mid(anfang, kZeilenJeEinfuegen);
+    QStringList zeilen;
+    for (qsizetype i = 0; i < teil.size(); ++i)
+      zeilen << QStringLiteral("(?)");
+    if (verbindung.aendern(QStringLiteral("INSERT IGNORE INTO `gruppensuchnachtrag` (`gruppennr`) VALUES ") + zeilen.join(QLatin1Char(',')),
+                           teil) < 0)
+      return false;
+  }
+  return t.bestaetigen();
+}
+
 namespace {
 
-// The work left after a large import: addresses after `ab` that have no pieces.
+// The idle work of this program, on one connection.
 struct TNachtrag {
   QString verbindung;
-  int ab = 0;
   bool laeuft = false;
   int versuche = 0;  // failed steps in a row
+  QPointer<QTimer> zeitgeber;
 };
 
 TNachtrag &nachtrag() {
@@ -319,87 +349,126 @@ TNachtrag &nachtrag() {
 
 constexpr int kNachtragJeSchritt = 100;  // a step of about a tenth of a second: the windows stay usable
 // Another workstation writing the same pieces may hold their locks for a while, or the server
-// may end a step with a deadlock: the step is tried again a little later before it gives up.
+// may end a step with a deadlock: the step is tried again a little later.
 constexpr int kNachtragVersuche = 5;
 constexpr int kNachtragPauseMs = 1000;
+// How often a program looks for addresses another workstation left waiting (an import whose
+// program ended, or one still busy): a look into a table that is empty nearly always.
+constexpr int kNachtragAbstandMs = 5000;
 
-// One step: the next addresses without pieces get theirs. False when nothing is left or a
-// statement failed (the work stops then; the next start goes on).
-bool nachtragen(bool &fehler) {
+// One step: the next waiting addresses that no other program is working on get their pieces
+// and leave the list, in one transaction. The number done (0: none waiting), -1 on a failure.
+int nachtragen(TVerbindung &v) {
+  // Nearly always nothing waits: one look, no transaction.
+  QSqlQuery wartet = v.neueAbfrage();
+  if (!v.ausfuehren(wartet, QStringLiteral("SELECT 1 FROM `gruppensuchnachtrag` LIMIT 1")))
+    return -1;
+  if (!wartet.next())
+    return 0;
+  TTransaktion t(v);
+  if (!t.ok())
+    return -1;
+  // SKIP LOCKED: what another program is working on now is its own; this one takes the next.
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT `gruppennr` FROM `gruppensuchnachtrag` ORDER BY `gruppennr` LIMIT %1 "
+                                      "FOR UPDATE SKIP LOCKED")
+                           .arg(kNachtragJeSchritt)))
+    return -1;
+  QList<int> gruppen;
+  QVariantList schluessel;
+  while (q.next()) {
+    gruppen << q.value(0).toInt();
+    schluessel << q.value(0);
+  }
+  if (gruppen.isEmpty())
+    return t.bestaetigen() ? 0 : -1;
+  if (!rundeAktualisieren(v, gruppen) ||
+      v.aendern(QStringLiteral("DELETE FROM `gruppensuchnachtrag` WHERE `gruppennr` IN (") + fragezeichen(schluessel.size()) +
+                    QLatin1Char(')'),
+                schluessel) < 0)
+    return -1;
+  return t.bestaetigen() ? int(gruppen.size()) : -1;
+}
+
+void nachtragSchritt();
+
+void planen(int ms) {
   TNachtrag &n = nachtrag();
-  fehler = false;
-  TVerbindung *v = TVerbindung::zuName(n.verbindung);
-  if (!v)
-    return false;
-  QList<int> ohne;
-  if (!ohneStuecke(*v, n.ab, kNachtragJeSchritt, ohne)) {
-    fehler = true;
-    return false;
+  if (!n.zeitgeber) {
+    n.zeitgeber = new QTimer(QCoreApplication::instance());
+    n.zeitgeber->setSingleShot(true);
+    QObject::connect(n.zeitgeber, &QTimer::timeout, &nachtragSchritt);
   }
-  if (ohne.isEmpty())
-    return false;
-  if (!Adresssucheaktualisieren(*v, ohne)) {
-    fehler = true;
-    return false;
-  }
-  n.ab = ohne.last();
-  return true;
+  n.zeitgeber->start(ms);
 }
 
 void nachtragSchritt() {
   TNachtrag &n = nachtrag();
   if (!n.laeuft)
     return;
+  TVerbindung *v = TVerbindung::zuName(n.verbindung);
+  if (!v) {
+    n.laeuft = false;
+    return;
+  }
   // A step never joins a transaction that another routine holds open across its messages.
-  if (TVerbindung *v = TVerbindung::zuName(n.verbindung); v && v->inTransaktion()) {
-    QTimer::singleShot(100, &nachtragSchritt);
+  if (v->inTransaktion()) {
+    planen(100);
     return;
   }
-  bool fehler = false;
-  if (nachtragen(fehler)) {
+  // A connection that is gone is opened again by the user's next action, not by this work.
+  if (!v->verbunden()) {
+    planen(kNachtragAbstandMs);
+    return;
+  }
+  const int erledigt = nachtragen(*v);
+  if (erledigt > 0) {
     n.versuche = 0;
-    QTimer::singleShot(0, &nachtragSchritt);
+    planen(0);
     return;
   }
-  if (fehler) {
-    TVerbindung *v = TVerbindung::zuName(n.verbindung);
-    const QString grund = v ? v->letzterFehler() : QString();
+  if (erledigt < 0) {
     if (++n.versuche <= kNachtragVersuche) {
-      qWarning().noquote() << "Suchstücke: Schritt fehlgeschlagen, neuer Versuch:" << grund;
-      QTimer::singleShot(kNachtragPauseMs, &nachtragSchritt);
+      qWarning().noquote() << "Suchstücke: Schritt fehlgeschlagen, neuer Versuch:" << v->letzterFehler();
+      planen(kNachtragPauseMs);
       return;
     }
-    qWarning().noquote() << "Suchstücke: abgebrochen, der Rest folgt beim nächsten Start:" << grund;
+    qWarning().noquote() << "Suchstücke: ausgesetzt, der nächste Versuch folgt später:" << v->letzterFehler();
+    n.versuche = 0;
   }
-  n.laeuft = false;
+  planen(kNachtragAbstandMs);
 }
 
 } // namespace
 
 void Adresssuchenachtragen(TVerbindung &verbindung) {
   TNachtrag &n = nachtrag();
-  if (n.laeuft && n.verbindung == verbindung.verbindungsname())
-    return;
-  n.verbindung = verbindung.verbindungsname();
-  n.ab = 0;
-  n.versuche = 0;
-  n.laeuft = true;
+  if (!n.laeuft || n.verbindung != verbindung.verbindungsname()) {
+    n.verbindung = verbindung.verbindungsname();
+    n.versuche = 0;
+    n.laeuft = true;
+  }
   if (!QCoreApplication::instance()) {
     Adresssuchenachtragenabschliessen();
     return;
   }
-  QTimer::singleShot(0, &nachtragSchritt);
+  planen(0);
 }
 
 bool Adresssuchenachtragenabschliessen() {
   TNachtrag &n = nachtrag();
   if (!n.laeuft)
     return true;
-  bool fehler = false;
-  while (nachtragen(fehler)) {
-  }
   n.laeuft = false;
-  return !fehler;
+  if (n.zeitgeber)
+    n.zeitgeber->stop();
+  TVerbindung *v = TVerbindung::zuName(n.verbindung);
+  if (!v)
+    return true;
+  int erledigt;
+  while ((erledigt = nachtragen(*v)) > 0) {
+  }
+  return erledigt == 0;
 }
 
 bool Adresssuchspaltenbetroffen(const QStringList &spalten) {

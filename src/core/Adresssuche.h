@@ -34,7 +34,8 @@ QList<QByteArray> Suchtrigramme(const QString &text);
 
 // The candidates for the words of a search (folded as above): the SQL of a derived table
 // `alias` with one column zaehler and its bound values. Empty when every row is a candidate
-// (no word, or none longer than one character).
+// (no word, or none longer than one character). The addresses still waiting for their pieces
+// (Adresssuchevormerken) are candidates all: the exact comparison decides on them one by one.
 struct TSuchkandidaten {
   QString sql;
   QVariantList werte;
@@ -49,13 +50,19 @@ bool Adresssucheaktualisieren(TVerbindung &verbindung, const QList<int> &gruppen
 // The same for every address that has no pieces yet, a thousand per transaction: rows written
 // around the program's routines (the data sets of the tools, a restored dump).
 bool Adresssucheergaenzen(TVerbindung &verbindung);
-// The same while the program is idle, for many addresses at once (a large import): a hundred
-// per step on the main thread, each step a transaction of its own, none while a transaction of
-// the connection is open. The addresses are listed at once and found by a search as soon as
-// their pieces are in; what an ended program left is done at its next start. A second call
-// while it runs goes on with what is missing. Without an event loop it runs to the end at once.
+// Marks the addresses from key `ab` on as waiting for their pieces: those a large import has
+// just written in the caller's transaction, without pieces (an address of another workstation
+// with a greater key comes along; its pieces are only made anew). Until their pieces are in,
+// every search compares them one by one, at every workstation. In one transaction, inside the
+// caller's when it runs one; nothing for a key of 0 or below. False when a statement failed.
+bool Adresssuchevormerken(TVerbindung &verbindung, int ab);
+// Writes the pieces of the waiting addresses while the program is idle, whichever workstation
+// marked them, for as long as the connection lives: a hundred per step on the main thread, each
+// step a transaction of its own that takes addresses no other program is working on, none while
+// a transaction of the connection is open; when none wait, it looks again every few seconds.
+// A second call goes on at once. Without an event loop it runs to the end at once.
 void Adresssuchenachtragen(TVerbindung &verbindung);
-// Runs what is left of it now, to the end; false when a statement failed.
+// Runs what waits now to the end and ends the idle work; false when a statement failed.
 bool Adresssuchenachtragenabschliessen();
 // Whether a write of these columns of gruppen changes the search text (empty: the whole row).
 bool Adresssuchspaltenbetroffen(const QStringList &spalten);

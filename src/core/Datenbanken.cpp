@@ -127,7 +127,8 @@ QList<TTabelle *> TDatenbank::Starttabellen() {
 
 QStringList TDatenbank::tabellenOhneObjekt() {
   return {QStringLiteral("einstellungen"), QStringLiteral("exportlaeufe"), QStringLiteral("dokumentegesendet"),
-          QStringLiteral("fuehrungeneinzelbesucher"), QStringLiteral("gruppentrigramme")};
+          QStringLiteral("fuehrungeneinzelbesucher"), QStringLiteral("gruppentrigramme"),
+          QStringLiteral("gruppensuchnachtrag")};
 }
 
 void TDatenbank::schritt(const QString &text) {

@@ -13,7 +13,7 @@ constexpr qsizetype kWerteJeAnweisung = 30000;
 constexpr qint64 kTextbytesJeAnweisung = qint64(4) << 20;
 }
 
-bool Zeileneinfuegen(TTabelle &tabelle, const QStringList &spalten, const QList<QVariantList> &zeilen) {
+bool Zeileneinfuegen(TTabelle &tabelle, const QStringList &spalten, const QList<QVariantList> &zeilen, QVariant *ersterSchluessel) {
   if (zeilen.isEmpty())
     return true;
   TVerbindung &v = tabelle.verbindung();
@@ -55,6 +55,8 @@ bool Zeileneinfuegen(TTabelle &tabelle, const QStringList &spalten, const QList<
       v.transaktionFehlschlagen(QStringLiteral("%1 von %2 Zeilen eingefügt").arg(q.numRowsAffected()).arg(ende - anfang));
       return false;
     }
+    if (ersterSchluessel && anfang == 0)
+      *ersterSchluessel = q.lastInsertId();
     anfang = ende;
   }
   return t.bestaetigen();

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 class TstExporte : public QObject {
@@ -205,11 +206,41 @@ private slots:
     const QDateTime jetzt(QDate(2025, 3, 5), QTime(14, 30));
     Uhr::setzen(jetzt);
     Importdateiwahlsetzen([datei](QWidget *) { return datei; });
+    // Another workstation searches for the new addresses before any program wrote their search
+    // pieces: just before this program's idle work first touches the pieces, or after the
+    // import when that work has not begun yet.
+    TDatenbank andere;
+    QVERIFY(andere.Connection.verbinden(m_db->daten()));
+    bool gesucht = false;
+    QStringList nichtGefunden;
+    const auto suchen = [&] {
+      gesucht = true;
+      for (const QString &name : {QStringLiteral("Özdemir"), QStringLiteral("Berg")}) {
+        TGruppenfilter f;
+        f.allgeminerfilter = name;
+        f.webdaten = true;
+        bool gefunden = false;
+        if (andere.SQLGruppenausfuehren(f))
+          for (int r = 0; r < andere.SQLGruppen.anzahl(); ++r)
+            gefunden = gefunden || andere.SQLGruppen.wert(r, "name").toString() == name;
+        if (!gefunden)
+          nichtGefunden << name;
+      }
+    };
+    TVerbindung::beobachterSetzen([&](TVerbindung &v, const QString &sql) {
+      if (!gesucht && &v == &m_d->Connection && sql.contains(QLatin1String("gruppentrigramme")))
+        suchen();
+    });
+    const auto beobachterWeg = qScopeGuard([] { TVerbindung::beobachterSetzen({}); });
     beimZeigen<TImportspaltenwahl>([](TImportspaltenwahl *d) {
       zuordnen(*d, {"name", "vorname", "Leerfeld", "plz", "geburtsdatum", "institution"});
       d->OKButton->click();
     });
     QCOMPARE(Excelimportieren(m_d->Gruppen), 2);
+    TVerbindung::beobachterSetzen({});
+    if (!gesucht)
+      suchen();
+    QCOMPARE(nichtGefunden, QStringList{});
     QCOMPARE(m_meldungen.value(0), QStringLiteral("2 Datensätze importiert."));
     const QList<TDatensatz> z = adressen("name IN ('Özdemir', 'Berg')");
     QCOMPARE(z.size(), 2);

@@ -3,10 +3,12 @@
 #include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
+#include "core/Zeileneinfuegen.h"
 #include "platform/Meldungen.h"
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -91,6 +93,38 @@ class TestAdresssuche : public QObject {
                                                      {gruppe});
     const QList<QByteArray> l = Suchtrigramme(text.toString());
     return Teile(l.begin(), l.end());
+  }
+  // Runs a change file of db/aenderungen as an existing installation runs it.
+  bool aenderungLaden(const QString &name) {
+    QFile f(Testdatenbank::quellordner() + QStringLiteral("/db/aenderungen/") + name);
+    return f.open(QIODevice::ReadOnly) && m_db->sqlLaden(QString::fromUtf8(f.readAll()));
+  }
+  int wartend() { return m_d->Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppensuchnachtrag")).toInt(); }
+  // Addresses imported at another workstation as the import writes them (rows and their marks in
+  // one transaction, no pieces), whose program then ends. Their keys.
+  QList<int> anderswoImportieren(const QList<QStringList> &zeilen) {
+    TDatenbank b;
+    if (!b.Connection.verbinden(m_db->daten()) || !b.Gruppen.oeffnen())
+      return {};
+    QList<QVariantList> werte;
+    for (const QStringList &z : zeilen) {
+      QVariantList w;
+      for (const QString &t : z)
+        w << (t.isEmpty() ? QVariant() : QVariant(t));
+      werte << w;
+    }
+    TTransaktion t(b.Connection);
+    QVariant erste;
+    if (!Zeileneinfuegen(b.Gruppen, {QStringLiteral("name"), QStringLiteral("vorname"), QStringLiteral("ort"), QStringLiteral("bemerkungen")},
+                         werte, &erste) ||
+        !Adresssuchevormerken(b.Connection, erste.toInt()) || !t.bestaetigen())
+      return {};
+    QList<int> k;
+    QSqlQuery q = m_d->Connection.neueAbfrage();
+    if (m_d->Connection.ausfuehren(q, QStringLiteral("SELECT zaehler FROM gruppen WHERE zaehler >= ? ORDER BY zaehler"), {erste}))
+      while (q.next())
+        k << q.value(0).toInt();
+    return k;
   }
   QSet<QPair<QByteArray, int>> alleTeile() {
     QSet<QPair<QByteArray, int>> t;
@@ -373,10 +407,6 @@ private slots:
   // the pieces the program would give it.
   void aenderungsdateiFuelltWieDasProgramm() {
     TESTDATENBANK(*m_db);
-    const auto laden = [&](const QString &name) {
-      QFile f(Testdatenbank::quellordner() + QStringLiteral("/db/aenderungen/") + name);
-      return f.open(QIODevice::ReadOnly) && m_db->sqlLaden(QString::fromUtf8(f.readAll()));
-    };
     // An address with a capital sharp s, whose pieces the search text of 0007 folded otherwise.
     TDatensatz neu = m_d->Gruppen.neuerDatensatz();
     neu.setzen(QStringLiteral("name"), QStringLiteral("GROẞE STRAẞE"));
@@ -385,11 +415,11 @@ private slots:
     const QSet<QPair<QByteArray, int>> vomProgramm = alleTeile();
     QVERIFY(vomProgramm.size() > 1000);
     QVERIFY(m_db->sqlLaden(QStringLiteral("DROP TABLE gruppentrigramme;")));
-    QVERIFY2(laden(QStringLiteral("0004-adresssuche.sql")), qPrintable(m_db->fehler()));
-    QVERIFY2(laden(QStringLiteral("0007-adresssuche-trigramme.sql")), qPrintable(m_db->fehler()));
-    QVERIFY2(laden(QStringLiteral("0007-adresssuche-trigramme.sql")), qPrintable(m_db->fehler()));  // a second run changes nothing
-    QVERIFY2(laden(QStringLiteral("0009-adresssuche-grosses-eszett.sql")), qPrintable(m_db->fehler()));
-    QVERIFY2(laden(QStringLiteral("0009-adresssuche-grosses-eszett.sql")), qPrintable(m_db->fehler()));
+    QVERIFY2(aenderungLaden(QStringLiteral("0004-adresssuche.sql")), qPrintable(m_db->fehler()));
+    QVERIFY2(aenderungLaden(QStringLiteral("0007-adresssuche-trigramme.sql")), qPrintable(m_db->fehler()));
+    QVERIFY2(aenderungLaden(QStringLiteral("0007-adresssuche-trigramme.sql")), qPrintable(m_db->fehler()));  // a second run changes nothing
+    QVERIFY2(aenderungLaden(QStringLiteral("0009-adresssuche-grosses-eszett.sql")), qPrintable(m_db->fehler()));
+    QVERIFY2(aenderungLaden(QStringLiteral("0009-adresssuche-grosses-eszett.sql")), qPrintable(m_db->fehler()));
     QCOMPARE(m_d->Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
                                                        "AND TABLE_NAME = 'gruppen' AND COLUMN_NAME IN ('suchindex', 'suchlang')"))
                  .toInt(),
@@ -397,6 +427,34 @@ private slots:
     QCOMPARE(alleTeile(), vomProgramm);
     QCOMPARE(suchen(QStringLiteral("anna schmidt")), erwartet(QStringLiteral("anna schmidt")));
   }
+  // What an existing installation runs once: the addresses an import of the program before left
+  // without pieces wait for them, and are found at once; the others do not wait.
+  void aenderungsdateiMerktAdressenOhneTeileVor() {
+    TESTDATENBANK(*m_db);
+    QCOMPARE(m_d->Connection.aendern(QStringLiteral("INSERT INTO gruppen (zaehler, name) VALUES (4001, 'Ohneteile')")), 1);
+    QVERIFY(m_db->sqlLaden(QStringLiteral("DROP TABLE gruppensuchnachtrag;")));
+    QVERIFY2(aenderungLaden(QStringLiteral("0010-adresssuche-nachtrag.sql")), qPrintable(m_db->fehler()));
+    QVERIFY2(aenderungLaden(QStringLiteral("0010-adresssuche-nachtrag.sql")), qPrintable(m_db->fehler()));  // a second run changes nothing
+    const auto schluessel = [&](const QString &sql) {
+      Schluessel k;
+      QSqlQuery q = m_d->Connection.neueAbfrage();
+      if (m_d->Connection.ausfuehren(q, sql))
+        while (q.next())
+          k << q.value(0).toInt();
+      return k;
+    };
+    const Schluessel vorgemerkt = schluessel(QStringLiteral("SELECT gruppennr FROM gruppensuchnachtrag ORDER BY gruppennr"));
+    QVERIFY(vorgemerkt.contains(4001));
+    QCOMPARE(vorgemerkt, schluessel(QStringLiteral("SELECT zaehler FROM gruppen AS g WHERE NOT EXISTS "
+                                                   "(SELECT 1 FROM gruppentrigramme AS t WHERE t.gruppennr = g.zaehler) ORDER BY zaehler")));
+    QCOMPARE(suchen(QStringLiteral("ohneteile")), Schluessel{4001});
+    Adresssuchenachtragen(m_d->Connection);
+    QVERIFY(Adresssuchenachtragenabschliessen());
+    QCOMPARE(wartend(), 0);
+    QCOMPARE(suchen(QStringLiteral("ohneteile")), Schluessel{4001});
+    QVERIFY(m_d->Gruppen.oeffnen() && m_d->Gruppen.loeschen(4001));
+  }
+
   // Addresses written without pieces (a large import) get theirs while the program is idle:
   // not inside another routine's open transaction, and all of them in the end.
   void nachtragImLeerlauf() {
@@ -415,6 +473,7 @@ private slots:
     QCOMPARE(m_d->Connection.aendern(QStringLiteral("INSERT INTO gruppen (zaehler, name, strasse) VALUES ") + zeilen.join(QLatin1Char(',')),
                                      werte),
              250);
+    QVERIFY(Adresssuchevormerken(m_d->Connection, 1001));
     Adresssuchenachtragen(m_d->Connection);
     QCOMPARE(ohne(), 250);
     {
@@ -424,6 +483,8 @@ private slots:
       QVERIFY(t.bestaetigen());
     }
     QTRY_COMPARE_WITH_TIMEOUT(ohne(), 0, 20000);
+    QVERIFY(Adresssuchenachtragenabschliessen());
+    QCOMPARE(wartend(), 0);
     QCOMPARE(teile(1250), sollteile(1250));
     QCOMPARE(suchen(QStringLiteral("nachtrag 1111")), Schluessel{1111});
   }
@@ -441,6 +502,7 @@ private slots:
     }
     QCOMPARE(m_d->Connection.aendern(QStringLiteral("INSERT INTO gruppen (zaehler, name) VALUES ") + zeilen.join(QLatin1Char(',')), werte),
              150);
+    QVERIFY(Adresssuchevormerken(m_d->Connection, 2001));
     Fremdsitzung andere(m_db->daten());
     andere.senden(QStringLiteral("START TRANSACTION"));
     andere.senden(QStringLiteral("INSERT INTO gruppentrigramme (trigramm, gruppennr) VALUES ('zzz', 2050)"));
@@ -456,8 +518,124 @@ private slots:
           .toInt();
     };
     QTRY_COMPARE_WITH_TIMEOUT(ohne(), 0, 20000);
+    QVERIFY(Adresssuchenachtragenabschliessen());
     QCOMPARE(m_d->Connection.aendern(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT")), 0);
     QCOMPARE(suchen(QStringLiteral("sperre 2050")), Schluessel{2050});
+  }
+
+  // Addresses another workstation imported, whose pieces nobody wrote yet, are found here at
+  // once; the exact comparison still decides which of them match. Once the pieces are in, the
+  // same rows are found.
+  void importierteSofortGefunden() {
+    TESTDATENBANK(*m_db);
+    const QList<int> k = anderswoImportieren({{"Eibenholz", "Quirinus", "Neustrelitz", "Brief folgt"},
+                                              {"Zackenberg", "Quirina", "Neuruppin", ""},
+                                              {"Ödhaus", "", "Weißwasser", ""}});
+    QCOMPARE(k.size(), 3);
+    for (int g : k)
+      QCOMPARE(teile(g), Teile{});
+    const QList<QPair<QString, Schluessel>> faelle{{"eibenholz", {k[0]}},
+                                                   {"quirin", {k[0], k[1]}},
+                                                   {"neustrelitz quirinus", {k[0]}},
+                                                   {"qu zackenberg", {k[1]}},
+                                                   {"brief folgt", {k[0]}},
+                                                   {"ÖDHAUS weisswasser", {k[2]}},
+                                                   {"eibenholz zackenberg", {}},
+                                                   {"zz", {}}};
+    const auto pruefen = [&] {
+      for (const auto &[text, treffer] : faelle) {
+        Schluessel neu;
+        for (int g : suchen(text))
+          if (k.contains(g))
+            neu << g;
+        QVERIFY2(neu == treffer, qPrintable(text));
+      }
+      // The other addresses are found as before.
+      QCOMPARE(suchen(QStringLiteral("anna schmidt")), erwartet(QStringLiteral("anna schmidt")));
+    };
+    pruefen();
+    if (QTest::currentTestFailed())
+      return;
+    Adresssuchenachtragen(m_d->Connection);
+    QVERIFY(Adresssuchenachtragenabschliessen());
+    QCOMPARE(wartend(), 0);
+    for (int g : k)
+      QCOMPARE(teile(g), sollteile(g));
+    pruefen();
+    for (int g : k)
+      QVERIFY(m_d->Gruppen.loeschen(g));
+  }
+
+  // A program that runs takes up what another workstation's import left waiting, without an
+  // import of its own or a new start: the importing program may end first.
+  void laufendesProgrammNimmtWartendeAuf() {
+    TESTDATENBANK(*m_db);
+    Adresssuchenachtragen(m_d->Connection);  // at its start, nothing waits
+    QTest::qWait(200);
+    const QList<int> k = anderswoImportieren({{"Fernimport", "Erster", "", ""}, {"Fernimport", "Zweiter", "", ""}});
+    QCOMPARE(k.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(wartend(), 0, 20000);
+    QVERIFY(Adresssuchenachtragenabschliessen());
+    for (int g : k)
+      QCOMPARE(teile(g), sollteile(g));
+    QCOMPARE(suchen(QStringLiteral("zweiter fernimport")), Schluessel{k[1]});
+    for (int g : k)
+      QVERIFY(m_d->Gruppen.loeschen(g));
+  }
+
+  // Another workstation renames an address while its pieces are written here, by the idle work
+  // or by a write of the address: the address ends with the pieces of the name it holds.
+  void umbenennenWaehrendDerTeile_data() {
+    QTest::addColumn<bool>("imLeerlauf");
+    QTest::addColumn<int>("k");
+    QTest::newRow("Leerlauf") << true << 3001;
+    QTest::newRow("Schreiben") << false << 3002;
+  }
+  void umbenennenWaehrendDerTeile() {
+    TESTDATENBANK(*m_db);
+    QFETCH(bool, imLeerlauf);
+    QFETCH(int, k);
+    QCOMPARE(m_d->Connection.aendern(QStringLiteral("INSERT INTO gruppen (zaehler, name) VALUES (?, 'Altmann')"), {k}), 1);
+    if (imLeerlauf)
+      QVERIFY(Adresssuchevormerken(m_d->Connection, k));
+    // The rename as the other program writes it: the row and its pieces in one transaction.
+    QStringList neueTeile;
+    for (const QByteArray &t : Suchtrigramme(Suchtextfalten(QStringLiteral("Neumeier"))))
+      neueTeile << QStringLiteral("('%1', %2)").arg(QString::fromLatin1(t)).arg(k);
+    Fremdsitzung andere(m_db->daten());
+    bool umbenannt = false;
+    // Between this write's read of the text and its read of the pieces.
+    TVerbindung::beobachterSetzen([&](TVerbindung &v, const QString &sql) {
+      if (umbenannt || &v != &m_d->Connection || !sql.contains(QLatin1String("FROM `gruppentrigramme`")) ||
+          !sql.contains(QLatin1String("FOR UPDATE")))
+        return;
+      umbenannt = true;
+      andere.senden(QStringLiteral("START TRANSACTION"));
+      andere.senden(QStringLiteral("UPDATE gruppen SET name = 'Neumeier' WHERE zaehler = %1").arg(k));
+      andere.senden(QStringLiteral("DELETE FROM gruppentrigramme WHERE gruppennr = %1").arg(k));
+      andere.senden(QStringLiteral("INSERT INTO gruppentrigramme (trigramm, gruppennr) VALUES ") + neueTeile.join(QLatin1Char(',')));
+      andere.senden(QStringLiteral("COMMIT"));
+      andere.warten(1000);  // all of it, unless it waits for a lock of this write
+    });
+    const auto beobachterWeg = qScopeGuard([] { TVerbindung::beobachterSetzen({}); });
+    bool geschrieben;
+    if (imLeerlauf) {
+      Adresssuchenachtragen(m_d->Connection);
+      geschrieben = Adresssuchenachtragenabschliessen();
+    } else {
+      geschrieben = Adresssucheaktualisieren(m_d->Connection, {k});
+    }
+    TVerbindung::beobachterSetzen({});
+    QVERIFY(geschrieben);
+    QVERIFY(umbenannt);
+    QVERIFY(andere.warten());
+    QCOMPARE(andere.fehler(), QStringList{});
+    QCOMPARE(m_d->Connection.einzelwert(QStringLiteral("SELECT name FROM gruppen WHERE zaehler = ?"), {k}).toString(), QStringLiteral("Neumeier"));
+    QCOMPARE(teile(k), sollteile(k));
+    QCOMPARE(suchen(QStringLiteral("neumeier")), Schluessel{k});
+    QCOMPARE(suchen(QStringLiteral("altmann")), Schluessel{});
+    QCOMPARE(wartend(), 0);
+    QVERIFY(m_d->Gruppen.oeffnen() && m_d->Gruppen.loeschen(k));
   }
 };
 
