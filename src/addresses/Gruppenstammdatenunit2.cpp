@@ -1364,10 +1364,10 @@ void TGruppenstammdaten2::ansprechpartnerLoesen() {
     return;
   if (!Meldungen::frage(QStringLiteral("Ansprechpartnerverknüpfung wirklich löschen?\rDer Datensatz bleibt in der Gesamtliste erhalten."), this))
     return;
-  // Only while the contact still belongs to this address; the user's change of the contact,
-  // stamped and recorded.
-  const TEintragsergebnis r = Spaltenschreiben(d->Gruppen, kontakt, {{QStringLiteral("ansprechpartnervon"), QVariant()}},
-                                               {{QStringLiteral("ansprechpartnervon"), m_gruppe}});
+  // Only while the contact still belongs to this address; a link posted plain, as a link is no
+  // entry of the contact's.
+  const TEintragsergebnis r = Spaltenposten(d->Gruppen, kontakt, {{QStringLiteral("ansprechpartnervon"), QVariant()}},
+                                            {{QStringLiteral("ansprechpartnervon"), m_gruppe}});
   if (r.ergebnis == TSchreibergebnis::Fehler)
     Meldungen::fehler(r.meldung, this);
   ansprechpartnerFuellen();
@@ -1384,11 +1384,9 @@ void TGruppenstammdaten2::ansprechpartnerAusListe() {
   aufruf.gruppe = m_gruppe;
   const int kontakt = Adresslisteanzeigen(this, aufruf);
   if (kontakt > 0 && kontakt != m_gruppe) {
-    // The contact takes this address's business data where its own is empty: the user's change
-    // of the contact, stamped and recorded (the search pieces follow through the table).
-    TEintrag e;
-    e.schluessel = kontakt;
-    e.zeile.setzen(QStringLiteral("ansprechpartnervon"), m_gruppe);
+    // The contact takes this address's business data where its own is empty, posted plain with
+    // the link (the search pieces follow through the table).
+    TEintrag e = Schlichteintrag(kontakt, {{QStringLiteral("ansprechpartnervon"), m_gruppe}});
     e.folgewerte = [this, d](TVerbindung &, TDatensatz &z) {
       for (const QString &s : dienstspalten())
         if (z.alsText(s).isEmpty())
