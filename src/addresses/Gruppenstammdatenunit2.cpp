@@ -1178,7 +1178,7 @@ bool TGruppenstammdaten2::schliessenPruefen() {
 }
 
 void TGruppenstammdaten2::closeEvent(QCloseEvent *ereignis) {
-  if (!m_geschlossen && !schliessenPruefen()) {
+  if (!m_geschlossen && !Meldungen::schliessenErlaubt(this, [this] { return schliessenPruefen(); })) {
     ereignis->ignore();
     return;
   }
