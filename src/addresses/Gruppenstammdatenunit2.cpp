@@ -14,7 +14,6 @@
 #include "platform/Farben.h"
 #include "platform/Fenstergroesse.h"
 #include "platform/Meldungen.h"
-#include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "platform/Nachschlagebox.h"
 #include "platform/Zeichengrenze.h"
@@ -769,14 +768,8 @@ void TGruppenstammdaten2::zeileAnzeigen(const TDatensatz &z) {
   Angelegtvonlabel->setText(Benutzernameermitteln(z.alsInt(QStringLiteral("angelegtvonnutzernr"))));
   label("Originalerstelltlabel")->setText(z.alsText(QStringLiteral("originalerstelltvon")));
   label("Originalgeaendertlabel")->setText(z.alsText(QStringLiteral("originalgeaendertvon")));
-  label("Letzteaenderunglabel")->setText(zeit(z.alsDatumZeit(QStringLiteral("letzteaenderung"))));
-  label("Letzteaenderungvonlabel")->setText(z.alsText(QStringLiteral("letzteaenderungvon")));
   Webhinweis->setText(z.alsBool(QStringLiteral("auswebabfrage")) ? QStringLiteral("Datensatz aus der Webschnittselle") : QString());
-  QString stempel = stempeltext(Angelegtvonlabel->text(), z.alsDatumZeit(QStringLiteral("angelegtam")),
-                                z.alsDatumZeit(QStringLiteral("letzteaenderung")));
-  if (!z.alsText(QStringLiteral("letzteaenderungvon")).isEmpty())
-    stempel += QStringLiteral(" von ") + z.alsText(QStringLiteral("letzteaenderungvon"));
-  stempelpanel()->setText(stempel);
+  stempelAnzeigen(z);
   titelSetzen();
   tabuAnzeigen();
   hauptdatensatzAnzeigen();
@@ -785,6 +778,17 @@ void TGruppenstammdaten2::zeileAnzeigen(const TDatensatz &z) {
   setStyleSheet(Konfig.Gruppenmaskenhintergrundfarbe != 0 && farbe.isValid()
                     ? QStringLiteral("TGruppenstammdaten2 { background-color: %1; }").arg(farbe.name())
                     : QString());
+}
+
+void TGruppenstammdaten2::stempelAnzeigen(const TDatensatz &z) {
+  const QDateTime geaendert = z.alsDatumZeit(QStringLiteral("letzteaenderung"));
+  findChild<QLabel *>(QStringLiteral("Letzteaenderunglabel"))
+      ->setText(geaendert.isValid() ? geaendert.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString());
+  findChild<QLabel *>(QStringLiteral("Letzteaenderungvonlabel"))->setText(z.alsText(QStringLiteral("letzteaenderungvon")));
+  QString stempel = stempeltext(Angelegtvonlabel->text(), z.alsDatumZeit(QStringLiteral("angelegtam")), geaendert);
+  if (!z.alsText(QStringLiteral("letzteaenderungvon")).isEmpty())
+    stempel += QStringLiteral(" von ") + z.alsText(QStringLiteral("letzteaenderungvon"));
+  stempelpanel()->setText(stempel);
 }
 
 void TGruppenstammdaten2::titelSetzen() {
@@ -938,16 +942,45 @@ void TGruppenstammdaten2::changeEvent(QEvent *ereignis) { QDialog::changeEvent(e
 
 // --- Storing ---------------------------------------------------------------------------------------
 
-bool TGruppenstammdaten2::zwischenspeichern() {
+bool TGruppenstammdaten2::zwischenspeichern(const QVariantHash &schlicht) {
+  TDatenbank *d = Datenbank();
   if (!m_schreiben)
     return true;
+  if (!d)
+    return false;
   TDatensatz z = aktuelleZeile();
   for (const QString &s : kDatumsspalten)
     if (z.wert(s).typeId() == QMetaType::QString) {
       Meldungen::hinweis(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."), this);
       return false;
     }
-  return speichern(z, z);
+  // The user's entries since the last store are this user's write: stamped, and recorded here,
+  // so that the close records only what follows. As at the close, a change of the invoice
+  // address alone stamps the address too.
+  const TDatensatz eingaben = z;
+  QStringList spalten;
+  for (const TDatensatz::Aenderung &a : z.unterschiede(m_gespeichert))
+    if (!TTablehistory::Feldausgenommen(a.spalte))
+      spalten << a.spalte;
+  if (!spalten.isEmpty() || rechnungGeaendert())
+    Stempelsetzen(d->Gruppen, z);
+  for (auto it = schlicht.cbegin(); it != schlicht.cend(); ++it)
+    z.setzen(it.key(), it.value());
+  const bool ok = speichern(z, eingaben, [&](TVerbindung &verbindung) {
+    if (!spalten.isEmpty())
+      m_historie.d(verbindung, z, spalten);
+    m_historie.uebernehmen(z, schlicht.keys());
+    return !verbindung.transaktionFehlgeschlagen();
+  });
+  if (!ok)
+    return false;
+  geaendert = geaendert || !spalten.isEmpty() || !schlicht.isEmpty();
+  stempelAnzeigen(m_gespeichert);
+  return true;
+}
+
+bool TGruppenstammdaten2::rechnungGeaendert() const {
+  return !m_rechnung.leer() && !rechnungAusFeldern().unterschiede(m_rechnungGespeichert).isEmpty();
 }
 
 TDatensatz TGruppenstammdaten2::rechnungAusFeldern() const {
@@ -964,7 +997,7 @@ bool TGruppenstammdaten2::speichern(const TDatensatz &z, const TDatensatz &einga
     return false;
   TVerbindung &v = d->Connection;
   const TDatensatz rechnung = rechnungAusFeldern();
-  const bool rechnungGeaendert = !m_rechnung.leer() && !rechnung.unterschiede(m_rechnungGespeichert).isEmpty();
+  const bool rechnungNeu = rechnungGeaendert();
   // The history rows are written with the rows: when the save does not go through, they were
   // not stored either, and the history starts from where it stood.
   const TTablehistory historie = m_historie;
@@ -975,14 +1008,14 @@ bool TGruppenstammdaten2::speichern(const TDatensatz &z, const TDatensatz &einga
     ok = false;
     abgewiesen = &d->Gruppen;
   }
-  if (ok && rechnungGeaendert && !d->GruppenRechnungsadressen.aendern(rechnung, &m_rechnungGespeichert)) {
+  if (ok && rechnungNeu && !d->GruppenRechnungsadressen.aendern(rechnung, &m_rechnungGespeichert)) {
     ok = false;
     abgewiesen = &d->GruppenRechnungsadressen;
   }
   ok = ok && (!weiter || weiter(v));
   if (t.bestaetigen() && ok) {
     m_gespeichert = z;
-    if (rechnungGeaendert)
+    if (rechnungNeu)
       m_rechnungGespeichert = m_rechnung = rechnung;
     return true;
   }
@@ -1055,23 +1088,6 @@ void TGruppenstammdaten2::neuLaden() {
   zeileAnzeigen();
 }
 
-void TGruppenstammdaten2::nichtGespeichert(const TDatensatz &zeile) {
-  TDatenbank *d = Datenbank();
-  if (!d)
-    return;
-  if (Geloeschtbeenden(d->Gruppen, this)) {
-    geaendert = true;
-    m_geschlossen = true;
-    return;
-  }
-  // After a conflict the form shows the merged row: the user's entries where nobody else
-  // changed the address, the stored values elsewhere. After an outage it keeps what was typed.
-  if (d->Gruppen.zusammengefuehrt())
-    zeileAnzeigen(zeile);
-  else if (!d->Gruppen.eingabenBehalten())
-    neuLaden();
-}
-
 bool TGruppenstammdaten2::schliessenPruefen() {
   TDatenbank *d = Datenbank();
   if (!m_schreiben || !d)
@@ -1118,10 +1134,8 @@ bool TGruppenstammdaten2::schliessenPruefen() {
 
   // What the form adds when it closes. The invoice address is part of the address: a change
   // to it alone stamps the address too.
-  if (anders || (!m_rechnung.leer() && !rechnungAusFeldern().unterschiede(m_rechnungGespeichert).isEmpty())) {
-    z.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
-    z.setzen(QStringLiteral("letzteaenderungvon"), Konfig.vollstaendigerbenutzername);
-  }
+  if (anders || rechnungGeaendert())
+    Stempelsetzen(d->Gruppen, z);
   if (Konfig.Telefonfaxhandynummernpruefen)
     for (const QString &s : kTelefonspalten)
       if (!z.alsText(s).isEmpty())
@@ -1164,7 +1178,7 @@ bool TGruppenstammdaten2::schliessenPruefen() {
 }
 
 void TGruppenstammdaten2::closeEvent(QCloseEvent *ereignis) {
-  if (!m_geschlossen && !schliessenPruefen()) {
+  if (!m_geschlossen && !Meldungen::schliessenErlaubt(this, [this] { return schliessenPruefen(); })) {
     ereignis->ignore();
     return;
   }
@@ -1350,10 +1364,10 @@ void TGruppenstammdaten2::ansprechpartnerLoesen() {
     return;
   if (!Meldungen::frage(QStringLiteral("Ansprechpartnerverknüpfung wirklich löschen?\rDer Datensatz bleibt in der Gesamtliste erhalten."), this))
     return;
-  // Only while the contact still belongs to this address; the user's change of the contact,
-  // stamped and recorded.
-  const TEintragsergebnis r = Spaltenschreiben(d->Gruppen, kontakt, {{QStringLiteral("ansprechpartnervon"), QVariant()}},
-                                               {{QStringLiteral("ansprechpartnervon"), m_gruppe}});
+  // Only while the contact still belongs to this address; a link posted plain, as a link is no
+  // entry of the contact's.
+  const TEintragsergebnis r = Spaltenposten(d->Gruppen, kontakt, {{QStringLiteral("ansprechpartnervon"), QVariant()}},
+                                            {{QStringLiteral("ansprechpartnervon"), m_gruppe}});
   if (r.ergebnis == TSchreibergebnis::Fehler)
     Meldungen::fehler(r.meldung, this);
   ansprechpartnerFuellen();
@@ -1370,11 +1384,9 @@ void TGruppenstammdaten2::ansprechpartnerAusListe() {
   aufruf.gruppe = m_gruppe;
   const int kontakt = Adresslisteanzeigen(this, aufruf);
   if (kontakt > 0 && kontakt != m_gruppe) {
-    // The contact takes this address's business data where its own is empty: the user's change
-    // of the contact, stamped and recorded (the search pieces follow through the table).
-    TEintrag e;
-    e.schluessel = kontakt;
-    e.zeile.setzen(QStringLiteral("ansprechpartnervon"), m_gruppe);
+    // The contact takes this address's business data where its own is empty, posted plain with
+    // the link (the search pieces follow through the table).
+    TEintrag e = Schlichteintrag(kontakt, {{QStringLiteral("ansprechpartnervon"), m_gruppe}});
     e.folgewerte = [this, d](TVerbindung &, TDatensatz &z) {
       for (const QString &s : dienstspalten())
         if (z.alsText(s).isEmpty())
@@ -1391,14 +1403,9 @@ void TGruppenstammdaten2::ansprechpartnerAusListe() {
 void TGruppenstammdaten2::verknuepfungLoeschen() {
   if (!Schreibrechtpruefen(m_schreiben, this) || m_gespeichert.alsSchluessel(QStringLiteral("ansprechpartnervon")) < 1)
     return;
-  TDatenbank *d = Datenbank();
-  TDatensatz z = aktuelleZeile();
-  z.setzen(QStringLiteral("ansprechpartnervon"), QVariant());
-  if (!d || !Datensatznachspeichern(d->Gruppen, z, &m_gespeichert, &m_historie)) {
-    nichtGespeichert(z);
-    return;
-  }
-  hauptdatensatzAnzeigen();
+  // The row as shown is stored with it; the link itself is posted plain.
+  if (zwischenspeichern({{QStringLiteral("ansprechpartnervon"), QVariant()}}))
+    hauptdatensatzAnzeigen();
 }
 
 void TGruppenstammdaten2::hauptdatensatzAendern() {

@@ -118,8 +118,10 @@ public:
   void historie();
   // "&Drucken" / "&Seitenansicht": the address sheet of the shown address.
   void drucken(bool vorschau);
-  // Stores what the form shows now (the buttons that store first); false when that failed.
-  bool zwischenspeichern();
+  // Stores what the form shows now (the buttons that store first): the user's entries since the
+  // last store with the stamps and a history row each; schlicht: columns the action sets
+  // besides, posted plain. False when that failed (told).
+  bool zwischenspeichern(const QVariantHash &schlicht = {});
 
 protected:
   void closeEvent(QCloseEvent *ereignis) override;
@@ -144,9 +146,10 @@ private:
   void tabuAnzeigen();
   void hauptdatensatzAnzeigen();
   void neuLaden();
-  // After a save that did not go through: the merged row after a conflict, what was typed after
-  // an outage, else the stored row.
-  void nichtGespeichert(const TDatensatz &zeile);
+  // The change stamps of the row on "Details" and in the status bar.
+  void stempelAnzeigen(const TDatensatz &zeile);
+  // Whether the invoice address's fields differ from its row as stored.
+  bool rechnungGeaendert() const;
   // The invoice address as its fields show it now.
   TDatensatz rechnungAusFeldern() const;
   // Writes the address row z and the invoice address as one save, in one transaction with what

@@ -431,7 +431,7 @@ bool Schreibrechtpruefen(bool recht, QWidget *fenster) {
   return recht;
 }
 
-bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher, TTablehistory *historie, bool ausfallStill) {
+bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher, TTablehistory *historie) {
   if (datensatz.leer())
     return false;
   bool ok = tabelle.bereit();
@@ -442,7 +442,7 @@ bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz
   if (!ok) {
     if (vorher && !vorher->leer() && tabelle.letztesErgebnis() == TSchreibergebnis::Konflikt)
       Konfliktaufloesen(tabelle, datensatz, *vorher, historie);
-    else if (!(ausfallStill && tabelle.verbindung().letzterFehlerAusfall()))
+    else
       Meldungen::fehler(tabelle.meldung());
     return false;
   }

@@ -154,10 +154,7 @@ bool Schreibrechtpruefen(bool recht, QWidget *fenster = nullptr);
 // answered false. After success the snapshot equals the row.
 // After a conflict the row is merged (Konfliktaufloesen, with the history when given) and the
 // answer is false: the form shows datensatz again (tabelle.zusammengefuehrt()).
-// ausfallStill: a failure because the server could not be reached is not reported (a closing
-// window asks instead whether to give up the entries).
-bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher = nullptr, TTablehistory *historie = nullptr,
-                            bool ausfallStill = false);
+bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher = nullptr, TTablehistory *historie = nullptr);
 // After a save refused because another workstation changed the row: datensatz keeps every
 // entry of its user (also where the other workstation stored something else) and takes the
 // stored value where only the other changed a field, vorher becomes the stored row, and the

@@ -80,9 +80,17 @@ bool nurHinweis(const Meldungsanfrage &a) {
   return a.art == Meldungsart::Information || a.art == Meldungsart::Fehler;
 }
 
+// Notices of the outage held back while a window's close rules run (schliessenErlaubt).
+int g_schliessen = 0;
+QList<std::pair<Meldungsanfrage, QPointer<QWidget>>> g_ausfallgehalten;
+
 Antwort zeigen(const Meldungsanfrage &gestellt, QWidget *eltern) {
   Meldungsanfrage anfrage = gestellt;
   anfrage.text = ausfallBeruecksichtigen(anfrage.text);
+  if (g_schliessen > 0 && nurHinweis(anfrage) && anfrage.text.startsWith(Meldungen::verbindungUnterbrochen())) {
+    g_ausfallgehalten.append({anfrage, QPointer<QWidget>(eltern)});
+    return Antwort::Ok;
+  }
   if (g_aufschub > 0 && nurHinweis(anfrage)) {
     g_aufgeschoben.append({anfrage, QPointer<QWidget>(eltern)});
     return Antwort::Ok;
@@ -214,6 +222,20 @@ bool Meldungen::ausfallSchliessen(QWidget *eltern) {
   return dialog(QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen; Ihre Eingaben wurden nicht gespeichert.\r"
                                "Wenn Sie das Fenster jetzt schließen, gehen Ihre Eingaben verloren. Trotzdem schließen?"),
                 Meldungsart::Frage, {Antwort::Nein, Antwort::Ja}, {}, eltern) == Antwort::Ja;
+}
+
+bool Meldungen::schliessenErlaubt(QWidget *fenster, const std::function<bool()> &schliessenregeln) {
+  const auto aussen = std::exchange(g_ausfallgehalten, {});
+  ++g_schliessen;
+  const bool erlaubt = schliessenregeln();
+  --g_schliessen;
+  const auto gehalten = std::exchange(g_ausfallgehalten, aussen);
+  if (!erlaubt)
+    return !gehalten.isEmpty() && ausfallSchliessen(fenster);
+  // Closing all the same: what was held back is told after all.
+  for (const auto &[anfrage, eltern] : gehalten)
+    zeigen(anfrage, eltern.data());
+  return true;
 }
 
 void Meldungen::datenbankausfallSetzen(bool ausfall) { g_datenbankausfall = ausfall; }

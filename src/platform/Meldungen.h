@@ -35,6 +35,12 @@ QString verbindungUnterbrochen();
 // A window whose entries could not be stored because the server is gone asks whether to close
 // all the same, giving them up; "&Nein" is the default. True on "&Ja".
 bool ausfallSchliessen(QWidget *eltern = nullptr);
+// The way out of a window that keeps its user's entries while they cannot be stored
+// ("schließen", Escape, the window's close button): schliessenregeln store them and answer
+// whether the window may close. Where they failed because the server is gone, their notice of
+// the outage is not shown and the user is asked once instead (ausfallSchliessen). True when
+// the window may close.
+bool schliessenErlaubt(QWidget *fenster, const std::function<bool()> &schliessenregeln);
 // "Bitte geben Sie eine gültige Zahl ein.": a number field holds what is no number.
 QString ungueltigeZahl();
 // Set by the connection layer after every statement it sent: whether it failed because the

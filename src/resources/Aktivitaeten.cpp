@@ -14,7 +14,6 @@
 #include "platform/Zeichengrenze.h"
 #include "platform/Eingabetaste.h"
 
-#include <QCloseEvent>
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -175,16 +174,9 @@ bool TAktivitaeten::speichern() {
   return true;
 }
 
-void TAktivitaeten::closeEvent(QCloseEvent *ereignis) {
-  // A failed save keeps the window open with the user's text.
-  if (!speichern()) {
-    ereignis->ignore();
-    return;
-  }
-  QDialog::closeEvent(ereignis);
-}
-
+// Every way out (the close button through QDialog's closeEvent, Escape, "schließen"): a failed
+// save keeps the window open with the user's text.
 void TAktivitaeten::reject() {
-  if (speichern())
+  if (Meldungen::schliessenErlaubt(this, [this] { return speichern(); }))
     QDialog::reject();
 }

@@ -57,7 +57,6 @@ public:
   void einfuegen();
 
 protected:
-  void closeEvent(QCloseEvent *ereignis) override;
   void reject() override;
 
 private:

@@ -1220,7 +1220,8 @@ bool TGuidelist::eventFilter(QObject *objekt, QEvent *ereignis) {
 
 void TGuidelist::closeEvent(QCloseEvent *ereignis) {
   TDatenbank *d = Datenbank();
-  if (d && m_guidenr > 0 && Guideschreibbar(m_guidenr) && !speichern() && d->Guides.eingabenBehalten()) {
+  if (d && m_guidenr > 0 && Guideschreibbar(m_guidenr) &&
+      !Meldungen::schliessenErlaubt(this, [this, d] { return speichern() || !d->Guides.eingabenBehalten(); })) {
     ereignis->ignore();
     return;
   }

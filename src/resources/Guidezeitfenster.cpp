@@ -134,7 +134,7 @@ bool TGuidezeitfenster::schreiben(const std::function<void(TDatensatz &)> &aende
   TDatensatz neu = m_zeile;
   aenderung(neu);
   aendern = true;
-  const bool ok = Datensatznachspeichern(tabelle(), neu, &m_vorher, nullptr, m_schliessen);
+  const bool ok = Datensatznachspeichern(tabelle(), neu, &m_vorher);
   if (ok || tabelle().zusammengefuehrt())
     m_zeile = neu;
   m_behalten = !ok && !tabelle().zusammengefuehrt() && tabelle().eingabenBehalten();
@@ -189,14 +189,12 @@ void TGuidezeitfenster::eingabenUebernehmen() {
 }
 
 void TGuidezeitfenster::closeEvent(QCloseEvent *ereignis) {
-  m_schliessen = true;
-  eingabenUebernehmen();
-  m_schliessen = false;
   // What could not be stored (another workstation's change merged, the server gone) keeps the
-  // window open, as the message tells; a server that stays away lets the user give up, asked
-  // once in place of the outage notice.
-  const bool offen = ungespeichert() || (m_schluessel > 0 && m_behalten);
-  if (offen && !(Meldungen::datenbankausfall() && Meldungen::ausfallSchliessen(this))) {
+  // window open, as the message tells.
+  if (!Meldungen::schliessenErlaubt(this, [this] {
+        eingabenUebernehmen();
+        return !ungespeichert() && !(m_schluessel > 0 && m_behalten);
+      })) {
     ereignis->ignore();
     return;
   }

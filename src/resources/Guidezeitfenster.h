@@ -76,7 +76,6 @@ protected:
 private:
   bool grundGeaendert() const;
   std::vector<std::function<void()>> m_uebernahmen;
-  bool m_schliessen = false;  // the window is closing: an outage is asked about, not reported
   bool m_behalten = false;    // the last write failed and the fields keep what was typed
 };
 

@@ -283,6 +283,6 @@ void TInfoforum::loeschen() {
 }
 
 void TInfoforum::reject() {
-  if (speichern())
+  if (Meldungen::schliessenErlaubt(this, [this] { return speichern(); }))
     QDialog::reject();
 }

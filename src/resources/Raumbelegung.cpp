@@ -1062,7 +1062,7 @@ bool TRaumbelegungen::eventFilter(QObject *objekt, QEvent *ereignis) {
 
 void TRaumbelegungen::closeEvent(QCloseEvent *ereignis) {
   abbruch = false;
-  if (!speichern()) {
+  if (!Meldungen::schliessenErlaubt(this, [this] { return speichern(); })) {
     // Another workstation changed the booking: the window shows it now; close again to keep it.
     ereignis->ignore();
     return;

@@ -436,18 +436,19 @@ void Traeume::closeEvent(QCloseEvent *ereignis) {
   if (d && Konfig.benutzerraeumeschreiben) {
     if (!formgeloescht)
       Formulareinstellungenspeichern(this, sortierung, QString(), &kAuslassen, true);
-    if (m_raumnr > 0) {
-      if (!speichern() && d->Raeume.eingabenBehalten()) {
-        ereignis->ignore();
-        return;
-      }
-      // A room deleted at another workstation meanwhile is no longer shown: it needs no number.
-      if (m_raumnr > 0 && m_raum.alsText(QStringLiteral("nummer")).trimmed().isEmpty()) {
-        Meldungen::hinweis(kNummer, this);
-        Nummeredit->setFocus();
-        ereignis->ignore();
-        return;
-      }
+    if (m_raumnr > 0 && !Meldungen::schliessenErlaubt(this, [this, d] {
+          if (!speichern() && d->Raeume.eingabenBehalten())
+            return false;
+          // A room deleted at another workstation meanwhile is no longer shown: it needs no number.
+          if (m_raumnr > 0 && m_raum.alsText(QStringLiteral("nummer")).trimmed().isEmpty()) {
+            Meldungen::hinweis(kNummer, this);
+            Nummeredit->setFocus();
+            return false;
+          }
+          return true;
+        })) {
+      ereignis->ignore();
+      return;
     }
   }
   TListenfenster::closeEvent(ereignis);

@@ -574,7 +574,7 @@ bool TThemenliste::speichern() {
 }
 
 void TThemenliste::closeEvent(QCloseEvent *ereignis) {
-  if (!speichern()) {
+  if (!Meldungen::schliessenErlaubt(this, [this] { return speichern(); })) {
     ereignis->ignore();
     return;
   }

@@ -448,12 +448,7 @@ void TStatistikeingabe::geloeschtenVergessen() {
 }
 
 void TStatistikeingabe::done(int ergebnis) {
-  // A server that stays away must not hold the window: the user may give up the entry, asked
-  // once in place of the outage notice.
-  m_schliessen = true;
-  const bool gesichert = eintragSichern();
-  m_schliessen = false;
-  if (!gesichert && !(Meldungen::datenbankausfall() && Meldungen::ausfallSchliessen(this)))
+  if (!Meldungen::schliessenErlaubt(this, [this] { return eintragSichern(); }))
     return;
   TListenfenster::done(ergebnis);
 }
@@ -488,7 +483,7 @@ bool TStatistikeingabe::speichern() {
       eintragAnzeigen(neu, true);
       return false;
     }
-  } else if (!(m_schliessen && Meldungen::datenbankausfall())) {
+  } else {
     Meldungen::fehler(d->Statistikeingaben.letztesErgebnis() == TSchreibergebnis::Ok ? QStringLiteral("Fehlerhafte SQL-Abfrage.")
                                                                                      : d->Statistikeingaben.meldung(),
                       this);

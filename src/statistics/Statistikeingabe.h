@@ -108,7 +108,6 @@ private:
   void eintragAnzeigen(const TDatensatz &eintrag, bool zeile);
   void knoepfeAktualisieren();
   bool m_fuellen = false;  // the entry page is being filled from the row
-  bool m_schliessen = false;  // the window closes: an outage is asked about, not told
   TDatensatz m_gelesen;    // the row the entry page shows, as read (the snapshot of a save)
   bool m_halten = false;   // the list is put back on the row whose entries stay
 };

@@ -14,7 +14,10 @@
 #include "platform/Abfragemodell.h"
 #include "platform/Meldungen.h"
 #include "resources/Guides.h"
+#include "resources/Aktivitaeten.h"
+#include "resources/Guideanwesenddetails.h"
 #include "resources/Guidezeitdetails.h"
+#include "resources/Infoforum.h"
 #include "resources/Raumbelegung.h"
 #include "resources/Raumliste.h"
 #include "resources/Themenliste.h"
@@ -157,8 +160,9 @@ private slots:
     QVERIFY(!v.letzterFehlerAusfall());
   }
 
-  // An address open in its editor: the save while the server is down tells of the outage and
-  // keeps the window with what was typed; once the server is back the same window saves it.
+  // An address open in its editor: a store before the close while the server is down tells of
+  // the outage and keeps the window with what was typed; once the server is back the same
+  // window saves it.
   void formularBehaeltEingaben() {
     QVERIFY(m_db->sqlLaden("DELETE FROM gruppen; INSERT INTO gruppen (zaehler, name, vorname, ort) VALUES (1, 'Schmidt', 'Anna', 'Berlin');"));
     TGruppenstammdaten2 e(nullptr, 1);
@@ -166,7 +170,7 @@ private slots:
     e.show();
     e.feldSetzen("vorname", "Anne");
     stoppen();
-    e.close();
+    QVERIFY(!e.zwischenspeichern());
     QVERIFY(e.isVisible());
     QCOMPARE(Meldungen::gezeigt().last(), Meldungen::verbindungUnterbrochen());
     QCOMPARE(qobject_cast<QLineEdit *>(e.feld("vorname"))->text(), QString("Anne"));
@@ -457,33 +461,44 @@ private slots:
     QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungen WHERE exportlauf IS NOT NULL").toInt(), 0);
     QCOMPARE(wert("SELECT COUNT(*) FROM exportlaeufe").toInt(), 0);
   }
-  // With the server gone the tour form, the visitor count window and the guide's absence window
-  // ask once whether to close all the same, giving up what was typed: "Nein" (the default)
+  // With the server gone every window that keeps its entries across an outage asks once, at the
+  // first way out, whether to close all the same, giving up what was typed: "Nein" (the default)
   // keeps the window with the entries, "Ja" closes it. "schließen" and Escape alike.
   void schliessenOhneServer_data() {
     QTest::addColumn<QString>("art");
     QTest::addColumn<bool>("escape");
-    QTest::newRow("Führung, schließen") << "Führung" << false;
-    QTest::newRow("Führung, Escape") << "Führung" << true;
-    QTest::newRow("Besucherzahl, schließen") << "Besucherzahl" << false;
-    QTest::newRow("Besucherzahl, Escape") << "Besucherzahl" << true;
-    QTest::newRow("Abwesenheit Grund, schließen") << "Abwesenheit Grund" << false;
-    QTest::newRow("Abwesenheit Grund, Escape") << "Abwesenheit Grund" << true;
-    QTest::newRow("Abwesenheit Datum, schließen") << "Abwesenheit Datum" << false;
-    QTest::newRow("Abwesenheit Datum, Escape") << "Abwesenheit Datum" << true;
+    for (const char *art : {"Führung", "Besucherzahl", "Abwesenheit Grund", "Abwesenheit Datum", "Anwesenheit", "Adresse",
+                            "Raumbelegung", "Raum", "Guide", "Thema", "Aktivität", "Info-Forum"}) {
+      QTest::newRow(qPrintable(QString(art) + ", schließen")) << QString(art) << false;
+      QTest::newRow(qPrintable(QString(art) + ", Escape")) << QString(art) << true;
+    }
   }
   void schliessenOhneServer() {
     QFETCH(QString, art);
     QFETCH(bool, escape);
-    QVERIFY(m_db->sqlLaden("DELETE FROM statistikeingaben; DELETE FROM fuehrungen; DELETE FROM guidezeiten; DELETE FROM guides;"
-                           "INSERT INTO guides (zaehler, name, vorname) VALUES (2, 'Berg', 'Ida');"
-                           "INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl) VALUES (7, '2026-06-10 09:00', 50);"
-                           "INSERT INTO fuehrungen (zaehler, von, bis, teilnehmerzahl, guidenr) VALUES (40, '2026-06-10 10:00', '2026-06-10 11:00', 20, 2);"
-                           "INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, ganztaegig, beginn, ende, grund)"
-                           " VALUES (60, 2, 0, 1, '2026-06-12 08:00', '2026-06-12 12:00', 'Kurs');"));
+    QVERIFY(m_db->sqlLaden(
+        "DELETE FROM statistikeingaben; DELETE FROM fuehrungen; DELETE FROM guidezeiten; DELETE FROM guideverfuegbarkeit;"
+        "DELETE FROM guides; DELETE FROM gruppen; DELETE FROM raumbelegungen; DELETE FROM raeume; DELETE FROM unterthemen;"
+        "DELETE FROM themen; DELETE FROM aktivitaeten; DELETE FROM infos;"
+        "INSERT INTO guides (zaehler, name, vorname) VALUES (2, 'Berg', 'Ida');"
+        "INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl) VALUES (7, '2026-06-10 09:00', 50);"
+        "INSERT INTO fuehrungen (zaehler, von, bis, teilnehmerzahl, guidenr) VALUES (40, '2026-06-10 10:00', '2026-06-10 11:00', 20, 2);"
+        "INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, ganztaegig, beginn, ende, grund)"
+        " VALUES (60, 2, 0, 1, '2026-06-12 08:00', '2026-06-12 12:00', 'Kurs');"
+        "INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende, grund)"
+        " VALUES (70, 2, '2026-06-15 08:00', '2026-06-19 18:00', 'Saison');"
+        "INSERT INTO gruppen (zaehler, name, vorname, ort) VALUES (1, 'Schmidt', 'Anna', 'Berlin');"
+        "INSERT INTO raeume (zaehler, nummer, bezeichnung, stockwerk) VALUES (1, '102', 'Werkraum', '1');"
+        "INSERT INTO raumbelegungen (zaehler, raumnr, von, bis) VALUES (10, 1, '2026-06-10 10:00', '2026-06-10 11:00');"
+        "INSERT INTO themen (zaehler, thema, fuehrungsplanungstitel) VALUES (20, 'Altstadt', 'Alt');"
+        "INSERT INTO aktivitaeten (zaehler, beginn, ende, name) VALUES (3, '2026-06-10 09:00', '2026-06-10 12:00', 'Inventur');"
+        "INSERT INTO infos (zaehler, eintragsdatum, nutzername, fuer, bemerkungen) VALUES (5, '2026-06-10 07:00', 'tom', 'Jeder', 'Kasse');"));
     Uhr::setzen(QDateTime(QDate(2026, 6, 10), QTime(8, 0)));
     Konfig.benutzerfuehrungenschreiben = true;
     Konfig.Benutzerstatistikeingabeoeffnen = true;
+    Konfig.benutzerraeumeschreiben = true;
+    Konfig.benutzeraktivitaetenschreiben = true;
+    Konfig.benutzerinfosschreiben = true;
     Antwort antwort = Antwort::Nein;
     int gefragt = 0;
     Meldungen::beantworterSetzen([&](const Meldungsanfrage &a) {
@@ -492,6 +507,7 @@ private slots:
       ++gefragt;
       return antwort;
     });
+    // Each window on its row with one entry typed: what its field shows.
     std::unique_ptr<QDialog> fenster;
     std::function<QString()> eingabe;
     QString erwartet;
@@ -510,7 +526,7 @@ private slots:
       eingabe = [e] { return QString::number(e->DBBesucherzahledit->value()); };
       erwartet = "70";
       fenster.reset(e);
-    } else {
+    } else if (art.startsWith("Abwesenheit")) {
       auto *g = new Tguidezeitdetail;
       g->Guidezaehler = 2;
       g->sqlausfuehren();
@@ -524,9 +540,68 @@ private slots:
         eingabe = [g] { return g->DateTimePickerbeginn->date().toString("dd.MM.yyyy"); };
         erwartet = "13.06.2026";
       }
+    } else if (art == "Anwesenheit") {
+      auto *a = new TGuideanwesendzeiten;
+      a->Guidezaehler = 2;
+      a->lesen();
+      QCOMPARE(a->aktuellerSchluessel(), 70);
+      a->Grundmemo->setPlainText("Vorsaison");
+      eingabe = [a] { return a->Grundmemo->toPlainText(); };
+      erwartet = "Vorsaison";
+      fenster.reset(a);
+    } else if (art == "Adresse") {
+      auto *e = new TGruppenstammdaten2(nullptr, 1);
+      QVERIFY(e->geladen());
+      e->feldSetzen("vorname", "Anne");
+      eingabe = [e] { return qobject_cast<QLineEdit *>(e->feld("vorname"))->text(); };
+      erwartet = "Anne";
+      fenster.reset(e);
+    } else if (art == "Raumbelegung") {
+      auto *r = new TRaumbelegungen(nullptr, 10);
+      r->Catereredit->setText("Kantine");
+      eingabe = [r] { return r->Catereredit->text(); };
+      erwartet = "Kantine";
+      fenster.reset(r);
+    } else if (art == "Raum") {
+      auto *r = new Traeume;
+      QVERIFY(r->raumZeigen(1));
+      r->Stockwerkedit->setText("OG");
+      eingabe = [r] { return r->Stockwerkedit->text(); };
+      erwartet = "OG";
+      fenster.reset(r);
+    } else if (art == "Guide") {
+      auto *g = new TGuidelist;
+      QVERIFY(g->guideZeigen(2));
+      g->Vornameedit->setText("Ida Maria");
+      eingabe = [g] { return g->Vornameedit->text(); };
+      erwartet = "Ida Maria";
+      fenster.reset(g);
+    } else if (art == "Thema") {
+      auto *t = new TThemenliste;
+      auto *titel = qobject_cast<QLineEdit *>(t->editor("fuehrungsplanungstitel"));
+      QVERIFY(titel);
+      titel->setText("Altstadt kurz");
+      eingabe = [titel] { return titel->text(); };
+      erwartet = "Altstadt kurz";
+      fenster.reset(t);
+    } else if (art == "Aktivität") {
+      auto *a = new TAktivitaeten(3);
+      QVERIFY(a->geladen());
+      a->Name->setText("Inventur Nord");
+      eingabe = [a] { return a->Name->text(); };
+      erwartet = "Inventur Nord";
+      fenster.reset(a);
+    } else {
+      auto *i = new TInfoforum;
+      QCOMPARE(i->aktuelleInfo(), 5);
+      i->Bemerkungen->setPlainText("Kasse ab 9 Uhr");
+      eingabe = [i] { return i->Bemerkungen->toPlainText(); };
+      erwartet = "Kasse ab 9 Uhr";
+      fenster.reset(i);
     }
     fenster->show();
     QVERIFY(QTest::qWaitForWindowExposed(fenster.get()));
+    QVERIFY2(Meldungen::gezeigt().isEmpty(), qPrintable(Meldungen::gezeigt().join(" | ")));
     if (art == "Abwesenheit Datum") {
       // The day of the one-off absence, one up with the arrow key; still in the field.
       auto *beginn = static_cast<Tguidezeitdetail *>(fenster.get())->DateTimePickerbeginn;
@@ -542,11 +617,11 @@ private slots:
     };
     stoppen();
     schliessen();
+    // The question in place of the outage notice, at the first attempt.
+    QCOMPARE(Meldungen::gezeigt().size(), 1);
     QCOMPARE(gefragt, 1);
     QVERIFY(fenster->isVisible());
     QCOMPARE(eingabe(), erwartet);
-    const QStringList gezeigt = Meldungen::gezeigt();
-    QCOMPARE(gezeigt.size(), 1);
     antwort = Antwort::Ja;
     schliessen();
     QCOMPARE(gefragt, 2);

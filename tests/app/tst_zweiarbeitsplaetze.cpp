@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -825,6 +826,60 @@ private slots:
                   "WHERE datensatzzaehler = 10 AND vorgang = 'Ansprechpartnerdatensatz geändert'")
                  .toString(),
              geloescht ? QString() : QString("Ansprechpartnerdatensatz geändert|Ansprechpartner|Berg"));
+  }
+
+  // The address editor's stores before its close (leaving "Plz:", "Anrede generieren", opening
+  // a contact) are this user's: what was typed since is written with the stamps and a history
+  // row per column, at once. Another workstation then changes the same field: this user's close
+  // records nothing again and stamps nothing over the other's value.
+  void adresseVorDemSchliessen_data() {
+    QTest::addColumn<QString>("aktion");
+    QTest::addColumn<int>("gruppe");
+    QTest::addColumn<QStringList>("auchErfasst");  // besides the department typed
+    QTest::newRow("Plz verlassen") << "Plz" << 10 << QStringList{"land:  → Berlin (anna)"};
+    QTest::newRow("Anrede generieren") << "Anrede" << 12 << QStringList{"briefanrede:  → Sehr geehrte Frau (anna)"};
+    QTest::newRow("Ansprechpartner öffnen") << "Ansprechpartner" << 10 << QStringList{};
+  }
+  void adresseVorDemSchliessen() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, aktion);
+    QFETCH(int, gruppe);
+    QFETCH(QStringList, auchErfasst);
+    TGruppenstammdaten2 a(nullptr, gruppe);
+    a.resize(1280, 800);
+    a.show();
+    textSetzen(a.feld("abteilung"), "A-Abt5");
+    if (aktion == "Plz") {
+      a.plzVerlassen(false);
+    } else if (aktion == "Anrede") {
+      a.Anredegenerierenbutton->click();
+    } else {
+      beimZeigen<TGruppenstammdaten2>([](TGruppenstammdaten2 *k) { k->Schliessenknopf->click(); });
+      a.ansprechpartnerBearbeiten(12);
+    }
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    QStringList erfasst = QStringList{"abteilung:  → A-Abt5 (anna)"} + auchErfasst;
+    erfasst.sort();
+    QCOMPARE(historie("gruppen", gruppe), erfasst);
+    const auto stempel = [&] {
+      return wert("SELECT CONCAT_WS('|', abteilung, DATE_FORMAT(letzteaenderung, '%H:%i'), letzteaenderungvon) FROM gruppen "
+                  "WHERE zaehler = ?",
+                  {gruppe})
+          .toString();
+    };
+    QCOMPARE(stempel(), QString("A-Abt5|08:00|Anna Admin"));
+    // "Details" shows the stamp of the store.
+    QCOMPARE(a.findChild<QLabel *>("Letzteaenderungvonlabel")->text(), QString("Anna Admin"));
+
+    QCOMPARE(v().aendern("UPDATE gruppen SET abteilung = 'B-Abt6', letzteaenderung = '2026-06-10 08:10', letzteaenderungvon = 'Bert' "
+                         "WHERE zaehler = ?",
+                         {gruppe}),
+             1);
+    a.Schliessenknopf->click();
+    QVERIFY(!a.isVisible());
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    QCOMPARE(historie("gruppen", gruppe), erfasst);
+    QCOMPARE(stempel(), QString("B-Abt6|08:10|Bert"));
   }
 
   // An error text belongs to the statement that failed: after the tour form's "deleted" the

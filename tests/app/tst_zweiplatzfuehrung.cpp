@@ -33,6 +33,7 @@
 #include "Verbindungsschnitt.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -709,7 +710,7 @@ private slots:
   }
 
   // Writes outside the form: a room booking deleted in the planner empties the tour's key plain
-  // (no stamp, no history row); a contact's link removed.
+  // (no stamp, no history row); so does removing a contact's link in the address editor.
   void schreibenAusserhalbDesFormulars() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("INSERT INTO raumbelegungen (zaehler, von, bis) VALUES (7, '2026-06-10 10:00', '2026-06-10 11:00');"
@@ -724,8 +725,73 @@ private slots:
     QVERIFY(adresse.geladen());
     adresse.ansprechpartnerLoesen();  // "Ansprechpartnerverknüpfung wirklich löschen?" → Ja
     QVERIFY(wert("SELECT ansprechpartnervon FROM gruppen WHERE zaehler = 12").isNull());
-    QCOMPARE(historie("gruppen", 12), QStringList{"ansprechpartnervon"});
-    stempel("gruppen", 12, true);
+    QCOMPARE(historie("gruppen", 12), QStringList());
+    nichtGestempelt("gruppen", 12);
+  }
+
+  // The links of contacts, the connection cut at each statement in turn: a link removed in the
+  // list, a contact chosen from the address list (with the business data it takes over) and the
+  // link removed on the contact's "Details" page (with what the user typed there, recorded) go
+  // in whole or not at all. The link is posted plain: no history row and no stamp for it.
+  void schnittAnsprechpartnerverknuepfung_data() {
+    QTest::addColumn<QString>("aktion");
+    QTest::addColumn<int>("kontakt");
+    QTest::addColumn<QString>("vorher");
+    QTest::addColumn<QString>("nachher");
+    // ansprechpartnervon | letzteaenderungvon | abteilung | teldienst | history fields
+    QTest::newRow("Verknüpfung in der Liste gelöscht") << "lösen" << 12 << "10|Alt|||" << "leer|Alt|||";
+    QTest::newRow("aus Liste gewählt") << "Liste" << 1 << "leer|Alt|||" << "10|Alt||030 1|";
+    QTest::newRow("Verknüpfung auf Details gelöscht") << "Details" << 12 << "10|Alt|||"
+                                                      << "leer|Anna Admin|Sekretariat||abteilung";
+  }
+  void schnittAnsprechpartnerverknuepfung() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, aktion);
+    QFETCH(int, kontakt);
+    QFETCH(QString, vorher);
+    QFETCH(QString, nachher);
+    const auto stand = [&] {
+      return wert("SELECT CONCAT_WS('|', IFNULL(ansprechpartnervon, 'leer'), letzteaenderungvon, IFNULL(abteilung, ''), "
+                  "IFNULL(teldienst, '')) FROM gruppen WHERE zaehler = ?",
+                  {kontakt})
+                 .toString() +
+             "|" + historie("gruppen", kontakt).join(",");
+    };
+    for (int halt = 1;; ++halt) {
+      QVERIFY(m_db.sqlLaden(kFixture));
+      QCOMPARE(stand(), vorher);
+      TGruppenstammdaten2 adresse(nullptr, aktion == "Details" ? 12 : 10);
+      QVERIFY(adresse.geladen());
+      std::optional<Verbindungsschnitt> schnitt;
+      if (aktion == "lösen") {
+        schnitt.emplace(m_modul.Connection, v(), halt);
+        adresse.ansprechpartnerLoesen();  // "Ansprechpartnerverknüpfung wirklich löschen?" → Ja
+      } else if (aktion == "Liste") {
+        // Cut from the choice on.
+        beimZeigen<TGruppenlisten2>([&](TGruppenlisten2 *l) {
+          QVERIFY(l->positionieren(kontakt));
+          schnitt.emplace(m_modul.Connection, v(), halt);
+          l->uebernahmebutton->click();
+        });
+        adresse.ansprechpartnerAusListe();
+      } else {
+        adresse.feldSetzen("abteilung", "Sekretariat");
+        schnitt.emplace(m_modul.Connection, v(), halt);
+        adresse.Verknuepfungloeschenbutton->click();
+      }
+      QVERIFY(schnitt);
+      const bool geschnitten = schnitt->geschnitten();
+      schnitt.reset();
+      const QString was = QStringLiteral("Anweisung %1: %2").arg(halt).arg(stand());
+      if (!geschnitten) {
+        QVERIFY2(stand() == nachher, qPrintable(was));
+        break;
+      }
+      QVERIFY2(stand() == vorher || stand() == nachher, qPrintable(was));
+      // What did not go in was told.
+      QVERIFY2(stand() == nachher || !meldungen().isEmpty(), qPrintable(was));
+      Meldungen::gezeigtLeeren();
+    }
   }
 
   // A room booking deleted outside the form, the connection cut at each statement in turn: the
