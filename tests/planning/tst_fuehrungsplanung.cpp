@@ -29,6 +29,7 @@
 
 #include "Bildschirmfoto.h"
 #include "Modaldialog.h"
+#include "Verbindungsschnitt.h"
 
 namespace {
 
@@ -741,6 +742,38 @@ private slots:
     p->Freiertagaktion->trigger();
     QCOMPARE(p->Dateedit1->date(), QDate(2024, 5, 8));
     QCOMPARE(p->Plan->tag(), QDate(2024, 5, 8));
+  }
+
+  // Deleting tour 100 takes its room booking along and writes the one history row "Datensatz
+  // gelöscht", nothing else; cut off at any statement, the delete and its row go together or not.
+  void loeschenNurMitLoeschvermerk() {
+    TESTDATENBANK(m_db);
+    std::unique_ptr<TPlanung> p;
+    QStringList nachher;
+    Schnittfolgepruefen(
+        m_modul.Connection, v(),
+        [&] {
+          p.reset();
+          QVERIFY(m_db.sqlLaden(kDaten));
+          anderswoGespeichert();
+          p = planung();
+          p->Plan->eintragWaehlen("100");
+          m_antworten = {Antwort::Ja};
+        },
+        [&] { p->Planfuehrungloeschen(); },
+        [&] {
+          QStringList s{wert("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100").toString(),
+                        wert("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50").toString(),
+                        wert("SELECT COUNT(*) FROM fuehrungenraeume").toString()};
+          for (const TDatensatz &h : v().zeilen("SELECT datensatzzaehler, vorgang, feldname, nutzer FROM nutzerhistorie ORDER BY zaehler"))
+            s << h.alsText("datensatzzaehler") + " " + h.alsText("vorgang") + " " + h.alsText("feldname") + " " + h.alsText("nutzer");
+          return s;
+        },
+        nachher);
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(nachher, (QStringList{"0", "0", "0", "100 Datensatz gelöscht  tina"}));
+    QVERIFY(!p->Plan->eintrag("100"));
   }
 
   // The windows of other modules: buttons stay disabled until they register.
