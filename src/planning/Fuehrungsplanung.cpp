@@ -113,6 +113,8 @@ struct TPlanung::Tour {
   TPlanfuehrung f;
   int angebot = 0;  // the topic's offer
   QString guidename;
+  // The times as read (von, bis, ankunft), not as drawn: a move holds the tour to them.
+  TDatensatz zeiten;
 };
 
 void TPlanung::Anschluessesetzen(const TPlanungsanschluesse &a) { anschluesse() = a; }
@@ -754,6 +756,8 @@ void TPlanung::Planaufbauen(const QDate &t) {
     f.zaehler = q.wert(i, fZaehler).toInt();
     f.von = von;
     f.bis = q.wert(i, QStringLiteral("bis")).toDateTime();
+    for (const char *spalte : {"von", "bis", "ankunft"})
+      tour.zeiten.setzen(QLatin1String(spalte), q.wert(i, QLatin1String(spalte)));
     f.themennr = zahl("themennr");
     f.guidenr = zahl("guidenr");
     f.guidegefunden = !q.wert(i, QStringLiteral("guideszaehler")).isNull();
@@ -1176,6 +1180,13 @@ void TPlanung::Planfuehrungloeschen() {
   fuehrungenanzeigen(tag());
 }
 
+TDatensatz TPlanung::gezeigteZeiten(int fuehrung) const {
+  for (const Tour &t : std::as_const(*m_touren))
+    if (t.f.zaehler == fuehrung)
+      return t.zeiten;
+  return {};
+}
+
 void TPlanung::verschoben(const QString &schluessel, const TPlanerlage &alt, const TPlanerlage &neu) {
   const int fuehrung = schluessel.toInt();
   const QDateTime von = Planerzellen::zeitpunktAbBeginn(tag(), neu.beginn, Konfig.fuehrungsbeginn);
@@ -1184,7 +1195,7 @@ void TPlanung::verschoben(const QString &schluessel, const TPlanerlage &alt, con
   if (neu.spalte != alt.spalte)
     thema = ComboBox1->currentIndex() == 1 ? Angebotsthemaermitteln(verbindung(), angebotDerSpalte(neu.spalte))
                                            : std::max(0, themaDerSpalte(neu.spalte));
-  if (Planfuehrungverlegen(verbindung(), fuehrung, von, bis, thema, true))
+  if (Planfuehrungverlegen(verbindung(), fuehrung, gezeigteZeiten(fuehrung), von, bis, thema, true))
     neuefuehrungeingefuegt = true;
   // Deferred: the planner is still inside its own mouse handling.
   QTimer::singleShot(0, this, [this, schluessel, umbau = neu.spalte != alt.spalte && ThemenohneBuchungenausblenden1->isChecked()] {
@@ -1198,7 +1209,7 @@ void TPlanung::verschoben(const QString &schluessel, const TPlanerlage &alt, con
 void TPlanung::groesseGeaendert(const QString &schluessel, const TPlanerlage &, const TPlanerlage &neu) {
   const QDateTime von = Planerzellen::zeitpunktAbBeginn(tag(), neu.beginn, Konfig.fuehrungsbeginn);
   const QDateTime bis = Planerzellen::zeitpunktAbBeginn(tag(), neu.ende, Konfig.fuehrungsbeginn);
-  Planfuehrungverlegen(verbindung(), schluessel.toInt(), von, bis, 0, false);
+  Planfuehrungverlegen(verbindung(), schluessel.toInt(), gezeigteZeiten(schluessel.toInt()), von, bis, 0, false);
   QTimer::singleShot(0, this, [this, schluessel] {
     fuehrungenanzeigen(tag());
     Plan->eintragWaehlen(schluessel);
@@ -1235,7 +1246,7 @@ void TPlanung::umbuchen() {
                                    QString::number(anzahl) + QStringLiteral(") auch verschoben werden?"),
                                this);
   }
-  if (!Planfuehrungumbuchen(verbindung(), fuehrung, *neu, teile)) {
+  if (!Planfuehrungumbuchen(verbindung(), fuehrung, *f, *neu, teile)) {
     neuLaden();
     return;
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Planungsroutinen.h"
+#include "platform/Datensatz.h"
 #include "platform/Listenfenster.h"
 #include "platform/Planer.h"
 
@@ -200,6 +201,8 @@ private:
   bool verschiebenPruefen(const QString &schluessel);
   void verschoben(const QString &schluessel, const TPlanerlage &alt, const TPlanerlage &neu);
   void groesseGeaendert(const QString &schluessel, const TPlanerlage &alt, const TPlanerlage &neu);
+  // The times of the tour as the planner read them (empty when it shows no such tour).
+  TDatensatz gezeigteZeiten(int fuehrung) const;
   int themaDerSpalte(int spalte) const;
   int angebotDerSpalte(int spalte) const;
   QStringList angekreuzteAngebote() const;

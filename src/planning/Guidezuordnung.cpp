@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "Guideauswahl.h"
+#include "Planungsroutinen.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
@@ -142,6 +143,7 @@ void TGuidezuordnung::Eingabenpruefen() {
     return;
   }
   Label8->hide();
+  m_gezeigterGuide = QVariant();
   const int fuehrung = schluessel(Edit1);
   const QList<TDatensatz> f =
       fuehrung > 0 ? v.zeilen(QStringLiteral("SELECT f.von, f.teilnehmerzahl, f.guidenr, g.name, g.vorname, g.organisation, g.zaehler AS gruppe "
@@ -157,6 +159,7 @@ void TGuidezuordnung::Eingabenpruefen() {
     // "Zuordnen" disabled for every such group.
     const QString gruppe = z.istNull(QStringLiteral("gruppe")) ? QString() : nameMitVorname(z);
     Label5->setText(gruppe.trimmed().isEmpty() ? z.alsText(QStringLiteral("organisation")) : gruppe);
+    m_gezeigterGuide = z.wert(QStringLiteral("guidenr"));
     const int guide = z.alsInt(QStringLiteral("guidenr"));
     if (QString::number(guide) != Konfig.nichtgebuchterGuide && !z.istNull(QStringLiteral("guidenr"))) {
       Label8->setText(QStringLiteral("Führung bereits zugeordnet, "));
@@ -191,10 +194,24 @@ bool TGuidezuordnung::Fuehrungzuordnen() {
                             QStringLiteral(" zugeordnet werden?"),
                         this))
     return true;  // the dialog closes all the same
-  // The user's change of the tour: stamped and recorded, its derived columns with it.
-  const TEintragsergebnis r = Fuehrungsspaltenschreiben(v, fuehrung, {{QStringLiteral("guidenr"), guide}});
+  // Posted plain, with the derived columns following (the booked-guide text names the new
+  // guide), and only while the tour still has the guide the dialog showed.
+  const TEintragsergebnis r =
+      Fuehrungsspaltenposten(v, fuehrung, {{QStringLiteral("guidenr"), guide}}, {{QStringLiteral("guidenr"), m_gezeigterGuide}});
   if (r.ergebnis == TSchreibergebnis::Geloescht) {
     Meldungen::fehler(QStringLiteral("Die Führung wurde inzwischen an einem anderen Arbeitsplatz gelöscht."), this);
+    return false;
+  }
+  if (r.ergebnis == TSchreibergebnis::Konflikt) {
+    const int jetzt = r.gespeichert.alsInt(QStringLiteral("guidenr"));
+    const QList<TDatensatz> anderer =
+        Platzhalterguide(jetzt, Konfig.nichtgebuchterGuide.trimmed().toInt()) ? QList<TDatensatz>() : v.zeilen(QStringLiteral("SELECT name, vorname FROM guides WHERE zaehler = ?"), {jetzt});
+    Meldungen::fehler(anderer.isEmpty() ? QStringLiteral("Der Guide der Führung wurde inzwischen an einem anderen Arbeitsplatz geändert.")
+                                        : QStringLiteral("Die Führung wurde inzwischen an einem anderen Arbeitsplatz dem Guide ") +
+                                              nameMitVorname(anderer.first()) + QStringLiteral(" zugeordnet."),
+                      this);
+    // The dialog shows the tour as it is now; a second "Zuordnen" replaces that guide knowingly.
+    Eingabenpruefen();
     return false;
   }
   if (!r.ok()) {
@@ -230,9 +247,9 @@ bool TGuidezuordnung::Allezuordnen() {
     while (ok && q.next())
       da << q.value(0).toInt();
   }
-  // Each tour as this user's change of it.
+  // Each tour posted plain, its derived columns following.
   for (int i = 0; ok && i < da.size(); ++i)
-    ok = Fuehrungsspaltenschreiben(v, da[i], {{QStringLiteral("guidenr"), guide}}).ok();
+    ok = Fuehrungsspaltenposten(v, da[i], {{QStringLiteral("guidenr"), guide}}).ok();
   ok = ok && t.bestaetigen();
   sanduhr.ende();
   if (!ok)
@@ -283,7 +300,7 @@ bool Fuehrungmirzuordnen(TVerbindung &v, int fuehrung, QWidget *fenster) {
       const int nr = bisher.toInt();
       frei = bisher.isNull() || nr <= 0 || nr == Konfig.nichtgebuchterGuide.toInt();
       if (frei)
-        ok = Fuehrungsspaltenschreiben(v, fuehrung, {{QStringLiteral("guidenr"), guide}}, {{QStringLiteral("guidenr"), bisher}}).ok();
+        ok = Fuehrungsspaltenposten(v, fuehrung, {{QStringLiteral("guidenr"), guide}}, {{QStringLiteral("guidenr"), bisher}}).ok();
     }
     ok = ok && t.bestaetigen();
   }

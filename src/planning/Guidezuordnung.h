@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QList>
+#include <QVariant>
 
 class QCheckBox;
 class QLabel;
@@ -47,6 +48,10 @@ private:
   void guideAuswaehlen();
   void oeffnen();
   TVerbindung &verbindung() const;
+
+  // The guide the typed tour had when the input was checked (NULL for none): the assignment
+  // holds to it, so that a guide another workstation assigned meanwhile is not replaced unseen.
+  QVariant m_gezeigterGuide;
 };
 
 // The tour list's "mir zuordnen": the logged-in guide takes the tour, but only while it has no

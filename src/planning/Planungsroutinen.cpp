@@ -35,17 +35,6 @@ QVariant schluesselOderNull(int schluessel) { return schluessel > 0 ? QVariant(s
 
 int platzhalter() { return Konfig.nichtgebuchterGuide.trimmed().toInt(); }
 
-// The fee from the tour's guide, topic and times. False when they could not be read: no fee
-// of 0 is stored for them.
-bool honorarsetzen(TVerbindung &v, TDatensatz &f) {
-  bool ok = true;
-  const double h = Honorarberechnen(v, f.alsSchluessel(QStringLiteral("guidenr")), f.alsInt(QStringLiteral("themennr")),
-                                    f.alsDatumZeit(QStringLiteral("von")), f.alsDatumZeit(QStringLiteral("bis")), &ok);
-  if (ok)
-    f.setzen(QStringLiteral("honorar"), h);
-  return ok;
-}
-
 // Reads the tour locked for the rest of the transaction.
 std::optional<TDatensatz> sperrenUndLesen(TVerbindung &v, int fuehrung, bool &fehler) {
   fehler = false;
@@ -59,19 +48,22 @@ std::optional<TDatensatz> sperrenUndLesen(TVerbindung &v, int fuehrung, bool &fe
   return datensatzAusAbfrage(q, kTabelle);
 }
 
-// Writes the changed columns of a tour with its history rows; the message is the table's when
-// the row changed meanwhile.
-bool fuehrungschreiben(TVerbindung &v, TTabelle &t, const TDatensatz &neu, const TDatensatz &alt, QString &meldung) {
-  if (neu.unterschiede(alt).isEmpty())
-    return true;
-  // The user's store of the tour, recorded: the same write as every other.
+// The planner's store of a tour's times (and topic): posted plain, without stamp or history row,
+// the fee and the derived columns following the row as stored. What the user saw of the times
+// is held against the row: a set another workstation changed since is refused (the table's
+// conflict message).
+bool fuehrungschreiben(TTabelle &t, const TDatensatz &neu, const TDatensatz &gezeigt, QString &meldung) {
   TEintrag e;
-  e.schluessel = alt.wert(QStringLiteral("zaehler"));
+  e.schluessel = neu.wert(QStringLiteral("zaehler"));
   e.zeile = neu;
-  e.gelesen = alt;
+  for (const char *spalte : {"von", "bis", "ankunft"})
+    if (gezeigt.hat(QLatin1String(spalte)))
+      e.gelesen.setzen(QLatin1String(spalte), gezeigt.wert(QLatin1String(spalte)));
   e.saetze = Fuehrungsspaltensaetze();
   e.abgeleitet = Fuehrungszusammenfassungsspalten();
-  e.historientabelle = kTabelle;
+  e.stempel = TEintrag::TStempel::Nie;
+  e.aufzeichnung = TEintrag::TAufzeichnung::Keine;
+  e.folgewerte = [&t](TVerbindung &v, TDatensatz &z) { return Fuehrungshonorarsetzen(v, z) && Fuehrungsspaltenberechnen(v, t, z); };
   const TEintragsergebnis r = Eintragschreiben(t, e);
   if (!r.ok())
     meldung = r.meldung;
@@ -346,7 +338,7 @@ int Planfuehrunganlegen(TVerbindung &v, const QDateTime &von, const QDateTime &b
     }
     f.setzen(QStringLiteral("bis"), ende);
     // The fee last, from the topic, guide and times the tour now has.
-    if (!honorarsetzen(v, f)) {
+    if (!Fuehrungshonorarsetzen(v, f)) {
       Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
       return -1;
     }
@@ -370,50 +362,45 @@ int Planfuehrunganlegen(TVerbindung &v, const QDateTime &von, const QDateTime &b
   return schluessel;
 }
 
-bool Planfuehrungverlegen(TVerbindung &v, int fuehrung, const QDateTime &von, const QDateTime &bis, int themennr,
-                          bool raumbuchungloeschen) {
+bool Planfuehrungverlegen(TVerbindung &v, int fuehrung, const TDatensatz &gezeigt, const QDateTime &von, const QDateTime &bis,
+                          int themennr, bool raumbuchungloeschen) {
   TTabelle fuehrungen(v, kTabelle);
   QString meldung;
-  bool fehler = false;
+  bool fehler = true;
   {
     TTransaktion transaktion(v);
-    if (!transaktion.ok() || !fuehrungen.bereit()) {
-      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
-      return false;
-    }
-    const std::optional<TDatensatz> alt = sperrenUndLesen(v, fuehrung, fehler);
+    bool lesefehler = false;
+    const std::optional<TDatensatz> alt =
+        transaktion.ok() && fuehrungen.bereit() ? sperrenUndLesen(v, fuehrung, lesefehler) : std::nullopt;
     if (!alt) {
-      Meldungen::hinweis(fehler ? Meldungen::fehlerhafteAbfrage() : TTabelle::meldungGeloescht());
-      return false;
-    }
-    TDatensatz neu = *alt;
-    QDateTime ende = bis;
-    if (themennr > 0 && themennr != alt->alsInt(QStringLiteral("themennr"))) {
-      if (const auto t = thema(v, themennr)) {
-        const double laenge = t->alsDouble(QStringLiteral("laenge"));
-        if (laenge > 0) {
-          const QDateTime e = endeNachLaenge(von, laenge);
-          if (e.isValid())
-            ende = e;
-        }
-        neu.setzen(QStringLiteral("themennr"), themennr);
-        neu.setzen(QStringLiteral("preis"), alt->alsBool(QStringLiteral("ermaessigt")) ? t->wert(QStringLiteral("preiserm"))
-                                                                                     : t->wert(QStringLiteral("preis")));
-      }
-    }
-    neu.setzen(QStringLiteral("von"), von);
-    neu.setzen(QStringLiteral("bis"), ende);
-    ankunftVerschieben(neu, *alt);
-    if (!honorarsetzen(v, neu) || !fuehrungschreiben(v, fuehrungen, neu, *alt, meldung)) {
-      fehler = true;
-    } else if (raumbuchungloeschen && alt->alsSchluessel(QStringLiteral("raumbelegungszaehler")) > 0 &&
-               !Fuehrungsraumbuchungloeschen(v, fuehrung)) {
-      // Reported by the room routine.
-      return false;
+      if (transaktion.ok() && fuehrungen.bereit() && !lesefehler)
+        meldung = TTabelle::meldungGeloescht();
     } else {
-      bool ok = true;
-      Fuehrungsspaltenaktualisieren(v, fuehrung, &ok);
-      fehler = !ok || !transaktion.bestaetigen();
+      TDatensatz neu = *alt;
+      QDateTime ende = bis;
+      if (themennr > 0 && themennr != alt->alsInt(QStringLiteral("themennr"))) {
+        if (const auto t = thema(v, themennr)) {
+          const double laenge = t->alsDouble(QStringLiteral("laenge"));
+          if (laenge > 0) {
+            const QDateTime e = endeNachLaenge(von, laenge);
+            if (e.isValid())
+              ende = e;
+          }
+          neu.setzen(QStringLiteral("themennr"), themennr);
+          neu.setzen(QStringLiteral("preis"), alt->alsBool(QStringLiteral("ermaessigt")) ? t->wert(QStringLiteral("preiserm"))
+                                                                                       : t->wert(QStringLiteral("preis")));
+        }
+      }
+      neu.setzen(QStringLiteral("von"), von);
+      neu.setzen(QStringLiteral("bis"), ende);
+      ankunftVerschieben(neu, *alt);
+      if (fuehrungschreiben(fuehrungen, neu, gezeigt, meldung)) {
+        // The room routine reports its own failure.
+        if (raumbuchungloeschen && alt->alsSchluessel(QStringLiteral("raumbelegungszaehler")) > 0 &&
+            !Fuehrungsraumbuchungloeschen(v, fuehrung))
+          return false;
+        fehler = !transaktion.bestaetigen();
+      }
     }
   }
   meldenFalls(fehler, meldung);
@@ -426,55 +413,48 @@ int Splittteileanzahl(TVerbindung &v, int gesplittetvon) {
   return v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM fuehrungen WHERE gesplittetvon = ?"), {gesplittetvon}).toInt();
 }
 
-bool Planfuehrungumbuchen(TVerbindung &v, int fuehrung, const QDateTime &neuerBeginn, bool splitteile) {
+bool Planfuehrungumbuchen(TVerbindung &v, int fuehrung, const TDatensatz &gezeigt, const QDateTime &neuerBeginn, bool splitteile) {
   TTabelle fuehrungen(v, kTabelle);
   QString meldung;
-  bool fehler = false;
+  bool fehler = true;
   {
     TTransaktion transaktion(v);
-    if (!transaktion.ok() || !fuehrungen.bereit()) {
-      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
-      return false;
-    }
-    const std::optional<TDatensatz> alt = sperrenUndLesen(v, fuehrung, fehler);
+    bool lesefehler = false;
+    const std::optional<TDatensatz> alt =
+        transaktion.ok() && fuehrungen.bereit() ? sperrenUndLesen(v, fuehrung, lesefehler) : std::nullopt;
     if (!alt) {
-      Meldungen::hinweis(fehler ? Meldungen::fehlerhafteAbfrage() : TTabelle::meldungGeloescht());
-      return false;
-    }
-    const QDateTime von = alt->alsDatumZeit(QStringLiteral("von"));
-    const QDateTime bis = alt->alsDatumZeit(QStringLiteral("bis"));
-    const qint64 dauer = von.isValid() && bis.isValid() ? von.secsTo(bis) : 0;
-    auto verlegen = [&](const TDatensatz &a) {
-      TDatensatz n = a;
-      n.setzen(QStringLiteral("von"), neuerBeginn);
-      n.setzen(QStringLiteral("bis"), neuerBeginn.addSecs(dauer));
-      ankunftVerschieben(n, a);
-      return honorarsetzen(v, n) && fuehrungschreiben(v, fuehrungen, n, a, meldung);
-    };
-    fehler = !verlegen(*alt);
-    if (!fehler && alt->alsSchluessel(QStringLiteral("raumbelegungszaehler")) > 0 && !Fuehrungsraumbuchungloeschen(v, fuehrung))
-      return false;
-    const int gruppe = alt->alsSchluessel(QStringLiteral("gesplittetvon"));
-    if (!fehler && splitteile && gruppe > 0) {
-      QSqlQuery q = v.neueAbfrage();
-      if (!v.ausfuehren(q, QStringLiteral("SELECT * FROM fuehrungen WHERE gesplittetvon = ? AND zaehler <> ? FOR UPDATE"),
-                        {gruppe, fuehrung})) {
-        fehler = true;
-      } else {
+      if (transaktion.ok() && fuehrungen.bereit() && !lesefehler)
+        meldung = TTabelle::meldungGeloescht();
+    } else {
+      const QDateTime von = alt->alsDatumZeit(QStringLiteral("von"));
+      const QDateTime bis = alt->alsDatumZeit(QStringLiteral("bis"));
+      const qint64 dauer = von.isValid() && bis.isValid() ? von.secsTo(bis) : 0;
+      // A part of the split was not shown: it is held to the row as locked now.
+      auto verlegen = [&](const TDatensatz &a, const TDatensatz &gesehen) {
+        TDatensatz n = a;
+        n.setzen(QStringLiteral("von"), neuerBeginn);
+        n.setzen(QStringLiteral("bis"), neuerBeginn.addSecs(dauer));
+        ankunftVerschieben(n, a);
+        return fuehrungschreiben(fuehrungen, n, gesehen, meldung);
+      };
+      bool ok = verlegen(*alt, gezeigt);
+      // The room routine reports its own failure.
+      if (ok && alt->alsSchluessel(QStringLiteral("raumbelegungszaehler")) > 0 && !Fuehrungsraumbuchungloeschen(v, fuehrung))
+        return false;
+      const int gruppe = alt->alsSchluessel(QStringLiteral("gesplittetvon"));
+      if (ok && splitteile && gruppe > 0) {
+        QSqlQuery q = v.neueAbfrage();
+        ok = v.ausfuehren(q, QStringLiteral("SELECT * FROM fuehrungen WHERE gesplittetvon = ? AND zaehler <> ? FOR UPDATE"),
+                          {gruppe, fuehrung});
         QList<TDatensatz> teile;
-        const TZeilenleser leser(q, kTabelle);
-        while (q.next())
-          teile << leser.zeile();
-        for (const TDatensatz &t : std::as_const(teile))
-          if (!verlegen(t)) {
-            fehler = true;
-            break;
-          }
+        if (ok) {
+          const TZeilenleser leser(q, kTabelle);
+          while (q.next())
+            teile << leser.zeile();
+        }
+        for (int i = 0; ok && i < teile.size(); ++i)
+          ok = verlegen(teile[i], teile[i]);
       }
-    }
-    if (!fehler) {
-      bool ok = true;
-      Fuehrungsspaltenaktualisieren(v, fuehrung, &ok);
       fehler = !ok || !transaktion.bestaetigen();
     }
   }
@@ -521,7 +501,7 @@ int Planfuehrungzusammenfuehren(TVerbindung &v, int fuehrung) {
     // A number is drawn, then the tour's own number is taken: the counter advances by one.
     Buchungsnummererzeugen(v, true);
     n.setzen(QStringLiteral("buchungsnr"), q->wert(QStringLiteral("buchungsnr")));
-    const QVariant neu = honorarsetzen(v, n) ? fuehrungen.einfuegen(n) : QVariant();
+    const QVariant neu = Fuehrungshonorarsetzen(v, n) ? fuehrungen.einfuegen(n) : QVariant();
     if (!neu.isValid()) {
       fehler = true;
     } else {

@@ -10,12 +10,13 @@
 
 #include <array>
 
+class TDatensatz;
 class TVerbindung;
 
 // The rules of the tour planner that do not depend on its window: what an item of a tour
 // shows, the capacity windows, the next free day, and the booking operations that write
-// tours. Every write runs in one transaction with its history rows and stamps and reports
-// its failure ("Fehlerhafte SQL-Abfrage." or the conflict message of the table).
+// tours. Every write runs in one transaction and reports its failure ("Fehlerhafte
+// SQL-Abfrage." or the conflict message of the table).
 
 // --- Items -------------------------------------------------------------------------------------
 
@@ -124,17 +125,22 @@ int Angebotsthemaermitteln(TVerbindung &verbindung, int angebot);
 // the final topic, guide and times. The new key; -1 when a write failed (reported).
 int Planfuehrunganlegen(TVerbindung &verbindung, const QDateTime &von, const QDateTime &bis, int thema, bool themenwerte);
 
+// The planner's moves post the times plain, without stamp or history row; the arrival moves with
+// the start, and the fee and the derived columns follow the row as stored. gezeigt holds what
+// the planner showed of the tour's times (von, bis, ankunft, as read, not as drawn): when another
+// workstation changed them since, nothing is stored and the user is told so. Each answers false
+// when the tour is gone, its times were changed elsewhere or a write failed (reported).
+
 // Moves a tour to new times and, with thema > 0 and another topic than its own, to that topic
-// (the topic's length sets the end, price and reduced price follow). The fee is recomputed.
-// With raumbuchungloeschen the tour's room booking is removed. Stamps, a history row per
-// changed field and the derived columns go with it. False when the tour is gone, another
-// workstation changed it meanwhile or a write failed (reported).
-bool Planfuehrungverlegen(TVerbindung &verbindung, int fuehrung, const QDateTime &von, const QDateTime &bis, int thema,
-                          bool raumbuchungloeschen);
+// (the topic's length sets the end, price and reduced price follow). With raumbuchungloeschen
+// the tour's room booking is removed.
+bool Planfuehrungverlegen(TVerbindung &verbindung, int fuehrung, const TDatensatz &gezeigt, const QDateTime &von, const QDateTime &bis,
+                          int thema, bool raumbuchungloeschen);
 
 // Rebooking: the tour starts at neuerBeginn and keeps its length; its room booking is removed.
-// With splitteile every part of its split gets the same start and length.
-bool Planfuehrungumbuchen(TVerbindung &verbindung, int fuehrung, const QDateTime &neuerBeginn, bool splitteile);
+// With splitteile every other part of its split gets the same start and length.
+bool Planfuehrungumbuchen(TVerbindung &verbindung, int fuehrung, const TDatensatz &gezeigt, const QDateTime &neuerBeginn,
+                          bool splitteile);
 // Number of tours in the split group gesplittetvon (0 for none).
 int Splittteileanzahl(TVerbindung &verbindung, int gesplittetvon);
 

@@ -2,6 +2,7 @@
 #include "Fremdsitzung.h"
 #include "Modaldialog.h"
 #include "Testdatenbank.h"
+#include "Verbindungsschnitt.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/Vorlagenmenues.h"
 #include "components/druckformulareunit.h"
@@ -746,6 +747,35 @@ private slots:
     f->xmlImportieren();
     QVERIFY(Meldungen::gezeigt().last().startsWith("Die XML-Schnittstelle wurde nicht gefunden.\rPfad: "));
     QVERIFY(Meldungen::gezeigt().last().endsWith("XMLImport/xmlimport"));
+  }
+
+  // "&löschen" takes the tour with its room booking and the rows that exist only for it, and
+  // writes no history row; cut off at any statement, it deletes all or nothing.
+  void loeschenOhneSpuren() {
+    TESTDATENBANK(m_db);
+    std::unique_ptr<TFuehrungsliste> f;
+    QStringList nachher;
+    Schnittfolgepruefen(
+        m_modul.Connection, v(),
+        [&] {
+          f.reset();
+          QVERIFY(m_db.sqlLaden(QString::fromUtf8(fixture)));
+          f = liste();
+          QVERIFY(f->fuehrungWaehlen(100));
+        },
+        [&] { f->loeschen(); },
+        [&] {
+          return QStringList{v().einzelwert("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100").toString(),
+                             v().einzelwert("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50").toString(),
+                             v().einzelwert("SELECT COUNT(*) FROM fuehrungenraeume").toString(),
+                             v().einzelwert("SELECT COUNT(*) FROM guidefuehrungen").toString(),
+                             v().einzelwert("SELECT COUNT(*) FROM nutzerhistorie").toString()};
+        },
+        nachher);
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(nachher, (QStringList{"0", "0", "0", "0", "0"}));
+    QVERIFY(!f->angezeigteFuehrungen().contains(100));
   }
 
   void alleLoeschen() {

@@ -6,6 +6,7 @@
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
+#include "platform/Planerzellen.h"
 #include "platform/Uhr.h"
 #include "tours/Ansprechpartnersuche.h"
 #include "core/Fuehrungsabfragen.h"
@@ -28,6 +29,7 @@
 
 #include "Bildschirmfoto.h"
 #include "Modaldialog.h"
+#include "Verbindungsschnitt.h"
 
 namespace {
 
@@ -84,6 +86,20 @@ class TestFuehrungsplanung : public QObject {
 
   TVerbindung &v() { return m_db.verbindung(); }
   QVariant wert(const QString &sql, const QVariantList &werte = {}) { return v().einzelwert(sql, werte); }
+  // The history rows of a tour and both its stamp columns, as "rows|when|by whom".
+  QString spuren(int zaehler) {
+    const TDatensatz z =
+        v().zeilen("SELECT (SELECT COUNT(*) FROM nutzerhistorie WHERE datensatzzaehler = f.zaehler) AS h, letzteaenderung, "
+                   "letzteaenderungvon FROM fuehrungen f WHERE zaehler = ?",
+                   {zaehler})
+            .value(0);
+    return z.alsText("h") + "|" + z.alsDatumZeit("letzteaenderung").toString("dd.MM.yyyy hh:mm") + "|" + z.alsText("letzteaenderungvon");
+  }
+  // The stamps another workstation left on every tour.
+  void anderswoGespeichert() {
+    QCOMPARE(v().aendern("UPDATE fuehrungen SET letzteaenderung = '2024-05-01 08:00', letzteaenderungvon = 'Bert'"), 5);
+  }
+  static constexpr const char *kSpurlos = "0|01.05.2024 08:00|Bert";
   TDatensatz fuehrung(int zaehler) {
     const QList<TDatensatz> z = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = ?", {zaehler});
     return z.isEmpty() ? TDatensatz() : z.first();
@@ -461,9 +477,12 @@ private slots:
   }
 
   // Dragged to another topic: topic, price (reduced for reduced tours) and fee follow, and the
-  // room booking goes; within its column only the times change; resizing keeps the room.
+  // room booking goes; within its column only the times change; resizing keeps the room. No
+  // move stamps or records a tour.
   void ziehenUndGroesse() {
     TESTDATENBANK(m_db);
+    anderswoGespeichert();
+    QCOMPARE(v().aendern("UPDATE fuehrungen SET ankunft = '2024-05-06 10:00' WHERE zaehler = 101"), 1);
     auto p = planung();
     QWidget *w = p->Plan->viewport();
     const QRect r = p->Plan->eintragsrechteck("100");
@@ -480,19 +499,21 @@ private slots:
     QVERIFY(f.istNull("raumbelegungszaehler"));
     QCOMPARE(wert("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50").toInt(), 0);
     QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungenraeume WHERE fuehrung = 100").toInt(), 0);
-    QCOMPARE(f.alsText("letzteaenderungvon"), QStringLiteral("Tina Tester"));
-    QVERIFY(wert("SELECT COUNT(*) FROM nutzerhistorie WHERE datensatzzaehler = 100 AND feldname = 'themennr'").toInt() == 1);
+    QCOMPARE(spuren(100), kSpurlos);
     QCOMPARE(p->Plan->gewaehlterEintrag(), QStringLiteral("100"));
     QVERIFY(p->neuefuehrungeingefuegt);
 
     QVERIFY(p->Plan->eintragVerschieben("101", TPlanerlage{1, 12, 18}));
     QTRY_COMPARE(fuehrung(101).alsInt("themennr"), 2);
     QCOMPARE(fuehrung(101).alsDouble("preis"), 4.0);  // reduced
+    QCOMPARE(fuehrung(101).alsDatumZeit("ankunft"), QDateTime(kTag, QTime(10, 30)));  // half an hour before, as before
+    QCOMPARE(spuren(101), kSpurlos);
 
     QVERIFY(p->Plan->eintragVerschieben("103", TPlanerlage{1, 20, 28}));
     QTRY_COMPARE(fuehrung(103).alsDatumZeit("von"), QDateTime(kTag, QTime(13, 0)));
     QCOMPARE(fuehrung(103).alsDatumZeit("bis"), QDateTime(kTag, QTime(15, 0)));
     QCOMPARE(fuehrung(103).alsInt("themennr"), 2);
+    QCOMPARE(spuren(103), kSpurlos);
 
     // Resizing: new end, new fee, the room stays.
     v().aendern("UPDATE fuehrungen SET raumbelegungszaehler = 51 WHERE zaehler = 102");
@@ -502,6 +523,56 @@ private slots:
     QCOMPARE(fuehrung(102).alsDatumZeit("von"), QDateTime(kTag, QTime(8, 0)));
     QCOMPARE(fuehrung(102).alsDouble("honorar"), 60.0);
     QCOMPARE(fuehrung(102).alsInt("raumbelegungszaehler"), 51);
+    QCOMPARE(spuren(102), kSpurlos);
+    QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie").toInt(), 0);
+  }
+
+  // The planner shows tour 101 at 10:30-12:00 and another workstation changes its times: a
+  // drag of the end alone, a move and a rebook are refused with the conflict message, store
+  // nothing, and the planner shows the stored times.
+  void zeitenAnderswoGeaendert_data() {
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<QString>("dort");
+    QTest::addColumn<QTime>("von");
+    QTest::addColumn<QTime>("bis");
+    QTest::newRow("Ende gezogen, Beginn dort verlegt") << "ende" << "von = '2024-05-06 11:00'" << QTime(11, 0) << QTime(12, 0);
+    QTest::newRow("verschoben, Länge dort geändert") << "ziehen" << "bis = '2024-05-06 12:30'" << QTime(10, 30) << QTime(12, 30);
+    QTest::newRow("umgebucht, Beginn dort verlegt") << "umbuchen" << "von = '2024-05-06 11:00'" << QTime(11, 0) << QTime(12, 0);
+    QTest::newRow("Ankunft dort geändert") << "ziehen" << "ankunft = '2024-05-06 09:45'" << QTime(10, 30) << QTime(12, 0);
+  }
+  void zeitenAnderswoGeaendert() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, art);
+    QFETCH(QString, dort);
+    QFETCH(QTime, von);
+    QFETCH(QTime, bis);
+    anderswoGespeichert();
+    auto p = planung();
+    QCOMPARE(p->Plan->eintrag("101")->lage, (TPlanerlage{0, 10, 16}));
+    const QString aendern = "UPDATE fuehrungen SET " + dort + " WHERE zaehler = 101";
+    if (art == "umbuchen") {
+      // While the rebook dialog is open.
+      beimZeigen<TUmbuchung>([&](TUmbuchung *d) {
+        QCOMPARE(v().aendern(aendern), 1);
+        d->zeitbox->setEditText(QStringLiteral("14:00"));
+        QTest::mouseClick(d->OKButton, Qt::LeftButton);
+      });
+      p->Plan->eintragWaehlen("101");
+      p->umbuchen();
+    } else {
+      QCOMPARE(v().aendern(aendern), 1);
+      if (art == "ende")
+        QVERIFY(p->Plan->eintragGroesseAendern("101", TPlanerlage{0, 10, 18}));
+      else
+        QVERIFY(p->Plan->eintragVerschieben("101", TPlanerlage{0, 12, 18}));
+    }
+    QCOMPARE(Meldungen::gezeigt(), QStringList{TTabelle::meldungKonflikt()});
+    const TDatensatz f = fuehrung(101);
+    QCOMPARE(f.alsDatumZeit("von"), QDateTime(kTag, von));
+    QCOMPARE(f.alsDatumZeit("bis"), QDateTime(kTag, bis));
+    QCOMPARE(spuren(101), kSpurlos);
+    const Planerzellen::Bereich b = Planerzellen::fuehrungsbereich(f.alsDatumZeit("von"), f.alsDatumZeit("bis"), 8, 18);
+    QTRY_COMPARE(p->Plan->eintrag("101")->lage, (TPlanerlage{0, b.beginn, b.ende}));
   }
 
   // Another workstation deleted the tour meanwhile: the drag is refused with the table's message
@@ -582,6 +653,7 @@ private slots:
   void umbuchenMitSplitteilen() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gesplittetvon = 100 WHERE zaehler IN (100, 101, 103);"));
+    anderswoGespeichert();
     auto p = planung();
     auto umbuchen = [&](Antwort antwort) {
       m_antworten = {antwort};
@@ -615,6 +687,9 @@ private slots:
     // The parts take the rebooked tour's length.
     for (int z : {100, 101, 103})
       QCOMPARE(fuehrung(z).alsDatumZeit("bis"), QDateTime(QDate(2024, 5, 8), QTime(14, 45)));
+    // Neither the tour nor the other parts are stamped or recorded.
+    for (int z : {100, 101, 103})
+      QCOMPARE(spuren(z), kSpurlos);
     // Not a time: the user is told and may cancel; nothing changes.
     Meldungen::gezeigtLeeren();
     beimZeigen<TUmbuchung>([](TUmbuchung *d) {
@@ -667,6 +742,38 @@ private slots:
     p->Freiertagaktion->trigger();
     QCOMPARE(p->Dateedit1->date(), QDate(2024, 5, 8));
     QCOMPARE(p->Plan->tag(), QDate(2024, 5, 8));
+  }
+
+  // Deleting tour 100 takes its room booking along and writes the one history row "Datensatz
+  // gelöscht", nothing else; cut off at any statement, the delete and its row go together or not.
+  void loeschenNurMitLoeschvermerk() {
+    TESTDATENBANK(m_db);
+    std::unique_ptr<TPlanung> p;
+    QStringList nachher;
+    Schnittfolgepruefen(
+        m_modul.Connection, v(),
+        [&] {
+          p.reset();
+          QVERIFY(m_db.sqlLaden(kDaten));
+          anderswoGespeichert();
+          p = planung();
+          p->Plan->eintragWaehlen("100");
+          m_antworten = {Antwort::Ja};
+        },
+        [&] { p->Planfuehrungloeschen(); },
+        [&] {
+          QStringList s{wert("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100").toString(),
+                        wert("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50").toString(),
+                        wert("SELECT COUNT(*) FROM fuehrungenraeume").toString()};
+          for (const TDatensatz &h : v().zeilen("SELECT datensatzzaehler, vorgang, feldname, nutzer FROM nutzerhistorie ORDER BY zaehler"))
+            s << h.alsText("datensatzzaehler") + " " + h.alsText("vorgang") + " " + h.alsText("feldname") + " " + h.alsText("nutzer");
+          return s;
+        },
+        nachher);
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(nachher, (QStringList{"0", "0", "0", "100 Datensatz gelöscht  tina"}));
+    QVERIFY(!p->Plan->eintrag("100"));
   }
 
   // The windows of other modules: buttons stay disabled until they register.

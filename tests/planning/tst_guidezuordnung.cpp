@@ -1,6 +1,7 @@
 #include "Bildschirmfoto.h"
 #include "Dokumentdaten.h"
 #include "Modaldialog.h"
+#include "Verbindungsschnitt.h"
 #include "planning/Guideauswahl.h"
 #include "planning/Guidezuordnung.h"
 
@@ -21,6 +22,30 @@ class TstGuidezuordnung : public QObject {
   QList<Antwort> m_antworten;
 
   int zahl(const QString &sql) { return m_d->Connection.einzelwert(sql).toInt(); }
+  void daten() {
+    QVERIFY(m_db->sqlLaden(QString::fromUtf8(Dokumentdatensql())));
+    QVERIFY(m_db->sqlLaden("DELETE FROM sprachen; DELETE FROM guidethemen; DELETE FROM guidehostsprachen; DELETE FROM herkunftzuordnung;"
+                           "INSERT INTO sprachen (zaehler, sprache) VALUES (1, 'Deutsch'), (2, 'Englisch');"
+                           "INSERT INTO guidethemen (guidenr, themennr) VALUES (2, 1), (3, 1), (3, 2);"
+                           "INSERT INTO guidehostsprachen (guide, sprache) VALUES (2, 1), (3, 2);"
+                           "INSERT INTO guides (zaehler, name, vorname, email, ausgeschieden, nichtanwesend) VALUES "
+                           " (6, 'Ohne', 'Post', '', 0, 0), (7, 'Einzeln', ' ', 'einzeln@guides.example', 0, 0);"
+                           "UPDATE fuehrungen SET guidenr = 1 WHERE zaehler = 44;"
+                           // Last stored at another workstation.
+                           "UPDATE fuehrungen SET letzteaenderung = '2024-02-10 08:00', letzteaenderungvon = 'Bert';"));
+  }
+  // What an assignment may change of a tour: its guide and the booked-guide text; and what it
+  // must leave: both stamp columns, and no history row.
+  QStringList stand(int fuehrung) {
+    const TDatensatz z = m_db->verbindung()
+                             .zeilen("SELECT guidenr, gebuchteguidesspalte, letzteaenderung, letzteaenderungvon, "
+                                     "(SELECT COUNT(*) FROM nutzerhistorie WHERE datensatzzaehler = f.zaehler) AS historie "
+                                     "FROM fuehrungen f WHERE zaehler = ?",
+                                     {fuehrung})
+                             .value(0);
+    return {z.alsText("guidenr"), z.alsText("gebuchteguidesspalte"),
+            z.alsDatumZeit("letzteaenderung").toString("dd.MM.yyyy hh:mm"), z.alsText("letzteaenderungvon"), z.alsText("historie")};
+  }
   static QStringList namen(const TGuideauswahl &a) {
     QStringList l;
     for (int r = 0; r < a.Grid->rowCount(); ++r)
@@ -47,14 +72,7 @@ private slots:
   }
   void init() {
     TESTDATENBANK(*m_db);
-    QVERIFY(m_db->sqlLaden(QString::fromUtf8(Dokumentdatensql())));
-    QVERIFY(m_db->sqlLaden("DELETE FROM sprachen; DELETE FROM guidethemen; DELETE FROM guidehostsprachen; DELETE FROM herkunftzuordnung;"
-                           "INSERT INTO sprachen (zaehler, sprache) VALUES (1, 'Deutsch'), (2, 'Englisch');"
-                           "INSERT INTO guidethemen (guidenr, themennr) VALUES (2, 1), (3, 1), (3, 2);"
-                           "INSERT INTO guidehostsprachen (guide, sprache) VALUES (2, 1), (3, 2);"
-                           "INSERT INTO guides (zaehler, name, vorname, email, ausgeschieden, nichtanwesend) VALUES "
-                           " (6, 'Ohne', 'Post', '', 0, 0), (7, 'Einzeln', ' ', 'einzeln@guides.example', 0, 0);"
-                           "UPDATE fuehrungen SET guidenr = 1 WHERE zaehler = 44;"));
+    daten();
     Dokumentkonfigsetzen(m_ordner.filePath("dokumente"), m_ordner.filePath("programm"));
     m_antworten.clear();
     Meldungen::gezeigtLeeren();
@@ -164,7 +182,7 @@ private slots:
     QVERIFY(!z.abbruch);
     QCOMPARE(Meldungen::gezeigt(), QStringList());
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE guidenr = 7 AND zaehler IN (42, 43)"), 2);
-    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE feldname = 'guidenr' AND datensatzzaehler IN (42, 43)"), 2);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
     QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 44"), 1);
 
     Konfig.benutzerfuehrungenschreiben = false;
@@ -174,6 +192,85 @@ private slots:
     ohne.Edit1->setText("7");
     ohne.Button1->click();
     QCOMPARE(Meldungen::gezeigt().last(), QString("Sie haben keine Schreibrechte."));
+    QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 44"), 1);
+  }
+
+  // One tour, every shown tour and "mir zuordnen" set the guide and the booked-guide text with
+  // no history row and no stamp; cut off at any of their statements, they store all or nothing.
+  void zuordnungenOhneSpuren_data() {
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<QStringList>("erwartet");  // tours 42, 43 and 44 after the whole run
+    const QString alt = "10.02.2024 08:00";
+    const QStringList unberuehrt{"42", "2", "", alt, "Bert", "0", "43", "3", "", alt, "Bert", "0"};
+    const QStringList vierundvierzig{"44", "3", "Radu, Petra", alt, "Bert", "0"};
+    QTest::newRow("eine Führung") << "eine" << unberuehrt + vierundvierzig;
+    QTest::newRow("alle angezeigten") << "alle"
+                                      << QStringList{"42", "3", "Radu, Petra", alt, "Bert", "0", "43", "3", "Radu, Petra", alt, "Bert", "0"} +
+                                             vierundvierzig;
+    QTest::newRow("mir zuordnen") << "mir" << unberuehrt + vierundvierzig;
+  }
+  void zuordnungenOhneSpuren() {
+    QFETCH(QString, art);
+    QFETCH(QStringList, erwartet);
+    Konfig.benutzerguidezaehler = 3;
+    std::unique_ptr<TGuidezuordnung> z;
+    const auto vorbereiten = [&] {
+      daten();
+      z = std::make_unique<TGuidezuordnung>();
+      if (art == "alle") {
+        z->fuehrungen = {42, 43, 44};
+        z->alleCheckbox->click();
+        z->Edit1->setText("3");
+      } else {
+        z->Edit1->setText("44");
+        z->Edit2->setText("3");
+      }
+    };
+    const auto handeln = [&] {
+      if (art == "mir")
+        Fuehrungmirzuordnen(m_d->Connection, 44, nullptr);
+      else
+        z->Button1->click();
+    };
+    QStringList nachher;
+    Schnittfolgepruefen(m_d->Connection, m_db->verbindung(), vorbereiten, handeln,
+                        [&] { return QStringList{"42"} + stand(42) + QStringList{"43"} + stand(43) + QStringList{"44"} + stand(44); },
+                        nachher);
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(nachher, erwartet);
+  }
+
+  // The dialog shows tour 44 without a guide; meanwhile another workstation assigns Vidora:
+  // "Zuordnen" › "Ja" stores nothing and says so, and the dialog now shows the tour's guide. A
+  // second "Zuordnen" replaces that guide knowingly.
+  void fremderGuideDazwischen() {
+    TGuidezuordnung z;
+    z.show();
+    z.Edit1->setText("44");
+    z.Edit2->setText("3");
+    QVERIFY(z.Label8->isHidden());
+    QCOMPARE(m_db->verbindung().aendern("UPDATE fuehrungen SET guidenr = 2, gebuchteguidesspalte = 'Vidora, Rezor' WHERE zaehler = 44"), 1);
+    z.Button1->click();
+    QCOMPARE(Meldungen::gezeigt(), (QStringList{"Soll diese Führung wirklich dem Guide Radu, Petra zugeordnet werden?",
+                                                 "Die Führung wurde inzwischen an einem anderen Arbeitsplatz dem Guide Vidora, Rezor zugeordnet."}));
+    QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 44"), 2);
+    QVERIFY(z.isVisible());
+    QVERIFY(z.abbruch);
+    QVERIFY(!z.Label8->isHidden());
+    QCOMPARE(z.Label8->text(), QString("Führung bereits zugeordnet, Vidora, Rezor"));
+    QVERIFY(bildSpeichern(&z, "guidezuordnung-fremder-guide"));
+    z.Button1->click();
+    QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 44"), 3);
+    QVERIFY(!z.abbruch);
+    // Another workstation takes the guide away again: no guide is named.
+    TGuidezuordnung y;
+    y.Edit1->setText("44");
+    y.Edit2->setText("2");
+    QCOMPARE(m_db->verbindung().aendern("UPDATE fuehrungen SET guidenr = 1 WHERE zaehler = 44"), 1);
+    Meldungen::gezeigtLeeren();
+    y.Button1->click();
+    QCOMPARE(Meldungen::gezeigt().value(1), QString("Der Guide der Führung wurde inzwischen an einem anderen Arbeitsplatz geändert."));
     QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 44"), 1);
   }
 

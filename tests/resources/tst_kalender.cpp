@@ -1,5 +1,6 @@
 #include "Modaldialog.h"
 #include "Testdatenbank.h"
+#include "Verbindungsschnitt.h"
 #include "Zeilentext.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/TMSSpaltenwahl.h"
@@ -477,6 +478,62 @@ private slots:
     Konfig.benutzerfuehrungenschreiben = true;
     f.loeschen();
     QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50"), 0);
+  }
+
+  // Deleting a tour (with its room booking) or a room booking writes no history row and stamps
+  // none of the tours that named the booking, not even where the store brings a tour up to date
+  // (remarks from a web form, a stale total); cut off at any statement, all or nothing.
+  void loeschenOhneSpuren_data() {
+    QTest::addColumn<QString>("eintrag");
+    QTest::addColumn<QDate>("tag");
+    QTest::addColumn<QStringList>("erwartet");
+    // tour 101, bookings 51 and 50, links, history rows; tour 100's booking and stamps; tour 102's stamps
+    const QString bert = "01.05.2024 08:00 Bert";
+    QTest::newRow("Führung") << "F101" << QDate(2024, 5, 12) << QStringList{"0", "0", "1", "1", "0", "50", bert, bert};
+    QTest::newRow("Raumbuchung") << "R50" << kTag << QStringList{"1", "1", "0", "1", "0", "leer", bert, bert};
+  }
+  void loeschenOhneSpuren() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, eintrag);
+    QFETCH(QDate, tag);
+    QFETCH(QStringList, erwartet);
+    std::unique_ptr<TTagesuebersicht> f;
+    const auto stempel = [&](int fuehrung) {
+      const TDatensatz z = v().zeilen("SELECT letzteaenderung, letzteaenderungvon FROM fuehrungen WHERE zaehler = ?", {fuehrung}).value(0);
+      return z.alsDatumZeit("letzteaenderung").toString("dd.MM.yyyy hh:mm") + " " + z.alsText("letzteaenderungvon");
+    };
+    QStringList nachher;
+    Schnittfolgepruefen(
+        m_modul.Connection, v(),
+        [&] {
+          f.reset();
+          QVERIFY(m_db.sqlLaden(kDaten));
+          QVERIFY(m_db.sqlLaden("DELETE FROM nutzerhistorie;"
+                                "UPDATE fuehrungen SET raumbelegungszaehler = 50, bemerkungen = 'Bitte<br>leise', gesamtpreisspalte = 1 "
+                                "WHERE zaehler = 100;"
+                                "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (102, 50);"
+                                "UPDATE fuehrungen SET letzteaenderung = '2024-05-01 08:00', letzteaenderungvon = 'Bert';"));
+          f = std::make_unique<TTagesuebersicht>();
+          f->Dateedit1->setDate(tag);
+          f->modusSetzen(Kalender::Modus::Tag);
+          f->Zeitraumanzeigen(tag);
+          f->Plan->eintragWaehlen(eintrag);
+        },
+        [&] { f->deleteButton->click(); },
+        [&] {
+          return QStringList{QString::number(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 101")),
+                             QString::number(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51")),
+                             QString::number(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50")),
+                             QString::number(zahl("SELECT COUNT(*) FROM fuehrungenraeume")),
+                             QString::number(zahl("SELECT COUNT(*) FROM nutzerhistorie")),
+                             v().einzelwert("SELECT IFNULL(raumbelegungszaehler, 'leer') FROM fuehrungen WHERE zaehler = 100").toString(),
+                             stempel(100),
+                             stempel(102)};
+        },
+        nachher);
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(nachher, erwartet);
   }
 
   void neueFuehrungAusZellen() {

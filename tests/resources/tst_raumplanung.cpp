@@ -1,6 +1,7 @@
 #include "Bildschirmfoto.h"
 #include "Modaldialog.h"
 #include "Testdatenbank.h"
+#include "Verbindungsschnitt.h"
 #include "Zeilentext.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/druckformulareunit.h"
@@ -271,6 +272,85 @@ private slots:
     QCOMPARE(wert("SELECT COUNT(*) FROM raumgeraete WHERE raumzaehler = 10").toInt(), 0);
     QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = 10").toInt(), 0);
     QCOMPARE(f.Planer->eintragsanzahl(), 0);
+  }
+
+  // Deleting a booking in the room planner or the booking list empties the key of the tour that
+  // named it and the links, and writes no history row and no stamp on any of those tours; cut off
+  // at any statement, all or nothing.
+  void loeschenOhneSpuren_data() {
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<QStringList>("erwartet");
+    // bookings 10 and 11, links, history rows; tour 40 (booking 10), 41 (linked to 10), 42 (booking 11)
+    const QString bert = "2024-05-01 08:00:00 Bert";
+    const QStringList elf{"0", "1", "0", "0", "", bert, bert, "11", bert};
+    QTest::newRow("Raumplanung") << "planer" << elf;  // booking 11 stays
+    QTest::newRow("Raumplanung mit Serie") << "serie" << QStringList{"0", "0", "0", "0", "", bert, bert, "", bert};
+    QTest::newRow("Raumbelegungsliste") << "liste" << elf;
+    QTest::newRow("Raumbelegungsliste alle") << "alle" << QStringList{"0", "0", "0", "0", "", bert, bert, "", bert};
+  }
+  void loeschenOhneSpuren() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, art);
+    QFETCH(QStringList, erwartet);
+    std::unique_ptr<TRaumplanung> planer;
+    std::unique_ptr<TRaumplanungsliste> liste;
+    const auto tour = [&](int fuehrung) {
+      return v().zeilen("SELECT raumbelegungszaehler, CONCAT(letzteaenderung, ' ', letzteaenderungvon) AS s FROM fuehrungen "
+                        "WHERE zaehler = ?",
+                        {fuehrung})
+          .value(0);
+    };
+    QStringList nachher;
+    Schnittfolgepruefen(
+        m_modul.Connection, v(),
+        [&] {
+          planer.reset();
+          liste.reset();
+          init();
+          QVERIFY(m_db.sqlLaden("DELETE FROM fuehrungen; DELETE FROM nutzerhistorie;"
+                                "INSERT INTO fuehrungen (zaehler, von, raumbelegungszaehler, letzteaenderung, letzteaenderungvon) VALUES"
+                                " (40, '2024-05-03 10:00', 10, '2024-05-01 08:00', 'Bert'), (41, '2024-05-03 10:00', NULL, '2024-05-01 08:00', 'Bert'),"
+                                " (42, '2024-05-04 10:00', 11, '2024-05-01 08:00', 'Bert');"
+                                "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (40, 10), (41, 10), (42, 11);"
+                                "UPDATE raumbelegungen SET serienzaehler = 10 WHERE zaehler IN (10, 11);"));
+          if (art == "planer" || art == "serie") {
+            planer = std::make_unique<TRaumplanung>();
+            planer->Planer->eintragWaehlen("10");
+            m_antworten = {Antwort::Ja, art == "serie" ? Antwort::Ja : Antwort::Nein};
+          } else {
+            liste = std::make_unique<TRaumplanungsliste>();
+            liste->Dateedit1->setDate(QDate(2024, 5, 3));
+            liste->Dateedit2->setDate(QDate(2024, 5, 4));
+            liste->sqlausfuehren = true;
+            liste->aktualisieren();
+            for (int i = 0; i < liste->Grid->zeilenanzahl(); ++i)
+              if (liste->Grid->wert(i, "zaehler").toInt() == 10)
+                liste->Grid->setAktuelleZeile(i);
+            // The series question of the whole list is answered "Nein" for each: only the listed ones go.
+            m_antworten = {Antwort::Ja, Antwort::Nein, Antwort::Nein};
+          }
+        },
+        [&] {
+          if (planer)
+            planer->deletebutton->click();
+          else if (art == "liste")
+            liste->Loeschenknopf->click();
+          else
+            liste->Alleloeschenknopf->click();
+        },
+        [&] {
+          const TDatensatz t40 = tour(40), t41 = tour(41), t42 = tour(42);
+          return QStringList{wert("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 10").toString(),
+                             wert("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 11").toString(),
+                             wert("SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = 10").toString(),
+                             wert("SELECT COUNT(*) FROM nutzerhistorie").toString(),
+                             t40.alsText("raumbelegungszaehler"), t40.alsText("s"), t41.alsText("s"),
+                             t42.alsText("raumbelegungszaehler"), t42.alsText("s")};
+        },
+        nachher);
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(nachher, erwartet);
   }
 
   // Day, week and month open the calendar: from the planner at its day, from the booking editor

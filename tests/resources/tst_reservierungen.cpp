@@ -1,4 +1,5 @@
 #include "Testdatenbank.h"
+#include "Verbindungsschnitt.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
@@ -31,27 +32,7 @@ class TestReservierungen : public QObject {
     return l;
   }
 
-private slots:
-  void initTestCase() {
-    Uhr::setzen(QDateTime(QDate(2024, 11, 6), QTime(10, 0)));  // a Wednesday: the week is 4 to 10 November
-    Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? m_antwort : Antwort::Ok; });
-    if (m_db.bereit())
-      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
-  }
-  void cleanupTestCase() {
-    Uhr::setzen({});
-    Konfig.BenutzerHerkunft.clear();
-    Konfig.benutzerfuehrungenschreiben = false;
-  }
-  void init() {
-    Meldungen::gezeigtLeeren();
-    m_antwort = Antwort::Ja;
-    Konfig.BenutzerHerkunft.clear();
-    Konfig.benutzerfuehrungenschreiben = true;
-    TReservierung::Fuehrungsformularsetzen({});
-    TReservierung::Gruppeloeschensetzen({});
-    if (!m_db.bereit())
-      return;
+  void daten() {
     QVERIFY(m_db.sqlLaden(
         "DELETE FROM fuehrungen; DELETE FROM gruppen; DELETE FROM guides; DELETE FROM themen; DELETE FROM herkunft;"
         "DELETE FROM guidefuehrungen; DELETE FROM guideanfragenabsagen; DELETE FROM interesseanfuehrung;"
@@ -74,6 +55,30 @@ private slots:
         "INSERT INTO raumbelegungen (zaehler, raumnr) VALUES (50, 1), (51, 1);"
         "INSERT INTO raumgeraete (raumzaehler, geraetzaehler) VALUES (50, 3);"
         "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (100, 50), (100, 51), (102, 51);"));
+  }
+
+private slots:
+  void initTestCase() {
+    Uhr::setzen(QDateTime(QDate(2024, 11, 6), QTime(10, 0)));  // a Wednesday: the week is 4 to 10 November
+    Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? m_antwort : Antwort::Ok; });
+    if (m_db.bereit())
+      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
+  }
+  void cleanupTestCase() {
+    Uhr::setzen({});
+    Konfig.BenutzerHerkunft.clear();
+    Konfig.benutzerfuehrungenschreiben = false;
+  }
+  void init() {
+    Meldungen::gezeigtLeeren();
+    m_antwort = Antwort::Ja;
+    Konfig.BenutzerHerkunft.clear();
+    Konfig.benutzerfuehrungenschreiben = true;
+    TReservierung::Fuehrungsformularsetzen({});
+    TReservierung::Gruppeloeschensetzen({});
+    if (!m_db.bereit())
+      return;
+    daten();
   }
 
   void menueBehaeltEineListe() {
@@ -177,6 +182,38 @@ private slots:
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumgeraete"), 0);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51"), 1);  // tour 102 still uses it
     QCOMPARE(anzahl("SELECT COUNT(*) FROM gruppen"), 2);
+  }
+
+  // Deleting a reservation writes no history row and stamps none of the tours that share its room
+  // booking; cut off at any statement, the tour goes with its rows or nothing goes.
+  void loeschenOhneSpuren() {
+    TESTDATENBANK(m_db);
+    std::unique_ptr<TReservierung> f;
+    QStringList nachher;
+    Schnittfolgepruefen(
+        m_modul.Connection, v(),
+        [&] {
+          f.reset();
+          daten();
+          QVERIFY(m_db.sqlLaden("DELETE FROM nutzerhistorie;"
+                                "UPDATE fuehrungen SET letzteaenderung = '2024-11-01 08:00', letzteaenderungvon = 'Bert';"));
+          f = std::make_unique<TReservierung>();
+          f->Grid->setAktuelleZeile(f->Grid->wert(0, "zaehler").toInt() == 100 ? 0 : 1);
+        },
+        [&] { f->Loeschenknopf->click(); },
+        [&] {
+          return QStringList{QString::number(anzahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100")),
+                             QString::number(anzahl("SELECT COUNT(*) FROM raumbelegungen")),
+                             QString::number(anzahl("SELECT COUNT(*) FROM fuehrungenraeume")),
+                             QString::number(anzahl("SELECT COUNT(*) FROM guidefuehrungen")),
+                             QString::number(anzahl("SELECT COUNT(*) FROM nutzerhistorie")),
+                             v().einzelwert("SELECT CONCAT(letzteaenderung, ' ', letzteaenderungvon) FROM fuehrungen WHERE zaehler = 102")
+                                 .toString()};
+        },
+        nachher);
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(nachher, (QStringList{"0", "1", "1", "1", "0", "2024-11-01 08:00:00 Bert"}));
   }
 
   void loeschenFehlgeschlagenLaesstAllesStehen() {
