@@ -1678,12 +1678,12 @@ private slots:
     Tdruckformulare::ausgabeSetzen({});
   }
 
-  // The end typed before the start, the focus still in its box, then the mail to the guide: when
-  // the wait's progress window takes the focus, the box reports its end, and the message that
-  // follows is a real box, answered by a click while the mail program still runs. The stored end
-  // stays, and the box shows it again. Eight seconds on, a box still open is hidden by the test
-  // (a close would not get through), which then fails.
-  void endeVorDemBeginnWaehrendDerMail() {
+  // A start that is no time, the focus still in its box, then the mail to the guide: when the
+  // wait's progress window takes the focus, the box reports its text, and the message that follows
+  // is a real box, answered by a click while the mail program still runs. The stored start stays.
+  // Eight seconds on, a box still open is hidden by the test (a close would not get through),
+  // which then fails.
+  void ungueltigerBeginnWaehrendDerMail() {
     TESTDATENBANK(m_db);
     // In place of xdg-email, found first on the PATH: it takes the mail and works a while.
     QTemporaryDir bin;
@@ -1700,12 +1700,13 @@ private slots:
     f.resize(1280, 800);
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    seiteZeigen(f.endezeitbox);
-    QLineEdit *ende = f.endezeitbox->lineEdit();
-    ende->setFocus();
-    ende->selectAll();
-    QTest::keyClicks(ende, "09:00");
-    QCOMPARE(ende->text(), QString("09:00"));
+    seiteZeigen(f.beginnzeitbox);
+    const QDateTime von = f.Fuehrung.alsDatumZeit("von");
+    QLineEdit *beginn = f.beginnzeitbox->lineEdit();
+    beginn->setFocus();
+    beginn->selectAll();
+    QTest::keyClicks(beginn, "25:99");
+    QCOMPARE(beginn->text(), QString("25:99"));
 
     // Real boxes from here on; the answerer is back before the form goes.
     qputenv("PATH", bin.path().toUtf8() + ":" + pfad);
@@ -1741,12 +1742,11 @@ private slots:
     f.Guides->Guidemailbutton->click();
     waechter.stop();
 
-    QCOMPARE(gesehen, QString("Das Ende liegt vor dem Beginn der Führung."));
+    QCOMPARE(gesehen, QString("Bitte geben Sie eine gültige Uhrzeit ein!"));
     QVERIFY(!haengt);
     QCOMPARE(Meldungen::gezeigt(), QStringList{gesehen});
-    QCOMPARE(f.endezeitbox->currentText(), QString("11:30"));
-    QCOMPARE(f.Fuehrung.alsDatumZeit("bis"), QDateTime(QDate(2026, 5, 11), QTime(11, 30)));
-    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(11, 30)));
+    QCOMPARE(f.Fuehrung.alsDatumZeit("von"), von);
+    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 100").toDateTime(), von);
     QFile erhalten(bin.filePath("erhalten"));
     QVERIFY(erhalten.open(QIODevice::ReadOnly));
     QVERIFY(erhalten.readAll().startsWith("mailto:zeza@example.org?"));
