@@ -11,6 +11,7 @@
 #include "Teilnehmerdetails.h"
 #include "addresses/Adressroutinen.h"
 #include "core/Datenbanken.h"
+#include "core/Feldtitel.h"
 #include "core/DatumundZeittools.h"
 #include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
@@ -164,10 +165,14 @@ void TFuehrungen::Gruppelesen() {
   if (nr > 0)
     g = tabelle(db().Gruppen).finden(nr);
   const int alte = Gruppe.leer() ? 0 : Gruppe.alsInt(QStringLiteral("zaehler"));
-  if (alte > 0 && alte != nr && !Gruppeablegen())
-    Meldungen::hinweis(QStringLiteral("Ihre Eingaben zur Adresse \"%1\" konnten nicht gespeichert werden.")
-                           .arg(Gruppennameermitteln(verbindung(), alte)),
-                       this);
+  if (alte > 0 && alte != nr) {
+    const QStringList eingaben = Gruppeneingabetitel();
+    const TSchreiben e = Gruppeablegen();
+    if (e == TSchreiben::Geloescht)
+      Meldungen::hinweis(Gruppegeloeschttext(false, eingaben), this);
+    else if (e != TSchreiben::Ok)
+      Meldungen::hinweis(QStringLiteral("Ihre Eingaben zur Adresse \"%1\" konnten nicht gespeichert werden.").arg(Gruppenanzeigename()), this);
+  }
   const QSet<QString> eingaben = Gruppeneingaben();
   m_gruppevorgaben.clear();
   if (!g) {
@@ -226,13 +231,50 @@ void TFuehrungen::Gruppelesen() {
   }
 }
 
-bool TFuehrungen::Gruppeablegen() {
+TFuehrungen::TSchreiben TFuehrungen::Gruppeablegen() {
   if (Gruppeneingaben().isEmpty())
-    return true;
-  if (zeileschreiben(TZeile::Gruppe, TBehaltene::Mitschreiben) != TSchreiben::Ok)
-    return false;
-  ::Gruppenspaltenaktualisieren(Gruppe.alsInt(QStringLiteral("zaehler")));
-  return true;
+    return TSchreiben::Ok;
+  const TSchreiben e = zeileschreiben(TZeile::Gruppe, TBehaltene::Mitschreiben);
+  if (e == TSchreiben::Ok)
+    ::Gruppenspaltenaktualisieren(Gruppe.alsInt(QStringLiteral("zaehler")));
+  return e;
+}
+
+QString TFuehrungen::Gruppenanzeigename() const {
+  return Gruppennamebilden(Gruppe.alsBool(QStringLiteral("institution")), Gruppe.alsText(QStringLiteral("organisation")),
+                           Gruppe.alsText(QStringLiteral("name")), Gruppe.alsText(QStringLiteral("vorname")));
+}
+
+QStringList TFuehrungen::Gruppeneingabetitel() const {
+  const QSet<QString> eingaben = Gruppeneingaben();
+  QStringList spalten(eingaben.cbegin(), eingaben.cend());
+  spalten.sort();
+  QStringList titel;
+  for (const QString &spalte : std::as_const(spalten))
+    titel << Feldtitel(spalte);
+  return titel;
+}
+
+QString TFuehrungen::Gruppegeloeschttext(bool gespeichert, const QStringList &eingaben) {
+  QString text = QStringLiteral("Die Adresse \"%1\" wurde inzwischen an einem anderen Arbeitsplatz gelöscht").arg(Gruppenanzeigename()) +
+                 (gespeichert ? QStringLiteral("; die Führung wurde gespeichert.") : QStringLiteral("."));
+  if (!eingaben.isEmpty())
+    text += QStringLiteral("\rIhre Eingaben zu dieser Adresse konnten nicht gespeichert werden: ") + eingaben.join(QStringLiteral(", "));
+  const int jetzt = verbindung().einzelwert(QStringLiteral("SELECT gruppennr FROM fuehrungen WHERE zaehler = ?"), {fuehrungsnr()}).toInt();
+  if (const QString neu = Gruppennameermitteln(verbindung(), jetzt); !neu.isEmpty())
+    text += QStringLiteral("\rDie Führung gehört jetzt zur Adresse \"%1\".").arg(neu);
+  return text;
+}
+
+void TFuehrungen::Gruppeentfallen() {
+  const QString text = Gruppegeloeschttext(false, Gruppeneingabetitel());
+  Gruppe = TDatensatz();
+  m_gruppegelesen = TDatensatz();
+  m_gruppebehalten.clear();
+  GruppenDatengeaendert = false;
+  // What was typed for the tour stays; the tour's address is read as it is now.
+  Fuehrungneuladen(true);
+  Meldungen::hinweis(text, this);
 }
 
 TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene behaltene, TStempel stempel, bool folgewerte,
@@ -339,11 +381,12 @@ bool TFuehrungen::Fuehrungspeichern() {
 bool TFuehrungen::Gruppespeichern() {
   if (!m_geladen || m_geloescht || Gruppe.leer() || !schreiben())
     return false;
-  TSchreiben e = zeileschreiben(TZeile::Gruppe);
-  // A group deleted meanwhile only leaves the tour without its address data.
+  const TSchreiben e = zeileschreiben(TZeile::Gruppe);
+  // A group deleted meanwhile is no tour deleted: the form stays with the tour's entries.
   if (e == TSchreiben::Geloescht)
-    e = TSchreiben::Fehler;
-  Schreibfehlermelden(e);
+    Gruppeentfallen();
+  else
+    Schreibfehlermelden(e);
   return e == TSchreiben::Ok;
 }
 
@@ -418,14 +461,15 @@ void TFuehrungen::Konfliktaufloesen() {
 QString TFuehrungen::Gruppengewechselt(int alteGruppe, bool uebrige) {
   TVerbindung &v = verbindung();
   const bool eingaben = !Gruppeneingaben().isEmpty();
-  const bool abgelegt = eingaben && Gruppeablegen();
+  const QString alterName = Gruppenanzeigename();
+  const bool abgelegt = eingaben && Gruppeablegen() == TSchreiben::Ok;
   // The address the tour belongs to now: untouched by this user, so nothing of it is stamped.
   Gruppe = TDatensatz();
   Gruppelesen();
   GruppenDatengeaendert = false;
   QString text = Gruppenwechseltext(alteGruppe, Fuehrung.alsSchluessel(QStringLiteral("gruppennr")), abgelegt, uebrige);
   if (eingaben && !abgelegt)
-    text += QStringLiteral("\rIhre Eingaben zur Adresse \"%1\" konnten nicht gespeichert werden.").arg(Gruppennameermitteln(v, alteGruppe));
+    text += QStringLiteral("\rIhre Eingaben zur Adresse \"%1\" konnten nicht gespeichert werden.").arg(alterName);
   return text;
 }
 

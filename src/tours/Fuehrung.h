@@ -320,8 +320,19 @@ private:
   // His2 when it was taken of the group the form now holds, else none.
   TTablehistory *Gruppenhistorie();
   // Stores what this user typed for the group the form holds, kept entries too, with its
-  // history, as a save of that address does. True when there was nothing or it was stored.
-  bool Gruppeablegen();
+  // history, as a save of that address does.
+  TSchreiben Gruppeablegen();
+  // The name of the address the form holds, as the form shows it.
+  QString Gruppenanzeigename() const;
+  // The address the form holds was deleted at another workstation (merged into another one):
+  // "Die Adresse … wurde inzwischen … gelöscht", what of it this user typed and could not be
+  // stored, and the address the tour belongs to now.
+  QString Gruppegeloeschttext(bool gespeichert, const QStringList &eingaben);
+  // The titles of the group's fields this user typed into.
+  QStringList Gruppeneingabetitel() const;
+  // A store of the group found it deleted meanwhile: the form drops it, keeps what was typed for
+  // the tour, takes the tour's address now and tells the user.
+  void Gruppeentfallen();
   // After a merge that gave the tour another group: what this user typed for the old address
   // is stored there (uebrige: not all of it, the other workstation changed some of those fields
   // too); the form takes the new one. The text for the user.

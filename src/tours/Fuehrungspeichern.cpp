@@ -194,12 +194,7 @@ TFuehrungen::TSchreiben TFuehrungen::Speichernschreiben(TStempel stempel, bool d
     if (ok && q.next()) {
       schritt(zeileschreiben(TZeile::Gruppe, TBehaltene::Mitschreiben));
     } else if (ok) {
-      const QSet<QString> eingaben = Gruppeneingaben();
-      QStringList spalten(eingaben.cbegin(), eingaben.cend());
-      spalten.sort();
-      m_gruppegeloescht.emplace();
-      for (const QString &spalte : std::as_const(spalten))
-        *m_gruppegeloescht << Feldtitel(spalte);
+      m_gruppegeloescht = Gruppeneingabetitel();
     }
   }
   // 7. The tour with its derived columns, computed from the row as it is stored. The close
@@ -236,14 +231,7 @@ TFuehrungen::TSchreiben TFuehrungen::Speichernschreiben(TStempel stempel, bool d
 
 void TFuehrungen::Gespeichertmelden(bool gruppeneingaben, const QStringList &nichtuebernommen) {
   if (m_gruppegeloescht) {
-    QString text = QStringLiteral("Die Adresse \"%1\" wurde inzwischen an einem anderen Arbeitsplatz gelöscht; die Führung wurde gespeichert.")
-                       .arg(Gruppe.alsText(Gruppe.alsBool(QStringLiteral("institution")) ? QStringLiteral("organisation") : QStringLiteral("name")));
-    if (!m_gruppegeloescht->isEmpty())
-      text += QStringLiteral("\rIhre Eingaben zu dieser Adresse konnten nicht gespeichert werden: ") + m_gruppegeloescht->join(QStringLiteral(", "));
-    const int jetzt = verbindung().einzelwert(QStringLiteral("SELECT gruppennr FROM fuehrungen WHERE zaehler = ?"), {fuehrungsnr()}).toInt();
-    if (const QString neu = Gruppennameermitteln(verbindung(), jetzt); !neu.isEmpty())
-      text += QStringLiteral("\rDie Führung gehört jetzt zur Adresse \"%1\".").arg(neu);
-    Meldungen::hinweis(text, this);
+    Meldungen::hinweis(Gruppegeloeschttext(true, *m_gruppegeloescht), this);
     Splittnichtuebernommenmelden(nichtuebernommen);
     return;
   }

@@ -1102,22 +1102,52 @@ private slots:
              QString("2026-06-11 14:00:00|2026-06-11 15:00:00|2026-06-11 13:30:00|0.00"));
   }
 
-  // Another workstation merged the tour's address into another one and deleted it: the close
-  // stores the tour, and tells which entries for the address could not be stored and why.
+  // Another workstation merged the tour's address into another one and deleted it. The next
+  // store of the address (the close, the form shown again, leaving the postal code) keeps the form
+  // open with what was typed for the tour, tells which entries for the address could not be stored
+  // and why, and the close stores the tour.
+  void adresseZusammengefuehrt_data() {
+    QTest::addColumn<int>("weg");
+    QTest::addColumn<QString>("eingaben");
+    QTest::newRow("schließen") << 0 << "Telefon dienstl.";
+    QTest::newRow("wieder gezeigt") << 1 << "Telefon dienstl.";
+    QTest::newRow("PLZ verlassen") << 2 << "Land dienstl., PLZ dienstl., Telefon dienstl.";
+  }
   void adresseZusammengefuehrt() {
+    QFETCH(int, weg);
+    QFETCH(QString, eingaben);
     TESTDATENBANK(m_db);
     const auto f = oeffnen(40);
     textSetzen(f->Gruppenteil->Telefonedit, "030 8000");
     textSetzen(f->Bemerkungenmemo, "Aufzug");
     QVERIFY(Adressenzusammenfuehren(v(), 1, {10}, true));
+    const QVariant gestempelt = wert("SELECT letzteaenderung FROM gruppen WHERE zaehler = 1");
+    if (weg == 1) {
+      f->hide();
+      f->show();
+    } else if (weg == 2) {
+      f->Gruppenteil->DBEdit3->setText("10117");
+      emit f->Gruppenteil->DBEdit3->textEdited("10117");
+      emit f->Gruppenteil->DBEdit3->editingFinished();
+    }
+    if (weg > 0) {
+      QVERIFY(f->isVisible());
+      QCOMPARE(f->Bemerkungenmemo->toPlainText(), QString("Aufzug"));
+      QCOMPARE(f->Gruppe.alsInt("zaehler"), 1);
+      QCOMPARE(Meldungen::gezeigt().size(), 1);
+    }
     QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
     QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 40").toString(), QString("Aufzug"));
     QCOMPARE(wert("SELECT gruppennr FROM fuehrungen WHERE zaehler = 40").toInt(), 1);
     QVERIFY2(meldungen().contains("Die Adresse \"Lessing-Schule\" wurde inzwischen an einem anderen Arbeitsplatz gelöscht"), qPrintable(meldungen()));
-    QVERIFY2(meldungen().contains("Telefon dienstl."), qPrintable(meldungen()));
+    QVERIFY2(meldungen().contains("Ihre Eingaben zu dieser Adresse konnten nicht gespeichert werden: " + eingaben), qPrintable(meldungen()));
     QVERIFY2(meldungen().contains("Die Führung gehört jetzt zur Adresse \"Schmidt, Anna\"."), qPrintable(meldungen()));
-    QVERIFY(!meldungen().contains("Fehlerhafte SQL-Abfrage."));
+    QVERIFY2(!meldungen().contains("Fehlerhafte SQL-Abfrage.") && !meldungen().contains("Adresse \"\""), qPrintable(meldungen()));
+    // Nothing typed for the deleted address lands on the one the tour belongs to now.
+    QVERIFY(wert("SELECT COUNT(*) FROM gruppen WHERE teldienst = '030 8000' OR plzdienst = '10117'").toInt() == 0);
     QCOMPARE(historie("fuehrungen", 40), QStringList{"bemerkungen"} + QStringList{"reserviertbis"});
+    QCOMPARE(historie("gruppen", 1), QStringList{});
+    QCOMPARE(wert("SELECT letzteaenderung FROM gruppen WHERE zaehler = 1"), gestempelt);
     stempel("fuehrungen", 40, true);
   }
 
