@@ -154,6 +154,16 @@ class TestFuehrung : public QObject {
     seiteZeigen(f->Gruppenteil->Namefeld);
     return f;
   }
+  // The template menu that the next button opens takes its first entry.
+  static void ersteVorlageWaehlen() {
+    QTimer::singleShot(0, [] {
+      auto *menue = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+      QVERIFY(menue && !menue->actions().isEmpty());
+      QAction *a = menue->actions().first();
+      menue->close();
+      a->trigger();
+    });
+  }
   void antwortenLassen() {
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
       for (const auto &p : m_antworten)
@@ -1637,13 +1647,7 @@ private slots:
     const int seite = f.AdvOfficePager1->indexOf(f.Dokumenteseite);
     QVERIFY(!f.AdvOfficePager1->isTabVisible(seite));  // no document yet
 
-    QTimer::singleShot(0, [] {
-      auto *menue = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-      QVERIFY(menue && !menue->actions().isEmpty());
-      QAction *a = menue->actions().first();
-      menue->close();
-      a->trigger();
-    });
+    ersteVorlageWaehlen();
     f.Wordbutton->click();
     QVERIFY(f.Datengeaendert);
     QVERIFY(f.AdvOfficePager1->isTabVisible(seite));
@@ -1855,13 +1859,7 @@ private slots:
     if (knopf == "Rechnung") {
       f.Rechnungbutton->click();
     } else {
-      QTimer::singleShot(0, [] {
-        auto *menue = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menue && !menue->actions().isEmpty());
-        QAction *a = menue->actions().first();
-        menue->close();
-        a->trigger();
-      });
+      ersteVorlageWaehlen();
       f.Excelbutton->click();
     }
     const QDir dokumente(ordner.filePath("dokumente"));
