@@ -18,16 +18,34 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 QString Wordvorlagenordner() { return Vorlagenverzeichnisermitteln({}, true) + QStringLiteral("Wordvorlagen/"); }
 QString Excelvorlagenordner() { return Vorlagenverzeichnisermitteln({}, true) + QStringLiteral("Excelvorlagen/"); }
 QString Formularordner(const QString &modul) {
   return Vorlagenverzeichnisermitteln({}, true) + QStringLiteral("Formulare/") + Dateinamenteilbereinigen(modul) + QLatin1Char('/');
 }
 
+namespace {
+// A real folder of this user, not a link: the shared temp folder lets anybody create the name first.
+bool eigenerOrdner(const QString &pfad) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(pfad).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+}
+
 QString Briefzwischenordner() {
-  QString basis = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-  const QString ordner = basis + QStringLiteral("/velmor-briefe-") + Dateinamenteilbereinigen(Windowsbenutzernameermitteln());
+  const QString basis = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+  QString ordner = basis + QStringLiteral("/velmor-briefe-") + Dateinamenteilbereinigen(Windowsbenutzernameermitteln());
   QDir().mkpath(ordner);
+  if (!eigenerOrdner(ordner)) {
+    // The name is taken by someone else: this session writes its letters into a folder of its own.
+    // It stays after the end, for a letter still open in the office program.
+    static QTemporaryDir eigener(basis + QStringLiteral("/velmor-briefe-XXXXXX"));
+    eigener.setAutoRemove(false);
+    ordner = eigener.path();
+  }
   QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   return ordner + QLatin1Char('/');
 }

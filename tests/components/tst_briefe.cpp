@@ -11,6 +11,7 @@
 #include "platform/Textdokument.h"
 
 #include <QMenu>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <unistd.h>
@@ -180,6 +181,28 @@ private slots:
     const QString datei = Wordvorlageausfuellen({{"organisation", "X"}}, wordvorlage("Bestätigung.docx"), 42);
     QVERIFY(datei.startsWith(Briefzwischenordner()));
     QCOMPARE(zuletztGeoeffnet(), datei);
+  }
+
+  // The letters' folder in the shared temp folder: a link another user laid there in its place
+  // does not take the letters; they go into a folder of this user's alone.
+  void fremderBriefordner() {
+    const QString ordner = Briefzwischenordner();
+    QVERIFY(QDir(ordner).removeRecursively());
+    QTemporaryDir fremd;
+    QVERIFY(QFile::link(fremd.path(), QDir::cleanPath(ordner)));
+    const auto weg = qScopeGuard([&] { QFile::remove(QDir::cleanPath(ordner)); });
+    const QString eigener = Briefzwischenordner();
+    QVERIFY(eigener != ordner);
+    const QFileInfo info(QDir::cleanPath(eigener));
+    QVERIFY(info.isDir() && !info.isSymLink());
+    QCOMPARE(info.ownerId(), uint(geteuid()));
+    QCOMPARE(info.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther | QFileDevice::WriteGroup),
+             QFileDevice::Permissions());
+    Konfig.wordformularspeicherpfad.clear();
+    Alspdfsenden = false;
+    const QString datei = Wordvorlageausfuellen({{"organisation", "X"}}, wordvorlage("Bestätigung.docx"), 42);
+    QVERIFY2(datei.startsWith(eigener), qPrintable(datei));
+    QVERIFY(QDir(fremd.path()).isEmpty());
   }
 
   void schreibgeschuetzterDokumentordner() {
