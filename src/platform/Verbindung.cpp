@@ -13,6 +13,12 @@
 #include <climits>
 
 namespace {
+// A statement in the log: a batch of thousands of rows would bury the lines around it.
+QString imProtokoll(const QString &sql) {
+  constexpr int kZeichen = 400;
+  return sql.size() <= kZeichen ? sql : sql.left(kZeichen) + QStringLiteral(" … (%1 Zeichen)").arg(sql.size());
+}
+
 QAtomicInt g_zaehler;
 
 QHash<QString, TVerbindung *> &verbindungen() {
@@ -200,7 +206,7 @@ bool TVerbindung::wiederverbinden() {
 bool TVerbindung::bereitstellen() { return bereitmachen(true); }
 
 void TVerbindung::fehlerMerken(const QSqlError &fehler, const QString &sql) {
-  qWarning().noquote() << "SQL:" << fehler.text() << sql;
+  qWarning().noquote() << "SQL:" << fehler.text() << imProtokoll(sql);
   if (verbindungVerloren(fehler) || !verbunden()) {
     ausfallMerken({});
     m_fehlercode = fehler.nativeErrorCode();
@@ -219,7 +225,7 @@ void TVerbindung::fehlerMerken(const QSqlError &fehler, const QString &sql) {
 
 void TVerbindung::ausfallMerken(const QString &sql) {
   if (!sql.isEmpty())
-    qWarning().noquote() << "SQL: keine Verbindung zum Server:" << sql;
+    qWarning().noquote() << "SQL: keine Verbindung zum Server:" << imProtokoll(sql);
   m_ausfall = true;
   m_fehler = Meldungen::verbindungUnterbrochen();
   m_fehlercode.clear();
@@ -283,7 +289,7 @@ TVerbindung::TLauf TVerbindung::laufen(const QString &sql, const std::function<b
     if (m_verloren) {
       ausfallMerken(sql);
     } else {
-      qWarning().noquote() << "SQL: nicht ausgeführt, die Transaktion ist beendet:" << sql;
+      qWarning().noquote() << "SQL: nicht ausgeführt, die Transaktion ist beendet:" << imProtokoll(sql);
       m_fehlercode = m_transaktionsfehlercode;
     }
     return TLauf::Fehler;
@@ -407,7 +413,7 @@ std::optional<qint64> TVerbindung::ziehen(const QString &sql, const QVariantList
   if (!zahl || wert <= 0 || wert > INT_MAX) {
     m_fehler = QStringLiteral("Der Zähler hat keine gültige Nummer geliefert (%1).").arg(q.value(0).toString());
     m_fehlercode.clear();
-    qWarning().noquote() << "SQL:" << m_fehler << sql;
+    qWarning().noquote() << "SQL:" << m_fehler << imProtokoll(sql);
     return std::nullopt;
   }
   return wert;
