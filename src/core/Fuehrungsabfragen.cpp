@@ -101,6 +101,17 @@ QString Gruppennamebilden(bool institution, const QString &organisation, const Q
   return institution ? organisation : Namevornamebilden(name, vorname);
 }
 
+QString Adressegeloeschttext(const QString &adresse, const QStringList &eingaben, const QString &jetzt, const QString &zeile,
+                             bool gespeichert) {
+  QString text = QStringLiteral("Die Adresse \"%1\" wurde inzwischen an einem anderen Arbeitsplatz gelöscht").arg(adresse) +
+                 (gespeichert ? QStringLiteral("; die %1 wurde gespeichert.").arg(zeile) : QStringLiteral("."));
+  if (!eingaben.isEmpty())
+    text += QStringLiteral("\rIhre Eingaben zu dieser Adresse konnten nicht gespeichert werden: ") + eingaben.join(QStringLiteral(", "));
+  if (!jetzt.isEmpty())
+    text += QStringLiteral("\rDie %1 gehört jetzt zur Adresse \"%2\".").arg(zeile, jetzt);
+  return text;
+}
+
 bool Treffpunktermitteln(TVerbindung &v, int treffpunkt, QString &text) {
   if (treffpunkt <= 0)
     return false;

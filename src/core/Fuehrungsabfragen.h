@@ -34,6 +34,11 @@ QString Fuehrungsguidesermitteln(TVerbindung &verbindung, const TDatensatz &fueh
 QString Gruppennameermitteln(TVerbindung &verbindung, int gruppe);
 // The same from the address's values (for rows that a query already joined).
 QString Gruppennamebilden(bool institution, const QString &organisation, const QString &name, const QString &vorname);
+// The address a form held was deleted at another workstation (merged into another one): the text
+// for the user, naming what was typed for it and could not be stored, and the address the row
+// ("Führung", "Raumbelegung") belongs to now, if any; with gespeichert, that the row was stored.
+QString Adressegeloeschttext(const QString &adresse, const QStringList &eingaben, const QString &jetzt, const QString &zeile,
+                             bool gespeichert);
 // The meeting point's name into text; text stays as it was when the key is not found (false).
 bool Treffpunktermitteln(TVerbindung &verbindung, int treffpunkt, QString &text);
 // True when the guide is an additional guide of the tour (a guidefuehrungen row).

@@ -10,6 +10,8 @@
 #include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
+#include "core/Feldtitel.h"
+#include "core/Fuehrungsabfragen.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/Fensterabbau.h"
@@ -586,9 +588,15 @@ bool TRaumbelegungen::gruppeSpeichern() {
   gruppenfelderUebernehmen();
   if (m_gruppe.unterschiede(m_gruppeVorher).isEmpty())
     return true;
+  const int gruppe = m_gruppe.alsInt(QStringLiteral("zaehler"));
+  if (!d->Gruppen.finden(gruppe) && d->Gruppen.letzterFehler().isEmpty()) {
+    // Merged into another address at another workstation: nothing of it is left to store, and
+    // the booking is saved all the same.
+    gruppeEntfallen();
+    return true;
+  }
   m_gruppe.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
   m_gruppe.setzen(QStringLiteral("letzteaenderungvon"), Konfig.Benutzername);
-  const int gruppe = m_gruppe.alsInt(QStringLiteral("zaehler"));
   if (!Datensatznachspeichern(d->Gruppen, m_gruppe, &m_gruppeVorher)) {
     // After a conflict the merged address shows; after another error the stored one.
     if (d->Gruppen.zusammengefuehrt()) {
@@ -601,6 +609,26 @@ bool TRaumbelegungen::gruppeSpeichern() {
   }
   Gruppenspaltenaktualisieren(gruppe);
   return true;
+}
+
+void TRaumbelegungen::gruppeEntfallen() {
+  TDatenbank *d = Datenbank();
+  QStringList eingaben;
+  for (const TDatensatz::Aenderung &a : m_gruppe.unterschiede(m_gruppeVorher))
+    eingaben << Feldtitel(a.spalte);
+  eingaben.sort();
+  const QString name = Gruppennamebilden(m_gruppe.alsBool(QStringLiteral("institution")), m_gruppe.alsText(QStringLiteral("organisation")),
+                                         m_gruppe.alsText(QStringLiteral("name")), m_gruppe.alsText(QStringLiteral("vorname")));
+  // The booking's address as stored now; the booking's own entries stay.
+  const std::optional<TDatensatz> gespeichert = d->Raumbelegungen.finden(m_buchung.wert(QStringLiteral("zaehler")).toInt());
+  const QVariant jetzt = gespeichert ? gespeichert->wert(QStringLiteral("gruppennr")) : QVariant();
+  m_buchung.setzen(QStringLiteral("gruppennr"), jetzt);
+  m_buchungVorher.setzen(QStringLiteral("gruppennr"), jetzt);
+  gruppeLaden(jetzt.toInt());
+  Gruppenfelderanzeigen(!m_gruppe.leer());
+  Meldungen::hinweis(Adressegeloeschttext(name, eingaben, Gruppennameermitteln(d->Connection, jetzt.toInt()), QStringLiteral("Raumbelegung"),
+                                          false),
+                     this);
 }
 
 void TRaumbelegungen::buchungsfelderUebernehmen(TDatensatz &b) {

@@ -91,6 +91,9 @@ private:
   void gruppeLaden(int gruppe);
   bool speichernIntern(bool serienfrage);
   bool buchungSchreiben(const std::function<void(TDatensatz &)> &aenderung);
+  // The booking's address was deleted at another workstation: the window takes the booking's
+  // address now and tells the user what of the old one could not be stored.
+  void gruppeEntfallen();
   bool gruppeSpeichern();
   void gruppenfelderUebernehmen();
   // Takes what the booking's fields hold into b where it differs from b.

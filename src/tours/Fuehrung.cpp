@@ -256,14 +256,9 @@ QStringList TFuehrungen::Gruppeneingabetitel() const {
 }
 
 QString TFuehrungen::Gruppegeloeschttext(bool gespeichert, const QStringList &eingaben) {
-  QString text = QStringLiteral("Die Adresse \"%1\" wurde inzwischen an einem anderen Arbeitsplatz gelöscht").arg(Gruppenanzeigename()) +
-                 (gespeichert ? QStringLiteral("; die Führung wurde gespeichert.") : QStringLiteral("."));
-  if (!eingaben.isEmpty())
-    text += QStringLiteral("\rIhre Eingaben zu dieser Adresse konnten nicht gespeichert werden: ") + eingaben.join(QStringLiteral(", "));
   const int jetzt = verbindung().einzelwert(QStringLiteral("SELECT gruppennr FROM fuehrungen WHERE zaehler = ?"), {fuehrungsnr()}).toInt();
-  if (const QString neu = Gruppennameermitteln(verbindung(), jetzt); !neu.isEmpty())
-    text += QStringLiteral("\rDie Führung gehört jetzt zur Adresse \"%1\".").arg(neu);
-  return text;
+  return Adressegeloeschttext(Gruppenanzeigename(), eingaben, Gruppennameermitteln(verbindung(), jetzt), QStringLiteral("Führung"),
+                              gespeichert);
 }
 
 void TFuehrungen::Gruppeentfallen() {

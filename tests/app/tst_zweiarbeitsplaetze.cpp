@@ -4,6 +4,7 @@
 #include "Fremdsitzung.h"
 #include "Testdatenbank.h"
 #include "addresses/Adressroutinen.h"
+#include "addresses/Gruppendatensatzbereinigungen.h"
 #include "addresses/Gruppenstammdatenunit2.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
@@ -593,6 +594,31 @@ private slots:
 
   // A long remark that meets another one: the user's text stays in the field whole, the
   // message holds the other's whole, and the next save stores the user's text.
+  // The booking's address merged into another one at another workstation while the booking is
+  // open: the first save stores the booking and tells why the address entries could not be.
+  void raumbelegungAdresseZusammengefuehrt() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE raumbelegungen SET gruppennr = 10 WHERE zaehler = 10;"));
+    auto *r = new TRaumbelegungen(nullptr, 10);
+    r->setAttribute(Qt::WA_DeleteOnClose);
+    r->show();
+    QApplication::processEvents();
+    textSetzen(r->Telefonedit, "030 8000");
+    textSetzen(r->Bemerkungenmemo, "Aufzug");
+    QVERIFY(Adressenzusammenfuehren(v(), 1, {10}, true));
+    Meldungen::gezeigtLeeren();
+    const bool gespeichert = r->speichern();
+    const QString gezeigt = Meldungen::gezeigt().join(" | ");
+    r->close();
+    QVERIFY2(gespeichert, qPrintable(gezeigt));
+    QCOMPARE(wert("SELECT bemerkungen FROM raumbelegungen WHERE zaehler = 10").toString(), QString("Aufzug"));
+    QCOMPARE(gezeigt, QString("Die Adresse \"Lessing-Schule\" wurde inzwischen an einem anderen Arbeitsplatz gelöscht.\r"
+                              "Ihre Eingaben zu dieser Adresse konnten nicht gespeichert werden: Telefon dienstl.\r"
+                              "Die Raumbelegung gehört jetzt zur Adresse \"Schmidt, Anna\"."));
+    QCOMPARE(wert("SELECT gruppennr FROM raumbelegungen WHERE zaehler = 10").toInt(), 1);
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppen WHERE teldienst = '030 8000' OR telefon = '030 8000'").toInt(), 0);
+  }
+
   void langerEintrag_data() {
     QTest::addColumn<QString>("editor");
     for (const QString &name : editoren().keys())
