@@ -92,13 +92,16 @@ QString Gruppennameermitteln(TVerbindung &v, int gruppe) {
       v.zeilen(QStringLiteral("SELECT institution, organisation, name, vorname FROM gruppen WHERE zaehler = ?"), {gruppe});
   if (z.isEmpty())
     return {};
-  const TDatensatz &g = z.first();
-  return Gruppennamebilden(g.alsBool(QStringLiteral("institution")), g.alsText(QStringLiteral("organisation")),
-                           g.alsText(QStringLiteral("name")), g.alsText(QStringLiteral("vorname")));
+  return Gruppennamebilden(z.first());
 }
 
 QString Gruppennamebilden(bool institution, const QString &organisation, const QString &name, const QString &vorname) {
   return institution ? organisation : Namevornamebilden(name, vorname);
+}
+
+QString Gruppennamebilden(const TDatensatz &g) {
+  return Gruppennamebilden(g.alsBool(QStringLiteral("institution")), g.alsText(QStringLiteral("organisation")), g.alsText(QStringLiteral("name")),
+                           g.alsText(QStringLiteral("vorname")));
 }
 
 QString Adressegeloeschttext(const QString &adresse, const QStringList &eingaben, const QString &jetzt, const QString &zeile,

@@ -34,6 +34,8 @@ QString Fuehrungsguidesermitteln(TVerbindung &verbindung, const TDatensatz &fueh
 QString Gruppennameermitteln(TVerbindung &verbindung, int gruppe);
 // The same from the address's values (for rows that a query already joined).
 QString Gruppennamebilden(bool institution, const QString &organisation, const QString &name, const QString &vorname);
+// The same from a row holding the address columns.
+QString Gruppennamebilden(const TDatensatz &gruppe);
 // The address a form held was deleted at another workstation (merged into another one): the text
 // for the user, naming what was typed for it and could not be stored, and the address the row
 // ("Führung", "Raumbelegung") belongs to now, if any; with gespeichert, that the row was stored.

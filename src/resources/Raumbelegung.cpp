@@ -617,8 +617,7 @@ void TRaumbelegungen::gruppeEntfallen() {
   for (const TDatensatz::Aenderung &a : m_gruppe.unterschiede(m_gruppeVorher))
     eingaben << Feldtitel(a.spalte);
   eingaben.sort();
-  const QString name = Gruppennamebilden(m_gruppe.alsBool(QStringLiteral("institution")), m_gruppe.alsText(QStringLiteral("organisation")),
-                                         m_gruppe.alsText(QStringLiteral("name")), m_gruppe.alsText(QStringLiteral("vorname")));
+  const QString name = Gruppennamebilden(m_gruppe);
   // The booking's address as stored now; the booking's own entries stay.
   const std::optional<TDatensatz> gespeichert = d->Raumbelegungen.finden(m_buchung.wert(QStringLiteral("zaehler")).toInt());
   const QVariant jetzt = gespeichert ? gespeichert->wert(QStringLiteral("gruppennr")) : QVariant();

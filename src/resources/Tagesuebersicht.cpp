@@ -604,8 +604,7 @@ void TTagesuebersicht::Kalenderaufbauen() {
       }
       // The group as the program names it everywhere: "Roth, Ute" for a person, the organisation
       // for an institution (from the row's own group columns: no query per tour).
-      const QString gruppe = Gruppennamebilden(f.alsBool(QStringLiteral("institution")), f.alsText(QStringLiteral("organisation")),
-                                               f.alsText(QStringLiteral("name")), f.alsText(QStringLiteral("vorname")));
+      const QString gruppe = Gruppennamebilden(f);
       t += QStringLiteral("<b>") + html(praefix + gruppe) + QStringLiteral("</b>");
       if (!f.alsText(QStringLiteral("gruppenbeschreibung")).isEmpty())
         t += html(f.alsText(QStringLiteral("gruppenbeschreibung")));

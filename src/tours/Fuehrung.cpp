@@ -171,7 +171,7 @@ void TFuehrungen::Gruppelesen() {
     if (e == TSchreiben::Geloescht)
       Meldungen::hinweis(Gruppegeloeschttext(false, eingaben), this);
     else if (e != TSchreiben::Ok)
-      Meldungen::hinweis(QStringLiteral("Ihre Eingaben zur Adresse \"%1\" konnten nicht gespeichert werden.").arg(Gruppenanzeigename()), this);
+      Meldungen::hinweis(QStringLiteral("Ihre Eingaben zur Adresse \"%1\" konnten nicht gespeichert werden.").arg(Gruppennamebilden(Gruppe)), this);
   }
   const QSet<QString> eingaben = Gruppeneingaben();
   m_gruppevorgaben.clear();
@@ -240,11 +240,6 @@ TFuehrungen::TSchreiben TFuehrungen::Gruppeablegen() {
   return e;
 }
 
-QString TFuehrungen::Gruppenanzeigename() const {
-  return Gruppennamebilden(Gruppe.alsBool(QStringLiteral("institution")), Gruppe.alsText(QStringLiteral("organisation")),
-                           Gruppe.alsText(QStringLiteral("name")), Gruppe.alsText(QStringLiteral("vorname")));
-}
-
 QStringList TFuehrungen::Gruppeneingabetitel() const {
   const QSet<QString> eingaben = Gruppeneingaben();
   QStringList spalten(eingaben.cbegin(), eingaben.cend());
@@ -257,7 +252,7 @@ QStringList TFuehrungen::Gruppeneingabetitel() const {
 
 QString TFuehrungen::Gruppegeloeschttext(bool gespeichert, const QStringList &eingaben) {
   const int jetzt = verbindung().einzelwert(QStringLiteral("SELECT gruppennr FROM fuehrungen WHERE zaehler = ?"), {fuehrungsnr()}).toInt();
-  return Adressegeloeschttext(Gruppenanzeigename(), eingaben, Gruppennameermitteln(verbindung(), jetzt), QStringLiteral("Führung"),
+  return Adressegeloeschttext(Gruppennamebilden(Gruppe), eingaben, Gruppennameermitteln(verbindung(), jetzt), QStringLiteral("Führung"),
                               gespeichert);
 }
 
@@ -456,7 +451,7 @@ void TFuehrungen::Konfliktaufloesen() {
 QString TFuehrungen::Gruppengewechselt(int alteGruppe, bool uebrige) {
   TVerbindung &v = verbindung();
   const bool eingaben = !Gruppeneingaben().isEmpty();
-  const QString alterName = Gruppenanzeigename();
+  const QString alterName = Gruppennamebilden(Gruppe);
   const bool abgelegt = eingaben && Gruppeablegen() == TSchreiben::Ok;
   // The address the tour belongs to now: untouched by this user, so nothing of it is stamped.
   Gruppe = TDatensatz();

@@ -322,8 +322,6 @@ private:
   // Stores what this user typed for the group the form holds, kept entries too, with its
   // history, as a save of that address does.
   TSchreiben Gruppeablegen();
-  // The name of the address the form holds, as the form shows it.
-  QString Gruppenanzeigename() const;
   // The address the form holds was deleted at another workstation (merged into another one):
   // "Die Adresse … wurde inzwischen … gelöscht", what of it this user typed and could not be
   // stored, and the address the tour belongs to now.
