@@ -5,11 +5,7 @@
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 
-fehler=0
-pruefen() {
-  local text="$1"; shift
-  if "$@" >/dev/null 2>&1; then echo "ok: $text"; else echo "FEHLER: $text"; fehler=1; fi
-}
+source "$(dirname "$0")/pruefen.sh"
 gleich() { [ "$1" = "$2" ] || { echo "  erwartet: $2" >&2; echo "  erhalten: $1" >&2; return 1; }; }
 
 basis="$(mktemp -d /tmp/velmor-office.XXXXXX)"

@@ -6,11 +6,7 @@
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 
-fehler=0
-pruefen() {
-  local text="$1"; shift
-  if "$@" >/dev/null 2>&1; then echo "ok: $text"; else echo "FEHLER: $text"; fehler=1; fi
-}
+source "$(dirname "$0")/pruefen.sh"
 nicht() { ! "$@"; }
 gleich() { [ "$1" = "$2" ] || { echo "  erwartet: $2" >&2; echo "  erhalten: $1" >&2; return 1; }; }
 sql() { admin_sql "$sock" -N -e "$1"; }
