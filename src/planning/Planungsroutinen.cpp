@@ -88,14 +88,6 @@ std::optional<TDatensatz> thema(TVerbindung &v, int thema) {
   return z.first();
 }
 
-QDateTime endeNachLaenge(const QDateTime &von, double laenge) {
-  // Hours as a time of day; a length of a day or more is no time (the end stays).
-  const QTime dauer = Stundeninuhrzeitumwandeln(laenge);
-  if (!dauer.isValid())
-    return {};
-  return von.addSecs(QTime(0, 0).secsTo(dauer));
-}
-
 void meldenFalls(bool fehler, const QString &meldung) {
   if (fehler)
     Meldungen::hinweis(meldung.isEmpty() ? Meldungen::fehlerhafteAbfrage() : meldung);
@@ -326,11 +318,8 @@ int Planfuehrunganlegen(TVerbindung &v, const QDateTime &von, const QDateTime &b
       f.setzen(QStringLiteral("themennr"), themennr);
       if (themenwerte) {
         const double laenge = t->alsDouble(QStringLiteral("laenge"));
-        if (laenge > 0) {
-          const QDateTime e = endeNachLaenge(von, laenge);
-          if (e.isValid())
-            ende = e;
-        }
+        if (laenge > 0)
+          ende = Stundenaddieren(von, laenge);
         QString treffpunkt;
         if (Treffpunktermitteln(v, t->alsInt(QStringLiteral("treffpunkt")), treffpunkt) && !treffpunkt.isEmpty())
           f.setzen(QStringLiteral("treffpunkt"), treffpunkt);
@@ -381,11 +370,8 @@ bool Planfuehrungverlegen(TVerbindung &v, int fuehrung, const TDatensatz &gezeig
       if (themennr > 0 && themennr != alt->alsInt(QStringLiteral("themennr"))) {
         if (const auto t = thema(v, themennr)) {
           const double laenge = t->alsDouble(QStringLiteral("laenge"));
-          if (laenge > 0) {
-            const QDateTime e = endeNachLaenge(von, laenge);
-            if (e.isValid())
-              ende = e;
-          }
+          if (laenge > 0)
+            ende = Stundenaddieren(von, laenge);
           neu.setzen(QStringLiteral("themennr"), themennr);
           neu.setzen(QStringLiteral("preis"), alt->alsBool(QStringLiteral("ermaessigt")) ? t->wert(QStringLiteral("preiserm"))
                                                                                        : t->wert(QStringLiteral("preis")));
