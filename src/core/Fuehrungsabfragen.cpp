@@ -333,14 +333,16 @@ const QStringList &Fuehrungszusammenfassungsspalten() {
   return s;
 }
 
-bool Fuehrungshonorarsetzen(TVerbindung &v, TDatensatz &zeile) {
+bool Fuehrungshonorarsetzen(TVerbindung &v, TDatensatz &zeile, bool vomGuide) {
   bool ok = true;
   const double h = Honorarberechnen(v, zeile.alsSchluessel(QStringLiteral("guidenr")), zeile.alsSchluessel(QStringLiteral("themennr")),
-                                    zeile.alsDatumZeit(QStringLiteral("von")), zeile.alsDatumZeit(QStringLiteral("bis")), &ok);
+                                    zeile.alsDatumZeit(QStringLiteral("von")), zeile.alsDatumZeit(QStringLiteral("bis")), vomGuide, &ok);
   if (ok)
     zeile.setzen(QStringLiteral("honorar"), h);
   return ok;
 }
+
+bool Fuehrungshonorarsetzen(TVerbindung &v, TDatensatz &zeile) { return Fuehrungshonorarsetzen(v, zeile, Konfig.honorarabhaengigvomguide); }
 
 const QList<QStringList> &Fuehrungsspaltensaetze() {
   static const QList<QStringList> s{

@@ -106,7 +106,9 @@ const QStringList &Fuehrungszusammenfassungsspalten();
 // the four participant counts. The fee is no part of them: it is computed with the store.
 const QList<QStringList> &Fuehrungsspaltensaetze();
 // The fee of a tour row from its guide, topic, start and end, set into it: what a store that
-// moves the times computes with them. False when they could not be read (nothing set).
+// moves the times computes with them. False when they could not be read (nothing set). With
+// vomGuide the guide's hourly rate counts, else the topic's (Konfig.honorarabhaengigvomguide).
+bool Fuehrungshonorarsetzen(TVerbindung &verbindung, TDatensatz &zeile, bool vomGuide);
 bool Fuehrungshonorarsetzen(TVerbindung &verbindung, TDatensatz &zeile);
 // The end of a tour that starts at von, at the time of bis: on the start's day, or on the next
 // when that time lies before the start's (a tour past midnight). bis as it is when one is invalid.

@@ -48,18 +48,8 @@ void historieschreiben(TVerbindung &v, const TFuehrungsvorgaben &vorgaben, int d
                           QString::number(neu), vorgaben.benutzername);
 }
 
-// The derived fee and total price of a new or changed row. False when the guide or topic could
-// not be read: a fee or price of 0 must not be stored for it.
-bool honorarsetzen(TVerbindung &v, TDatensatz &f, const TFuehrungsvorgaben &vorgaben) {
-  bool ok = true;
-  const double h = Honorarberechnen(v, f.alsSchluessel(QStringLiteral("guidenr")), f.alsInt(QStringLiteral("themennr")),
-                                    f.alsDatumZeit(QStringLiteral("von")), f.alsDatumZeit(QStringLiteral("bis")),
-                                    vorgaben.honorarabhaengigvomguide, &ok);
-  if (ok)
-    f.setzen(QStringLiteral("honorar"), h);
-  return ok;
-}
-
+// The derived total price of a new or changed row (the fee: Fuehrungshonorarsetzen). False when
+// the topic could not be read: a price of 0 must not be stored for it.
 bool gesamtpreissetzen(TVerbindung &v, TDatensatz &f) {
   bool ok = true;
   const double preis = Themenpreisberechnen(v, f.alsInt(QStringLiteral("themennr")), f.alsInt(QStringLiteral("teilnehmerzahl")),
@@ -113,7 +103,7 @@ int kopieren(TVerbindung &v, TTabelle &fuehrungen, const QStringList &jaNein, in
     if (neu.istNull(spalte))
       neu.setzen(spalte, 0);
   // Derived values last, from the values the copy now has.
-  if (!honorarsetzen(v, neu, vorgaben) || !gesamtpreissetzen(v, neu))
+  if (!Fuehrungshonorarsetzen(v, neu, vorgaben.honorarabhaengigvomguide) || !gesamtpreissetzen(v, neu))
     return -2;
 
   const QVariant schluessel = fuehrungen.einfuegen(neu);
@@ -357,7 +347,7 @@ bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dial
       if (vorgaben.teilnehmerinlehreraufsplitten)
         teil.setzen(QStringLiteral("anzahlschueler"), anteil);
       // Derived values after guide, topic and times are set.
-      ok = honorarsetzen(v, teil, vorgaben) && gesamtpreissetzen(v, teil);
+      ok = Fuehrungshonorarsetzen(v, teil, vorgaben.honorarabhaengigvomguide) && gesamtpreissetzen(v, teil);
       const QVariant schluessel = ok ? fuehrungen.einfuegen(teil) : QVariant();
       ok = schluessel.isValid();
       if (!ok)
