@@ -182,7 +182,7 @@ TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &e) {
       (enthalten(eingaben, s) || enthalten(still, s) || !anderswo(s) ? alle : fremd) << s;
     }
     his->uebernehmen(neu, fremd);
-    his->d(v, neu, alle);
+    his->d(v, neu, alle, e.stempelvonaufzeichnen);
     break;
   }
   case TEintrag::TAufzeichnung::Keine:

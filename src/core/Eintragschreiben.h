@@ -49,6 +49,9 @@ struct TEintrag {
   TStempel stempel = TStempel::BeiEingaben;
   TFremd fremd = TFremd::Ablehnen;
   TAufzeichnung aufzeichnung = TAufzeichnung::Eingaben;
+  // With Alles: who changed the row last (letzteaenderungvon) is recorded too when it changed, for
+  // a close that stamps before it takes its history.
+  bool stempelvonaufzeichnen = false;
   // This user's history of the row: its rows start from the snapshot, and every column written
   // or found stored alike moves it. Without one they start from the stored value.
   TTablehistory *historie = nullptr;

@@ -356,7 +356,21 @@ QDateTime Fuehrungsendeausrichten(const QDateTime &von, const QDateTime &bis) {
   if (!von.isValid() || !bis.isValid())
     return bis;
   const QDateTime ende(von.date(), bis.time());
-  return ende < von ? ende.addDays(1) : ende;
+  if (ende < von && bis.date() == von.date().addDays(1))
+    return bis;
+  return ende;
+}
+
+QString Endevorbeginntext() { return QStringLiteral("Das Ende liegt vor dem Beginn der Führung."); }
+
+QString Fuehrungszeitenfehler(const QDateTime &ankunft, const QDateTime &von, const QDateTime &bis) {
+  if (!von.isValid())
+    return {};
+  if (bis.isValid() && bis < von)
+    return Endevorbeginntext() + QStringLiteral("\rBitte korrigieren Sie den Beginn oder das Ende.");
+  if (ankunft.isValid() && ankunft > von)
+    return QStringLiteral("Die Ankunft liegt nach dem Beginn der Führung.\rBitte korrigieren Sie die Ankunft oder den Beginn.");
+  return {};
 }
 
 QDateTime Ankunftverschieben(const QDateTime &ankunft, const QDateTime &altvon, const QDateTime &neuvon) {

@@ -110,9 +110,15 @@ const QList<QStringList> &Fuehrungsspaltensaetze();
 // vomGuide the guide's hourly rate counts, else the topic's (Konfig.honorarabhaengigvomguide).
 bool Fuehrungshonorarsetzen(TVerbindung &verbindung, TDatensatz &zeile, bool vomGuide);
 bool Fuehrungshonorarsetzen(TVerbindung &verbindung, TDatensatz &zeile);
-// The end of a tour that starts at von, at the time of bis: on the start's day, or on the next
-// when that time lies before the start's (a tour past midnight). bis as it is when one is invalid.
+// The end of a tour that starts at von, at the time of bis, as the close stores it: on the start's
+// day, unless bis lies on the next day already and would then end before the start (a tour past
+// midnight, whose end a length computed). bis as it is when one is invalid.
 QDateTime Fuehrungsendeausrichten(const QDateTime &von, const QDateTime &bis);
+// What keeps a tour's times from being stored: an end before the start, an arrival after it.
+// Empty when they hold (an invalid time checks nothing).
+QString Fuehrungszeitenfehler(const QDateTime &ankunft, const QDateTime &von, const QDateTime &bis);
+// "Das Ende liegt vor dem Beginn der Führung.": a typed end that is refused.
+QString Endevorbeginntext();
 // The arrival of a tour whose start moves from altvon to neuvon: the same time before the start.
 // Invalid when one of them is.
 QDateTime Ankunftverschieben(const QDateTime &ankunft, const QDateTime &altvon, const QDateTime &neuvon);

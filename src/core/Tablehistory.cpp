@@ -167,7 +167,9 @@ QString TTablehistory::Feldtext(const QVariant &wert) {
   return anzeigetext(wert);
 }
 
-bool TTablehistory::Feldausgenommen(const QString &feldname) {
+bool TTablehistory::Feldausgenommen(const QString &feldname, bool mitStempelvon) {
+  if (mitStempelvon && feldname.compare(QLatin1String("letzteaenderungvon"), Qt::CaseInsensitive) == 0)
+    return false;
   // The key and the stamps of who created and changed the row and when: they change with
   // every save and tell nothing the history row does not tell already.
   static const QStringList kAusgenommen{QStringLiteral("ZAEHLER"),         QStringLiteral("AENDERUNGVON"),
@@ -183,11 +185,11 @@ bool TTablehistory::d(const TDatensatz &aktuell) { return vergleichen(nullptr, a
 
 bool TTablehistory::d(TVerbindung &verbindung, const TDatensatz &aktuell) { return vergleichen(&verbindung, aktuell); }
 
-bool TTablehistory::d(TVerbindung &verbindung, const TDatensatz &aktuell, const QStringList &spalten) {
-  return vergleichen(&verbindung, aktuell, &spalten);
+bool TTablehistory::d(TVerbindung &verbindung, const TDatensatz &aktuell, const QStringList &spalten, bool mitStempelvon) {
+  return vergleichen(&verbindung, aktuell, &spalten, mitStempelvon);
 }
 
-bool TTablehistory::vergleichen(TVerbindung *verbindung, const TDatensatz &aktuell, const QStringList *spalten) {
+bool TTablehistory::vergleichen(TVerbindung *verbindung, const TDatensatz &aktuell, const QStringList *spalten, bool mitStempelvon) {
   if (m_namen.isEmpty() || aktuell.leer())
     return false;
   const QString zaehler = QStringLiteral("zaehler");
@@ -204,7 +206,7 @@ bool TTablehistory::vergleichen(TVerbindung *verbindung, const TDatensatz &aktue
   bool geschrieben = false;
   for (int i = 0; i < m_namen.size(); ++i) {
     const QString &name = m_namen[i];
-    if (Feldausgenommen(name) || (spalten && !spalten->contains(name, Qt::CaseInsensitive)))
+    if (Feldausgenommen(name, mitStempelvon) || (spalten && !spalten->contains(name, Qt::CaseInsensitive)))
       continue;
     if (!aktuell.hat(name)) {
       qWarning().noquote() << "Historie: das Feld" << name << "fehlt im Datensatz.";

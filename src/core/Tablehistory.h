@@ -60,7 +60,9 @@ public:
   // The same on a given connection (inside the caller's transaction).
   bool d(TVerbindung &verbindung, const TDatensatz &aktuell);
   // Only the named columns (a store of part of a row): their snapshot moves, the others keep theirs.
-  bool d(TVerbindung &verbindung, const TDatensatz &aktuell, const QStringList &spalten);
+  // mitStempelvon: who changed the row last is compared too, for a save that stamps before it
+  // takes its history (a changed letzteaenderungvon is then a change the history names).
+  bool d(TVerbindung &verbindung, const TDatensatz &aktuell, const QStringList &spalten, bool mitStempelvon = false);
   // The named columns take the row's values as their snapshot, without a history row: what
   // was read back or derived is nobody's change.
   void uebernehmen(const TDatensatz &zeile, const QStringList &spalten);
@@ -69,11 +71,12 @@ public:
   // " hh:mm:ss" when the time is not midnight), numbers with a decimal comma,
   // yes/no as "1" and "0".
   static QString Feldtext(const QVariant &wert);
-  // The columns never compared.
-  static bool Feldausgenommen(const QString &feldname);
+  // The columns not compared (mitStempelvon: letzteaenderungvon is).
+  static bool Feldausgenommen(const QString &feldname, bool mitStempelvon = false);
 
 private:
-  bool vergleichen(TVerbindung *verbindung, const TDatensatz &aktuell, const QStringList *spalten = nullptr);
+  bool vergleichen(TVerbindung *verbindung, const TDatensatz &aktuell, const QStringList *spalten = nullptr,
+                   bool mitStempelvon = false);
   QStringList m_namen;
   QStringList m_texte;
   QVector<QVariant> m_werte;

@@ -274,15 +274,25 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
   TDatensatz &zeile = gruppe ? Gruppe : Fuehrung;
   TDatensatz &gelesen = gruppe ? m_gruppegelesen : m_gelesen;
   QSet<QString> &behalten = gruppe ? m_gruppebehalten : m_behalten;
-  // The times are one set: a store of a new start takes end and arrival with it.
-  if (!gruppe && std::any_of(Fuehrungsspaltensaetze().first().cbegin(), Fuehrungsspaltensaetze().first().cend(),
+  // The times are one set: a store of a new start takes end and arrival with it. A set that ends
+  // before it begins (or whose arrival lies after the start) is not written, nor the fee computed
+  // from it: the stored times stay until the user corrects them, and the close says so.
+  bool zeitenzurueck = false;
+  const QStringList &zeitsatz = Fuehrungsspaltensaetze().first();
+  if (!gruppe && std::any_of(zeitsatz.cbegin(), zeitsatz.cend(),
                              [&](const QString &s) { return !TDatensatz::feldGleich(zeile.wert(s), gelesen.wert(s)); })) {
     const QDateTime bis = zeile.alsDatumZeit(QStringLiteral("bis"));
     Zeitsatzausrichten();
     if (bis != zeile.alsDatumZeit(QStringLiteral("bis")))
       Zeitenanzeigen();
+    zeitenzurueck = !Fuehrungszeitenfehler(zeile.alsDatumZeit(QStringLiteral("ankunft")), zeile.alsDatumZeit(QStringLiteral("von")),
+                                           zeile.alsDatumZeit(QStringLiteral("bis")))
+                         .isEmpty();
   }
   TDatensatz aktuell = zeile;
+  if (zeitenzurueck)
+    for (const QString &s : zeitsatz + QStringList{QStringLiteral("honorar")})
+      aktuell.setzen(s, gelesen.wert(s));
   if (behaltene == TBehaltene::Warten)
     for (const QString &s : behalten)
       aktuell.setzen(s, gelesen.wert(s));
@@ -301,6 +311,8 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
   e.historie = gruppe ? Gruppenhistorie() : &HIS;
   e.stempel = stempel;
   e.aufzeichnung = aufzeichnung;
+  // The close stamps the tour before it takes its history: a new name in the stamp gets its row.
+  e.stempelvonaufzeichnen = !gruppe && aufzeichnung == TAufzeichnung::Alles;
   if (!gruppe) {
     e.saetze = Fuehrungsspaltensaetze();
     e.abgeleitet += Fuehrungszusammenfassungsspalten();
@@ -961,6 +973,9 @@ void TFuehrungen::verbinden() {
   connect(endezeitbox, &QComboBox::activated, this, &TFuehrungen::endezeitboxChange);
   connect(endezeitbox->lineEdit(), &QLineEdit::editingFinished, this, &TFuehrungen::endezeitboxChange);
   connect(Dateedit1, &QDateEdit::dateChanged, this, &TFuehrungen::DatumChange);
+  // An arrival the user typed or chose stays where it is when the start moves.
+  connect(ankunftszeitbox, &QComboBox::activated, this, [this] { m_ankunftgetippt = true; });
+  connect(ankunftszeitbox->lineEdit(), &QLineEdit::textEdited, this, [this] { m_ankunftgetippt = true; });
   connect(Dateedit2, &QDateEdit::dateChanged, this, [this](const QDate &tag) {
     // The end's day; the close puts the end back on the start's day.
     const QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));

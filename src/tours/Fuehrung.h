@@ -170,9 +170,13 @@ public:
   void Teilnehmerdetailsanzeigen();
   void AltersstrukturLeeren();
 
-  // The times of the boxes into the row (the close, a letter), aligned to the start. Answers
-  // whether the boxes held times the user changed.
-  bool Zeitenuebernehmen();
+  // The times of the boxes into the row (the close, a letter), aligned to the start.
+  void Zeitenuebernehmen();
+  // A typed end time: on the start's day, or refused with "Das Ende liegt vor dem Beginn der
+  // Führung." (the box shows the form's end again). Answers whether it was taken.
+  bool Endeeintragen(const QTime &zeit);
+  // The arrival follows a start moved from altvon, keeping its distance, unless typed here.
+  void Ankunftmitnehmen(const QDateTime &altvon);
 
   // --- Closing -------------------------------------------------------------------------------
   // The checks, questions and the save of the close; false keeps the window open.
@@ -391,6 +395,7 @@ private:
   std::optional<bool> m_splittantwort;  // the close's answer to the split question, asked before its writes
   // The close found the group deleted: the captions of the entries of it that were not stored.
   std::optional<QStringList> m_gruppegeloescht;
+  bool m_ankunftgetippt = false;  // the user typed or chose the arrival in this opening
   bool m_ohneSpalte = false;  // a change of the tour that no column of its row holds (visitors, letters, planning)
   QSet<QString> m_gruppebehalten; // the same for the group
   QSet<QString> m_gruppevorgaben; // the group's flags that show Gruppenvorgabe for a stored NULL

@@ -28,8 +28,6 @@ namespace {
 const QString kFenstername = QStringLiteral("Führung bearbeiten");
 
 // The columns the other parts of a split tour take over.
-const QStringList kZeitspalten{QStringLiteral("ankunft"), QStringLiteral("von"), QStringLiteral("bis")};
-
 const QStringList kGemeinsameSplittspalten{
     QStringLiteral("zahlungsart"),   QStringLiteral("anreiseart"),    QStringLiteral("anreise"),
     QStringLiteral("kategorie"),     QStringLiteral("storno"),        QStringLiteral("absage"),
@@ -141,8 +139,8 @@ void TFuehrungen::Formstandzuruecksetzen(const TFormstand &stand, bool eingaben)
   m_splittteile = stand.splittteile;
 }
 
-bool TFuehrungen::Zeitenuebernehmen() {
-  // The times of the three boxes, each on its own day; a box that holds no time keeps the column.
+void TFuehrungen::Zeitenuebernehmen() {
+  // The times of the boxes, each on its own day; a box that holds no time keeps the column.
   auto zeit = [this](QComboBox *box, const QString &spalte) {
     const QDateTime alt = Fuehrung.alsDatumZeit(spalte);
     if (!alt.isValid() || box->currentText().trimmed().isEmpty())
@@ -152,17 +150,23 @@ bool TFuehrungen::Zeitenuebernehmen() {
   };
   zeit(ankunftszeitbox, QStringLiteral("ankunft"));
   zeit(beginnzeitbox, QStringLiteral("von"));
-  zeit(endezeitbox, QStringLiteral("bis"));
-  const bool eingaben = std::any_of(kZeitspalten.cbegin(), kZeitspalten.cend(),
-                                    [this](const QString &s) { return !TDatensatz::feldGleich(Fuehrung.wert(s), m_gelesen.wert(s)); });
+  // The end box shows the form's end, past midnight too; a time typed there that the box's own
+  // handler has not taken yet is taken as it takes one.
+  const QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));
+  if (bis.isValid() && !endezeitbox->currentText().trimmed().isEmpty()) {
+    const std::optional<QTime> getippt = Uhrzeittextlesen(endezeitbox->currentText());
+    if (!getippt)
+      Uhrzeitauslesen(endezeitbox, bis.date());  // tells the user; the end stays
+    else if (*getippt != QTime(bis.time().hour(), bis.time().minute()))
+      Endeeintragen(*getippt);
+  }
   Zeitsatzausrichten();
-  return eingaben;
 }
 
 void TFuehrungen::Zeitsatzausrichten() {
   // The arrival lies on the start's day, so that a tour moved to another day does not keep the
-  // old day's arrival; the end too, unless its time lies before the start's: then the tour ends
-  // after midnight.
+  // old day's arrival; the end too, unless it lies on the next day already and would then end
+  // before the start: that tour passes midnight.
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   if (!von.isValid())
     return;
@@ -253,19 +257,28 @@ bool TFuehrungen::Speichern() {
   // the form as it was.
   const TFormstand vorher = Formstand();
 
-  // 3. The close stamps the tour when this user changed it: the handlers marked it as changed
-  // (before the summaries below can), an entry is not stored yet, a change no column holds, or
-  // the start moved. What a routine of the form posted, or a new summary alone, stamps nothing.
+  // 3. The close stamps the tour when the handlers marked it as changed (before the summaries
+  // and the choices of step 9 can) or the start moved. An entry that marks nothing (a count, a
+  // district) is recorded by the history all the same; what a routine of the form posted, or a
+  // new summary alone, stamps nothing.
   const bool datumoderzeit = Fuehrung.alsDatumZeit(QStringLiteral("von")) != startdate;
-  const bool eingaben = Datengeaendert || m_ohneSpalte || datumoderzeit || Eingabenoffen(Fuehrung, m_gelesen);
+  const bool stempeln = Datengeaendert || datumoderzeit;
   const bool gruppeneingaben = !Gruppeneingaben().isEmpty();
   // 2. A free payment type has no price.
   if (Fuehrung.alsText(QStringLiteral("zahlungsart")).toLower().contains(QLatin1String("kostenlos")))
     Fuehrung.setzen(QStringLiteral("preis"), 0.0);
   Preiszusammenfassung();
-  // 4. and 5. Times typed into the boxes are entries too; an arrival that only follows the
-  // start to its day is not.
-  const bool zeiteingaben = Zeitenuebernehmen();
+  // 4. and 5. The times of the boxes. A tour that would end before it begins (or meet after its
+  // start) is not stored: the form stays open until the user corrects start or end.
+  Zeitenuebernehmen();
+  if (const QString fehler = Fuehrungszeitenfehler(Fuehrung.alsDatumZeit(QStringLiteral("ankunft")), Fuehrung.alsDatumZeit(QStringLiteral("von")),
+                                                   Fuehrung.alsDatumZeit(QStringLiteral("bis")));
+      !fehler.isEmpty()) {
+    Formstandzuruecksetzen(vorher);
+    abbruch = true;
+    Meldungen::hinweis(fehler, this);
+    return false;
+  }
   // The fee follows the times that were just set.
   if (!Fuehrungshonorarsetzen(verbindung(), Fuehrung)) {
     Formstandzuruecksetzen(vorher);
@@ -294,7 +307,7 @@ bool TFuehrungen::Speichern() {
     m_splittantwort = Splittfrage(datumoderzeit);
 
   QStringList nichtuebernommen;
-  const TSchreiben fehler = Speichernschreiben(eingaben || zeiteingaben ? TStempel::Immer : TStempel::Nie, datumoderzeit, nichtuebernommen);
+  const TSchreiben fehler = Speichernschreiben(stempeln ? TStempel::Immer : TStempel::Nie, datumoderzeit, nichtuebernommen);
   m_splittantwort.reset();
   if (fehler == TSchreiben::Ok) {
     // The caller shows the tour again when a routine of the form changed it too.
@@ -427,6 +440,10 @@ bool TFuehrungen::Splittdatenschreiben(bool DatumoderZeithatsichgeaendert, QStri
     }
     for (const QString &s : kGemeinsameSplittspalten)
       neu.setzen(s, quelle->wert(s));
+    // The close ends this tour's reservation after the propagation (the tour has changed): the
+    // parts that take it from this tour end it with it, or they would stay reserved alone.
+    if (m_imSchliessen && Datengeaendert)
+      neu.setzenNull(QStringLiteral("reserviertbis"));
     const auto gesehen = m_splittteile.find(teil);
     if (!Splittteilschreiben(v, t, neu, gesehen != m_splittteile.end() ? &*gesehen : nullptr, nichtuebernommen))
       return false;

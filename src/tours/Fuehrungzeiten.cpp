@@ -117,13 +117,45 @@ void TFuehrungen::beginnzeitboxChange() {
   if (const std::optional<QDateTime> neu = Uhrzeitauslesen(beginnzeitbox, von.date())) {
     beginnzeitbox->setProperty(kZuletzt, text);
     Fuehrung.setzen(QStringLiteral("von"), *neu);
+    Ankunftmitnehmen(von);
   }
   // The end follows the topic's length before the start is stored: no store sees the new start
-  // with the old end (which would then lie after midnight).
+  // with the old end. Without a length the end stays; one the start has passed is told now, and
+  // no store writes the times until start or end are corrected.
   themenlaengesetzen();
+  const QString fehler = Fuehrungszeitenfehler({}, Fuehrung.alsDatumZeit(QStringLiteral("von")), Fuehrung.alsDatumZeit(QStringLiteral("bis")));
+  if (!fehler.isEmpty())
+    Meldungen::hinweis(fehler, this);
   Fuehrungspeichern();
   Guides->Guidesanzeigen();
   themageaendert = true;
+}
+
+void TFuehrungen::Ankunftmitnehmen(const QDateTime &altvon) {
+  // The meeting time keeps its distance to the start, unless the user typed it in this opening.
+  if (m_ankunftgetippt)
+    return;
+  const QDateTime ankunft =
+      Ankunftverschieben(Fuehrung.alsDatumZeit(QStringLiteral("ankunft")), altvon, Fuehrung.alsDatumZeit(QStringLiteral("von")));
+  if (!ankunft.isValid())
+    return;
+  Fuehrung.setzen(QStringLiteral("ankunft"), ankunft);
+  Uhrzeitlistefuellen(ankunftszeitbox, false, ankunft);
+}
+
+bool TFuehrungen::Endeeintragen(const QTime &zeit) {
+  // A typed end lies on the start's day: only a length passes midnight. One before the start is
+  // refused, and the box shows the end the form holds again.
+  const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
+  const QDateTime bis(von.date(), zeit);
+  if (bis < von) {
+    Meldungen::hinweis(Endevorbeginntext(), this);
+    Uhrzeitlistefuellen(endezeitbox, false, Fuehrung.alsDatumZeit(QStringLiteral("bis")));
+    endezeitbox->setProperty("velmorZuletzt", endezeitbox->currentText());
+    return false;
+  }
+  Fuehrung.setzen(QStringLiteral("bis"), bis);
+  return true;
 }
 
 void TFuehrungen::endezeitboxChange() {
@@ -137,17 +169,11 @@ void TFuehrungen::endezeitboxChange() {
     return;
   // An invalid time is told once, when the window closes; until then the stored end counts.
   const std::optional<QTime> zeit = Uhrzeittextlesen(text);
-  if (!zeit) {
-    Guides->Guidesanzeigen();
-    Honoraraktualisieren();
-    Datengeaendert = true;
-    return;
+  if (zeit) {
+    endezeitbox->setProperty(kZuletzt, text);
+    if (!Endeeintragen(*zeit))
+      return;
   }
-  // An end before the start's time lies on the next day: the tour runs past midnight.
-  const QDateTime bis = Fuehrungsendeausrichten(von, QDateTime(von.date(), *zeit));
-  endezeitbox->setProperty(kZuletzt, text);
-  // The end is stored at once, so that the grid and the fee see it.
-  Fuehrung.setzen(QStringLiteral("bis"), bis);
   Guides->Guidesanzeigen();
   Honoraraktualisieren();
   Datengeaendert = true;
@@ -163,13 +189,23 @@ void TFuehrungen::DatumChange() {
     verschieben = Meldungen::frage(QStringLiteral("Führung wirklich zum ") + tag.toString(QStringLiteral("dd.MM.yyyy")) +
                                        QStringLiteral(" verschieben?"),
                                    this);
+  const QDate neuertag = verschieben ? tag : startdate.date();
   if (!verschieben) {
     const QSignalBlocker sperre(Dateedit1);
     Dateedit1->setDate(startdate.date());
-    Fuehrung.setzen(QStringLiteral("von"), QDateTime(startdate.date(), von.isValid() ? von.time() : QTime(0, 0)));
-    return;
   }
-  Fuehrung.setzen(QStringLiteral("von"), QDateTime(tag, von.isValid() ? von.time() : QTime(0, 0)));
+  const QDateTime neu(neuertag, von.isValid() ? von.time() : QTime(0, 0));
+  Fuehrung.setzen(QStringLiteral("von"), neu);
+  // The end moves by as many days: a tour past midnight still ends the day after its start.
+  if (const QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis")); bis.isValid() && von.isValid()) {
+    Fuehrung.setzen(QStringLiteral("bis"), bis.addDays(von.date().daysTo(neuertag)));
+    const QSignalBlocker sperre(Dateedit2);
+    Dateedit2->setDate(Fuehrung.alsDatumZeit(QStringLiteral("bis")).date());
+  }
+  if (von.isValid())
+    Ankunftmitnehmen(von);
+  if (!verschieben)
+    return;
   Guides->Guidesanzeigen();
   Datengeaendert = true;
 }

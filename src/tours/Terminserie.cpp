@@ -1,8 +1,10 @@
 #include "Terminserie.h"
+#include "core/Fuehrungsabfragen.h"
 
 #include "Serientermine.h"
 #include "core/DatumundZeittools.h"
 #include "platform/Datensatz.h"
+#include "platform/Meldungen.h"
 #include "platform/RadioGroup.h"
 #include "platform/Uhr.h"
 #include "platform/Zahlfeld.h"
@@ -255,6 +257,12 @@ void TTerminserie::EintragenButtonClick() {
   for (QComboBox *box : {beginnzeitbox, endezeitbox})
     if (!Uhrzeitauslesen(box, Dateedit1->date()))
       return;
+  // Each tour of the series ends on its own day: an end before the start is refused.
+  if (!endezeitbox->currentText().trimmed().isEmpty() && *ende() < *beginn()) {
+    Meldungen::hinweis(Endevorbeginntext(), this);
+    endezeitbox->setFocus();
+    return;
+  }
   Termineberechnen();
   abbruch = false;
   accept();

@@ -368,6 +368,11 @@ class TestZweiArbeitsplaetze : public QObject {
     return l;
   }
   QStringList historie(const Editor &e) { return historie(e.tabelle, e.schluessel); }
+  // The tour's close stamps before it takes its history: after the form took the other
+  // workstation's row, the new name in the stamp is a change it records.
+  static QStringList neuerStempelname(const Editor &e) {
+    return e.tabelle == "fuehrungen" ? QStringList{"letzteaenderungvon: Bert → Anna Admin"} : QStringList{};
+  }
   // The history an editor that keeps one writes for these changes of this user (none without).
   static QStringList erwarteteHistorie(const Editor &e, QStringList zeilen) {
     if (!e.historie)
@@ -486,6 +491,7 @@ private slots:
       QCOMPARE(gespeichert(e, e.eigen), e.eigenerWert);
       erwartet << e.eigen + ": " + eigenGelesen + " → " + e.eigenerWert;
     }
+    erwartet += neuerStempelname(e);
     QCOMPARE(historie(e), erwarteteHistorie(e, erwartet));
     stempelPruefen(e, e.stempel);
   }
@@ -653,7 +659,7 @@ private slots:
     QVERIFY2(e.speichern(w.get()), qPrintable(Meldungen::gezeigt().join(" | ")));
     QCOMPARE(Meldungen::gezeigt(), QStringList());
     QCOMPARE(gespeichert(e, e.memo), hier);
-    QCOMPARE(historie(e), erwarteteHistorie(e, {e.memo + ": " + dort + " → " + hier}));
+    QCOMPARE(historie(e), erwarteteHistorie(e, QStringList{e.memo + ": " + dort + " → " + hier} + neuerStempelname(e)));
     stempelPruefen(e, e.stempel);
     Q_UNUSED(gelesen);
   }

@@ -301,15 +301,30 @@ private slots:
     stempel("fuehrungen", 40, false);
   }
 
-  // Every close that stores an entry stamps the tour, whichever field it was.
-  void jedeEingabeStempelt() {
+  // The close stores and records every entry, and stamps the tour where an entry marks it as
+  // changed: the remarks do, the booking number does not.
+  void eingabeStempeltWennGeaendert_data() {
+    QTest::addColumn<QString>("spalte");
+    QTest::addColumn<bool>("gestempelt");
+    QTest::newRow("Buchungsnummer") << "buchungsnr" << false;
+    QTest::newRow("Bemerkungen") << "bemerkungen" << true;
+  }
+  void eingabeStempeltWennGeaendert() {
     TESTDATENBANK(m_db);
+    QFETCH(QString, spalte);
+    QFETCH(bool, gestempelt);
     const auto f = oeffnen(40);
-    textSetzen(f->Buchungsnredit, "B-4711");
+    textSetzen(spalte == "buchungsnr" ? static_cast<QWidget *>(f->Buchungsnredit) : f->Bemerkungenmemo, "B-4711");
     QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
-    QCOMPARE(wert("SELECT buchungsnr FROM fuehrungen WHERE zaehler = 40").toString(), QString("B-4711"));
-    QVERIFY(historie("fuehrungen", 40).contains("buchungsnr"));
-    stempel("fuehrungen", 40, true);
+    QCOMPARE(wert(QStringLiteral("SELECT %1 FROM fuehrungen WHERE zaehler = 40").arg(spalte)).toString(), QString("B-4711"));
+    QVERIFY(historie("fuehrungen", 40).contains(spalte));
+    QCOMPARE(historie("fuehrungen", 40).contains("letzteaenderungvon"), gestempelt);
+    if (gestempelt) {
+      stempel("fuehrungen", 40, true);
+    } else {
+      QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
+      QCOMPARE(wert("SELECT letzteaenderung FROM fuehrungen WHERE zaehler = 40").toDateTime(), QDateTime(QDate(2026, 1, 1), QTime(8, 0)));
+    }
   }
 
   // Entries kept after a conflict wait for the save the message promises: a store in between
@@ -662,7 +677,7 @@ private slots:
       if (tour) {
         QVERIFY2(geschlossen, qPrintable(was));
         QCOMPARE(eintraege, (QStringList{"Klasse 8", "030 8000", "Anna Admin", "Anna Admin",
-                                         "bemerkungen,gruppenbeschreibung,reserviertbis", "teldienst"}));
+                                         "bemerkungen,letzteaenderungvon,gruppenbeschreibung,reserviertbis", "teldienst"}));
       } else {
         QVERIFY2(!geschlossen, qPrintable(was));
         QVERIFY2(meldungen().contains("Trotzdem schließen?"), qPrintable(was));
@@ -895,8 +910,9 @@ private slots:
     textSetzen(f->beginnzeitbox->lineEdit(), "14:00");
     textSetzen(f->endezeitbox->lineEdit(), "15:00");
     QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
+    // The meeting time moved with the start.
     QCOMPARE(wert("SELECT CONCAT_WS('|', von, bis, ankunft) FROM fuehrungen WHERE zaehler = 41").toString(),
-             QString("2026-06-11 14:00:00|2026-06-11 15:00:00|2026-06-11 10:00:00"));
+             QString("2026-06-11 14:00:00|2026-06-11 15:00:00|2026-06-11 14:00:00"));
     QCOMPARE(wert("SELECT CONCAT_WS('|', von, bis, ankunft, honorar) FROM fuehrungen WHERE zaehler = 42").toString(),
              QString("2026-06-11 11:00:00|2026-06-11 12:30:00|2026-06-11 11:00:00|0.00"));
     QVERIFY2(meldungen().contains("Alt (11.06.2026 11:00): "), qPrintable(meldungen()));
@@ -993,7 +1009,7 @@ private slots:
     QVERIFY(f->Datengeaendert);
     QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
     QVERIFY(wert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 40").isNull());
-    QCOMPARE(historie("fuehrungen", 40), QStringList{"reserviertbis"});
+    QCOMPARE(historie("fuehrungen", 40), (QStringList{"letzteaenderungvon", "reserviertbis"}));
     stempel("fuehrungen", 40, true);
   }
 
@@ -1009,6 +1025,7 @@ private slots:
     QTest::newRow("Raum in der Liste gelöscht") << "raumliste" << "raumbelegungszaehler";
     QTest::newRow("neue Raumbelegung") << "neu" << "raumbelegungszaehler";
     QTest::newRow("Teilnehmeranzahl getippt") << "getippt" << "teilnehmerzahl";
+    QTest::newRow("Honorarmittel gewählt") << "honorarmittel" << "honorarmittelzaehler";
   }
   void direktesSpeichern() {
     TESTDATENBANK(m_db);
@@ -1023,8 +1040,21 @@ private slots:
       QCOMPARE(v().aendern("UPDATE fuehrungen SET raumbelegungszaehler = NULL WHERE zaehler = 40"), 1);
     Raumplanungsfenstersetzen([](QWidget *, const TRaumplanungsauftrag &) { return 8; });
     Konfig.benutzerraeumeschreiben = true;
+    Konfig.FuehrungHonorarmittelanzeigen = true;
+    QVERIFY(m_db.sqlLaden("DELETE FROM honorarmittel; INSERT INTO honorarmittel (zaehler, honorarmittel) VALUES (3, 'Stiftung')"));
+    const QDateTime stempel = wert("SELECT letzteaenderung FROM fuehrungen WHERE zaehler = 40").toDateTime();
+    const QString lesen = QStringLiteral("SELECT IFNULL(%1, 'leer') FROM fuehrungen WHERE zaehler = 40").arg(spalte);
+    const QString vorher = wert(lesen).toString();
     const auto f = oeffnen(40);
-    if (aktion == "teilnehmerdetails") {
+    const auto waehlen = [](QComboBox *box, const QString &text) {
+      const int i = box->findText(text);
+      QVERIFY2(i >= 0, qPrintable(text));
+      box->setCurrentIndex(i);
+      emit box->activated(i);
+    };
+    if (aktion == "honorarmittel") {
+      waehlen(f->Honorarmittelbox, "Stiftung");
+    } else if (aktion == "teilnehmerdetails") {
       beimZeigen<TTeilnehmerdetails>([](TTeilnehmerdetails *d) {
         d->zEdit->setValue(30);
         d->OKButton->click();
@@ -1042,19 +1072,22 @@ private slots:
       emit f->Teilnehmeredit->editingFinished();
     }
     Raumplanungsfenstersetzen({});
-    // Posted at once, plain; a count typed into the form waits for the close.
-    const QString danach = wert(QStringLiteral("SELECT IFNULL(%1, 'leer') FROM fuehrungen WHERE zaehler = 40").arg(spalte)).toString();
-    QCOMPARE(danach != "20" && danach != "7", aktion != "getippt");
+    // Posted at once, plain; an entry typed or chosen in the form waits for the close.
+    const bool eingabe = aktion == "getippt" || aktion == "honorarmittel";
+    QCOMPARE(wert(lesen).toString() != vorher, !eingabe);
     QCOMPARE(historie("fuehrungen", 40), QStringList());
     QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
     QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
     QCOMPARE(wert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 40").toDate(), QDate(2026, 6, 20));
     QVERIFY2(historie("fuehrungen", 40).contains(spalte), qPrintable(historie("fuehrungen", 40).join(",")));
     QVERIFY(!historie("fuehrungen", 40).contains("reserviertbis"));
-    if (aktion != "getippt") {
-      QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
+    // The close stamps only a tour its handlers marked as changed, or whose start moved: none of
+    // these. The history names the entry all the same.
+    QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
+    QCOMPARE(wert("SELECT letzteaenderung FROM fuehrungen WHERE zaehler = 40").toDateTime(), stempel);
+    QVERIFY(!historie("fuehrungen", 40).contains("letzteaenderungvon"));
+    if (!eingabe)
       QVERIFY(f->Datengeaendert);
-    }
   }
 
   // The split propagation as a routine of its own: nothing for a tour that is no part of a
@@ -1145,7 +1178,7 @@ private slots:
     QVERIFY2(!meldungen().contains("Fehlerhafte SQL-Abfrage.") && !meldungen().contains("Adresse \"\""), qPrintable(meldungen()));
     // Nothing typed for the deleted address lands on the one the tour belongs to now.
     QVERIFY(wert("SELECT COUNT(*) FROM gruppen WHERE teldienst = '030 8000' OR plzdienst = '10117'").toInt() == 0);
-    QCOMPARE(historie("fuehrungen", 40), QStringList{"bemerkungen"} + QStringList{"reserviertbis"});
+    QCOMPARE(historie("fuehrungen", 40), (QStringList{"bemerkungen", "letzteaenderungvon", "reserviertbis"}));
     QCOMPARE(historie("gruppen", 1), QStringList{});
     QCOMPARE(wert("SELECT letzteaenderung FROM gruppen WHERE zaehler = 1"), gestempelt);
     stempel("fuehrungen", 40, true);

@@ -259,6 +259,14 @@ private slots:
     QCOMPARE(d.beginnzeitbox->currentText(), QString("10:77"));
     QVERIFY(!d.beginn());
 
+    // An end before the start would give tours that end before they begin.
+    Meldungen::gezeigtLeeren();
+    d.beginnzeitbox->setEditText("11:30");
+    QTest::mouseClick(d.EintragenButton, Qt::LeftButton);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Das Ende liegt vor dem Beginn der Führung."});
+    QVERIFY(d.abbruch);
+    QVERIFY(d.isVisible());
+
     Meldungen::gezeigtLeeren();
     d.beginnzeitbox->setEditText("10:15");
     QTest::mouseClick(d.EintragenButton, Qt::LeftButton);

@@ -422,32 +422,98 @@ private slots:
     QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 101").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(16, 15)));
   }
 
-  // A tour past midnight: an end whose time lies before the start's is on the next day, for the
-  // form, the fee and what the close stores (1.5 hours of the topic at 20 an hour: 30).
-  void nachMitternacht_data() {
+  // A tour's times as the user enters them (tour 100: 10:00 to 11:30, meeting at 09:45, a topic of
+  // 1.5 hours at 20 an hour). An end a length computes may pass midnight; a typed end lies on the
+  // start's day and is refused before the start; the arrival moves with the start unless typed;
+  // a tour that would end before it begins, or meet after its start, is not stored and the form
+  // stays open. Empty cells: nothing typed there.
+  void zeiten_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("ankunft");  // typed first
     QTest::addColumn<QString>("beginn");
-    QTest::addColumn<QString>("ende");  // typed after the start; empty: the topic's length
+    QTest::addColumn<QString>("ende");
+    QTest::addColumn<QString>("meldung");  // the first message, empty: none
+    QTest::addColumn<bool>("geschlossen");
+    QTest::addColumn<QDateTime>("von");  // as stored after the close
     QTest::addColumn<QDateTime>("bis");
-    QTest::addColumn<double>("honorar");
-    QTest::newRow("Beginn 23:30") << "23:30" << "" << QDateTime(QDate(2026, 5, 12), QTime(1, 0)) << 30.0;
-    QTest::newRow("Ende vor dem Beginn") << "" << "09:00" << QDateTime(QDate(2026, 5, 12), QTime(9, 0)) << 460.0;
+    QTest::addColumn<QDateTime>("treffen");
+    QTest::addColumn<double>("honorar");  // -1: not looked at
+    const QDate t(2026, 5, 11), n(2026, 5, 12);
+    const QString ende = "Das Ende liegt vor dem Beginn der Führung.";
+    const QString korrigieren = ende + "\rBitte korrigieren Sie den Beginn oder das Ende.";
+    const QString ohneLaenge = "UPDATE themen SET laenge = 0 WHERE zaehler = 1";
+    QTest::newRow("Länge über Mitternacht") << "" << "" << "23:30" << "" << "" << true << QDateTime(t, QTime(23, 30))
+                                            << QDateTime(n, QTime(1, 0)) << QDateTime(t, QTime(23, 15)) << 30.0;
+    QTest::newRow("Ende vor dem Beginn getippt") << "" << "" << "" << "09:00" << ende << true << QDateTime(t, QTime(10, 0))
+                                                 << QDateTime(t, QTime(11, 30)) << QDateTime(t, QTime(9, 45)) << 30.0;
+    QTest::newRow("23:30, Ende 23:00 getippt") << "" << "" << "23:30" << "23:00" << ende << true << QDateTime(t, QTime(23, 30))
+                                               << QDateTime(n, QTime(1, 0)) << QDateTime(t, QTime(23, 15)) << 30.0;
+    QTest::newRow("23:30, Ende 00:15 getippt") << "" << "" << "23:30" << "00:15" << ende << true << QDateTime(t, QTime(23, 30))
+                                               << QDateTime(n, QTime(1, 0)) << QDateTime(t, QTime(23, 15)) << 30.0;
+    QTest::newRow("Ende am Tag nach dem Beginn") << "UPDATE fuehrungen SET bis = '2026-05-12 11:30' WHERE zaehler = 100" << "" << ""
+                                                 << "" << "" << true << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(11, 30))
+                                                 << QDateTime(t, QTime(9, 45)) << 30.0;
+    QTest::newRow("Ende getippt") << "" << "" << "" << "12:30" << "" << true << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(12, 30))
+                                  << QDateTime(t, QTime(9, 45)) << 50.0;
+    QTest::newRow("ohne Länge, Beginn nach dem Ende") << ohneLaenge << "" << "11:45" << "" << korrigieren << false
+                                                      << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(11, 30))
+                                                      << QDateTime(t, QTime(9, 45)) << -1.0;
+    QTest::newRow("ohne Länge, Beginn nach dem Ende, Ende getippt") << ohneLaenge << "" << "11:45" << "12:45" << korrigieren << true
+                                                                    << QDateTime(t, QTime(11, 45)) << QDateTime(t, QTime(12, 45))
+                                                                    << QDateTime(t, QTime(11, 30)) << 20.0;
+    QTest::newRow("ohne Länge, Beginn vor dem Ende") << ohneLaenge << "" << "11:00" << "" << "" << true << QDateTime(t, QTime(11, 0))
+                                                     << QDateTime(t, QTime(11, 30)) << QDateTime(t, QTime(10, 45)) << 10.0;
+    QTest::newRow("Ankunft mit dem Beginn später") << "" << "" << "11:30" << "" << "" << true << QDateTime(t, QTime(11, 30))
+                                                   << QDateTime(t, QTime(13, 0)) << QDateTime(t, QTime(11, 15)) << 30.0;
+    QTest::newRow("Ankunft mit dem Beginn früher") << "" << "" << "09:00" << "" << "" << true << QDateTime(t, QTime(9, 0))
+                                                   << QDateTime(t, QTime(10, 30)) << QDateTime(t, QTime(8, 45)) << 30.0;
+    QTest::newRow("Ankunft getippt bleibt") << "" << "09:00" << "11:30" << "" << "" << true << QDateTime(t, QTime(11, 30))
+                                            << QDateTime(t, QTime(13, 0)) << QDateTime(t, QTime(9, 0)) << 30.0;
+    QTest::newRow("Ankunft getippt nach dem Beginn") << "" << "10:15" << "" << "" << "Die Ankunft liegt nach dem Beginn der Führung."
+                                                     << false << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(11, 30))
+                                                     << QDateTime(t, QTime(9, 45)) << -1.0;
   }
-  void nachMitternacht() {
+  void zeiten() {
     TESTDATENBANK(m_db);
+    QFETCH(QString, sql);
+    QFETCH(QString, ankunft);
     QFETCH(QString, beginn);
     QFETCH(QString, ende);
+    QFETCH(QString, meldung);
+    QFETCH(bool, geschlossen);
+    QFETCH(QDateTime, von);
     QFETCH(QDateTime, bis);
+    QFETCH(QDateTime, treffen);
     QFETCH(double, honorar);
+    if (!sql.isEmpty())
+      QVERIFY(m_db.sqlLaden(sql));
     TFuehrungen f(100);
+    if (!ankunft.isEmpty()) {
+      QLineEdit *e = f.ankunftszeitbox->lineEdit();
+      e->selectAll();
+      QTest::keyClicks(e, ankunft);
+    }
     if (!beginn.isEmpty())
       zeitWaehlen(f.beginnzeitbox, beginn);
+    // No store before the close writes a tour that ends before it begins.
+    QVERIFY(wert("SELECT bis >= von FROM fuehrungen WHERE zaehler = 100").toBool());
     if (!ende.isEmpty())
       zeitWaehlen(f.endezeitbox, ende);
-    QCOMPARE(f.Fuehrung.alsDatumZeit("bis"), bis);
-    QVERIFY(f.Schliessenpruefen());
-    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100").toDateTime(), bis);
-    QCOMPARE(wert("SELECT honorar FROM fuehrungen WHERE zaehler = 100").toDouble(), honorar);
-    QVERIFY(wert("SELECT bis > von FROM fuehrungen WHERE zaehler = 100").toBool());
+    QCOMPARE(f.Schliessenpruefen(), geschlossen);
+    const QStringList gezeigt = Meldungen::gezeigt();
+    if (meldung.isEmpty())
+      QCOMPARE(gezeigt, QStringList());
+    else
+      QVERIFY2(!gezeigt.isEmpty() && gezeigt.first().startsWith(meldung), qPrintable(gezeigt.join(" | ")));
+    // A close that stores nothing of the times says why.
+    if (!geschlossen)
+      QVERIFY2(gezeigt.last().startsWith(meldung), qPrintable(gezeigt.last()));
+    const TDatensatz z = v().zeilen("SELECT von, bis, ankunft, honorar FROM fuehrungen WHERE zaehler = 100").first();
+    QCOMPARE(z.alsDatumZeit("von"), von);
+    QCOMPARE(z.alsDatumZeit("bis"), bis);
+    QCOMPARE(z.alsDatumZeit("ankunft"), treffen);
+    if (honorar >= 0)
+      QCOMPARE(z.alsDouble("honorar"), honorar);
   }
 
   // A start moved past the old end: the end follows the topic's length in the same store, so
@@ -533,6 +599,20 @@ private slots:
     QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(10, 0)));
     QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(11, 30)));
     QCOMPARE(wert("SELECT ankunft FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(9, 45)));
+  }
+
+  // A tour past midnight moved to another day still ends the day after its start.
+  void datumVerschobenNachMitternacht() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET von = '2026-05-11 23:30', bis = '2026-05-12 01:00', ankunft = '2026-05-11 23:15' "
+                          "WHERE zaehler = 100"));
+    TFuehrungen f(100);
+    f.Dateedit1->setDate(QDate(2026, 5, 14));
+    QVERIFY(f.Schliessenpruefen());
+    const TDatensatz z = v().zeilen("SELECT von, bis, ankunft FROM fuehrungen WHERE zaehler = 100").first();
+    QCOMPARE(z.alsDatumZeit("von"), QDateTime(QDate(2026, 5, 14), QTime(23, 30)));
+    QCOMPARE(z.alsDatumZeit("bis"), QDateTime(QDate(2026, 5, 15), QTime(1, 0)));
+    QCOMPARE(z.alsDatumZeit("ankunft"), QDateTime(QDate(2026, 5, 14), QTime(23, 15)));
   }
 
   void teilnehmerUndZahlungsart() {
@@ -674,7 +754,7 @@ private slots:
   void schliessenSpeichertUndSchreibtHistorie() {
     TESTDATENBANK(m_db);
     // The fee and the derived price as the form computes them, so only the user's changes count.
-    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET honorar = 30, gesamtpreisspalte = 100 WHERE zaehler = 100"));
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET honorar = 30, gesamtpreisspalte = 100, letzteaenderungvon = 'Bert Berg' WHERE zaehler = 100"));
     TFuehrungen f(100);
     f.Bemerkungen2memo->setPlainText("Rollstuhl");
     f.Stornobox->click();  // no question without the setting; the placeholder guide is booked
@@ -692,12 +772,15 @@ private slots:
     QCOMPARE(z.alsDatumZeit("letzteguideanfrage"), QDateTime(QDate(2026, 5, 4), QTime(8, 0)));
     QCOMPARE(z.alsText("gebuchteguidesspalte"), QString("Noch niemand"));
     // One history row per field the close changed since the form opened, the summaries of the
-    // guide requests and guides too; none for the stamps.
+    // guide requests and guides too, and who changed it last: the close stamps before it takes
+    // its history. None for the time of the stamp.
     QStringList felder;
     for (const TDatensatz &h : v().zeilen("SELECT feldname FROM nutzerhistorie WHERE datensatzzaehler = 100 ORDER BY feldname"))
       felder << h.alsText("feldname");
     QCOMPARE(felder, (QStringList{"absageguides", "bemerkungen2", "gebuchteguidesspalte", "guidenr", "guiderechnungerhaltenspalte",
-                                  "letzteguideanfrage", "reserviertbis", "storno"}));
+                                  "letzteaenderungvon", "letzteguideanfrage", "reserviertbis", "storno"}));
+    QCOMPARE(wert("SELECT CONCAT(feldwert, ' > ', neuerfeldwert) FROM nutzerhistorie WHERE feldname = 'letzteaenderungvon'").toString(),
+             QString("Bert Berg > Anna Admin"));
     QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE vorgang = 'Datensatz geändert'"), felder.size());
   }
 
@@ -756,6 +839,33 @@ private slots:
     QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 200").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(15, 30)));
     QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 201").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(15, 0)));
     QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 202").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(14, 0)));
+  }
+
+  // The edited part is reserved, the others are not: the close ends its reservation after the
+  // propagation, and the parts that took it from this tour end it with it, plain.
+  void splittReservierungEndetMit() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET reserviertbis = '2026-12-24', letzteaenderungvon = 'Bert Berg' WHERE zaehler = 200;"
+                          "UPDATE fuehrungen SET letzteaenderungvon = 'Bert Berg' WHERE zaehler IN (201, 202)"));
+    m_modul.FuehrungenSplitfueralleuebernehmen = false;
+    antwort("Diese Führung wurde aufgesplittet und die Zeiten", Antwort::Ja);
+    {
+      TFuehrungen f(200);
+      zeitWaehlen(f.beginnzeitbox, "14:00");
+      f.Bemerkungenmemo->setPlainText("Klasse 9");
+      QVERIFY(f.Schliessenpruefen());
+    }
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE gesplittetvon = 200 AND reserviertbis IS NOT NULL"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE gesplittetvon = 200 AND bemerkungen = 'Klasse 9'"), 3);
+    // The edited tour is stamped and recorded; the other parts are posted plain.
+    QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 200").toString(), QString("Anna Admin"));
+    QVERIFY(wert("SELECT letzteaenderung FROM fuehrungen WHERE zaehler = 200").toDateTime().isValid());
+    QVERIFY(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE datensatzzaehler = 200 AND feldname = 'reserviertbis'") == 1);
+    for (int teil : {201, 202}) {
+      QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = ?", {teil}).toString(), QString("Bert Berg"));
+      QVERIFY(wert("SELECT letzteaenderung FROM fuehrungen WHERE zaehler = ?", {teil}).isNull());
+      QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE datensatzzaehler = ?", {teil}), 0);
+    }
   }
 
   // --- New tours --------------------------------------------------------------------------------
