@@ -8,6 +8,7 @@
 #include "core/Tablehistory.h"
 #include "core/Adresssuche.h"
 #include "core/Zeileneinfuegen.h"
+#include "platform/Dateidialog.h"
 #include "platform/Fehler.h"
 #include "core/Tools.h"
 #include "platform/Abfragemodell.h"
@@ -24,7 +25,6 @@
 #include "platform/Uhr.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -545,8 +545,8 @@ void TImportspaltenwahl::AbbrechenClick() {
 
 int Excelimportieren(TTabelle &tabelle, QWidget *eltern) {
   const QString datei = g_dateiwahl ? g_dateiwahl(eltern)
-                                    : QFileDialog::getOpenFileName(eltern, QStringLiteral("zu importierende Excel-Datei auswählen"), {},
-                                                                   QStringLiteral("Exceldateien (*.xls *.xlsx)"));
+                                    : Dateidialog::oeffnen(eltern, QStringLiteral("Exceldateien (*.xls *.xlsx)"), {},
+                                                          QStringLiteral("zu importierende Excel-Datei auswählen"));
   if (datei.isEmpty())
     return 0;
   TImportspaltenwahl dialog(eltern);

@@ -1,12 +1,12 @@
 #include "Mailverfassen.h"
 
+#include "platform/Dateidialog.h"
 #include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Sanduhr.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -122,7 +122,7 @@ void TMailverfassen::Senden() {
 }
 
 void TMailverfassen::anhangHinzufuegen() {
-  const QStringList dateien = QFileDialog::getOpenFileNames(this, QStringLiteral("Anhang hinzufügen"));
+  const QStringList dateien = Dateidialog::oeffnenMehrere(this, QStringLiteral("alle Dateien (*)"), {}, QStringLiteral("Anhang hinzufügen"));
   for (const QString &a : dateien) {
     auto *eintrag = new QListWidgetItem(QFileInfo(a).fileName(), Anhaenge);
     eintrag->setData(Qt::UserRole, a);

@@ -4,13 +4,13 @@
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Dateidialog.h"
 #include "platform/Fenstergroesse.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "platform/Fensterlauf.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPageSetupDialog>
@@ -639,7 +639,7 @@ void TFormularvorschau::Drucken() {
 }
 
 void TFormularvorschau::PDFSpeichern() {
-  const QString datei = QFileDialog::getSaveFileName(this, QStringLiteral("PDF speichern"), {}, QStringLiteral("PDF-Datei (*.pdf)"));
+  const QString datei = Dateidialog::speichern(this, QStringLiteral("PDF-Datei (*.pdf)"), QStringLiteral("pdf"), {}, QStringLiteral("PDF speichern"));
   if (datei.isEmpty())
     return;
   TBericht b;

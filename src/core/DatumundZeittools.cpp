@@ -246,28 +246,8 @@ QDateTime Stundenaddieren(const QDateTime &von, double stunden) {
   return von.addSecs(dauer.hour() * 3600 + dauer.minute() * 60);
 }
 
-std::optional<QDate> Datumtextlesen(const QString &text) {
-  static const QRegularExpression muster(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,4})$"));
-  const auto treffer = muster.match(text.trimmed());
-  if (!treffer.hasMatch())
-    return std::nullopt;
-  int jahr = treffer.captured(3).toInt();
-  if (treffer.capturedLength(3) <= 2) {
-    // Two-digit years lie within 50 years before and 49 after today.
-    const int untergrenze = Uhr::heute().year() - 50;
-    jahr += untergrenze / 100 * 100;
-    if (jahr < untergrenze)
-      jahr += 100;
-  }
-  const QDate datum(jahr, treffer.captured(2).toInt(), treffer.captured(1).toInt());
-  if (!datum.isValid())
-    return std::nullopt;
-  return datum;
-}
-
 bool Datumtextpruefen(QString &text) {
-  if (text.count(QLatin1Char('.')) == 1)
-    text += "." + QString::number(Aktuellesjahrermitteln());
+  Datumtextjahrergaenzen(text);
   return Datumtextlesen(text).has_value();
 }
 

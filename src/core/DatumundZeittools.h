@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "platform/Datumseingabe.h"  // Datumtextlesen
+
 class QComboBox;
 
 // Plain date and time routines shared by every window. No routine keeps state and
@@ -83,9 +85,6 @@ QTime Stundeninuhrzeitumwandeln(double stunden);
 // truncated minutes); 24 hours or more are added as hours and minutes all the same.
 QDateTime Stundenaddieren(const QDateTime &von, double stunden);
 
-// Reads a date typed as "d.m.yyyy" (day and month with one or two digits; a year
-// of one or two digits lies within 50 years of today). nullopt when it is no date.
-std::optional<QDate> Datumtextlesen(const QString &text);
 // A text with exactly one "." gets "." and the current year appended in place
 // ("24.12" becomes "24.12.2026"); then true when the text is a valid date.
 bool Datumtextpruefen(QString &text);

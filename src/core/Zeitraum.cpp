@@ -2,6 +2,7 @@
 
 #include "platform/Knopfzeile.h"
 #include "platform/Uhr.h"
+#include "platform/Datumseingabe.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -12,7 +13,7 @@ TZeitraum::TZeitraum(QWidget *eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Zeitraum"));
   setWindowTitle(QStringLiteral("Zeitraum"));
   auto datum = [this](const QString &name) {
-    auto *d = new QDateEdit(Uhr::heute(), this);
+    auto *d = new TDatumseingabe(Uhr::heute(), this);
     d->setObjectName(name);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

@@ -30,6 +30,7 @@
 #include "tours/Teilnehmerdetails.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Sanduhr.h"
+#include "platform/Datumseingabe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -381,7 +382,7 @@ void TFuehrungsliste::filterAufbauen() {
                           QStringLiteral("Zahlung am")});
   Zeitraumfeld->setToolTip(QStringLiteral("Datum, auf das sich der Zeitraum bezieht"));
   const auto datumsfeld = [](const QString &name) {
-    auto *e = new QDateEdit;
+    auto *e = new TDatumseingabe;
     e->setObjectName(name);
     e->setCalendarPopup(true);
     e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -392,8 +393,6 @@ void TFuehrungsliste::filterAufbauen() {
   };
   Dateedit1 = datumsfeld(QStringLiteral("Dateedit1"));
   Dateedit2 = datumsfeld(QStringLiteral("Dateedit2"));
-  Dateedit1->installEventFilter(this);
-  Dateedit2->installEventFilter(this);
   zl->addWidget(Zeitraum, 0, 0, 1, 2);
   zl->addWidget(Zeitraumfeld, 1, 0, 1, 2);
   zl->addWidget(new QLabel(QStringLiteral("von:")), 2, 0);
@@ -1245,11 +1244,6 @@ bool TFuehrungsliste::eventFilter(QObject *objekt, QEvent *ereignis) {
   }
   if (objekt == statusleiste() && ereignis->type() == QEvent::MouseButtonPress)
     schnellsucheLeeren();
-  if ((objekt == Dateedit1 || objekt == Dateedit2) && ereignis->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent *>(ereignis)->key() == Qt::Key_Delete) {
-    static_cast<QDateEdit *>(objekt)->setDate(kLeer);
-    return true;
-  }
   return TListenfenster::eventFilter(objekt, ereignis);
 }
 

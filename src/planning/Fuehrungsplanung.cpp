@@ -23,6 +23,7 @@
 #include "tours/Umbuchung.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Sanduhr.h"
+#include "platform/Datumseingabe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -253,7 +254,7 @@ void TPlanung::aufbauen() {
     plustagbutton->setObjectName(QStringLiteral("plustagbutton"));
     plustagbutton->setArrowType(Qt::RightArrow);
     plustagbutton->setToolTip(QStringLiteral("nächster Tag"));
-    Dateedit1 = new QDateEdit;
+    Dateedit1 = new TDatumseingabe;
     Dateedit1->setObjectName(QStringLiteral("Dateedit1"));
     Dateedit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     Dateedit1->setCalendarPopup(true);

@@ -2,9 +2,12 @@
 #include "Fensterlauf.h"
 
 #include "Meldungen.h"
+#include "Registry.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 Dateidialog::Beantworter g_beantworter;
@@ -14,6 +17,38 @@ QString mitEndung(QString datei, const QString &endung) {
     datei += QLatin1Char('.') + endung;
   return datei;
 }
+
+const QString kOrdnerschluessel = QStringLiteral("\\Software\\Torvelde Software\\Velmor\\Dateidialoge");
+
+// A dialog is known by its title and filter: each remembers its own folder.
+QString dialogname(const QString &titel, const QString &filter) { return titel + QLatin1Char('|') + filter; }
+
+// Where the dialog starts: the folder the caller names, else the one the user last chose in
+// this dialog, else the user's documents folder; never the folder the program was started in.
+QString startordner(const QString &dialog, const QString &vorschlag) {
+  if (!vorschlag.isEmpty() && QDir::isAbsolutePath(vorschlag))
+    return vorschlag;
+  QString ordner;
+  TRegistry r;
+  if (r.OpenKey(kOrdnerschluessel, false)) {
+    ordner = r.ReadString(dialog);
+    r.CloseKey();
+  }
+  if (ordner.isEmpty() || !QFileInfo(ordner).isDir())
+    ordner = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (ordner.isEmpty() || !QFileInfo(ordner).isDir())
+    ordner = QDir::homePath();
+  // A file name the caller suggests goes into that folder.
+  return vorschlag.isEmpty() ? ordner : QDir(ordner).filePath(vorschlag);
+}
+
+void ordnerMerken(const QString &dialog, const QString &datei) {
+  TRegistry r;
+  if (!r.OpenKey(kOrdnerschluessel, true))
+    return;
+  r.WriteString(dialog, QFileInfo(datei).absolutePath());
+  r.CloseKey();
+}
 }
 
 namespace Dateidialog {
@@ -21,7 +56,9 @@ QString speichern(QWidget *eltern, const QString &filter, const QString &endung,
                   const QString &titel) {
   if (g_beantworter)
     return mitEndung(g_beantworter(filter, endung), endung);
-  QFileDialog dialog(eltern, titel.isEmpty() ? QStringLiteral("Speichern unter") : titel, vorschlag, filter);
+  const QString ueberschrift = titel.isEmpty() ? QStringLiteral("Speichern unter") : titel;
+  const QString name = dialogname(ueberschrift, filter);
+  QFileDialog dialog(eltern, ueberschrift, startordner(name, vorschlag), filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(endung);
@@ -29,20 +66,34 @@ QString speichern(QWidget *eltern, const QString &filter, const QString &endung,
   dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
   if (Fensterausfuehren(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
-  return mitEndung(dialog.selectedFiles().constFirst(), endung);
+  const QString datei = mitEndung(dialog.selectedFiles().constFirst(), endung);
+  ordnerMerken(name, datei);
+  return datei;
 }
 
 QString oeffnen(QWidget *eltern, const QString &filter, const QString &ordner, const QString &titel) {
   if (g_beantworter)
     return g_beantworter(filter, {});
-  QFileDialog dialog(eltern, titel.isEmpty() ? QStringLiteral("Öffnen") : titel, ordner, filter);
+  const QStringList dateien = oeffnenMehrere(eltern, filter, ordner, titel, false);
+  return dateien.isEmpty() ? QString() : dateien.constFirst();
+}
+
+QStringList oeffnenMehrere(QWidget *eltern, const QString &filter, const QString &ordner, const QString &titel, bool mehrere) {
+  if (g_beantworter) {
+    const QString datei = g_beantworter(filter, {});
+    return datei.isEmpty() ? QStringList() : QStringList{datei};
+  }
+  const QString ueberschrift = titel.isEmpty() ? QStringLiteral("Öffnen") : titel;
+  const QString name = dialogname(ueberschrift, filter);
+  QFileDialog dialog(eltern, ueberschrift, startordner(name, ordner), filter);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setFileMode(mehrere ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Ö&ffnen"));
   dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
   if (Fensterausfuehren(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
-  return dialog.selectedFiles().constFirst();
+  ordnerMerken(name, dialog.selectedFiles().constFirst());
+  return dialog.selectedFiles();
 }
 
 void speichernUndSchreiben(QWidget *eltern, const QString &filter, const QString &endung,

@@ -4,6 +4,7 @@
 #include "Fenstergroesse.h"
 #include "Statusleiste.h"
 #include "Uhr.h"
+#include "Datumseingabe.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -260,7 +261,7 @@ TListenfenster::TZeitraumfelder TListenfenster::zeitraumgruppe() {
     auto *zeile = new QHBoxLayout;
     auto *l = new QLabel(text);
     l->setMinimumWidth(28);
-    auto *e = new QDateEdit;
+    auto *e = new TDatumseingabe;
     e->setObjectName(name);
     e->setCalendarPopup(true);
     e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

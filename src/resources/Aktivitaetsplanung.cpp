@@ -14,6 +14,7 @@
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "platform/Fensterlauf.h"
+#include "platform/Datumseingabe.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ Taktivitaetsplanung::Taktivitaetsplanung(QWidget *eltern) : QDialog(eltern) {
   tagesbutton->setChecked(true);
   leiste->addSeparator();
   minustagbutton = knopf(QStringLiteral("<"), QStringLiteral("vorherigerTag"), QStringLiteral("minustagbutton"));
-  Dateedit1 = new QDateEdit(Uhr::heute(), this);
+  Dateedit1 = new TDatumseingabe(Uhr::heute(), this);
   Dateedit1->setObjectName(QStringLiteral("Dateedit1"));
   Dateedit1->setCalendarPopup(true);
   Dateedit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

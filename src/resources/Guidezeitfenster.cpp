@@ -5,6 +5,7 @@
 #include "core/Datenbanken.h"
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
+#include "platform/Datumseingabe.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -59,7 +60,7 @@ QComboBox *TGuidezeitfenster::zeitbox(const QString &name) {
 }
 
 QDateEdit *TGuidezeitfenster::datumfeld(const QString &name) {
-  auto *e = new QDateEdit;
+  auto *e = new TDatumseingabe;
   e->setObjectName(name);
   e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   e->setCalendarPopup(true);

@@ -12,6 +12,7 @@
 #include "platform/Statusleiste.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Datumseingabe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,9 +68,9 @@ TInfoforum::TInfoforum(QWidget *eltern) : QDialog(eltern) {
   auto *zl = new QHBoxLayout(zeitraum);
   Zeitraumbox = new QComboBox;
   Zeitraumbox->setObjectName(QStringLiteral("Zeitraumbox"));
-  Vonedit = new QDateEdit;
+  Vonedit = new TDatumseingabe;
   Vonedit->setObjectName(QStringLiteral("Vonedit"));
-  Bisedit = new QDateEdit;
+  Bisedit = new TDatumseingabe;
   Bisedit->setObjectName(QStringLiteral("Bisedit"));
   for (QDateEdit *e : {Vonedit, Bisedit}) {
     e->setCalendarPopup(true);

@@ -24,6 +24,7 @@
 #include "tours/Terminserie.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Eingabetaste.h"
+#include "platform/Datumseingabe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -100,7 +101,7 @@ TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
   // --- Booking ---
   Raumbelegungbox = new QGroupBox(QStringLiteral("Raumbelegung"));
   auto datum = [] {
-    auto *e = new QDateEdit;
+    auto *e = new TDatumseingabe;
     e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     e->setCalendarPopup(true);
     return e;

@@ -21,6 +21,7 @@
 #include "tours/Umbuchung.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Sanduhr.h"
+#include "platform/Datumseingabe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -78,7 +79,7 @@ TRaumplanung::TRaumplanung(QWidget *eltern) : TListenfenster(eltern, QStringLite
   vonlabel = zg->knopf(QStringLiteral("Tag:"), QStyle::SP_BrowserReload, QStringLiteral("zum aktuellem Tag springen"), QStringLiteral("vonlabel"));
   minustagbutton = zg->knopf(QStringLiteral("<"), QStyle::SP_ArrowLeft, QStringLiteral("vorherigerTag"), QStringLiteral("minustagbutton"));
   plustagbutton = zg->knopf(QStringLiteral(">"), QStyle::SP_ArrowRight, QStringLiteral("nächster Tag"), QStringLiteral("plustagbutton"));
-  Dateedit1 = new QDateEdit;
+  Dateedit1 = new TDatumseingabe;
   Dateedit1->setObjectName(QStringLiteral("Dateedit1"));
   Dateedit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   Dateedit1->setCalendarPopup(true);

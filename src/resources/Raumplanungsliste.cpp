@@ -17,6 +17,7 @@
 #include "tours/Raumbelegungskopien.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Sanduhr.h"
+#include "platform/Datumseingabe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -104,8 +105,8 @@ TRaumplanungsliste::TRaumplanungsliste(QWidget *eltern)
   auto *zeitraum = new QGroupBox(QStringLiteral("Zeitraum"));
   Zeitraum = new QComboBox;
   Zeitraum->setObjectName(QStringLiteral("Zeitraum"));
-  Dateedit1 = new QDateEdit;
-  Dateedit2 = new QDateEdit;
+  Dateedit1 = new TDatumseingabe;
+  Dateedit2 = new TDatumseingabe;
   Dateedit1->setObjectName(QStringLiteral("Dateedit1"));
   Dateedit2->setObjectName(QStringLiteral("Dateedit2"));
   for (QDateEdit *e : {Dateedit1, Dateedit2}) {

@@ -27,6 +27,7 @@
 #include "core/Preise.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Sanduhr.h"
+#include "platform/Datumseingabe.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -187,7 +188,7 @@ TTagesuebersicht::TTagesuebersicht(QWidget *eltern)
   TRibbonSeite *start = startseite();
 
   TRibbonGruppe *tag = start->gruppe(QStringLiteral("Tag"));
-  Dateedit1 = new QDateEdit(Uhr::heute());
+  Dateedit1 = new TDatumseingabe(Uhr::heute());
   Dateedit1->setObjectName(QStringLiteral("Dateedit1"));
   Dateedit1->setCalendarPopup(true);
   Dateedit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

@@ -16,6 +16,7 @@
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "platform/Zahlfeld.h"
+#include "platform/Datumseingabe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -182,7 +183,7 @@ TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
   auto *seite = new QVBoxLayout(eingabe);
   auto *form = new QFormLayout;
   seite->addLayout(form);
-  Dateedit3 = new QDateEdit;
+  Dateedit3 = new TDatumseingabe;
   Dateedit3->setObjectName(QStringLiteral("Dateedit3"));
   Dateedit3->setCalendarPopup(true);
   Dateedit3->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

@@ -10,6 +10,7 @@
 #include "Fuehrungdokumente.h"
 #include "Fuehrungwerkzeuge.h"
 #include "platform/Ribbon.h"
+#include "platform/Datumseingabe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -123,12 +124,12 @@ void TFuehrungen::aufbauen() {
 
   Beginnlabel = label(QStringLiteral("Beginnt um:"), QStringLiteral("Beginnlabel"));
   beginnzeitbox = zeitbox(QStringLiteral("beginnzeitbox"));
-  Dateedit1 = benannt(new QDateEdit(b), QStringLiteral("Dateedit1"));
+  Dateedit1 = benannt(new TDatumseingabe(b), QStringLiteral("Dateedit1"));
   Dateedit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   Dateedit1->setCalendarPopup(true);
   Endelabel = label(QStringLiteral("Endet um:"), QStringLiteral("Endelabel"));
   endezeitbox = zeitbox(QStringLiteral("endezeitbox"));
-  Dateedit2 = benannt(new QDateEdit(b), QStringLiteral("Dateedit2"));
+  Dateedit2 = benannt(new TDatumseingabe(b), QStringLiteral("Dateedit2"));
   Dateedit2->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   Dateedit2->setCalendarPopup(true);
   ankunftszeitbox = zeitbox(QStringLiteral("ankunftszeitbox"));

@@ -8,6 +8,7 @@
 #include "platform/RadioGroup.h"
 #include "platform/Uhr.h"
 #include "platform/Zahlfeld.h"
+#include "platform/Datumseingabe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +38,7 @@ QComboBox *zeitbox(const QString &name, QWidget *eltern) {
 }
 
 QDateEdit *datumsfeld(const QString &name, QWidget *eltern) {
-  auto *feld = new QDateEdit(eltern);
+  auto *feld = new TDatumseingabe(eltern);
   feld->setObjectName(name);
   feld->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   feld->setCalendarPopup(true);

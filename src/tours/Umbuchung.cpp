@@ -2,6 +2,7 @@
 
 #include "core/DatumundZeittools.h"
 #include "platform/Uhr.h"
+#include "platform/Datumseingabe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +18,7 @@ TUmbuchung::TUmbuchung(QWidget *owner) : QDialog(owner) {
   setWindowTitle(QStringLiteral("Umbuchung"));
 
   auto *gruppe = new QGroupBox(QStringLiteral("zum"), this);
-  Dateedit1 = new QDateEdit(gruppe);
+  Dateedit1 = new TDatumseingabe(gruppe);
   Dateedit1->setObjectName(QStringLiteral("Dateedit1"));
   Dateedit1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   Dateedit1->setCalendarPopup(true);

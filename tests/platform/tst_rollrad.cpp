@@ -1,5 +1,6 @@
 #include "Eingabe.h"
 #include "components/Datumsfeld.h"
+#include "platform/Datumseingabe.h"
 #include "platform/Fenstergroesse.h"
 #include "platform/Nachschlagebox.h"
 #include "platform/Rollrad.h"
@@ -47,7 +48,7 @@ QWidget *feldBauen(const QString &art) {
     d->setDatum(QDate(2026, 5, 4));
     return d;
   }
-  auto *d = new QDateEdit(QDate(2026, 5, 4));
+  auto *d = new TDatumseingabe(QDate(2026, 5, 4));
   if (art == "Tagesnavigator")
     Rollradfolgen(d);
   return d;
