@@ -1246,8 +1246,8 @@ void TPlanung::umbuchen() {
                                  QString::number(teilzeiten.size()) + QStringLiteral(") auch verschoben werden?"),
                              this);
   for (auto it = teilzeiten.begin(); it != teilzeiten.end(); ++it)
-    if (const TDatensatz gezeigt = gezeigteZeiten(it.key()); !gezeigt.leer())
-      *it = gezeigt;
+    if (const TDatensatz angezeigt = gezeigteZeiten(it.key()); !angezeigt.leer())
+      *it = angezeigt;
   const TDatensatz gezeigt = gezeigteZeiten(fuehrung);
   if (!Planfuehrungumbuchen(verbindung(), fuehrung, gezeigt.leer() ? *f : gezeigt, *neu, teile, teilzeiten)) {
     neuLaden();
