@@ -1363,9 +1363,10 @@ void TFuehrungsliste::loeschen() {
   if (!Meldungen::frage(QStringLiteral("Soll dieses Angebot wirklich gelöscht werden?"), this))
     return;
   const int zeile = gewaehlteZeile();
-  // Only the tour as the list showed it: not one another workstation changed meanwhile.
-  const TBedingung wieGezeigt(QStringLiteral("`letzteaenderung` <=> ?"), {Grid->aktuellerWert(QStringLiteral("letzteaenderung"))});
-  const TSchreibergebnis e = Fuehrungloeschen(db().Connection, fuehrung, wieGezeigt);
+  // Only the tour as the list showed it: not one another workstation changed meanwhile, stamped
+  // or not.
+  TDatenbank &d = db();
+  const TSchreibergebnis e = Fuehrungloeschen(d.Connection, fuehrung, Fuehrungwiegezeigt(d.SQLFuehrungen, zeile));
   if (e != TSchreibergebnis::Ok) {
     Meldungen::fehler(Fuehrungloeschenmeldung(e), this);
     abfragen();

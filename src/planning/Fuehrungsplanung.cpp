@@ -1239,15 +1239,18 @@ void TPlanung::umbuchen() {
   if (!neu->isValid())
     return;
   bool teile = false;
-  const int gruppe = f->alsSchluessel(QStringLiteral("gesplittetvon"));
-  if (gruppe > 0) {
-    const int anzahl = Splittteileanzahl(verbindung(), gruppe);
-    if (anzahl > 1)
-      teile = Meldungen::frage(QStringLiteral("Diese Führung wurde aufgesplittet.\rSollen die anderen Führungen (") +
-                                   QString::number(anzahl) + QStringLiteral(") auch verschoben werden?"),
-                               this);
-  }
-  if (!Planfuehrungumbuchen(verbindung(), fuehrung, *f, *neu, teile)) {
+  // The parts as the user agrees to move them: as the planner shows them, the ones on other
+  // days as they are now.
+  QHash<int, TDatensatz> teilzeiten = Splittteilzeiten(verbindung(), f->alsSchluessel(QStringLiteral("gesplittetvon")));
+  if (teilzeiten.size() > 1)
+    teile = Meldungen::frage(QStringLiteral("Diese Führung wurde aufgesplittet.\rSollen die anderen Führungen (") +
+                                 QString::number(teilzeiten.size()) + QStringLiteral(") auch verschoben werden?"),
+                             this);
+  for (auto it = teilzeiten.begin(); it != teilzeiten.end(); ++it)
+    if (const TDatensatz angezeigt = gezeigteZeiten(it.key()); !angezeigt.leer())
+      *it = angezeigt;
+  const TDatensatz gezeigt = gezeigteZeiten(fuehrung);
+  if (!Planfuehrungumbuchen(verbindung(), fuehrung, gezeigt.leer() ? *f : gezeigt, *neu, teile, teilzeiten)) {
     neuLaden();
     return;
   }

@@ -393,15 +393,25 @@ bool Planfuehrungverlegen(TVerbindung &v, int fuehrung, const TDatensatz &gezeig
   return !fehler;
 }
 
-int Splittteileanzahl(TVerbindung &v, int gesplittetvon) {
+QHash<int, TDatensatz> Splittteilzeiten(TVerbindung &v, int gesplittetvon) {
+  QHash<int, TDatensatz> teile;
   if (gesplittetvon <= 0)
-    return 0;
-  return v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM fuehrungen WHERE gesplittetvon = ?"), {gesplittetvon}).toInt();
+    return teile;
+  for (const TDatensatz &z :
+       v.zeilen(QStringLiteral("SELECT zaehler, von, bis, ankunft FROM fuehrungen WHERE gesplittetvon = ?"), {gesplittetvon})) {
+    TDatensatz zeiten;
+    for (const char *spalte : {"von", "bis", "ankunft"})
+      zeiten.setzen(QLatin1String(spalte), z.wert(QLatin1String(spalte)));
+    teile.insert(z.alsInt(QStringLiteral("zaehler")), zeiten);
+  }
+  return teile;
 }
 
-bool Planfuehrungumbuchen(TVerbindung &v, int fuehrung, const TDatensatz &gezeigt, const QDateTime &neuerBeginn, bool splitteile) {
+bool Planfuehrungumbuchen(TVerbindung &v, int fuehrung, const TDatensatz &gezeigt, const QDateTime &neuerBeginn, bool splitteile,
+                          const QHash<int, TDatensatz> &teilegezeigt) {
   TTabelle fuehrungen(v, kTabelle);
   QString meldung;
+  QStringList nichtverschoben;
   bool fehler = true;
   {
     TTransaktion transaktion(v);
@@ -415,15 +425,16 @@ bool Planfuehrungumbuchen(TVerbindung &v, int fuehrung, const TDatensatz &gezeig
       const QDateTime von = alt->alsDatumZeit(QStringLiteral("von"));
       const QDateTime bis = alt->alsDatumZeit(QStringLiteral("bis"));
       const qint64 dauer = von.isValid() && bis.isValid() ? von.secsTo(bis) : 0;
-      // A part of the split was not shown: it is held to the row as locked now.
-      auto verlegen = [&](const TDatensatz &a, const TDatensatz &gesehen) {
-        TDatensatz n = a;
+      // The new times of a tour, its arrival keeping its distance to the start.
+      auto verlegt = [&](const TDatensatz &a) {
+        TDatensatz n;
+        n.setzen(QStringLiteral("zaehler"), a.wert(QStringLiteral("zaehler")));
         n.setzen(QStringLiteral("von"), neuerBeginn);
         n.setzen(QStringLiteral("bis"), neuerBeginn.addSecs(dauer));
         ankunftVerschieben(n, a);
-        return fuehrungschreiben(fuehrungen, n, gesehen, meldung);
+        return n;
       };
-      bool ok = verlegen(*alt, gezeigt);
+      bool ok = fuehrungschreiben(fuehrungen, verlegt(*alt), gezeigt, meldung);
       // The room routine reports its own failure.
       if (ok && alt->alsSchluessel(QStringLiteral("raumbelegungszaehler")) > 0 && !Fuehrungsraumbuchungloeschen(v, fuehrung))
         return false;
@@ -438,13 +449,22 @@ bool Planfuehrungumbuchen(TVerbindung &v, int fuehrung, const TDatensatz &gezeig
           while (q.next())
             teile << leser.zeile();
         }
-        for (int i = 0; ok && i < teile.size(); ++i)
-          ok = verlegen(teile[i], teile[i]);
+        // A part whose times were changed elsewhere since they were seen keeps them, named.
+        for (int i = 0; ok && i < teile.size(); ++i) {
+          const auto gesehen = teilegezeigt.constFind(teile[i].alsInt(QStringLiteral("zaehler")));
+          TDatensatz bekannt = gesehen != teilegezeigt.cend() ? *gesehen : TDatensatz();
+          ok = Splittteilschreiben(v, fuehrungen, verlegt(teile[i]), gesehen != teilegezeigt.cend() ? &bekannt : nullptr,
+                                   &nichtverschoben);
+        }
       }
       fehler = !ok || !transaktion.bestaetigen();
     }
   }
   meldenFalls(fehler, meldung);
+  if (!fehler && !nichtverschoben.isEmpty())
+    Meldungen::hinweis(QStringLiteral("Die Zeiten anderer Teile der gesplitteten Führung wurden inzwischen an einem anderen Arbeitsplatz "
+                                      "geändert; sie bleiben so und wurden nicht verschoben:\r") +
+                       nichtverschoben.join(QStringLiteral("\r")));
   return !fehler;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
+#include "platform/Datensatz.h"
+
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -10,7 +13,6 @@
 
 #include <array>
 
-class TDatensatz;
 class TVerbindung;
 
 // The rules of the tour planner that do not depend on its window: what an item of a tour
@@ -138,11 +140,15 @@ bool Planfuehrungverlegen(TVerbindung &verbindung, int fuehrung, const TDatensat
                           int thema, bool raumbuchungloeschen);
 
 // Rebooking: the tour starts at neuerBeginn and keeps its length; its room booking is removed.
-// With splitteile every other part of its split gets the same start and length.
+// With splitteile every other part of its split gets the same start and length. teilegezeigt
+// holds, by key, what the user saw of the other parts' times: a part whose times another
+// workstation changed since keeps them and is named to the user; the others still move. A part
+// it lacks is held to the row as locked now.
 bool Planfuehrungumbuchen(TVerbindung &verbindung, int fuehrung, const TDatensatz &gezeigt, const QDateTime &neuerBeginn,
-                          bool splitteile);
-// Number of tours in the split group gesplittetvon (0 for none).
-int Splittteileanzahl(TVerbindung &verbindung, int gesplittetvon);
+                          bool splitteile, const QHash<int, TDatensatz> &teilegezeigt = {});
+// The tours of the split group gesplittetvon, by key, each with its times (von, bis, ankunft) as
+// stored now; none for a key that is not positive or when the read failed.
+QHash<int, TDatensatz> Splittteilzeiten(TVerbindung &verbindung, int gesplittetvon);
 
 // Copy and merge: a new tour one hour later with the tour's values and the participants of
 // all parts of its split, the placeholder guide and the tour's booking number. A number is

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Bedingung.h"
+#include "platform/Abfragemodell.h"
 #include "platform/Tabelle.h"
 
 class TVerbindung;
@@ -12,6 +13,12 @@ class TVerbindung;
 // Ok; Geloescht when the tour is gone already; Konflikt when it no longer meets the condition;
 // Fehler when a statement failed (nothing is deleted then). Reports nothing itself.
 TSchreibergebnis Fuehrungloeschen(TVerbindung &verbindung, int fuehrung, const TBedingung &nochGueltig = {});
+
+// What a row of the tour query showed of a tour, as the condition nochGueltig: its change stamp
+// and the columns that writes without a stamp change (guide and its summaries, times, fee, topic
+// and price, room booking, counts, split group, address, and what a split shares with its
+// parts), each NULL-safe as shown. A column the result lacks is not checked.
+TBedingung Fuehrungwiegezeigt(const TAbfragemodell &abfrage, int zeile);
 
 // The message for a result of Fuehrungloeschen other than Ok.
 QString Fuehrungloeschenmeldung(TSchreibergebnis ergebnis);

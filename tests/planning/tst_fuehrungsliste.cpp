@@ -778,6 +778,49 @@ private slots:
     QVERIFY(!f->angezeigteFuehrungen().contains(100));
   }
 
+  // The list shows tour 100; another workstation changes it meanwhile, with a stamp or with one
+  // of the writes that set none (guide assignment, a planner move, a room booking detached, the
+  // values a split part takes over). "&löschen" then deletes nothing, says the tour was changed
+  // elsewhere and shows it as stored; the delete of the tour as now shown goes through.
+  void loeschenNachAendernAnderswo_data() {
+    QTest::addColumn<QString>("aenderung");
+    QTest::addColumn<QString>("spalte");
+    QTest::newRow("gestempelt") << "letzteaenderung = '2024-11-06 09:59', letzteaenderungvon = 'Bert'" << "letzteaenderung";
+    QTest::newRow("Guide zugeordnet") << "guidenr = 3, gebuchteguidesspalte = 'Abel, Tom'" << "guidenr";
+    QTest::newRow("im Planer verschoben") << "von = '2024-11-04 09:30', bis = '2024-11-04 10:30', honorar = 40" << "von";
+    QTest::newRow("Raumbuchung gelöst") << "raumbelegungszaehler = NULL" << "raumbelegungszaehler";
+    QTest::newRow("Splitteil übernommen") << "zahlungsart = 'bar', bezahlt = 0" << "zahlungsart";
+  }
+  void loeschenNachAendernAnderswo() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, aenderung);
+    QFETCH(QString, spalte);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET letzteaenderung = '2024-11-01 08:00', letzteaenderungvon = 'Anna' WHERE zaehler = 100;"));
+    auto f = liste();
+    QVERIFY(f->fuehrungWaehlen(100));
+    Fremdsitzung bert(m_db.daten());
+    bert.senden("UPDATE fuehrungen SET " + aenderung + " WHERE zaehler = 100");
+    QVERIFY(bert.warten());
+    QCOMPARE(bert.fehler(), QStringList());
+    const TDatensatz dort = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = 100").value(0);
+    f->loeschen();
+    QCOMPARE(Meldungen::gezeigt(), (QStringList{"Soll dieses Angebot wirklich gelöscht werden?", TTabelle::meldungKonflikt()}));
+    QVERIFY(!f->Datengeaendert);
+    const TDatensatz jetzt = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = 100").value(0);
+    QVERIFY(!jetzt.leer());
+    QVERIFY(jetzt.unterschiede(dort).isEmpty());  // both stamps and every value as left there
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50"), 1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = 100"), 1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+    // The list shows the tour as stored now, and deletes it at the next try.
+    QCOMPARE(f->gewaehlteFuehrung(), 100);
+    QVERIFY(TDatensatz::feldGleich(f->Grid->aktuellerWert(spalte), dort.wert(spalte)));
+    f->loeschen();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+    QVERIFY(f->Datengeaendert);
+  }
+
   void alleLoeschen() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("INSERT INTO webbuchungsanfrage (zaehler, fuehrungsnr, id) VALUES (1, 101, 'w1'), (2, NULL, 'w2');"

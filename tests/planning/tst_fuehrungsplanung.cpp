@@ -28,6 +28,7 @@
 #include <QtTest>
 
 #include "Bildschirmfoto.h"
+#include "Fremdsitzung.h"
 #include "Modaldialog.h"
 #include "Verbindungsschnitt.h"
 
@@ -83,6 +84,7 @@ class TestFuehrungsplanung : public QObject {
   TDatenbank m_modul;
   QTemporaryDir m_ordner;
   QList<Antwort> m_antworten;
+  std::function<void()> m_beiFrage;  // runs when a question is asked, before it is answered
 
   TVerbindung &v() { return m_db.verbindung(); }
   QVariant wert(const QString &sql, const QVariantList &werte = {}) { return v().einzelwert(sql, werte); }
@@ -131,9 +133,11 @@ private slots:
     qputenv("VELMOR_REGISTRY_DATEI", m_ordner.filePath("registry.json").toUtf8());
     Uhr::setzen(QDateTime(kTag, QTime(9, 0)));
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
-      if (a.art == Meldungsart::Frage)
-        return m_antworten.isEmpty() ? Antwort::Nein : m_antworten.takeFirst();
-      return Antwort::Ok;
+      if (a.art != Meldungsart::Frage)
+        return Antwort::Ok;
+      if (m_beiFrage)
+        m_beiFrage();
+      return m_antworten.isEmpty() ? Antwort::Nein : m_antworten.takeFirst();
     });
     if (m_db.bereit())
       QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
@@ -146,6 +150,7 @@ private slots:
   }
   void init() {
     m_antworten.clear();
+    m_beiFrage = {};
     Meldungen::gezeigtLeeren();
     Fuehrungsformularsetzen({});
     TPlanung::Anschluessesetzen({});
@@ -538,6 +543,7 @@ private slots:
     QTest::newRow("Ende gezogen, Beginn dort verlegt") << "ende" << "von = '2024-05-06 11:00'" << QTime(11, 0) << QTime(12, 0);
     QTest::newRow("verschoben, Länge dort geändert") << "ziehen" << "bis = '2024-05-06 12:30'" << QTime(10, 30) << QTime(12, 30);
     QTest::newRow("umgebucht, Beginn dort verlegt") << "umbuchen" << "von = '2024-05-06 11:00'" << QTime(11, 0) << QTime(12, 0);
+    QTest::newRow("umgebucht, Ende dort vorher geändert") << "umbuchen vorher" << "bis = '2024-05-06 12:30'" << QTime(10, 30) << QTime(12, 30);
     QTest::newRow("Ankunft dort geändert") << "ziehen" << "ankunft = '2024-05-06 09:45'" << QTime(10, 30) << QTime(12, 0);
   }
   void zeitenAnderswoGeaendert() {
@@ -550,10 +556,13 @@ private slots:
     auto p = planung();
     QCOMPARE(p->Plan->eintrag("101")->lage, (TPlanerlage{0, 10, 16}));
     const QString aendern = "UPDATE fuehrungen SET " + dort + " WHERE zaehler = 101";
-    if (art == "umbuchen") {
-      // While the rebook dialog is open.
-      beimZeigen<TUmbuchung>([&](TUmbuchung *d) {
+    if (art.startsWith("umbuchen")) {
+      // After the planner showed the day, or while the rebook dialog is open.
+      if (art == "umbuchen vorher")
         QCOMPARE(v().aendern(aendern), 1);
+      beimZeigen<TUmbuchung>([&](TUmbuchung *d) {
+        if (art == "umbuchen")
+          QCOMPARE(v().aendern(aendern), 1);
         d->zeitbox->setEditText(QStringLiteral("14:00"));
         QTest::mouseClick(d->OKButton, Qt::LeftButton);
       });
@@ -701,6 +710,78 @@ private slots:
     p->umbuchen();
     QCOMPARE(Meldungen::gezeigt(), QStringList{QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!")});
     QCOMPARE(fuehrung(101).alsDatumZeit("von"), QDateTime(QDate(2024, 5, 8), QTime(13, 15)));
+  }
+
+  // The planner shows the parts of a split; another workstation changes one part's end and
+  // fee without a stamp (the planner of a colleague, the split propagation): before the rebook,
+  // or, for a part on another day, while the rebook asks whether the parts follow. "Ja" moves
+  // every other part, the changed one keeps its times and fee and is named; nothing is stamped
+  // or recorded.
+  void umbuchenBehaeltAnderswoGeaenderteTeile_data() {
+    QTest::addColumn<int>("teil");
+    QTest::addColumn<bool>("beiFrage");
+    QTest::addColumn<QString>("aenderung");
+    QTest::addColumn<QDateTime>("von");
+    QTest::addColumn<QDateTime>("bis");
+    QTest::addColumn<double>("honorar");
+    QTest::addColumn<QString>("genannt");
+    QTest::newRow("Teil am gezeigten Tag") << 103 << false << "bis = '2024-05-06 17:00', honorar = 120"
+                                           << QDateTime(kTag, QTime(14, 0)) << QDateTime(kTag, QTime(17, 0)) << 120.0
+                                           << "Buchungsnr. 00103/2024 (06.05.2024 14:00): Bis: 06.05.2024 17:00\r"
+                                              "Buchungsnr. 00103/2024 (06.05.2024 14:00): Termin: 06.05.2024 14:00";
+    QTest::newRow("Teil an einem anderen Tag") << 104 << true << "bis = '2024-05-07 12:30', honorar = 75"
+                                               << QDateTime(QDate(2024, 5, 7), QTime(10, 0)) << QDateTime(QDate(2024, 5, 7), QTime(12, 30))
+                                               << 75.0
+                                               << "Altstadt-Rundgang (07.05.2024 10:00): Bis: 07.05.2024 12:30\r"
+                                                  "Altstadt-Rundgang (07.05.2024 10:00): Termin: 07.05.2024 10:00";
+  }
+  void umbuchenBehaeltAnderswoGeaenderteTeile() {
+    TESTDATENBANK(m_db);
+    QFETCH(int, teil);
+    QFETCH(bool, beiFrage);
+    QFETCH(QString, aenderung);
+    QFETCH(QDateTime, von);
+    QFETCH(QDateTime, bis);
+    QFETCH(double, honorar);
+    QFETCH(QString, genannt);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gesplittetvon = 100 WHERE zaehler IN (100, 101, 103, 104);"));
+    anderswoGespeichert();
+    auto p = planung();
+    Fremdsitzung bert(m_db.daten());
+    auto bertAendert = [&] {
+      bert.senden("UPDATE fuehrungen SET " + aenderung + " WHERE zaehler = " + QString::number(teil));
+      QVERIFY(bert.warten());
+      QCOMPARE(bert.fehler(), QStringList());
+    };
+    if (beiFrage)
+      m_beiFrage = bertAendert;
+    else
+      bertAendert();
+    m_antworten = {Antwort::Ja};
+    beimZeigen<TUmbuchung>([](TUmbuchung *d) {
+      d->Dateedit1->setDate(QDate(2024, 5, 8));
+      d->zeitbox->setEditText(QStringLiteral("09:00"));
+      QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    p->Plan->eintragWaehlen("101");
+    p->umbuchen();
+    QCOMPARE(Meldungen::gezeigt(),
+             (QStringList{"Diese Führung wurde aufgesplittet.\rSollen die anderen Führungen (4) auch verschoben werden?",
+                          "Die Zeiten anderer Teile der gesplitteten Führung wurden inzwischen an einem anderen Arbeitsplatz geändert; "
+                          "sie bleiben so und wurden nicht verschoben:\r" + genannt}));
+    for (int z : {100, 101, 103, 104}) {
+      const TDatensatz f = fuehrung(z);
+      if (z == teil) {
+        QCOMPARE(f.alsDatumZeit("von"), von);
+        QCOMPARE(f.alsDatumZeit("bis"), bis);
+        QCOMPARE(f.alsDouble("honorar"), honorar);
+      } else {
+        QCOMPARE(f.alsDatumZeit("von"), QDateTime(QDate(2024, 5, 8), QTime(9, 0)));
+        QCOMPARE(f.alsDatumZeit("bis"), QDateTime(QDate(2024, 5, 8), QTime(10, 30)));
+      }
+      QCOMPARE(spuren(z), kSpurlos);
+    }
+    QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie").toInt(), 0);
   }
 
   void loeschenKopierenUndFreierTag() {
