@@ -130,6 +130,7 @@ TGruppenstammdaten2::TGruppenstammdaten2(QWidget *owner, int gruppe)
   aufbauen();
   zeileAnzeigen();
   m_historie.merken(m_gespeichert);
+  m_eroeffnung.merken(m_gespeichert);
   resize(1200, 780);
   // Not maximised: the form's own size, on a small screen no larger than the screen.
   Fensterbegrenzen(this);
@@ -1048,9 +1049,11 @@ bool TGruppenstammdaten2::speichern(const TDatensatz &z, const TDatensatz &einga
 
 bool TGruppenstammdaten2::konfliktAufloesen(TDatensatz &zeile, TDatensatz &rechnung) {
   TDatenbank *d = Datenbank();
+  const TDatensatz gelesen = m_gespeichert;
   const auto haupt = Konfliktzusammenfuehren(d->Gruppen, zeile, m_gespeichert, &m_historie);
   if (!haupt)
     return false;
+  m_eroeffnung.anderswoGeaendert(gelesen, m_gespeichert);
   QVector<TDatensatz::Fremdaenderung> alle = *haupt;
   bool offen = Eingabenoffen(zeile, m_gespeichert);
   if (!m_rechnung.leer()) {
@@ -1084,6 +1087,7 @@ void TGruppenstammdaten2::neuLaden() {
   for (const QString &s : m_gespeichert.spalten())
     jetzt.setzen(s, z->wert(s));
   m_historie.anderswoGeaendert(m_gespeichert, jetzt);
+  m_eroeffnung.anderswoGeaendert(m_gespeichert, jetzt);
   m_gespeichert = jetzt;
   zeileAnzeigen();
 }
@@ -1122,7 +1126,12 @@ bool TGruppenstammdaten2::schliessenPruefen() {
       anders = true;
   for (const QString &f : felder)
     anders = anders || (!TTablehistory::Feldausgenommen(f) && m_historie.geaendert(z, f));
-  if (anders) {
+  // The duplicate question looks at all this user changed in this opening, also what the
+  // stores before the close wrote (leaving "Plz:" stores name and street as typed).
+  bool seitOeffnung = false;
+  for (const QString &f : m_eroeffnung.FeldNamen())
+    seitOeffnung = seitOeffnung || (!TTablehistory::Feldausgenommen(f) && m_eroeffnung.geaendert(z, f));
+  if (seitOeffnung) {
     QString strasse = z.alsText(QStringLiteral("strasse"));
     if (strasse.isEmpty())
       strasse = z.alsText(QStringLiteral("strassedienst"));

@@ -171,6 +171,9 @@ private:
   TDatensatz m_rechnung;       // the billing row as read
   TDatensatz m_rechnungGespeichert;
   TTablehistory m_historie;
+  // The row as the editor opened it, moved only by what other workstations stored: what this
+  // user changed in this opening, also where a store before the close moved the history.
+  TTablehistory m_eroeffnung;
   QHash<QString, QWidget *> m_felder;            // column (lower case) → control
   QHash<QString, QLineEdit *> m_rechnungsfelder;  // billing column → field
   QStringList Verteiler;                          // list key of each check-list entry
