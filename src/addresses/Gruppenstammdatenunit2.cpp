@@ -943,7 +943,7 @@ void TGruppenstammdaten2::changeEvent(QEvent *ereignis) { QDialog::changeEvent(e
 
 // --- Storing ---------------------------------------------------------------------------------------
 
-bool TGruppenstammdaten2::zwischenspeichern(const QVariantHash &schlicht) {
+bool TGruppenstammdaten2::zwischenspeichern(const QVariantHash &knopfwerte) {
   TDatenbank *d = Datenbank();
   if (!m_schreiben)
     return true;
@@ -955,27 +955,28 @@ bool TGruppenstammdaten2::zwischenspeichern(const QVariantHash &schlicht) {
       Meldungen::hinweis(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."), this);
       return false;
     }
+  // What the controls show is kept after a conflict; a button's own value is not: the form then
+  // shows what is stored there, and the user decides again.
+  const TDatensatz eingaben = z;
+  for (auto it = knopfwerte.cbegin(); it != knopfwerte.cend(); ++it)
+    z.setzen(it.key(), it.value());
   // The user's entries since the last store are this user's write: stamped, and recorded here,
   // so that the close records only what follows. As at the close, a change of the invoice
   // address alone stamps the address too.
-  const TDatensatz eingaben = z;
   QStringList spalten;
   for (const TDatensatz::Aenderung &a : z.unterschiede(m_gespeichert))
     if (!TTablehistory::Feldausgenommen(a.spalte))
       spalten << a.spalte;
   if (!spalten.isEmpty() || rechnungGeaendert())
     Stempelsetzen(d->Gruppen, z);
-  for (auto it = schlicht.cbegin(); it != schlicht.cend(); ++it)
-    z.setzen(it.key(), it.value());
   const bool ok = speichern(z, eingaben, [&](TVerbindung &verbindung) {
     if (!spalten.isEmpty())
       m_historie.d(verbindung, z, spalten);
-    m_historie.uebernehmen(z, schlicht.keys());
     return !verbindung.transaktionFehlgeschlagen();
   });
   if (!ok)
     return false;
-  geaendert = geaendert || !spalten.isEmpty() || !schlicht.isEmpty();
+  geaendert = geaendert || !spalten.isEmpty();
   stempelAnzeigen(m_gespeichert);
   return true;
 }
@@ -1412,7 +1413,7 @@ void TGruppenstammdaten2::ansprechpartnerAusListe() {
 void TGruppenstammdaten2::verknuepfungLoeschen() {
   if (!Schreibrechtpruefen(m_schreiben, this) || m_gespeichert.alsSchluessel(QStringLiteral("ansprechpartnervon")) < 1)
     return;
-  // The row as shown is stored with it; the link itself is posted plain.
+  // The user's own entry on the own row: stamped and recorded with what else was typed.
   if (zwischenspeichern({{QStringLiteral("ansprechpartnervon"), QVariant()}}))
     hauptdatensatzAnzeigen();
 }

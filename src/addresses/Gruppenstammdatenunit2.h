@@ -119,9 +119,10 @@ public:
   // "&Drucken" / "&Seitenansicht": the address sheet of the shown address.
   void drucken(bool vorschau);
   // Stores what the form shows now (the buttons that store first): the user's entries since the
-  // last store with the stamps and a history row each; schlicht: columns the action sets
-  // besides, posted plain. False when that failed (told).
-  bool zwischenspeichern(const QVariantHash &schlicht = {});
+  // last store with the stamps and a history row each; knopfwerte: columns the action sets
+  // besides, entries of this user as well (after a conflict the form shows what is stored
+  // there, not the action's value). False when that failed (told).
+  bool zwischenspeichern(const QVariantHash &knopfwerte = {});
 
 protected:
   void closeEvent(QCloseEvent *ereignis) override;

@@ -226,6 +226,10 @@ private slots:
     QTest::newRow("Ansprechp. aus Liste wählen") << "INSERT INTO gruppen (zaehler, name) VALUES (3, 'Berg');" << "Hauptstraße 3"
                                                  << "liste" << getippt << 3 << "-|-|" << true;
     QTest::newRow("Hauptdatensatz ändern") << haupt << "Hauptstraße 3" << "haupt" << getippt << 3 << "-|-|" << true;
+    QTest::newRow("Ansprechpartnerverknüpfung löschen") << haupt << "Hauptstraße 3" << "verknuepfung"
+                                                        << "02.06.2025 09:30|Erika Muster|ansprechpartnervon:3→,name:Schmidt→Schulz,"
+                                                           "strasse:Weg 1→Hauptstraße 3"
+                                                        << 3 << "-|-|" << true;
   }
   void dublettenfrageNachDemSpeichernVorDemSchliessen() {
     TESTDATENBANK(m_db);
@@ -279,6 +283,10 @@ private slots:
     } else if (aktion == "haupt") {
       zweiterEditor();
       e.Hauptdatensatzbutton->click();
+    } else if (aktion == "verknuepfung") {
+      e.Verknuepfungloeschenbutton->click();
+      QCOMPARE(e.Hauptdatensatzlabel->text(), QString("niemand"));
+      QVERIFY(!e.Verknuepfungloeschenbutton->isEnabled() && !e.Hauptdatensatzbutton->isEnabled());
     }
     QCOMPARE(Meldungen::gezeigt(), QStringList());
     QCOMPARE(stand(1), gespeichert);
@@ -304,6 +312,61 @@ private slots:
     }
     if (andere)
       QCOMPARE(stand(andere), andererStand);
+  }
+
+  // "Ansprechpartnerverknüpfung löschen" on the contact's own "Details" page is this user's entry:
+  // stored at once with what was typed, stamped, a history row each. Another workstation's change
+  // of another field stays; its change of the link itself stays stored and is named, the form
+  // shows it and keeps what was typed for the close.
+  void verknuepfungAufDetails_data() {
+    QTest::addColumn<QString>("dort");  // what another workstation stores while the editor is open
+    QTest::addColumn<QString>("geklickt");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("geschlossen");
+    const QString beide = "02.06.2025 09:30|Erika Muster|abteilung:→Sekretariat,ansprechpartnervon:3→";
+    QTest::newRow("allein") << "" << "leer|Sekretariat||" + beide << "niemand" << "leer|Sekretariat||" + beide;
+    QTest::newRow("dort anderes Feld") << "UPDATE gruppen SET position = 'Leitung', letzteaenderung = '2025-06-01 10:00', "
+                                          "letzteaenderungvon = 'Bert' WHERE zaehler = 1"
+                                       << "leer|Sekretariat|Leitung|" + beide << "niemand" << "leer|Sekretariat|Leitung|" + beide;
+    QTest::newRow("dort Verknüpfung geändert") << "UPDATE gruppen SET ansprechpartnervon = 2, letzteaenderung = '2025-06-01 10:00', "
+                                                  "letzteaenderungvon = 'Bert' WHERE zaehler = 1"
+                                               << "2|||01.06.2025 10:00|Bert|" << "Kita Süd"
+                                               << "2|Sekretariat||02.06.2025 09:30|Erika Muster|abteilung:→Sekretariat";
+  }
+  void verknuepfungAufDetails() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, dort);
+    QFETCH(QString, geklickt);
+    QFETCH(QString, label);
+    QFETCH(QString, geschlossen);
+    QVERIFY(m_db.sqlLaden("INSERT INTO gruppen (zaehler, name, organisation) VALUES (3, 'Hof', 'Museum'); "
+                          "UPDATE gruppen SET ansprechpartnervon = 3 WHERE zaehler = 1;"));
+    const auto zeile = [this] {
+      return wert("SELECT CONCAT_WS('|', IFNULL(ansprechpartnervon, 'leer'), IFNULL(abteilung, ''), IFNULL(position, '')) "
+                  "FROM gruppen WHERE zaehler = 1")
+                 .toString() +
+             "|" + stand(1);
+    };
+    TGruppenstammdaten2 e(nullptr, 1);
+    e.show();
+    QCOMPARE(e.Hauptdatensatzlabel->text(), QString("Museum"));
+    textSetzen(e.feld("abteilung"), "Sekretariat");
+    if (!dort.isEmpty())
+      QCOMPARE(m_db.verbindung().aendern(dort), 1);
+    e.Verknuepfungloeschenbutton->click();
+    QCOMPARE(zeile(), geklickt);
+    QCOMPARE(e.Hauptdatensatzlabel->text(), label);
+    QCOMPARE(e.Verknuepfungloeschenbutton->isEnabled(), label != "niemand");
+    QCOMPARE(textVon(e.feld("abteilung")), QString("Sekretariat"));
+    const QStringList meldungen = Meldungen::gezeigt();
+    QCOMPARE(meldungen.size(), label == "niemand" ? 0 : 1);
+    if (!meldungen.isEmpty())
+      QVERIFY2(meldungen.first().contains("Ansprechpartner von: "), qPrintable(meldungen.first()));
+    Meldungen::gezeigtLeeren();
+    e.Schliessenknopf->click();
+    QVERIFY(!e.isVisible());
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    QCOMPARE(zeile(), geschlossen);
   }
 
   // A new address typed as users do, in the editor at its own size: name, street, postal code,
