@@ -130,6 +130,7 @@ TGruppenstammdaten2::TGruppenstammdaten2(QWidget *owner, int gruppe)
   aufbauen();
   zeileAnzeigen();
   m_historie.merken(m_gespeichert);
+  m_eroeffnung.merken(m_gespeichert);
   resize(1200, 780);
   // Not maximised: the form's own size, on a small screen no larger than the screen.
   Fensterbegrenzen(this);
@@ -942,7 +943,7 @@ void TGruppenstammdaten2::changeEvent(QEvent *ereignis) { QDialog::changeEvent(e
 
 // --- Storing ---------------------------------------------------------------------------------------
 
-bool TGruppenstammdaten2::zwischenspeichern(const QVariantHash &schlicht) {
+bool TGruppenstammdaten2::zwischenspeichern(const QVariantHash &knopfwerte) {
   TDatenbank *d = Datenbank();
   if (!m_schreiben)
     return true;
@@ -954,27 +955,28 @@ bool TGruppenstammdaten2::zwischenspeichern(const QVariantHash &schlicht) {
       Meldungen::hinweis(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."), this);
       return false;
     }
+  // What the controls show is kept after a conflict; a button's own value is not: the form then
+  // shows what is stored there, and the user decides again.
+  const TDatensatz eingaben = z;
+  for (auto it = knopfwerte.cbegin(); it != knopfwerte.cend(); ++it)
+    z.setzen(it.key(), it.value());
   // The user's entries since the last store are this user's write: stamped, and recorded here,
   // so that the close records only what follows. As at the close, a change of the invoice
   // address alone stamps the address too.
-  const TDatensatz eingaben = z;
   QStringList spalten;
   for (const TDatensatz::Aenderung &a : z.unterschiede(m_gespeichert))
     if (!TTablehistory::Feldausgenommen(a.spalte))
       spalten << a.spalte;
   if (!spalten.isEmpty() || rechnungGeaendert())
     Stempelsetzen(d->Gruppen, z);
-  for (auto it = schlicht.cbegin(); it != schlicht.cend(); ++it)
-    z.setzen(it.key(), it.value());
   const bool ok = speichern(z, eingaben, [&](TVerbindung &verbindung) {
     if (!spalten.isEmpty())
       m_historie.d(verbindung, z, spalten);
-    m_historie.uebernehmen(z, schlicht.keys());
     return !verbindung.transaktionFehlgeschlagen();
   });
   if (!ok)
     return false;
-  geaendert = geaendert || !spalten.isEmpty() || !schlicht.isEmpty();
+  geaendert = geaendert || !spalten.isEmpty();
   stempelAnzeigen(m_gespeichert);
   return true;
 }
@@ -1048,9 +1050,11 @@ bool TGruppenstammdaten2::speichern(const TDatensatz &z, const TDatensatz &einga
 
 bool TGruppenstammdaten2::konfliktAufloesen(TDatensatz &zeile, TDatensatz &rechnung) {
   TDatenbank *d = Datenbank();
+  const TDatensatz gelesen = m_gespeichert;
   const auto haupt = Konfliktzusammenfuehren(d->Gruppen, zeile, m_gespeichert, &m_historie);
   if (!haupt)
     return false;
+  m_eroeffnung.anderswoGeaendert(gelesen, m_gespeichert);
   QVector<TDatensatz::Fremdaenderung> alle = *haupt;
   bool offen = Eingabenoffen(zeile, m_gespeichert);
   if (!m_rechnung.leer()) {
@@ -1084,6 +1088,7 @@ void TGruppenstammdaten2::neuLaden() {
   for (const QString &s : m_gespeichert.spalten())
     jetzt.setzen(s, z->wert(s));
   m_historie.anderswoGeaendert(m_gespeichert, jetzt);
+  m_eroeffnung.anderswoGeaendert(m_gespeichert, jetzt);
   m_gespeichert = jetzt;
   zeileAnzeigen();
 }
@@ -1122,7 +1127,12 @@ bool TGruppenstammdaten2::schliessenPruefen() {
       anders = true;
   for (const QString &f : felder)
     anders = anders || (!TTablehistory::Feldausgenommen(f) && m_historie.geaendert(z, f));
-  if (anders) {
+  // The duplicate question looks at all this user changed in this opening, also what the
+  // stores before the close wrote (leaving "Plz:" stores name and street as typed).
+  bool seitOeffnung = false;
+  for (const QString &f : m_eroeffnung.FeldNamen())
+    seitOeffnung = seitOeffnung || (!TTablehistory::Feldausgenommen(f) && m_eroeffnung.geaendert(z, f));
+  if (seitOeffnung) {
     QString strasse = z.alsText(QStringLiteral("strasse"));
     if (strasse.isEmpty())
       strasse = z.alsText(QStringLiteral("strassedienst"));
@@ -1403,7 +1413,7 @@ void TGruppenstammdaten2::ansprechpartnerAusListe() {
 void TGruppenstammdaten2::verknuepfungLoeschen() {
   if (!Schreibrechtpruefen(m_schreiben, this) || m_gespeichert.alsSchluessel(QStringLiteral("ansprechpartnervon")) < 1)
     return;
-  // The row as shown is stored with it; the link itself is posted plain.
+  // The user's own entry on the own row: stamped and recorded with what else was typed.
   if (zwischenspeichern({{QStringLiteral("ansprechpartnervon"), QVariant()}}))
     hauptdatensatzAnzeigen();
 }

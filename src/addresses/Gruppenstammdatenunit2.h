@@ -119,9 +119,10 @@ public:
   // "&Drucken" / "&Seitenansicht": the address sheet of the shown address.
   void drucken(bool vorschau);
   // Stores what the form shows now (the buttons that store first): the user's entries since the
-  // last store with the stamps and a history row each; schlicht: columns the action sets
-  // besides, posted plain. False when that failed (told).
-  bool zwischenspeichern(const QVariantHash &schlicht = {});
+  // last store with the stamps and a history row each; knopfwerte: columns the action sets
+  // besides, entries of this user as well (after a conflict the form shows what is stored
+  // there, not the action's value). False when that failed (told).
+  bool zwischenspeichern(const QVariantHash &knopfwerte = {});
 
 protected:
   void closeEvent(QCloseEvent *ereignis) override;
@@ -171,6 +172,9 @@ private:
   TDatensatz m_rechnung;       // the billing row as read
   TDatensatz m_rechnungGespeichert;
   TTablehistory m_historie;
+  // The row as the editor opened it, moved only by what other workstations stored: what this
+  // user changed in this opening, also where a store before the close moved the history.
+  TTablehistory m_eroeffnung;
   QHash<QString, QWidget *> m_felder;            // column (lower case) → control
   QHash<QString, QLineEdit *> m_rechnungsfelder;  // billing column → field
   QStringList Verteiler;                          // list key of each check-list entry

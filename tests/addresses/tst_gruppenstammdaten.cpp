@@ -1,5 +1,6 @@
 #include "Testdatenbank.h"
 #include "addresses/Adressroutinen.h"
+#include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenstammdatenunit2.h"
 #include "components/TMSFalkonGrid.h"
 #include "components/druckformulareunit.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,6 +66,22 @@ class TestGruppenstammdaten : public QObject {
   QList<QUrl> m_geoeffnet;
 
   QVariant wert(const QString &sql, const QVariantList &werte = {}) { return m_db.verbindung().einzelwert(sql, werte); }
+  // An address's change stamps and its history rows ("feld:alt→neu", or the action where no
+  // field is named), in the order of the fields.
+  QString stand(int gruppe) {
+    return wert("SELECT CONCAT_WS('|', IFNULL(DATE_FORMAT(letzteaenderung, '%d.%m.%Y %H:%i'), '-'), IFNULL(letzteaenderungvon, '-'), "
+                "IFNULL((SELECT GROUP_CONCAT(IF(COALESCE(h.feldname, '') = '', h.vorgang, "
+                "CONCAT(h.feldname, ':', COALESCE(h.feldwert, ''), '→', COALESCE(h.neuerfeldwert, ''))) "
+                "ORDER BY h.feldname, h.zaehler SEPARATOR ',') FROM nutzerhistorie h WHERE h.datensatzzaehler = g.zaehler), '')) "
+                "FROM gruppen g WHERE g.zaehler = ?",
+                {gruppe})
+        .toString();
+  }
+  static QString dublettenfrage() { return QStringLiteral("Diese Gruppe ist bereits vorhanden.\rSoll der Datensatz trotzdem gespeichert werden?"); }
+  // The answers the test lays out, in turn; "Ja" when none is left.
+  Meldungsbeantworter beantworter() {
+    return [this](const Meldungsanfrage &) { return m_antworten.isEmpty() ? Antwort::Ja : m_antworten.takeFirst(); };
+  }
   static QLineEdit *edit(TGruppenstammdaten2 &e, const char *spalte) { return qobject_cast<QLineEdit *>(e.feld(spalte)); }
 
 private slots:
@@ -72,9 +90,7 @@ private slots:
     qputenv("VELMOR_REGISTRY_DATEI", m_ordner.filePath("registry.json").toUtf8());
     Programmordnersetzen(m_ordner.path());
     Uhr::setzen(kJetzt);
-    Meldungen::beantworterSetzen([this](const Meldungsanfrage &) {
-      return m_antworten.isEmpty() ? Antwort::Ja : m_antworten.takeFirst();
-    });
+    Meldungen::beantworterSetzen(beantworter());
     Desktopoeffnersetzen([this](const QUrl &u) {
       m_geoeffnet << u;
       return true;
@@ -89,6 +105,7 @@ private slots:
     Meldungen::beantworterSetzen({});
     Desktopoeffnersetzen({});
     Adresseditorsetzen({});
+    Adresseditordienstesetzen({});
     Historienfenstersetzen({});
     Tdruckformulare::ausgabeSetzen({});
     Konfig = TKonfig();
@@ -166,6 +183,243 @@ private slots:
     e.close();
     QCOMPARE(e.isVisible(), offen);
     QCOMPARE(wert(abfrage).toString(), erwartet);
+  }
+
+  // The duplicate question judges all the user changed in this opening, also what a button that
+  // stores first (or leaving "Plz:") has written already; each store is this user's: stamped,
+  // with a history row per column. Address 2 is "Schulz, Haupt-Straße 3, Kita Nord" here; 3 is
+  // a main address or a contact, as the row needs it.
+  void dublettenfrageNachDemSpeichernVorDemSchliessen_data() {
+    QTest::addColumn<QString>("vorher");     // SQL before the editor opens
+    QTest::addColumn<QString>("strasse");    // typed with the name "Schulz"; empty: nothing typed
+    QTest::addColumn<QString>("aktion");
+    QTest::addColumn<QString>("gespeichert");  // address 1 after the action
+    QTest::addColumn<int>("andere");         // another row the action touches, 0: none
+    QTest::addColumn<QString>("andererStand");
+    QTest::addColumn<bool>("gefragt");
+    const QString haupt = "INSERT INTO gruppen (zaehler, name, organisation) VALUES (3, 'Hof', 'Museum'); "
+                          "UPDATE gruppen SET ansprechpartnervon = 3 WHERE zaehler = 1;";
+    const QString kontakt = "INSERT INTO gruppen (zaehler, name, ansprechpartnervon) VALUES (3, 'Berg', 1);";
+    const QString getippt = "02.06.2025 09:30|Erika Muster|name:Schmidt→Schulz,strasse:Weg 1→Hauptstraße 3";
+    const QString mitKontakt =
+        "02.06.2025 09:30|Erika Muster|Ansprechpartnerdatensatz geändert,name:Schmidt→Schulz,strasse:Weg 1→Hauptstraße 3";
+    QTest::newRow("Plz verlassen") << "" << "Hauptstraße 3" << "plz"
+                                   << "02.06.2025 09:30|Erika Muster|land:→Brandenburg,name:Schmidt→Schulz,ort:Berlin→Potsdam,"
+                                      "plz:10115→14467,strasse:Weg 1→Hauptstraße 3"
+                                   << 0 << "" << true;
+    QTest::newRow("Plz verlassen, keine Dublette") << "" << "Nebenweg 4" << "plz"
+                                                   << "02.06.2025 09:30|Erika Muster|land:→Brandenburg,name:Schmidt→Schulz,"
+                                                      "ort:Berlin→Potsdam,plz:10115→14467,strasse:Weg 1→Nebenweg 4"
+                                                   << 0 << "" << false;
+    QTest::newRow("schon Dublette, nichts geändert") << "UPDATE gruppen SET name = 'Schulz', strasse = 'Hauptstraße 3' WHERE zaehler = 1;"
+                                                     << "" << "drucken" << "01.01.2024 08:00|Alt|" << 0 << "" << false;
+    QTest::newRow("Anrede generieren") << "" << "Hauptstraße 3" << "anrede"
+                                       << "02.06.2025 09:30|Erika Muster|briefanrede:→Sehr geehrte Frau,name:Schmidt→Schulz,"
+                                          "strasse:Weg 1→Hauptstraße 3"
+                                       << 0 << "" << true;
+    QTest::newRow("E-Mail schreiben") << "" << "Hauptstraße 3" << "mail" << getippt << 0 << "" << true;
+    QTest::newRow("Drucken") << "" << "Hauptstraße 3" << "drucken" << getippt << 0 << "" << true;
+    QTest::newRow("neuer Ansprechpartner") << "" << "Hauptstraße 3" << "kontaktneu"
+                                           << mitKontakt << -1 << "02.06.2025 09:30|-|" << true;
+    QTest::newRow("Ansprechpartner bearbeiten") << kontakt << "Hauptstraße 3" << "kontakt"
+                                                << mitKontakt << 3 << "-|-|" << true;
+    QTest::newRow("Ansprechp. aus Liste wählen") << "INSERT INTO gruppen (zaehler, name) VALUES (3, 'Berg');" << "Hauptstraße 3"
+                                                 << "liste" << getippt << 3 << "-|-|" << true;
+    QTest::newRow("Hauptdatensatz ändern") << haupt << "Hauptstraße 3" << "haupt" << getippt << 3 << "-|-|" << true;
+    QTest::newRow("Ansprechpartnerverknüpfung löschen") << haupt << "Hauptstraße 3" << "verknuepfung"
+                                                        << "02.06.2025 09:30|Erika Muster|ansprechpartnervon:3→,name:Schmidt→Schulz,"
+                                                           "strasse:Weg 1→Hauptstraße 3"
+                                                        << 3 << "-|-|" << true;
+  }
+  void dublettenfrageNachDemSpeichernVorDemSchliessen() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, vorher);
+    QFETCH(QString, strasse);
+    QFETCH(QString, aktion);
+    QFETCH(QString, gespeichert);
+    QFETCH(int, andere);
+    QFETCH(QString, andererStand);
+    QFETCH(bool, gefragt);
+    QVERIFY(m_db.sqlLaden("UPDATE gruppen SET organisation = 'Kita Nord' WHERE zaehler = 2;" + vorher));
+    QStringList mails;
+    Adresseditordienstesetzen({[&mails](QWidget *, const QString &an, const QString &) { mails << an; }});
+    Tdruckformulare::ausgabeSetzen([](TBericht &, bool) {});
+    const auto zurueck = qScopeGuard([] {
+      Adresseditordienstesetzen({});
+      Tdruckformulare::ausgabeSetzen({});
+    });
+    TGruppenstammdaten2 e(nullptr, 1);
+    QVERIFY(e.geladen());
+    e.show();
+    if (!strasse.isEmpty()) {
+      textSetzen(e.feld("name"), "Schulz");
+      textSetzen(e.feld("strasse"), strasse);
+    }
+    // Second editors opened by the action close at once, unchanged.
+    const auto zweiterEditor = [] { beimZeigen<TGruppenstammdaten2>([](TGruppenstammdaten2 *k) { k->Schliessenknopf->click(); }); };
+    if (aktion == "plz") {
+      textSetzen(e.feld("plz"), "14467");
+      e.plzVerlassen(false);
+    } else if (aktion == "anrede") {
+      e.Anredegenerierenbutton->click();
+    } else if (aktion == "mail") {
+      e.Mailbuttons.first()->click();
+      QCOMPARE(mails.size(), 1);
+    } else if (aktion == "drucken") {
+      e.Druckenknopf->click();
+    } else if (aktion == "kontaktneu") {
+      zweiterEditor();
+      e.Ansprechpartnerneu->click();
+    } else if (aktion == "kontakt") {
+      zweiterEditor();
+      e.ansprechpartnerBearbeiten(3);
+    } else if (aktion == "liste") {
+      beimZeigen<TGruppenlisten2>([](TGruppenlisten2 *l) {
+        QVERIFY(l->positionieren(3));
+        l->uebernahmebutton->click();
+      });
+      e.Ansprechpartnerauslistebutton->click();
+      QCOMPARE(wert("SELECT ansprechpartnervon FROM gruppen WHERE zaehler = 3").toInt(), 1);
+    } else if (aktion == "haupt") {
+      zweiterEditor();
+      e.Hauptdatensatzbutton->click();
+    } else if (aktion == "verknuepfung") {
+      e.Verknuepfungloeschenbutton->click();
+      QCOMPARE(e.Hauptdatensatzlabel->text(), QString("niemand"));
+      QVERIFY(!e.Verknuepfungloeschenbutton->isEnabled() && !e.Hauptdatensatzbutton->isEnabled());
+    }
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    QCOMPARE(stand(1), gespeichert);
+    if (andere < 0)
+      andere = wert("SELECT MAX(zaehler) FROM gruppen").toInt();
+    if (andere)
+      QCOMPARE(stand(andere), andererStand);
+
+    // "Nein" keeps the window open and stores nothing more; "Ja" closes, and as everything was
+    // stored before, the close records nothing again.
+    m_antworten = {Antwort::Nein};
+    e.Schliessenknopf->click();
+    QCOMPARE(Meldungen::gezeigt(), gefragt ? QStringList{dublettenfrage()} : QStringList());
+    QCOMPARE(e.isVisible(), gefragt);
+    QCOMPARE(stand(1), gespeichert);
+    Meldungen::gezeigtLeeren();
+    if (gefragt) {
+      m_antworten = {Antwort::Ja};
+      e.Schliessenknopf->click();
+      QVERIFY(!e.isVisible());
+      QCOMPARE(Meldungen::gezeigt(), QStringList{dublettenfrage()});
+      QCOMPARE(stand(1), gespeichert);
+    }
+    if (andere)
+      QCOMPARE(stand(andere), andererStand);
+  }
+
+  // "Ansprechpartnerverknüpfung löschen" on the contact's own "Details" page is this user's entry:
+  // stored at once with what was typed, stamped, a history row each. Another workstation's change
+  // of another field stays; its change of the link itself stays stored and is named, the form
+  // shows it and keeps what was typed for the close.
+  void verknuepfungAufDetails_data() {
+    QTest::addColumn<QString>("dort");  // what another workstation stores while the editor is open
+    QTest::addColumn<QString>("geklickt");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("geschlossen");
+    const QString beide = "02.06.2025 09:30|Erika Muster|abteilung:→Sekretariat,ansprechpartnervon:3→";
+    QTest::newRow("allein") << "" << "leer|Sekretariat||" + beide << "niemand" << "leer|Sekretariat||" + beide;
+    QTest::newRow("dort anderes Feld") << "UPDATE gruppen SET position = 'Leitung', letzteaenderung = '2025-06-01 10:00', "
+                                          "letzteaenderungvon = 'Bert' WHERE zaehler = 1"
+                                       << "leer|Sekretariat|Leitung|" + beide << "niemand" << "leer|Sekretariat|Leitung|" + beide;
+    QTest::newRow("dort Verknüpfung geändert") << "UPDATE gruppen SET ansprechpartnervon = 2, letzteaenderung = '2025-06-01 10:00', "
+                                                  "letzteaenderungvon = 'Bert' WHERE zaehler = 1"
+                                               << "2|||01.06.2025 10:00|Bert|" << "Kita Süd"
+                                               << "2|Sekretariat||02.06.2025 09:30|Erika Muster|abteilung:→Sekretariat";
+  }
+  void verknuepfungAufDetails() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, dort);
+    QFETCH(QString, geklickt);
+    QFETCH(QString, label);
+    QFETCH(QString, geschlossen);
+    QVERIFY(m_db.sqlLaden("INSERT INTO gruppen (zaehler, name, organisation) VALUES (3, 'Hof', 'Museum'); "
+                          "UPDATE gruppen SET ansprechpartnervon = 3 WHERE zaehler = 1;"));
+    const auto zeile = [this] {
+      return wert("SELECT CONCAT_WS('|', IFNULL(ansprechpartnervon, 'leer'), IFNULL(abteilung, ''), IFNULL(position, '')) "
+                  "FROM gruppen WHERE zaehler = 1")
+                 .toString() +
+             "|" + stand(1);
+    };
+    TGruppenstammdaten2 e(nullptr, 1);
+    e.show();
+    QCOMPARE(e.Hauptdatensatzlabel->text(), QString("Museum"));
+    textSetzen(e.feld("abteilung"), "Sekretariat");
+    if (!dort.isEmpty())
+      QCOMPARE(m_db.verbindung().aendern(dort), 1);
+    e.Verknuepfungloeschenbutton->click();
+    QCOMPARE(zeile(), geklickt);
+    QCOMPARE(e.Hauptdatensatzlabel->text(), label);
+    QCOMPARE(e.Verknuepfungloeschenbutton->isEnabled(), label != "niemand");
+    QCOMPARE(textVon(e.feld("abteilung")), QString("Sekretariat"));
+    const QStringList meldungen = Meldungen::gezeigt();
+    QCOMPARE(meldungen.size(), label == "niemand" ? 0 : 1);
+    if (!meldungen.isEmpty())
+      QVERIFY2(meldungen.first().contains("Ansprechpartner von: "), qPrintable(meldungen.first()));
+    Meldungen::gezeigtLeeren();
+    e.Schliessenknopf->click();
+    QVERIFY(!e.isVisible());
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    QCOMPARE(zeile(), geschlossen);
+  }
+
+  // A new address typed as users do, in the editor at its own size: name, street, postal code,
+  // on to the next field, "schließen". Leaving "Plz:" stored what was typed; the close still
+  // asks the duplicate question (the real boxes, photographed with VELMOR_BILDER).
+  void neueAdresseWieGetippt() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE gruppen SET organisation = NULL WHERE zaehler = 2;"));
+    const int neu = Gruppeanlegen(false, true);
+    QVERIFY(neu > 0);
+    TGruppenstammdaten2 e(nullptr, neu);
+    QVERIFY(e.geladen());
+    e.neuerDatensatz = true;
+    e.show();
+    QVERIFY(QTest::qWaitForWindowActive(&e));
+    const auto tippen = [](QWidget *feld, const QString &text) {
+      feld->setFocus();
+      QTest::keyClicks(feld, text);
+    };
+    tippen(e.feld("name"), "Schulz");
+    tippen(e.feld("strasse"), "Hauptstraße 3");
+    tippen(e.feld("plz"), "14467");
+    e.feld("telefon")->setFocus();
+    QApplication::processEvents();
+    QCOMPARE(e.Ortcombo->currentText(), QString("Potsdam"));
+    const QString gespeichert = "02.06.2025 09:30|Erika Muster|land:→Brandenburg,name:→Schulz,ort:→Potsdam,plz:→14467,"
+                                "strasse:→Hauptstraße 3";
+    QCOMPARE(stand(neu), gespeichert);
+
+    // The real boxes: "Daten speichern?" → "&Ja", the duplicate question photographed → "&Nein".
+    QStringList gesehen;
+    QTimer waechter;
+    connect(&waechter, &QTimer::timeout, this, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box || box->property("beantwortet").toBool())
+        return;
+      box->setProperty("beantwortet", true);
+      gesehen << box->text();
+      const bool dublette = box->text().startsWith("Diese Gruppe");
+      if (dublette)
+        QVERIFY(bildSpeichern(box, "adresseditor-dublettenfrage"));
+      for (QAbstractButton *b : box->buttons())
+        if (b->text() == (dublette ? "&Nein" : "&Ja"))
+          b->click();
+    });
+    waechter.start(50);
+    Meldungen::beantworterSetzen({});
+    const auto zurueck = qScopeGuard([this] { Meldungen::beantworterSetzen(beantworter()); });
+    e.Schliessenknopf->click();
+    waechter.stop();
+    QCOMPARE(gesehen, (QStringList{"Daten speichern?", QString(dublettenfrage()).replace('\r', '\n')}));
+    QVERIFY(e.isVisible());
+    QCOMPARE(stand(neu), gespeichert);
   }
 
   // A name that fills its column to the last character, an emoji at its end, survives a plain

@@ -746,8 +746,9 @@ private slots:
 
   // The links of contacts, the connection cut at each statement in turn: a link removed in the
   // list, a contact chosen from the address list (with the business data it takes over) and the
-  // link removed on the contact's "Details" page (with what the user typed there, recorded) go
-  // in whole or not at all. The link is posted plain: no history row and no stamp for it.
+  // link removed on the contact's "Details" page (with what the user typed there) go in whole or
+  // not at all. A link set from another row is posted plain: no history row and no stamp for it;
+  // the link removed on the contact's own "Details" page is the user's entry, recorded.
   void schnittAnsprechpartnerverknuepfung_data() {
     QTest::addColumn<QString>("aktion");
     QTest::addColumn<int>("kontakt");
@@ -757,7 +758,7 @@ private slots:
     QTest::newRow("Verknüpfung in der Liste gelöscht") << "lösen" << 12 << "10|Alt|||" << "leer|Alt|||";
     QTest::newRow("aus Liste gewählt") << "Liste" << 1 << "leer|Alt|||" << "10|Alt||030 1|";
     QTest::newRow("Verknüpfung auf Details gelöscht") << "Details" << 12 << "10|Alt|||"
-                                                      << "leer|Anna Admin|Sekretariat||abteilung";
+                                                      << "leer|Anna Admin|Sekretariat||abteilung,ansprechpartnervon";
   }
   void schnittAnsprechpartnerverknuepfung() {
     TESTDATENBANK(m_db);
