@@ -573,8 +573,13 @@ TAnweisung TDatenbank::FuehrungenSQL(const TFuehrungsfilter &f) {
   const QDateTime e = tagesbeginn(f.ende.addDays(1));
   const QString feld = f.datumfeld.trimmed().toLower();
   if (feld.isEmpty() || feld == QLatin1String("termin") || feld == QLatin1String("von")) {
-    // "von <= E" follows from "bis <= E"; it lets the index on von bound the range.
-    w << TBedingung(QStringLiteral("`fuehrungen`.`von` >= ? AND `fuehrungen`.`von` <= ? AND `fuehrungen`.`bis` <= ?"), {b, e, e});
+    // A tour belongs to the day it starts on: one that starts in the period and runs past its
+    // last midnight (a late start with a topic's length) may end up to a day later; else it
+    // would be in no period at all, neither listed nor invoiced. A tour that starts at that
+    // midnight ends by it, as any other. "von <= E" lets the index on von bound the range.
+    w << TBedingung(QStringLiteral("`fuehrungen`.`von` >= ? AND `fuehrungen`.`von` <= ? AND (`fuehrungen`.`bis` <= ? "
+                                   "OR (`fuehrungen`.`von` < ? AND `fuehrungen`.`bis` <= ?))"),
+                    {b, e, e, e, tagesbeginn(f.ende.addDays(2))});
   } else if (feld == QLatin1String("anfrage vom")) {
     w << TBedingung(QStringLiteral("`fuehrungen`.`angelegtam` BETWEEN ? AND ?"), {b, e});
   } else if (feld == QLatin1String("rechungslauf am") || feld == QLatin1String("rechnungslauf am")) {

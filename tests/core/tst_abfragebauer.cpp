@@ -87,6 +87,14 @@ INSERT INTO fuehrungen (zaehler, themennr, von, bis, bemerkungen) VALUES
   (63, 1, '2019-12-24 09:00', '2019-12-24 10:00', NULL),
   (64, 1, '2019-03-01 10:00', '2019-03-01 11:00', 'Treffpunkt Tor 4');
 
+-- tours around the turn of the year 2024/2025: one runs past midnight into the new year
+INSERT INTO fuehrungen (zaehler, themennr, von, bis) VALUES
+  (90, 1, '2024-12-31 23:30', '2025-01-01 00:30'),
+  (91, 1, '2024-12-30 23:30', '2024-12-31 00:30'),
+  (92, 1, '2024-12-31 10:00', '2024-12-31 11:00'),
+  (93, 1, '2025-01-01 00:00', '2025-01-01 01:00'),
+  (94, 1, '2024-12-31 22:00', '2025-01-02 00:30');
+
 -- address search
 INSERT INTO gruppen (zaehler, name, vorname, organisation, email, ort, institution, webimport, ansprechpartnervon, bemerkungen) VALUES
   (2, 'Meier', 'Anna', NULL, NULL, NULL, 0, NULL, NULL, NULL),
@@ -198,6 +206,26 @@ private slots:
     f.datumfeld = datumfeld;
     f.auchausgeblendeteanzeigen = ausgeblendete;
     QCOMPARE(touren(f), erwartet);
+  }
+
+  void tourUeberMitternachtGehoertZumBeginntag_data() {
+    QTest::addColumn<QDate>("beginn");
+    QTest::addColumn<QDate>("ende");
+    QTest::addColumn<Schluessel>("erwartet");
+    // 90 runs from 31.12. 23:30 into the new year; 91 from 30.12. 23:30 into 31.12.; 93 starts
+    // at the new year's midnight; 94 ends more than a day after the period.
+    QTest::newRow("Tag 31.12.") << QDate(2024, 12, 31) << QDate(2024, 12, 31) << Schluessel{90, 92};
+    QTest::newRow("Tag 30.12.") << QDate(2024, 12, 30) << QDate(2024, 12, 30) << Schluessel{91};
+    QTest::newRow("Tag 01.01.") << QDate(2025, 1, 1) << QDate(2025, 1, 1) << Schluessel{93};
+    QTest::newRow("Woche") << QDate(2024, 12, 30) << QDate(2025, 1, 5) << Schluessel{90, 91, 92, 93, 94};
+    QTest::newRow("Dezember") << QDate(2024, 12, 1) << QDate(2024, 12, 31) << Schluessel{90, 91, 92};
+    QTest::newRow("Januar") << QDate(2025, 1, 1) << QDate(2025, 1, 31) << Schluessel{93};
+  }
+  void tourUeberMitternachtGehoertZumBeginntag() {
+    QFETCH(QDate, beginn);
+    QFETCH(QDate, ende);
+    QFETCH(Schluessel, erwartet);
+    QCOMPARE(touren(tage(beginn, ende)), erwartet);
   }
 
   void unbekanntesDatumsfeldWirdGemeldet() {

@@ -1101,6 +1101,45 @@ private slots:
     Programmordnersetzen({});
   }
 
+  // A tour by invoice from New Year's Eve 23:30 into the new year is listed in the day and the
+  // month of its start and invoiced by December's run; New Year's Day and January do not have it.
+  void tourUeberMitternacht_data() {
+    QTest::addColumn<QDate>("beginn");
+    QTest::addColumn<QDate>("ende");
+    QTest::addColumn<Schluessel>("erwartet");
+    QTest::addColumn<QString>("meldung");
+    QTest::newRow("Tag des Beginns") << QDate(2024, 12, 31) << QDate(2024, 12, 31) << Schluessel{110, 111} << "Es wurde 1 Rechnung erstellt.";
+    QTest::newRow("Dezember") << QDate(2024, 12, 1) << QDate(2024, 12, 31) << Schluessel{110, 111} << "Es wurde 1 Rechnung erstellt.";
+    QTest::newRow("nächster Tag") << QDate(2025, 1, 1) << QDate(2025, 1, 1) << Schluessel{} << "Es wurden 0 Rechnungen exportiert.";
+    QTest::newRow("Januar") << QDate(2025, 1, 1) << QDate(2025, 1, 31) << Schluessel{} << "Es wurden 0 Rechnungen exportiert.";
+  }
+  void tourUeberMitternacht() {
+    TESTDATENBANK(m_db);
+    QFETCH(QDate, beginn);
+    QFETCH(QDate, ende);
+    QFETCH(Schluessel, erwartet);
+    QFETCH(QString, meldung);
+    Programmordnersetzen(m_dir.path());
+    QVERIFY(QDir().mkpath(m_dir.filePath("export")));
+    Konfig.ExportNewSystemAblagePfad = m_dir.filePath("export");
+    Konfig.ExportNewSystemlaufendeDateinummer = "4";
+    QVERIFY(m_db.sqlLaden("UPDATE einstellungen SET exportdateinummer = NULL;"
+                          "INSERT INTO fuehrungen (zaehler, von, bis, gruppennr, themennr, teilnehmerzahl, zuzahlendeteilnehmer, preis, "
+                          "zahlungsart, bestaetigt) VALUES "
+                          "(110, '2024-12-31 23:30', '2025-01-01 00:30', 11, 1, 10, 10, 5, 'Rechnung', 1),"
+                          "(111, '2024-12-31 10:00', '2024-12-31 11:00', 12, 1, 10, 10, 5, 'bar', 1);"));
+    auto f = liste();
+    waehlen(f->Zeitraum, "Benutzerdefiniert");
+    f->Dateedit2->setDate(QDate(2025, 12, 31));
+    f->Dateedit1->setDate(beginn);
+    f->Dateedit2->setDate(ende);
+    QCOMPARE(gezeigt(*f), erwartet);
+    f->rechnungslauf(true);
+    QCOMPARE(Meldungen::gezeigt().last(), meldung);
+    QCOMPARE(v().einzelwert("SELECT exportiert FROM fuehrungen WHERE zaehler = 110").isNull(), erwartet.isEmpty());
+    Programmordnersetzen({});
+  }
+
   // "mir zuordnen": a guide takes a tour without guide, never one another guide has.
   void mirZuordnen() {
     TESTDATENBANK(m_db);

@@ -221,6 +221,41 @@ private slots:
     QVERIFY(p->Eintraghinweis("100").startsWith(QLatin1String("10:00 - 11:00\rLessing-Schule\rKarl Kurz")));
   }
 
+  // A tour from 23:30 into the new year belongs to New Year's Eve: drawn and counted there, not
+  // on New Year's Day; the tour of the day before that ends after midnight stays on its own day.
+  void tourUeberMitternacht_data() {
+    QTest::addColumn<QDate>("tag");
+    QTest::addColumn<QStringList>("eintraege");
+    QTest::newRow("Tag des Beginns") << QDate(2024, 12, 31) << QStringList{"111", "110"};
+    QTest::newRow("Tag davor") << QDate(2024, 12, 30) << QStringList{"112"};
+    QTest::newRow("nächster Tag") << QDate(2025, 1, 1) << QStringList{};
+  }
+  void tourUeberMitternacht() {
+    TESTDATENBANK(m_db);
+    QFETCH(QDate, tag);
+    QFETCH(QStringList, eintraege);
+    Konfig.fuehrungsende = 24;
+    QCOMPARE(v().aendern("INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilnehmerzahl, bestaetigt, herkunft) VALUES "
+                         "(110, '2024-12-31 23:30', '2025-01-01 00:30', 1, 10, 2, 12, 1, 1), "
+                         "(111, '2024-12-31 10:00', '2024-12-31 11:00', 1, 11, 2, 8, 1, 1), "
+                         "(112, '2024-12-30 23:30', '2024-12-31 00:30', 1, 11, 2, 5, 1, 1)"),
+             3);
+    auto p = planung();
+    p->Dateedit1->setDate(tag);
+    QStringList gezeigt;
+    for (const TPlanereintrag &e : p->Plan->eintraege())
+      gezeigt << e.schluessel;
+    gezeigt.sort();
+    eintraege.sort();
+    QCOMPARE(gezeigt, eintraege);
+    QCOMPARE(p->Anzahlfuehrungen, int(eintraege.size()));
+    if (eintraege.contains("110")) {
+      QCOMPARE(p->Teilnehmerpanel->text(), QStringLiteral("Teiln.:20"));
+      // Drawn from its start to the day's last row.
+      QCOMPARE(p->Plan->eintrag("110")->lage, (TPlanerlage{0, 62, 64}));
+    }
+  }
+
   void positionenFolgenDenFiltern() {
     TESTDATENBANK(m_db);
     auto p = planung();

@@ -261,6 +261,40 @@ private slots:
     QCOMPARE(f.Plan->spaltenanzahl(), 31);
   }
 
+  // A tour from New Year's Eve 23:30 into the new year is in the day, the week and the month of
+  // its start, once, on its start's position; New Year's Day and January do not have it.
+  void tourUeberMitternacht_data() {
+    QTest::addColumn<int>("modus");
+    QTest::addColumn<QDate>("datum");
+    QTest::addColumn<int>("position");  // -1: not in the period
+    QTest::newRow("Tag") << int(Kalender::Modus::Tag) << QDate(2024, 12, 31) << 0;
+    QTest::newRow("Woche") << int(Kalender::Modus::Woche) << QDate(2024, 12, 31) << 1;
+    QTest::newRow("Monat Dezember") << int(Kalender::Modus::Monat) << QDate(2024, 12, 31) << 30;
+    QTest::newRow("nächster Tag") << int(Kalender::Modus::Tag) << QDate(2025, 1, 1) << -1;
+    QTest::newRow("Monat Januar") << int(Kalender::Modus::Monat) << QDate(2025, 1, 1) << -1;
+  }
+  void tourUeberMitternacht() {
+    TESTDATENBANK(m_db);
+    QFETCH(int, modus);
+    QFETCH(QDate, datum);
+    QFETCH(int, position);
+    Konfig.fuehrungsende = 24;
+    QCOMPARE(v().aendern("INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilnehmerzahl, preis, bestaetigt,"
+                         " storno, absage, herkunft, buchungsnr) VALUES (110, '2024-12-31 23:30', '2025-01-01 00:30', 1, 10, 2, 12, 5, 1,"
+                         " 0, 0, 1, '110')"),
+             1);
+    TTagesuebersicht f;
+    f.Dateedit1->setDate(datum);
+    f.modusSetzen(Kalender::Modus(modus));
+    f.Zeitraumanzeigen(datum);
+    const bool drin = position >= 0;
+    QCOMPARE(f.Anzahlfuehrungen, drin ? 1 : 0);
+    QCOMPARE(f.Anzahlpanel->text(), QString::number(drin ? 1 : 0));
+    QCOMPARE(bool(f.Plan->eintrag("F110")), drin);
+    if (drin)
+      QCOMPARE(f.Plan->eintrag("F110")->lage.spalte, position);
+  }
+
   // A busy day: the positions share the window's width in week and month, a date in the month
   // header stays whole, and an item too narrow for its text has it all in its hint.
   void vollerTagInWocheUndMonat() {

@@ -307,6 +307,41 @@ private slots:
     QCOMPARE(m.wert("QHV: Kapelle", "Summe"), 100.0);
   }
 
+  // The matrix of the tour list's period: a tour from New Year's Eve 23:30 into the new year counts
+  // in December's statistics, in its start's month and year, and not in January's.
+  void tourUeberMitternacht_data() {
+    QTest::addColumn<QDate>("beginn");
+    QTest::addColumn<QDate>("ende");
+    QTest::addColumn<double>("dezember");
+    QTest::newRow("Dezember") << QDate(2011, 12, 1) << QDate(2011, 12, 31) << 1.0;
+    QTest::newRow("Januar") << QDate(2012, 1, 1) << QDate(2012, 1, 31) << 0.0;
+  }
+  void tourUeberMitternacht() {
+    TESTDATENBANK(m_db);
+    QFETCH(QDate, beginn);
+    QFETCH(QDate, ende);
+    QFETCH(double, dezember);
+    Uhr::setzen(QDateTime(QDate(2012, 6, 1), QTime(12, 0)));
+    QCOMPARE(v().aendern("INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, teilnehmerzahl, herkunft) VALUES "
+                         "(7, '2011-12-31 23:30', '2012-01-01 00:30', 1, 10, 15, 1)"),
+             1);
+    // As the tour list leaves the shared query for the matrix.
+    TFuehrungsfilter f;
+    f.beginn = beginn;
+    f.ende = ende;
+    QVERIFY(m_modul.Fuehrungenanzeigen(f));
+    TStatistikmatrixform m;
+    m.von = beginn;
+    m.bis = ende;
+    m.Datenfeld->setItemIndex(0);
+    m.XFeld->setItemIndex(m.XFeld->Items().indexOf("Jahre"));
+    m.YFeld->setItemIndex(m.YFeld->Items().indexOf("Monate"));
+    m.Matrixaufbauen();
+    QCOMPARE(m.wert("2011", "Dezember"), dezember);
+    QCOMPARE(m.wert("2012", "Januar"), 0.0);
+    QCOMPARE(m.wert("Summe", "Summe"), dezember);
+  }
+
   // Choices made before the window shows (both axes, a box) give one build, with the last choices.
   void matrixEinmalGebaut() {
     TESTDATENBANK(m_db);
