@@ -566,7 +566,8 @@ void TTagesuebersicht::Kalenderaufbauen() {
       const QDateTime bis = f.alsDatumZeit(QStringLiteral("bis"));
       const int pos = Kalender::position(m, datum, von.date());
       const int b = Planerzellen::beginnzelle(von.time(), s);
-      int e = bis.time().hour() < s ? b + 4 : Planerzellen::endzelle(bis.time(), s);
+      // A tour past midnight runs to the end of its start's day, as in the planner.
+      int e = bis.date() > von.date() ? zeilen : bis.time().hour() < s ? b + 4 : Planerzellen::endzelle(bis.time(), s);
       if (e <= b)
         e = b + 1;
       if (pos < 0 || !sichtbar(b, e))

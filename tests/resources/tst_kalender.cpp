@@ -280,7 +280,7 @@ private slots:
     QFETCH(int, position);
     Konfig.fuehrungsende = 24;
     QCOMPARE(v().aendern("INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilnehmerzahl, preis, bestaetigt,"
-                         " storno, absage, herkunft, buchungsnr) VALUES (110, '2024-12-31 23:30', '2025-01-01 00:30', 1, 10, 2, 12, 5, 1,"
+                         " storno, absage, herkunft, buchungsnr) VALUES (110, '2024-12-31 22:00', '2025-01-01 00:30', 1, 10, 2, 12, 5, 1,"
                          " 0, 0, 1, '110')"),
              1);
     TTagesuebersicht f;
@@ -291,8 +291,11 @@ private slots:
     QCOMPARE(f.Anzahlfuehrungen, drin ? 1 : 0);
     QCOMPARE(f.Anzahlpanel->text(), QString::number(drin ? 1 : 0));
     QCOMPARE(bool(f.Plan->eintrag("F110")), drin);
-    if (drin)
+    if (drin) {
       QCOMPARE(f.Plan->eintrag("F110")->lage.spalte, position);
+      // Drawn to the end of its start's day, not as one hour.
+      QCOMPARE(f.Plan->eintrag("F110")->lage.ende, f.Plan->zeilen());
+    }
   }
 
   // A busy day: the positions share the window's width in week and month, a date in the month
