@@ -381,7 +381,7 @@ private slots:
     QCOMPARE(f->Teilnehmerpanel->text(), QString("#Teiln.: 46"));
     QCOMPARE(f->Preispanel->text(), QString("175,50 €"));
     f->Grid->setAktuelleZeile(0);
-    QCOMPARE(f->stempelpanel()->text(), QString("Angelegt von: anna am 01.10.2024 um 08:15:30 letzte Änderung am  um "));
+    QCOMPARE(f->stempelpanel()->text(), QString("Angelegt von: anna am 01.10.2024 um 08:15:30"));
     f->statusAktualisieren();
     QCOMPARE(f->datensatzpanel()->text(), QString("1/6"));
 
