@@ -1072,6 +1072,16 @@ private slots:
     f->mirzuordnen();
     QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 100"), 2);
     QCOMPARE(Meldungen::gezeigt().last(), QString("Dieses Angebot ist bereits einem Guide zugeordnet."));
+
+    // A tour another workstation deleted after the list showed it: the guide hears that it is gone.
+    QVERIFY(f->fuehrungWaehlen(102));
+    Fremdsitzung bert(m_db.daten());
+    bert.senden("DELETE FROM fuehrungen WHERE zaehler = 102");
+    QVERIFY(bert.warten());
+    QCOMPARE(bert.fehler(), QStringList());
+    f->mirzuordnen();
+    QCOMPARE(Meldungen::gezeigt().last(), QString("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 102"), 0);
   }
 };
 
