@@ -8,18 +8,29 @@ als_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# paket_da STATUS: whether a dpkg-query status ("Wunsch Fehler Zustand") means the package is there.
+# Only the state counts: a held package ("hold ok installed") or one marked for removal but not yet
+# removed ("deinstall ok installed") is as present as any: taken for absent, the set-up would ask
+# apt-get for the other office, which conflicts with it. Only its settings left is absent.
+paket_da() {
+  local zustand
+  read -r _ _ zustand <<<"$1"
+  [ "$zustand" = installed ]
+}
+
 # office_pakete_waehlen ZWECK: the LibreOffice packages to install (one a line), from the lines
 # "Paket Status" that dpkg-query gives on standard input. An office already there is used as it is
 # and never replaced: one with windows (libreoffice-core) gets its Writer and Calc, one without
 # (libreoffice-core-nogui) its "-nogui" ones. Where there is none, the program (ZWECK programm)
-# gets the office that shows its windows, the tests (ZWECK test) may make do with the one without.
+# gets the office that shows its windows, with its German menus and texts (libreoffice-l10n-de);
+# the tests (ZWECK test) may make do with the one without.
 OFFICE_PAKETE=(libreoffice-core libreoffice-core-nogui libreoffice-writer libreoffice-calc
   libreoffice-writer-nogui libreoffice-calc-nogui)
 office_pakete_waehlen() {
-  local zweck="$1" p status endung=""
+  local zweck="$1" p status endung="" sprache=""
   local -A da=()
   while IFS=' ' read -r p status; do
-    [ "$status" = "install ok installed" ] && da["${p%%:*}"]=1
+    paket_da "$status" && da["${p%%:*}"]=1
   done
   if [ -n "${da[libreoffice-core]:-}" ]; then
     endung=""
@@ -30,10 +41,13 @@ office_pakete_waehlen() {
       "apt-get install libreoffice-writer libreoffice-calc (ersetzt die Pakete ohne Fenster)." >&2
   elif [ "$zweck" = test ]; then
     endung="-nogui"
+  else
+    sprache=libreoffice-l10n-de
   fi
   for p in libreoffice-writer libreoffice-calc; do
     [ -n "${da[$p$endung]:-}" ] || echo "$p$endung"
   done
+  [ -z "$sprache" ] || echo "$sprache"
 }
 
 # pakete_installieren ZWECK: installs the Debian packages of scripts/packages.txt that are missing
@@ -55,7 +69,7 @@ pakete_installieren() {
   stand="$(dpkg-query -W -f='${Package} ${Status}\n' "${pakete[@]}" "${OFFICE_PAKETE[@]}" 2>/dev/null || true)"
   local -A installiert=()
   while IFS=' ' read -r p status; do
-    [ "$status" = "install ok installed" ] && installiert["${p%%:*}"]=1
+    paket_da "$status" && installiert["${p%%:*}"]=1
   done <<<"$stand"
   for p in "${pakete[@]}"; do
     [ -n "${installiert[$p]:-}" ] || fehlend+=("$p")

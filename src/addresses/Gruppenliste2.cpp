@@ -800,12 +800,8 @@ void TGruppenlisten2::stempelAnzeigen() {
     return;
   }
   const auto wert = [&](const char *feld) { return Grid->wert(zeile, QLatin1String(feld)); };
-  QString text = stempeltext(Benutzernameermitteln(wert("angelegtvonnutzernr").toInt()), wert("angelegtam").toDateTime(),
-                             wert("letzteaenderung").toDateTime());
-  const QString von = wert("letzteaenderungvon").toString();
-  if (!von.isEmpty())
-    text += QStringLiteral(" von ") + von;
-  stempelpanel()->setText(text);
+  stempelpanel()->setText(stempeltext(Benutzernameermitteln(wert("angelegtvonnutzernr").toInt()), wert("angelegtam").toDateTime(),
+                                     wert("letzteaenderung").toDateTime(), wert("letzteaenderungvon").toString()));
 }
 
 // --- Sorting and type-ahead search --------------------------------------------------------------

@@ -786,10 +786,8 @@ void TGruppenstammdaten2::stempelAnzeigen(const TDatensatz &z) {
   findChild<QLabel *>(QStringLiteral("Letzteaenderunglabel"))
       ->setText(geaendert.isValid() ? geaendert.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString());
   findChild<QLabel *>(QStringLiteral("Letzteaenderungvonlabel"))->setText(z.alsText(QStringLiteral("letzteaenderungvon")));
-  QString stempel = stempeltext(Angelegtvonlabel->text(), z.alsDatumZeit(QStringLiteral("angelegtam")), geaendert);
-  if (!z.alsText(QStringLiteral("letzteaenderungvon")).isEmpty())
-    stempel += QStringLiteral(" von ") + z.alsText(QStringLiteral("letzteaenderungvon"));
-  stempelpanel()->setText(stempel);
+  stempelpanel()->setText(stempeltext(Angelegtvonlabel->text(), z.alsDatumZeit(QStringLiteral("angelegtam")), geaendert,
+                                     z.alsText(QStringLiteral("letzteaenderungvon"))));
 }
 
 void TGruppenstammdaten2::titelSetzen() {

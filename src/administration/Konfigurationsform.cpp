@@ -49,7 +49,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <thread>
 
 std::function<bool(QWidget *, TMailvorlagenbearbeitung &)> TKonfigurationsform::Mailvorlageneditor;
 std::function<void(QWidget *)> TKonfigurationsform::Felderlisteanzeigen;
@@ -1351,20 +1350,12 @@ bool TKonfigurationsform::SMTPtesten() {
   Smtpergebnis->setText(QStringLiteral("Der Mailserver wird gefragt …"));
   e.zeitlimitSekunden = qMin(e.zeitlimitSekunden, 20);
   bool ok = false;
-  {
-    // The server may take its time: the window keeps painting meanwhile, and what is clicked
-    // meanwhile is dropped, not done afterwards.
-    TProgrammwarten warten(QStringLiteral("Der Mailserver wird gefragt …"));
-    Smtptestknopf->setEnabled(false);
-    QEventLoop schleife;
-    std::thread pruefung([&] {
-      ok = Mailversand::smtpPruefen(e, &meldung);
-      QMetaObject::invokeMethod(&schleife, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    schleife.exec();
-    pruefung.join();
-    Smtptestknopf->setEnabled(true);
-  }
+  // The server may take its time: the window keeps painting meanwhile, and what is clicked
+  // meanwhile is dropped, not done afterwards.
+  Smtptestknopf->setEnabled(false);
+  Imhintergrundabwarten([&](const std::atomic<bool> &abbruch) { ok = Mailversand::smtpPruefen(e, &meldung, &abbruch); },
+                        QStringLiteral("Der Mailserver wird gefragt …"));
+  Smtptestknopf->setEnabled(true);
   // The texts break their lines with "\r", which a label shows as a blank.
   Smtpergebnis->setText(QString(meldung).replace(QLatin1Char('\r'), QLatin1Char('\n')));
   return ok;

@@ -3,7 +3,7 @@
 #include "platform/Dateidialog.h"
 #include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
-#include "platform/Sanduhr.h"
+#include "platform/Prozesswarten.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -107,10 +107,14 @@ void TMailverfassen::Senden() {
     Meldungen::hinweis(pruefung, this);
     return;
   }
+  // A server that never answers keeps the mail up to its time limit: the progress window lets the
+  // user stop waiting, and the mail stays in the window.
   QString fehler;
-  TSanduhr sanduhr;
-  const bool ok = Mailversand::smtpSenden(m_server, m, &fehler);
-  sanduhr.ende();
+  bool ok = false;
+  Sendenbutton->setEnabled(false);
+  Imhintergrundabwarten([&](const std::atomic<bool> &abbruch) { ok = Mailversand::smtpSenden(m_server, m, &fehler, &abbruch); },
+                        QStringLiteral("Die E-Mail wird gesendet …"));
+  Sendenbutton->setEnabled(true);
   if (!ok) {
     Meldungen::fehler(QStringLiteral("Die E-Mail wurde nicht gesendet.\r") + fehler, this);
     return;

@@ -29,25 +29,42 @@ QString Formularordner(const QString &modul) {
 
 namespace {
 // A real folder of this user, not a link: the shared temp folder lets anybody create the name first.
-bool eigenerOrdner(const QString &pfad) {
+bool eigenerOrdner(const QString &pfad, mode_t *modus = nullptr) {
   struct stat st {};
-  return ::lstat(QFile::encodeName(pfad).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+  const bool eigen = ::lstat(QFile::encodeName(pfad).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+  if (modus)
+    *modus = st.st_mode & 07777;
+  return eigen;
+}
+
+// Of this user alone: a folder of its own that no one else may read or write. Checked at every
+// use, since a temp cleaner may remove a folder during the session and another user lay a link
+// under its name.
+bool privaterOrdner(const QString &pfad) {
+  mode_t modus = 0;
+  return eigenerOrdner(pfad, &modus) && modus == S_IRWXU;
 }
 }
 
 QString Briefzwischenordner() {
   const QString basis = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-  QString ordner = basis + QStringLiteral("/velmor-briefe-") + Dateinamenteilbereinigen(Windowsbenutzernameermitteln());
+  const QString ordner = basis + QStringLiteral("/velmor-briefe-") + Dateinamenteilbereinigen(Windowsbenutzernameermitteln());
   QDir().mkpath(ordner);
-  if (!eigenerOrdner(ordner)) {
-    // The name is taken by someone else: this session writes its letters into a folder of its own.
-    // It stays after the end, for a letter still open in the office program.
-    static QTemporaryDir eigener(basis + QStringLiteral("/velmor-briefe-XXXXXX"));
-    eigener.setAutoRemove(false);
-    ordner = eigener.path();
+  // The sticky temp folder keeps a folder of ours from being swapped between the check and the change.
+  if (eigenerOrdner(ordner))
+    QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  if (privaterOrdner(ordner))
+    return ordner + QLatin1Char('/');
+  // The name is taken by someone else: this session writes its letters into a folder of its own
+  // (made 0700 by mkdtemp), a fresh one whenever the last one is gone or no longer ours alone.
+  // It stays after the end, for a letter still open in the office program.
+  static QString eigener;
+  if (eigener.isEmpty() || !privaterOrdner(eigener)) {
+    QTemporaryDir neu(basis + QStringLiteral("/velmor-briefe-XXXXXX"));
+    neu.setAutoRemove(false);
+    eigener = neu.isValid() ? neu.path() : QString();
   }
-  QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  return ordner + QLatin1Char('/');
+  return eigener.isEmpty() ? QString() : eigener + QLatin1Char('/');
 }
 
 namespace {
@@ -88,9 +105,16 @@ QString Vorlagebereitstellen(const QString &vorlage, QWidget *fenster) {
   }
   if (!QFile::copy(ergebnis, neu)) {
     // A read-only template folder: the converted copy serves from the private folder this once.
-    const QString ersatz = Briefzwischenordner() + QFileInfo(neu).fileName();
-    QFile::remove(ersatz);
-    QFile::copy(ergebnis, ersatz);
+    const QString zwischen = Briefzwischenordner();
+    const QString ersatz = zwischen + QFileInfo(neu).fileName();
+    if (!zwischen.isEmpty())
+      QFile::remove(ersatz);
+    if (zwischen.isEmpty() || !QFile::copy(ergebnis, ersatz)) {
+      Meldungen::fehler(QStringLiteral("Die Vorlage \"%1\" liegt im alten Format vor und konnte nicht umgewandelt werden.")
+                            .arg(info.fileName()),
+                        fenster);
+      return {};
+    }
     Meldungen::hinweis(QStringLiteral("Die Vorlage \"%1\" liegt im alten Format vor. Sie wurde für diesen Brief in das Format "
                                       ".%2 umgewandelt; im Vorlagenordner konnte die umgewandelte Vorlage nicht gespeichert werden.")
                            .arg(info.fileName(), neueEndung),
@@ -111,6 +135,8 @@ QString Dokumentziel(int fuehrung, const QString &vorlage, const QString &endung
     return basis.isEmpty() ? QString() : basis + endung;
   }
   const QString ordner = Briefzwischenordner();
+  if (ordner.isEmpty())
+    return {};
   QString kandidat = ordner + Dateinamenteilbereinigen(name) + endung;
   for (int n = 1; QFileInfo::exists(kandidat); ++n)
     kandidat = ordner + Dateinamenteilbereinigen(name) + QLatin1Char('_') + QString::number(n) + endung;
@@ -120,7 +146,9 @@ QString Dokumentziel(int fuehrung, const QString &vorlage, const QString &endung
 bool Worddokumentoeffnen(const QString &pfad, QWidget *fenster) {
   if (pfad.isEmpty())
     return false;
-  QStringList ordner{Vorlagenverzeichnisermitteln({}, true), Briefzwischenordner()};
+  QStringList ordner{Vorlagenverzeichnisermitteln({}, true)};
+  if (const QString zwischen = Briefzwischenordner(); !zwischen.isEmpty())
+    ordner << zwischen;
   if (!Konfig.wordformularspeicherpfad.trimmed().isEmpty())
     ordner << QString(Konfig.wordformularspeicherpfad).replace(QLatin1Char('\\'), QLatin1Char('/'));
   return Dateioeffnen(pfad, ordner, fenster);

@@ -12,7 +12,8 @@ class QWidget;
 QString Wordvorlagenordner();
 QString Excelvorlagenordner();
 QString Formularordner(const QString &modul);
-// The private folder for letters that are not kept in the document folder.
+// The private folder for letters that are not kept in the document folder, with "/"; empty when
+// no folder of this user alone can be made.
 QString Briefzwischenordner();
 
 // A template of an old binary format (.doc, .dot, .rtf; .xls, .xlt) is turned once into .docx

@@ -1095,12 +1095,10 @@ void TFuehrungsliste::stempelAnzeigen() {
   if (TDatenbank *d = Datenbank())
     fuehrung = d->Fuehrungen.finden(gewaehlteFuehrung());
   const auto wert = [&](const QString &spalte) { return fuehrung ? fuehrung->wert(spalte) : Grid->wert(zeile, spalte); };
-  QString text = stempeltext(Benutzernameermitteln(wert(QStringLiteral("angelegtvonnutzernr")).toInt()),
-                             wert(QStringLiteral("angelegtam")).toDateTime(), wert(QStringLiteral("letzteaenderung")).toDateTime());
-  const QString von = fuehrung ? fuehrung->alsText(QStringLiteral("letzteaenderungvon")) : QString();
-  if (!von.isEmpty())
-    text += QStringLiteral(" von ") + von;
-  stempelpanel()->setText(text);
+  stempelpanel()->setText(stempeltext(Benutzernameermitteln(wert(QStringLiteral("angelegtvonnutzernr")).toInt()),
+                                     wert(QStringLiteral("angelegtam")).toDateTime(),
+                                     wert(QStringLiteral("letzteaenderung")).toDateTime(),
+                                     fuehrung ? fuehrung->alsText(QStringLiteral("letzteaenderungvon")) : QString()));
 }
 
 void TFuehrungsliste::knoepfeAktualisieren() {

@@ -14,6 +14,7 @@
 #include "core/Fuehrungsabfragen.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Sanduhr.h"
+#include "platform/Tabelle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -290,12 +291,13 @@ bool Fuehrungmirzuordnen(TVerbindung &v, int fuehrung, QWidget *fenster) {
     return false;
   // Only a tour without a guide (or with the placeholder), read under its lock: the guide it has
   // is the condition of the write.
-  bool frei = false, ok = false;
+  bool da = false, frei = false, ok = false;
   {
     TTransaktion t(v);
     QSqlQuery q = v.neueAbfrage();
     ok = t.ok() && v.ausfuehren(q, QStringLiteral("SELECT guidenr FROM fuehrungen WHERE zaehler = ? FOR UPDATE"), {fuehrung});
-    if (ok && q.next()) {
+    da = ok && q.next();
+    if (da) {
       const QVariant bisher = q.value(0);
       const int nr = bisher.toInt();
       frei = bisher.isNull() || nr <= 0 || nr == Konfig.nichtgebuchterGuide.toInt();
@@ -306,6 +308,10 @@ bool Fuehrungmirzuordnen(TVerbindung &v, int fuehrung, QWidget *fenster) {
   }
   if (!ok) {
     Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), fenster);
+    return false;
+  }
+  if (!da) {
+    Meldungen::hinweis(TTabelle::meldungGeloescht(), fenster);
     return false;
   }
   if (!frei) {

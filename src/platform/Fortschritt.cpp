@@ -19,7 +19,19 @@ TFortschritt::TFortschritt(QWidget *eltern, const QString &text, int gesamt) : m
   }
 }
 
-TFortschritt::TFortschritt(QWidget *eltern, const QString &text) { zeigen(eltern, text, QString()); }
+TFortschritt::TFortschritt(QWidget *eltern, const QString &text, std::function<void()> beiAbbruch) {
+  zeigen(eltern, text, beiAbbruch ? QStringLiteral("Abbrechen") : QString());
+  if (m_dialog && beiAbbruch) {
+    const auto abbrechen = [this, beiAbbruch] {
+      if (!m_abgebrochen) {
+        m_abgebrochen = true;
+        beiAbbruch();
+      }
+    };
+    QObject::connect(m_dialog, &QProgressDialog::canceled, m_dialog, abbrechen);
+    QObject::connect(m_dialog, &QDialog::rejected, m_dialog, abbrechen);
+  }
+}
 
 void TFortschritt::zeigen(QWidget *eltern, const QString &text, const QString &abbrechen) {
   if (!qobject_cast<QApplication *>(QCoreApplication::instance()))

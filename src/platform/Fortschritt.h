@@ -2,6 +2,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QProgressDialog;
 class QWidget;
 
@@ -10,9 +12,10 @@ class QWidget;
 class TFortschritt {
 public:
   TFortschritt(QWidget *eltern, const QString &text, int gesamt);
-  // A wait of unknown length for an outside program: a running bar, shown at once, nothing to
-  // cancel. The wait's own event loop paints it: nothing runs before the wait knows its window.
-  TFortschritt(QWidget *eltern, const QString &text);
+  // A wait of unknown length for an outside program: a running bar, shown at once. The wait's own
+  // event loop paints it: nothing runs before the wait knows its window. With beiAbbruch it has
+  // "Abbrechen" (its close button and Escape alike), which calls it; without, nothing to cancel.
+  TFortschritt(QWidget *eltern, const QString &text, std::function<void()> beiAbbruch = nullptr);
   ~TFortschritt();
   TFortschritt(const TFortschritt &) = delete;
   TFortschritt &operator=(const TFortschritt &) = delete;

@@ -187,12 +187,18 @@ QLabel *TListenfenster::panelHinzufuegen(const QString &text, int mindestbreite,
   return l;
 }
 
-QString TListenfenster::stempeltext(const QString &angelegtVon, const QDateTime &angelegtAm, const QDateTime &geaendertAm) {
+QString TListenfenster::stempeltext(const QString &angelegtVon, const QDateTime &angelegtAm, const QDateTime &geaendertAm,
+                                    const QString &geaendertVon, const QString &zeitformat) {
   auto datum = [](const QDateTime &d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); };
-  auto zeit = [](const QDateTime &d) { return d.isValid() ? d.toString(QStringLiteral("hh:mm:ss")) : QString(); };
-  return QStringLiteral("Angelegt von: ") + angelegtVon + QStringLiteral(" am ") + datum(angelegtAm) + QStringLiteral(" um ") +
-         zeit(angelegtAm) + QStringLiteral(" letzte Änderung am ") + datum(geaendertAm) + QStringLiteral(" um ") +
-         zeit(geaendertAm);
+  auto zeit = [&zeitformat](const QDateTime &d) { return d.isValid() ? d.toString(zeitformat) : QString(); };
+  QString text = QStringLiteral("Angelegt von: ") + angelegtVon + QStringLiteral(" am ") + datum(angelegtAm) +
+                 QStringLiteral(" um ") + zeit(angelegtAm);
+  if (!geaendertAm.isValid() && geaendertVon.isEmpty())
+    return text;
+  text += QStringLiteral(" letzte Änderung am ") + datum(geaendertAm) + QStringLiteral(" um ") + zeit(geaendertAm);
+  if (!geaendertVon.isEmpty())
+    text += QStringLiteral(" von ") + geaendertVon;
+  return text;
 }
 
 void TListenfenster::stempelSetzen(const QString &angelegtVon, const QDateTime &angelegtAm, const QDateTime &geaendertAm) {

@@ -71,7 +71,11 @@ public:
   QString Modulwort;
 
   void stempelSetzen(const QString &angelegtVon, const QDateTime &angelegtAm, const QDateTime &geaendertAm);
-  static QString stempeltext(const QString &angelegtVon, const QDateTime &angelegtAm, const QDateTime &geaendertAm);
+  // "Angelegt von: … am … um … letzte Änderung am … um …", then " von " and the last editor where
+  // one is stored. A row never changed since it came in (imported addresses, guides) has neither
+  // change stamp: its line then says nothing of a change.
+  static QString stempeltext(const QString &angelegtVon, const QDateTime &angelegtAm, const QDateTime &geaendertAm,
+                             const QString &geaendertVon = QString(), const QString &zeitformat = QStringLiteral("hh:mm:ss"));
 
   // What the quick-access buttons do; set once at start-up (about box, user manual).
   // Without them the buttons stay disabled.

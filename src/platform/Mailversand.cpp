@@ -294,10 +294,16 @@ QString hostPruefen(const TSmtpeinstellungen &server, QString &host) {
   return {};
 }
 
+// libcurl asks about once a second, also while it waits for the server's answer.
+int abbruchPruefen(void *abbruch, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool> *>(abbruch)->load() ? 1 : 0;
+}
+
 // One SMTP session: connect, encrypt as set, log in when a user is set, then what zusatz sets up
 // (the mail, or only a NOOP). libcurl's own text of a failure is English and technical: it goes to
 // the program's log (standard error), the user reads smtpFehlertext.
-CURLcode smtpSitzung(const TSmtpeinstellungen &server, const QString &host, const std::function<void(CURL *)> &zusatz) {
+CURLcode smtpSitzung(const TSmtpeinstellungen &server, const QString &host, const std::atomic<bool> *abbruch,
+                     const std::function<void(CURL *)> &zusatz) {
   curlStarten();
   CURL *c = curl_easy_init();
   if (!c)
@@ -322,6 +328,11 @@ CURLcode smtpSitzung(const TSmtpeinstellungen &server, const QString &host, cons
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, fehlerpuffer);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, antwortVerwerfen);
+  if (abbruch) {
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, abbruchPruefen);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(abbruch));
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  }
   zusatz(c);
   const CURLcode r = curl_easy_perform(c);
   curl_easy_cleanup(c);
@@ -352,6 +363,8 @@ QString smtpFehlertext(CURLcode r, const TSmtpeinstellungen &server, const QStri
                                 "Netzwerkverbindung.");
   case CURLE_OPERATION_TIMEDOUT:
     return wer + QStringLiteral(" hat nicht rechtzeitig geantwortet.\r") + verschluesselung;
+  case CURLE_ABORTED_BY_CALLBACK:
+    return mail ? QStringLiteral("Der Versand wurde abgebrochen.") : QStringLiteral("Die Prüfung wurde abgebrochen.");
   case CURLE_LOGIN_DENIED:
     return QStringLiteral("Der Mailserver hat die Anmeldung als \"%1\" abgelehnt.\rBitte prüfen Sie Benutzer und Kennwort.")
         .arg(server.benutzer);
@@ -377,7 +390,7 @@ QString smtpFehlertext(CURLcode r, const TSmtpeinstellungen &server, const QStri
 }
 } // namespace
 
-bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QString *fehler) {
+bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QString *fehler, const std::atomic<bool> *abbruch) {
   auto scheitern = [fehler](const QString &text) {
     if (fehler)
       *fehler = text;
@@ -408,7 +421,7 @@ bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QS
   for (const QString &a : m.alleEmpfaenger())
     empfaenger = curl_slist_append(empfaenger, ("<" + a.toLatin1() + ">").constData());
   TLesequelle quelle{&daten, 0};
-  const CURLcode r = smtpSitzung(server, host, [&](CURL *c) {
+  const CURLcode r = smtpSitzung(server, host, abbruch, [&](CURL *c) {
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, von.constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, empfaenger);
     curl_easy_setopt(c, CURLOPT_READFUNCTION, lesen);
@@ -422,7 +435,7 @@ bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QS
   return scheitern(smtpFehlertext(r, server, host, true));
 }
 
-bool smtpPruefen(const TSmtpeinstellungen &server, QString *meldung) {
+bool smtpPruefen(const TSmtpeinstellungen &server, QString *meldung, const std::atomic<bool> *abbruch) {
   auto melden = [meldung](bool ok, const QString &text) {
     if (meldung)
       *meldung = text;
@@ -432,7 +445,7 @@ bool smtpPruefen(const TSmtpeinstellungen &server, QString *meldung) {
   if (const QString grund = hostPruefen(server, host); !grund.isEmpty())
     return melden(false, grund);
   // NOOP after the greeting, the encryption and the login: no mail is sent.
-  const CURLcode r = smtpSitzung(server, host, [](CURL *c) { curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP"); });
+  const CURLcode r = smtpSitzung(server, host, abbruch, [](CURL *c) { curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP"); });
   if (r != CURLE_OK)
     return melden(false, smtpFehlertext(r, server, host, false));
   if (server.benutzer.isEmpty())

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -69,10 +70,12 @@ QString textAlsHtml(const QString &text);
 QString htmlAlsText(const QString &html);
 
 // Sends through the SMTP server. False with a German reason (the password never appears in it).
-bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QString *fehler = nullptr);
+// A set abbruch ends the session within about a second (from another thread).
+bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QString *fehler = nullptr,
+                const std::atomic<bool> *abbruch = nullptr);
 // Asks the SMTP server whether it answers and takes the login, and sends nothing. The German
 // result either way (true: it answers and any login was accepted).
-bool smtpPruefen(const TSmtpeinstellungen &server, QString *meldung = nullptr);
+bool smtpPruefen(const TSmtpeinstellungen &server, QString *meldung = nullptr, const std::atomic<bool> *abbruch = nullptr);
 
 // The arguments of xdg-email for the mail (text as plain text).
 QStringList xdgEmailArgumente(const TMailnachricht &mail);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 namespace {
 // The window an event goes to. A shortcut's action gets its key from the window that has the focus.
@@ -83,6 +84,7 @@ struct TWartestand {
   std::unique_ptr<TSanduhr> sanduhr;
   QPointer<QTimer> uhr;
   std::unique_ptr<TFortschritt> fenster;
+  std::function<void()> beiAbbruch;
 };
 
 TWartestand &stand() {
@@ -99,16 +101,18 @@ void fortschrittZeigen(const QString &anzeige) {
     s.uhr->start(250);
     return;
   }
-  s.fenster = std::make_unique<TFortschritt>(modal ? modal : QApplication::activeWindow(), anzeige);
-  if (QWidget *f = s.fenster->fenster())
+  s.fenster = std::make_unique<TFortschritt>(modal ? modal : QApplication::activeWindow(), anzeige, s.beiAbbruch);
+  // Only a window with something to cancel takes input.
+  if (QWidget *f = s.fenster->fenster(); f && !s.beiAbbruch)
     s.filter->abschalten(f->windowHandle());
 }
 }
 
-TProgrammwarten::TProgrammwarten(const QString &text) {
+TProgrammwarten::TProgrammwarten(const QString &text, std::function<void()> beiAbbruch) {
   TWartestand &s = stand();
   if (s.tiefe++ > 0 || !qobject_cast<QApplication *>(QCoreApplication::instance()))
     return;
+  s.beiAbbruch = std::move(beiAbbruch);
   s.filter = new TEingabeverwerfen;
   for (QWindow *w : QGuiApplication::topLevelWindows())
     if (w->isVisible())
@@ -130,6 +134,7 @@ TProgrammwarten::~TProgrammwarten() {
     // begins meanwhile still counts as nested.
     QCoreApplication::processEvents();
     s.fenster.reset();
+    s.beiAbbruch = nullptr;
     s.sanduhr.reset();
     QCoreApplication::instance()->removeEventFilter(s.filter);
     delete s.filter;
@@ -160,4 +165,17 @@ bool Prozessabwarten(QProcess &prozess, int warteMs, const QString &text) {
   if (prozess.state() != QProcess::NotRunning)
     schleife.exec();
   return prozess.state() == QProcess::NotRunning;
+}
+
+void Imhintergrundabwarten(const std::function<void(const std::atomic<bool> &abbruch)> &arbeit, const QString &text) {
+  std::atomic<bool> abbruch{false};
+  TProgrammwarten warten(text, [&abbruch] { abbruch = true; });
+  QEventLoop schleife;
+  std::thread faden([&] {
+    arbeit(abbruch);
+    // Queued: it ends the loop once the loop runs, however soon the work is done.
+    QMetaObject::invokeMethod(&schleife, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  schleife.exec();
+  faden.join();
 }

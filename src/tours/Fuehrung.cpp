@@ -18,6 +18,7 @@
 #include "core/Tabreihenfolge.h"
 #include "core/Tools.h"
 #include "platform/Fensterabbau.h"
+#include "platform/Listenfenster.h"
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
 #include "platform/Ribbon.h"
@@ -914,15 +915,10 @@ void TFuehrungen::FuehrungendatasourceDataChange() {
 }
 
 void TFuehrungen::Statusanzeigen() {
-  const QString datum = QStringLiteral("dd.MM.yyyy");
-  const QString zeit = QStringLiteral("hh:mm");
-  const QDateTime angelegt = Fuehrung.alsDatumZeit(QStringLiteral("angelegtam"));
-  const QDateTime geaendert = Fuehrung.alsDatumZeit(QStringLiteral("letzteaenderung"));
-  QString text = QStringLiteral("Angelegt von: ") + Benutzernameermitteln(Fuehrung.alsInt(QStringLiteral("angelegtvonnutzernr"))) +
-                 QStringLiteral(" am ") + angelegt.toString(datum) + QStringLiteral(" um ") + angelegt.toString(zeit) +
-                 QStringLiteral(" letzte Änderung am ") + geaendert.toString(datum) + QStringLiteral(" um ") + geaendert.toString(zeit);
-  if (!Fuehrung.alsText(QStringLiteral("letzteaenderungvon")).isEmpty())
-    text += QStringLiteral(" von ") + Fuehrung.alsText(QStringLiteral("letzteaenderungvon"));
+  const QString text = TListenfenster::stempeltext(
+      Benutzernameermitteln(Fuehrung.alsInt(QStringLiteral("angelegtvonnutzernr"))), Fuehrung.alsDatumZeit(QStringLiteral("angelegtam")),
+      Fuehrung.alsDatumZeit(QStringLiteral("letzteaenderung")), Fuehrung.alsText(QStringLiteral("letzteaenderungvon")),
+      QStringLiteral("hh:mm"));
   Statuspanel[3]->setText(text);
   Statuspanel[3]->setToolTip(text);
 }

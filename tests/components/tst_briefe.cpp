@@ -203,6 +203,19 @@ private slots:
     const QString datei = Wordvorlageausfuellen({{"organisation", "X"}}, wordvorlage("Bestätigung.docx"), 42);
     QVERIFY2(datei.startsWith(eigener), qPrintable(datei));
     QVERIFY(QDir(fremd.path()).isEmpty());
+
+    // The session's own folder is gone during the session and a link lies under its name: the
+    // next letter goes into a fresh folder of its own, never through the link.
+    QVERIFY(QDir(eigener).removeRecursively());
+    QVERIFY(QFile::link(fremd.path(), QDir::cleanPath(eigener)));
+    const auto auchWeg = qScopeGuard([&] { QFile::remove(QDir::cleanPath(eigener)); });
+    const QString neuer = Briefzwischenordner();
+    QVERIFY(neuer != eigener);
+    QVERIFY(QFileInfo(QDir::cleanPath(neuer)).isDir() && !QFileInfo(QDir::cleanPath(neuer)).isSymLink());
+    const QString zweite = Wordvorlageausfuellen({{"organisation", "X"}}, wordvorlage("Bestätigung.docx"), 42);
+    QVERIFY2(zweite.startsWith(neuer), qPrintable(zweite));
+    QVERIFY(QDir(fremd.path()).isEmpty());
+    QDir(neuer).removeRecursively();
   }
 
   void schreibgeschuetzterDokumentordner() {

@@ -1,3 +1,4 @@
+#include "Bildschirmfoto.h"
 #include "Dokumentdaten.h"
 #include "Modaldialog.h"
 #include "Smtptestserver.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -32,13 +34,13 @@ class TstMails : public QObject {
 
   QString programm() const { return m_ordner.filePath("programm"); }
   int anzahl(const QString &sql) { return m_d->Connection.einzelwert(sql).toInt(); }
-  void smtpEinrichten(int port) {
+  void smtpEinrichten(int port, int zeitlimit = 5) {
     TIniFile ini(programm() + "/config.ini");
     ini.writeString("SMTP", "Server", "127.0.0.1");
     ini.writeInteger("SMTP", "Port", port);
     ini.writeString("SMTP", "Verschluesselung", "keine");
     ini.writeString("SMTP", "Absender", "buchung@museum.example");
-    ini.writeString("SMTP", "Zeitlimit", "5");
+    ini.writeInteger("SMTP", "Zeitlimit", zeitlimit);
     QVERIFY(ini.speichern());
   }
   QString datei(const QString &name, const QByteArray &inhalt = "x") {
@@ -271,6 +273,46 @@ private slots:
     QCOMPARE(Mailsenden("a@b.example", "Betreff", "Text", ";", false, nullptr, nullptr, &p), TMailergebnis::Abgebrochen);
     QVERIFY2(m_meldungen.join("|").contains("Die E-Mail wurde nicht gesendet.\rDer Mailserver 127.0.0.1 (Port 1) ist nicht erreichbar."),
              qPrintable(m_meldungen.join("|")));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet"), 0);
+  }
+
+  // A server that takes the connection and never answers: the wait shows the progress window,
+  // whose "Abbrechen" ends it at once; the mail stays unsent, in its window, and unrecorded.
+  void stummerServer() {
+    TSmtptestserver stumm;
+    stumm.stumm(true);
+    QVERIFY(stumm.laeuft());
+    smtpEinrichten(stumm.port(), 60);
+    TMailprotokoll p{"Betreff", "Text", "a@b.example", 42, 10, "Führung"};
+    QString text, knopf;
+    auto *suche = new QTimer(this);
+    connect(suche, &QTimer::timeout, this, [&] {
+      for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *d = qobject_cast<QProgressDialog *>(w);
+        if (!d || !d->isVisible())
+          continue;
+        suche->stop();
+        text = d->labelText();
+        if (auto *verfassen = qobject_cast<TMailverfassen *>(d->parentWidget()))
+          bildSpeichern(verfassen, "mail-senden-wartet");
+        bildSpeichern(d, "mail-senden-fortschritt");
+        auto *b = d->findChild<QPushButton *>();
+        knopf = b ? b->text() : QString();
+        if (b)
+          QTest::mouseClick(b, Qt::LeftButton);
+        return;
+      }
+    });
+    sendenBeimZeigen();
+    suche->start(50);
+    QElapsedTimer dauer;
+    dauer.start();
+    QCOMPARE(Mailsenden("a@b.example", "Betreff", "Text", ";", false, nullptr, nullptr, &p), TMailergebnis::Abgebrochen);
+    suche->deleteLater();
+    QCOMPARE(text, QString("Die E-Mail wird gesendet …"));
+    QCOMPARE(knopf, QString("Abbrechen"));
+    QVERIFY2(dauer.elapsed() < 15000, qPrintable(QString::number(dauer.elapsed())));
+    QCOMPARE(m_meldungen, QStringList{"Die E-Mail wurde nicht gesendet.\rDer Versand wurde abgebrochen."});
     QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet"), 0);
   }
 

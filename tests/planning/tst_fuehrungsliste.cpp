@@ -381,7 +381,7 @@ private slots:
     QCOMPARE(f->Teilnehmerpanel->text(), QString("#Teiln.: 46"));
     QCOMPARE(f->Preispanel->text(), QString("175,50 €"));
     f->Grid->setAktuelleZeile(0);
-    QCOMPARE(f->stempelpanel()->text(), QString("Angelegt von: anna am 01.10.2024 um 08:15:30 letzte Änderung am  um "));
+    QCOMPARE(f->stempelpanel()->text(), QString("Angelegt von: anna am 01.10.2024 um 08:15:30"));
     f->statusAktualisieren();
     QCOMPARE(f->datensatzpanel()->text(), QString("1/6"));
 
@@ -1154,6 +1154,16 @@ private slots:
     f->mirzuordnen();
     QCOMPARE(zahl("SELECT guidenr FROM fuehrungen WHERE zaehler = 100"), 2);
     QCOMPARE(Meldungen::gezeigt().last(), QString("Dieses Angebot ist bereits einem Guide zugeordnet."));
+
+    // A tour another workstation deleted after the list showed it: the guide hears that it is gone.
+    QVERIFY(f->fuehrungWaehlen(102));
+    Fremdsitzung bert(m_db.daten());
+    bert.senden("DELETE FROM fuehrungen WHERE zaehler = 102");
+    QVERIFY(bert.warten());
+    QCOMPARE(bert.fehler(), QStringList());
+    f->mirzuordnen();
+    QCOMPARE(Meldungen::gezeigt().last(), QString("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 102"), 0);
   }
 };
 

@@ -192,11 +192,33 @@ private slots:
     QCOMPARE(f.laeufe, 1);
   }
 
+  // A row without change stamps (an imported address, a guide) says nothing of a change.
+  void stempelzeile_data() {
+    QTest::addColumn<QString>("angelegtVon");
+    QTest::addColumn<QDateTime>("angelegtAm");
+    QTest::addColumn<QDateTime>("geaendertAm");
+    QTest::addColumn<QString>("geaendertVon");
+    QTest::addColumn<QString>("text");
+    const QDateTime angelegt(QDate(2025, 1, 9), QTime(14, 3, 0));
+    const QDateTime geaendert(QDate(2026, 2, 28), QTime(7, 0, 5));
+    QTest::newRow("beide Stempel") << "Erika Muster" << angelegt << geaendert << ""
+                                   << "Angelegt von: Erika Muster am 09.01.2025 um 14:03:00 letzte Änderung am 28.02.2026 um 07:00:05";
+    QTest::newRow("mit Bearbeiter") << "Erika Muster" << angelegt << geaendert << "Bert Zwei"
+                                    << "Angelegt von: Erika Muster am 09.01.2025 um 14:03:00 letzte Änderung am 28.02.2026 um "
+                                       "07:00:05 von Bert Zwei";
+    QTest::newRow("nie geändert") << "Erika Muster" << angelegt << QDateTime() << ""
+                                  << "Angelegt von: Erika Muster am 09.01.2025 um 14:03:00";
+    QTest::newRow("eingelesen, ohne jeden Stempel") << "" << QDateTime() << QDateTime() << "" << "Angelegt von:  am  um ";
+    QTest::newRow("nur der Bearbeiter") << "" << QDateTime() << QDateTime() << "Bert Zwei"
+                                        << "Angelegt von:  am  um  letzte Änderung am  um  von Bert Zwei";
+  }
   void stempelzeile() {
-    QCOMPARE(TListenfenster::stempeltext("Erika Muster", QDateTime(QDate(2025, 1, 9), QTime(14, 3, 0)),
-                                         QDateTime(QDate(2026, 2, 28), QTime(7, 0, 5))),
-             QString("Angelegt von: Erika Muster am 09.01.2025 um 14:03:00 letzte Änderung am 28.02.2026 um 07:00:05"));
-    QCOMPARE(TListenfenster::stempeltext("", {}, {}), QString("Angelegt von:  am  um  letzte Änderung am  um "));
+    QFETCH(QString, angelegtVon);
+    QFETCH(QDateTime, angelegtAm);
+    QFETCH(QDateTime, geaendertAm);
+    QFETCH(QString, geaendertVon);
+    QFETCH(QString, text);
+    QCOMPARE(TListenfenster::stempeltext(angelegtVon, angelegtAm, geaendertAm, geaendertVon), text);
   }
 
   // A text that appears beside the buttons after the ribbon was laid out (the tour's offer that

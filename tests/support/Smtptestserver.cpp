@@ -96,6 +96,10 @@ void TSmtptestserver::abweisen(const QStringList &adressen) {
 
 void TSmtptestserver::arbeiten() {
   while (!m_ende) {
+    if (m_stumm) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
     pollfd p{m_socket, POLLIN, 0};
     if (poll(&p, 1, 100) <= 0)
       continue;

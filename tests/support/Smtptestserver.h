@@ -31,6 +31,9 @@ public:
   void leeren();
   // Recipients the server refuses with 550.
   void abweisen(const QStringList &adressen);
+  // A server that takes the connection and never answers (it accepts nothing: the system completes
+  // the connection, and no greeting ever comes).
+  void stumm(bool an) { m_stumm = an; }
 
 private:
   void arbeiten();
@@ -38,6 +41,7 @@ private:
   int m_socket = -1;
   int m_port = 0;
   std::atomic<bool> m_ende{false};
+  std::atomic<bool> m_stumm{false};
   std::thread m_faden;
   mutable std::mutex m_sperre;
   QList<Mail> m_mails;
