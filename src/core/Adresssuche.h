@@ -38,9 +38,10 @@ QList<QByteArray> Suchtrigramme(const QString &text);
 // `alias` with one column zaehler and its bound values. Empty when every row is a candidate
 // (no word, or none longer than one character). The addresses still waiting for their pieces
 // (Adresssuchevormerken) are candidates when their search text, kept with their mark, holds
-// every word: a look through the marks alone, which costs what a search costs even with a
-// whole large import waiting. A mark without a text (written by an older program) makes its
-// address a candidate in any case.
+// every word: one pass through the marks' texts, byte for byte (about a tenth of a second for
+// the 135,000 marks of a large import), in place of the exact comparison of every waiting
+// address. A mark without a text (written by an older program) makes its address a candidate
+// in any case.
 struct TSuchkandidaten {
   QString sql;
   QVariantList werte;
