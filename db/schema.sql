@@ -406,15 +406,13 @@ CREATE TABLE `gruppentrigramme` (
 ) ENGINE=InnoDB;
 
 -- Addresses whose pieces in gruppentrigramme are still to be written (a large import writes its
--- rows alone and marks them here, with the pieces of each, as words of a full-text index: the
--- UTF-8 bytes of each piece in hex): the free-text search looks the words' pieces up in this
--- index, and every running program writes their pieces while it is idle (core/Adresssuche). A
--- mark without pieces makes its address a candidate of every search.
+-- rows alone and marks them here, with the search text of each as gruppentrigramme describes
+-- it, as UTF-8): the free-text search looks the words up in these texts, and every running
+-- program writes their pieces while it is idle (core/Adresssuche). A mark without a text makes
+-- its address a candidate of every search.
 CREATE TABLE `gruppensuchnachtrag` (
   `gruppennr` INT NOT NULL PRIMARY KEY,
-  `teile` LONGTEXT CHARACTER SET ascii NULL,
-  FULLTEXT KEY `ft_gruppensuchnachtrag_teile` (`teile`),
-  KEY `ix_gruppensuchnachtrag_ohneteile` (`teile`(1))
+  `suchtext` LONGBLOB NULL
 ) ENGINE=InnoDB;
 
 CREATE TABLE `gruppennrkategorienr` (

@@ -201,125 +201,86 @@ QList<QByteArray> Suchtrigramme(const QString &text) {
   return teile;
 }
 
-namespace {
-
-// The pieces a search looks up for its words (folded as the stored text): for the words of three
-// characters or more pieces that cover each (every third, and the last), the words taken in
-// turn, at most kHoechstensTrigramme; and the words of two, each of which begins a piece of every
-// text it occurs in. Words of one character look nothing up.
-struct TSuchteile {
-  QList<QByteArray> ganze;
-  QList<QByteArray> anfaenge;
-};
-
-TSuchteile suchteile(const QStringList &woerter) {
+TSuchkandidaten Adresssuchkandidaten(const QStringList &woerter, const QString &alias) {
+  TSuchkandidaten k;
+  QList<QList<uint>> lange;  // words of three characters or more
+  QList<QList<uint>> zwei;   // words of two
+  for (const QString &w : woerter) {
+    const QList<uint> z = Suchtextfalten(w).toUcs4();
+    if (z.size() >= 3)
+      lange << z;
+    else if (z.size() == 2 && !zwei.contains(z))
+      zwei << z;
+  }
+  // A single character occurs in nearly every address, and each address has it in several
+  // pieces: comparing every address once is cheaper than looking it up.
+  if (lange.isEmpty() && zwei.isEmpty())
+    return k;
   const auto utf8 = [](const QList<uint> &z, qsizetype von, qsizetype n) {
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(z.constData() + von), n).toUtf8();
   };
-  TSuchteile s;
-  QList<QList<QByteArray>> jeWort;
-  for (const QString &w : woerter) {
-    const QList<uint> z = Suchtextfalten(w).toUcs4();
-    if (z.size() >= 3) {
+  // A word of two characters begins one of the pieces of every text it occurs in. No UTF-8
+  // byte is 0xFF: the range holds exactly the pieces that start with the word.
+  const auto anfang = [&](const QString &tabelle, const QList<uint> &z) {
+    const QByteArray a = utf8(z, 0, z.size());
+    k.werte << a << QByteArray(a + '\xff');
+    return QStringLiteral("`%1`.`trigramm` >= ? AND `%1`.`trigramm` < ?").arg(tabelle);
+  };
+  k.sql = QStringLiteral("(SELECT `t0`.`gruppennr` AS `zaehler` FROM `gruppentrigramme` AS `t0`");
+  QString bedingung;
+  if (lange.isEmpty()) {
+    bedingung = anfang(QStringLiteral("t0"), zwei.takeFirst());
+  } else {
+    // Pieces that cover each word (every third, and the last), the words taken in turn.
+    QList<QList<QByteArray>> jeWort;
+    for (const QList<uint> &z : std::as_const(lange)) {
       QList<QByteArray> teile;
       for (qsizetype i = 0; i + 3 <= z.size(); i += 3)
         teile << utf8(z, i, 3);
       if (z.size() % 3)
         teile << utf8(z, z.size() - 3, 3);
       jeWort << teile;
-    } else if (z.size() == 2 && !s.anfaenge.contains(utf8(z, 0, 2))) {
-      s.anfaenge << utf8(z, 0, 2);
     }
-  }
-  for (qsizetype runde = 0; s.ganze.size() < kHoechstensTrigramme; ++runde) {
-    bool weitere = false;
-    for (const QList<QByteArray> &teile : std::as_const(jeWort))
-      if (runde < teile.size()) {
-        weitere = true;
-        if (!s.ganze.contains(teile[runde]) && s.ganze.size() < kHoechstensTrigramme)
-          s.ganze << teile[runde];
-      }
-    if (!weitere)
-      break;
-  }
-  return s;
-}
-
-// A piece as a word of the marks' full-text index: its UTF-8 bytes in hex. Only digits and
-// a to f, at least four of them (pieces of one character are left out) and at most 24: no stop
-// word of the server's list, and the same for any text.
-QByteArray teilwort(const QByteArray &teil) { return teil.toHex(); }
-
-} // namespace
-
-QByteArray Adresssuchnachtragsteile(const QString &text) {
-  QList<QByteArray> teile = Suchtrigramme(text);
-  // The last piece is the one of the last character alone (none before it is that short): no
-  // word of two characters or more begins with it.
-  if (!teile.isEmpty())
-    teile.removeLast();
-  QByteArray w;
-  for (const QByteArray &t : std::as_const(teile)) {
-    if (!w.isEmpty())
-      w += ' ';
-    w += teilwort(t);
-  }
-  return w;
-}
-
-TSuchkandidaten Adresssuchkandidaten(const QStringList &woerter, const QString &alias) {
-  TSuchkandidaten k;
-  TSuchteile s = suchteile(woerter);
-  // A single character occurs in nearly every address, and each address has it in several
-  // pieces: comparing every address once is cheaper than looking it up.
-  if (s.ganze.isEmpty() && s.anfaenge.isEmpty())
-    return k;
-  // The full-text query over the marks' pieces: every piece, and a piece beginning with each
-  // word of two (a prefix of the hex is a prefix of the bytes).
-  QStringList volltext;
-  for (const QByteArray &t : std::as_const(s.ganze))
-    volltext << QLatin1Char('+') + QString::fromLatin1(teilwort(t));
-  for (const QByteArray &t : std::as_const(s.anfaenge))
-    volltext << QLatin1Char('+') + QString::fromLatin1(teilwort(t)) + QLatin1Char('*');
-  // A word of two characters begins one of the pieces of every text it occurs in. No UTF-8
-  // byte is 0xFF: the range holds exactly the pieces that start with the word.
-  const auto anfang = [&](const QString &tabelle, const QByteArray &a) {
-    k.werte << a << QByteArray(a + '\xff');
-    return QStringLiteral("`%1`.`trigramm` >= ? AND `%1`.`trigramm` < ?").arg(tabelle);
-  };
-  k.sql = QStringLiteral("(SELECT `t0`.`gruppennr` AS `zaehler` FROM `gruppentrigramme` AS `t0`");
-  QString bedingung;
-  if (s.ganze.isEmpty()) {
-    bedingung = anfang(QStringLiteral("t0"), s.anfaenge.takeFirst());
-  } else {
+    QList<QByteArray> gewaehlt;
+    for (qsizetype runde = 0; gewaehlt.size() < kHoechstensTrigramme; ++runde) {
+      bool weitere = false;
+      for (const QList<QByteArray> &teile : std::as_const(jeWort))
+        if (runde < teile.size()) {
+          weitere = true;
+          if (!gewaehlt.contains(teile[runde]) && gewaehlt.size() < kHoechstensTrigramme)
+            gewaehlt << teile[runde];
+        }
+      if (!weitere)
+        break;
+    }
     // The server takes the rarest piece first (its index estimates) and looks the others up by key.
-    for (qsizetype i = 1; i < s.ganze.size(); ++i) {
+    for (qsizetype i = 1; i < gewaehlt.size(); ++i) {
       k.sql += QStringLiteral(" JOIN `gruppentrigramme` AS `t%1` ON `t%1`.`trigramm` = ? AND `t%1`.`gruppennr` = `t0`.`gruppennr`").arg(i);
-      k.werte << s.ganze[i];
+      k.werte << gewaehlt[i];
     }
     bedingung = QStringLiteral("`t0`.`trigramm` = ?");
-    k.werte << s.ganze.first();
+    k.werte << gewaehlt.first();
   }
-  for (qsizetype i = 0; i < s.anfaenge.size(); ++i) {
+  for (qsizetype i = 0; i < zwei.size(); ++i) {
     const QString tabelle = QStringLiteral("k%1").arg(i);
     bedingung += QStringLiteral(" AND EXISTS (SELECT 1 FROM `gruppentrigramme` AS `%1` WHERE `%1`.`gruppennr` = `t0`.`gruppennr` AND ")
                      .arg(tabelle) +
-                 anfang(tabelle, s.anfaenge[i]) + QLatin1Char(')');
+                 anfang(tabelle, zwei[i]) + QLatin1Char(')');
   }
-  // The addresses whose pieces are still to come (a whole large import, for a few minutes): those
-  // whose mark holds the same pieces, looked up in the marks' full-text index, so that they cost
-  // about what their hits cost. A mark without pieces (written by an older program) makes its
-  // address a candidate in any case. The server leaves out words shorter or longer than its
-  // settings say; where they would drop pieces, every waiting address is a candidate.
-  // UNION: an address is a candidate once.
-  const QString indexTaugt = QStringLiteral("@@innodb_ft_min_token_size <= 4 AND @@innodb_ft_max_token_size >= 24");
+  // The addresses whose pieces are still to come (a whole large import, for a few minutes):
+  // those whose text, kept with the mark, holds every word. Every match the exact comparison
+  // finds holds them all in that text, the remarks' match of the whole typed text included.
+  // The texts are UTF-8 bytes, compared with the pattern's bytes. UNION: an address is a
+  // candidate once.
+  QStringList woertlich;
+  for (const QString &w : woerter)
+    if (!w.isEmpty()) {
+      woertlich << QStringLiteral("`n`.`suchtext` LIKE ? ESCAPE '\\\\'");
+      k.werte << Adresssuchmuster(w).toUtf8();
+    }
   k.sql += QStringLiteral(" WHERE ") + bedingung +
-           QStringLiteral(" UNION SELECT `n`.`gruppennr` FROM `gruppensuchnachtrag` AS `n` WHERE ") + indexTaugt +
-           QStringLiteral(" AND MATCH(`n`.`teile`) AGAINST(? IN BOOLEAN MODE)"
-                          " UNION SELECT `n`.`gruppennr` FROM `gruppensuchnachtrag` AS `n` WHERE `n`.`teile` IS NULL"
-                          " UNION SELECT `n`.`gruppennr` FROM `gruppensuchnachtrag` AS `n` WHERE NOT (") +
-           indexTaugt + QStringLiteral(")) AS `") + alias + QLatin1Char('`');
-  k.werte << volltext.join(QLatin1Char(' '));
+           QStringLiteral(" UNION SELECT `n`.`gruppennr` FROM `gruppensuchnachtrag` AS `n` WHERE `n`.`suchtext` IS NULL OR (") +
+           woertlich.join(QStringLiteral(" AND ")) + QStringLiteral(")) AS `") + alias + QLatin1Char('`');
   return k;
 }
 
@@ -381,18 +342,21 @@ bool Adresssuchevormerken(TVerbindung &verbindung, int ab) {
     QStringList zeilen;
     for (qsizetype i = 0; i < zeile.size(); i += 2)
       zeilen << QStringLiteral("(?,?)");
-    // A mark already there takes the pieces as they are now.
+    // A mark already there takes the text as it is now.
     const bool ok = zeile.isEmpty() ||
-                    verbindung.aendern(QStringLiteral("INSERT INTO `gruppensuchnachtrag` (`gruppennr`, `teile`) VALUES ") +
+                    verbindung.aendern(QStringLiteral("INSERT INTO `gruppensuchnachtrag` (`gruppennr`, `suchtext`) VALUES ") +
                                            zeilen.join(QLatin1Char(',')) +
-                                           QStringLiteral(" ON DUPLICATE KEY UPDATE `teile` = VALUES(`teile`)"),
+                                           QStringLiteral(" ON DUPLICATE KEY UPDATE `suchtext` = VALUES(`suchtext`)"),
                                        zeile) >= 0;
     zeile.clear();
     bytes = 0;
     return ok;
   };
   while (q.next()) {
-    const QByteArray text = Adresssuchnachtragsteile(q.value(1).toString());
+    // As UTF-8 bytes: the search compares them byte for byte, which costs a fraction of a
+    // comparison under a collation, and finds exactly what the folded texts hold (no character's
+    // bytes begin inside another's).
+    const QByteArray text = q.value(1).toString().toUtf8();
     zeile << q.value(0) << text;
     bytes += text.size();
     // Long remarks make long rows: a statement stays well below the server's packet size.

@@ -34,19 +34,14 @@ QString Adresssuchmuster(const QString &wort);
 // The pieces of a text as the index keeps them: one from every character, each once, as UTF-8.
 QList<QByteArray> Suchtrigramme(const QString &text);
 
-// The pieces of a text as a mark of a waiting address keeps them (Adresssuchevormerken): all but
-// the last character's alone, each as its UTF-8 bytes in hex, separated by blanks.
-QByteArray Adresssuchnachtragsteile(const QString &text);
-
 // The candidates for the words of a search (folded as above): the SQL of a derived table
 // `alias` with one column zaehler and its bound values. Empty when every row is a candidate
 // (no word, or none longer than one character). The addresses still waiting for their pieces
-// (Adresssuchevormerken) are candidates when their mark holds the pieces the words are looked up
-// by: the marks keep them in a full-text index, so a search finds them in about what its hits
-// cost, however many wait (a large import leaves a hundred thousand and more for a few
-// minutes). A mark without pieces (written by an older program) makes its address a candidate
-// in any case, and so does every mark on a server whose full-text settings would leave pieces
-// out of the index.
+// (Adresssuchevormerken) are candidates when their search text, kept with their mark, holds
+// every word: one pass through the marks' texts, byte for byte (about a tenth of a second for
+// the 135,000 marks of a large import), in place of the exact comparison of every waiting
+// address. A mark without a text (written by an older program) makes its address a candidate
+// in any case.
 struct TSuchkandidaten {
   QString sql;
   QVariantList werte;
@@ -63,11 +58,10 @@ bool Adresssucheaktualisieren(TVerbindung &verbindung, const QList<int> &gruppen
 bool Adresssucheergaenzen(TVerbindung &verbindung);
 // Marks the addresses from key `ab` on as waiting for their pieces: those a large import has
 // just written in the caller's transaction, without pieces (an address of another workstation
-// with a greater key comes along; its pieces are only made anew). Each mark keeps the pieces of
-// its address's search text as it is now (Adresssuchnachtragsteile): until they are in
-// gruppentrigramme, every search looks the words up in the marks, at every workstation. A later
-// write of such an address writes its pieces, so the search finds it by those and its mark's
-// older pieces only add a candidate. In one
+// with a greater key comes along; its pieces are only made anew). Each mark keeps the search
+// text of its address as it is now: until the pieces are in, every search compares the words
+// with these texts, at every workstation. A later write of such an address writes its pieces,
+// so the search finds it by those and its mark's older text only adds a candidate. In one
 // transaction, inside the caller's when it runs one; nothing for a key of 0 or below. False
 // when a statement failed.
 bool Adresssuchevormerken(TVerbindung &verbindung, int ab);
