@@ -406,10 +406,13 @@ CREATE TABLE `gruppentrigramme` (
 ) ENGINE=InnoDB;
 
 -- Addresses whose pieces in gruppentrigramme are still to be written (a large import writes its
--- rows alone and marks them here): the free-text search compares these one by one, and every
--- running program writes their pieces while it is idle (core/Adresssuche).
+-- rows alone and marks them here, with the search text of each as gruppentrigramme describes
+-- it, as UTF-8): the free-text search looks the words up in these texts, and every running
+-- program writes their pieces while it is idle (core/Adresssuche). A mark without a text makes
+-- its address a candidate of every search.
 CREATE TABLE `gruppensuchnachtrag` (
-  `gruppennr` INT NOT NULL PRIMARY KEY
+  `gruppennr` INT NOT NULL PRIMARY KEY,
+  `suchtext` LONGBLOB NULL
 ) ENGINE=InnoDB;
 
 CREATE TABLE `gruppennrkategorienr` (

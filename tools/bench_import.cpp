@@ -13,14 +13,13 @@
 //
 // The database is made from the program's schema for the run and dropped at its end; when a
 // database of that name exists already, the tool stops and leaves it alone.
+#include "Benchadressen.h"
 #include "Benchumgebung.h"
 #include "components/Exporte.h"
 #include "core/Abfragebauer.h"
 #include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
-#include "core/Datenbanksicherung.h"
 #include "core/Konfiguration.h"
-#include "core/Schema.h"
 #include "core/Tools.h"
 #include "platform/Excelmappe.h"
 #include "platform/Meldungen.h"
@@ -69,109 +68,18 @@ double messen(int laeufe, const std::function<void()> &vorher, const std::functi
   return median(zeiten);
 }
 
-struct TFall {
-  QString name;
-  QStringList felder;                                  // of gruppen, in the workbook's column order
-  std::function<QString(int zeile, int spalte)> zelle;  // the workbook's text of a cell
-  int zeilen = 0;
-  QStringList suchtexte;  // typed into the address list's free-text search
-};
-
-const QStringList orte{"Berlin", "Potsdam", "Hamburg", "München", "Köln", "Leipzig", "Dresden", "Rostock", "Kiel", "Cottbus"};
-const QStringList strassen{"Hauptstraße", "Schulstraße", "Gartenweg", "Bahnhofstraße", "Lindenallee", "Am Markt", "Kirchgasse"};
-const QStringList arten{"Grundschule", "Gymnasium", "Oberschule", "Volkshochschule", "Seniorenclub", "Kita", "Verein"};
-const QStringList vornamen{"Anna", "Bernd", "Clara", "Dieter", "Elif", "Felix", "Greta", "Hans", "Ida", "Jonas", "Jürgen"};
-const QStringList nachnamen{"Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker", "Schäfer"};
-
-// 20,000 institutions: their business block.
-TFall institutionen() {
-  TFall f;
-  f.name = QStringLiteral("20.000 Adressen × 7");
-  f.zeilen = 20000;
-  f.suchtexte = {"gymnasium am gartenweg", "einrichtung-4711", "köln"};
-  f.felder = {"organisation", "strassedienst", "plzdienst", "ortdienst", "teldienst", "email1dienst", "institution"};
-  f.zelle = [](int r, int s) -> QString {
-    switch (s) {
-    case 0: return arten[r % arten.size()] + QStringLiteral(" am ") + strassen[(r / 7) % strassen.size()] + QLatin1Char(' ') + QString::number(r);
-    case 1: return strassen[r % strassen.size()] + QLatin1Char(' ') + QString::number(1 + r % 180);
-    case 2: return QString::number(10000 + (r * 37) % 89999);
-    case 3: return orte[r % orte.size()];
-    case 4: return QStringLiteral("030 ") + QString::number(4000000 + r);
-    case 5: return QStringLiteral("info@einrichtung-") + QString::number(r) + QStringLiteral(".example");
-    default: return QStringLiteral("ja");
-    }
-  };
-  return f;
-}
-
-// 150,000 addresses of 28 columns: a person, a private and a business block; six texts of each
-// row its own, the others from short lists.
-TFall adressen() {
-  TFall f;
-  f.name = QStringLiteral("150.000 Adressen × 28");
-  f.zeilen = 150000;
-  f.suchtexte = {"fischer-100042", "lindenstraße 10004", "kiel"};
-  f.felder = {"anrede",       "titel",        "vorname",  "name",        "position",     "abteilung",    "organisation",
-              "organisation2", "strasse",      "plz",      "ort",         "land",         "staat",        "telefon",
-              "handy",        "fax",          "email",    "homepage",    "strassedienst", "plzdienst",   "ortdienst",
-              "landdienst",   "teldienst",    "handydienst", "email1dienst", "homepagedienst", "sprache", "institution"};
-  f.zelle = [](int r, int s) -> QString {
-    const QString nr = QString::number(100000 + r);
-    switch (s) {
-    case 0: return r % 2 ? QStringLiteral("Frau") : QStringLiteral("Herr");
-    case 1: return r % 9 ? QString() : QStringLiteral("Dr.");
-    case 2: return vornamen[r % vornamen.size()];
-    case 3: return nachnamen[(r / 11) % nachnamen.size()] + QLatin1Char('-') + nr;
-    case 4: return QStringLiteral("Leitung");
-    case 5: return QStringLiteral("Klasse 4b, Frau Dr. Schulze-") + nr;
-    case 6: return QStringLiteral("Förderverein der Schule ") + nr;
-    case 7: return arten[r % arten.size()];
-    case 8: return QStringLiteral("Lindenstraße ") + nr;
-    case 9: return QString::number(10000 + (r * 37) % 89999);
-    case 10: return orte[r % orte.size()];
-    case 11: return QStringLiteral("Berlin");
-    case 12: return QStringLiteral("Deutschland");
-    case 13: return QStringLiteral("0351 4") + nr;
-    case 14: return QStringLiteral("0170 5551234");
-    case 15: return QString();
-    case 16: return QStringLiteral("a.mustermann@grundschule-am-see.de/") + nr;
-    case 17: return QStringLiteral("www.grundschule-am-see.de");
-    case 18: return strassen[r % strassen.size()] + QStringLiteral(" 1");
-    case 19: return QStringLiteral("10115");
-    case 20: return orte[(r + 3) % orte.size()];
-    case 21: return QStringLiteral("Berlin");
-    case 22: return QStringLiteral("030 1234567");
-    case 23: return QString();
-    case 24: return QStringLiteral("sekretariat@grundschule-am-see.de");
-    case 25: return QStringLiteral("www.foerderverein.example");
-    case 26: return QStringLiteral("deutsch");
-    default: return r % 3 ? QStringLiteral("nein") : QStringLiteral("ja");
-    }
-  };
-  return f;
-}
-
-// The address list's free-text search as the list opens it (both kinds, no empty rows, sorted
-// by name): the statement built and run, the first screen of rows read. Hits and median ms.
+// The list's search: hits and median ms.
 QPair<int, double> suchen(TDatenbank &d, const QString &text, int laeufe) {
-  TGruppenfilter f;
-  f.sortierung = QStringLiteral("Namespalte");
-  f.leeredatensaetzenichtanzeigen = true;
-  f.allgeminerfilter = text;
-  int treffer = 0, gelesen = 0;
+  int treffer = 0;
   const double s = messen(laeufe, [] {}, [&] {
-    if (!d.SQLGruppenausfuehren(f))
+    treffer = Benchadressen::listensuche(d, text);
+    if (treffer < 0)
       abbrechen(d.SQLGruppen.letzterFehler());
-    treffer = d.SQLGruppen.anzahl();
-    for (int r = 0; r < std::min(40, treffer); ++r)
-      for (int c = 0; c < d.SQLGruppen.columnCount(); ++c)
-        gelesen += d.SQLGruppen.wert(r, c).isNull() ? 0 : 1;
   });
-  (void)gelesen;
   return {treffer, s * 1000};
 }
 
-void laufen(TDatenbank &d, const TFall &fall, const QString &ordner, int laeufe) {
+void laufen(TDatenbank &d, const Benchadressen::TFall &fall, const QString &ordner, int laeufe) {
   // The workbook: a header row, then the rows.
   const QString datei = ordner + QStringLiteral("/adressen.xlsx");
   {
@@ -324,34 +232,14 @@ int main(int argc, char **argv) {
   daten.server = aufruf->socket;
   daten.benutzer = Windowsbenutzernameermitteln();  // the private server knows the OS user by its socket
   const QString datenbank = QString(aufruf->datenbank).remove(QLatin1Char('`'));
-  {
-    TVerbindung server;
-    if (!server.verbinden(daten))
-      abbrechen(server.letzterFehler());
-    if (server.einzelwert(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"), {datenbank}).toInt() > 0)
-      abbrechen(QStringLiteral("Die Datenbank %1 gibt es schon; das Werkzeug legt seine eigene an.").arg(datenbank));
-    if (server.aendern(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(datenbank)) < 0)
-      abbrechen(server.letzterFehler());
-  }
-  g_aufraeumen = [daten, datenbank] {
-    TVerbindung server;
-    if (server.verbinden(daten))
-      server.aendern(QStringLiteral("DROP DATABASE `%1`").arg(datenbank));
-  };
+  if (const QString fehler = Benchadressen::datenbankAnlegen(daten, datenbank); !fehler.isEmpty())
+    abbrechen(fehler);
+  g_aufraeumen = [daten, datenbank] { Benchadressen::datenbankLoeschen(daten, datenbank); };
   daten.datenbank = datenbank;
   {
     TDatenbank d;
     if (!d.Connection.verbinden(daten))
       abbrechen(d.Connection.letzterFehler());
-    QList<TSQLAnweisung> anweisungen;
-    QString fehler;
-    if (!SQLAnweisungenzerlegen(Datenbankschema(), anweisungen, &fehler))
-      abbrechen(fehler);
-    for (const TSQLAnweisung &a : std::as_const(anweisungen)) {
-      QSqlQuery q = d.Connection.neueAbfrage();
-      if (!q.exec(a.text))
-        abbrechen(a.text.left(80));
-    }
     if (!d.Gruppen.oeffnen())
       abbrechen(d.Gruppen.letzterFehler());
     QTemporaryDir ordner;
@@ -367,8 +255,8 @@ int main(int argc, char **argv) {
         << Qt::endl;
     aus << QString("  Suche %1 %2 %3 %4 %5").arg("", -24).arg("Treffer", 8).arg("sofort", 8).arg("Treffer", 8).arg("danach", 8)
         << Qt::endl;
-    laufen(d, institutionen(), ordner.path(), laeufe);
-    laufen(d, adressen(), ordner.path(), laeufe);
+    laufen(d, Benchadressen::institutionen(), ordner.path(), laeufe);
+    laufen(d, Benchadressen::adressen(), ordner.path(), laeufe);
   }
   g_aufraeumen();
   return 0;

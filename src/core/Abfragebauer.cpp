@@ -987,9 +987,6 @@ TAnweisung TDatenbank::GruppenSQL(const TGruppenfilter &f) {
       // candidates come from the pieces of the whole search text (remarks included, so never
       // fewer than the rows meant), with the addresses whose pieces are still to come; the exact
       // comparison then runs on the candidates alone.
-      const auto muster = [](const QString &wort) {
-        return QLatin1Char('%') + TBedingung::likeMaskieren(Suchtextfalten(wort)) + QLatin1Char('%');
-      };
       // The words as typed: they are folded as the stored text is (Qt's own lower case differs
       // from the server's for some letters, the dotted capital I among them).
       const int b = t0.indexOf(QLatin1Char(' '));
@@ -1001,7 +998,7 @@ TAnweisung TDatenbank::GruppenSQL(const TGruppenfilter &f) {
       TBedingung spalten;
       for (const QString &wort : std::as_const(woerter))
         spalten = spalten.und(TBedingung(Adresssuchtextausdruck(QStringLiteral("gruppen")) + QStringLiteral(" LIKE ? ESCAPE '\\\\'"),
-                                         {muster(wort)}));
+                                         {Adresssuchmuster(wort)}));
       // Without a word (only blanks typed) every text matches: no condition at all.
       if (!spalten.leer()) {
         const TSuchkandidaten k = Adresssuchkandidaten(woerter, QStringLiteral("treffer"));
@@ -1010,7 +1007,7 @@ TAnweisung TDatenbank::GruppenSQL(const TGruppenfilter &f) {
           trefferwerte = k.werte;
         }
         w << spalten.oder(TBedingung(Adressbemerkungsausdruck(QStringLiteral("gruppen")) + QStringLiteral(" LIKE ? ESCAPE '\\\\'"),
-                                     {muster(t0)}));
+                                     {Adresssuchmuster(t0)}));
       }
     }
   }

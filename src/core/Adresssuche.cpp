@@ -1,5 +1,6 @@
 #include "Adresssuche.h"
 
+#include "platform/Bedingung.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
 
@@ -17,6 +18,7 @@ namespace {
 // Keys per statement when pieces are read or written for many addresses.
 constexpr int kAdressenJeRunde = 1000;
 constexpr int kZeilenJeEinfuegen = 2000;
+constexpr qsizetype kBytesJeEinfuegen = 4000000;
 // Pieces of the words joined in one lookup: more only cost lookups, the exact comparison
 // decides anyway.
 constexpr int kHoechstensTrigramme = 8;
@@ -179,6 +181,10 @@ QString Suchtextfalten(const QString &text) {
   return t;
 }
 
+QString Adresssuchmuster(const QString &wort) {
+  return QLatin1Char('%') + TBedingung::likeMaskieren(Suchtextfalten(wort)) + QLatin1Char('%');
+}
+
 QList<QByteArray> Suchtrigramme(const QString &text) {
   // By characters as the server counts them (code points), not by UTF-16 units.
   const QList<uint> zeichen = text.toUcs4();
@@ -261,10 +267,20 @@ TSuchkandidaten Adresssuchkandidaten(const QStringList &woerter, const QString &
                      .arg(tabelle) +
                  anfang(tabelle, zwei[i]) + QLatin1Char(')');
   }
-  // The addresses whose pieces are still to come: few but for a short while after a large
-  // import, and each compared as it is. UNION: an address is a candidate once.
-  k.sql += QStringLiteral(" WHERE ") + bedingung + QStringLiteral(" UNION SELECT `n`.`gruppennr` FROM `gruppensuchnachtrag` AS `n`) AS `") + alias +
-           QLatin1Char('`');
+  // The addresses whose pieces are still to come (a whole large import, for a few minutes):
+  // those whose text, kept with the mark, holds every word. Every match the exact comparison
+  // finds holds them all in that text, the remarks' match of the whole typed text included.
+  // The texts are UTF-8 bytes, compared with the pattern's bytes. UNION: an address is a
+  // candidate once.
+  QStringList woertlich;
+  for (const QString &w : woerter)
+    if (!w.isEmpty()) {
+      woertlich << QStringLiteral("`n`.`suchtext` LIKE ? ESCAPE '\\\\'");
+      k.werte << Adresssuchmuster(w).toUtf8();
+    }
+  k.sql += QStringLiteral(" WHERE ") + bedingung +
+           QStringLiteral(" UNION SELECT `n`.`gruppennr` FROM `gruppensuchnachtrag` AS `n` WHERE `n`.`suchtext` IS NULL OR (") +
+           woertlich.join(QStringLiteral(" AND ")) + QStringLiteral(")) AS `") + alias + QLatin1Char('`');
   return k;
 }
 
@@ -313,23 +329,42 @@ bool Adresssuchevormerken(TVerbindung &verbindung, int ab) {
   TTransaktion t(verbindung);
   if (!t.ok())
     return false;
-  // A plain read: it locks no row, so no other workstation waits on it with a new address.
+  // A plain read: it locks no row, so no other workstation waits on it with a new address
+  // (INSERT ... SELECT would lock the rows it reads, and the gap after the last).
   QSqlQuery q = verbindung.neueAbfrage();
-  if (!verbindung.ausfuehren(q, QStringLiteral("SELECT `zaehler` FROM `gruppen` WHERE `zaehler` >= ?"), {ab}))
+  if (!verbindung.ausfuehren(q, QStringLiteral("SELECT `zaehler`, ") + ganzerSuchtext(QStringLiteral("gruppen")) +
+                                    QStringLiteral(" FROM `gruppen` WHERE `zaehler` >= ?"),
+                             {ab}))
     return false;
-  QVariantList neu;
-  while (q.next())
-    neu << q.value(0);
-  for (qsizetype anfang = 0; anfang < neu.size(); anfang += kZeilenJeEinfuegen) {
-    const QVariantList teil = neu.mid(anfang, kZeilenJeEinfuegen);
+  QVariantList zeile;  // key and text, pair by pair
+  qsizetype bytes = 0;
+  const auto schreiben = [&] {
     QStringList zeilen;
-    for (qsizetype i = 0; i < teil.size(); ++i)
-      zeilen << QStringLiteral("(?)");
-    if (verbindung.aendern(QStringLiteral("INSERT IGNORE INTO `gruppensuchnachtrag` (`gruppennr`) VALUES ") + zeilen.join(QLatin1Char(',')),
-                           teil) < 0)
-      return false;
+    for (qsizetype i = 0; i < zeile.size(); i += 2)
+      zeilen << QStringLiteral("(?,?)");
+    // A mark already there takes the text as it is now.
+    const bool ok = zeile.isEmpty() ||
+                    verbindung.aendern(QStringLiteral("INSERT INTO `gruppensuchnachtrag` (`gruppennr`, `suchtext`) VALUES ") +
+                                           zeilen.join(QLatin1Char(',')) +
+                                           QStringLiteral(" ON DUPLICATE KEY UPDATE `suchtext` = VALUES(`suchtext`)"),
+                                       zeile) >= 0;
+    zeile.clear();
+    bytes = 0;
+    return ok;
+  };
+  while (q.next()) {
+    // As UTF-8 bytes: the search compares them byte for byte, which costs a fraction of a
+    // comparison under a collation, and finds exactly what the folded texts hold (no character's
+    // bytes begin inside another's).
+    const QByteArray text = q.value(1).toString().toUtf8();
+    zeile << q.value(0) << text;
+    bytes += text.size();
+    // Long remarks make long rows: a statement stays well below the server's packet size.
+    if (zeile.size() >= 2 * kZeilenJeEinfuegen || bytes >= kBytesJeEinfuegen)
+      if (!schreiben())
+        return false;
   }
-  return t.bestaetigen();
+  return schreiben() && t.bestaetigen();
 }
 
 namespace {

@@ -28,6 +28,8 @@ QString Adresssuchtextausdruck(const QString &tabelle);
 QString Adressbemerkungsausdruck(const QString &tabelle);
 // A word folded exactly as Suchtextfaltung folds the stored text, letter for letter.
 QString Suchtextfalten(const QString &text);
+// The LIKE pattern (escape character "\") of a word anywhere in a search text, folded as above.
+QString Adresssuchmuster(const QString &wort);
 
 // The pieces of a text as the index keeps them: one from every character, each once, as UTF-8.
 QList<QByteArray> Suchtrigramme(const QString &text);
@@ -35,7 +37,11 @@ QList<QByteArray> Suchtrigramme(const QString &text);
 // The candidates for the words of a search (folded as above): the SQL of a derived table
 // `alias` with one column zaehler and its bound values. Empty when every row is a candidate
 // (no word, or none longer than one character). The addresses still waiting for their pieces
-// (Adresssuchevormerken) are candidates all: the exact comparison decides on them one by one.
+// (Adresssuchevormerken) are candidates when their search text, kept with their mark, holds
+// every word: one pass through the marks' texts, byte for byte (about a tenth of a second for
+// the 135,000 marks of a large import), in place of the exact comparison of every waiting
+// address. A mark without a text (written by an older program) makes its address a candidate
+// in any case.
 struct TSuchkandidaten {
   QString sql;
   QVariantList werte;
@@ -52,9 +58,12 @@ bool Adresssucheaktualisieren(TVerbindung &verbindung, const QList<int> &gruppen
 bool Adresssucheergaenzen(TVerbindung &verbindung);
 // Marks the addresses from key `ab` on as waiting for their pieces: those a large import has
 // just written in the caller's transaction, without pieces (an address of another workstation
-// with a greater key comes along; its pieces are only made anew). Until their pieces are in,
-// every search compares them one by one, at every workstation. In one transaction, inside the
-// caller's when it runs one; nothing for a key of 0 or below. False when a statement failed.
+// with a greater key comes along; its pieces are only made anew). Each mark keeps the search
+// text of its address as it is now: until the pieces are in, every search compares the words
+// with these texts, at every workstation. A later write of such an address writes its pieces,
+// so the search finds it by those and its mark's older text only adds a candidate. In one
+// transaction, inside the caller's when it runs one; nothing for a key of 0 or below. False
+// when a statement failed.
 bool Adresssuchevormerken(TVerbindung &verbindung, int ab);
 // Writes the pieces of the waiting addresses while the program is idle, whichever workstation
 // marked them, for as long as the connection lives: a hundred per step on the main thread, each

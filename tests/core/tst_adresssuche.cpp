@@ -435,6 +435,16 @@ private slots:
     QVERIFY(m_db->sqlLaden(QStringLiteral("DROP TABLE gruppensuchnachtrag;")));
     QVERIFY2(aenderungLaden(QStringLiteral("0010-adresssuche-nachtrag.sql")), qPrintable(m_db->fehler()));
     QVERIFY2(aenderungLaden(QStringLiteral("0010-adresssuche-nachtrag.sql")), qPrintable(m_db->fehler()));  // a second run changes nothing
+    QVERIFY2(aenderungLaden(QStringLiteral("0011-adresssuche-nachtragstext.sql")), qPrintable(m_db->fehler()));
+    QVERIFY2(aenderungLaden(QStringLiteral("0011-adresssuche-nachtragstext.sql")), qPrintable(m_db->fehler()));
+    // Every mark holds the text the program gives its address.
+    QCOMPARE(m_d->Connection
+                 .einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppensuchnachtrag AS n JOIN gruppen ON gruppen.zaehler = n.gruppennr "
+                                            "WHERE NOT n.suchtext <=> CAST(CONCAT_WS(CHAR(31 USING utf8mb4), ") +
+                             Adresssuchtextausdruck(QStringLiteral("gruppen")) + QStringLiteral(", ") +
+                             Adressbemerkungsausdruck(QStringLiteral("gruppen")) + QStringLiteral(") AS BINARY)"))
+                 .toInt(),
+             0);
     const auto schluessel = [&](const QString &sql) {
       Schluessel k;
       QSqlQuery q = m_d->Connection.neueAbfrage();
@@ -564,6 +574,64 @@ private slots:
     pruefen();
     for (int g : k)
       QVERIFY(m_d->Gruppen.loeschen(g));
+  }
+
+  // The addresses waiting for their pieces are candidates of a search only where their text holds
+  // every word (a large import leaves a hundred thousand and more for minutes, each compared
+  // otherwise); a mark of an older program, without a text, keeps its address a candidate. An
+  // address renamed while it waits is found by its new name alone.
+  void wartendeNurMitDenWoertern() {
+    TESTDATENBANK(*m_db);
+    const QList<int> k = anderswoImportieren({{"Eibenholz", "Quirinus", "Neustrelitz", "Brief folgt"},
+                                              {"Zackenberg", "Quirina", "Neuruppin", ""},
+                                              {"Ödhaus", "", "Weißwasser", ""}});
+    QCOMPARE(k.size(), 3);
+    QCOMPARE(wartend(), 3);
+    const auto kandidaten = [&](const QString &text) {
+      const QStringList woerter = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      const TSuchkandidaten c = Adresssuchkandidaten(woerter, QStringLiteral("c"));
+      Schluessel neu;
+      QSqlQuery q = m_d->Connection.neueAbfrage();
+      if (!m_d->Connection.ausfuehren(q, QStringLiteral("SELECT `c`.`zaehler` FROM ") + c.sql, c.werte))
+        return Schluessel{-1};
+      while (q.next())
+        if (const int g = q.value(0).toInt(); k.contains(g))
+          neu << k.indexOf(g);
+      std::sort(neu.begin(), neu.end());
+      return neu;
+    };
+    const QList<QPair<QString, Schluessel>> faelle{{"eibenholz", {0}},
+                                                   {"quirin", {0, 1}},
+                                                   {"QUIRINA", {1}},
+                                                   {"neustrelitz quirinus", {0}},
+                                                   {"q zackenberg", {1}},
+                                                   {"brief folgt", {0}},
+                                                   {"weißwasser", {2}},
+                                                   {"ÖDHAUS weisswasser", {2}},
+                                                   {"eibenholz zackenberg", {}},
+                                                   {"zz", {}}};
+    for (const auto &[text, erwartet] : faelle)
+      QVERIFY2(kandidaten(text) == erwartet, qPrintable(text));
+
+    QCOMPARE(m_d->Connection.aendern(QStringLiteral("UPDATE gruppensuchnachtrag SET suchtext = NULL WHERE gruppennr = ?"), {k[2]}), 1);
+    QCOMPARE(kandidaten(QStringLiteral("eibenholz")), (Schluessel{0, 2}));
+    QCOMPARE(suchen(QStringLiteral("eibenholz")), Schluessel{k[0]});
+
+    TTabelle &g = m_d->Gruppen;
+    QVERIFY(g.oeffnen());
+    const TDatensatz vorher = *g.finden(k[1]);
+    TDatensatz z = vorher;
+    z.setzen(QStringLiteral("name"), QStringLiteral("Yggdrasil"));
+    QVERIFY(g.aendern(z, &vorher));
+    QCOMPARE(wartend(), 3);
+    QCOMPARE(suchen(QStringLiteral("yggdrasil")), Schluessel{k[1]});
+    QCOMPARE(suchen(QStringLiteral("zackenberg")), Schluessel{});
+    QVERIFY(Meldungen::gezeigt().isEmpty());
+    for (int a : k)
+      QVERIFY(g.loeschen(a));
+    Adresssuchenachtragen(m_d->Connection);
+    QVERIFY(Adresssuchenachtragenabschliessen());
+    QCOMPARE(wartend(), 0);
   }
 
   // A program that runs takes up what another workstation's import left waiting, without an

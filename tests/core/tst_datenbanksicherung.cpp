@@ -333,7 +333,8 @@ private slots:
          {"'0000-00-00 00:00:00'", "'2026-03-29 02:30:00'", "'2026-10-25 02:30:00'", "'2026-00-00 00:00:00'", "'9999-12-31 23:59:59'"}},
         {QStringLiteral("time"), {"'838:59:59'", "'-838:59:59'", "'00:00:00'", "'02:30:00'", "'-00:00:01'"}},
         {QStringLiteral("varchar"), texte},
-        {QStringLiteral("longtext"), texte}};
+        {QStringLiteral("longtext"), texte},
+        {QStringLiteral("longblob"), {"X'00FF1E5C27'", "''", "'日本語 😀 ß ẞ'", "X'C3'", "X'0D0A1A'"}}};
     // Five rows in every table, each column with the values of its type (cut to its width).
     QString sql = QStringLiteral("SET SESSION sql_mode = 'NO_AUTO_VALUE_ON_ZERO';\n");
     const QStringList alle = Datenbanktabellen(quelle.verbindung());
