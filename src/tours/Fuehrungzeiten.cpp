@@ -161,18 +161,26 @@ bool TFuehrungen::Endeeintragen(const QTime &zeit) {
 void TFuehrungen::endezeitboxChange() {
   static const char *kZuletzt = "velmorZuletzt";
   const QString text = endezeitbox->currentText();
-  const QVariant zuletzt = endezeitbox->property(kZuletzt);
-  if (text == (zuletzt.isValid() ? zuletzt.toString() : startendezeit) || !schreiben())
+  if (!schreiben())
     return;
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   if (text.trimmed().isEmpty() || !von.isValid())
     return;
-  // An invalid time is told once, when the window closes; until then the stored end counts.
   const std::optional<QTime> zeit = Uhrzeittextlesen(text);
   if (zeit) {
+    // The end the form holds, whoever put it there (the user, the topic's length): nothing typed.
+    const QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));
+    if (bis.isValid() && *zeit == QTime(bis.time().hour(), bis.time().minute()))
+      return;
     endezeitbox->setProperty(kZuletzt, text);
     if (!Endeeintragen(*zeit))
       return;
+  } else {
+    // An invalid time is told once, when the window closes; until then the stored end counts.
+    const QVariant zuletzt = endezeitbox->property(kZuletzt);
+    if (text == (zuletzt.isValid() ? zuletzt.toString() : startendezeit))
+      return;
+    endezeitbox->setProperty(kZuletzt, text);
   }
   Guides->Guidesanzeigen();
   Honoraraktualisieren();

@@ -453,6 +453,8 @@ private slots:
     QTest::newRow("Ende am Tag nach dem Beginn") << "UPDATE fuehrungen SET bis = '2026-05-12 11:30' WHERE zaehler = 100" << "" << ""
                                                  << "" << "" << true << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(11, 30))
                                                  << QDateTime(t, QTime(9, 45)) << 30.0;
+    QTest::newRow("Beginn 12:00, Ende vom Öffnen getippt") << "" << "" << "12:00" << "11:30" << ende << true << QDateTime(t, QTime(12, 0))
+                                                           << QDateTime(t, QTime(13, 30)) << QDateTime(t, QTime(11, 45)) << 30.0;
     QTest::newRow("Ende getippt") << "" << "" << "" << "12:30" << "" << true << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(12, 30))
                                   << QDateTime(t, QTime(9, 45)) << 50.0;
     QTest::newRow("ohne Länge, Beginn nach dem Ende") << ohneLaenge << "" << "11:45" << "" << korrigieren << false
