@@ -401,18 +401,6 @@ void Uhrzeitlistefuellen(QComboBox *box, bool schicht, const QDateTime &zeit) {
   Uhrzeitlistefuellen(box, von, bis, zeit);
 }
 
-std::optional<QTime> Uhrzeittextlesen(const QString &text) {
-  static const QRegularExpression muster(
-      QStringLiteral("^(\\d{1,2})(?::(\\d{1,2})(?::(\\d{1,2}))?)?$"));
-  const auto treffer = muster.match(text.trimmed());
-  if (!treffer.hasMatch())
-    return std::nullopt;
-  const QTime zeit(treffer.captured(1).toInt(), treffer.captured(2).toInt(), treffer.captured(3).toInt());
-  if (!zeit.isValid())
-    return std::nullopt;
-  return zeit;
-}
-
 std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum) {
   const QString text = box ? box->currentText() : QString();
   if (text.trimmed().isEmpty())

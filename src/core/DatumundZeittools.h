@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "platform/Datumseingabe.h"  // Datumtextlesen
+#include "platform/Datumseingabe.h"  // Datumtextlesen, Uhrzeittextlesen
 
 class QComboBox;
 
@@ -152,9 +152,6 @@ void Uhrzeitlistefuellen(QComboBox *box, int vonStunde, int bisStunde, const QDa
 void Uhrzeitlistefuellen(QComboBox *box, bool schicht, const QTime &zeit);
 void Uhrzeitlistefuellen(QComboBox *box, bool schicht, const QDateTime &zeit);
 
-// Reads a typed time "h", "h:mm" or "h:mm:ss" (hours 0..23, blanks around it
-// ignored); nullopt when it is no time of day.
-std::optional<QTime> Uhrzeittextlesen(const QString &text);
 // The date plus the time typed into the box (an empty or blank box gives midnight). A text
 // that is no time shows "Bitte geben Sie eine gültige Uhrzeit ein!", puts the focus
 // into the box and gives nullopt: the caller keeps its old value.

@@ -33,11 +33,188 @@ void Datumtextjahrergaenzen(QString &text) {
     text += QLatin1Char('.') + QString::number(Uhr::heute().year());
 }
 
-TDatumseingabe::TDatumseingabe(QWidget *eltern) : QDateEdit(eltern) {
+std::optional<QTime> Uhrzeittextlesen(const QString &text) {
+  static const QRegularExpression muster(
+      QStringLiteral("^(\\d{1,2})(?::(\\d{1,2})(?::(\\d{1,2}))?)?$"));
+  const auto treffer = muster.match(text.trimmed());
+  if (!treffer.hasMatch())
+    return std::nullopt;
+  const QTime zeit(treffer.captured(1).toInt(), treffer.captured(2).toInt(), treffer.captured(3).toInt());
+  if (!zeit.isValid())
+    return std::nullopt;
+  return zeit;
+}
+
+namespace {
+const QString kKeinDatum = QStringLiteral("Bitte geben Sie ein gültiges Datum ein.");
+const QString kKeineUhrzeit = QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!");
+}  // namespace
+
+template <class Basis>
+TDatumstextfeld<Basis>::TDatumstextfeld(QWidget *eltern) : Basis(eltern) {
+  // The value follows the text only when typing ends: what lies on the way is no value.
+  this->setKeyboardTracking(false);
+  this->lineEdit()->installEventFilter(this);
+}
+
+template <class Basis>
+QValidator::State TDatumstextfeld<Basis>::validate(QString &text, int &) const {
+  // What is typed stays in sight, also on its way to a value: the end of typing judges it.
+  QString meldung;
+  return wertLesen(text, meldung) ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+template <class Basis>
+void TDatumstextfeld<Basis>::fixup(QString &) const {
+  // A text that is no value is neither completed nor mended: the user is told when typing ends.
+}
+
+template <class Basis>
+QDateTime TDatumstextfeld<Basis>::dateTimeFromText(const QString &text) const {
+  QString meldung;
+  return wertLesen(text, meldung).value_or(this->dateTime());
+}
+
+template <class Basis>
+void TDatumstextfeld<Basis>::keyPressEvent(QKeyEvent *ereignis) {
+  const int taste = ereignis->key();
+  if (this->isReadOnly()) {
+    Basis::keyPressEvent(ereignis);
+    return;
+  }
+  if (taste == Qt::Key_Delete && leerMoeglich()) {
+    tippen(false);
+    this->setDate(this->minimumDate());
+    emit this->editingFinished();
+    return;
+  }
+  // Escape closes the window: what is typed is judged first, as when the field is left.
+  if (taste == Qt::Key_Return || taste == Qt::Key_Enter || taste == Qt::Key_Escape) {
+    verlassen();
+    Basis::keyPressEvent(ereignis);
+    return;
+  }
+  const QString zeichen = ereignis->text();
+  const bool getippt = (!zeichen.isEmpty() && zeichen.at(0).isPrint() &&
+                        !(ereignis->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) ||
+                       taste == Qt::Key_Backspace || taste == Qt::Key_Delete;
+  if (!getippt) {
+    Basis::keyPressEvent(ereignis);
+    return;
+  }
+  tippen(true);
+  // The blank of an empty field gives way to what is typed.
+  if (leerMoeglich() && this->lineEdit()->text() == this->specialValueText() && this->date() == this->minimumDate())
+    this->lineEdit()->clear();
+  // Typed as into a text field: the value's own sections would take the dots as a jump to the
+  // next section and drop them, and refuse a digit typed into a full section.
+  QAbstractSpinBox::keyPressEvent(ereignis);
+}
+
+template <class Basis>
+void TDatumstextfeld<Basis>::focusInEvent(QFocusEvent *ereignis) {
+  Basis::focusInEvent(ereignis);
+  // Tabbed into, the whole value is selected: what is typed replaces it.
+  if (ereignis->reason() == Qt::TabFocusReason || ereignis->reason() == Qt::BacktabFocusReason ||
+      ereignis->reason() == Qt::ShortcutFocusReason)
+    this->selectAll();
+}
+
+template <class Basis>
+void TDatumstextfeld<Basis>::focusOutEvent(QFocusEvent *ereignis) {
+  // Focus that goes to the calendar, a message box or another window does not leave the field.
+  if (ereignis->reason() != Qt::ActiveWindowFocusReason && ereignis->reason() != Qt::PopupFocusReason)
+    verlassen();
+  Basis::focusOutEvent(ereignis);
+}
+
+template <class Basis>
+void TDatumstextfeld<Basis>::tippen(bool an) {
+  if (an == m_tippt)
+    return;
+  m_tippt = an;
+  // While the user types, the value's sections do not follow the cursor: they would put the value
+  // read so far in place of the text ("31.1" became "31.01.2026" before the "2" of "12").
+  if (an) {
+    QObject::disconnect(this->lineEdit(), &QLineEdit::cursorPositionChanged, this, nullptr);
+  } else {
+    QObject::connect(this->lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this,
+                     SLOT(_q_editorCursorPositionChanged(int, int)));
+  }
+}
+
+template <class Basis>
+void TDatumstextfeld<Basis>::verlassen() {
+  if (!m_tippt)
+    return;
+  tippen(false);
+  QString meldung;
+  if (wertLesen(this->lineEdit()->text(), meldung)) {
+    this->interpretText();
+    return;
+  }
+  // Back to the value held before the box: it takes the focus, and the field then tells it has
+  // finished, which must not hand on a value read on the text's way.
+  this->setDateTime(this->dateTime());
+  Meldungen::hinweis(meldung, this);
+}
+
+template <class Basis>
+void TDatumstextfeld<Basis>::zahlWaehlen() {
+  QLineEdit *zeile = this->lineEdit();
+  if (zeile->hasSelectedText())
+    return;
+  const QString text = zeile->text();
+  int anfang = zeile->cursorPosition();
+  int ende = anfang;
+  while (anfang > 0 && text.at(anfang - 1).isDigit())
+    --anfang;
+  while (ende < text.size() && text.at(ende).isDigit())
+    ++ende;
+  if (ende > anfang)
+    zeile->setSelection(anfang, ende - anfang);
+  else
+    zeile->selectAll();
+}
+
+template <class Basis>
+void TDatumstextfeld<Basis>::showEvent(QShowEvent *ereignis) {
+  Basis::showEvent(ereignis);
+  // Closing the window does not leave the field: the window is watched, so that what is typed
+  // is judged before the window takes over what the field shows.
+  if (this->window() != this)
+    this->window()->installEventFilter(this);
+}
+
+template <class Basis>
+bool TDatumstextfeld<Basis>::eventFilter(QObject *objekt, QEvent *ereignis) {
+  if (ereignis->type() == QEvent::Close && objekt == this->window())
+    verlassen();
+  // A plain click (no drag, no double click) on the text selects the number under the pointer.
+  if (objekt == this->lineEdit() && ereignis->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent *>(ereignis)->button() == Qt::LeftButton && this->isEnabled() && !this->isReadOnly()) {
+    const bool erledigt = Basis::eventFilter(objekt, ereignis);
+    if (!erledigt) {
+      this->lineEdit()->event(ereignis);
+      zahlWaehlen();
+      return true;
+    }
+    return erledigt;
+  }
+  return Basis::eventFilter(objekt, ereignis);
+}
+
+template <class Basis>
+bool TDatumstextfeld<Basis>::focusNextPrevChild(bool next) {
+  // Tab leaves the field, as it leaves every other field.
+  return QWidget::focusNextPrevChild(next);
+}
+
+template class TDatumstextfeld<QDateEdit>;
+template class TDatumstextfeld<QDateTimeEdit>;
+
+TDatumseingabe::TDatumseingabe(QWidget *eltern) : TDatumstextfeld<QDateEdit>(eltern) {
   setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  // The date follows the text only when typing ends: what lies on the way is no date.
-  setKeyboardTracking(false);
-  lineEdit()->installEventFilter(this);
 }
 
 TDatumseingabe::TDatumseingabe(const QDate &datum, QWidget *eltern) : TDatumseingabe(eltern) { setDate(datum); }
@@ -54,140 +231,40 @@ std::optional<QDate> TDatumseingabe::gelesen(const QString &text) const {
   return d;
 }
 
-QValidator::State TDatumseingabe::validate(QString &text, int &) const {
-  // What is typed stays in sight, also on its way to a date: the end of typing judges it.
-  return gelesen(text) ? QValidator::Acceptable : QValidator::Intermediate;
-}
-
-void TDatumseingabe::fixup(QString &) const {
-  // A text that is no date is neither completed nor mended: the user is told when typing ends.
-}
-
-QDateTime TDatumseingabe::dateTimeFromText(const QString &text) const {
+std::optional<QDateTime> TDatumseingabe::wertLesen(const QString &text, QString &meldung) const {
   const std::optional<QDate> d = gelesen(text);
-  return QDateTime(d ? *d : date(), dateTime().time(), dateTime().timeSpec());
-}
-
-void TDatumseingabe::keyPressEvent(QKeyEvent *ereignis) {
-  const int taste = ereignis->key();
-  if (isReadOnly()) {
-    QDateEdit::keyPressEvent(ereignis);
-    return;
+  if (!d) {
+    meldung = kKeinDatum;
+    return std::nullopt;
   }
-  if (taste == Qt::Key_Delete && leerMoeglich()) {
-    tippen(false);
-    setDate(minimumDate());
-    emit editingFinished();
-    return;
+  return QDateTime(*d, dateTime().time(), dateTime().timeSpec());
+}
+
+TDatumzeiteingabe::TDatumzeiteingabe(QWidget *eltern) : TDatumstextfeld<QDateTimeEdit>(eltern) {
+  setDisplayFormat(QStringLiteral("dd.MM.yyyy hh:mm"));
+}
+
+std::optional<QDateTime> TDatumzeiteingabe::wertLesen(const QString &text, QString &meldung) const {
+  const QString t = text.simplified();
+  const qsizetype luecke = t.indexOf(QLatin1Char(' '));
+  QString tag = t.left(luecke);
+  Datumtextjahrergaenzen(tag);
+  const std::optional<QDate> d = Datumtextlesen(tag);
+  if (!d || *d < minimumDate() || *d > maximumDate()) {
+    meldung = kKeinDatum;
+    return std::nullopt;
   }
-  // Escape closes the window: what is typed is judged first, as when the field is left.
-  if (taste == Qt::Key_Return || taste == Qt::Key_Enter || taste == Qt::Key_Escape) {
-    verlassen();
-    QDateEdit::keyPressEvent(ereignis);
-    return;
+  // A date without a time is half typed.
+  const std::optional<QTime> z = luecke < 0 ? std::nullopt : Uhrzeittextlesen(t.mid(luecke + 1));
+  if (!z) {
+    meldung = kKeineUhrzeit;
+    return std::nullopt;
   }
-  const QString zeichen = ereignis->text();
-  const bool getippt = (!zeichen.isEmpty() && zeichen.at(0).isPrint() &&
-                        !(ereignis->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) ||
-                       taste == Qt::Key_Backspace || taste == Qt::Key_Delete;
-  if (!getippt) {
-    QDateEdit::keyPressEvent(ereignis);
-    return;
+  // The field shows no seconds: none are kept that the user cannot see.
+  const QDateTime wert(*d, QTime(z->hour(), z->minute()), dateTime().timeSpec());
+  if (wert < minimumDateTime() || wert > maximumDateTime()) {
+    meldung = kKeinDatum;
+    return std::nullopt;
   }
-  tippen(true);
-  // The blank of an empty field gives way to what is typed.
-  if (leerMoeglich() && lineEdit()->text() == specialValueText() && date() == minimumDate())
-    lineEdit()->clear();
-  // Typed as into a text field: the date's own sections would take the dots as a jump to the
-  // next section and drop them, and refuse a digit typed into a full section.
-  QAbstractSpinBox::keyPressEvent(ereignis);
-}
-
-void TDatumseingabe::focusInEvent(QFocusEvent *ereignis) {
-  QDateEdit::focusInEvent(ereignis);
-  // Tabbed into, the whole date is selected: what is typed replaces it.
-  if (ereignis->reason() == Qt::TabFocusReason || ereignis->reason() == Qt::BacktabFocusReason ||
-      ereignis->reason() == Qt::ShortcutFocusReason)
-    selectAll();
-}
-
-void TDatumseingabe::focusOutEvent(QFocusEvent *ereignis) {
-  // Focus that goes to the calendar, a message box or another window does not leave the field.
-  if (ereignis->reason() != Qt::ActiveWindowFocusReason && ereignis->reason() != Qt::PopupFocusReason)
-    verlassen();
-  QDateEdit::focusOutEvent(ereignis);
-}
-
-void TDatumseingabe::tippen(bool an) {
-  if (an == m_tippt)
-    return;
-  m_tippt = an;
-  // While the user types, the date's sections do not follow the cursor: they would put the date
-  // read so far in place of the text ("31.1" became "31.01.2026" before the "2" of "12").
-  if (an) {
-    disconnect(lineEdit(), &QLineEdit::cursorPositionChanged, this, nullptr);
-  } else {
-    connect(lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this, SLOT(_q_editorCursorPositionChanged(int, int)));
-  }
-}
-
-void TDatumseingabe::verlassen() {
-  if (!m_tippt)
-    return;
-  tippen(false);
-  if (gelesen(lineEdit()->text())) {
-    interpretText();
-    return;
-  }
-  // Back to the date held before the box: it takes the focus, and the field then tells it has
-  // finished, which must not hand on a date read on the text's way.
-  setDate(date());
-  Meldungen::hinweis(QStringLiteral("Bitte geben Sie ein gültiges Datum ein."), this);
-}
-
-void TDatumseingabe::zahlWaehlen() {
-  QLineEdit *zeile = lineEdit();
-  if (zeile->hasSelectedText())
-    return;
-  const QString text = zeile->text();
-  int anfang = zeile->cursorPosition();
-  int ende = anfang;
-  while (anfang > 0 && text.at(anfang - 1).isDigit())
-    --anfang;
-  while (ende < text.size() && text.at(ende).isDigit())
-    ++ende;
-  if (ende > anfang)
-    zeile->setSelection(anfang, ende - anfang);
-  else
-    zeile->selectAll();
-}
-
-void TDatumseingabe::showEvent(QShowEvent *ereignis) {
-  QDateEdit::showEvent(ereignis);
-  // Closing the window does not leave the field: the window is watched, so that what is typed
-  // is judged before the window takes over what the field shows.
-  if (window() != this)
-    window()->installEventFilter(this);
-}
-
-bool TDatumseingabe::eventFilter(QObject *objekt, QEvent *ereignis) {
-  if (ereignis->type() == QEvent::Close && objekt == window())
-    verlassen();
-  // A plain click (no drag, no double click) on the text selects the number under the pointer.
-  if (objekt == lineEdit() && ereignis->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent *>(ereignis)->button() == Qt::LeftButton && isEnabled() && !isReadOnly()) {
-    const bool erledigt = QDateEdit::eventFilter(objekt, ereignis);
-    if (!erledigt) {
-      lineEdit()->event(ereignis);
-      zahlWaehlen();
-      return true;
-    }
-    return erledigt;
-  }
-  return QDateEdit::eventFilter(objekt, ereignis);
-}
-
-bool TDatumseingabe::focusNextPrevChild(bool next) {
-  // Tab leaves the field, as it leaves every other field.
-  return QWidget::focusNextPrevChild(next);
+  return wert;
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include <QDate>
 #include <QDateEdit>
+#include <QDateTime>
+#include <QDateTimeEdit>
 #include <QString>
+#include <QTime>
 
 #include <optional>
 
@@ -11,28 +14,30 @@ std::optional<QDate> Datumtextlesen(const QString &text);
 // A text with exactly one "." gets "." and the current year appended in place
 // ("24.12" becomes "24.12.2026").
 void Datumtextjahrergaenzen(QString &text);
+// Reads a typed time "h", "h:mm" or "h:mm:ss" (hours 0..23, blanks around it
+// ignored); nullopt when it is no time of day.
+std::optional<QTime> Uhrzeittextlesen(const QString &text);
 
-// The date field of every window. A date is typed as into a text field: one click selects the
-// number under the pointer, so "18" typed over the day gives day 18 of the month shown; Tab
-// into the field or Ctrl+A selects the whole date ("31.12.2026", "1.6.26", "24.12" for this
-// year). What is typed stays in sight and is taken only when typing ends: the field is left,
-// Enter or Escape is pressed or its window closes, so a date half typed is never taken. A text
-// that is no date is refused then: "Bitte geben Sie ein gültiges Datum ein." and the field
-// keeps its date. The arrow keys step the part of the date the cursor is in, as before.
+// How the program's date fields are typed, for a date field (Basis QDateEdit) and a date-and-time
+// field (QDateTimeEdit) alike. A value is typed as into a text field: one click selects the
+// number under the pointer, so "18" typed over the day gives day 18 of the month shown; Tab into
+// the field or Ctrl+A selects the whole value. What is typed stays in sight and is taken only when
+// typing ends: the field is left, Enter or Escape is pressed or its window closes, so a value half
+// typed is never taken. A text that is no value is refused then with its message, and the field
+// keeps its value. The arrow keys step the part of the value the cursor is in, as before.
 // A field with a special value text may be empty: it shows that text for its minimum date, an
 // empty text stands for it and Delete empties the field.
-class TDatumseingabe : public QDateEdit {
-  Q_OBJECT
+template <class Basis>
+class TDatumstextfeld : public Basis {
 public:
-  explicit TDatumseingabe(QWidget *eltern = nullptr);
-  explicit TDatumseingabe(const QDate &datum, QWidget *eltern = nullptr);
+  explicit TDatumstextfeld(QWidget *eltern);
 
 protected:
-  // The date a typed text stands for (the minimum for an empty text in a field that may be
-  // empty); nullopt for no date.
-  std::optional<QDate> gelesen(const QString &text) const;
+  // The value a typed text stands for; nullopt for none, and then the message that refuses it.
+  virtual std::optional<QDateTime> wertLesen(const QString &text, QString &meldung) const = 0;
   // True from the first key typed until typing ends.
   bool tipptGerade() const { return m_tippt; }
+  bool leerMoeglich() const { return !this->specialValueText().isEmpty(); }
 
   QValidator::State validate(QString &text, int &pos) const override;
   void fixup(QString &text) const override;
@@ -45,12 +50,42 @@ protected:
   bool focusNextPrevChild(bool next) override;
 
 private:
-  bool leerMoeglich() const { return !specialValueText().isEmpty(); }
-  // The user begins (an) or ends typing a date as text.
+  // The user begins (an) or ends typing a value as text.
   void tippen(bool an);
-  // Typing ends: a date is taken, a text that is no date refused.
+  // Typing ends: a value is taken, a text that is no value refused.
   void verlassen();
   // A click selects the number under the pointer.
   void zahlWaehlen();
   bool m_tippt = false;
+};
+
+extern template class TDatumstextfeld<QDateEdit>;
+extern template class TDatumstextfeld<QDateTimeEdit>;
+
+// The date field of every window ("dd.MM.yyyy"): "31.12.2026", "1.6.26", "24.12" for this year.
+// A text that is no date: "Bitte geben Sie ein gültiges Datum ein.".
+class TDatumseingabe : public TDatumstextfeld<QDateEdit> {
+  Q_OBJECT
+public:
+  explicit TDatumseingabe(QWidget *eltern = nullptr);
+  explicit TDatumseingabe(const QDate &datum, QWidget *eltern = nullptr);
+
+protected:
+  // The date a typed text stands for (the minimum for an empty text in a field that may be
+  // empty); nullopt for no date.
+  std::optional<QDate> gelesen(const QString &text) const;
+  std::optional<QDateTime> wertLesen(const QString &text, QString &meldung) const override;
+};
+
+// The date-and-time field of every window ("dd.MM.yyyy hh:mm"): the date as in a date field, a
+// blank and the time ("31.12.2026 14:30", "24.12 9:15"). A text whose date is none is refused with
+// "Bitte geben Sie ein gültiges Datum ein.", one whose time is none or missing with
+// "Bitte geben Sie eine gültige Uhrzeit ein!".
+class TDatumzeiteingabe : public TDatumstextfeld<QDateTimeEdit> {
+  Q_OBJECT
+public:
+  explicit TDatumzeiteingabe(QWidget *eltern = nullptr);
+
+protected:
+  std::optional<QDateTime> wertLesen(const QString &text, QString &meldung) const override;
 };

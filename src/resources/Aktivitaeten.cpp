@@ -5,6 +5,7 @@
 #include "core/Hauptmenue.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Datumseingabe.h"
 #include "platform/Knopfzeile.h"
 #include "platform/Listenfenster.h"
 #include "platform/Meldungen.h"
@@ -14,7 +15,6 @@
 #include "platform/Zeichengrenze.h"
 #include "platform/Eingabetaste.h"
 
-#include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -60,13 +60,11 @@ TAktivitaeten::TAktivitaeten(int aktivitaet, QWidget *eltern) : QDialog(eltern),
   auto *gruppe = new QGroupBox(QStringLiteral("Aktivität"), this);
   gruppe->setObjectName(QStringLiteral("GroupBox1"));
   auto *form = new QFormLayout(gruppe);
-  Beginn = new QDateTimeEdit(gruppe);
+  Beginn = new TDatumzeiteingabe(gruppe);
   Beginn->setObjectName(QStringLiteral("Beginn"));
-  Beginn->setDisplayFormat(QStringLiteral("dd.MM.yyyy hh:mm"));
   Beginn->setCalendarPopup(true);
-  Ende = new QDateTimeEdit(gruppe);
+  Ende = new TDatumzeiteingabe(gruppe);
   Ende->setObjectName(QStringLiteral("Ende"));
-  Ende->setDisplayFormat(QStringLiteral("dd.MM.yyyy hh:mm"));
   Ende->setCalendarPopup(true);
   beginlabel = new QLabel(gruppe);
   beginlabel->setObjectName(QStringLiteral("beginlabel"));

@@ -48,6 +48,11 @@ QWidget *feldBauen(const QString &art) {
     d->setDatum(QDate(2026, 5, 4));
     return d;
   }
+  if (art == "Datum und Zeit") {
+    auto *d = new TDatumzeiteingabe;
+    d->setDateTime(QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
+    return d;
+  }
   auto *d = new TDatumseingabe(QDate(2026, 5, 4));
   if (art == "Tagesnavigator")
     Rollradfolgen(d);
@@ -125,7 +130,7 @@ private slots:
   void rollradInFensterUndListe_data() {
     QTest::addColumn<QString>("art");
     QTest::addColumn<bool>("inListe");
-    for (const char *art : {"Auswahl", "Nachschlagebox", "Ganzzahl", "Betrag", "Datum", "Datumsfeld", "Tagesnavigator"})
+    for (const char *art : {"Auswahl", "Nachschlagebox", "Ganzzahl", "Betrag", "Datum", "Datum und Zeit", "Datumsfeld", "Tagesnavigator"})
       QTest::newRow(art) << QString(art) << false;
     QTest::newRow("Auswahl in einer Liste") << "Auswahl" << true;
   }
