@@ -1048,13 +1048,19 @@ private slots:
     // The other workstation on a connection of its own, in a thread of its own. It has written
     // more in its transaction, so the server turns this one back. It adds its value while this
     // one's insert waits, and holds it while this one reads again.
-    std::promise<void> gesperrt, eingefuegt, neuGelesen;
+    std::promise<void> gesperrt, eingefuegt, neuGelesen, dortEingefuegt;
     int lesen = 0, einfuegen = 0;
+    std::future<void> dortEingefuegtZeit = dortEingefuegt.get_future();
     TVerbindung::beobachterSetzen([&](TVerbindung &, const QString &sql) {
-      if (sql.startsWith("INSERT INTO `sprachen`") && ++einfuegen == 1)
+      if (sql.startsWith("INSERT INTO `sprachen`") && ++einfuegen == 1) {
         eingefuegt.set_value();
-      else if (sql.contains("FOR UPDATE") && ++lesen == 2)
+      } else if (sql.contains("FOR UPDATE") && ++lesen == 2) {
         neuGelesen.set_value();
+        // This workstation reads again once the other's row is in (its insert waited only for
+        // this one's locks, given up with the deadlock): on a busy machine the read could
+        // otherwise come first and meet the same deadlock once more.
+        dortEingefuegtZeit.wait_for(std::chrono::seconds(20));
+      }
     });
     const TVerbindungsdaten daten = m_db.daten();
     QString dortFehler;
@@ -1080,6 +1086,7 @@ private slots:
         gesperrt.set_value();
         nach(eingefuegtZeit, "eingefügt");
         los("INSERT INTO sprachen (sprache) VALUES ('Polnisch')");
+        dortEingefuegt.set_value();
         nach(neuGelesenZeit, "noch einmal gelesen");
         QThread::msleep(haltenMs);
         los("COMMIT");
