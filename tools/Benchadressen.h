@@ -4,6 +4,7 @@
 #include "core/Datenbanken.h"
 #include "core/Datenbanksicherung.h"
 #include "core/Schema.h"
+#include "core/Tools.h"
 #include "platform/Verbindung.h"
 
 #include <QSqlQuery>
@@ -150,6 +151,25 @@ inline void datenbankLoeschen(const TVerbindungsdaten &daten, const QString &dat
   TVerbindung server;
   if (server.verbinden(daten))
     server.aendern(QStringLiteral("DROP DATABASE `%1`").arg(datenbank));
+}
+
+// The tool's own database on the private server of the socket (which knows the OS user by it),
+// made from the program's schema and opened in d with its address table; aufraeumen then drops
+// it. The text of what failed, empty when it is open.
+inline QString datenbankOeffnen(TDatenbank &d, const QString &socket, const QString &name, std::function<void()> &aufraeumen) {
+  TVerbindungsdaten daten;
+  daten.server = socket;
+  daten.benutzer = Windowsbenutzernameermitteln();
+  const QString datenbank = QString(name).remove(QLatin1Char('`'));
+  if (const QString fehler = datenbankAnlegen(daten, datenbank); !fehler.isEmpty())
+    return fehler;
+  aufraeumen = [daten, datenbank] { datenbankLoeschen(daten, datenbank); };
+  daten.datenbank = datenbank;
+  if (!d.Connection.verbinden(daten))
+    return d.Connection.letzterFehler();
+  if (!d.Gruppen.oeffnen())
+    return d.Gruppen.letzterFehler();
+  return {};
 }
 
 } // namespace Benchadressen

@@ -228,20 +228,10 @@ int main(int argc, char **argv) {
   });
   Konfig.Benutzernr = 1;
 
-  TVerbindungsdaten daten;
-  daten.server = aufruf->socket;
-  daten.benutzer = Windowsbenutzernameermitteln();  // the private server knows the OS user by its socket
-  const QString datenbank = QString(aufruf->datenbank).remove(QLatin1Char('`'));
-  if (const QString fehler = Benchadressen::datenbankAnlegen(daten, datenbank); !fehler.isEmpty())
-    abbrechen(fehler);
-  g_aufraeumen = [daten, datenbank] { Benchadressen::datenbankLoeschen(daten, datenbank); };
-  daten.datenbank = datenbank;
   {
     TDatenbank d;
-    if (!d.Connection.verbinden(daten))
-      abbrechen(d.Connection.letzterFehler());
-    if (!d.Gruppen.oeffnen())
-      abbrechen(d.Gruppen.letzterFehler());
+    if (const QString fehler = Benchadressen::datenbankOeffnen(d, aufruf->socket, aufruf->datenbank, g_aufraeumen); !fehler.isEmpty())
+      abbrechen(fehler);
     QTemporaryDir ordner;
     aus << "Excelimport von Adressen, Median aus " << laeufe << " Läufen, Zeiten in s (Lesen: vor \"OK\", einmal)" << Qt::endl;
     aus << QString("%1 %2 %3 %4 %5 %6 %7")

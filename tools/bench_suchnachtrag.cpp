@@ -166,20 +166,10 @@ int main(int argc, char **argv) {
   });
   Konfig.Benutzernr = 1;
 
-  TVerbindungsdaten daten;
-  daten.server = aufruf->socket;
-  daten.benutzer = Windowsbenutzernameermitteln();  // the private server knows the OS user by its socket
-  const QString datenbank = QString(aufruf->datenbank).remove(QLatin1Char('`'));
-  if (const QString fehler = Benchadressen::datenbankAnlegen(daten, datenbank); !fehler.isEmpty())
-    abbrechen(fehler);
-  g_aufraeumen = [daten, datenbank] { Benchadressen::datenbankLoeschen(daten, datenbank); };
-  daten.datenbank = datenbank;
   {
     TDatenbank d;
-    if (!d.Connection.verbinden(daten))
-      abbrechen(d.Connection.letzterFehler());
-    if (!d.Gruppen.oeffnen())
-      abbrechen(d.Gruppen.letzterFehler());
+    if (const QString fehler = Benchadressen::datenbankOeffnen(d, aufruf->socket, aufruf->datenbank, g_aufraeumen); !fehler.isEmpty())
+      abbrechen(fehler);
     aus << "Freitextsuche der Adressliste über 150.000 Adressen, Median aus " << aufruf->laeufe << " Läufen in ms" << Qt::endl;
     laufen(d, aufruf->laeufe);
   }
