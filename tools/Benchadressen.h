@@ -10,10 +10,13 @@
 #include <QSqlQuery>
 
 #include <QString>
+#include <QTextStream>
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace Benchadressen {
 
@@ -153,10 +156,27 @@ inline void datenbankLoeschen(const TVerbindungsdaten &daten, const QString &dat
     server.aendern(QStringLiteral("DROP DATABASE `%1`").arg(datenbank));
 }
 
+// What the tool drops when it stops: its database, once datenbankOeffnen made it.
+inline std::function<void()> aufraeumen;
+
+// Stops the tool with the text on standard error, its database dropped.
+[[noreturn]] inline void abbrechen(const char *werkzeug, const QString &text) {
+  QTextStream(stderr) << werkzeug << ": " << text.left(400) << Qt::endl;
+  if (aufraeumen)
+    aufraeumen();
+  std::exit(1);
+}
+
+inline double median(std::vector<double> werte) {
+  std::sort(werte.begin(), werte.end());
+  const size_t n = werte.size();
+  return n % 2 ? werte[n / 2] : (werte[n / 2 - 1] + werte[n / 2]) / 2.0;
+}
+
 // The tool's own database on the private server of the socket (which knows the OS user by it),
 // made from the program's schema and opened in d with its address table; aufraeumen then drops
 // it. The text of what failed, empty when it is open.
-inline QString datenbankOeffnen(TDatenbank &d, const QString &socket, const QString &name, std::function<void()> &aufraeumen) {
+inline QString datenbankOeffnen(TDatenbank &d, const QString &socket, const QString &name) {
   TVerbindungsdaten daten;
   daten.server = socket;
   daten.benutzer = Windowsbenutzernameermitteln();

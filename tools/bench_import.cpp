@@ -40,20 +40,8 @@
 namespace {
 
 QTextStream aus(stdout);
-std::function<void()> g_aufraeumen;  // drops the tool's database
-
-[[noreturn]] void abbrechen(const QString &text) {
-  QTextStream(stderr) << "bench_import: " << text.left(400) << Qt::endl;
-  if (g_aufraeumen)
-    g_aufraeumen();
-  std::exit(1);
-}
-
-double median(std::vector<double> werte) {
-  std::sort(werte.begin(), werte.end());
-  const size_t n = werte.size();
-  return n % 2 ? werte[n / 2] : (werte[n / 2 - 1] + werte[n / 2]) / 2.0;
-}
+[[noreturn]] void abbrechen(const QString &text) { Benchadressen::abbrechen("bench_import", text); }
+using Benchadressen::median;
 
 // Seconds of f, the median of laeufe runs, each after vorher (not timed).
 double messen(int laeufe, const std::function<void()> &vorher, const std::function<void()> &f) {
@@ -230,7 +218,7 @@ int main(int argc, char **argv) {
 
   {
     TDatenbank d;
-    if (const QString fehler = Benchadressen::datenbankOeffnen(d, aufruf->socket, aufruf->datenbank, g_aufraeumen); !fehler.isEmpty())
+    if (const QString fehler = Benchadressen::datenbankOeffnen(d, aufruf->socket, aufruf->datenbank); !fehler.isEmpty())
       abbrechen(fehler);
     QTemporaryDir ordner;
     aus << "Excelimport von Adressen, Median aus " << laeufe << " Läufen, Zeiten in s (Lesen: vor \"OK\", einmal)" << Qt::endl;
@@ -248,6 +236,6 @@ int main(int argc, char **argv) {
     laufen(d, Benchadressen::institutionen(), ordner.path(), laeufe);
     laufen(d, Benchadressen::adressen(), ordner.path(), laeufe);
   }
-  g_aufraeumen();
+  Benchadressen::aufraeumen();
   return 0;
 }

@@ -31,20 +31,8 @@
 namespace {
 
 QTextStream aus(stdout);
-std::function<void()> g_aufraeumen;  // drops the tool's database
-
-[[noreturn]] void abbrechen(const QString &text) {
-  QTextStream(stderr) << "bench_suchnachtrag: " << text.left(400) << Qt::endl;
-  if (g_aufraeumen)
-    g_aufraeumen();
-  std::exit(1);
-}
-
-double median(std::vector<double> werte) {
-  std::sort(werte.begin(), werte.end());
-  const size_t n = werte.size();
-  return n % 2 ? werte[n / 2] : (werte[n / 2 - 1] + werte[n / 2]) / 2.0;
-}
+[[noreturn]] void abbrechen(const QString &text) { Benchadressen::abbrechen("bench_suchnachtrag", text); }
+using Benchadressen::median;
 
 // Hits and median ms of the list's search, after one run that warms the caches.
 QPair<int, double> suchen(TDatenbank &d, const QString &text, int laeufe) {
@@ -168,11 +156,11 @@ int main(int argc, char **argv) {
 
   {
     TDatenbank d;
-    if (const QString fehler = Benchadressen::datenbankOeffnen(d, aufruf->socket, aufruf->datenbank, g_aufraeumen); !fehler.isEmpty())
+    if (const QString fehler = Benchadressen::datenbankOeffnen(d, aufruf->socket, aufruf->datenbank); !fehler.isEmpty())
       abbrechen(fehler);
     aus << "Freitextsuche der Adressliste über 150.000 Adressen, Median aus " << aufruf->laeufe << " Läufen in ms" << Qt::endl;
     laufen(d, aufruf->laeufe);
   }
-  g_aufraeumen();
+  Benchadressen::aufraeumen();
   return 0;
 }
