@@ -406,13 +406,31 @@ CREATE TABLE `gruppentrigramme` (
 ) ENGINE=InnoDB;
 
 -- Addresses whose pieces in gruppentrigramme are still to be written (a large import writes its
--- rows alone and marks them here, with the search text of each as gruppentrigramme describes
--- it, as UTF-8): the free-text search looks the words up in these texts, and every running
--- program writes their pieces while it is idle (core/Adresssuche). A mark without a text makes
--- its address a candidate of every search.
+-- rows alone and marks them here): every running program writes their pieces while it is idle
+-- (core/Adresssuche). liste names the import's lists in gruppensuchnachtragteile, by which the
+-- free-text search finds them meanwhile; a mark of a program before (liste 0) may keep the search
+-- text of its address as gruppentrigramme describes it, as UTF-8, and is compared with it; a mark
+-- without either makes its address a candidate of every search.
 CREATE TABLE `gruppensuchnachtrag` (
   `gruppennr` INT NOT NULL PRIMARY KEY,
-  `suchtext` LONGBLOB NULL
+  `suchtext` LONGBLOB NULL,
+  `liste` INT NOT NULL DEFAULT 0,
+  KEY `ix_gruppensuchnachtrag_liste` (`liste`)
+) ENGINE=InnoDB;
+
+-- The lists of an import's waiting addresses: for each piece of their search texts and range of
+-- 65,536 keys (bereich: the key divided by 65,536), the keys of the addresses whose text has it,
+-- ascending, each as its distance from the one before (the first from the range's start) in
+-- groups of 7 bits, lowest first, the high bit set in every group but a number's last. liste is
+-- the import's first key; the idle work removes the lists once none of their marks is left.
+CREATE TABLE `gruppensuchnachtragteile` (
+  `trigramm` VARBINARY(12) NOT NULL,
+  `liste` INT NOT NULL,
+  `bereich` INT NOT NULL,
+  `anzahl` INT NOT NULL,
+  `gruppen` LONGBLOB NOT NULL,
+  PRIMARY KEY (`trigramm`, `liste`, `bereich`),
+  KEY `ix_gruppensuchnachtragteile_liste` (`liste`, `bereich`)
 ) ENGINE=InnoDB;
 
 CREATE TABLE `gruppennrkategorienr` (

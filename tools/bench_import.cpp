@@ -87,6 +87,7 @@ void laufen(TDatenbank &d, const Benchadressen::TFall &fall, const QString &ordn
   TVerbindung &v = d.Connection;
   const auto leeren = [&] {
     if (v.aendern(QStringLiteral("TRUNCATE TABLE gruppentrigramme")) < 0 || v.aendern(QStringLiteral("TRUNCATE TABLE gruppensuchnachtrag")) < 0 ||
+        v.aendern(QStringLiteral("TRUNCATE TABLE gruppensuchnachtragteile")) < 0 ||
         v.aendern(QStringLiteral("TRUNCATE TABLE gruppen")) < 0)
       abbrechen(v.letzterFehler());
   };

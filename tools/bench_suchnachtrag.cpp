@@ -108,7 +108,12 @@ void laufen(TDatenbank &d, int laeufe) {
   for (const QString &text : std::as_const(texte))
     mitWartenden << suchen(d, text, laeufe);
   stueckeSchreiben(von + kSchonGeschrieben, bis);
-  if (v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppensuchnachtrag")).toInt() != 0)
+  // The idle work finds nothing to write and removes the import's lists.
+  Adresssuchenachtragen(v);
+  if (!Adresssuchenachtragenabschliessen())
+    abbrechen(v.letzterFehler());
+  if (v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppensuchnachtrag")).toInt() != 0 ||
+      v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppensuchnachtragteile")).toInt() != 0)
     abbrechen(QStringLiteral("Es warten noch Adressen."));
   for (const QString &text : std::as_const(texte))
     ohne << suchen(d, text, laeufe);

@@ -215,7 +215,7 @@ int main(int argc, char **argv) {
                              "zahlungsarten", "gruppentypen", "anreise", "kategorien", "verteilerprio",
                              "fuehrungenaltersstruktur", "honorarmittel", "treffpunkte", "nutzer", "guides",
                              "guidethemen", "guideangebote", "guidehostsprachen", "guidezeiten", "guideverfuegbarkeit",
-                             "gruppen", "gruppentrigramme", "gruppensuchnachtrag", "gruppennrkategorienr", "gruppennrverteilerprionr",
+                             "gruppen", "gruppentrigramme", "gruppensuchnachtrag", "gruppensuchnachtragteile", "gruppennrkategorienr", "gruppennrverteilerprionr",
                              "fuehrungen", "guidefuehrungen", "raeume", "raumbelegungen", "fuehrungenraeume", "nutzerhistorie",
                              "besucherzaehlpunkte", "besucherkategorien", "statistikeingaben", "kontonummern"};
   for (const QString &t : tabellen) {

@@ -1001,7 +1001,11 @@ TAnweisung TDatenbank::GruppenSQL(const TGruppenfilter &f) {
                                          {Adresssuchmuster(wort)}));
       // Without a word (only blanks typed) every text matches: no condition at all.
       if (!spalten.leer()) {
-        const TSuchkandidaten k = Adresssuchkandidaten(woerter, QStringLiteral("treffer"));
+        const TSuchkandidaten k = Adresssuchkandidaten(Connection, woerter, QStringLiteral("treffer"));
+        if (!k.fehler.isEmpty()) {
+          a.fehler = QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + k.fehler;
+          return a;
+        }
         if (!k.sql.isEmpty()) {
           treffer = QLatin1Char(' ') + k.sql + QStringLiteral(" JOIN `gruppen` ON `gruppen`.`zaehler` = `treffer`.`zaehler`");
           trefferwerte = k.werte;

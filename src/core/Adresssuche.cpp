@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -201,65 +203,295 @@ QList<QByteArray> Suchtrigramme(const QString &text) {
   return teile;
 }
 
-TSuchkandidaten Adresssuchkandidaten(const QStringList &woerter, const QString &alias) {
-  TSuchkandidaten k;
-  QList<QList<uint>> lange;  // words of three characters or more
-  QList<QList<uint>> zwei;   // words of two
+namespace {
+
+// What a search looks up, from its words folded as the text is: pieces that cover the words of
+// three characters or more (every third, and the last; each once, at most kHoechstensTrigramme),
+// and the words of two, each the beginning of a piece.
+struct TSuchstuecke {
+  QList<QByteArray> stuecke;
+  QList<QByteArray> anfaenge;
+  bool leer() const { return stuecke.isEmpty() && anfaenge.isEmpty(); }
+};
+
+QByteArray utf8Von(const QList<uint> &z, qsizetype von, qsizetype n) {
+  return QString::fromUcs4(reinterpret_cast<const char32_t *>(z.constData() + von), n).toUtf8();
+}
+
+TSuchstuecke suchstuecke(const QStringList &woerter) {
+  QList<QList<uint>> lange;
+  TSuchstuecke s;
   for (const QString &w : woerter) {
     const QList<uint> z = Suchtextfalten(w).toUcs4();
     if (z.size() >= 3)
       lange << z;
-    else if (z.size() == 2 && !zwei.contains(z))
-      zwei << z;
+    else if (z.size() == 2 && !s.anfaenge.contains(utf8Von(z, 0, 2)))
+      s.anfaenge << utf8Von(z, 0, 2);
   }
+  QList<QList<QByteArray>> jeWort;
+  for (const QList<uint> &z : std::as_const(lange)) {
+    QList<QByteArray> teile;
+    for (qsizetype i = 0; i + 3 <= z.size(); i += 3)
+      teile << utf8Von(z, i, 3);
+    if (z.size() % 3)
+      teile << utf8Von(z, z.size() - 3, 3);
+    jeWort << teile;
+  }
+  // The words taken in turn, so that each word has pieces among the chosen.
+  for (qsizetype runde = 0; s.stuecke.size() < kHoechstensTrigramme; ++runde) {
+    bool weitere = false;
+    for (const QList<QByteArray> &teile : std::as_const(jeWort))
+      if (runde < teile.size()) {
+        weitere = true;
+        if (!s.stuecke.contains(teile[runde]) && s.stuecke.size() < kHoechstensTrigramme)
+          s.stuecke << teile[runde];
+      }
+    if (!weitere)
+      break;
+  }
+  return s;
+}
+
+// The first piece after every piece that begins with these two characters: no UTF-8 byte is 0xFF.
+QByteArray anfangsende(const QByteArray &anfang) { return anfang + '\xff'; }
+
+// --- The lists of the waiting addresses -------------------------------------------------------
+//
+// An import marks its addresses as waiting and writes, in the same transaction, for every piece
+// of their search texts the keys of the addresses whose text has it (gruppensuchnachtragteile):
+// a row per piece and range of 65,536 keys, the keys sorted, each as its distance from the one
+// before (the first from the range's start) in 7-bit groups, the last group of a number with
+// the high bit clear. The list's number is the import's first key; the marks name it. A search
+// reads the lists of its pieces and hands the keys they share to the statement; marks whose list
+// it did not read (written meanwhile, or by an older program) are compared as before.
+
+constexpr int kBereichsbits = 16;
+// A list this short is read whatever its neighbours hold; a longer one only when it is at most
+// this many times the rarest of its range: reading it then costs less than the comparisons it spares.
+constexpr int kKurzeListe = 2048;
+constexpr int kListenfaktor = 4;
+// Rows of the lists removed per idle step once their addresses have their pieces.
+constexpr int kListenzeilenJeSchritt = 5000;
+
+// A piece as a number: its characters, 21 bits each, from the high end; the places after a piece
+// that ends early (at the end of a text) hold kKeinZeichen, which is no character.
+constexpr quint64 kKeinZeichen = 0x1FFFFF;
+
+QByteArray stueckAusZahl(quint64 zahl) {
+  char32_t z[3];
+  qsizetype n = 0;
+  for (int i = 2; i >= 0; --i) {
+    const quint64 c = (zahl >> (21 * i)) & kKeinZeichen;
+    if (c == kKeinZeichen)
+      break;
+    z[n++] = char32_t(c);
+  }
+  return QString::fromUcs4(z, n).toUtf8();
+}
+
+// The pieces of a text as numbers, each once: the same pieces as Suchtrigramme.
+void stueckzahlen(const QString &text, std::vector<quint64> &zahlen) {
+  const QList<uint> z = text.toUcs4();
+  zahlen.clear();
+  for (qsizetype i = 0; i < z.size(); ++i) {
+    quint64 s = 0;
+    for (qsizetype j = i; j < i + 3; ++j)
+      s = (s << 21) | (j < z.size() ? quint64(z[j]) : kKeinZeichen);
+    zahlen.push_back(s);
+  }
+  std::sort(zahlen.begin(), zahlen.end());
+  zahlen.erase(std::unique(zahlen.begin(), zahlen.end()), zahlen.end());
+}
+
+void zahlAnhaengen(QByteArray &ziel, quint32 zahl) {
+  while (zahl >= 0x80) {
+    ziel += char(0x80 | (zahl & 0x7F));
+    zahl >>= 7;
+  }
+  ziel += char(zahl);
+}
+
+// The keys of a list, appended to ziel in their order; false when the list is damaged.
+bool listeLesen(const QByteArray &liste, int bereich, std::vector<int> &ziel) {
+  qint64 schluessel = qint64(bereich) << kBereichsbits;
+  quint32 zahl = 0;
+  int stelle = 0;
+  for (const char c : liste) {
+    const auto b = quint8(c);
+    if (stelle > 28)
+      return false;
+    zahl |= quint32(b & 0x7F) << stelle;
+    if (b & 0x80) {
+      stelle += 7;
+      continue;
+    }
+    schluessel += zahl;
+    ziel.push_back(int(schluessel));
+    zahl = 0;
+    stelle = 0;
+  }
+  return stelle == 0;
+}
+
+// The keys of the waiting addresses whose lists hold every piece of the search (those it needs
+// to read to be sure), in kandidaten, and the lists there are, in listen. False on a failure.
+bool wartendeKandidaten(TVerbindung &v, const TSuchstuecke &s, std::vector<int> &kandidaten, QList<int> &listen) {
+  // A row's piece counts for the whole piece it is and for the words of two it begins with.
+  const auto begriffe = [&](const QByteArray &stueck) {
+    QList<qsizetype> b;
+    if (const qsizetype i = s.stuecke.indexOf(stueck); i >= 0)
+      b << i;
+    for (qsizetype i = 0; i < s.anfaenge.size(); ++i)
+      if (stueck.startsWith(s.anfaenge[i]))
+        b << s.stuecke.size() + i;
+    return b;
+  };
+  const qsizetype anzahlBegriffe = s.stuecke.size() + s.anfaenge.size();
+  QStringList bedingung;
+  QVariantList werte;
+  if (!s.stuecke.isEmpty()) {
+    bedingung << QStringLiteral("`trigramm` IN (") + fragezeichen(s.stuecke.size()) + QLatin1Char(')');
+    for (const QByteArray &t : s.stuecke)
+      werte << t;
+  }
+  for (const QByteArray &a : s.anfaenge) {
+    bedingung << QStringLiteral("(`trigramm` >= ? AND `trigramm` < ?)");
+    werte << a << anfangsende(a);
+  }
+  // How many keys each list of the search holds, and every range of every list there is, in one
+  // look: an import that commits meanwhile is seen whole or not at all.
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q,
+                    QStringLiteral("SELECT `liste`, `bereich`, `trigramm`, `anzahl` FROM `gruppensuchnachtragteile` WHERE ") +
+                        bedingung.join(QStringLiteral(" OR ")) +
+                        QStringLiteral(" UNION ALL (SELECT DISTINCT `liste`, `bereich`, NULL, 0 FROM `gruppensuchnachtragteile`)"),
+                    werte))
+    return false;
+  struct TBereich {
+    int liste = 0, bereich = 0;
+    std::vector<qint64> anzahl;  // per term
+    std::vector<bool> lesen;
+  };
+  QHash<qint64, TBereich> bereiche;
+  const auto bereichVon = [&](int liste, int bereich) -> TBereich & {
+    TBereich &b = bereiche[(qint64(liste) << 32) | quint32(bereich)];
+    if (b.anzahl.empty()) {
+      b.liste = liste;
+      b.bereich = bereich;
+      b.anzahl.assign(anzahlBegriffe, 0);
+      b.lesen.assign(anzahlBegriffe, false);
+      if (!listen.contains(liste))
+        listen << liste;
+    }
+    return b;
+  };
+  while (q.next()) {
+    TBereich &b = bereichVon(q.value(0).toInt(), q.value(1).toInt());
+    if (!q.value(2).isNull())
+      for (const qsizetype i : begriffe(q.value(2).toByteArray()))
+        b.anzahl[i] += q.value(3).toLongLong();
+  }
+  // From each range: the rarest term's lists, and those of the others that are short or hardly
+  // longer. A range where a term has no list holds no address of the search.
+  bedingung.clear();
+  werte.clear();
+  for (TBereich &b : bereiche) {
+    const qint64 seltenste = *std::min_element(b.anzahl.begin(), b.anzahl.end());
+    if (seltenste == 0)
+      continue;
+    for (qsizetype i = 0; i < anzahlBegriffe; ++i) {
+      b.lesen[i] = b.anzahl[i] == seltenste || b.anzahl[i] <= std::max<qint64>(kKurzeListe, kListenfaktor * seltenste);
+      if (!b.lesen[i])
+        continue;
+      if (i < s.stuecke.size()) {
+        bedingung << QStringLiteral("(`trigramm` = ? AND `liste` = ? AND `bereich` = ?)");
+        werte << s.stuecke[i];
+      } else {
+        const QByteArray &a = s.anfaenge[i - s.stuecke.size()];
+        bedingung << QStringLiteral("(`trigramm` >= ? AND `trigramm` < ? AND `liste` = ? AND `bereich` = ?)");
+        werte << a << anfangsende(a);
+      }
+      werte << b.liste << b.bereich;
+    }
+  }
+  if (bedingung.isEmpty())
+    return true;
+  if (!v.ausfuehren(q,
+                    QStringLiteral("SELECT `liste`, `bereich`, `trigramm`, `gruppen` FROM `gruppensuchnachtragteile` WHERE ") +
+                        bedingung.join(QStringLiteral(" OR ")),
+                    werte))
+    return false;
+  // Per range and term the keys of its lists (a word of two has several); the keys of a range
+  // are those every term read there holds.
+  QHash<qint64, std::vector<std::vector<int>>> gelesen;
+  while (q.next()) {
+    const int liste = q.value(0).toInt(), bereich = q.value(1).toInt();
+    const qint64 schluessel = (qint64(liste) << 32) | quint32(bereich);
+    const TBereich &b = bereiche[schluessel];
+    std::vector<std::vector<int>> &jeBegriff = gelesen[schluessel];
+    jeBegriff.resize(anzahlBegriffe);
+    const QByteArray daten = q.value(3).toByteArray();
+    for (const qsizetype i : begriffe(q.value(2).toByteArray()))
+      if (b.lesen[i] && !listeLesen(daten, bereich, jeBegriff[i]))
+        return false;
+  }
+  for (auto it = gelesen.begin(); it != gelesen.end(); ++it) {
+    const TBereich &b = bereiche[it.key()];
+    std::vector<int> schnitt;
+    bool erster = true;
+    for (qsizetype i = 0; i < anzahlBegriffe; ++i) {
+      if (!b.lesen[i])
+        continue;
+      std::vector<int> &k = (*it)[i];
+      std::sort(k.begin(), k.end());
+      k.erase(std::unique(k.begin(), k.end()), k.end());
+      if (erster) {
+        schnitt.swap(k);
+        erster = false;
+      } else {
+        std::vector<int> rest;
+        std::set_intersection(schnitt.begin(), schnitt.end(), k.begin(), k.end(), std::back_inserter(rest));
+        schnitt.swap(rest);
+      }
+    }
+    kandidaten.insert(kandidaten.end(), schnitt.begin(), schnitt.end());
+  }
+  return true;
+}
+
+} // namespace
+
+TSuchkandidaten Adresssuchkandidaten(TVerbindung &verbindung, const QStringList &woerter, const QString &alias) {
+  TSuchkandidaten k;
+  TSuchstuecke s = suchstuecke(woerter);
   // A single character occurs in nearly every address, and each address has it in several
   // pieces: comparing every address once is cheaper than looking it up.
-  if (lange.isEmpty() && zwei.isEmpty())
+  if (s.leer())
     return k;
-  const auto utf8 = [](const QList<uint> &z, qsizetype von, qsizetype n) {
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(z.constData() + von), n).toUtf8();
-  };
-  // A word of two characters begins one of the pieces of every text it occurs in. No UTF-8
-  // byte is 0xFF: the range holds exactly the pieces that start with the word.
-  const auto anfang = [&](const QString &tabelle, const QList<uint> &z) {
-    const QByteArray a = utf8(z, 0, z.size());
-    k.werte << a << QByteArray(a + '\xff');
+  std::vector<int> wartend;
+  QList<int> listen;
+  if (!wartendeKandidaten(verbindung, s, wartend, listen)) {
+    k.fehler = verbindung.letzterFehler();
+    return k;
+  }
+  // A word of two characters begins one of the pieces of every text it occurs in.
+  const auto anfang = [&](const QString &tabelle, const QByteArray &a) {
+    k.werte << a << anfangsende(a);
     return QStringLiteral("`%1`.`trigramm` >= ? AND `%1`.`trigramm` < ?").arg(tabelle);
   };
   k.sql = QStringLiteral("(SELECT `t0`.`gruppennr` AS `zaehler` FROM `gruppentrigramme` AS `t0`");
   QString bedingung;
-  if (lange.isEmpty()) {
+  QList<QByteArray> zwei = s.anfaenge;
+  if (s.stuecke.isEmpty()) {
     bedingung = anfang(QStringLiteral("t0"), zwei.takeFirst());
   } else {
-    // Pieces that cover each word (every third, and the last), the words taken in turn.
-    QList<QList<QByteArray>> jeWort;
-    for (const QList<uint> &z : std::as_const(lange)) {
-      QList<QByteArray> teile;
-      for (qsizetype i = 0; i + 3 <= z.size(); i += 3)
-        teile << utf8(z, i, 3);
-      if (z.size() % 3)
-        teile << utf8(z, z.size() - 3, 3);
-      jeWort << teile;
-    }
-    QList<QByteArray> gewaehlt;
-    for (qsizetype runde = 0; gewaehlt.size() < kHoechstensTrigramme; ++runde) {
-      bool weitere = false;
-      for (const QList<QByteArray> &teile : std::as_const(jeWort))
-        if (runde < teile.size()) {
-          weitere = true;
-          if (!gewaehlt.contains(teile[runde]) && gewaehlt.size() < kHoechstensTrigramme)
-            gewaehlt << teile[runde];
-        }
-      if (!weitere)
-        break;
-    }
     // The server takes the rarest piece first (its index estimates) and looks the others up by key.
-    for (qsizetype i = 1; i < gewaehlt.size(); ++i) {
+    for (qsizetype i = 1; i < s.stuecke.size(); ++i) {
       k.sql += QStringLiteral(" JOIN `gruppentrigramme` AS `t%1` ON `t%1`.`trigramm` = ? AND `t%1`.`gruppennr` = `t0`.`gruppennr`").arg(i);
-      k.werte << gewaehlt[i];
+      k.werte << s.stuecke[i];
     }
     bedingung = QStringLiteral("`t0`.`trigramm` = ?");
-    k.werte << gewaehlt.first();
+    k.werte << s.stuecke.first();
   }
   for (qsizetype i = 0; i < zwei.size(); ++i) {
     const QString tabelle = QStringLiteral("k%1").arg(i);
@@ -267,20 +499,41 @@ TSuchkandidaten Adresssuchkandidaten(const QStringList &woerter, const QString &
                      .arg(tabelle) +
                  anfang(tabelle, zwei[i]) + QLatin1Char(')');
   }
-  // The addresses whose pieces are still to come (a whole large import, for a few minutes):
-  // those whose text, kept with the mark, holds every word. Every match the exact comparison
-  // finds holds them all in that text, the remarks' match of the whole typed text included.
+  k.sql += QStringLiteral(" WHERE ") + bedingung;
+  // The addresses whose pieces are still to come (a whole large import, for a few minutes), as
+  // their import's lists name them: as one value, however many.
+  if (!wartend.empty()) {
+    std::sort(wartend.begin(), wartend.end());
+    QByteArray json = "[";
+    for (const int g : wartend) {
+      if (json.size() > 1)
+        json += ',';
+      json += QByteArray::number(g);
+    }
+    json += ']';
+    k.sql += QStringLiteral(" UNION SELECT `w`.`zaehler` FROM JSON_TABLE(?, '$[*]' COLUMNS (`zaehler` INT PATH '$')) AS `w`");
+    k.werte << QString::fromLatin1(json);
+  }
+  // Marks whose list was not read: an import that committed after the look, or a program without
+  // lists. Those whose text, kept with the mark by an older program, holds every word; a mark
+  // without a text makes its address a candidate in any case. Every match the exact comparison
+  // finds holds the words in that text, the remarks' match of the whole typed text included.
   // The texts are UTF-8 bytes, compared with the pattern's bytes. UNION: an address is a
   // candidate once.
+  k.sql += QStringLiteral(" UNION SELECT `n`.`gruppennr` FROM `gruppensuchnachtrag` AS `n` WHERE ");
+  if (!listen.isEmpty()) {
+    k.sql += QStringLiteral("`n`.`liste` NOT IN (") + fragezeichen(listen.size()) + QStringLiteral(") AND ");
+    for (const int l : std::as_const(listen))
+      k.werte << l;
+  }
   QStringList woertlich;
   for (const QString &w : woerter)
     if (!w.isEmpty()) {
       woertlich << QStringLiteral("`n`.`suchtext` LIKE ? ESCAPE '\\\\'");
       k.werte << Adresssuchmuster(w).toUtf8();
     }
-  k.sql += QStringLiteral(" WHERE ") + bedingung +
-           QStringLiteral(" UNION SELECT `n`.`gruppennr` FROM `gruppensuchnachtrag` AS `n` WHERE `n`.`suchtext` IS NULL OR (") +
-           woertlich.join(QStringLiteral(" AND ")) + QStringLiteral(")) AS `") + alias + QLatin1Char('`');
+  k.sql += QStringLiteral("(`n`.`suchtext` IS NULL OR (") + woertlich.join(QStringLiteral(" AND ")) + QStringLiteral("))) AS `") + alias +
+           QLatin1Char('`');
   return k;
 }
 
@@ -329,42 +582,79 @@ bool Adresssuchevormerken(TVerbindung &verbindung, int ab) {
   TTransaktion t(verbindung);
   if (!t.ok())
     return false;
+  // The same first key again: its lists are written anew.
+  if (verbindung.aendern(QStringLiteral("DELETE FROM `gruppensuchnachtragteile` WHERE `liste` = ?"), {ab}) < 0)
+    return false;
   // A plain read: it locks no row, so no other workstation waits on it with a new address
   // (INSERT ... SELECT would lock the rows it reads, and the gap after the last).
   QSqlQuery q = verbindung.neueAbfrage();
   if (!verbindung.ausfuehren(q, QStringLiteral("SELECT `zaehler`, ") + ganzerSuchtext(QStringLiteral("gruppen")) +
-                                    QStringLiteral(" FROM `gruppen` WHERE `zaehler` >= ?"),
+                                    QStringLiteral(" FROM `gruppen` WHERE `zaehler` >= ? ORDER BY `zaehler`"),
                              {ab}))
     return false;
-  QVariantList zeile;  // key and text, pair by pair
-  qsizetype bytes = 0;
-  const auto schreiben = [&] {
-    QStringList zeilen;
-    for (qsizetype i = 0; i < zeile.size(); i += 2)
-      zeilen << QStringLiteral("(?,?)");
-    // A mark already there takes the text as it is now.
-    const bool ok = zeile.isEmpty() ||
-                    verbindung.aendern(QStringLiteral("INSERT INTO `gruppensuchnachtrag` (`gruppennr`, `suchtext`) VALUES ") +
-                                           zeilen.join(QLatin1Char(',')) +
-                                           QStringLiteral(" ON DUPLICATE KEY UPDATE `suchtext` = VALUES(`suchtext`)"),
-                                       zeile) >= 0;
-    zeile.clear();
-    bytes = 0;
-    return ok;
-  };
-  while (q.next()) {
-    // As UTF-8 bytes: the search compares them byte for byte, which costs a fraction of a
-    // comparison under a collation, and finds exactly what the folded texts hold (no character's
-    // bytes begin inside another's).
-    const QByteArray text = q.value(1).toString().toUtf8();
-    zeile << q.value(0) << text;
-    bytes += text.size();
-    // Long remarks make long rows: a statement stays well below the server's packet size.
-    if (zeile.size() >= 2 * kZeilenJeEinfuegen || bytes >= kBytesJeEinfuegen)
-      if (!schreiben())
+  // Rows of `spalten` values each, in statements well below the server's packet size.
+  const auto einfuegen = [&](const QString &anfang, int spalten, const QVariantList &werte, const QString &ende = {}) {
+    qsizetype von = 0;
+    while (von < werte.size()) {
+      qsizetype bis = von, bytes = 0;
+      while (bis < werte.size() && bis - von < qsizetype(spalten) * kZeilenJeEinfuegen && bytes < kBytesJeEinfuegen) {
+        for (int i = 0; i < spalten; ++i)
+          bytes += werte[bis + i].typeId() == QMetaType::QByteArray ? werte[bis + i].toByteArray().size() : 8;
+        bis += spalten;
+      }
+      QStringList zeilen;
+      const QString zeile = QLatin1Char('(') + fragezeichen(spalten) + QLatin1Char(')');
+      for (qsizetype i = von; i < bis; i += spalten)
+        zeilen << zeile;
+      if (verbindung.aendern(anfang + zeilen.join(QLatin1Char(',')) + ende, werte.mid(von, bis - von)) < 0)
         return false;
+      von = bis;
+    }
+    return true;
+  };
+  QVariantList marken;  // key and list, pair by pair
+  QVariantList listen;  // piece, list, range, count, keys
+  struct TListe {
+    int letzter = 0;  // the key written last
+    int anzahl = 0;
+    QByteArray gruppen;
+  };
+  std::unordered_map<quint64, TListe> jeStueck;  // the range's lists
+  int bereich = -1;
+  // The range's lists in the order of the index.
+  const auto bereichAbschliessen = [&] {
+    std::vector<std::pair<QByteArray, const TListe *>> sortiert;
+    sortiert.reserve(jeStueck.size());
+    for (const auto &[zahl, liste] : jeStueck)
+      sortiert.emplace_back(stueckAusZahl(zahl), &liste);
+    std::sort(sortiert.begin(), sortiert.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[stueck, liste] : sortiert)
+      listen << stueck << ab << bereich << liste->anzahl << liste->gruppen;
+    jeStueck.clear();
+  };
+  std::vector<quint64> zahlen;
+  while (q.next()) {
+    const int g = q.value(0).toInt();
+    marken << g << ab;
+    if (g >> kBereichsbits != bereich) {
+      bereichAbschliessen();
+      bereich = g >> kBereichsbits;
+    }
+    stueckzahlen(q.value(1).toString(), zahlen);
+    for (const quint64 z : zahlen) {
+      TListe &l = jeStueck.try_emplace(z, TListe{bereich << kBereichsbits, 0, {}}).first->second;
+      zahlAnhaengen(l.gruppen, quint32(g - l.letzter));
+      l.letzter = g;
+      ++l.anzahl;
+    }
   }
-  return schreiben() && t.bestaetigen();
+  bereichAbschliessen();
+  // A mark already there takes the new list; its text, of an older program, is no longer its text.
+  return einfuegen(QStringLiteral("INSERT INTO `gruppensuchnachtrag` (`gruppennr`, `liste`) VALUES "), 2, marken,
+                   QStringLiteral(" ON DUPLICATE KEY UPDATE `liste` = VALUES(`liste`), `suchtext` = NULL")) &&
+         einfuegen(QStringLiteral("INSERT INTO `gruppensuchnachtragteile` (`trigramm`, `liste`, `bereich`, `anzahl`, `gruppen`) VALUES "), 5,
+                   listen) &&
+         t.bestaetigen();
 }
 
 namespace {
@@ -394,11 +684,24 @@ constexpr int kNachtragAbstandMs = 5000;
 // One step: the next waiting addresses that no other program is working on get their pieces
 // and leave the list, in one transaction. The number done (0: none waiting), -1 on a failure.
 int nachtragen(TVerbindung &v) {
-  // Nearly always nothing waits: one look, no transaction.
+  // Nearly always nothing waits: one look, no transaction. It also finds the lists of an import
+  // whose addresses all have their pieces: a list and its marks are committed together, and one
+  // statement sees them as of one moment.
   QSqlQuery wartet = v.neueAbfrage();
-  if (!v.ausfuehren(wartet, QStringLiteral("SELECT 1 FROM `gruppensuchnachtrag` LIMIT 1")))
+  if (!v.ausfuehren(wartet, QStringLiteral("SELECT EXISTS (SELECT 1 FROM `gruppensuchnachtrag`), "
+                                           "(SELECT `l`.`liste` FROM (SELECT DISTINCT `liste` FROM `gruppensuchnachtragteile`) AS `l` "
+                                           "WHERE NOT EXISTS (SELECT 1 FROM `gruppensuchnachtrag` AS `n` WHERE `n`.`liste` = `l`.`liste`) "
+                                           "LIMIT 1)")) ||
+      !wartet.next())
     return -1;
-  if (!wartet.next())
+  if (const QVariant erledigt = wartet.value(1); !erledigt.isNull()) {
+    // A part per step: the windows stay usable.
+    const int weg = v.aendern(QStringLiteral("DELETE FROM `gruppensuchnachtragteile` WHERE `liste` = ? LIMIT %1").arg(kListenzeilenJeSchritt),
+                              {erledigt});
+    if (weg != 0)
+      return weg;
+  }
+  if (!wartet.value(0).toBool())
     return 0;
   TTransaktion t(v);
   if (!t.ok())

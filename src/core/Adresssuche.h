@@ -37,16 +37,16 @@ QList<QByteArray> Suchtrigramme(const QString &text);
 // The candidates for the words of a search (folded as above): the SQL of a derived table
 // `alias` with one column zaehler and its bound values. Empty when every row is a candidate
 // (no word, or none longer than one character). The addresses still waiting for their pieces
-// (Adresssuchevormerken) are candidates when their search text, kept with their mark, holds
-// every word: one pass through the marks' texts, byte for byte (about a tenth of a second for
-// the 135,000 marks of a large import), in place of the exact comparison of every waiting
-// address. A mark without a text (written by an older program) makes its address a candidate
-// in any case.
+// (Adresssuchevormerken) are found in their import's lists, read here: those whose lists hold
+// every piece the search looks up become candidates, handed to the statement as one value; the
+// marks of a list not read here (an import committed after this look) and of an older program
+// are compared as before. With the reason in fehler when the lists could not be read.
 struct TSuchkandidaten {
   QString sql;
   QVariantList werte;
+  QString fehler;
 };
-TSuchkandidaten Adresssuchkandidaten(const QStringList &woerter, const QString &alias);
+TSuchkandidaten Adresssuchkandidaten(TVerbindung &verbindung, const QStringList &woerter, const QString &alias);
 
 // Brings the pieces of these addresses in line with their rows as they are now (an address
 // that is gone keeps none), in one transaction, inside the caller's when it runs one. Every
@@ -58,17 +58,18 @@ bool Adresssucheaktualisieren(TVerbindung &verbindung, const QList<int> &gruppen
 bool Adresssucheergaenzen(TVerbindung &verbindung);
 // Marks the addresses from key `ab` on as waiting for their pieces: those a large import has
 // just written in the caller's transaction, without pieces (an address of another workstation
-// with a greater key comes along; its pieces are only made anew). Each mark keeps the search
-// text of its address as it is now: until the pieces are in, every search compares the words
-// with these texts, at every workstation. A later write of such an address writes its pieces,
-// so the search finds it by those and its mark's older text only adds a candidate. In one
-// transaction, inside the caller's when it runs one; nothing for a key of 0 or below. False
-// when a statement failed.
+// with a greater key comes along; its pieces are only made anew). With the marks it writes the
+// import's lists: for every piece of the addresses' texts as they are now, the keys of those
+// that have it; until the pieces are in, every search looks its pieces up there, at every
+// workstation. A later write of such an address writes its pieces, so the search finds it by
+// those and its place in the lists only adds a candidate. In one transaction, inside the
+// caller's when it runs one; nothing for a key of 0 or below. False when a statement failed.
 bool Adresssuchevormerken(TVerbindung &verbindung, int ab);
 // Writes the pieces of the waiting addresses while the program is idle, whichever workstation
 // marked them, for as long as the connection lives: a hundred per step on the main thread, each
 // step a transaction of its own that takes addresses no other program is working on, none while
-// a transaction of the connection is open; when none wait, it looks again every few seconds.
+// a transaction of the connection is open; an import's lists go once none of its addresses
+// waits. When none wait, it looks again every few seconds.
 // A second call goes on at once. Without an event loop it runs to the end at once.
 void Adresssuchenachtragen(TVerbindung &verbindung);
 // Runs what waits now to the end and ends the idle work; false when a statement failed.

@@ -128,7 +128,7 @@ QList<TTabelle *> TDatenbank::Starttabellen() {
 QStringList TDatenbank::tabellenOhneObjekt() {
   return {QStringLiteral("einstellungen"), QStringLiteral("exportlaeufe"), QStringLiteral("dokumentegesendet"),
           QStringLiteral("fuehrungeneinzelbesucher"), QStringLiteral("gruppentrigramme"),
-          QStringLiteral("gruppensuchnachtrag")};
+          QStringLiteral("gruppensuchnachtrag"), QStringLiteral("gruppensuchnachtragteile")};
 }
 
 void TDatenbank::schritt(const QString &text) {

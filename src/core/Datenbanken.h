@@ -60,7 +60,8 @@ public:
   QList<TTabelle *> Starttabellen();
   // Tables of the schema that have no table object: they are read through
   // queries of their own (einstellungen, dokumentegesendet, fuehrungeneinzelbesucher) or
-  // are kept by a routine (gruppentrigramme, gruppensuchnachtrag, core/Adresssuche).
+  // are kept by a routine (gruppentrigramme, gruppensuchnachtrag, gruppensuchnachtragteile,
+  // core/Adresssuche).
   static QStringList tabellenOhneObjekt();
 
   // Steps of the start-up that later modules fill in; an empty hook is skipped

@@ -126,8 +126,9 @@ bool tabelleSchreiben(TVerbindung &v, const QString &tabelle, QSaveFile &datei, 
   if (!schreiben(datei, text))
     return false;
   // The addresses' search pieces are made anew from the addresses when the file is restored:
-  // written out, they would outweigh everything else.
-  if (tabelle.compare(QLatin1String("gruppentrigramme"), Qt::CaseInsensitive) == 0)
+  // written out, they (and the lists of a waiting import) would outweigh everything else.
+  if (tabelle.compare(QLatin1String("gruppentrigramme"), Qt::CaseInsensitive) == 0 ||
+      tabelle.compare(QLatin1String("gruppensuchnachtragteile"), Qt::CaseInsensitive) == 0)
     return true;
 
   // Every value exactly as the server holds it: numbers as their text (high precision), dates

@@ -437,6 +437,8 @@ private slots:
     QVERIFY2(aenderungLaden(QStringLiteral("0010-adresssuche-nachtrag.sql")), qPrintable(m_db->fehler()));  // a second run changes nothing
     QVERIFY2(aenderungLaden(QStringLiteral("0011-adresssuche-nachtragstext.sql")), qPrintable(m_db->fehler()));
     QVERIFY2(aenderungLaden(QStringLiteral("0011-adresssuche-nachtragstext.sql")), qPrintable(m_db->fehler()));
+    QVERIFY2(aenderungLaden(QStringLiteral("0012-adresssuche-nachtragslisten.sql")), qPrintable(m_db->fehler()));
+    QVERIFY2(aenderungLaden(QStringLiteral("0012-adresssuche-nachtragslisten.sql")), qPrintable(m_db->fehler()));
     // Every mark holds the text the program gives its address.
     QCOMPARE(m_d->Connection
                  .einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppensuchnachtrag AS n JOIN gruppen ON gruppen.zaehler = n.gruppennr "
@@ -576,23 +578,29 @@ private slots:
       QVERIFY(m_d->Gruppen.loeschen(g));
   }
 
-  // The addresses waiting for their pieces are candidates of a search only where their text holds
-  // every word (a large import leaves a hundred thousand and more for minutes, each compared
-  // otherwise); a mark of an older program, without a text, keeps its address a candidate. An
-  // address renamed while it waits is found by its new name alone.
+  // The addresses waiting for their pieces are candidates of a search only where their import's
+  // lists hold every piece it looks up (a large import leaves a hundred thousand and more for
+  // minutes, each compared otherwise), on both sides of the end of a range of keys. A mark whose
+  // list the search did not read (an import committed after its look) and a mark of an older
+  // program without a text keep their address a candidate; an older program's mark with a text
+  // is compared with it. An address renamed while it waits is found by its new name alone. The
+  // lists go when none of their marks is left.
   void wartendeNurMitDenWoertern() {
     TESTDATENBANK(*m_db);
+    const int naechster = m_d->Connection.einzelwert(QStringLiteral("SELECT COALESCE(MAX(zaehler), 0) + 1 FROM gruppen")).toInt();
+    const int grenze = ((naechster >> 16) + 1) << 16;
+    QCOMPARE(m_d->Connection.aendern(QStringLiteral("ALTER TABLE gruppen AUTO_INCREMENT = %1").arg(grenze - 2)), 0);
     const QList<int> k = anderswoImportieren({{"Eibenholz", "Quirinus", "Neustrelitz", "Brief folgt"},
                                               {"Zackenberg", "Quirina", "Neuruppin", ""},
                                               {"Ödhaus", "", "Weißwasser", ""}});
-    QCOMPARE(k.size(), 3);
+    QCOMPARE(k, (QList<int>{grenze - 2, grenze - 1, grenze}));
     QCOMPARE(wartend(), 3);
     const auto kandidaten = [&](const QString &text) {
       const QStringList woerter = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-      const TSuchkandidaten c = Adresssuchkandidaten(woerter, QStringLiteral("c"));
+      const TSuchkandidaten c = Adresssuchkandidaten(m_d->Connection, woerter, QStringLiteral("c"));
       Schluessel neu;
       QSqlQuery q = m_d->Connection.neueAbfrage();
-      if (!m_d->Connection.ausfuehren(q, QStringLiteral("SELECT `c`.`zaehler` FROM ") + c.sql, c.werte))
+      if (!c.fehler.isEmpty() || !m_d->Connection.ausfuehren(q, QStringLiteral("SELECT `c`.`zaehler` FROM ") + c.sql, c.werte))
         return Schluessel{-1};
       while (q.next())
         if (const int g = q.value(0).toInt(); k.contains(g))
@@ -605,6 +613,8 @@ private slots:
                                                    {"QUIRINA", {1}},
                                                    {"neustrelitz quirinus", {0}},
                                                    {"q zackenberg", {1}},
+                                                   {"ne", {0, 1}},
+                                                   {"ne ru", {1}},
                                                    {"brief folgt", {0}},
                                                    {"weißwasser", {2}},
                                                    {"ÖDHAUS weisswasser", {2}},
@@ -613,25 +623,36 @@ private slots:
     for (const auto &[text, erwartet] : faelle)
       QVERIFY2(kandidaten(text) == erwartet, qPrintable(text));
 
+    // Marks of an older program: with a text, and without.
+    QCOMPARE(m_d->Connection.aendern(QStringLiteral("UPDATE gruppensuchnachtrag SET liste = 0, suchtext = ? WHERE gruppennr = ?"),
+                                     {QStringLiteral("ödhaus\x1fweisswasser").toUtf8(), k[2]}),
+             1);
+    QCOMPARE(kandidaten(QStringLiteral("eibenholz")), Schluessel{0});
+    QCOMPARE(kandidaten(QStringLiteral("weisswasser")), Schluessel{2});
     QCOMPARE(m_d->Connection.aendern(QStringLiteral("UPDATE gruppensuchnachtrag SET suchtext = NULL WHERE gruppennr = ?"), {k[2]}), 1);
     QCOMPARE(kandidaten(QStringLiteral("eibenholz")), (Schluessel{0, 2}));
+    QCOMPARE(suchen(QStringLiteral("eibenholz")), Schluessel{k[0]});
+    // A mark of a list the search did not read.
+    QCOMPARE(m_d->Connection.aendern(QStringLiteral("UPDATE gruppensuchnachtrag SET liste = liste + 1 WHERE gruppennr = ?"), {k[1]}), 1);
+    QCOMPARE(kandidaten(QStringLiteral("eibenholz")), (Schluessel{0, 1, 2}));
     QCOMPARE(suchen(QStringLiteral("eibenholz")), Schluessel{k[0]});
 
     TTabelle &g = m_d->Gruppen;
     QVERIFY(g.oeffnen());
-    const TDatensatz vorher = *g.finden(k[1]);
+    const TDatensatz vorher = *g.finden(k[0]);
     TDatensatz z = vorher;
     z.setzen(QStringLiteral("name"), QStringLiteral("Yggdrasil"));
     QVERIFY(g.aendern(z, &vorher));
     QCOMPARE(wartend(), 3);
-    QCOMPARE(suchen(QStringLiteral("yggdrasil")), Schluessel{k[1]});
-    QCOMPARE(suchen(QStringLiteral("zackenberg")), Schluessel{});
+    QCOMPARE(suchen(QStringLiteral("yggdrasil")), Schluessel{k[0]});
+    QCOMPARE(suchen(QStringLiteral("eibenholz")), Schluessel{});
     QVERIFY(Meldungen::gezeigt().isEmpty());
     for (int a : k)
       QVERIFY(g.loeschen(a));
     Adresssuchenachtragen(m_d->Connection);
     QVERIFY(Adresssuchenachtragenabschliessen());
     QCOMPARE(wartend(), 0);
+    QCOMPARE(m_d->Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppensuchnachtragteile")).toInt(), 0);
   }
 
   // A program that runs takes up what another workstation's import left waiting, without an

@@ -340,6 +340,7 @@ private slots:
     const QStringList alle = Datenbanktabellen(quelle.verbindung());
     QStringList tabellen = alle;
     tabellen.removeAll(QStringLiteral("gruppentrigramme"));  // made anew from the addresses
+    tabellen.removeAll(QStringLiteral("gruppensuchnachtragteile"));  // the lists of a waiting import, not written out
     QSet<QString> typen;
     for (const QString &t : std::as_const(tabellen)) {
       QStringList spalten;
