@@ -469,6 +469,7 @@ void TImportspaltenwahl::OKClick() {
   const int erste = abzeile - 1;
   fortschritt.emplace(this, QStringLiteral("Datensätze werden importiert …"), int(m_daten.size()) - erste);
   int anzahl = 0;
+  int ersterDesImports = 0;  // the key of the first row written
   for (int r = erste; r < m_daten.size();) {
     QList<QVariantList> zeilen;
     for (; r < m_daten.size() && zeilen.size() < kZeilenJeSchritt; ++r) {
@@ -510,20 +511,22 @@ void TImportspaltenwahl::OKClick() {
         werte << neu.wertAn(i);
       zeilen << werte;
     }
-    // New addresses wait for their search pieces, and are found meanwhile at every workstation.
     QVariant ersterSchluessel;
-    if (!Zeileneinfuegen(*Tabelle, spalten, zeilen, &ersterSchluessel) ||
-        (adressen && !Adresssuchevormerken(v, ersterSchluessel.toInt()))) {
+    if (!Zeileneinfuegen(*Tabelle, spalten, zeilen, &ersterSchluessel)) {
       melden(true, QStringLiteral("Fehlerhafte SQL-Abfrage.\rEs wurde nichts importiert.\r") + v.letzterFehler());
       return;
     }
+    if (ersterDesImports <= 0)
+      ersterDesImports = ersterSchluessel.toInt();
     anzahl += int(zeilen.size());
     if (!fortschritt->weiter(r - erste)) {
       melden(false, QStringLiteral("Der Import wurde abgebrochen; es wurde nichts importiert."));
       return;
     }
   }
-  if (!t->bestaetigen()) {
+  // New addresses wait for their search pieces, and are found meanwhile at every workstation:
+  // all of them marked at once, so that a search reads one set of lists for the whole import.
+  if ((adressen && !Adresssuchevormerken(v, ersterDesImports)) || !t->bestaetigen()) {
     melden(true, QStringLiteral("Fehlerhafte SQL-Abfrage.\rEs wurde nichts importiert.\r") + v.letzterFehler());
     return;
   }

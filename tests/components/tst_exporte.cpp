@@ -303,6 +303,34 @@ private slots:
     QCOMPARE(anzahl("gruppentrigramme"), stuecke);
   }
 
+  // A large import writes its rows step by step; its addresses wait under one set of lists for
+  // the whole import (a search reads each set), and one of its last rows is found at once.
+  void grosserImportWartetUnterEinerListe() {
+    TESTDATENBANK(*m_db);
+    TImportspaltenwahl d;
+    d.Tabelle = &m_d->Gruppen;
+    d.excelfilename = institutionenmappe(1200);
+    QVERIFY(d.fuellen());
+    zuordnen(d, {"organisation", "strassedienst", "plzdienst", "ortdienst", "institution"});
+    const auto wert = [&](const QString &sql) { return m_d->Connection.einzelwert(sql).toInt(); };
+    const int vorher = wert("SELECT COALESCE(MAX(zaehler), 0) FROM gruppen");
+    d.OKClick();
+    QVERIFY(!d.abbruch);
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppensuchnachtrag"), 1200);
+    QCOMPARE(wert("SELECT COUNT(DISTINCT liste) FROM gruppensuchnachtrag"), 1);
+    QCOMPARE(wert("SELECT COUNT(DISTINCT liste) FROM gruppensuchnachtragteile"), 1);
+    TGruppenfilter f;
+    f.allgeminerfilter = QStringLiteral("schule 1150");
+    QVERIFY(m_d->SQLGruppenausfuehren(f));
+    QCOMPARE(m_d->SQLGruppen.anzahl(), 1);
+    QCOMPARE(m_d->SQLGruppen.wert(0, "organisation").toString(), QStringLiteral("Schule 1150"));
+    QVERIFY(Adresssuchenachtragenabschliessen());
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppensuchnachtrag"), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppensuchnachtragteile"), 0);
+    QVERIFY(m_d->Connection.aendern("DELETE FROM gruppentrigramme WHERE gruppennr > ?", {vorher}) > 0);
+    QCOMPARE(m_d->Connection.aendern("DELETE FROM gruppen WHERE zaehler > ?", {vorher}), 1200);
+  }
+
   // A write the server refuses, after several hundred rows went in: reported, and none of them stays.
   void importSchreibfehler() {
     TESTDATENBANK(*m_db);
