@@ -63,6 +63,17 @@ class TstExporte : public QObject {
     m.speichern();
     return datei;
   }
+  // The import window over a workbook of n institutions (row `falsch` with a value too large
+  // for the last column), its columns assigned.
+  void institutionenImport(TImportspaltenwahl &d, int n, int falsch = -1) {
+    d.Tabelle = &m_d->Gruppen;
+    d.excelfilename = institutionenmappe(n, falsch);
+    QVERIFY(d.fuellen());
+    QStringList felder{"organisation", "strassedienst", "plzdienst", "ortdienst", "institution"};
+    if (falsch > 0)
+      felder << "tabuersteller";
+    zuordnen(d, felder);
+  }
   int anzahl(const QString &tabelle) { return m_d->Connection.einzelwert("SELECT COUNT(*) FROM " + tabelle).toInt(); }
   static void zuordnen(TImportspaltenwahl &d, const QStringList &felder) {
     for (const QString &f : felder) {
@@ -275,10 +286,9 @@ private slots:
   void importAbbrechen() {
     TESTDATENBANK(*m_db);
     TImportspaltenwahl d;
-    d.Tabelle = &m_d->Gruppen;
-    d.excelfilename = institutionenmappe(1200);
-    QVERIFY(d.fuellen());
-    zuordnen(d, {"organisation", "strassedienst", "plzdienst", "ortdienst", "institution"});
+    institutionenImport(d, 1200);
+    if (QTest::currentTestFailed())
+      return;
     const int adressen = anzahl("gruppen"), stuecke = anzahl("gruppentrigramme");
     TFortschritt::schwelleSetzen(100);
     QString gesehen;
@@ -308,10 +318,9 @@ private slots:
   void grosserImportWartetUnterEinerListe() {
     TESTDATENBANK(*m_db);
     TImportspaltenwahl d;
-    d.Tabelle = &m_d->Gruppen;
-    d.excelfilename = institutionenmappe(1200);
-    QVERIFY(d.fuellen());
-    zuordnen(d, {"organisation", "strassedienst", "plzdienst", "ortdienst", "institution"});
+    institutionenImport(d, 1200);
+    if (QTest::currentTestFailed())
+      return;
     const auto wert = [&](const QString &sql) { return m_d->Connection.einzelwert(sql).toInt(); };
     const int vorher = wert("SELECT COALESCE(MAX(zaehler), 0) FROM gruppen");
     d.OKClick();
@@ -335,10 +344,9 @@ private slots:
   void importSchreibfehler() {
     TESTDATENBANK(*m_db);
     TImportspaltenwahl d;
-    d.Tabelle = &m_d->Gruppen;
-    d.excelfilename = institutionenmappe(1200, 1100);
-    QVERIFY(d.fuellen());
-    zuordnen(d, {"organisation", "strassedienst", "plzdienst", "ortdienst", "institution", "tabuersteller"});
+    institutionenImport(d, 1200, 1100);
+    if (QTest::currentTestFailed())
+      return;
     const int adressen = anzahl("gruppen"), stuecke = anzahl("gruppentrigramme");
     d.OKClick();
     QVERIFY(d.abbruch);
