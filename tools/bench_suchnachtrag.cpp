@@ -103,7 +103,7 @@ void laufen(TDatenbank &d, int laeufe) {
   stueckeSchreiben(von, von + kSchonGeschrieben);
   const int wartend = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppensuchnachtrag")).toInt();
   QStringList texte = fall.suchtexte;
-  texte << QStringLiteral("müller-1001") << QStringLiteral("schule 10004");
+  texte << QStringLiteral("müller-1001") << QStringLiteral("schule 10004") << QStringLiteral("an 10004");
   QList<QPair<int, double>> mitWartenden, ohne;
   for (const QString &text : std::as_const(texte))
     mitWartenden << suchen(d, text, laeufe);
