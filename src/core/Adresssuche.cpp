@@ -423,7 +423,9 @@ bool wartendeKandidaten(TVerbindung &v, const TSuchstuecke &s, std::vector<int> 
     return false;
   // Per range and term the keys of its lists (a word of two has several); the keys of a range
   // are those every term read there holds.
+  // A list that cannot be read leaves its import out here: its marks count as not read.
   QHash<qint64, std::vector<std::vector<int>>> gelesen;
+  QSet<int> beschaedigt;
   while (q.next()) {
     const int liste = q.value(0).toInt(), bereich = q.value(1).toInt();
     const qint64 schluessel = (qint64(liste) << 32) | quint32(bereich);
@@ -433,10 +435,16 @@ bool wartendeKandidaten(TVerbindung &v, const TSuchstuecke &s, std::vector<int> 
     const QByteArray daten = q.value(3).toByteArray();
     for (const qsizetype i : begriffe(q.value(2).toByteArray()))
       if (b.lesen[i] && !listeLesen(daten, bereich, jeBegriff[i]))
-        return false;
+        beschaedigt.insert(liste);
+  }
+  for (const int l : std::as_const(beschaedigt)) {
+    qWarning().noquote() << "Suchstücke: die Listen des Imports" << l << "sind beschädigt; seine Adressen werden einzeln verglichen.";
+    listen.removeAll(l);
   }
   for (auto it = gelesen.begin(); it != gelesen.end(); ++it) {
     const TBereich &b = bereiche[it.key()];
+    if (beschaedigt.contains(b.liste))
+      continue;
     std::vector<int> schnitt;
     bool erster = true;
     for (qsizetype i = 0; i < anzahlBegriffe; ++i) {

@@ -40,7 +40,7 @@ QList<QByteArray> Suchtrigramme(const QString &text);
 // (Adresssuchevormerken) are found in their import's lists, read here: those whose lists hold
 // every piece the search looks up become candidates, handed to the statement as one value; the
 // marks of a list not read here (an import committed after this look) and of an older program
-// are compared as before. With the reason in fehler when the lists could not be read.
+// (or of a damaged list) are compared as before. With the reason in fehler when a statement failed.
 struct TSuchkandidaten {
   QString sql;
   QVariantList werte;

@@ -623,6 +623,13 @@ private slots:
     for (const auto &[text, erwartet] : faelle)
       QVERIFY2(kandidaten(text) == erwartet, qPrintable(text));
 
+    // A damaged list leaves nothing out: the addresses of its import are compared one by one.
+    QVERIFY(m_d->Connection.aendern(QStringLiteral("UPDATE gruppensuchnachtragteile SET gruppen = CONCAT(gruppen, X'80')")) > 0);
+    QCOMPARE(kandidaten(QStringLiteral("eibenholz")), (Schluessel{0, 1, 2}));
+    QCOMPARE(suchen(QStringLiteral("eibenholz")), Schluessel{k[0]});
+    QVERIFY(m_d->Connection.aendern(QStringLiteral("UPDATE gruppensuchnachtragteile SET gruppen = LEFT(gruppen, LENGTH(gruppen) - 1)")) > 0);
+    QCOMPARE(kandidaten(QStringLiteral("eibenholz")), Schluessel{0});
+
     // Marks of an older program: with a text, and without.
     QCOMPARE(m_d->Connection.aendern(QStringLiteral("UPDATE gruppensuchnachtrag SET liste = 0, suchtext = ? WHERE gruppennr = ?"),
                                      {QStringLiteral("ödhaus\x1fweisswasser").toUtf8(), k[2]}),
