@@ -1,6 +1,8 @@
 #pragma once
 // The start every measuring tool shares: the program's own surroundings and the arguments
 // "<socket> <datenbank> [laeufe]".
+#include "platform/Meldungen.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -34,5 +36,13 @@ inline std::optional<TAufruf> aufruf(const QStringList &argumente, const char *p
   if (argumente.size() > 2)
     a.laeufe = std::max(3, argumente[2].toInt());
   return a;
+}
+
+// Every message the program would show goes to stderr and gets this answer.
+inline void meldungenAufStderr(Antwort antwort) {
+  Meldungen::beantworterSetzen([antwort](const Meldungsanfrage &a) {
+    QTextStream(stderr) << "Meldung: " << a.text << Qt::endl;
+    return antwort;
+  });
 }
 } // namespace Benchumgebung

@@ -378,10 +378,7 @@ int main(int argc, char **argv) {
   }
 
   // --- Windows and outputs ---------------------------------------------------------------
-  Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
-    QTextStream(stderr) << "Meldung: " << a.text << Qt::endl;
-    return Antwort::Nein;
-  });
+  Benchumgebung::meldungenAufStderr(Antwort::Nein);
   Konfig.benutzerfuehrungenschreiben = true;
   Konfig.nichtgebuchterGuide = QStringLiteral("1");
   Uhr::setzen(QDateTime(tag, QTime(10, 0)));

@@ -211,10 +211,7 @@ int main(int argc, char **argv) {
     return 2;
   // A workbook of 150,000 rows takes minutes per run: fewer runs unless asked for.
   const int laeufe = argumente.size() > 2 ? aufruf->laeufe : 3;
-  Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
-    QTextStream(stderr) << "Meldung: " << a.text << Qt::endl;
-    return Antwort::Ok;
-  });
+  Benchumgebung::meldungenAufStderr(Antwort::Ok);
   Konfig.Benutzernr = 1;
 
   {

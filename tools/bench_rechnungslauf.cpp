@@ -86,10 +86,7 @@ int main(int argc, char **argv) {
     return 2;
   const QStringList args{aufruf->socket, aufruf->datenbank};
   const int laeufe = aufruf->laeufe;
-  Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
-    QTextStream(stderr) << "Meldung: " << a.text << Qt::endl;
-    return Antwort::Nein;
-  });
+  Benchumgebung::meldungenAufStderr(Antwort::Nein);
   Programmordnersetzen(ordner.path());  // no config.ini: the default institution
 
   TVerbindungsdaten daten;

@@ -153,10 +153,7 @@ int main(int argc, char **argv) {
   const std::optional<Benchumgebung::TAufruf> aufruf = Benchumgebung::aufruf(argumente, "bench_suchnachtrag");
   if (!aufruf)
     return 2;
-  Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
-    QTextStream(stderr) << "Meldung: " << a.text << Qt::endl;
-    return Antwort::Ok;
-  });
+  Benchumgebung::meldungenAufStderr(Antwort::Ok);
   Konfig.Benutzernr = 1;
 
   {

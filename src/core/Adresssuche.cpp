@@ -37,6 +37,28 @@ QString fragezeichen(qsizetype n) {
   return f.join(QLatin1Char(','));
 }
 
+// Writes rows of `spalten` values each (werte row by row) with `anfang`, "(?,..),(?,..)" and
+// `ende`, in statements well below the server's packet size. False when one failed.
+bool zeilenEinfuegen(TVerbindung &v, const QString &anfang, int spalten, const QVariantList &werte, const QString &ende = {}) {
+  const QString zeile = QLatin1Char('(') + fragezeichen(spalten) + QLatin1Char(')');
+  qsizetype von = 0;
+  while (von < werte.size()) {
+    qsizetype bis = von, bytes = 0;
+    while (bis < werte.size() && bis - von < qsizetype(spalten) * kZeilenJeEinfuegen && bytes < kBytesJeEinfuegen) {
+      for (int i = 0; i < spalten; ++i)
+        bytes += werte[bis + i].typeId() == QMetaType::QByteArray ? werte[bis + i].toByteArray().size() : 8;
+      bis += spalten;
+    }
+    QStringList zeilen;
+    for (qsizetype i = von; i < bis; i += spalten)
+      zeilen << zeile;
+    if (v.aendern(anfang + zeilen.join(QLatin1Char(',')) + ende, werte.mid(von, bis - von)) < 0)
+      return false;
+    von = bis;
+  }
+  return true;
+}
+
 // The whole text the pieces are taken from: the searched columns, then the remarks.
 QString ganzerSuchtext(const QString &tabelle) {
   return QStringLiteral("CONCAT_WS(CHAR(31 USING utf8mb4), ") + Adresssuchtextausdruck(tabelle) + QStringLiteral(", ") +
@@ -118,18 +140,8 @@ bool rundeAktualisieren(TVerbindung &v, const QList<int> &gruppen) {
     for (const QByteArray &t : std::as_const(dazu))
       neu << t << g;
   }
-  for (qsizetype anfang = 0; anfang < neu.size(); anfang += 2 * kZeilenJeEinfuegen) {
-    const QVariantList teil = neu.mid(anfang, 2 * kZeilenJeEinfuegen);
-    QStringList zeilen;
-    for (qsizetype i = 0; i < teil.size(); i += 2)
-      zeilen << QStringLiteral("(?,?)");
-    // IGNORE: a piece another workstation wrote for the same text meanwhile is no error.
-    if (v.aendern(QStringLiteral("INSERT IGNORE INTO `gruppentrigramme` (`trigramm`, `gruppennr`) VALUES ") +
-                      zeilen.join(QLatin1Char(',')),
-                  teil) < 0)
-      return false;
-  }
-  return true;
+  // IGNORE: a piece another workstation wrote for the same text meanwhile is no error.
+  return zeilenEinfuegen(v, QStringLiteral("INSERT IGNORE INTO `gruppentrigramme` (`trigramm`, `gruppennr`) VALUES "), 2, neu);
 }
 
 } // namespace
@@ -600,26 +612,6 @@ bool Adresssuchevormerken(TVerbindung &verbindung, int ab) {
                                     QStringLiteral(" FROM `gruppen` WHERE `zaehler` >= ? ORDER BY `zaehler`"),
                              {ab}))
     return false;
-  // Rows of `spalten` values each, in statements well below the server's packet size.
-  const auto einfuegen = [&](const QString &anfang, int spalten, const QVariantList &werte, const QString &ende = {}) {
-    qsizetype von = 0;
-    while (von < werte.size()) {
-      qsizetype bis = von, bytes = 0;
-      while (bis < werte.size() && bis - von < qsizetype(spalten) * kZeilenJeEinfuegen && bytes < kBytesJeEinfuegen) {
-        for (int i = 0; i < spalten; ++i)
-          bytes += werte[bis + i].typeId() == QMetaType::QByteArray ? werte[bis + i].toByteArray().size() : 8;
-        bis += spalten;
-      }
-      QStringList zeilen;
-      const QString zeile = QLatin1Char('(') + fragezeichen(spalten) + QLatin1Char(')');
-      for (qsizetype i = von; i < bis; i += spalten)
-        zeilen << zeile;
-      if (verbindung.aendern(anfang + zeilen.join(QLatin1Char(',')) + ende, werte.mid(von, bis - von)) < 0)
-        return false;
-      von = bis;
-    }
-    return true;
-  };
   QVariantList marken;  // key and list, pair by pair
   QVariantList listen;  // piece, list, range, count, keys
   struct TListe {
@@ -658,10 +650,11 @@ bool Adresssuchevormerken(TVerbindung &verbindung, int ab) {
   }
   bereichAbschliessen();
   // A mark already there takes the new list; its text, of an older program, is no longer its text.
-  return einfuegen(QStringLiteral("INSERT INTO `gruppensuchnachtrag` (`gruppennr`, `liste`) VALUES "), 2, marken,
-                   QStringLiteral(" ON DUPLICATE KEY UPDATE `liste` = VALUES(`liste`), `suchtext` = NULL")) &&
-         einfuegen(QStringLiteral("INSERT INTO `gruppensuchnachtragteile` (`trigramm`, `liste`, `bereich`, `anzahl`, `gruppen`) VALUES "), 5,
-                   listen) &&
+  return zeilenEinfuegen(verbindung, QStringLiteral("INSERT INTO `gruppensuchnachtrag` (`gruppennr`, `liste`) VALUES "), 2, marken,
+                         QStringLiteral(" ON DUPLICATE KEY UPDATE `liste` = VALUES(`liste`), `suchtext` = NULL")) &&
+         zeilenEinfuegen(verbindung,
+                         QStringLiteral("INSERT INTO `gruppensuchnachtragteile` (`trigramm`, `liste`, `bereich`, `anzahl`, `gruppen`) VALUES "),
+                         5, listen) &&
          t.bestaetigen();
 }
 

@@ -116,6 +116,18 @@ class TestFuehrungsplanung : public QObject {
     QApplication::processEvents();
     return p;
   }
+  // Rebooks part 101 through the planner's rebooking dialog to 8 May 2024, 09:00, answering the
+  // split question with `antwort`.
+  void teil101Umbuchen(TPlanung &p, Antwort antwort) {
+    m_antworten = {antwort};
+    beimZeigen<TUmbuchung>([](TUmbuchung *d) {
+      d->Dateedit1->setDate(QDate(2024, 5, 8));
+      d->zeitbox->setEditText(QStringLiteral("09:00"));
+      QTest::mouseClick(d->OKButton, Qt::LeftButton);
+    });
+    p.Plan->eintragWaehlen("101");
+    p.umbuchen();
+  }
   void ziehen(QWidget *w, const QPoint &von, const QPoint &nach) {
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, von);
     for (int i = 1; i <= 4; ++i) {
@@ -699,17 +711,7 @@ private slots:
     QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gesplittetvon = 100 WHERE zaehler IN (100, 101, 103);"));
     anderswoGespeichert();
     auto p = planung();
-    auto umbuchen = [&](Antwort antwort) {
-      m_antworten = {antwort};
-      beimZeigen<TUmbuchung>([](TUmbuchung *d) {
-        d->Dateedit1->setDate(QDate(2024, 5, 8));
-        d->zeitbox->setEditText(QStringLiteral("09:00"));
-        QTest::mouseClick(d->OKButton, Qt::LeftButton);
-      });
-      p->Plan->eintragWaehlen("101");
-      p->umbuchen();
-    };
-    umbuchen(Antwort::Nein);
+    teil101Umbuchen(*p, Antwort::Nein);
     QCOMPARE(Meldungen::gezeigt().value(0),
              QStringLiteral("Diese Führung wurde aufgesplittet.\rSollen die anderen Führungen (3) auch verschoben werden?"));
     QCOMPARE(fuehrung(101).alsDatumZeit("von"), QDateTime(QDate(2024, 5, 8), QTime(9, 0)));
@@ -792,14 +794,7 @@ private slots:
       m_beiFrage = bertAendert;
     else
       bertAendert();
-    m_antworten = {Antwort::Ja};
-    beimZeigen<TUmbuchung>([](TUmbuchung *d) {
-      d->Dateedit1->setDate(QDate(2024, 5, 8));
-      d->zeitbox->setEditText(QStringLiteral("09:00"));
-      QTest::mouseClick(d->OKButton, Qt::LeftButton);
-    });
-    p->Plan->eintragWaehlen("101");
-    p->umbuchen();
+    teil101Umbuchen(*p, Antwort::Ja);
     QCOMPARE(Meldungen::gezeigt(),
              (QStringList{"Diese Führung wurde aufgesplittet.\rSollen die anderen Führungen (4) auch verschoben werden?",
                           "Die Zeiten anderer Teile der gesplitteten Führung wurden inzwischen an einem anderen Arbeitsplatz geändert; "
