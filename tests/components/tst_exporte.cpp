@@ -2,6 +2,7 @@
 #include "Bildschirmfoto.h"
 #include "Dokumentdaten.h"
 #include "Modaldialog.h"
+#include "Verbindungsschnitt.h"
 #include "components/Exporte.h"
 #include "core/Adresssuche.h"
 #include "platform/Excelmappe.h"
@@ -338,6 +339,39 @@ private slots:
     QCOMPARE(wert("SELECT COUNT(*) FROM gruppensuchnachtragteile"), 0);
     QVERIFY(m_d->Connection.aendern("DELETE FROM gruppentrigramme WHERE gruppennr > ?", {vorher}) > 0);
     QCOMPARE(m_d->Connection.aendern("DELETE FROM gruppen WHERE zaehler > ?", {vorher}), 1200);
+  }
+
+  // A large import cut off before any of its statements: its rows, their marks and their lists
+  // are all stored or none of them, and a failure is reported.
+  void importSchnittfolge() {
+    TESTDATENBANK(*m_db);
+    TVerbindung &andere = m_db->verbindung();
+    const int vorher = andere.einzelwert("SELECT COALESCE(MAX(zaehler), 0) FROM gruppen").toInt();
+    std::unique_ptr<TImportspaltenwahl> d;
+    const auto vorbereiten = [&] {
+      andere.aendern("DELETE FROM gruppensuchnachtrag");
+      andere.aendern("DELETE FROM gruppensuchnachtragteile");
+      andere.aendern("DELETE FROM gruppen WHERE zaehler > ?", {vorher});
+      d = std::make_unique<TImportspaltenwahl>();
+      institutionenImport(*d, 600);
+    };
+    const auto stand = [&] {
+      QStringList s;
+      for (const char *sql : {"SELECT COUNT(*) FROM gruppen", "SELECT COUNT(*) FROM gruppensuchnachtrag",
+                              "SELECT COUNT(DISTINCT liste) FROM gruppensuchnachtrag",
+                              "SELECT COUNT(DISTINCT liste) FROM gruppensuchnachtragteile",
+                              "SELECT COALESCE(SUM(anzahl), 0) FROM gruppensuchnachtragteile"})
+        s << andere.einzelwert(QString::fromLatin1(sql)).toString();
+      return s;
+    };
+    QStringList nachher;
+    Schnittfolgepruefen(m_d->Connection, andere, vorbereiten, [&] { d->OKClick(); }, stand, nachher);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(nachher.mid(1, 3), (QStringList{"600", "1", "1"}));
+    d.reset();
+    andere.aendern("DELETE FROM gruppensuchnachtrag");
+    andere.aendern("DELETE FROM gruppensuchnachtragteile");
+    QVERIFY(andere.aendern("DELETE FROM gruppen WHERE zaehler > ?", {vorher}) >= 0);
   }
 
   // A write the server refuses, after several hundred rows went in: reported, and none of them stays.

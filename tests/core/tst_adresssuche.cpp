@@ -672,6 +672,8 @@ private slots:
     QCOMPARE(k.size(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(wartend(), 0, 20000);
     QVERIFY(Adresssuchenachtragenabschliessen());
+    // The other workstation's lists go with its last waiting address.
+    QCOMPARE(m_d->Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppensuchnachtragteile")).toInt(), 0);
     for (int g : k)
       QCOMPARE(teile(g), sollteile(g));
     QCOMPARE(suchen(QStringLiteral("zweiter fernimport")), Schluessel{k[1]});
