@@ -356,7 +356,8 @@ QDateTime Fuehrungsendeausrichten(const QDateTime &von, const QDateTime &bis) {
   if (!von.isValid() || !bis.isValid())
     return bis;
   const QDateTime ende(von.date(), bis.time());
-  if (ende < von && bis.date() == von.date().addDays(1))
+  // A time the clocks skip on the start's day stays where it is: never an end of none.
+  if (!ende.isValid() || (ende < von && bis.date() == von.date().addDays(1)))
     return bis;
   return ende;
 }

@@ -1,5 +1,6 @@
 #include "Preise.h"
 
+#include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "platform/Datensatz.h"
 #include "platform/Verbindung.h"
@@ -227,9 +228,7 @@ std::optional<QList<double>> Gesamtpreiseberechnen(TVerbindung &v, const QList<T
 }
 
 qint64 Honorarminuten(const QDateTime &von, const QDateTime &bis) {
-  if (!von.isValid() || !bis.isValid())
-    return 0;
-  return std::abs(von.secsTo(bis)) / 60;
+  return std::abs(Dauerminuten(von, bis));
 }
 
 double Honorarausstundensatz(const QDateTime &von, const QDateTime &bis, double stundensatz) {

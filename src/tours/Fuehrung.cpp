@@ -286,9 +286,7 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
     Zeitsatzausrichten();
     if (bis != zeile.alsDatumZeit(QStringLiteral("bis")))
       Zeitenanzeigen();
-    zeitenzurueck = !Fuehrungszeitenfehler(zeile.alsDatumZeit(QStringLiteral("ankunft")), zeile.alsDatumZeit(QStringLiteral("von")),
-                                           zeile.alsDatumZeit(QStringLiteral("bis")))
-                         .isEmpty();
+    zeitenzurueck = !Zeitenfehler().isEmpty();
   }
   TDatensatz aktuell = zeile;
   if (zeitenzurueck)
@@ -427,16 +425,16 @@ void TFuehrungen::Konfliktaufloesen() {
       }
     gruppenhinweis = Gruppengewechselt(alte, verworfen);
   }
-  // The user's own start stays in the form: end and arrival follow its day, as the close sets
-  // them. Where the other workstation stored another value there, the message names what the
-  // next save stores instead.
+  // The user's own start stays in the form: the end follows its day, as the close sets it (the
+  // arrival keeps its own). Where the other workstation stored another value there, the message
+  // names what the next save stores instead.
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   if (von.isValid() && !TDatensatz::feldGleich(Fuehrung.wert(QStringLiteral("von")), m_gelesen.wert(QStringLiteral("von"))))
-    for (const QString &s : {QStringLiteral("bis"), QStringLiteral("ankunft")}) {
+    for (const QString &s : {QStringLiteral("bis")}) {
       const QDateTime zeit = Fuehrung.alsDatumZeit(s);
       if (!zeit.isValid())
         continue;
-      const QDateTime neu = s == QLatin1String("bis") ? Fuehrungsendeausrichten(von, zeit) : QDateTime(von.date(), zeit.time());
+      const QDateTime neu = Fuehrungsendeausrichten(von, zeit);
       if (neu == zeit)
         continue;
       Fuehrung.setzen(s, neu);
@@ -973,9 +971,11 @@ void TFuehrungen::verbinden() {
   connect(ankunftszeitbox, &QComboBox::activated, this, [this] { m_ankunftgetippt = true; });
   connect(ankunftszeitbox->lineEdit(), &QLineEdit::textEdited, this, [this] { m_ankunftgetippt = true; });
   connect(Dateedit2, &QDateEdit::dateChanged, this, [this](const QDate &tag) {
-    // The end's day; the close puts the end back on the start's day.
+    // The end's day; the close puts the end back on the start's day. A time the clocks skip on
+    // that day keeps the end where it was.
     const QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));
-    Fuehrung.setzen(QStringLiteral("bis"), QDateTime(tag, bis.isValid() ? bis.time() : QTime(0, 0)));
+    if (const std::optional<QDateTime> neu = Zeitpunktbilden(tag, bis.isValid() ? bis.time() : QTime(0, 0)))
+      Fuehrung.setzen(QStringLiteral("bis"), *neu);
   });
   connect(Teilnehmerdetailsbutton, &QToolButton::clicked, this, &TFuehrungen::Teilnehmerdetailsanzeigen);
   connect(Altersstrukturleerenbutton, &QToolButton::clicked, this, &TFuehrungen::AltersstrukturLeeren);

@@ -374,6 +374,9 @@ private:
   // End and arrival on the start's day; an end whose time lies before the start's belongs to the
   // next day (a tour past midnight): no row ends before it begins.
   void Zeitsatzausrichten();
+  // What keeps the times from being stored (end before start, an arrival after the start the user
+  // can correct); empty when they may be.
+  QString Zeitenfehler() const;
   // The writes of the close in one transaction: group, tour, derived columns, split parts,
   // reservation, history.
   TSchreiben Speichernschreiben(TStempel stempel, bool datumoderzeit, QStringList &nichtuebernommen);

@@ -164,18 +164,25 @@ void TFuehrungen::Zeitenuebernehmen() {
 }
 
 void TFuehrungen::Zeitsatzausrichten() {
-  // The arrival lies on the start's day, so that a tour moved to another day does not keep the
-  // old day's arrival; the end too, unless it lies on the next day already and would then end
-  // before the start: that tour passes midnight.
+  // The end lies on the start's day, unless it lies on the next day already and would then end
+  // before the start: that tour passes midnight. The arrival keeps its own day (a meeting the
+  // evening before a tour after midnight); a move of the date takes it along.
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   if (!von.isValid())
     return;
-  const QDateTime ankunft = Fuehrung.alsDatumZeit(QStringLiteral("ankunft"));
-  if (ankunft.isValid() && ankunft.date() != von.date())
-    Fuehrung.setzen(QStringLiteral("ankunft"), QDateTime(von.date(), ankunft.time()));
   const QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));
   if (const QDateTime ende = Fuehrungsendeausrichten(von, bis); ende != bis)
     Fuehrung.setzen(QStringLiteral("bis"), ende);
+}
+
+QString TFuehrungen::Zeitenfehler() const {
+  // An arrival after the start is asked to be corrected only where the form shows the arrival
+  // box, and only when this opening changed start or arrival: a tour closes as it was stored.
+  const bool ankunftpruefen = !ankunftszeitbox->isHidden() &&
+                              (!TDatensatz::feldGleich(Fuehrung.wert(QStringLiteral("ankunft")), m_gelesen.wert(QStringLiteral("ankunft"))) ||
+                               !TDatensatz::feldGleich(Fuehrung.wert(QStringLiteral("von")), m_gelesen.wert(QStringLiteral("von"))));
+  return Fuehrungszeitenfehler(ankunftpruefen ? Fuehrung.alsDatumZeit(QStringLiteral("ankunft")) : QDateTime(),
+                               Fuehrung.alsDatumZeit(QStringLiteral("von")), Fuehrung.alsDatumZeit(QStringLiteral("bis")));
 }
 
 TFuehrungen::TSchreiben TFuehrungen::Speichernschreiben(TStempel stempel, bool datumoderzeit, QStringList &nichtuebernommen) {
@@ -271,9 +278,7 @@ bool TFuehrungen::Speichern() {
   // 4. and 5. The times of the boxes. A tour that would end before it begins (or meet after its
   // start) is not stored: the form stays open until the user corrects start or end.
   Zeitenuebernehmen();
-  if (const QString fehler = Fuehrungszeitenfehler(Fuehrung.alsDatumZeit(QStringLiteral("ankunft")), Fuehrung.alsDatumZeit(QStringLiteral("von")),
-                                                   Fuehrung.alsDatumZeit(QStringLiteral("bis")));
-      !fehler.isEmpty()) {
+  if (const QString fehler = Zeitenfehler(); !fehler.isEmpty()) {
     Formstandzuruecksetzen(vorher);
     abbruch = true;
     Meldungen::hinweis(fehler, this);

@@ -113,11 +113,15 @@ void TFuehrungen::beginnzeitboxChange() {
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   if (text.trimmed().isEmpty() || !von.isValid())
     return;
-  // An invalid time keeps the start after its message; the rest follows all the same.
   if (const std::optional<QDateTime> neu = Uhrzeitauslesen(beginnzeitbox, von.date())) {
     beginnzeitbox->setProperty(kZuletzt, text);
     Fuehrung.setzen(QStringLiteral("von"), *neu);
     Ankunftmitnehmen(von);
+  } else {
+    // A time that is no time (or none on this day) is refused after its message: the box shows
+    // the start the form keeps, and the rest follows all the same.
+    Uhrzeitlistefuellen(beginnzeitbox, false, von);
+    beginnzeitbox->setProperty(kZuletzt, beginnzeitbox->currentText());
   }
   // The end follows the topic's length before the start is stored: no store sees the new start
   // with the old end. Without a length the end stays; one the start has passed is told now, and
@@ -146,15 +150,16 @@ void TFuehrungen::Ankunftmitnehmen(const QDateTime &altvon) {
 bool TFuehrungen::Endeeintragen(const QTime &zeit) {
   // A typed end lies on the start's day: only a length passes midnight. One before the start is
   // refused, and the box shows the end the form holds again.
+  // A time the clocks skip on that day is refused like a bad time.
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
-  const QDateTime bis(von.date(), zeit);
-  if (bis < von) {
-    Meldungen::hinweis(Endevorbeginntext(), this);
+  const std::optional<QDateTime> bis = Zeitpunktbilden(von.date(), zeit);
+  if (!bis || *bis < von) {
+    Meldungen::hinweis(bis ? Endevorbeginntext() : QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!"), this);
     Uhrzeitlistefuellen(endezeitbox, false, Fuehrung.alsDatumZeit(QStringLiteral("bis")));
     endezeitbox->setProperty("velmorZuletzt", endezeitbox->currentText());
     return false;
   }
-  Fuehrung.setzen(QStringLiteral("bis"), bis);
+  Fuehrung.setzen(QStringLiteral("bis"), *bis);
   return true;
 }
 
@@ -190,30 +195,47 @@ void TFuehrungen::endezeitboxChange() {
 void TFuehrungen::DatumChange() {
   const QDate tag = Dateedit1->date();
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
-  if (!schreiben() || !tag.isValid() || tag == startdate.date())
+  // The picker shows the tour's day: a move is a day other than that, also back to the day the
+  // form opened with.
+  const QDate bisher = von.isValid() ? von.date() : startdate.date();
+  if (!schreiben() || !tag.isValid() || tag == bisher)
     return;
-  bool verschieben = true;
-  if (Konfig.warnungenbeimloeschenanzeigen)
-    verschieben = Meldungen::frage(QStringLiteral("Führung wirklich zum ") + tag.toString(QStringLiteral("dd.MM.yyyy")) +
-                                       QStringLiteral(" verschieben?"),
-                                   this);
-  const QDate neuertag = verschieben ? tag : startdate.date();
-  if (!verschieben) {
+  auto zurueck = [&] {
     const QSignalBlocker sperre(Dateedit1);
-    Dateedit1->setDate(startdate.date());
-  }
-  const QDateTime neu(neuertag, von.isValid() ? von.time() : QTime(0, 0));
-  Fuehrung.setzen(QStringLiteral("von"), neu);
-  // The end moves by as many days: a tour past midnight still ends the day after its start.
-  if (const QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis")); bis.isValid() && von.isValid()) {
-    Fuehrung.setzen(QStringLiteral("bis"), bis.addDays(von.date().daysTo(neuertag)));
-    const QSignalBlocker sperre(Dateedit2);
-    Dateedit2->setDate(Fuehrung.alsDatumZeit(QStringLiteral("bis")).date());
-  }
-  if (von.isValid())
-    Ankunftmitnehmen(von);
-  if (!verschieben)
+    Dateedit1->setDate(bisher);
+  };
+  if (tag != startdate.date() && Konfig.warnungenbeimloeschenanzeigen &&
+      !Meldungen::frage(QStringLiteral("Führung wirklich zum ") + tag.toString(QStringLiteral("dd.MM.yyyy")) +
+                            QStringLiteral(" verschieben?"),
+                        this)) {
+    zurueck();
     return;
+  }
+  // Start, end and arrival move by as many days, each keeping its time and its own day: a tour
+  // past midnight still ends the day after its start, a meeting the evening before stays so.
+  // A time the clocks skip on the new day refuses the move.
+  const qint64 tage = bisher.daysTo(tag);
+  QHash<QString, QDateTime> neu;
+  bool gibtEs = true;
+  for (const QString &s : {QStringLiteral("von"), QStringLiteral("bis"), QStringLiteral("ankunft")}) {
+    const QDateTime alt = s == QLatin1String("von") && !von.isValid() ? QDateTime(bisher, QTime(0, 0)) : Fuehrung.alsDatumZeit(s);
+    if (!alt.isValid())
+      continue;
+    const std::optional<QDateTime> verschoben = Tageverschieben(alt, tage);
+    gibtEs = gibtEs && verschoben.has_value();
+    neu.insert(s, verschoben.value_or(QDateTime()));
+  }
+  if (!gibtEs) {
+    Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!"), this);
+    zurueck();
+    return;
+  }
+  for (auto i = neu.cbegin(); i != neu.cend(); ++i)
+    Fuehrung.setzen(i.key(), i.value());
+  if (neu.contains(QStringLiteral("bis"))) {
+    const QSignalBlocker sperre(Dateedit2);
+    Dateedit2->setDate(neu.value(QStringLiteral("bis")).date());
+  }
   Guides->Guidesanzeigen();
   Datengeaendert = true;
 }

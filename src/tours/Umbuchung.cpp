@@ -61,7 +61,7 @@ std::optional<QDateTime> TUmbuchung::neuerBeginn() const {
   const std::optional<QTime> zeit = Uhrzeittextlesen(text);
   if (!zeit)
     return std::nullopt;
-  return QDateTime(Dateedit1->date(), *zeit);
+  return Zeitpunktbilden(Dateedit1->date(), *zeit);
 }
 
 void TUmbuchung::OKButtonClick() {

@@ -492,6 +492,55 @@ private slots:
       QCOMPARE(Meldungen::gezeigt(), QStringList{"Bitte geben Sie eine gültige Uhrzeit ein!"});
     }
   }
+
+  // The nights the clocks change in Europe/Berlin: 28.03.2027 02:00-02:59 does not exist,
+  // 25.10.2026 02:00-02:59 exists twice. A length added and the minutes between two times agree,
+  // whatever Qt made of a time shown twice.
+  void zeitumstellung_data() {
+    QTest::addColumn<QString>("von");  // "dd.MM.yyyy hh:mm"
+    QTest::addColumn<double>("stunden");
+    QTest::addColumn<QString>("bis");    // von + stunden; empty: von does not exist
+    QTest::addColumn<qint64>("minuten");  // from von to bis
+    QTest::newRow("gewöhnlicher Tag") << "27.03.2027 10:00" << 1.5 << "27.03.2027 11:30" << qint64(90);
+    QTest::newRow("über die übersprungene Stunde") << "28.03.2027 01:00" << 1.5 << "28.03.2027 03:30" << qint64(90);
+    QTest::newRow("vor der übersprungenen Stunde bis danach") << "28.03.2027 01:00" << 3.0 << "28.03.2027 05:00" << qint64(180);
+    QTest::newRow("in der übersprungenen Stunde") << "28.03.2027 02:30" << 1.0 << "" << qint64(0);
+    QTest::newRow("in der doppelten Stunde") << "25.10.2026 02:30" << 2.0 << "25.10.2026 04:30" << qint64(120);
+    QTest::newRow("bis in die doppelte Stunde") << "25.10.2026 00:30" << 2.0 << "25.10.2026 02:30" << qint64(120);
+    QTest::newRow("über die doppelte Stunde") << "25.10.2026 01:00" << 3.0 << "25.10.2026 03:00" << qint64(180);
+    QTest::newRow("über Mitternacht") << "24.10.2026 23:30" << 1.0 << "25.10.2026 00:30" << qint64(60);
+  }
+  void zeitumstellung() {
+    QFETCH(QString, von);
+    QFETCH(double, stunden);
+    QFETCH(QString, bis);
+    QFETCH(qint64, minuten);
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    const auto zurueck = qScopeGuard([&] {
+      if (zone.isEmpty())
+        qunsetenv("TZ");
+      else
+        qputenv("TZ", zone);
+    });
+    QVERIFY2(!QDateTime(QDate(2027, 3, 28), QTime(2, 30)).isValid(), "Die Zeitzone Europe/Berlin fehlt (tzdata).");
+    const QString format = "dd.MM.yyyy hh:mm";
+    const QDateTime v = QDateTime::fromString(von, format);
+    const QDate tag = QDate::fromString(von.left(10), "dd.MM.yyyy");
+    const QTime zeit = QTime::fromString(von.right(5), "hh:mm");
+    const std::optional<QDateTime> beginn = Zeitpunktbilden(tag, zeit);
+    QCOMPARE(beginn.has_value(), !bis.isEmpty());
+    if (!beginn)
+      return;
+    // Either occurrence Qt may have made of the start gives the same end and minutes.
+    for (const QDateTime &b : {*beginn, v, QDateTime(tag.addDays(-1), zeit).addDays(1)}) {
+      const QDateTime ende = Stundenaddieren(b, stunden);
+      QCOMPARE(ende.toString(format), bis);
+      QCOMPARE(Dauerminuten(b, ende), minuten);
+      QCOMPARE(Dauerminuten(b, QDateTime::fromString(bis, format)), minuten);
+      QCOMPARE(Dauerminuten(ende, b), -minuten);
+    }
+  }
 };
 
 QTEST_MAIN(TestDatumundZeit)

@@ -555,19 +555,22 @@ private slots:
     QCOMPARE(wert("SELECT preis FROM fuehrungen WHERE zaehler = 100").toDouble(), 4.5);
   }
 
-  // A time that is no time keeps the start after its message, and the rest of the handler still
-  // runs (the end follows the topic's length); an invalid end is told once, when the form closes.
+  // A time that is no time keeps the start after its message, the box shows it again, and the
+  // rest of the handler still runs (the end follows the topic's length); an invalid end is told
+  // once, when the form closes.
   void ungueltigeUhrzeit_data() {
     QTest::addColumn<bool>("beginn");
     QTest::addColumn<int>("meldungenBeimVerlassen");
+    QTest::addColumn<int>("meldungenBeimSchliessen");
     QTest::addColumn<QTime>("ende");
-    QTest::newRow("Beginn") << true << 1 << QTime(11, 30);
-    QTest::newRow("Ende") << false << 0 << QTime(12, 0);
+    QTest::newRow("Beginn") << true << 1 << 0 << QTime(11, 30);
+    QTest::newRow("Ende") << false << 0 << 1 << QTime(12, 0);
   }
   void ungueltigeUhrzeit() {
     TESTDATENBANK(m_db);
     QFETCH(bool, beginn);
     QFETCH(int, meldungenBeimVerlassen);
+    QFETCH(int, meldungenBeimSchliessen);
     QFETCH(QTime, ende);
     const QString meldung = "Bitte geben Sie eine gültige Uhrzeit ein!";
     QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET bis = '2026-05-11 12:00' WHERE zaehler = 100"));
@@ -577,9 +580,11 @@ private slots:
     QCOMPARE(f.Fuehrung.alsDatumZeit("von"), QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
     QCOMPARE(f.Fuehrung.alsDatumZeit("bis"), QDateTime(QDate(2026, 5, 11), ende));
     QCOMPARE(f.themageaendert, beginn);
+    if (beginn)
+      QCOMPARE(f.beginnzeitbox->currentText(), QString("10:00"));
     Meldungen::gezeigtLeeren();
     QVERIFY(f.Schliessenpruefen());
-    QCOMPARE(Meldungen::gezeigt().count(meldung), 1);
+    QCOMPARE(Meldungen::gezeigt().count(meldung), meldungenBeimSchliessen);
     QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
     QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), ende));
   }
@@ -615,6 +620,197 @@ private slots:
     QCOMPARE(z.alsDatumZeit("von"), QDateTime(QDate(2026, 5, 14), QTime(23, 30)));
     QCOMPARE(z.alsDatumZeit("bis"), QDateTime(QDate(2026, 5, 15), QTime(1, 0)));
     QCOMPARE(z.alsDatumZeit("ankunft"), QDateTime(QDate(2026, 5, 14), QTime(23, 15)));
+  }
+
+  // The date picker shows the tour's day, and a move back to the day the form opened with is a
+  // move like any other. Days are picked one after the other; "!" before a day answers its
+  // question "Nein".
+  void datumZurueck_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("tage");
+    QTest::addColumn<QDateTime>("von");
+    QTest::addColumn<QDateTime>("bis");
+    QTest::addColumn<QDateTime>("treffen");
+    const QDate t(2026, 5, 11), n(2026, 5, 12), v(2026, 5, 14), w(2026, 5, 15);
+    const QString mitternacht = "UPDATE fuehrungen SET von = '2026-05-11 23:30', bis = '2026-05-12 01:00', "
+                                "ankunft = '2026-05-11 23:15' WHERE zaehler = 100";
+    QTest::newRow("tagsüber hin und zurück") << "" << "14.05.2026 11.05.2026" << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(11, 30))
+                                             << QDateTime(t, QTime(9, 45));
+    QTest::newRow("über Mitternacht hin und zurück") << mitternacht << "14.05.2026 11.05.2026" << QDateTime(t, QTime(23, 30))
+                                                     << QDateTime(n, QTime(1, 0)) << QDateTime(t, QTime(23, 15));
+    QTest::newRow("verschoben, dann Nein") << "" << "14.05.2026 !20.05.2026" << QDateTime(v, QTime(10, 0)) << QDateTime(v, QTime(11, 30))
+                                           << QDateTime(v, QTime(9, 45));
+    QTest::newRow("über Mitternacht verschoben, dann Nein") << mitternacht << "14.05.2026 !20.05.2026" << QDateTime(v, QTime(23, 30))
+                                                            << QDateTime(w, QTime(1, 0)) << QDateTime(v, QTime(23, 15));
+  }
+  void datumZurueck() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, sql);
+    QFETCH(QString, tage);
+    QFETCH(QDateTime, von);
+    QFETCH(QDateTime, bis);
+    QFETCH(QDateTime, treffen);
+    Konfig.warnungenbeimloeschenanzeigen = true;
+    if (!sql.isEmpty())
+      QVERIFY(m_db.sqlLaden(sql));
+    TFuehrungen f(100);
+    for (QString tag : tage.split(' ')) {
+      m_antworten.clear();
+      if (tag.startsWith('!')) {
+        tag.remove(0, 1);
+        antwort("Führung wirklich zum ", Antwort::Nein);
+      }
+      f.Dateedit1->setDate(QDate::fromString(tag, "dd.MM.yyyy"));
+    }
+    // The picker shows the tour's day, and the close stores it.
+    QCOMPARE(f.Dateedit1->date(), von.date());
+    QVERIFY(f.Schliessenpruefen());
+    const TDatensatz z = v().zeilen("SELECT von, bis, ankunft FROM fuehrungen WHERE zaehler = 100").first();
+    QCOMPARE(z.alsDatumZeit("von"), von);
+    QCOMPARE(z.alsDatumZeit("bis"), bis);
+    QCOMPARE(z.alsDatumZeit("ankunft"), treffen);
+  }
+
+  // The nights the clocks change (Europe/Berlin): a time the clocks skip is refused like a bad
+  // time and the box or the date goes back; the fee the form shows is the one the close stores.
+  // A field typed: "beginn", "ende" or "datum".
+  void zeitumstellung_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("feld");
+    QTest::addColumn<QString>("eingabe");
+    QTest::addColumn<bool>("abgelehnt");
+    QTest::addColumn<QString>("von");  // as stored, the clock's time
+    QTest::addColumn<QString>("bis");
+    QTest::addColumn<double>("honorar");
+    // A topic of 1.5 hours at 20 an hour: 01:00 to 03:30 on the night the clocks skip an hour.
+    const QString maerz = "UPDATE fuehrungen SET von = '2027-03-28 01:00', bis = '2027-03-28 03:30', ankunft = '2027-03-28 00:45' "
+                          "WHERE zaehler = 100";
+    const QString vortag = "UPDATE fuehrungen SET von = '2027-03-27 02:30', bis = '2027-03-27 04:00', ankunft = '2027-03-27 02:15' "
+                           "WHERE zaehler = 100";
+    // A topic of 2 hours.
+    const QString oktober = "UPDATE themen SET laenge = 2 WHERE zaehler = 1; UPDATE fuehrungen SET von = '2026-10-25 01:00', "
+                            "bis = '2026-10-25 02:00', ankunft = '2026-10-25 00:45' WHERE zaehler = 100";
+    QTest::newRow("Beginn in der übersprungenen Stunde") << maerz << "beginn" << "02:30" << true << "28.03.2027 01:00"
+                                                         << "28.03.2027 03:30" << 30.0;
+    QTest::newRow("Ende in der übersprungenen Stunde") << maerz << "ende" << "02:15" << true << "28.03.2027 01:00"
+                                                       << "28.03.2027 03:30" << 30.0;
+    QTest::newRow("auf den Tag der Umstellung verschoben") << vortag << "datum" << "28.03.2027" << true << "27.03.2027 02:30"
+                                                           << "27.03.2027 04:00" << 30.0;
+    QTest::newRow("Beginn nach der übersprungenen Stunde") << maerz << "beginn" << "03:00" << false << "28.03.2027 03:00"
+                                                           << "28.03.2027 04:30" << 30.0;
+    QTest::newRow("Beginn in der doppelten Stunde") << oktober << "beginn" << "02:30" << false << "25.10.2026 02:30"
+                                                    << "25.10.2026 04:30" << 40.0;
+    QTest::newRow("Beginn vor der doppelten Stunde") << oktober << "beginn" << "00:30" << false << "25.10.2026 00:30"
+                                                     << "25.10.2026 02:30" << 40.0;
+  }
+  void zeitumstellung() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, sql);
+    QFETCH(QString, feld);
+    QFETCH(QString, eingabe);
+    QFETCH(bool, abgelehnt);
+    QFETCH(QString, von);
+    QFETCH(QString, bis);
+    QFETCH(double, honorar);
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    const auto zurueck = qScopeGuard([&] {
+      if (zone.isEmpty())
+        qunsetenv("TZ");
+      else
+        qputenv("TZ", zone);
+    });
+    QVERIFY2(!QDateTime(QDate(2027, 3, 28), QTime(2, 30)).isValid(), "Die Zeitzone Europe/Berlin fehlt (tzdata).");
+    QVERIFY(m_db.sqlLaden(sql));
+    const QString uhr = "dd.MM.yyyy hh:mm";
+    TFuehrungen f(100);
+    const QDateTime vorher = f.Fuehrung.alsDatumZeit("von");
+    if (feld == "datum")
+      f.Dateedit1->setDate(QDate::fromString(eingabe, "dd.MM.yyyy"));
+    else
+      zeitWaehlen(feld == "beginn" ? f.beginnzeitbox : f.endezeitbox, eingabe);
+    QCOMPARE(gezeigt("Bitte geben Sie eine gültige Uhrzeit ein!"), abgelehnt);
+    if (abgelehnt) {
+      // The box or the date goes back to what the form holds.
+      QCOMPARE(f.Dateedit1->date(), vorher.date());
+      QCOMPARE(f.beginnzeitbox->currentText(), vorher.toString("hh:mm"));
+      QCOMPARE(f.endezeitbox->currentText(), bis.right(5));
+    }
+    QCOMPARE(f.Honorarlabel->text(), "Hornorar: " + Preistextbilden(honorar));
+    Meldungen::gezeigtLeeren();
+    QVERIFY(f.Schliessenpruefen());
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    // Read as text: a time the clocks show twice is one text, whichever hour Qt makes of it.
+    const TDatensatz z = v().zeilen("SELECT DATE_FORMAT(von, '%d.%m.%Y %H:%i') AS von, DATE_FORMAT(bis, '%d.%m.%Y %H:%i') AS bis, "
+                                    "honorar FROM fuehrungen WHERE zaehler = 100").first();
+    QCOMPARE(z.alsText("von"), von);
+    QCOMPARE(z.alsText("bis"), bis);
+    // The fee stored is the one the form showed.
+    QCOMPARE(z.alsDouble("honorar"), honorar);
+  }
+
+  // The arrival keeps its own day (a meeting the evening before a tour after midnight); the close
+  // refuses an arrival after the start only where the form shows the arrival box, and a tour the
+  // program stored closes as it is.
+  void ankunftEigenerTag_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("treffpunkt");  // the form shows the arrival box
+    QTest::addColumn<QString>("beginn");   // typed, empty: nothing
+    QTest::addColumn<bool>("geschlossen");
+    QTest::addColumn<QDateTime>("von");
+    QTest::addColumn<QDateTime>("treffen");
+    const QDate t(2026, 5, 11), vt(2026, 5, 10);
+    const QString nachMitternacht = "UPDATE fuehrungen SET von = '2026-05-11 00:15', bis = '2026-05-11 01:45', "
+                                    "ankunft = '2026-05-10 23:45' WHERE zaehler = 100";
+    const QString spaeteAnkunft = "UPDATE fuehrungen SET ankunft = '2026-05-11 10:15' WHERE zaehler = 100";
+    QTest::newRow("Beginn 00:00, Treffen am Vorabend") << "" << true << "00:00" << true << QDateTime(t, QTime(0, 0))
+                                                       << QDateTime(vt, QTime(23, 45));
+    QTest::newRow("gespeichert nach Mitternacht, unverändert") << nachMitternacht << true << "" << true << QDateTime(t, QTime(0, 15))
+                                                               << QDateTime(vt, QTime(23, 45));
+    QTest::newRow("gespeichert nach Mitternacht, Beginn später") << nachMitternacht << true << "00:45" << true
+                                                                 << QDateTime(t, QTime(0, 45)) << QDateTime(t, QTime(0, 15));
+    QTest::newRow("ohne Ankunftsfeld, Ankunft nach dem Beginn") << spaeteAnkunft << false << "" << true << QDateTime(t, QTime(10, 0))
+                                                                << QDateTime(t, QTime(10, 15));
+    QTest::newRow("ohne Ankunftsfeld, Beginn verschoben") << spaeteAnkunft << false << "11:00" << true << QDateTime(t, QTime(11, 0))
+                                                          << QDateTime(t, QTime(11, 15));
+    QTest::newRow("älterer Satz, Ankunft nach dem Beginn, unverändert") << spaeteAnkunft << true << "" << true
+                                                                        << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(10, 15));
+    QTest::newRow("älterer Satz, Ankunft nach dem Beginn, Beginn verschoben")
+        << spaeteAnkunft << true << "11:00" << false << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(10, 15));
+  }
+  void ankunftEigenerTag() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, sql);
+    QFETCH(bool, treffpunkt);
+    QFETCH(QString, beginn);
+    QFETCH(bool, geschlossen);
+    QFETCH(QDateTime, von);
+    QFETCH(QDateTime, treffen);
+    Konfig.FuehrungTreffpunktanzeigen = treffpunkt;
+    if (!sql.isEmpty())
+      QVERIFY(m_db.sqlLaden(sql));
+    TFuehrungen f(100);
+    QCOMPARE(f.ankunftszeitbox->isHidden(), !treffpunkt);
+    if (!beginn.isEmpty())
+      zeitWaehlen(f.beginnzeitbox, beginn);
+    QCOMPARE(f.Schliessenpruefen(), geschlossen);
+    QCOMPARE(gezeigt("Die Ankunft liegt nach dem Beginn der Führung."), !geschlossen);
+    const TDatensatz z = v().zeilen("SELECT von, ankunft FROM fuehrungen WHERE zaehler = 100").first();
+    QCOMPARE(z.alsDatumZeit("von"), von);
+    QCOMPARE(z.alsDatumZeit("ankunft"), treffen);
+  }
+
+  // The simplified mask (a room rental) shows no arrival box: its close asks for nothing it hides.
+  void ankunftOhneFeldInDerRaumvermietung() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET themennr = 3, raumbelegungszaehler = 50, ankunft = '2026-05-11 10:30' "
+                          "WHERE zaehler = 100"));
+    TFuehrungen f(100);
+    QVERIFY(f.einfachemaske);
+    zeitWaehlen(f.beginnzeitbox, "10:15");
+    QVERIFY(f.Schliessenpruefen());
+    QVERIFY(!gezeigt("Die Ankunft liegt nach dem Beginn der Führung."));
+    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(10, 15)));
   }
 
   void teilnehmerUndZahlungsart() {
