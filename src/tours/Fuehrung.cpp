@@ -627,6 +627,7 @@ void TFuehrungen::erstellen(int fuehrung) {
   Werkzeuge->Knoepfefreigeben();
 
   startdate = Fuehrung.alsDatumZeit(QStringLiteral("von"));
+  m_reserviertbeimoeffnen = Fuehrung.wert(QStringLiteral("reserviertbis"));
   Guides->Gebuchterguideanzeigen();
   Zahlungsdatumfreigeben();
 

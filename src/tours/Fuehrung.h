@@ -389,6 +389,10 @@ private:
   bool m_geschlossen = false;   // the save went through: the window may close
   bool m_geloescht = false;     // the tour is gone: close without a save
   bool m_imSchliessen = false;
+  // The reservation the tour had when the form opened: a changed tour gives that one up at the
+  // close, never one typed in this opening.
+  QVariant m_reserviertbeimoeffnen;
+  bool Reservierungendet() const;
   TDatensatz m_gelesen;        // the tour as the database held it at the last read or store
   TDatensatz m_gruppegelesen;  // the same for the group
   QSet<QString> m_behalten;       // columns of the tour kept after a conflict, stored by the close

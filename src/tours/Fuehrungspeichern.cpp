@@ -175,6 +175,13 @@ void TFuehrungen::Zeitsatzausrichten() {
     Fuehrung.setzen(QStringLiteral("bis"), ende);
 }
 
+bool TFuehrungen::Reservierungendet() const {
+  // A changed tour is no longer only reserved; a reservation typed in this opening is the
+  // user's entry and stays.
+  return m_imSchliessen && Datengeaendert && !Fuehrung.istNull(QStringLiteral("reserviertbis")) &&
+         TDatensatz::feldGleich(Fuehrung.wert(QStringLiteral("reserviertbis")), m_reserviertbeimoeffnen);
+}
+
 QString TFuehrungen::Zeitenfehler() const {
   // An arrival after the start is asked to be corrected only where the form shows the arrival
   // box, and only when this opening changed start or arrival: a tour closes as it was stored.
@@ -222,7 +229,7 @@ TFuehrungen::TSchreiben TFuehrungen::Speichernschreiben(TStempel stempel, bool d
   // 9. and 10. A changed tour is no longer only reserved.
   if (themageaendert || guidegeaendert)
     Datengeaendert = true;
-  if (ok && Datengeaendert && !Fuehrung.istNull(QStringLiteral("reserviertbis"))) {
+  if (ok && Reservierungendet()) {
     Fuehrung.setzenNull(QStringLiteral("reserviertbis"));
     schritt(zeileschreiben(TZeile::Fuehrung, TBehaltene::Mitschreiben, TStempel::Nie, false, TAufzeichnung::Alles));
   }
@@ -447,7 +454,7 @@ bool TFuehrungen::Splittdatenschreiben(bool DatumoderZeithatsichgeaendert, QStri
       neu.setzen(s, quelle->wert(s));
     // The close ends this tour's reservation after the propagation (the tour has changed): the
     // parts that take it from this tour end it with it, or they would stay reserved alone.
-    if (m_imSchliessen && Datengeaendert)
+    if (Reservierungendet())
       neu.setzenNull(QStringLiteral("reserviertbis"));
     const auto gesehen = m_splittteile.find(teil);
     if (!Splittteilschreiben(v, t, neu, gesehen != m_splittteile.end() ? &*gesehen : nullptr, nichtuebernommen))

@@ -1066,6 +1066,51 @@ private slots:
     }
   }
 
+  // "Res.:" typed in this opening is the user's entry: it stays on the tour, split or not, also
+  // when the close finds the tour changed; the parts take it with the master data.
+  void reservierungGetipptBleibt_data() {
+    QTest::addColumn<int>("fuehrung");
+    QTest::addColumn<bool>("bemerkung");  // another entry besides the reservation
+    QTest::addColumn<int>("antwort");     // to the propagation question
+    QTest::addColumn<int>("teileReserviert");
+    QTest::newRow("gesplittet, Ja") << 200 << false << int(Antwort::Ja) << 2;
+    QTest::newRow("gesplittet, Nein") << 200 << false << int(Antwort::Nein) << 0;
+    QTest::newRow("gesplittet, mit Bemerkung, Ja") << 200 << true << int(Antwort::Ja) << 2;
+    QTest::newRow("ungesplittet, mit Bemerkung") << 100 << true << int(Antwort::Ja) << 0;
+  }
+  void reservierungGetipptBleibt() {
+    TESTDATENBANK(m_db);
+    QFETCH(int, fuehrung);
+    QFETCH(bool, bemerkung);
+    QFETCH(int, antwort);
+    QFETCH(int, teileReserviert);
+    QVERIFY(v().aendern("UPDATE fuehrungen SET reserviertbis = NULL") > 0);
+    m_modul.FuehrungenSplitfueralleuebernehmen = false;
+    this->antwort("Diese Führung wurde aufgesplittet", Antwort(antwort));
+    {
+      TFuehrungen f(fuehrung);
+      f.resize(1280, 800);
+      f.show();
+      QVERIFY(QTest::qWaitForWindowActive(&f));
+      seiteZeigen(f.Reserviertedit);
+      f.Reserviertedit->setFocus(Qt::TabFocusReason);
+      QTest::keyClicks(f.Reserviertedit, "20.12.2026");
+      QTest::keyClick(f.Reserviertedit, Qt::Key_Tab);
+      if (bemerkung)
+        f.Bemerkungenmemo->setPlainText("Klasse 9");
+      QVERIFY(f.Schliessenpruefen());
+      f.hide();
+    }
+    QCOMPARE(wert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = ?", {fuehrung}).toDate(), QDate(2026, 12, 20));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE gesplittetvon = 200 AND zaehler <> ? AND reserviertbis = '2026-12-20'", {fuehrung}),
+             teileReserviert);
+    // One history row: the reservation typed, never set and ended at the same close.
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE datensatzzaehler = ? AND feldname = 'reserviertbis'", {fuehrung}), 1);
+    // A reservation alone marks nothing to stamp; a remark does.
+    QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = ?", {fuehrung}).toString(),
+             bemerkung ? QString("Anna Admin") : QString());
+  }
+
   // --- New tours --------------------------------------------------------------------------------
 
   // A new tour as the tour list creates it: start, placeholder guide, a drawn booking number.
