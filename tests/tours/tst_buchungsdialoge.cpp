@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QtTest>
 #include "Bildschirmfoto.h"
 #include "Modaldialog.h"
@@ -348,6 +349,32 @@ private slots:
     abbruch.show();
     QTest::mouseClick(abbruch.AbbruchButton, Qt::LeftButton);
     QVERIFY(abbruch.abbruch);
+  }
+
+  // A start the clocks skip (Europe/Berlin, 28.03.2027 02:30) is refused like a bad time.
+  void umbuchungInDieUebersprungeneStunde() {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    const auto zurueck = qScopeGuard([&] {
+      if (zone.isEmpty())
+        qunsetenv("TZ");
+      else
+        qputenv("TZ", zone);
+    });
+    QVERIFY2(!QDateTime(QDate(2027, 3, 28), QTime(2, 30)).isValid(), "Die Zeitzone Europe/Berlin fehlt (tzdata).");
+    TUmbuchung d;
+    d.Dateedit1->setDate(QDate(2027, 3, 28));
+    d.show();
+    d.zeitbox->setEditText("02:30");
+    QTest::mouseClick(d.OKButton, Qt::LeftButton);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Bitte geben Sie eine gültige Uhrzeit ein!"});
+    QVERIFY(d.abbruch);
+    QVERIFY(d.isVisible());
+    QVERIFY(!d.neuerBeginn());
+    d.zeitbox->setEditText("03:00");
+    QTest::mouseClick(d.OKButton, Qt::LeftButton);
+    QVERIFY(!d.abbruch);
+    QCOMPARE(d.neuerBeginn()->toString("dd.MM.yyyy hh:mm"), QString("28.03.2027 03:00"));
   }
 
   // --- participant details --------------------------------------------------------------------
