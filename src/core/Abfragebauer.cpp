@@ -521,6 +521,18 @@ QString datumsindexHinweis(TVerbindung &verbindung, const QString &datumfeld, co
 
 }  // namespace
 
+TFuehrungszeitraum::TFuehrungszeitraum(const QDate &beginn, const QDate &ende)
+    : ab(tagesbeginn(beginn)), vor(tagesbeginn(ende.addDays(1))) {}
+
+TBedingung TFuehrungszeitraum::bedingung(const QString &spalte) const {
+  const QString name = TBedingung::spaltenname(spalte);
+  Q_ASSERT_X(!name.isEmpty(), "TFuehrungszeitraum", "ungültiger Spaltenname");
+  if (name.isEmpty())
+    return TBedingung::keine();
+  // Two bounds on the start alone: the index on von bounds the range.
+  return TBedingung(name + QStringLiteral(" >= ? AND ") + name + QStringLiteral(" < ?"), {ab, vor});
+}
+
 TFuehrungsfilter TFuehrungsfilter::tag(const QDate &tag) {
   TFuehrungsfilter f;
   f.beginn = tag;
@@ -565,21 +577,14 @@ TAnweisung TDatenbank::FuehrungenSQL(const TFuehrungsfilter &f) {
       " LEFT OUTER JOIN `honorarmittel` ON `honorarmittel`.`zaehler` = `fuehrungen`.`honorarmittelzaehler`");
 
   QList<TBedingung> w;
-  // The period on the chosen date field. Tours: start from the first day, end up to
-  // the next midnight (a tour ending at 24:00 belongs to the day). Requests: the
-  // creation time, both ends included. Invoicing and payment are stamped with the
+  // The period on the chosen date field. Tours: the period their start lies in. Requests:
+  // the creation time, both ends included. Invoicing and payment are stamped with the
   // date alone, so the day after the period is left out.
   const QDateTime b = tagesbeginn(f.beginn);
   const QDateTime e = tagesbeginn(f.ende.addDays(1));
   const QString feld = f.datumfeld.trimmed().toLower();
   if (feld.isEmpty() || feld == QLatin1String("termin") || feld == QLatin1String("von")) {
-    // A tour belongs to the day it starts on: one that starts in the period and runs past its
-    // last midnight (a late start with a topic's length) may end up to a day later; else it
-    // would be in no period at all, neither listed nor invoiced. A tour that starts at that
-    // midnight ends by it, as any other. "von <= E" lets the index on von bound the range.
-    w << TBedingung(QStringLiteral("`fuehrungen`.`von` >= ? AND `fuehrungen`.`von` <= ? AND (`fuehrungen`.`bis` <= ? "
-                                   "OR (`fuehrungen`.`von` < ? AND `fuehrungen`.`bis` <= ?))"),
-                    {b, e, e, e, tagesbeginn(f.ende.addDays(2))});
+    w << TFuehrungszeitraum(f.beginn, f.ende).bedingung();
   } else if (feld == QLatin1String("anfrage vom")) {
     w << TBedingung(QStringLiteral("`fuehrungen`.`angelegtam` BETWEEN ? AND ?"), {b, e});
   } else if (feld == QLatin1String("rechungslauf am") || feld == QLatin1String("rechnungslauf am")) {
@@ -634,8 +639,7 @@ TAnweisung TDatenbank::FuehrungenSQL(const TFuehrungsfilter &f) {
     if (Datumtextpruefen(datumtext)) {
       // A date: the tours that start on that day.
       const QDate tag = *Datumtextlesen(datumtext);
-      w << TBedingung(QStringLiteral("`fuehrungen`.`von` >= ? AND `fuehrungen`.`von` < ?"),
-                      {tagesbeginn(tag), tagesbeginn(tag.addDays(1))});
+      w << TFuehrungszeitraum(tag, tag).bedingung();
     } else {
       const QString t = f.allgeminerfilter.toLower();
       TBedingung suche = enthaeltEine({QStringLiteral("fuehrungen.sprache"), QStringLiteral("fuehrungen.gruppenbeschreibung"),

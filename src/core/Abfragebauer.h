@@ -4,6 +4,7 @@
 #include "platform/Datensatz.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -63,6 +64,18 @@ private:
   bool m_zeileBehalten;
   int m_zeile = -1;
   QVariant m_schluessel;
+};
+
+// A tour belongs to the period its start lies in: from the first day's midnight up to,
+// not including, the midnight after the last day. Every selection or count of tours by
+// their own date goes by this, so no tour is in two days, months or years, or in none.
+struct TFuehrungszeitraum {
+  TFuehrungszeitraum(const QDate &beginn, const QDate &ende);
+  QDateTime ab;   // the first day's midnight
+  QDateTime vor;  // the midnight after the last day
+  bool enthaelt(const QDateTime &von) const { return von.isValid() && ab <= von && von < vor; }
+  // The condition on the start column as the statement names it ("fuehrungen.von", "von").
+  TBedingung bedingung(const QString &spalte = QStringLiteral("fuehrungen.von")) const;
 };
 
 // Filters of the tour list (Fuehrungenanzeigen). Texts left empty apply no

@@ -1,5 +1,6 @@
 #include "Datenschutz.h"
 
+#include "Abfragebauer.h"
 #include "Datenbanken.h"
 #include "Konfiguration.h"
 #include "platform/Meldungen.h"
@@ -13,7 +14,7 @@ constexpr int kAeltesteTage = 180;
 }
 
 TDatenschutzzeitraum Datenschutzzeitraum(const QDate &heute, int tage) {
-  return {QDateTime(heute.addDays(-kAeltesteTage), QTime(0, 0)), QDateTime(heute.addDays(-tage), QTime(0, 0))};
+  return {heute.addDays(-kAeltesteTage), heute.addDays(-tage - 1)};
 }
 
 QStringList Datenschutzzuweisungen(const TKonfig &k) {
@@ -43,8 +44,9 @@ bool TDatenbank::Datenschutzpruefen() {
     return true;
 
   const TDatenschutzzeitraum zeitraum = Datenschutzzeitraum(Uhr::heute(), Konfig.DatenschutzTage);
-  const QString wo = QStringLiteral(" WHERE von <= ? AND von >= ?");
-  const QVariantList werte{zeitraum.bis, zeitraum.ab};
+  const TBedingung bedingung = TFuehrungszeitraum(zeitraum.erster, zeitraum.letzter).bedingung(QStringLiteral("von"));
+  const QString wo = bedingung.where();
+  const QVariantList werte = bedingung.werte();
 
   TTransaktion transaktion(Connection);
   const QVariant anzahl = transaktion.ok() ? Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM fuehrungen") + wo, werte)

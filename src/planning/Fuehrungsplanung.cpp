@@ -3,6 +3,7 @@
 #include "addresses/Adressroutinen.h"
 #include "components/formsave.h"
 #include "components/mschecklistboxen.h"
+#include "core/Abfragebauer.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
@@ -659,8 +660,8 @@ void TPlanung::Themenpositionenfuellen() {
     QSet<int> gebucht;
     if (ThemenohneBuchungenausblenden1->isChecked()) {
       QSqlQuery q = v.neueAbfrage();
-      if (v.ausfuehren(q, QStringLiteral("SELECT DISTINCT themennr FROM fuehrungen WHERE von >= ? AND von <= ?"),
-                       {QDateTime(tag(), QTime(0, 0)), QDateTime(tag().addDays(1), QTime(0, 0))}))
+      const TBedingung amTag = TFuehrungszeitraum(tag(), tag()).bedingung(QStringLiteral("von"));
+      if (v.ausfuehren(q, QStringLiteral("SELECT DISTINCT themennr FROM fuehrungen") + amTag.where(), amTag.werte()))
         while (q.next())
           gebucht.insert(q.value(0).toInt());
     }
@@ -1308,8 +1309,7 @@ void TPlanung::naechsterfreierTermin(int spalte) {
     for (int i = 0; i < 7; ++i)
       grenzen[i] = z.first().alsInt(QLatin1String(spalten[i]));
     bool ok = true;
-    const QList<QDateTime> termine = Thementermineermitteln(v, thema, QDateTime(tag().addDays(1), QTime(0, 0)),
-                                                            QDateTime(tag().addDays(kTage + 1), QTime(0, 0)), &ok);
+    const QList<QDateTime> termine = Thementermineermitteln(v, thema, tag().addDays(1), tag().addDays(kTage), &ok);
     if (!ok) {
       Meldungen::hinweis(QStringLiteral("Fehlerhafte SQL-Abfrage."));
       return;

@@ -3,6 +3,7 @@
 #include "core/Eintragschreiben.h"
 
 #include "addresses/Adressroutinen.h"
+#include "core/Abfragebauer.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
@@ -248,11 +249,10 @@ QList<int> Kapazitaetsfensterermitteln(const QList<TKapazitaetseintrag> &eintrae
 QDate Naechsterfreiertag(const QDate &ab, const QList<QDateTime> &termine, const TWochengrenzen &grenzen, int maxTage) {
   for (int n = 1; n <= maxTage; ++n) {
     const QDate d = ab.addDays(n);
-    const QDateTime anfang(d, QTime(0, 0));
-    const QDateTime ende(d.addDays(1), QTime(0, 0));
+    const TFuehrungszeitraum tag(d, d);
     int anzahl = 0;
     for (const QDateTime &t : termine)
-      if (t >= anfang && t <= ende)
+      if (tag.enthaelt(t))
         ++anzahl;
     const int grenze = grenzen[d.dayOfWeek() - 1];
     if (grenze == -1)
@@ -539,11 +539,13 @@ bool Planfuehrungloeschen(TVerbindung &v, int fuehrung) {
   return ergebnis == TSchreibergebnis::Ok;
 }
 
-QList<QDateTime> Thementermineermitteln(TVerbindung &v, int thema, const QDateTime &von, const QDateTime &bis, bool *ok) {
+QList<QDateTime> Thementermineermitteln(TVerbindung &v, int thema, const QDate &beginn, const QDate &ende, bool *ok) {
   QList<QDateTime> l;
   QSqlQuery q = v.neueAbfrage();
-  const bool gut =
-      v.ausfuehren(q, QStringLiteral("SELECT von FROM fuehrungen WHERE themennr = ? AND von >= ? AND von <= ? ORDER BY von"), {thema, von, bis});
+  const TBedingung zeitraum = TFuehrungszeitraum(beginn, ende).bedingung(QStringLiteral("von"));
+  const bool gut = v.ausfuehren(q, QStringLiteral("SELECT von FROM fuehrungen WHERE themennr = ? AND ") + zeitraum.sql() +
+                                       QStringLiteral(" ORDER BY von"),
+                                QVariantList{thema} + zeitraum.werte());
   if (ok)
     *ok = gut;
   while (gut && q.next())

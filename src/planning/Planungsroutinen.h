@@ -110,9 +110,8 @@ int Kapazitaetsfensterbreite(int minuten);
 // Limits per weekday, index 0 Monday … 6 Sunday (the topic's mo … so).
 using TWochengrenzen = std::array<int, 7>;
 // The first day after ab on which the topic is free: fewer tours than the day's limit, or no
-// tour at all with a limit of 0; a limit of -1 never frees a day. A tour counts on a day when
-// it starts from that day's midnight to the next midnight inclusive. Searched up to maxTage
-// days; an invalid date when none is free.
+// tour at all with a limit of 0; a limit of -1 never frees a day. A tour counts on the day it
+// starts on. Searched up to maxTage days; an invalid date when none is free.
 QDate Naechsterfreiertag(const QDate &ab, const QList<QDateTime> &termine, const TWochengrenzen &grenzen, int maxTage);
 
 // --- Booking operations ------------------------------------------------------------------------
@@ -159,8 +158,8 @@ int Planfuehrungzusammenfuehren(TVerbindung &verbindung, int fuehrung);
 // the history row "Datensatz gelöscht". False when a write failed (reported).
 bool Planfuehrungloeschen(TVerbindung &verbindung, int fuehrung);
 
-// Starts of the topic's tours from von to bis (both inclusive), for the next free day.
-QList<QDateTime> Thementermineermitteln(TVerbindung &verbindung, int thema, const QDateTime &von, const QDateTime &bis,
+// Starts of the topic's tours of the days beginn to ende, for the next free day.
+QList<QDateTime> Thementermineermitteln(TVerbindung &verbindung, int thema, const QDate &beginn, const QDate &ende,
                                         bool *ok = nullptr);
 
 // The tours among fuehrungen that web booking requests name.

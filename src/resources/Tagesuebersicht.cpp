@@ -467,9 +467,10 @@ void TTagesuebersicht::Kalenderaufbauen() {
   const QDate datum = Dateedit1->date();
   const QList<QDate> tage = Kalender::positionstage(m, datum);
   const int s = Konfig.fuehrungsbeginn;
+  const int endestunde = Konfig.fuehrungsende > 0 ? Konfig.fuehrungsende : 24;
   Plan->aktualisierungBeginnen();
   Plan->eintraegeLeeren();
-  Plan->setStunden(s, Konfig.fuehrungsende > 0 ? Konfig.fuehrungsende : 24);
+  Plan->setStunden(s, endestunde);
   Plan->setTag(m == Kalender::Modus::Tag ? datum : QDate());
   QStringList titel;
   for (const QDate &t : tage)
@@ -566,12 +567,14 @@ void TTagesuebersicht::Kalenderaufbauen() {
       const QDateTime bis = f.alsDatumZeit(QStringLiteral("bis"));
       const int pos = Kalender::position(m, datum, von.date());
       const int b = Planerzellen::beginnzelle(von.time(), s);
-      // A tour past midnight runs to the end of its start's day, as in the planner.
-      int e = bis.date() > von.date() ? zeilen : bis.time().hour() < s ? b + 4 : Planerzellen::endzelle(bis.time(), s);
-      if (e <= b)
-        e = b + 1;
-      if (pos < 0 || !sichtbar(b, e))
+      // A tour before the first shown hour stays out of sight. Otherwise it lies as in the
+      // planner: past midnight to the end of its start's day, after the last hour in the last
+      // row. An end before the first hour on the start's day is an hour after the begin.
+      if (pos < 0 || b < 0)
         continue;
+      const bool fruehesEnde = !bis.isValid() || (bis.date() <= von.date() && bis.time().hour() < s);
+      const Planerzellen::Bereich bereich =
+          fruehesEnde ? Planerzellen::begrenzen(b, b + 4, zeilen) : Planerzellen::fuehrungsbereich(von, bis, s, endestunde);
       const int zaehler = f.alsInt(QStringLiteral("zaehler"));
       int farbe = 13761240;
       if (Konfig.KalenderThemenfarben) {
@@ -580,7 +583,7 @@ void TTagesuebersicht::Kalenderaufbauen() {
       }
       TPlanereintrag it;
       it.schluessel = Kalender::schluessel(QLatin1Char('F'), zaehler);
-      it.lage = {pos, b, std::min(e, zeilen)};
+      it.lage = {pos, bereich.beginn, bereich.ende};
       it.farbe = Farben::ausWindows(farbe);
       it.farbeBis = verlauf(farbe, 500);
       it.kopffarbe = gelb;

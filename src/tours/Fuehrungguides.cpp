@@ -5,6 +5,7 @@
 #include "core/Fuehrungsabfragen.h"
 #include "Guideverfuegbarkeit.h"
 #include "components/TMSFalkonGrid.h"
+#include "core/Abfragebauer.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
@@ -99,10 +100,10 @@ TGuideangebot Guideangebotermitteln(TVerbindung &v, const TDatensatz &fuehrung, 
   // Tours as primary guide on the tour's day.
   QHash<int, int> tagesbuchungen;
   if (von.isValid()) {
-    const QDateTime mitternacht(von.date(), QTime(0, 0));
-    for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT guidenr, COUNT(*) AS n FROM fuehrungen WHERE von >= ? AND von <= ? "
-                                                       "AND guidenr IS NOT NULL GROUP BY guidenr"),
-                                        {mitternacht, mitternacht.addDays(1)}))
+    const TBedingung amTag = TFuehrungszeitraum(von.date(), von.date()).bedingung(QStringLiteral("von"));
+    for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT guidenr, COUNT(*) AS n FROM fuehrungen WHERE ") + amTag.sql() +
+                                            QStringLiteral(" AND guidenr IS NOT NULL GROUP BY guidenr"),
+                                        amTag.werte()))
       tagesbuchungen.insert(z.alsInt(QStringLiteral("guidenr")), z.alsInt(QStringLiteral("n")));
   }
   const QString wochentag = von.isValid() ? QLatin1String(kWochentage[von.date().dayOfWeek() - 1]) : QString();

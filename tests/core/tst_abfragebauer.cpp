@@ -95,6 +95,14 @@ INSERT INTO fuehrungen (zaehler, themennr, von, bis) VALUES
   (93, 1, '2025-01-01 00:00', '2025-01-01 01:00'),
   (94, 1, '2024-12-31 22:00', '2025-01-02 00:30');
 
+-- tours at the edges of the periods around the turn of the year 2030/2031 (Tuesday 31.12.2030,
+-- its week runs from Monday 30.12. to Sunday 05.01.)
+INSERT INTO fuehrungen (zaehler, themennr, von, bis) VALUES
+  (95, 1, '2031-01-01 00:00', '2031-01-01 01:00'),
+  (96, 1, '2031-01-01 00:00', '2031-01-01 00:00'),
+  (97, 1, '2030-12-31 23:30', '2031-01-01 00:30'),
+  (98, 1, '2030-12-31 09:00', '2031-01-02 17:00');
+
 -- address search
 INSERT INTO gruppen (zaehler, name, vorname, organisation, email, ort, institution, webimport, ansprechpartnervon, bemerkungen) VALUES
   (2, 'Meier', 'Anna', NULL, NULL, NULL, 0, NULL, NULL, NULL),
@@ -213,12 +221,12 @@ private slots:
     QTest::addColumn<QDate>("ende");
     QTest::addColumn<Schluessel>("erwartet");
     // 90 runs from 31.12. 23:30 into the new year; 91 from 30.12. 23:30 into 31.12.; 93 starts
-    // at the new year's midnight; 94 ends more than a day after the period.
-    QTest::newRow("Tag 31.12.") << QDate(2024, 12, 31) << QDate(2024, 12, 31) << Schluessel{90, 92};
+    // at the new year's midnight; 94 starts on 31.12. and ends more than a day after it.
+    QTest::newRow("Tag 31.12.") << QDate(2024, 12, 31) << QDate(2024, 12, 31) << Schluessel{90, 92, 94};
     QTest::newRow("Tag 30.12.") << QDate(2024, 12, 30) << QDate(2024, 12, 30) << Schluessel{91};
     QTest::newRow("Tag 01.01.") << QDate(2025, 1, 1) << QDate(2025, 1, 1) << Schluessel{93};
     QTest::newRow("Woche") << QDate(2024, 12, 30) << QDate(2025, 1, 5) << Schluessel{90, 91, 92, 93, 94};
-    QTest::newRow("Dezember") << QDate(2024, 12, 1) << QDate(2024, 12, 31) << Schluessel{90, 91, 92};
+    QTest::newRow("Dezember") << QDate(2024, 12, 1) << QDate(2024, 12, 31) << Schluessel{90, 91, 92, 94};
     QTest::newRow("Januar") << QDate(2025, 1, 1) << QDate(2025, 1, 31) << Schluessel{93};
   }
   void tourUeberMitternachtGehoertZumBeginntag() {
@@ -226,6 +234,43 @@ private slots:
     QFETCH(QDate, ende);
     QFETCH(Schluessel, erwartet);
     QCOMPARE(touren(tage(beginn, ende)), erwartet);
+  }
+
+  // Each tour at the edges lies in exactly one day, week, month and year: the one of its start.
+  void tourInGenauEinemZeitraum_data() {
+    QTest::addColumn<int>("fuehrung");
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<QDate>("beginn");  // of the one period that has it
+    const struct {
+      int fuehrung;
+      const char *name;
+      QDate tag;
+    } touren[] = {{95, "00:00 des nächsten Tages", QDate(2031, 1, 1)},
+                  {96, "00:00-00:00", QDate(2031, 1, 1)},
+                  {97, "über Mitternacht", QDate(2030, 12, 31)},
+                  {98, "Kurs über drei Tage", QDate(2030, 12, 31)}};
+    for (const auto &t : touren) {
+      QTest::addRow("%s, Tag", t.name) << t.fuehrung << "Tag" << t.tag;
+      QTest::addRow("%s, Woche", t.name) << t.fuehrung << "Woche" << QDate(2030, 12, 30);
+      QTest::addRow("%s, Monat", t.name) << t.fuehrung << "Monat" << QDate(t.tag.year(), t.tag.month(), 1);
+      QTest::addRow("%s, Jahr", t.name) << t.fuehrung << "Jahr" << QDate(t.tag.year(), 1, 1);
+    }
+  }
+  void tourInGenauEinemZeitraum() {
+    QFETCH(int, fuehrung);
+    QFETCH(QString, art);
+    QFETCH(QDate, beginn);
+    // The periods of the kind from a little before to a little after the turn of the year.
+    const auto naechster = [&](const QDate &d) {
+      return art == "Tag" ? d.addDays(1) : art == "Woche" ? d.addDays(7) : art == "Monat" ? d.addMonths(1) : d.addYears(1);
+    };
+    QDate a = art == "Tag" ? QDate(2030, 12, 28) : art == "Woche" ? QDate(2030, 12, 16) : art == "Monat" ? QDate(2030, 11, 1)
+                                                                                                    : QDate(2029, 1, 1);
+    QList<QDate> mit;
+    for (int i = 0; i < 6; ++i, a = naechster(a))
+      if (touren(tage(a, naechster(a).addDays(-1))).contains(fuehrung))
+        mit << a;
+    QCOMPARE(mit, QList<QDate>{beginn});
   }
 
   void unbekanntesDatumsfeldWirdGemeldet() {

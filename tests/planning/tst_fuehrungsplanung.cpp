@@ -270,6 +270,8 @@ private slots:
 
   void positionenFolgenDenFiltern() {
     TESTDATENBANK(m_db);
+    // A tour at the next midnight belongs to the next day: its topic has no tour today.
+    QCOMPARE(v().aendern("INSERT INTO fuehrungen (zaehler, von, bis, themennr) VALUES (120, '2024-05-07 00:00', '2024-05-07 01:00', 3)"), 1);
     auto p = planung();
     p->CheckBox1->setChecked(true);  // hidden topics too
     QCOMPARE(p->Themenzaehlerliste, (QStringList{"1", "3", "2"}));

@@ -174,6 +174,13 @@ private slots:
                                    QDateTime(QDate(2024, 5, 8), QTime(9, 0))};
     QCOMPARE(Naechsterfreiertag(QDate(2024, 5, 6), termine, g, 366), erwartet);
   }
+  // A tour at midnight counts for the day it starts on only: Tuesday has one tour, not two.
+  void freierTagZaehltDieFuehrungUmMitternachtAmFolgetag() {
+    TWochengrenzen g{};
+    g.fill(2);
+    const QList<QDateTime> termine{QDateTime(QDate(2024, 5, 7), QTime(10, 0)), QDateTime(QDate(2024, 5, 8), QTime(0, 0))};
+    QCOMPARE(Naechsterfreiertag(QDate(2024, 5, 6), termine, g, 366), QDate(2024, 5, 7));
+  }
 };
 
 QTEST_APPLESS_MAIN(TestPlanungsroutinen)

@@ -298,6 +298,61 @@ private slots:
     }
   }
 
+  // With the shown hours 7 to 20 the tour of New Year's Eve 23:30 lies in the last row, as in the
+  // tour planner, in the day, the week and the month; one before the first hour stays out of sight.
+  void tourNachDerLetztenStundeInDerLetztenZeile_data() {
+    QTest::addColumn<int>("modus");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("bild");
+    QTest::newRow("Tag") << int(Kalender::Modus::Tag) << 0 << "kalender_silvester_tag";
+    QTest::newRow("Woche") << int(Kalender::Modus::Woche) << 1 << "kalender_silvester_woche";
+    QTest::newRow("Monat") << int(Kalender::Modus::Monat) << 30 << "kalender_silvester_monat";
+  }
+  void tourNachDerLetztenStundeInDerLetztenZeile() {
+    TESTDATENBANK(m_db);
+    QFETCH(int, modus);
+    QFETCH(int, position);
+    QFETCH(QString, bild);
+    Konfig.fuehrungsbeginn = 7;
+    Konfig.fuehrungsende = 20;
+    QCOMPARE(v().aendern("INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilnehmerzahl, preis, bestaetigt,"
+                         " storno, absage, herkunft, buchungsnr) VALUES"
+                         " (110, '2024-12-31 23:30', '2025-01-01 00:30', 1, 10, 2, 12, 5, 1, 0, 0, 1, '110'),"
+                         " (111, '2024-12-31 06:00', '2024-12-31 06:45', 1, 10, 2, 8, 5, 1, 0, 0, 1, '111')"),
+             2);
+    const QDate silvester(2024, 12, 31);
+    TTagesuebersicht f;
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.Dateedit1->setDate(silvester);
+    f.modusSetzen(Kalender::Modus(modus));
+    f.Zeitraumanzeigen(silvester);
+    QApplication::processEvents();
+    f.setWindowState(Qt::WindowNoState);
+    f.resize(1280, 800);
+    QTRY_COMPARE(f.size(), QSize(1280, 800));
+    TPlaner *p = f.Plan;
+    QCOMPARE(f.Anzahlfuehrungen, 2);
+    QVERIFY(!p->eintrag("F111"));
+    const TPlanereintrag *e = p->eintrag("F110");
+    QVERIFY(e);
+    QCOMPARE(e->lage, (TPlanerlage{position, p->zeilen() - 1, p->zeilen()}));
+    QCOMPARE(e->zeittext, QStringLiteral("23:30 - 00:30"));
+    // Scrolled to the evening, the user sees it: its row is painted, not left blank.
+    p->zeitZeigen(p->zeilen() - 1);
+    QApplication::processEvents();
+    QVERIFY(bildSpeichern(&f, bild));
+    const QRect r = p->eintragsrechteck("F110");
+    QVERIFY(!r.isEmpty() && p->viewport()->rect().contains(r));
+    const QImage schirm = p->viewport()->grab().toImage();
+    int bemalt = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        bemalt += schirm.pixelColor(x, y) != p->Grundfarbe;
+    QVERIFY2(bemalt * 4 >= r.width() * r.height() * 3,
+             qPrintable(QStringLiteral("%1 von %2x%3").arg(bemalt).arg(r.width()).arg(r.height())));
+  }
+
   // A busy day: the positions share the window's width in week and month, a date in the month
   // header stays whole, and an item too narrow for its text has it all in its hint.
   void vollerTagInWocheUndMonat() {

@@ -1617,6 +1617,11 @@ private slots:
                               << false << QList<int>{4};
     QTest::newRow("Tageshoechstzahl, auch mit alle")
         << "UPDATE guides SET maxbuchungenprotag = 1 WHERE zaehler = 3" << true << QList<int>{4};
+    // A tour at the next midnight belongs to the next day.
+    QTest::newRow("Tageshoechstzahl, Führung um Mitternacht danach")
+        << "UPDATE guides SET maxbuchungenprotag = 1 WHERE zaehler = 3; "
+           "UPDATE fuehrungen SET von = '2026-05-12 00:00', bis = '2026-05-12 01:00' WHERE zaehler = 101"
+        << true << QList<int>{4, 3};
   }
   void guideangebot() {
     TESTDATENBANK(m_db);
