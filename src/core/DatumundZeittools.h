@@ -156,3 +156,5 @@ void Uhrzeitlistefuellen(QComboBox *box, bool schicht, const QDateTime &zeit);
 // that is no time shows "Bitte geben Sie eine gültige Uhrzeit ein!", puts the focus
 // into the box and gives nullopt: the caller keeps its old value.
 std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum);
+// The same for a time that must be given: an empty or blank box is refused as well.
+std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &datum);
