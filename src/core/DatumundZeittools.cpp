@@ -484,3 +484,12 @@ std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum) {
   }
   return zeitpunkt;
 }
+
+std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &datum) {
+  if (box && !box->currentText().trimmed().isEmpty())
+    return Uhrzeitauslesen(box, datum);
+  Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!"), box);
+  if (box)
+    box->setFocus();
+  return std::nullopt;
+}

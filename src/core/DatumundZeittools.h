@@ -176,3 +176,5 @@ std::optional<QDateTime> Tageverschieben(const QDateTime &zeitpunkt, qint64 tage
 // that is no time, or a time that does not exist on that day, shows "Bitte geben Sie eine gültige Uhrzeit ein!", puts the focus
 // into the box and gives nullopt: the caller keeps its old value.
 std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum);
+// The same for a time that must be given: an empty or blank box is refused as well.
+std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &datum);

@@ -431,14 +431,15 @@ bool Schreibrechtpruefen(bool recht, QWidget *fenster) {
   return recht;
 }
 
-bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher, TTablehistory *historie) {
+bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher, TTablehistory *historie,
+                            const QStringList &auchPruefen) {
   if (datensatz.leer())
     return false;
   bool ok = tabelle.bereit();
   if (ok && datensatz.istNull(tabelle.schluessel()))
     ok = tabelle.einfuegen(datensatz).isValid();
   else if (ok)
-    ok = tabelle.aendern(datensatz, vorher && !vorher->leer() ? vorher : nullptr);
+    ok = tabelle.aendern(datensatz, vorher && !vorher->leer() ? vorher : nullptr, auchPruefen);
   if (!ok) {
     if (vorher && !vorher->leer() && tabelle.letztesErgebnis() == TSchreibergebnis::Konflikt)
       Konfliktaufloesen(tabelle, datensatz, *vorher, historie);

@@ -154,7 +154,10 @@ bool Schreibrechtpruefen(bool recht, QWidget *fenster = nullptr);
 // answered false. After success the snapshot equals the row.
 // After a conflict the row is merged (Konfliktaufloesen, with the history when given) and the
 // answer is false: the form shows datensatz again (tabelle.zusammengefuehrt()).
-bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher = nullptr, TTablehistory *historie = nullptr);
+// auchPruefen: columns that must still hold the snapshot's value though this save leaves them
+// (the rest of a set of columns that belong together).
+bool Datensatznachspeichern(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz *vorher = nullptr, TTablehistory *historie = nullptr,
+                            const QStringList &auchPruefen = {});
 // After a save refused because another workstation changed the row: datensatz keeps every
 // entry of its user (also where the other workstation stored something else) and takes the
 // stored value where only the other changed a field, vorher becomes the stored row, and the

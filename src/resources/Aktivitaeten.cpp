@@ -156,8 +156,19 @@ bool TAktivitaeten::speichern() {
   neu.setzen(QStringLiteral("bemerkungen"), Bemerkungen->toPlainText());
   if (neu.unterschiede(m_vorher).isEmpty())
     return true;
+  // An activity never ends before it begins: nothing is stored until start or end is corrected.
+  const bool beginnNeu = Beginn->dateTime() != m_vorher.alsDatumZeit(QStringLiteral("beginn"));
+  const bool endeNeu = Ende->dateTime() != m_vorher.alsDatumZeit(QStringLiteral("ende"));
+  if (Ende->dateTime() < Beginn->dateTime()) {
+    Meldungen::hinweis(QStringLiteral("Das Ende liegt vor dem Beginn der Aktivität."), this);
+    (beginnNeu ? Beginn : Ende)->setFocus();
+    return false;
+  }
+  // Start and end are kept as one: a save of either holds the other to what was read, so that
+  // another workstation's change of the other cannot leave the activity ending before it begins.
+  const QStringList zeiten = beginnNeu || endeNeu ? QStringList{QStringLiteral("beginn"), QStringLiteral("ende")} : QStringList();
   neu.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
-  if (!Datensatznachspeichern(d->aktivitaeten, neu, &m_vorher)) {
+  if (!Datensatznachspeichern(d->aktivitaeten, neu, &m_vorher, nullptr, zeiten)) {
     // Another workstation changed the activity: its values show beside the user's other entries.
     if (d->aktivitaeten.zusammengefuehrt())
       felderAnzeigen(neu);

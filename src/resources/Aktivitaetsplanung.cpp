@@ -252,7 +252,9 @@ bool Taktivitaetsplanung::verschieben(int aktivitaet, const TPlanerlage &neu) {
   z.setzen(QStringLiteral("beginn"), Planerzellen::zeitpunktAbBeginn(tag, neu.beginn, Konfig.fuehrungsbeginn));
   z.setzen(QStringLiteral("ende"), Planerzellen::zeitpunktAbBeginn(tag, neu.ende, Konfig.fuehrungsbeginn));
   z.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
-  if (!d->aktivitaeten.aendern(z, &*vorher)) {
+  // Start and end are held as one: another workstation's change of either refuses the move, so
+  // that it never leaves an end before the start.
+  if (!d->aktivitaeten.aendern(z, &*vorher, {QStringLiteral("beginn"), QStringLiteral("ende")})) {
     Meldungen::fehler(d->aktivitaeten.meldung(), this);
     return false;
   }

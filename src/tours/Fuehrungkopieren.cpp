@@ -172,7 +172,7 @@ int Fuehrungkopieren(TVerbindung &v, int quelle, const QDateTime &von, const QDa
   return ergebnis < 0 ? -1 : ergebnis;
 }
 
-QList<int> Fuehrungserieeintragen(TVerbindung &v, int quelle, const QList<QDate> &tage, const QTime &beginn, const QTime &ende,
+QList<int> Fuehrungserieeintragen(TVerbindung &v, int quelle, const QList<std::pair<QDateTime, QDateTime>> &termine,
                                   const TFuehrungsvorgaben &vorgaben) {
   QList<int> kopien;
   if (!Schreibrechtpruefen(vorgaben.schreibrecht))
@@ -188,10 +188,8 @@ QList<int> Fuehrungserieeintragen(TVerbindung &v, int quelle, const QList<QDate>
       ok = fuehrungen.letzterFehler().isEmpty();
       weg = ok && !q;
       const int raum = q ? q->alsSchluessel(QStringLiteral("raumbelegungszaehler")) : 0;
-      for (int i = 0; q && ok && i < tage.size(); ++i) {
-        // An empty time counts as 00:00.
-        const QDateTime von(tage[i], beginn.isValid() ? beginn : QTime(0, 0));
-        const QDateTime bis(tage[i], ende.isValid() ? ende : QTime(0, 0));
+      for (int i = 0; q && ok && i < termine.size(); ++i) {
+        const auto &[von, bis] = termine[i];
         const int kopie = kopieren(v, fuehrungen, jaNein, quelle, von, bis, vorgaben);
         ok = kopie >= 0;
         if (!ok)

@@ -46,10 +46,10 @@ TFuehrungsvorgaben FuehrungsvorgabenausKonfig(TVerbindung &verbindung);
 // (each reported).
 int Fuehrungkopieren(TVerbindung &verbindung, int quelle, const QDateTime &von, const QDateTime &bis, const TFuehrungsvorgaben &vorgaben);
 
-// One copy per day with the given times; a source with a main room booking gets a copy of it per
-// copy, as a series. The keys of the copies; empty when nothing was stored (source not found or
-// a write failed, then nothing at all is stored).
-QList<int> Fuehrungserieeintragen(TVerbindung &verbindung, int quelle, const QList<QDate> &tage, const QTime &beginn, const QTime &ende,
+// One copy per start and end; a source with a main room booking gets a copy of it per copy, as a
+// series. The keys of the copies; empty when nothing was stored (source not found or a write
+// failed, then nothing at all is stored).
+QList<int> Fuehrungserieeintragen(TVerbindung &verbindung, int quelle, const QList<std::pair<QDateTime, QDateTime>> &termine,
                                   const TFuehrungsvorgaben &vorgaben);
 
 // --- Split ------------------------------------------------------------------------------------

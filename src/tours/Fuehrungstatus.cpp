@@ -198,8 +198,7 @@ void TFuehrungStatus::Serieeintragen() {
   if (!Konfig.benutzerfuehrungenschreiben)
     return;
   TTerminserie dialog(&f);
-  Uhrzeitlistefuellen(dialog.beginnzeitbox, false, f.Fuehrung.alsDatumZeit(QStringLiteral("von")));
-  Uhrzeitlistefuellen(dialog.endezeitbox, false, f.Fuehrung.alsDatumZeit(QStringLiteral("bis")));
+  dialog.Fuehrungszeitensetzen(f.Fuehrung.alsDatumZeit(QStringLiteral("von")), f.Fuehrung.alsDatumZeit(QStringLiteral("bis")));
   if (!f.Fuehrung.istNull(QStringLiteral("sab"))) {
     dialog.serieAnzeigen(f.Fuehrung);
     dialog.EintragenButton->setEnabled(false);
@@ -219,11 +218,8 @@ void TFuehrungStatus::Serieeintragen() {
   if (!Meldungen::frage(QStringLiteral("Soll dieses Angebot wirklich ") + QString::number(tage.size()) + QStringLiteral("x eingetragen werden?"), &f))
     return;
   f.Datengeaendert = true;
-  const std::optional<QTime> beginn = dialog.beginn(), ende = dialog.ende();
-  if (!beginn || !ende)
-    return;
   // One copy per date, with a copy of the main room booking each; all or nothing.
-  Fuehrungserieeintragen(f.verbindung(), f.fuehrungsnr(), tage, *beginn, *ende, FuehrungsvorgabenausKonfig(f.verbindung()));
+  Fuehrungserieeintragen(f.verbindung(), f.fuehrungsnr(), dialog.Fuehrungstermine(), FuehrungsvorgabenausKonfig(f.verbindung()));
 }
 
 // --- Clipboard ------------------------------------------------------------------------------------

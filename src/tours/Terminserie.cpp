@@ -23,6 +23,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char *const kWochentagspalten[] = {"smo", "sdi", "smi", "sdo", "sfr", "ssa", "sso"};
@@ -253,16 +255,78 @@ void TTerminserie::serieUebernehmen(TDatensatz &f) const {
     f.setzen(QLatin1String(kWochentagspalten[i]), Tage[i]->isChecked() ? 1 : 0);
 }
 
-void TTerminserie::EintragenButtonClick() {
-  // A time that is no time of day is named and kept in its box; the window stays open.
-  for (QComboBox *box : {beginnzeitbox, endezeitbox})
-    if (!Uhrzeitauslesen(box, Dateedit1->date()))
-      return;
-  // Each tour of the series ends on its own day: an end before the start is refused.
-  if (!endezeitbox->currentText().trimmed().isEmpty() && *ende() < *beginn()) {
+void TTerminserie::Fuehrungszeitensetzen(const QDateTime &von, const QDateTime &bis) {
+  Uhrzeitlistefuellen(beginnzeitbox, false, von);
+  Uhrzeitlistefuellen(endezeitbox, false, bis);
+  m_fuehrung = {};
+  m_fuehrung.gesetzt = true;
+  m_fuehrung.von = von;
+  m_fuehrung.bis = bis;
+  m_fuehrung.beginntext = beginnzeitbox->currentText();
+  m_fuehrung.endetext = endezeitbox->currentText();
+}
+
+std::pair<QDateTime, QDateTime> TTerminserie::fuehrungstermin(const QDate &tag) const {
+  const QDateTime von(tag, m_fuehrung.beginn);
+  // As the tour form's close puts it: on the start's day, unless it lies on the next day and
+  // would then end before the start.
+  return {von, Fuehrungsendeausrichten(von, QDateTime(tag.addDays(m_fuehrung.endetage), m_fuehrung.ende))};
+}
+
+QList<std::pair<QDateTime, QDateTime>> TTerminserie::Fuehrungstermine() const {
+  QList<std::pair<QDateTime, QDateTime>> termine;
+  for (const QDate &tag : tage())
+    termine << fuehrungstermin(tag);
+  return termine;
+}
+
+bool TTerminserie::fuehrungszeitenlesen() {
+  // A box still showing the tour's time stands for it; what the user typed must be a time.
+  const auto unberuehrt = [](const QComboBox *box, const QDateTime &zeit, const QString &text) {
+    return zeit.isValid() && !text.trimmed().isEmpty() && box->currentText() == text;
+  };
+  const auto lesen = [&](QComboBox *box, const QDateTime &zeit, const QString &text) -> std::optional<QTime> {
+    if (unberuehrt(box, zeit, text))
+      return QTime(zeit.time().hour(), zeit.time().minute());
+    const std::optional<QDateTime> gelesen = Pflichtuhrzeitauslesen(box, Dateedit1->date());
+    return gelesen ? std::optional<QTime>(gelesen->time()) : std::nullopt;
+  };
+  const std::optional<QTime> b = lesen(beginnzeitbox, m_fuehrung.von, m_fuehrung.beginntext);
+  if (!b)
+    return false;
+  const std::optional<QTime> e = lesen(endezeitbox, m_fuehrung.bis, m_fuehrung.endetext);
+  if (!e)
+    return false;
+  m_fuehrung.beginn = *b;
+  m_fuehrung.ende = *e;
+  // Only the tour's own end keeps its day; a typed one lies on the start's day.
+  m_fuehrung.endetage = unberuehrt(endezeitbox, m_fuehrung.bis, m_fuehrung.endetext) && m_fuehrung.von.isValid()
+                            ? int(std::max<qint64>(0, m_fuehrung.von.date().daysTo(m_fuehrung.bis.date())))
+                            : 0;
+  const auto [von, bis] = fuehrungstermin(Dateedit1->date());
+  if (bis < von) {
     Meldungen::hinweis(Endevorbeginntext(), this);
     endezeitbox->setFocus();
-    return;
+    return false;
+  }
+  return true;
+}
+
+void TTerminserie::EintragenButtonClick() {
+  if (m_fuehrung.gesetzt) {
+    if (!fuehrungszeitenlesen())
+      return;
+  } else {
+    // A time that is no time of day is named and kept in its box; the window stays open.
+    for (QComboBox *box : {beginnzeitbox, endezeitbox})
+      if (!Uhrzeitauslesen(box, Dateedit1->date()))
+        return;
+    // Each tour of the series ends on its own day: an end before the start is refused.
+    if (!endezeitbox->currentText().trimmed().isEmpty() && *ende() < *beginn()) {
+      Meldungen::hinweis(Endevorbeginntext(), this);
+      endezeitbox->setFocus();
+      return;
+    }
   }
   Termineberechnen();
   abbruch = false;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -57,6 +58,14 @@ public:
   std::optional<QTime> beginn() const;
   std::optional<QTime> ende() const;
 
+  // For a series of a tour: the tour's start and end into the time boxes (the program's time
+  // list). Both times must then be given, and a box that still shows what it was filled with
+  // stands for the tour's own time: an end that the topic's length put on the next day ends
+  // every copy the day after its start. A typed end lies on the start's day.
+  void Fuehrungszeitensetzen(const QDateTime &von, const QDateTime &bis);
+  // After "&Eintragen" with a tour's times: start and end of the copy on each date of zeiten.
+  QList<std::pair<QDateTime, QDateTime>> Fuehrungstermine() const;
+
   // A stored series of a tour row (sab, sbis, smuster, spin1..spin3, smo..sso): the period and
   // pattern, each counter above 0 and each weekday that is not empty.
   void serieAnzeigen(const TDatensatz &fuehrung);
@@ -71,5 +80,19 @@ protected:
   void showEvent(QShowEvent *ereignis) override;
 
 private:
+  // The tour's times as read at "&Eintragen"; false (told) when a box holds no time or the
+  // end lies before the start.
+  bool fuehrungszeitenlesen();
+  // Start and end of the copy on the day, from the times read.
+  std::pair<QDateTime, QDateTime> fuehrungstermin(const QDate &tag) const;
   bool m_fuellen = false;  // the program sets controls: no recomputing meanwhile
+  // The tour the time boxes were filled with, and what the boxes showed then.
+  struct TFuehrungszeiten {
+    bool gesetzt = false;
+    QDateTime von, bis;
+    QString beginntext, endetext;
+    // As read at "&Eintragen": the times and the days the end lies after the start.
+    QTime beginn, ende;
+    int endetage = 0;
+  } m_fuehrung;
 };

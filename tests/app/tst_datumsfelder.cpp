@@ -209,6 +209,10 @@ private slots:
     QFETCH(QDateTime, erwartet);
     QFETCH(QString, meldung);
     TESTDATENBANK(m_db);
+    // The end lies after every start typed here: the close stores no activity that ends before
+    // it begins.
+    if (feldname == "Beginn")
+      QVERIFY(m_db.sqlLaden("UPDATE aktivitaeten SET ende = '2027-01-01 00:00' WHERE zaehler = 7;"));
     auto f = std::make_unique<TAktivitaeten>(7);
     QVERIFY(f->geladen());
     QDateTimeEdit *feld = feldname == "Beginn" ? f->Beginn : f->Ende;

@@ -1054,6 +1054,127 @@ private slots:
     QCOMPARE(z.alsDatumZeit("beginn"), QDateTime(kTag, QTime(10, 20, 30)));
     QCOMPARE(z.alsDatumZeit("letzteaenderung"), Uhr::jetzt());
   }
+
+  // "Aktivität bearbeiten" (activity 9, 08.05. 10:30 to 12:00) stores no end before its start:
+  // every way out says so and stays open, nothing is stored or stamped; the next way out after a
+  // correction stores it. Also when another workstation moved the end meanwhile: start and end
+  // are held as one. No history rows. An invalid correction: none needed.
+  void aktivitaetEndeVorBeginn_data() {
+    QTest::addColumn<QString>("ausweg");  // "schließen", "Escape", "Fenster"
+    QTest::addColumn<QDateTime>("beginn");  // entered; invalid: untouched
+    QTest::addColumn<QDateTime>("ende");
+    QTest::addColumn<QDateTime>("anderswo");  // end stored meanwhile at another workstation
+    QTest::addColumn<QString>("meldung");  // at the first way out; empty: none, and closed
+    QTest::addColumn<QDateTime>("korrektur");  // the end entered then
+    QTest::addColumn<QDateTime>("von");  // stored in the end
+    QTest::addColumn<QDateTime>("bis");
+    const QString ende = "Das Ende liegt vor dem Beginn der Aktivität.";
+    const auto um = [](int h, int m, int tage = 0) { return QDateTime(kTag.addDays(tage), QTime(h, m)); };
+    const QDateTime nie;
+    QTest::newRow("Beginn nach dem Ende, schließen") << "schließen" << um(14, 30) << nie << nie << ende << um(15, 30) << um(14, 30)
+                                                     << um(15, 30);
+    QTest::newRow("Beginn nach dem Ende, Escape") << "Escape" << um(14, 30) << nie << nie << ende << um(15, 30) << um(14, 30) << um(15, 30);
+    QTest::newRow("Beginn nach dem Ende, Fenster") << "Fenster" << um(14, 30) << nie << nie << ende << um(15, 30) << um(14, 30)
+                                                   << um(15, 30);
+    QTest::newRow("Beginn am Tag danach") << "schließen" << um(10, 30, 1) << nie << nie << ende << um(12, 0, 1) << um(10, 30, 1)
+                                          << um(12, 0, 1);
+    QTest::newRow("Ende vor dem Beginn") << "schließen" << nie << um(9, 0) << nie << ende << um(11, 0) << um(10, 30) << um(11, 0);
+    QTest::newRow("Ende am Tag davor") << "Escape" << nie << um(12, 0, -1) << nie << ende << um(13, 0) << um(10, 30) << um(13, 0);
+    QTest::newRow("Beginn gleich dem Ende") << "schließen" << um(12, 0) << nie << nie << "" << nie << um(12, 0) << um(12, 0);
+    QTest::newRow("Ende am nächsten Tag") << "schließen" << nie << um(1, 0, 1) << nie << "" << nie << um(10, 30) << um(1, 0, 1);
+    QTest::newRow("Ende anderswo vor den neuen Beginn")
+        << "schließen" << um(11, 30) << nie << um(11, 0) << TTabelle::meldungKonflikt() << um(12, 30) << um(11, 30) << um(12, 30);
+  }
+  void aktivitaetEndeVorBeginn() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, ausweg);
+    QFETCH(QDateTime, beginn);
+    QFETCH(QDateTime, ende);
+    QFETCH(QDateTime, anderswo);
+    QFETCH(QString, meldung);
+    QFETCH(QDateTime, korrektur);
+    QFETCH(QDateTime, von);
+    QFETCH(QDateTime, bis);
+    QVERIFY(m_db.sqlLaden("INSERT INTO aktivitaeten (zaehler, beginn, ende, name, letzteaenderung) VALUES "
+                          "(9, '2024-05-08 10:30', '2024-05-08 12:00', 'Führung vorbereiten', '2024-01-02 03:04:05');"));
+    const auto zeile = [this] { return v().zeilen("SELECT beginn, ende, letzteaenderung FROM aktivitaeten WHERE zaehler = 9").value(0); };
+    const auto hinaus = [&ausweg](TAktivitaeten &e) {
+      if (ausweg == "schließen") {
+        e.closebutton->click();
+      } else if (ausweg == "Escape") {
+        e.Name->setFocus();
+        QTest::keyClick(e.Name, Qt::Key_Escape);
+      } else {
+        e.close();
+      }
+    };
+    const int historie = zahl("SELECT COUNT(*) FROM nutzerhistorie");
+    TAktivitaeten e(9);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowActive(&e));
+    if (beginn.isValid())
+      e.Beginn->setDateTime(beginn);
+    if (ende.isValid())
+      e.Ende->setDateTime(ende);
+    if (anderswo.isValid())
+      QVERIFY(v().aendern("UPDATE aktivitaeten SET ende = ? WHERE zaehler = 9", {anderswo}) == 1);
+    const TDatensatz gelesen = zeile();
+    hinaus(e);
+    QCOMPARE(e.isVisible(), !meldung.isEmpty());
+    if (!meldung.isEmpty()) {
+      QVERIFY2(Meldungen::gezeigt().value(0).startsWith(meldung), qPrintable(Meldungen::gezeigt().join(" | ")));
+      // Nothing stored, nothing stamped; the user's entries stay in sight.
+      QCOMPARE(zeile().alsDatumZeit("beginn"), gelesen.alsDatumZeit("beginn"));
+      QCOMPARE(zeile().alsDatumZeit("ende"), gelesen.alsDatumZeit("ende"));
+      QCOMPARE(zeile().alsDatumZeit("letzteaenderung"), gelesen.alsDatumZeit("letzteaenderung"));
+      if (beginn.isValid())
+        QCOMPARE(e.Beginn->dateTime(), beginn);
+      // A second way out without a correction: the same answer.
+      Meldungen::gezeigtLeeren();
+      hinaus(e);
+      QVERIFY(e.isVisible());
+      QCOMPARE(Meldungen::gezeigt(), QStringList{"Das Ende liegt vor dem Beginn der Aktivität."});
+      QCOMPARE(zeile().alsDatumZeit("ende"), gelesen.alsDatumZeit("ende"));
+      Meldungen::gezeigtLeeren();
+      e.Ende->setDateTime(korrektur);
+      hinaus(e);
+      QVERIFY(!e.isVisible());
+      QCOMPARE(Meldungen::gezeigt(), QStringList());
+    } else {
+      QCOMPARE(Meldungen::gezeigt(), QStringList());
+    }
+    QVERIFY(e.Datengeaendert);
+    QCOMPARE(zeile().alsDatumZeit("beginn"), von);
+    QCOMPARE(zeile().alsDatumZeit("ende"), bis);
+    QCOMPARE(zeile().alsDatumZeit("letzteaenderung"), Uhr::jetzt());
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), historie);
+  }
+
+  // The planner's resize and move hold start and end as one: another workstation's change of the
+  // start between the planner's read and its write refuses the change, never leaving an end
+  // before the start.
+  void aktivitaetsplanungHaeltBeginnUndEnde() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO aktivitaeten (zaehler, beginn, ende, name) VALUES (9, '2024-05-08 10:00', '2024-05-08 11:00', 'Probe');"));
+    Taktivitaetsplanung p;
+    p.Aktivitaetenabfragen(kTag);
+    QCOMPARE(p.Plan->eintrag("9")->lage, (TPlanerlage{0, 8, 12}));
+    bool dazwischen = false;
+    TVerbindung::beobachterSetzen([this, &dazwischen](TVerbindung &wer, const QString &sql) {
+      if (&wer == &m_modul.Connection && !dazwischen && sql.startsWith("UPDATE")) {
+        dazwischen = true;
+        v().aendern("UPDATE aktivitaeten SET beginn = '2024-05-08 10:45' WHERE zaehler = 9");
+      }
+    });
+    const bool verschoben = p.verschieben(9, TPlanerlage{0, 8, 10});
+    TVerbindung::beobachterSetzen({});
+    QVERIFY(dazwischen);
+    QVERIFY(!verschoben);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{TTabelle::meldungKonflikt()});
+    const TDatensatz z = v().zeilen("SELECT beginn, ende FROM aktivitaeten WHERE zaehler = 9").value(0);
+    QCOMPARE(z.alsDatumZeit("beginn"), QDateTime(kTag, QTime(10, 45)));
+    QCOMPARE(z.alsDatumZeit("ende"), QDateTime(kTag, QTime(11, 0)));
+  }
 };
 
 QTEST_MAIN(TestKalender)

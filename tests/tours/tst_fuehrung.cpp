@@ -25,6 +25,7 @@
 #include "tours/Fuehrungraeume.h"
 #include "tours/Fuehrungstatus.h"
 #include "tours/Teilnehmerdetails.h"
+#include "tours/Terminserie.h"
 #include "tours/Raumbelegungskopien.h"
 
 #include <QApplication>
@@ -1696,6 +1697,84 @@ private slots:
     QVERIFY(!f.Zahlungsdatumedit->isEnabled());
     f.Bezahltbox->click();
     QVERIFY(f.Zahlungsdatumedit->isEnabled());
+  }
+
+  // "Serie" repeats the tour as the form holds it (tour 100, 10:00 to 11:30 with a topic of 1.5
+  // hours and its room booking) on 01.06. and 02.06.: the dialog shows the tour's times; a start
+  // the topic's length took past midnight ends each copy the day after its start. A box the user
+  // empties or fills with no time, or an end typed before the start, is refused and the dialog
+  // stays open: nothing is made. Empty cells: nothing typed there; "-" empties the box.
+  void serieWieDieFuehrung_data() {
+    QTest::addColumn<QString>("beginn");  // typed into the form first
+    QTest::addColumn<QString>("serienbeginn");
+    QTest::addColumn<QString>("serienende");
+    QTest::addColumn<QString>("meldung");
+    QTest::addColumn<QStringList>("kopien");
+    const QString frage = "Soll dieses Angebot wirklich 2x eingetragen werden?";
+    const QString keineZeit = "Bitte geben Sie eine gültige Uhrzeit ein!";
+    const QString ende = "Das Ende liegt vor dem Beginn der Führung.";
+    QTest::newRow("wie die Führung") << "" << "" << "" << frage << QStringList{"01.06. 10:00 - 01.06. 11:30", "02.06. 10:00 - 02.06. 11:30"};
+    QTest::newRow("über Mitternacht") << "23:30" << "" << "" << frage
+                                      << QStringList{"01.06. 23:30 - 02.06. 01:00", "02.06. 23:30 - 03.06. 01:00"};
+    QTest::newRow("bis Mitternacht") << "22:30" << "" << "" << frage
+                                     << QStringList{"01.06. 22:30 - 02.06. 00:00", "02.06. 22:30 - 03.06. 00:00"};
+    QTest::newRow("um Mitternacht") << "00:00" << "" << "" << frage
+                                    << QStringList{"01.06. 00:00 - 01.06. 01:30", "02.06. 00:00 - 02.06. 01:30"};
+    QTest::newRow("über Mitternacht, Beginn früher") << "23:30" << "23:00" << "" << frage
+                                                     << QStringList{"01.06. 23:00 - 02.06. 01:00", "02.06. 23:00 - 03.06. 01:00"};
+    QTest::newRow("über Mitternacht, Beginn nach Mitternacht") << "23:30" << "00:15" << "" << frage
+                                                               << QStringList{"01.06. 00:15 - 01.06. 01:00", "02.06. 00:15 - 02.06. 01:00"};
+    QTest::newRow("über Mitternacht, Ende getippt") << "23:30" << "" << "00:30" << ende << QStringList{};
+    QTest::newRow("über Mitternacht, Ende geleert") << "23:30" << "" << "-" << keineZeit << QStringList{};
+    QTest::newRow("Ende geleert") << "" << "" << "-" << keineZeit << QStringList{};
+    QTest::newRow("Beginn geleert") << "" << "-" << "" << keineZeit << QStringList{};
+    QTest::newRow("Beginn keine Uhrzeit") << "" << "10:77" << "" << keineZeit << QStringList{};
+    QTest::newRow("Ende vor dem Beginn getippt") << "" << "" << "09:00" << ende << QStringList{};
+    QTest::newRow("Ende getippt") << "" << "" << "12:30" << frage << QStringList{"01.06. 10:00 - 01.06. 12:30", "02.06. 10:00 - 02.06. 12:30"};
+  }
+  void serieWieDieFuehrung() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, beginn);
+    QFETCH(QString, serienbeginn);
+    QFETCH(QString, serienende);
+    QFETCH(QString, meldung);
+    QFETCH(QStringList, kopien);
+    TFuehrungen f(100);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    if (!beginn.isEmpty())
+      zeitWaehlen(f.beginnzeitbox, beginn);
+    Meldungen::gezeigtLeeren();
+    bool offen = false;
+    beimZeigen<TTerminserie>([&](TTerminserie *s) {
+      QCOMPARE(s->beginnzeitbox->currentText(), f.beginnzeitbox->currentText());
+      QCOMPARE(s->endezeitbox->currentText(), f.endezeitbox->currentText());
+      s->Dateedit1->setDate(QDate(2026, 6, 1));
+      s->Dateedit2->setDate(QDate(2026, 6, 2));
+      if (QByteArray(QTest::currentDataTag()) == "über Mitternacht")
+        QVERIFY(bildSpeichern(s, "Terminserie_ueber_Mitternacht"));
+      for (auto [box, text] : {std::pair{s->beginnzeitbox, serienbeginn}, std::pair{s->endezeitbox, serienende}})
+        if (!text.isEmpty())
+          box->setEditText(text == "-" ? QString() : text);
+      QTest::mouseClick(s->EintragenButton, Qt::LeftButton);
+      offen = s->isVisible();
+      if (offen)
+        s->AbbrechenButton->click();
+    });
+    f.ToolButton17->click();
+    QCOMPARE(offen, kopien.isEmpty());
+    QCOMPARE(Meldungen::gezeigt(), QStringList{meldung});
+    QStringList gemacht;
+    for (const TDatensatz &k : v().zeilen("SELECT f.von, f.bis, r.von AS rvon, r.bis AS rbis FROM fuehrungen f LEFT JOIN raumbelegungen r "
+                                          "ON r.zaehler = f.raumbelegungszaehler WHERE f.buchungsnr = '00040' AND f.zaehler <> 100 "
+                                          "ORDER BY f.von")) {
+      gemacht << k.alsDatumZeit("von").toString("dd.MM. hh:mm") + " - " + k.alsDatumZeit("bis").toString("dd.MM. hh:mm");
+      // Each copy's room booking with it.
+      QCOMPARE(k.alsDatumZeit("rvon"), k.alsDatumZeit("von"));
+      QCOMPARE(k.alsDatumZeit("rbis"), k.alsDatumZeit("bis"));
+    }
+    QCOMPARE(gemacht, kopien);
+    QCOMPARE(wert("SELECT sab IS NOT NULL FROM fuehrungen WHERE zaehler = 100").toBool(), !kopien.isEmpty());
   }
 
   // "Res.": a date typed as users type it is taken, into an empty field and over a date. What

@@ -8,6 +8,14 @@
 namespace {
 const QDateTime kVon(QDate(2024, 5, 10), QTime(10, 0));
 const QDateTime kJetzt(QDate(2024, 3, 1), QTime(8, 30));
+
+// The same times on each day.
+QList<std::pair<QDateTime, QDateTime>> termine(const QList<QDate> &tage, const QTime &beginn, const QTime &ende) {
+  QList<std::pair<QDateTime, QDateTime>> l;
+  for (const QDate &t : tage)
+    l.append({QDateTime(t, beginn), QDateTime(t, ende)});
+  return l;
+}
 } // namespace
 
 class TestFuehrungkopieren : public QObject {
@@ -279,7 +287,7 @@ private slots:
     ohne.schreibrecht = false;
     QVERIFY(!Fuehrungaufsplitten(v(), 10, waehle(2), ohne));
     QCOMPARE(Fuehrungkopieren(v(), 10, {}, {}, ohne), -1);
-    QVERIFY(Fuehrungserieeintragen(v(), 10, {QDate(2024, 6, 3)}, QTime(14, 0), QTime(15, 0), ohne).isEmpty());
+    QVERIFY(Fuehrungserieeintragen(v(), 10, termine({QDate(2024, 6, 3)}, QTime(14, 0), QTime(15, 0)), ohne).isEmpty());
     QCOMPARE(Meldungen::gezeigt(), QStringList(3, "Sie haben keine Schreibrechte."));
     QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungen"), 1);
     QVERIFY(wert("SELECT gesplittetvon FROM fuehrungen").isNull());
@@ -375,7 +383,7 @@ private slots:
                           "INSERT INTO fuehrungen (zaehler, von, bis, themennr, buchungsnr, raumbelegungszaehler) VALUES "
                           "(10, '2024-05-10 10:00', '2024-05-10 11:00', 1, '00042', 40);"));
     const QList<QDate> tage{QDate(2024, 6, 3), QDate(2024, 6, 10), QDate(2024, 6, 17)};
-    const QList<int> kopien = Fuehrungserieeintragen(v(), 10, tage, QTime(14, 0), QTime(15, 30), m_vorgaben);
+    const QList<int> kopien = Fuehrungserieeintragen(v(), 10, termine(tage, QTime(14, 0), QTime(15, 30)), m_vorgaben);
     QCOMPARE(kopien.size(), 3);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungen WHERE buchungsnr = '00042'"), 4);
     QCOMPARE(anzahl("SELECT serienzaehler FROM raumbelegungen WHERE zaehler = 40"), 40);
@@ -402,7 +410,7 @@ private slots:
                           "IF DAY(NEW.von) = 10 AND MONTH(NEW.von) = 6 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Test'; END IF//\n"
                           "DELIMITER ;\n"));
     const QList<int> kopien =
-        Fuehrungserieeintragen(v(), 10, {QDate(2024, 6, 3), QDate(2024, 6, 10)}, QTime(14, 0), QTime(15, 0), m_vorgaben);
+        Fuehrungserieeintragen(v(), 10, termine({QDate(2024, 6, 3), QDate(2024, 6, 10)}, QTime(14, 0), QTime(15, 0)), m_vorgaben);
     QVERIFY(kopien.isEmpty());
     QCOMPARE(Meldungen::gezeigt(), QStringList{"Fehlerhafte SQL-Abfrage."});
     QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungen"), 1);
