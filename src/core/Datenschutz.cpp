@@ -1,6 +1,5 @@
 #include "Datenschutz.h"
 
-#include "Abfragebauer.h"
 #include "Datenbanken.h"
 #include "Konfiguration.h"
 #include "platform/Meldungen.h"
@@ -14,7 +13,7 @@ constexpr int kAeltesteTage = 180;
 }
 
 TDatenschutzzeitraum Datenschutzzeitraum(const QDate &heute, int tage) {
-  return {heute.addDays(-kAeltesteTage), heute.addDays(-tage - 1)};
+  return {QDateTime(heute.addDays(-kAeltesteTage), QTime(0, 0)), QDateTime(heute.addDays(-tage), QTime(0, 0))};
 }
 
 QStringList Datenschutzzuweisungen(const TKonfig &k) {
@@ -44,9 +43,8 @@ bool TDatenbank::Datenschutzpruefen() {
     return true;
 
   const TDatenschutzzeitraum zeitraum = Datenschutzzeitraum(Uhr::heute(), Konfig.DatenschutzTage);
-  const TBedingung bedingung = TFuehrungszeitraum(zeitraum.erster, zeitraum.letzter).bedingung(QStringLiteral("von"));
-  const QString wo = bedingung.where();
-  const QVariantList werte = bedingung.werte();
+  const QString wo = QStringLiteral(" WHERE von <= ? AND von >= ?");
+  const QVariantList werte{zeitraum.bis, zeitraum.ab};
 
   TTransaktion transaktion(Connection);
   const QVariant anzahl = transaktion.ok() ? Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM fuehrungen") + wo, werte)

@@ -5,12 +5,11 @@
 
 struct TKonfig;
 
-// The days whose tours the privacy purge works on (a tour belongs to the day it starts on):
-// from 180 days before today up to the day before the configured number of days before
-// today. Empty from 180 days on.
+// The tours the privacy purge works on: von between ab and bis, both included.
+// Both bounds are midnight, so a tour later on the day of bis is not yet purged.
 struct TDatenschutzzeitraum {
-  QDate erster;   // 180 days before today
-  QDate letzter;  // the day before the configured number of days before today
+  QDateTime ab;   // 180 days before today
+  QDateTime bis;  // the configured number of days before today
 };
 TDatenschutzzeitraum Datenschutzzeitraum(const QDate &heute, int tage);
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace {
-// Today is 15.06.2024; with 30 days the purge works on the tours of 18.12.2023 to 15.05.2024.
+// Today is 15.06.2024; with 30 days the purge works on 18.12.2023 00:00 .. 16.05.2024 00:00.
 const QDateTime kJetzt(QDate(2024, 6, 15), QTime(14, 0));
 
 const QStringList kSpalten{"bemerkungen", "ansprechpartner", "zahlungsart", "buchungsnr", "preis", "fuehrungenaltersstruktur"};
@@ -17,7 +17,7 @@ const QStringList kSpalten{"bemerkungen", "ansprechpartner", "zahlungsart", "buc
 const char *const kFixture =
     "INSERT INTO gruppen (zaehler, name, bemerkungen, ansprechpartner, zahlungsart) VALUES (1, 'Schule', 'Profil der Adresse', 'Herr Y', 'bar');\n"
     "INSERT INTO fuehrungen (zaehler, von, gruppennr, bemerkungen, ansprechpartner, zahlungsart, buchungsnr, preis, fuehrungenaltersstruktur) VALUES\n"
-    " (1, '2024-05-16 00:00:00', 1, 'Profil', 'Frau X', 'bar', '00001', 12.5, 3),\n"   // A: the midnight after the last day
+    " (1, '2024-05-16 00:00:00', 1, 'Profil', 'Frau X', 'bar', '00001', 12.5, 3),\n"   // A: at the upper bound
     " (2, '2024-05-16 10:00:00', 1, 'Profil', 'Frau X', 'bar', '00002', 12.5, 3),\n"   // B: later that day
     " (3, '2024-05-15 10:00:00', 1, 'Profil', 'Frau X', 'bar', '00003', 12.5, 3),\n"   // C: inside
     " (4, '2023-12-18 00:00:00', 1, 'Profil', 'Frau X', 'bar', '00004', 12.5, 3),\n"   // D: at the lower bound
@@ -96,10 +96,10 @@ private slots:
   }
   void cleanupTestCase() { Uhr::setzen({}); }
 
-  void zeitraumDerTage() {
+  void zeitraumBeginntUmMitternacht() {
     const TDatenschutzzeitraum z = Datenschutzzeitraum(QDate(2024, 6, 15), 30);
-    QCOMPARE(z.erster, QDate(2023, 12, 18));
-    QCOMPARE(z.letzter, QDate(2024, 5, 15));
+    QCOMPARE(z.bis, QDateTime(QDate(2024, 5, 16), QTime(0, 0)));
+    QCOMPARE(z.ab, QDateTime(QDate(2023, 12, 18), QTime(0, 0)));
   }
 
   void leertDieGewaehltenFelderAlterTouren_data() {
@@ -107,8 +107,7 @@ private slots:
     QTest::addColumn<QStringList>("schalter");
     QTest::addColumn<QList<int>>("betroffen");  // tours in the window
     QTest::addColumn<QStringList>("geleert");   // columns emptied on them
-    // A tour belongs to the day it starts on: A and B, both of 16.05., are not yet purged.
-    const QList<int> fenster{3, 4};
+    const QList<int> fenster{1, 3, 4};
     QTest::newRow("Gruppenprofil und Preis") << 30 << QStringList{"Gruppenprofil", "Preis"} << fenster
                                              << QStringList{"bemerkungen", "preis"};
     QTest::newRow("alle Schalter") << 30
@@ -118,9 +117,8 @@ private slots:
     // The address switches are read but empty nothing, neither on tours nor on addresses.
     QTest::newRow("nur Adressschalter") << 30 << QStringList{"Name", "Vorname", "Adresseprivat", "Kommunikationprivat"}
                                         << fenster << QStringList{};
-    QTest::newRow("179 Tage") << 179 << QStringList{"Zahlungsart", "Altersstruktur"} << QList<int>{4}
-                              << QStringList{"zahlungsart", "fuehrungenaltersstruktur"};
-    QTest::newRow("genau 180 Tage") << 180 << kSpalten << QList<int>{} << QStringList{};
+    QTest::newRow("genau 180 Tage") << 180 << QStringList{"Zahlungsart", "Altersstruktur"} << QList<int>{4}
+                                    << QStringList{"zahlungsart", "fuehrungenaltersstruktur"};
     QTest::newRow("über 180 Tage") << 200 << kSpalten << QList<int>{} << QStringList{};
   }
   void leertDieGewaehltenFelderAlterTouren() {
@@ -221,9 +219,9 @@ private slots:
     // After the 53 tables and the three template and federal-state steps, without advancing.
     QCOMPARE(status.size(), 58);
     QCOMPARE(status[56], qMakePair(QString("prüfe Datenschutzeinstellungen"), 56));
-    QCOMPARE(status[57], qMakePair(QString("prüfe Datenschutzeinstellungen (2 Datensätze)"), 56));
+    QCOMPARE(status[57], qMakePair(QString("prüfe Datenschutzeinstellungen (3 Datensätze)"), 56));
     QCOMPARE(db.verbindung().einzelwert("SELECT GROUP_CONCAT(zaehler ORDER BY zaehler) FROM fuehrungen WHERE buchungsnr = ''").toString(),
-             QString("3,4"));
+             QString("1,3,4"));
   }
 };
 
