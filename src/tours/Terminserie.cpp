@@ -316,6 +316,18 @@ void TTerminserie::EintragenButtonClick() {
   if (m_fuehrung.gesetzt) {
     if (!fuehrungszeitenlesen())
       return;
+    // A time the clocks skip on one of the days (the last Sunday of March) is refused like a
+    // bad time: no copy is made without its start or end.
+    Termineberechnen();
+    for (const QDate &tag : tage())
+      if (!Zeitpunktbilden(tag, m_fuehrung.beginn) ||
+          !Zeitpunktbilden(tag.addDays(m_fuehrung.endetage), m_fuehrung.ende)) {
+        Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!\rAm %1 gibt es diese Uhrzeit nicht.")
+                               .arg(Datumstextbilden(tag)),
+                           this);
+        beginnzeitbox->setFocus();
+        return;
+      }
   } else {
     // A time that is no time of day is named and kept in its box; the window stays open.
     for (QComboBox *box : {beginnzeitbox, endezeitbox})

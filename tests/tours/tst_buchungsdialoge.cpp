@@ -284,6 +284,35 @@ private slots:
     QVERIFY(abgebrochen.abbruch);
   }
 
+  // A series of a tour at 02:30 over the last Sunday of March (Europe/Berlin): that day has no
+  // 02:30, so the series is refused before a copy is made without its start.
+  void serieUeberDieUebersprungeneStunde() {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    const auto zurueck = qScopeGuard([&] {
+      if (zone.isEmpty())
+        qunsetenv("TZ");
+      else
+        qputenv("TZ", zone);
+    });
+    QVERIFY2(!QDateTime(QDate(2027, 3, 28), QTime(2, 30)).isValid(), "Die Zeitzone Europe/Berlin fehlt (tzdata).");
+    TTerminserie d;
+    d.Fuehrungszeitensetzen(QDateTime(QDate(2027, 3, 27), QTime(2, 30)), QDateTime(QDate(2027, 3, 27), QTime(4, 0)));
+    d.Dateedit1->setDate(QDate(2027, 3, 27));
+    d.Dateedit2->setDate(QDate(2027, 3, 29));
+    d.show();
+    QTest::mouseClick(d.EintragenButton, Qt::LeftButton);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Bitte geben Sie eine gültige Uhrzeit ein!\rAm 28.03.2027 gibt es diese Uhrzeit nicht."});
+    QVERIFY(d.abbruch);
+    QVERIFY(d.isVisible());
+    // Without that Sunday the series is made.
+    Meldungen::gezeigtLeeren();
+    d.Dateedit2->setDate(QDate(2027, 3, 27));
+    QTest::mouseClick(d.EintragenButton, Qt::LeftButton);
+    QVERIFY(Meldungen::gezeigt().isEmpty());
+    QVERIFY(!d.abbruch);
+  }
+
   void serieAusDatensatz() {
     const QStringList spalten = {"sab", "sbis", "smuster", "spin1", "spin2", "spin3", "smo", "sdi", "smi", "sdo", "sfr", "ssa", "sso"};
     TDatensatz gespeichert("fuehrungen", spalten);
