@@ -1,3 +1,4 @@
+#include "Berlinerzeit.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
@@ -515,15 +516,7 @@ private slots:
     QFETCH(double, stunden);
     QFETCH(QString, bis);
     QFETCH(qint64, minuten);
-    const QByteArray zone = qgetenv("TZ");
-    qputenv("TZ", "Europe/Berlin");
-    const auto zurueck = qScopeGuard([&] {
-      if (zone.isEmpty())
-        qunsetenv("TZ");
-      else
-        qputenv("TZ", zone);
-    });
-    QVERIFY2(!QDateTime(QDate(2027, 3, 28), QTime(2, 30)).isValid(), "Die Zeitzone Europe/Berlin fehlt (tzdata).");
+    BERLINER_ZEIT();
     const QString format = "dd.MM.yyyy hh:mm";
     const QDateTime v = QDateTime::fromString(von, format);
     const QDate tag = QDate::fromString(von.left(10), "dd.MM.yyyy");

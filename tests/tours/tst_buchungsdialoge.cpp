@@ -1,3 +1,4 @@
+#include "Berlinerzeit.h"
 #include "Testdatenbank.h"
 #include "core/Konfiguration.h"
 #include "platform/Datensatz.h"
@@ -287,15 +288,7 @@ private slots:
   // A series of a tour at 02:30 over the last Sunday of March (Europe/Berlin): that day has no
   // 02:30, so the series is refused before a copy is made without its start.
   void serieUeberDieUebersprungeneStunde() {
-    const QByteArray zone = qgetenv("TZ");
-    qputenv("TZ", "Europe/Berlin");
-    const auto zurueck = qScopeGuard([&] {
-      if (zone.isEmpty())
-        qunsetenv("TZ");
-      else
-        qputenv("TZ", zone);
-    });
-    QVERIFY2(!QDateTime(QDate(2027, 3, 28), QTime(2, 30)).isValid(), "Die Zeitzone Europe/Berlin fehlt (tzdata).");
+    BERLINER_ZEIT();
     TTerminserie d;
     d.Fuehrungszeitensetzen(QDateTime(QDate(2027, 3, 27), QTime(2, 30)), QDateTime(QDate(2027, 3, 27), QTime(4, 0)));
     d.Dateedit1->setDate(QDate(2027, 3, 27));
@@ -382,15 +375,7 @@ private slots:
 
   // A start the clocks skip (Europe/Berlin, 28.03.2027 02:30) is refused like a bad time.
   void umbuchungInDieUebersprungeneStunde() {
-    const QByteArray zone = qgetenv("TZ");
-    qputenv("TZ", "Europe/Berlin");
-    const auto zurueck = qScopeGuard([&] {
-      if (zone.isEmpty())
-        qunsetenv("TZ");
-      else
-        qputenv("TZ", zone);
-    });
-    QVERIFY2(!QDateTime(QDate(2027, 3, 28), QTime(2, 30)).isValid(), "Die Zeitzone Europe/Berlin fehlt (tzdata).");
+    BERLINER_ZEIT();
     TUmbuchung d;
     d.Dateedit1->setDate(QDate(2027, 3, 28));
     d.show();

@@ -1,3 +1,4 @@
+#include "Berlinerzeit.h"
 #include "Testdatenbank.h"
 #include "Testdesktop.h"
 #include "Vorlagenbau.h"
@@ -713,15 +714,7 @@ private slots:
     QFETCH(QString, von);
     QFETCH(QString, bis);
     QFETCH(double, honorar);
-    const QByteArray zone = qgetenv("TZ");
-    qputenv("TZ", "Europe/Berlin");
-    const auto zurueck = qScopeGuard([&] {
-      if (zone.isEmpty())
-        qunsetenv("TZ");
-      else
-        qputenv("TZ", zone);
-    });
-    QVERIFY2(!QDateTime(QDate(2027, 3, 28), QTime(2, 30)).isValid(), "Die Zeitzone Europe/Berlin fehlt (tzdata).");
+    BERLINER_ZEIT();
     QVERIFY(m_db.sqlLaden(sql));
     const QString uhr = "dd.MM.yyyy hh:mm";
     TFuehrungen f(100);
