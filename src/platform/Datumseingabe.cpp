@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
 std::optional<QDate> Datumtextlesen(const QString &text) {
   static const QRegularExpression muster(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,4})$"));
@@ -122,6 +123,15 @@ void TDatumstextfeld<Basis>::focusInEvent(QFocusEvent *ereignis) {
 
 template <class Basis>
 void TDatumstextfeld<Basis>::focusOutEvent(QFocusEvent *ereignis) {
+  if (this->window()->isHidden()) {
+    // The window is hidden or torn down (a dialog's destructor hides it): what is typed goes with
+    // it, and nothing that follows the field runs, on a window that may be half gone already.
+    tippen(false);
+    this->setDateTime(this->dateTime());
+    const QSignalBlocker sperre(this);
+    Basis::focusOutEvent(ereignis);
+    return;
+  }
   // Focus that goes to the calendar, a message box or another window does not leave the field.
   if (ereignis->reason() != Qt::ActiveWindowFocusReason && ereignis->reason() != Qt::PopupFocusReason)
     verlassen();

@@ -25,6 +25,7 @@ std::optional<QTime> Uhrzeittextlesen(const QString &text);
 // typing ends: the field is left, Enter or Escape is pressed or its window closes, so a value half
 // typed is never taken. A text that is no value is refused then with its message, and the field
 // keeps its value. The arrow keys step the part of the value the cursor is in, as before.
+// A window that is hidden or torn down while a text is typed takes nothing of it.
 // A field with a special value text may be empty: it shows that text for its minimum date, an
 // empty text stands for it and Delete empties the field.
 template <class Basis>

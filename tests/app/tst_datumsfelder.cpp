@@ -174,6 +174,41 @@ private slots:
     w->hide();
   }
 
+  // A window that goes while a typed date waits (closed by its owner or deleted) goes without
+  // a word and without running anything on what is already gone.
+  void fensterGehtBeimTippen_data() {
+    QTest::addColumn<QString>("fenster");
+    QTest::addColumn<bool>("durchEigentuemer");
+    for (const char *fenster : {"Führungsliste von", "Führungsliste bis", "Führung"}) {
+      QTest::addRow("%s, gelöscht", fenster) << fenster << false;
+      QTest::addRow("%s, mit dem Eigentümer", fenster) << fenster << true;
+    }
+  }
+  void fensterGehtBeimTippen() {
+    QFETCH(QString, fenster);
+    QFETCH(bool, durchEigentuemer);
+    if (fenster.startsWith("Führung"))
+      TESTDATENBANK(m_db);
+    QDateEdit *feld = nullptr;
+    std::unique_ptr<QWidget> w = oeffnen(fenster, feld);
+    auto eigentuemer = std::make_unique<QWidget>();
+    if (durchEigentuemer)
+      w->setParent(eigentuemer.get(), w->windowFlags());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    Meldungen::gezeigtLeeren();
+    eintippen(feld, "Alles:24.12");
+    if (QTest::currentTestFailed())
+      return;
+    if (durchEigentuemer) {
+      w.release();
+      eigentuemer.reset();
+    } else {
+      w.reset();
+    }
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+  }
+
   // The activity's start and end take a typed date and time alike: one click into the day, the
   // month, the hour or the minute and a number typed over it, or Ctrl+A and the whole value, once
   // Tab leaves the field; closing the window stores what was taken. A date that is none is refused
