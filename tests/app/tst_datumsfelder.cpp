@@ -17,6 +17,7 @@
 #include "resources/Aktivitaeten.h"
 #include "resources/Aktivitaetsplanung.h"
 #include "resources/Erinnerungen.h"
+#include "resources/Guidezeitdetails.h"
 #include "resources/Raumplanung.h"
 #include "resources/Raumplanungsliste.h"
 #include "resources/Tagesuebersicht.h"
@@ -75,6 +76,9 @@ INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, angelegtam, angel
 UPDATE gruppen SET vorname = 'Lea', geburtsdatum = '1990-05-20', geberinnerung = 1 WHERE zaehler = 10;
 INSERT INTO gruppen (zaehler, institution, name, vorname, geburtsdatum, geberinnerung) VALUES (11, 0, 'Berg', 'Ben', '1985-05-09', 1);
 INSERT INTO raeume (zaehler, bezeichnung, nummer) VALUES (1, 'Saal', '1');
+DELETE FROM guidezeiten;
+INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, ganztaegig, beginn, ende) VALUES
+ (60, 1, 0, 1, '2024-05-03 00:00', '2024-05-03 23:59');
 INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, gruppennr) VALUES
  (50, 1, '2024-05-05 10:00', '2024-05-05 12:00', 10), (51, 1, '2024-05-09 10:00', '2024-05-09 12:00', 10),
  (52, 1, '2024-05-20 10:00', '2024-05-20 12:00', 10);
@@ -335,6 +339,17 @@ class TestDatumsfelder : public QObject {
           e << x.schluessel;
         return f->Plan->spaltentitel(0) + ": " + e.join(", ");
       };
+    } else if (name == "Guidezeiten") {
+      auto *f = new Tguidezeitdetail;
+      f->Guidezaehler = 1;
+      f->sqlausfuehren();
+      l.fenster.reset(f);
+      // The absence's last day: stored as the field is left, so the list read again shows it.
+      l.feld = f->DateTimePickerende;
+      l.eingabe = "Klick:10";
+      l.knopf = f->Aktualisierenknopf;
+      l.ansicht = true;
+      l.gelesen = [f] { return f->Grid->zellentext(1, 0); };
     } else if (name == "Raumbelegungsliste") {
       auto *f = new TRaumplanungsliste;
       f->sqlausfuehren = true;
@@ -462,6 +477,7 @@ private slots:
         {"Planung", "09.05.2024: 100"},
         {"Aktivitäten", "09.05.2024: 7"},
         {"Raumbelegungsliste", "51, 52"},
+        {"Guidezeiten", "einmalig von 03.05.2024 bis 10.05.2024"},
     };
     for (const auto &[fenster, erwartet] : faelle)
       for (const char *weg : {"Tab", "Enter", "Knopf"})
