@@ -3,11 +3,15 @@
 #include "Meldungen.h"
 #include "Uhr.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QSignalBlocker>
+
+#include <functional>
 
 std::optional<QDate> Datumtextlesen(const QString &text) {
   static const QRegularExpression muster(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{1,4})$"));
@@ -48,6 +52,36 @@ std::optional<QTime> Uhrzeittextlesen(const QString &text) {
 namespace {
 const QString kKeinDatum = QStringLiteral("Bitte geben Sie ein gültiges Datum ein.");
 const QString kKeineUhrzeit = QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!");
+
+// Watches the whole application while a field is typed into: ribbon buttons take no focus, so a
+// click on one never leaves the field, and a shortcut acts without the focus moving. A press on
+// another widget of the field's window, or a shortcut while that window is active, ends typing
+// before it acts; when the text is refused, the press or shortcut is dropped.
+class TTippwaechter : public QObject {
+public:
+  TTippwaechter(QWidget *feld, std::function<bool()> beenden) : QObject(feld), m_feld(feld), m_beenden(std::move(beenden)) {}
+
+protected:
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override {
+    const QEvent::Type art = ereignis->type();
+    if (art != QEvent::MouseButtonPress && art != QEvent::MouseButtonDblClick && art != QEvent::Shortcut)
+      return false;
+    const QWidget *fenster = m_feld->window();
+    const auto *ziel = qobject_cast<const QWidget *>(objekt);
+    if (ziel && (ziel == m_feld || m_feld->isAncestorOf(ziel)))
+      return false;
+    // A shortcut may belong to an action of a menu (a window of its own): it counts when the
+    // field's window is the one the keys went to.
+    const bool imFenster = art == QEvent::Shortcut ? QApplication::activeWindow() == fenster : ziel && ziel->window() == fenster;
+    if (!imFenster)
+      return false;
+    return !m_beenden();
+  }
+
+private:
+  QWidget *m_feld;
+  std::function<bool()> m_beenden;
+};
 }  // namespace
 
 template <class Basis>
@@ -122,6 +156,15 @@ void TDatumstextfeld<Basis>::focusInEvent(QFocusEvent *ereignis) {
 
 template <class Basis>
 void TDatumstextfeld<Basis>::focusOutEvent(QFocusEvent *ereignis) {
+  if (this->window()->isHidden()) {
+    // The window is hidden or torn down (a dialog's destructor hides it): what is typed goes with
+    // it, and nothing that follows the field runs, on a window that may be half gone already.
+    tippen(false);
+    this->setDateTime(this->dateTime());
+    const QSignalBlocker sperre(this);
+    Basis::focusOutEvent(ereignis);
+    return;
+  }
   // Focus that goes to the calendar, a message box or another window does not leave the field.
   if (ereignis->reason() != Qt::ActiveWindowFocusReason && ereignis->reason() != Qt::PopupFocusReason)
     verlassen();
@@ -141,22 +184,36 @@ void TDatumstextfeld<Basis>::tippen(bool an) {
     QObject::connect(this->lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this,
                      SLOT(_q_editorCursorPositionChanged(int, int)));
   }
+  if (!m_waechter)
+    m_waechter = new TTippwaechter(this, [this] { return beenden(); });
+  if (an)
+    qApp->installEventFilter(m_waechter);
+  else
+    qApp->removeEventFilter(m_waechter);
 }
 
 template <class Basis>
-void TDatumstextfeld<Basis>::verlassen() {
+bool TDatumstextfeld<Basis>::verlassen() {
   if (!m_tippt)
-    return;
+    return true;
   tippen(false);
   QString meldung;
   if (wertLesen(this->lineEdit()->text(), meldung)) {
     this->interpretText();
-    return;
+    return true;
   }
   // Back to the value held before the box: it takes the focus, and the field then tells it has
   // finished, which must not hand on a value read on the text's way.
   this->setDateTime(this->dateTime());
   Meldungen::hinweis(meldung, this);
+  return false;
+}
+
+template <class Basis>
+bool TDatumstextfeld<Basis>::beenden() {
+  const bool genommen = verlassen();
+  emit this->editingFinished();
+  return genommen;
 }
 
 template <class Basis>

@@ -25,6 +25,10 @@ std::optional<QTime> Uhrzeittextlesen(const QString &text);
 // typing ends: the field is left, Enter or Escape is pressed or its window closes, so a value half
 // typed is never taken. A text that is no value is refused then with its message, and the field
 // keeps its value. The arrow keys step the part of the value the cursor is in, as before.
+// Whatever else of the window the user turns to while typing ends it first, as leaving the field
+// does: a click on another of its controls (also one that takes no focus, as a ribbon button) or
+// a shortcut of the window. A text refused then keeps that click or shortcut from acting. A window
+// that is hidden or torn down while a text is typed takes nothing of it.
 // A field with a special value text may be empty: it shows that text for its minimum date, an
 // empty text stands for it and Delete empties the field.
 template <class Basis>
@@ -52,11 +56,16 @@ protected:
 private:
   // The user begins (an) or ends typing a value as text.
   void tippen(bool an);
-  // Typing ends: a value is taken, a text that is no value refused.
-  void verlassen();
+  // Typing ends: a value is taken (true), a text that is no value refused (false).
+  bool verlassen();
+  // Typing ends because the user turned to another control of the window: as when the field is
+  // left, then the field tells it has finished. False when the text was refused.
+  bool beenden();
   // A click selects the number under the pointer.
   void zahlWaehlen();
   bool m_tippt = false;
+  // Watches the application while the user types (installed only then).
+  QObject *m_waechter = nullptr;
 };
 
 extern template class TDatumstextfeld<QDateEdit>;

@@ -144,11 +144,10 @@ TErinnerungen::TErinnerungen(QWidget *eltern)
   Zeitraumlistefuellen(Zeitraumbox);
   Zeitraumbox->setCurrentIndex(ZeitraumNaechsteDreiTage);
   connect(Zeitraumbox, &QComboBox::currentIndexChanged, this, &TErinnerungen::Zeitraumanwenden);
+  // A date the user typed (once typing ends) or picked fills the list again; the period box sets
+  // both dates without their signals and fills it once.
   for (QDateEdit *e : {Vonedit, Bisedit})
-    connect(e, &QDateEdit::dateChanged, this, [this, e] {
-      if (e->hasFocus())
-        fuellen(Vonedit->date(), Bisedit->date());
-    });
+    connect(e, &QDateEdit::dateChanged, this, [this] { fuellen(Vonedit->date(), Bisedit->date()); });
   Zeitraumanwenden();
   Grid->setColWidths(SpalteArt, std::max(200, Grid->ColWidths(SpalteArt)));
 }

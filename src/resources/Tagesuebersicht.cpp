@@ -33,7 +33,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QCalendarWidget>
+#include <QSignalBlocker>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -315,21 +315,26 @@ TTagesuebersicht::TTagesuebersicht(QWidget *eltern)
   modusknopf(Tagesbutton, Kalender::Modus::Tag);
   modusknopf(Wochenbutton, Kalender::Modus::Woche);
   modusknopf(monatsbutton, Kalender::Modus::Monat);
+  // The day the program sets is shown once, by the one who sets it.
   const auto schritt = [this](int richtung) {
     const int tage = modus() == Kalender::Modus::Tag ? 1 : 7;
-    Dateedit1->setDate(Dateedit1->date().addDays(richtung * tage));
+    {
+      const QSignalBlocker sperre(Dateedit1);
+      Dateedit1->setDate(Dateedit1->date().addDays(richtung * tage));
+    }
     aktualisieren();
   };
   connect(plustagbutton, &QToolButton::clicked, this, [schritt] { schritt(1); });
   connect(minustagbutton, &QToolButton::clicked, this, [schritt] { schritt(-1); });
   connect(heute, &QToolButton::clicked, this, [this] {
-    Dateedit1->setDate(Uhr::heute());
+    {
+      const QSignalBlocker sperre(Dateedit1);
+      Dateedit1->setDate(Uhr::heute());
+    }
     aktualisieren();
   });
-  connect(Dateedit1, &QDateEdit::userDateChanged, this, [this] {
-    if (Dateedit1->hasFocus() || Dateedit1->calendarWidget()->isVisible())
-      aktualisieren();
-  });
+  // A day the user typed (once typing ends) or picked in the calendar, wherever the focus is then.
+  connect(Dateedit1, &QDateEdit::dateChanged, this, &TTagesuebersicht::aktualisieren);
   for (QCheckBox *b : {Fuehrungenanz, raumbelegungenanz, aktivitaetenanz, Guideanz, CheckBox4, CheckBox2})
     connect(b, &QCheckBox::toggled, this, &TTagesuebersicht::aktualisieren);
   for (QCheckBox *b : {themaenabled, CheckBox1})
@@ -934,7 +939,10 @@ void TTagesuebersicht::Tageslistedrucken(bool vorschau) {
 void Tagesuebersichtanzeigen(QWidget *, Kalender::Modus modus, const QDate &datum, int thema, int angebot) {
   TTagesuebersicht fenster(nullptr);
   fenster.modusSetzen(modus);
-  fenster.Dateedit1->setDate(datum.isValid() ? datum : Uhr::heute());
+  {
+    const QSignalBlocker sperre(fenster.Dateedit1);
+    fenster.Dateedit1->setDate(datum.isValid() ? datum : Uhr::heute());
+  }
   if (thema > 0) {
     const int i = fenster.Themabox->findData(thema);
     if (i >= 0) {

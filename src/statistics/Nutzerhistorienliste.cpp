@@ -16,7 +16,6 @@
 #include "platform/Verbindung.h"
 #include "platform/Fensterlauf.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -212,11 +211,10 @@ TNutzerhistorienliste::TNutzerhistorienliste(QWidget *eltern)
   Gruppierungbox->setCurrentIndex(-1);
 
   connect(Zeitraumbox, &QComboBox::currentIndexChanged, this, &TNutzerhistorienliste::Zeitraumanwenden);
+  // A date the user typed (once typing ends) or picked re-queries; the period box sets both
+  // dates without their signals and queries once.
   for (QDateEdit *e : {Vonedit, Bisedit})
-    connect(e, &QDateEdit::userDateChanged, this, [this, e] {
-      if (e->hasFocus() || e->calendarWidget()->isVisible())
-        sqlausfuehren(Vonedit->date(), Bisedit->date());
-    });
+    connect(e, &QDateEdit::dateChanged, this, [this] { sqlausfuehren(Vonedit->date(), Bisedit->date()); });
   connect(Gruppierungcheck, &QCheckBox::toggled, this, [this](bool an) {
     Gruppierungbox->setEnabled(an);
     if (!an)

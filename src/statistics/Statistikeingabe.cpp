@@ -243,11 +243,10 @@ TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
   datensatzposition = [this] { return qMakePair(Grid->aktuelleZeile() + 1, Grid->zeilenanzahl()); };
 
   connect(Zeitraum, &QComboBox::currentIndexChanged, this, &TStatistikeingabe::Zeitraumanwenden);
+  // A date the user typed (once typing ends) or picked reloads; the period box sets both dates
+  // without their signals and loads once.
   for (QDateEdit *e : {Dateedit1, Dateedit2})
-    connect(e, &QDateEdit::userDateChanged, this, [this, e] {
-      if (e->hasFocus())
-        Statistikeingabenladen();
-    });
+    connect(e, &QDateEdit::dateChanged, this, &TStatistikeingabe::Statistikeingabenladen);
   connect(Herkunftchecklistbox, &QListWidget::itemChanged, this, &TStatistikeingabe::Statistikeingabenladen);
   connect(Checkbox1, &QCheckBox::toggled, this, [this](bool an) {
     ZaehlpunktBox->setEnabled(an);
@@ -285,10 +284,8 @@ TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
       if (!m_fuellen && speichern())
         Statistikeingabenladen();
     });
-  connect(Dateedit3, &QDateEdit::userDateChanged, this, [this](const QDate &datum) {
-    if (!m_fuellen && Dateedit3->hasFocus())
-      Datumaendern(datum);
-  });
+  // The entry's date as the user typed or picked it; the entry shown is set without the signal.
+  connect(Dateedit3, &QDateEdit::dateChanged, this, &TStatistikeingabe::Datumaendern);
   connect(zeitbox, &QComboBox::activated, this, &TStatistikeingabe::Zeitaendern);
 
   resize(1150, 640);
@@ -398,7 +395,10 @@ void TStatistikeingabe::eintragAnzeigen(const TDatensatz &eintrag, bool zeile) {
   bool abgeleitet = false;
   if (!eintrag.leer()) {
     const QDateTime datum = eintrag.alsDatumZeit(QStringLiteral("datum"));
-    Dateedit3->setDate(datum.date());
+    {
+      const QSignalBlocker sperre(Dateedit3);
+      Dateedit3->setDate(datum.date());
+    }
     Uhrzeitlistefuellen(zeitbox, false, datum);
     DBBesucherzahledit->setValue(eintrag.alsInt(QStringLiteral("besucheranzahl")));
     // A count point or origin missing from its list is shown as it is and kept.

@@ -2,23 +2,44 @@
 #include "Testdatenbank.h"
 #include "core/Anmeldungen.h"
 #include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
 #include "core/Zeitraum.h"
+#include "components/TMSDBFalkonGrid.h"
+#include "components/druckformulareunit.h"
 #include "planning/Fuehrungslist.h"
+#include "planning/Fuehrungsplanung.h"
+#include "platform/Bericht.h"
 #include "platform/Meldungen.h"
+#include "platform/Planer.h"
 #include "platform/Uhr.h"
 #include "resources/Aktivitaeten.h"
+#include "resources/Aktivitaetsplanung.h"
+#include "resources/Erinnerungen.h"
+#include "resources/Guidezeitdetails.h"
+#include "resources/Raumplanung.h"
+#include "resources/Raumplanungsliste.h"
+#include "resources/Tagesuebersicht.h"
+#include "statistics/Nutzerhistorienliste.h"
+#include "statistics/Statistikeingabe.h"
 #include "tours/Fuehrung.h"
+#include "tours/Fuehrungguides.h"
 #include "tours/Umbuchung.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -36,6 +57,31 @@ INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilneh
  (100, '2024-05-09 10:00', '2024-05-09 11:30', 1, 10, 1, 25, 5);
 INSERT INTO aktivitaeten (zaehler, beginn, ende, name, angelegtvonnutzernr, angelegtam, letzteaenderung) VALUES
  (7, '2024-05-09 10:00', '2024-05-09 11:30', 'Teamsitzung', 1, '2024-05-01 09:00', '2024-05-01 09:00');
+)SQL";
+
+// What the windows of a period read: two tours to invoice in November, the history of tour 100,
+// visitor counts, birthdays and room bookings in May.
+const char *kZeitraumdaten = R"SQL(
+DELETE FROM nutzerhistorie; DELETE FROM statistikeingaben; DELETE FROM raumbelegungen; DELETE FROM raeume; DELETE FROM einstellungen;
+INSERT INTO einstellungen (buchungsnr, exportdateinummer) VALUES (0, NULL);
+INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilnehmerzahl, zuzahlendeteilnehmer, preis, zahlungsart, bestaetigt,
+ buchungsnr) VALUES
+ (101, '2024-11-04 10:00', '2024-11-04 11:30', 1, 10, 1, 20, 20, 5, 'Rechnung', 1, '2024-101'),
+ (102, '2024-11-05 10:00', '2024-11-05 11:30', 1, 10, 1, 20, 20, 5, 'Rechnung', 1, '2024-102');
+INSERT INTO nutzerhistorie (nutzer, datum, vorgang, datensatzzaehler, tabellenname, feldname, feldwert, neuerfeldwert) VALUES
+ ('tina', '2024-05-10 09:00', 'Datensatz geändert', 100, 'fuehrungen', 'teilnehmerzahl', '20', '25'),
+ ('tina', '2024-05-15 09:00', 'Datensatz geändert', 100, 'fuehrungen', 'teilnehmerzahl', '25', '30');
+INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, angelegtam, angelegtvon) VALUES
+ (1, '2024-05-05 09:00', 40, '2024-05-05 09:00', 'tina'), (2, '2024-05-15 09:00', 60, '2024-05-15 09:00', 'tina');
+UPDATE gruppen SET vorname = 'Lea', geburtsdatum = '1990-05-20', geberinnerung = 1 WHERE zaehler = 10;
+INSERT INTO gruppen (zaehler, institution, name, vorname, geburtsdatum, geberinnerung) VALUES (11, 0, 'Berg', 'Ben', '1985-05-09', 1);
+INSERT INTO raeume (zaehler, bezeichnung, nummer) VALUES (1, 'Saal', '1');
+DELETE FROM guidezeiten;
+INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, ganztaegig, beginn, ende) VALUES
+ (60, 1, 0, 1, '2024-05-03 00:00', '2024-05-03 23:59');
+INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, gruppennr) VALUES
+ (50, 1, '2024-05-05 10:00', '2024-05-05 12:00', 10), (51, 1, '2024-05-09 10:00', '2024-05-09 12:00', 10),
+ (52, 1, '2024-05-20 10:00', '2024-05-20 12:00', 10);
 )SQL";
 
 const QString kKeinDatum = QStringLiteral("Bitte geben Sie ein gültiges Datum ein.");
@@ -60,6 +106,50 @@ void eintippen(QDateTimeEdit *feld, const QString &eingabe) {
   QVERIFY(feld->hasFocus());
   QTest::keyClicks(feld, eingabe.section(':', 1));
 }
+
+// A date field of a window as the user reaches it, and what reads it: a button that takes no
+// focus, or the view that follows the field.
+struct TLeser {
+  std::unique_ptr<QWidget> fenster;
+  QDateEdit *feld = nullptr;
+  QString eingabe;  // as eintippen() types it
+  QToolButton *knopf = nullptr;
+  QKeySequence kuerzel;  // the button's shortcut, where it has one
+  // The view follows the field: Tab or Enter alone shows what was typed, no button is needed.
+  bool ansicht = false;
+  std::function<QString()> gelesen;
+};
+
+// The ribbon page (a tab) a button stands on, and its tab widget; null for a button of no page.
+QWidget *ribbonseite(QWidget *knopf, QTabWidget *&reiter) {
+  for (QWidget *w = knopf; w && !w->isWindow(); w = w->parentWidget())
+    if (auto *t = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr); t && t->indexOf(w) >= 0) {
+      reiter = t;
+      return w;
+    }
+  return nullptr;
+}
+
+// Clicks the button as the user does: first the tab of its page when another page is in front.
+void klicken(QToolButton *knopf) {
+  QTabWidget *reiter = nullptr;
+  if (QWidget *seite = ribbonseite(knopf, reiter); seite && reiter->currentWidget() != seite) {
+    QTabBar *leiste = reiter->tabBar();
+    QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->tabRect(reiter->indexOf(seite)).center());
+  }
+  QVERIFY(knopf->isVisible() && knopf->isEnabled());
+  QVERIFY(knopf->focusPolicy() == Qt::NoFocus || !(knopf->focusPolicy() & Qt::ClickFocus));
+  QTest::mouseMove(knopf);
+  // A drop-down button opens its menu on the press; the menu is closed again unchosen.
+  if (knopf->menu() && knopf->popupMode() == QToolButton::InstantPopup)
+    QTimer::singleShot(0, [] {
+      if (auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+        m->close();
+    });
+  QTest::mouseClick(knopf, Qt::LeftButton);
+}
+
+QString datumstext(const QVariant &wert) { return wert.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")); }
 
 }  // namespace
 
@@ -96,6 +186,191 @@ class TestDatumsfelder : public QObject {
     return std::unique_ptr<QWidget>(f);
   }
 
+  QStringList m_gereicht;  // what a print, the cross table or the info board was handed
+
+  QString wert(const QString &sql) { return m_db.verbindung().einzelwert(sql).toString(); }
+
+  // The windows whose buttons or views read a date field, each at its own size with its data.
+  TLeser leserOeffnen(const QString &name) {
+    TLeser l;
+    const auto liste = [&l](const QString &eingabe, QDateEdit *TFuehrungsliste::*feld, QToolButton *TFuehrungsliste::*knopf) {
+      auto *f = new TFuehrungsliste;
+      f->sqlausfuehren = true;
+      f->Zeitraum->setCurrentIndex(ZeitraumBenutzerdefiniert);
+      f->zeitraumberechnen();
+      f->Dateedit1->setDate(QDate(2024, 11, 1));
+      f->Dateedit2->setDate(QDate(2024, 11, 30));
+      l.fenster.reset(f);
+      l.feld = f->*feld;
+      l.eingabe = eingabe;
+      l.knopf = f->*knopf;
+      return f;
+    };
+    if (name == "Führungsliste, Lauf starten") {
+      liste("Alles:05.11.2024", &TFuehrungsliste::Dateedit1, &TFuehrungsliste::Laufstartenknopf);
+      l.gelesen = [this] { return wert("SELECT GROUP_CONCAT(zaehler ORDER BY zaehler) FROM fuehrungen WHERE exportiert IS NOT NULL"); };
+    } else if (name == "Führungsliste, Matrix") {
+      liste("Alles:14.11.2024", &TFuehrungsliste::Dateedit2, &TFuehrungsliste::Matrixknopf);
+      l.gelesen = [this] { return m_gereicht.join(" | "); };
+    } else if (name == "Führungsliste, Übersichtsliste") {
+      TFuehrungsliste *f = liste("Alles:05.11.2024", &TFuehrungsliste::Dateedit1, &TFuehrungsliste::Laufstartenknopf);
+      l.knopf = f->Druckknoepfe.at(3);  // "Übersichtsliste", "&Seitenansicht"
+      l.gelesen = [this] { return m_gereicht.join(" | "); };
+    } else if (name == "Führung, Drucken") {
+      auto *f = new TFuehrungen(100);
+      l.fenster.reset(f);
+      l.feld = f->Dateedit1;
+      l.eingabe = "Klick:18";
+      l.knopf = f->Druckenbutton;
+      l.kuerzel = QKeySequence(Qt::ALT | Qt::Key_D);  // "&Drucken"
+      l.gelesen = [this] { return datumstext(m_db.verbindung().einzelwert("SELECT von FROM fuehrungen WHERE zaehler = 100")); };
+    } else if (name == "Führung, Mailvorlagen") {
+      auto *f = new TFuehrungen(100);
+      l.fenster.reset(f);
+      l.feld = f->Dateedit1;
+      l.eingabe = "Klick:18";
+      // Its menu of mail templates reads the tour as stored: the form stores it as the menu opens.
+      l.knopf = f->Guides->Allemailbutton;
+      l.gelesen = [this] { return datumstext(m_db.verbindung().einzelwert("SELECT von FROM fuehrungen WHERE zaehler = 100")); };
+    } else if (name == "Kalender") {
+      auto *f = new TTagesuebersicht;
+      l.fenster.reset(f);
+      l.feld = f->Dateedit1;
+      l.eingabe = "Klick:9";
+      l.knopf = f->Tagesbutton;
+      l.ansicht = true;
+      l.gelesen = [f] {
+        QStringList e;
+        for (const TPlanereintrag &x : f->Plan->eintraege())
+          e << x.schluessel;
+        return f->Plan->spaltentitel(0) + ": " + e.join(", ");
+      };
+    } else if (name == "Historie") {
+      auto *f = new TNutzerhistorienliste;
+      f->Tabelle = "fuehrungen";
+      f->Datensatz = "100";
+      f->Zeitraumbox->setCurrentIndex(ZeitraumBenutzerdefiniert);
+      f->Vonedit->setDate(QDate(2024, 5, 1));
+      f->Bisedit->setDate(QDate(2024, 5, 31));
+      f->sqlausfuehren(f->Vonedit->date(), f->Bisedit->date());
+      l.fenster.reset(f);
+      l.feld = f->Bisedit;
+      l.eingabe = "Klick:14";
+      l.knopf = f->Infoknopf;
+      l.ansicht = true;
+      l.gelesen = [f] {
+        QStringList z;
+        for (int i = 0; i < f->Grid->zeilenanzahl(); ++i)
+          z << datumstext(f->Grid->wert(i, "datum"));
+        return z.join(", ");
+      };
+    } else if (name == "Statistikeingabe, von" || name == "Statistikeingabe, Datum") {
+      auto *f = new TStatistikeingabe;
+      f->Zeitraum->setCurrentIndex(ZeitraumBenutzerdefiniert);
+      l.fenster.reset(f);
+      l.knopf = f->AdvToolBarButton2;  // "aktualisieren"
+      l.ansicht = true;
+      if (name.endsWith("von")) {
+        l.feld = f->Dateedit1;
+        l.eingabe = "Alles:10.05.2024";
+        l.gelesen = [f] {
+          QStringList z;
+          for (int i = 0; i < f->Grid->zeilenanzahl(); ++i)
+            z << datumstext(f->Grid->wert(i, "datum"));
+          return z.join(", ");
+        };
+      } else {
+        l.feld = f->Dateedit3;
+        l.eingabe = "Klick:20";
+        l.gelesen = [this] { return datumstext(m_db.verbindung().einzelwert("SELECT datum FROM statistikeingaben WHERE zaehler = 1")); };
+      }
+    } else if (name == "Erinnerungen") {
+      auto *f = new TErinnerungen;
+      f->Zeitraumbox->setCurrentIndex(ZeitraumBenutzerdefiniert);
+      f->Vonedit->setDate(QDate(2024, 5, 8));
+      f->Bisedit->setDate(QDate(2024, 5, 10));
+      f->fuellen(f->Vonedit->date(), f->Bisedit->date());
+      l.fenster.reset(f);
+      l.feld = f->Bisedit;
+      l.eingabe = "Klick:25";
+      l.knopf = f->Infoknopf;
+      l.ansicht = true;
+      l.gelesen = [f] {
+        QStringList z;
+        for (int r = 1; r < f->Grid->RowCount(); ++r)
+          z << f->Grid->Cells(TErinnerungen::SpalteFaelligkeit, r);
+        return z.join(", ");
+      };
+    } else if (name == "Raumplanung") {
+      auto *f = new TRaumplanung;
+      l.fenster.reset(f);
+      l.feld = f->Dateedit1;
+      l.eingabe = "Klick:9";
+      l.knopf = f->Infoknopf;
+      l.ansicht = true;
+      l.gelesen = [f] {
+        QStringList e;
+        for (const TPlanereintrag &x : f->Planer->eintraege())
+          e << x.schluessel;
+        return f->Planer->tag().toString("dd.MM.yyyy") + ": " + e.join(", ");
+      };
+    } else if (name == "Planung") {
+      auto *f = new TPlanung;
+      l.fenster.reset(f);
+      l.feld = f->Dateedit1;
+      l.eingabe = "Klick:10";
+      // The day before the one the field shows.
+      l.knopf = f->minustagbutton;
+      l.gelesen = [f] {
+        QStringList e;
+        for (const TPlanereintrag &x : f->Plan->eintraege())
+          e << x.schluessel;
+        return f->Dateedit1->date().toString("dd.MM.yyyy") + ": " + e.join(", ");
+      };
+    } else if (name == "Aktivitäten") {
+      auto *f = new Taktivitaetsplanung;
+      l.fenster.reset(f);
+      l.feld = f->Dateedit1;
+      l.eingabe = "Klick:9";
+      l.knopf = f->tagesbutton;
+      l.gelesen = [f] {
+        QStringList e;
+        for (const TPlanereintrag &x : f->Plan->eintraege())
+          e << x.schluessel;
+        return f->Plan->spaltentitel(0) + ": " + e.join(", ");
+      };
+    } else if (name == "Guidezeiten") {
+      auto *f = new Tguidezeitdetail;
+      f->Guidezaehler = 1;
+      f->sqlausfuehren();
+      l.fenster.reset(f);
+      // The absence's last day: stored as the field is left, so the list read again shows it.
+      l.feld = f->DateTimePickerende;
+      l.eingabe = "Klick:10";
+      l.knopf = f->Aktualisierenknopf;
+      l.ansicht = true;
+      l.gelesen = [f] { return f->Grid->zellentext(1, 0); };
+    } else if (name == "Raumbelegungsliste") {
+      auto *f = new TRaumplanungsliste;
+      f->sqlausfuehren = true;
+      f->Zeitraum->setCurrentIndex(ZeitraumBenutzerdefiniert);
+      f->Dateedit1->setDate(QDate(2024, 5, 1));
+      f->Dateedit2->setDate(QDate(2024, 5, 31));
+      f->aktualisieren();
+      l.fenster.reset(f);
+      l.feld = f->Dateedit1;
+      l.eingabe = "Alles:06.05.2024";
+      l.knopf = f->Aktualisierenknopf;
+      l.gelesen = [f] {
+        QStringList z;
+        for (int i = 0; i < f->Grid->zeilenanzahl(); ++i)
+          z << f->Grid->wert(i, "zaehler").toString();
+        return z.join(", ");
+      };
+    }
+    return l;
+  }
+
 private slots:
   void initTestCase() {
     QVERIFY(m_ordner.isValid());
@@ -108,6 +383,9 @@ private slots:
       QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
   }
   void cleanupTestCase() {
+    TListenfenster::infoAnzeigenSetzen({});
+    TFuehrungsliste::Statistikfenstersetzen({});
+    Tdruckformulare::ausgabeSetzen({});
     Uhr::setzen({});
     Meldungen::beantworterSetzen({});
     Programmordnersetzen({});
@@ -172,6 +450,151 @@ private slots:
       QCOMPARE(meldungen.filter("verschieben?").size(), erwartet == vorher ? 0 : 1);
     }
     w->hide();
+  }
+
+  // Whoever reads a date field gets the whole date it shows: a button that takes no focus (a
+  // ribbon or tool bar button) clicked while the date is still typed acts on it, as after Tab or
+  // Enter; a view that follows the field shows it once typing ends, wherever the focus went.
+  void gelesenesDatum_data() {
+    QTest::addColumn<QString>("fenster");
+    QTest::addColumn<QString>("weg");
+    QTest::addColumn<QString>("erwartet");
+    const QList<std::pair<const char *, QString>> faelle{
+        // "von:" 05.11.: the run walks the list of the typed period; the tour of 04.11. stays.
+        {"Führungsliste, Lauf starten", "102"},
+        {"Führungsliste, Matrix", "01.11.2024 bis 14.11.2024"},
+        {"Führungsliste, Übersichtsliste", "Übersicht der Begleitungen vom 05.11.2024 bis zum 30.11.2024: 1"},
+        // The tour is moved to the typed day before it is stored and printed.
+        {"Führung, Drucken", "18.05.2024 10:00"},
+        {"Führung, Mailvorlagen", "18.05.2024 10:00"},
+        {"Kalender", "Do, 09.05.2024: R51, F100"},
+        // "bis" 14.05.: the change of 15.05. is no longer listed.
+        {"Historie", "10.05.2024 09:00"},
+        {"Statistikeingabe, von", "15.05.2024 09:00"},
+        {"Statistikeingabe, Datum", "20.05.2024 09:00"},
+        {"Erinnerungen", "09.05.2024, 20.05.2024"},
+        {"Raumplanung", "09.05.2024: 51"},
+        {"Planung", "09.05.2024: 100"},
+        {"Aktivitäten", "09.05.2024: 7"},
+        {"Raumbelegungsliste", "51, 52"},
+        {"Guidezeiten", "einmalig von 03.05.2024 bis 10.05.2024"},
+    };
+    for (const auto &[fenster, erwartet] : faelle)
+      for (const char *weg : {"Tab", "Enter", "Knopf"})
+        QTest::addRow("%s, %s", fenster, weg) << QString::fromUtf8(fenster) << weg << erwartet;
+    QTest::addRow("Führung, Drucken, Kürzel") << "Führung, Drucken" << "Kürzel" << "18.05.2024 10:00";
+  }
+  void gelesenesDatum() {
+    QFETCH(QString, fenster);
+    QFETCH(QString, weg);
+    QFETCH(QString, erwartet);
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden(kZeitraumdaten));
+    Konfig.ExportNewSystemAblagePfad = m_ordner.filePath("export");
+    QVERIFY(QDir().mkpath(Konfig.ExportNewSystemAblagePfad));
+    Konfig.ExportNewSystemlaufendeDateinummer = "1";
+    Konfig.ExportNewSystemFaelligkeitinTagen = "14";
+    Konfig.ExportNewSystemKostentraeger = "KT9";
+    m_gereicht.clear();
+    TListenfenster::infoAnzeigenSetzen([](QWidget *) {});
+    TFuehrungsliste::TStatistikfenster statistik;
+    statistik.Matrix = [this](QWidget *, const QDate &von, const QDate &bis, const QStringList &) {
+      m_gereicht << von.toString("dd.MM.yyyy") + " bis " + bis.toString("dd.MM.yyyy");
+    };
+    TFuehrungsliste::Statistikfenstersetzen(statistik);
+    Tdruckformulare::ausgabeSetzen([this](TBericht &b, bool) { m_gereicht << b.titel + ": " + QString::number(b.datensaetze); });
+
+    TLeser l = leserOeffnen(fenster);
+    QVERIFY(l.fenster && l.feld && l.knopf);
+    l.fenster->show();
+    QVERIFY(QTest::qWaitForWindowActive(l.fenster.get()));
+    // The button's page is in front when the field stays in sight beside it.
+    QTabWidget *reiter = nullptr;
+    if (QWidget *seite = ribbonseite(l.knopf, reiter)) {
+      QWidget *vorher = reiter->currentWidget();
+      reiter->setCurrentWidget(seite);
+      if (!l.feld->isVisible())
+        reiter->setCurrentWidget(vorher);
+    }
+    m_gereicht.clear();
+    Meldungen::gezeigtLeeren();
+
+    eintippen(l.feld, l.eingabe);
+    if (QTest::currentTestFailed())
+      return;
+    if (weg == "Tab")
+      QTest::keyClick(l.feld, Qt::Key_Tab);
+    else if (weg == "Enter")
+      QTest::keyClick(l.feld, Qt::Key_Return);
+    if (weg == "Kürzel") {
+      QVERIFY(!l.kuerzel.isEmpty());
+      QTest::keySequence(l.feld, l.kuerzel);
+    } else if (weg == "Knopf" || !l.ansicht) {
+      klicken(l.knopf);
+    }
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(l.gelesen(), erwartet);
+    QVERIFY2(!Meldungen::gezeigt().contains(kKeinDatum), qPrintable(Meldungen::gezeigt().join(" | ")));
+    l.fenster->hide();
+  }
+
+  // A date half typed counts for no button: the click on "Lauf starten" brings the message, the
+  // field keeps its date, and nothing is asked or run over any period.
+  void halbesDatumZaehltNicht() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden(kZeitraumdaten));
+    TLeser l = leserOeffnen("Führungsliste, Lauf starten");
+    l.fenster->show();
+    QVERIFY(QTest::qWaitForWindowActive(l.fenster.get()));
+    QTabWidget *reiter = nullptr;
+    QWidget *seite = ribbonseite(l.knopf, reiter);
+    QVERIFY(seite);
+    reiter->setCurrentWidget(seite);
+    Meldungen::gezeigtLeeren();
+    eintippen(l.feld, "Alles:05.11.202");
+    if (QTest::currentTestFailed())
+      return;
+    klicken(l.knopf);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{kKeinDatum});
+    QCOMPARE(l.feld->date(), QDate(2024, 11, 1));
+    QCOMPARE(l.feld->text(), QStringLiteral("01.11.2024"));
+    QCOMPARE(l.gelesen(), QString());
+  }
+
+  // A window that goes while a typed date waits (closed by its owner or deleted) goes without
+  // a word and without running anything on what is already gone.
+  void fensterGehtBeimTippen_data() {
+    QTest::addColumn<QString>("fenster");
+    QTest::addColumn<bool>("durchEigentuemer");
+    for (const char *fenster : {"Führungsliste von", "Führungsliste bis", "Führung"}) {
+      QTest::addRow("%s, gelöscht", fenster) << fenster << false;
+      QTest::addRow("%s, mit dem Eigentümer", fenster) << fenster << true;
+    }
+  }
+  void fensterGehtBeimTippen() {
+    QFETCH(QString, fenster);
+    QFETCH(bool, durchEigentuemer);
+    if (fenster.startsWith("Führung"))
+      TESTDATENBANK(m_db);
+    QDateEdit *feld = nullptr;
+    std::unique_ptr<QWidget> w = oeffnen(fenster, feld);
+    auto eigentuemer = std::make_unique<QWidget>();
+    if (durchEigentuemer)
+      w->setParent(eigentuemer.get(), w->windowFlags());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    Meldungen::gezeigtLeeren();
+    eintippen(feld, "Alles:24.12");
+    if (QTest::currentTestFailed())
+      return;
+    if (durchEigentuemer) {
+      w.release();
+      eigentuemer.reset();
+    } else {
+      w.reset();
+    }
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
   }
 
   // The activity's start and end take a typed date and time alike: one click into the day, the
