@@ -1364,10 +1364,11 @@ void TFuehrungsliste::loeschen() {
   // Only the tour as the list showed it: not one another workstation changed meanwhile, stamped
   // or not.
   TDatenbank &d = db();
-  const TSchreibergebnis e = Fuehrungloeschen(d.Connection, fuehrung, Fuehrungwiegezeigt(d.SQLFuehrungen, zeile));
+  const TSchreibergebnis e = Fuehrungloeschen(d.Connection, fuehrung, Fuehrungwiegezeigt(d.Fuehrungen, d.SQLFuehrungen, zeile));
   if (e != TSchreibergebnis::Ok) {
-    Meldungen::fehler(Fuehrungloeschenmeldung(e), this);
+    // The message comes over the list as it is now: the user sees what was changed there.
     abfragen();
+    Meldungen::fehler(Fuehrungloeschenmeldung(e), this);
     return;
   }
   Datengeaendert = true;
@@ -1404,8 +1405,9 @@ void TFuehrungsliste::suchen() {
   TFuehrungssuche dialog(this);
   dialog.Tabelle = &daten;
   QStringList felder;
+  // What a row held when it was read is nothing to search for.
   for (const QString &f : d.SQLFuehrungen.feldnamen())
-    if (!f.toUpper().contains(QLatin1String("ZAEHLER")))
+    if (!f.toUpper().contains(QLatin1String("ZAEHLER")) && f != Fuehrungsstandfeld())
       felder << f;
   dialog.felderSetzen(felder);
   const int buchungsnr = dialog.ComboBox1->findText(QStringLiteral("buchungsnr"));

@@ -92,6 +92,7 @@ class TestFuehrungsliste : public QObject {
   Testdatenbank m_db;
   TDatenbank m_modul;
   QList<Antwort> m_antworten;  // the answers to the next questions, in order; then "Ja"
+  std::function<void(const Meldungsanfrage &)> m_beiHinweis;  // sees each notice while it is shown
 
   TVerbindung &v() { return m_db.verbindung(); }
   int zahl(const QString &sql) { return v().einzelwert(sql).toInt(); }
@@ -131,8 +132,11 @@ private slots:
   void initTestCase() {
     qputenv("VELMOR_REGISTRY_DATEI", m_dir.filePath("registry.json").toUtf8());
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
-      if (a.art != Meldungsart::Frage)
+      if (a.art != Meldungsart::Frage) {
+        if (m_beiHinweis)
+          m_beiHinweis(a);
         return Antwort::Ok;
+      }
       return m_antworten.isEmpty() ? Antwort::Ja : m_antworten.takeFirst();
     });
     if (m_db.bereit())
@@ -157,6 +161,7 @@ private slots:
     TFuehrungsliste::Gruppenlistesetzen({});
     TFuehrungsliste::Statistikfenstersetzen({});
     m_antworten.clear();
+    m_beiHinweis = {};
     Meldungen::gezeigtLeeren();
     QFile::remove(m_dir.filePath("registry.json"));  // no saved view from an earlier case
     if (m_db.bereit())
@@ -779,23 +784,50 @@ private slots:
   }
 
   // The list shows tour 100; another workstation changes it meanwhile, with a stamp or with one
-  // of the writes that set none (guide assignment, a planner move, a room booking detached, the
-  // values a split part takes over). "&löschen" then deletes nothing, says the tour was changed
-  // elsewhere and shows it as stored; the delete of the tour as now shown goes through.
+  // of the writes that set none: guide assignment and "stornieren", a planner move, a room
+  // booking detached, what a split part takes over, an invoicing run (its claim while it fills
+  // its file, its end, its cancel, the prices), the tour form's entries that stamp nothing and
+  // what it posts itself, the group's country, a move or merge of addresses, the data-protection
+  // purge. "&löschen" then deletes nothing and says the tour was changed elsewhere while the list
+  // shows it as stored (a column that shows the change: spalte); the delete of the tour as now
+  // shown goes through.
   void loeschenNachAendernAnderswo_data() {
+    QTest::addColumn<QString>("vorher");
     QTest::addColumn<QString>("aenderung");
     QTest::addColumn<QString>("spalte");
-    QTest::newRow("gestempelt") << "letzteaenderung = '2024-11-06 09:59', letzteaenderungvon = 'Bert'" << "letzteaenderung";
-    QTest::newRow("Guide zugeordnet") << "guidenr = 3, gebuchteguidesspalte = 'Abel, Tom'" << "guidenr";
-    QTest::newRow("im Planer verschoben") << "von = '2024-11-04 09:30', bis = '2024-11-04 10:30', honorar = 40" << "von";
-    QTest::newRow("Raumbuchung gelöst") << "raumbelegungszaehler = NULL" << "raumbelegungszaehler";
-    QTest::newRow("Splitteil übernommen") << "zahlungsart = 'bar', bezahlt = 0" << "zahlungsart";
+    QTest::newRow("gestempelt") << "" << "letzteaenderung = '2024-11-06 09:59', letzteaenderungvon = 'Bert'" << "letzteaenderung";
+    QTest::newRow("Guide zugeordnet") << "" << "guidenr = 3, gebuchteguidesspalte = 'Abel, Tom'" << "gebuchteguidesspalte";
+    QTest::newRow("alle storniert") << "" << "guidenr = 1, gebuchteguidesspalte = 'Noch niemand'" << "guidenr";
+    QTest::newRow("im Planer verschoben") << "" << "von = '2024-11-04 09:30', bis = '2024-11-04 10:30', honorar = 40" << "von";
+    QTest::newRow("Raumbuchung gelöst") << "" << "raumbelegungszaehler = NULL" << "raumbelegungszaehler";
+    QTest::newRow("Splitteil übernommen") << "" << "zahlungsart = 'bar', bezahlt = 0, bemerkungen = 'Nordeingang'" << "bemerkungen";
+    QTest::newRow("Rechnungslauf beansprucht") << "" << "exportlauf = 4, exportvormerkung = '2024-11-06 00:00'" << "";
+    QTest::newRow("Rechnungslauf exportiert") << "" << "exportiert = '2024-11-06 00:00'" << "exportiert";
+    QTest::newRow("Rechnungslauf beendet") << "exportlauf = 4, exportvormerkung = '2024-11-06 00:00'"
+                                           << "exportiert = exportvormerkung, exportlauf = NULL, exportvormerkung = NULL" << "exportiert";
+    QTest::newRow("Rechnungslauf storniert") << "exportiert = '2024-11-01 00:00'" << "exportiert = NULL" << "exportiert";
+    QTest::newRow("Preise neu berechnet") << "" << "preis = 12.5" << "preis";
+    QTest::newRow("Formular: Buchungsnummer") << "" << "buchungsnr = '00040'" << "buchungsnr";
+    QTest::newRow("Formular: Teilnehmer") << "" << "teilnehmerzahl = 12, zuzahlendeteilnehmer = 10, teilnehmerermaessigt = 0, teilnehmerfrei = 2"
+                                          << "teilnehmerzahl";
+    QTest::newRow("Formular: Lehrer und Schüler") << "" << "anzahllehrer = 2, anzahlschueler = 18" << "";
+    QTest::newRow("Formular: Bezirk und Zahlung") << "" << "GruppenBezirk = 'Mitte', honorarmittelzaehler = 1, zahlungsdatum = '2024-11-05'"
+                                                  << "zahlungsdatum";
+    QTest::newRow("Formular: Serie") << "" << "sab = '2024-11-11', sbis = '2024-12-16', smo = 1" << "";
+    QTest::newRow("Formular: Bemerkungen bereinigt") << "bemerkungen = 'Klasse 5b<br>Bus'" << "bemerkungen = CONCAT('Klasse 5b', CHAR(13, 10), 'Bus')"
+                                                     << "bemerkungen";
+    QTest::newRow("Land gesetzt") << "gruppenbundesland = 'Bayern'" << "gruppenland = 'Deutschland'" << "gruppenland";
+    QTest::newRow("Gruppe verschoben") << "" << "gruppennr = 12" << "gruppennr";
+    QTest::newRow("Adressen zusammengeführt") << "ansprechpartnernr = 14" << "ansprechpartnernr = 13" << "ansprechpartnernr";
+    QTest::newRow("Datenschutz") << "bemerkungen = 'Klasse 5b'" << "bemerkungen = '', zahlungsart = ''" << "zahlungsart";
   }
   void loeschenNachAendernAnderswo() {
     TESTDATENBANK(m_db);
+    QFETCH(QString, vorher);
     QFETCH(QString, aenderung);
     QFETCH(QString, spalte);
-    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET letzteaenderung = '2024-11-01 08:00', letzteaenderungvon = 'Anna' WHERE zaehler = 100;"));
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET letzteaenderung = '2024-11-01 08:00', letzteaenderungvon = 'Anna'" +
+                          (vorher.isEmpty() ? QString() : ", " + vorher) + " WHERE zaehler = 100;"));
     auto f = liste();
     QVERIFY(f->fuehrungWaehlen(100));
     Fremdsitzung bert(m_db.daten());
@@ -803,6 +835,14 @@ private slots:
     QVERIFY(bert.warten());
     QCOMPARE(bert.fehler(), QStringList());
     const TDatensatz dort = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = 100").value(0);
+    // What the list shows while the user reads that the tour was changed.
+    int gezeigteFuehrung = 0;
+    QVariant gezeigt;
+    m_beiHinweis = [&](const Meldungsanfrage &) {
+      gezeigteFuehrung = f->gewaehlteFuehrung();
+      if (!spalte.isEmpty())
+        gezeigt = f->Grid->aktuellerWert(spalte);
+    };
     f->loeschen();
     QCOMPARE(Meldungen::gezeigt(), (QStringList{"Soll dieses Angebot wirklich gelöscht werden?", TTabelle::meldungKonflikt()}));
     QVERIFY(!f->Datengeaendert);
@@ -812,9 +852,12 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50"), 1);
     QCOMPARE(zahl("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = 100"), 1);
     QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+    QCOMPARE(gezeigteFuehrung, 100);
+    if (!spalte.isEmpty())
+      QVERIFY2(TDatensatz::feldGleich(gezeigt, dort.wert(spalte)), qPrintable(gezeigt.toString()));
     // The list shows the tour as stored now, and deletes it at the next try.
+    m_beiHinweis = {};
     QCOMPARE(f->gewaehlteFuehrung(), 100);
-    QVERIFY(TDatensatz::feldGleich(f->Grid->aktuellerWert(spalte), dort.wert(spalte)));
     f->loeschen();
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100"), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
