@@ -46,10 +46,11 @@ TSchreibergebnis Fuehrungloeschen(TVerbindung &v, int fuehrung, const TBedingung
   if (!v.ausfuehren(q, QStringLiteral("SELECT (") + gueltig.sql() + QStringLiteral(") FROM fuehrungen WHERE zaehler = ? FOR UPDATE"),
                     QVariantList(gueltig.werte()) << fuehrung))
     return TSchreibergebnis::Fehler;
+  // Nothing written: a caller's transaction goes on with the other tours.
   if (!q.next())
-    return TSchreibergebnis::Geloescht;
+    return transaktion.bestaetigen() ? TSchreibergebnis::Geloescht : TSchreibergebnis::Fehler;
   if (q.value(0).toInt() == 0)
-    return TSchreibergebnis::Konflikt;
+    return transaktion.bestaetigen() ? TSchreibergebnis::Konflikt : TSchreibergebnis::Fehler;
 
   // The tour's room bookings: the main one and the linked ones.
   QList<int> raeume;

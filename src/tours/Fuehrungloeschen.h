@@ -11,7 +11,8 @@ class TVerbindung;
 // while it still meets it (checked under a row lock), so that a row another workstation has
 // changed meanwhile is not deleted on the strength of what this one showed.
 // Ok; Geloescht when the tour is gone already; Konflikt when it no longer meets the condition;
-// Fehler when a statement failed (nothing is deleted then). Reports nothing itself.
+// Fehler when a statement failed (nothing is deleted then). A tour gone or changed leaves a
+// caller's transaction going on (a changed one stays locked until it ends). Reports nothing itself.
 TSchreibergebnis Fuehrungloeschen(TVerbindung &verbindung, int fuehrung, const TBedingung &nochGueltig = {});
 
 // What a row of the tour query showed of a tour, as the condition nochGueltig: every column
