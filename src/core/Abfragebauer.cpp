@@ -5,6 +5,7 @@
 #include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
+#include "core/Fuehrungsabfragen.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
 #include "platform/Sanduhr.h"
@@ -424,9 +425,10 @@ std::shared_ptr<const TSpaltenliste> alleSpalten(const QString &art, const QList
   });
 }
 
-// The columns of the tour query (the group's columns as the table has them).
-std::shared_ptr<const TSpaltenliste> fuehrungsspaltenliste(const QStringList &gruppenspalten) {
-  return gemerkt(merkname(QStringLiteral("fuehrungen"), {gruppenspalten}), [&](TSpaltenliste &l) {
+// The columns of the tour query (the group's columns as the table has them; the tour's own
+// columns for what its row held when it was read).
+std::shared_ptr<const TSpaltenliste> fuehrungsspaltenliste(const QStringList &gruppenspalten, const QStringList &tourspalten) {
+  return gemerkt(merkname(QStringLiteral("fuehrungen"), {gruppenspalten, tourspalten}), [&](TSpaltenliste &l) {
   // Long texts are read by key when they are first asked for: a sorted statement that
   // carries them cannot keep its rows in memory.
   l.spaeterLesen(QStringLiteral("fuehrungen"), QStringLiteral("bemerkungen"));
@@ -469,6 +471,7 @@ std::shared_ptr<const TSpaltenliste> fuehrungsspaltenliste(const QStringList &gr
   l.spalte(QStringLiteral("unterthemen"), QStringLiteral("titel"), QStringLiteral("subthematitel"));
   l.spalte(QStringLiteral("honorarmittel"), QStringLiteral("honorarmittel"));
   l.spalte(QStringLiteral("fuehrungenaltersstruktur"), QStringLiteral("name"), QStringLiteral("Altersstrukturname"));
+  l.ausdruck(Fuehrungsstandausdruck(tourspalten), Fuehrungsstandfeld());
   });
 }
 
@@ -552,12 +555,13 @@ TAnweisung TDatenbank::FuehrungenSQL(const TFuehrungsfilter &f) {
     return a;
   }
   const QStringList gruppenspalten = spaltenVon(Gruppen);
-  if (gruppenspalten.isEmpty()) {
-    a.fehler = keineSpalten.arg(Gruppen.name());
+  const QStringList tourspalten = spaltenVon(Fuehrungen);
+  if (gruppenspalten.isEmpty() || tourspalten.isEmpty()) {
+    a.fehler = keineSpalten.arg(gruppenspalten.isEmpty() ? Gruppen.name() : Fuehrungen.name());
     return a;
   }
 
-  const auto liste = fuehrungsspaltenliste(gruppenspalten);
+  const auto liste = fuehrungsspaltenliste(gruppenspalten, tourspalten);
   const TSpaltenliste &s = *liste;
 
   QVariantList joinwerte;
@@ -698,7 +702,8 @@ TAnweisung TDatenbank::FuehrungenSQL(const TFuehrungsfilter &f) {
 
 QString TDatenbank::Fuehrungsfeldspalte(const QString &feld) {
   const QStringList gruppenspalten = spaltenVon(Gruppen);
-  return gruppenspalten.isEmpty() ? QString() : fuehrungsspaltenliste(gruppenspalten)->quelle(feld);
+  const QStringList tourspalten = spaltenVon(Fuehrungen);
+  return gruppenspalten.isEmpty() || tourspalten.isEmpty() ? QString() : fuehrungsspaltenliste(gruppenspalten, tourspalten)->quelle(feld);
 }
 
 bool TDatenbank::Fuehrungenanzeigen(const TFuehrungsfilter &filter) {

@@ -40,6 +40,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -102,6 +103,29 @@ QToolButton *kleinerKnopf(QVBoxLayout *spalte, const QString &text, QStyle::Stan
 }
 
 TDatenbank &db() { return *Datenbank(); }
+
+// A tour as a message names it: its booking number and day as the list showed them.
+QString Fuehrungbezeichnung(const QVariant &buchungsnr, const QVariant &von) {
+  const QString nummer = buchungsnr.toString().trimmed();
+  QString text = nummer.isEmpty() ? QStringLiteral("Führung ohne Buchungsnr.") : QStringLiteral("Buchungsnr. ") + nummer;
+  if (const QDateTime beginn = von.toDateTime(); beginn.isValid())
+    text += QStringLiteral(" vom ") + beginn.toString(QStringLiteral("dd.MM.yyyy"));
+  return text;
+}
+
+// The tours a delete kept because another workstation changed them after the list read them.
+// The box names the first of many; the details name them all.
+constexpr int kGenannteFuehrungen = 15;
+QString Nichtgeloeschttext(const QStringList &fuehrungen) {
+  QString text = fuehrungen.size() == 1
+                     ? QStringLiteral("1 Führung wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\r")
+                     : QStringLiteral("%1 Führungen wurden inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\r")
+                           .arg(fuehrungen.size());
+  text += fuehrungen.mid(0, kGenannteFuehrungen).join(QLatin1Char('\r'));
+  if (fuehrungen.size() > kGenannteFuehrungen)
+    text += QStringLiteral("\rund %1 weitere (alle in den Details)").arg(fuehrungen.size() - kGenannteFuehrungen);
+  return text;
+}
 
 bool datumLeer(const QDate &d) { return !d.isValid() || d <= kLeer; }
 
@@ -1364,10 +1388,11 @@ void TFuehrungsliste::loeschen() {
   // Only the tour as the list showed it: not one another workstation changed meanwhile, stamped
   // or not.
   TDatenbank &d = db();
-  const TSchreibergebnis e = Fuehrungloeschen(d.Connection, fuehrung, Fuehrungwiegezeigt(d.SQLFuehrungen, zeile));
+  const TSchreibergebnis e = Fuehrungloeschen(d.Connection, fuehrung, Fuehrungwiegezeigt(d.Fuehrungen, d.SQLFuehrungen, zeile));
   if (e != TSchreibergebnis::Ok) {
-    Meldungen::fehler(Fuehrungloeschenmeldung(e), this);
+    // The message comes over the list as it is now: the user sees what was changed there.
     abfragen();
+    Meldungen::fehler(Fuehrungloeschenmeldung(e), this);
     return;
   }
   Datengeaendert = true;
@@ -1404,8 +1429,9 @@ void TFuehrungsliste::suchen() {
   TFuehrungssuche dialog(this);
   dialog.Tabelle = &daten;
   QStringList felder;
+  // What a row held when it was read is nothing to search for.
   for (const QString &f : d.SQLFuehrungen.feldnamen())
-    if (!f.toUpper().contains(QLatin1String("ZAEHLER")))
+    if (!f.toUpper().contains(QLatin1String("ZAEHLER")) && f != Fuehrungsstandfeld())
       felder << f;
   dialog.felderSetzen(felder);
   const int buchungsnr = dialog.ComboBox1->findText(QStringLiteral("buchungsnr"));
@@ -1463,26 +1489,46 @@ void TFuehrungsliste::xmlImportieren() {
 void TFuehrungsliste::alleLoeschen() {
   if (!schreibrecht())
     return;
-  const QList<int> fuehrungen = angezeigteFuehrungen();
-  if (fuehrungen.isEmpty())
+  if (Grid->zeilenanzahl() == 0)
     return;
   if (!Meldungen::frage(QStringLiteral("Sollen wirklich alle angezeigten Führungen gelöscht werden?"), this))
     return;
   const bool mitGruppen = Meldungen::frage(QStringLiteral("Sollen auch alle dazugehörigen Gruppen- und Ansprechpartnerdatensätze gelöscht werden?"), this);
   if (!zweiteSicherheitsfrage())
     return;
+  // Each tour only as the list shows it, like a single delete.
+  TDatenbank &d = db();
+  QList<TFuehrungsloeschung> fuehrungen;
+  QHash<int, QString> namen;
+  for (int z = 0; z < Grid->zeilenanzahl(); ++z) {
+    const int fuehrung = Grid->wert(z, QStringLiteral("zaehler")).toInt();
+    fuehrungen.append({fuehrung, Fuehrungwiegezeigt(d.Fuehrungen, d.SQLFuehrungen, z)});
+    namen.insert(fuehrung, Fuehrungbezeichnung(Grid->wert(z, QStringLiteral("buchungsnr")), Grid->wert(z, QStringLiteral("von"))));
+  }
   int behalten = 0;
+  QList<int> geaendert;
   bool ok = false;
   {
     TSanduhr sanduhr;
-    ok = Fuehrungenloeschen(db().Connection, fuehrungen, mitGruppen, &behalten);
+    ok = Fuehrungenloeschen(d.Connection, fuehrungen, mitGruppen, &behalten, &geaendert);
   }
   abfragen();
-  if (ok && behalten > 0)
-    Meldungen::hinweis(QStringLiteral("%1 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet "
-                                      "und wurden nicht gelöscht.")
-                           .arg(behalten),
-                       this);
+  if (!ok)
+    return;
+  QStringList texte;
+  QStringList anderswo;
+  for (int f : std::as_const(geaendert))
+    anderswo << namen.value(f);
+  if (!anderswo.isEmpty())
+    texte << Nichtgeloeschttext(anderswo);
+  if (behalten > 0)
+    texte << QStringLiteral("%1 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet "
+                            "und wurden nicht gelöscht.")
+                 .arg(behalten);
+  if (anderswo.size() > kGenannteFuehrungen)
+    Meldungen::hinweisMitDetails(texte.join(QLatin1Char('\r')), anderswo.join(QLatin1Char('\r')), this);
+  else if (!texte.isEmpty())
+    Meldungen::hinweis(texte.join(QLatin1Char('\r')), this);
 }
 
 void TFuehrungsliste::alleSpaltenaktualisieren() {

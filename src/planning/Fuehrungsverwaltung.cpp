@@ -13,6 +13,7 @@
 #include "core/Fuehrungsabfragen.h"
 #include "core/Preise.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -210,33 +211,54 @@ int Fuehrungneuanlegen(TVerbindung &v, const QDateTime &jetzt) {
   return schluessel;
 }
 
-bool Fuehrungenloeschen(TVerbindung &v, const QList<int> &fuehrungen, bool mitGruppen, int *behalten) {
+bool Fuehrungenloeschen(TVerbindung &v, const QList<TFuehrungsloeschung> &fuehrungen, bool mitGruppen, int *behalten,
+                        QList<int> *geaendert) {
   if (behalten)
     *behalten = 0;
-  const QList<int> liste = eindeutig(fuehrungen);
-  QList<int> gruppen;
-  QList<int> ansprechpartner;
+  if (geaendert)
+    geaendert->clear();
+  QList<TFuehrungsloeschung> liste;
+  QSet<int> gesehen;
+  for (const TFuehrungsloeschung &f : fuehrungen)
+    if (f.fuehrung > 0 && !gesehen.contains(f.fuehrung)) {
+      gesehen.insert(f.fuehrung);
+      liste << f;
+    }
+  QList<int> schluessel;
+  for (const TFuehrungsloeschung &f : std::as_const(liste))
+    schluessel << f.fuehrung;
+  // The addresses of the tours, read under the lock that their deletes hold on to.
+  QHash<int, QPair<int, int>> adressen;
   TTransaktion t(v);
   bool ok = t.ok();
   if (ok && mitGruppen) {
-    for (const QList<int> &b : bloecke(liste)) {
+    for (const QList<int> &b : bloecke(schluessel)) {
       QSqlQuery q = v.neueAbfrage();
-      ok = v.ausfuehren(q, QStringLiteral("SELECT gruppennr, ansprechpartnernr FROM fuehrungen WHERE zaehler IN (") + fragezeichen(b.size()) +
-                               QLatin1Char(')'),
+      ok = v.ausfuehren(q, QStringLiteral("SELECT zaehler, gruppennr, ansprechpartnernr FROM fuehrungen WHERE zaehler IN (") +
+                               fragezeichen(b.size()) + QStringLiteral(") FOR UPDATE"),
                         alsWerte(b));
       if (!ok)
         break;
-      while (q.next()) {
-        gruppen << q.value(0).toInt();
-        ansprechpartner << q.value(1).toInt();
-      }
+      while (q.next())
+        adressen.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt()});
     }
   }
+  QList<int> gruppen;
+  QList<int> ansprechpartner;
+  QList<int> anderswo;
   for (int i = 0; ok && i < liste.size(); ++i) {
-    // A tour another workstation deleted meanwhile is simply gone.
-    ok = Webanfragenloeschen(v, liste[i]);
-    const TSchreibergebnis e = ok ? Fuehrungloeschen(v, liste[i]) : TSchreibergebnis::Fehler;
-    ok = e == TSchreibergebnis::Ok || e == TSchreibergebnis::Geloescht;
+    const int f = liste[i].fuehrung;
+    const TSchreibergebnis e = Fuehrungloeschen(v, f, liste[i].nochGueltig);
+    if (e == TSchreibergebnis::Konflikt) {
+      anderswo << f;
+      continue;
+    }
+    // A tour another workstation deleted meanwhile is simply gone; its web requests go all the same.
+    ok = (e == TSchreibergebnis::Ok || e == TSchreibergebnis::Geloescht) && Webanfragenloeschen(v, f);
+    if (ok && adressen.contains(f)) {
+      gruppen << adressen.value(f).first;
+      ansprechpartner << adressen.value(f).second;
+    }
   }
   // Contact persons first: a deleted contact person no longer holds its main address.
   int kept = 0;
@@ -245,6 +267,8 @@ bool Fuehrungenloeschen(TVerbindung &v, const QList<int> &fuehrungen, bool mitGr
   ok = ok && t.bestaetigen();
   if (ok && behalten)
     *behalten = kept;
+  if (ok && geaendert)
+    *geaendert = anderswo;
   return melden(ok);
 }
 

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/Bedingung.h"
+
 class TVerbindung;
 
 // What the tour list writes: its new tour and the administration of every tour it shows.
@@ -17,11 +19,21 @@ class TVerbindung;
 // The new key; -1 when a write failed (the booking number is given back then).
 int Fuehrungneuanlegen(TVerbindung &verbindung, const QDateTime &jetzt);
 
-// Deletes the tours with what exists only for them (Fuehrungloeschen) and their web
-// booking requests. With mitGruppen also the groups and contact persons of the tours, each
-// only when no other tour, room booking, contact person or single-visitor row uses it;
+// A tour to delete and what it must still hold then (Fuehrungwiegezeigt); with an empty
+// condition the tour is deleted as it is.
+struct TFuehrungsloeschung {
+  int fuehrung = 0;
+  TBedingung nochGueltig;
+};
+
+// Deletes the tours with what exists only for them (Fuehrungloeschen) and their web booking
+// requests, each only while it still meets its condition: a tour changed at another workstation
+// meanwhile stays with its web requests, and its key goes into *geaendert. A tour gone already
+// counts as deleted. With mitGruppen also the groups and contact persons of the deleted tours,
+// each only when no other tour, room booking, contact person or single-visitor row uses it;
 // *behalten tells how many were kept for that reason.
-bool Fuehrungenloeschen(TVerbindung &verbindung, const QList<int> &fuehrungen, bool mitGruppen, int *behalten = nullptr);
+bool Fuehrungenloeschen(TVerbindung &verbindung, const QList<TFuehrungsloeschung> &fuehrungen, bool mitGruppen, int *behalten = nullptr,
+                        QList<int> *geaendert = nullptr);
 
 // Recomputes the derived columns of every tour (Fuehrungsspaltenaktualisieren).
 bool Fuehrungsspaltenallerneuern(TVerbindung &verbindung, const QList<int> &fuehrungen);

@@ -1,6 +1,7 @@
 #include "Fuehrungloeschen.h"
 #include "Raumbelegungskopien.h"
 
+#include "core/Fuehrungsabfragen.h"
 #include "platform/Verbindung.h"
 
 #include <QSqlQuery>
@@ -23,26 +24,13 @@ QString Fuehrungloeschenmeldung(TSchreibergebnis ergebnis) {
   return QStringLiteral("Fehlerhafte SQL-Abfrage.");
 }
 
-TBedingung Fuehrungwiegezeigt(const TAbfragemodell &abfrage, int zeile) {
-  // Column of fuehrungen, and its name in the tour query where that differs.
-  static const char *const spalten[][2] = {
-      {"letzteaenderung", nullptr}, {"guidenr", nullptr}, {"gebuchteguidesspalte", nullptr}, {"absageguides", nullptr},
-      {"guiderechnungerhaltenspalte", nullptr}, {"letzteguideanfrage", nullptr}, {"von", nullptr}, {"bis", nullptr},
-      {"ankunft", nullptr}, {"honorar", nullptr}, {"themennr", nullptr}, {"preis", nullptr}, {"gesamtpreisspalte", nullptr},
-      {"raumbelegungszaehler", nullptr}, {"teilnehmerzahl", nullptr}, {"zuzahlendeteilnehmer", nullptr},
-      {"teilnehmerermaessigt", nullptr}, {"gesplittetvon", nullptr}, {"teilnehmernichtgesplittet", nullptr}, {"gruppennr", nullptr},
-      {"ansprechpartnernr", nullptr}, {"ansprechpartner", "fuehrungenansprechpartner"}, {"zahlungsart", nullptr},
-      {"anreise", nullptr}, {"kategorie", nullptr}, {"storno", nullptr}, {"absage", nullptr}, {"bezahlt", nullptr},
-      {"ermaessigt", nullptr}, {"nichterschienen", nullptr}, {"bestaetigt", nullptr}, {"reserviertbis", nullptr},
-      {"fuehrungenaltersstruktur", nullptr}, {"gruppenbeschreibung", nullptr}, {"gruppenland", nullptr},
-      {"gruppenbundesland", nullptr}};
-  QList<TBedingung> teile;
-  for (const auto &s : spalten) {
-    const int feld = abfrage.feldindex(QLatin1String(s[1] ? s[1] : s[0]));
-    if (feld >= 0)
-      teile << TBedingung(TBedingung::spaltenname(QLatin1String(s[0])) + QStringLiteral(" <=> ?"), {abfrage.wert(zeile, feld)});
-  }
-  return TBedingung::alleUnd(teile);
+TBedingung Fuehrungwiegezeigt(TTabelle &fuehrungen, const TAbfragemodell &abfrage, int zeile) {
+  const int feld = abfrage.feldindex(Fuehrungsstandfeld());
+  const QVariant stand = feld >= 0 ? abfrage.wert(zeile, feld) : QVariant();
+  // Without what was read nothing is known to still hold: no tour is deleted then.
+  if (stand.isNull() || !fuehrungen.bereit())
+    return TBedingung(QStringLiteral("0"));
+  return TBedingung(Fuehrungsstandausdruck(fuehrungen.spalten()) + QStringLiteral(" = ?"), {stand});
 }
 
 TSchreibergebnis Fuehrungloeschen(TVerbindung &v, int fuehrung, const TBedingung &nochGueltig) {
@@ -58,10 +46,11 @@ TSchreibergebnis Fuehrungloeschen(TVerbindung &v, int fuehrung, const TBedingung
   if (!v.ausfuehren(q, QStringLiteral("SELECT (") + gueltig.sql() + QStringLiteral(") FROM fuehrungen WHERE zaehler = ? FOR UPDATE"),
                     QVariantList(gueltig.werte()) << fuehrung))
     return TSchreibergebnis::Fehler;
+  // Nothing written: a caller's transaction goes on with the other tours.
   if (!q.next())
-    return TSchreibergebnis::Geloescht;
+    return transaktion.bestaetigen() ? TSchreibergebnis::Geloescht : TSchreibergebnis::Fehler;
   if (q.value(0).toInt() == 0)
-    return TSchreibergebnis::Konflikt;
+    return transaktion.bestaetigen() ? TSchreibergebnis::Konflikt : TSchreibergebnis::Fehler;
 
   // The tour's room bookings: the main one and the linked ones.
   QList<int> raeume;

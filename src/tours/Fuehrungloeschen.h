@@ -11,14 +11,15 @@ class TVerbindung;
 // while it still meets it (checked under a row lock), so that a row another workstation has
 // changed meanwhile is not deleted on the strength of what this one showed.
 // Ok; Geloescht when the tour is gone already; Konflikt when it no longer meets the condition;
-// Fehler when a statement failed (nothing is deleted then). Reports nothing itself.
+// Fehler when a statement failed (nothing is deleted then). A tour gone or changed leaves a
+// caller's transaction going on (a changed one stays locked until it ends). Reports nothing itself.
 TSchreibergebnis Fuehrungloeschen(TVerbindung &verbindung, int fuehrung, const TBedingung &nochGueltig = {});
 
-// What a row of the tour query showed of a tour, as the condition nochGueltig: its change stamp
-// and the columns that writes without a stamp change (guide and its summaries, times, fee, topic
-// and price, room booking, counts, split group, address, and what a split shares with its
-// parts), each NULL-safe as shown. A column the result lacks is not checked.
-TBedingung Fuehrungwiegezeigt(const TAbfragemodell &abfrage, int zeile);
+// What a row of the tour query showed of a tour, as the condition nochGueltig: every column
+// of the tour as it was read (its stamps and whatever a write without a stamp changes: an
+// invoicing run's claim and stamp, a booking number, guide, times, counts ...). fuehrungen is
+// the table the query was built over. Without the tour's state in the result no tour meets it.
+TBedingung Fuehrungwiegezeigt(TTabelle &fuehrungen, const TAbfragemodell &abfrage, int zeile);
 
 // The message for a result of Fuehrungloeschen other than Ok.
 QString Fuehrungloeschenmeldung(TSchreibergebnis ergebnis);

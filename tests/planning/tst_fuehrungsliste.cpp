@@ -92,6 +92,7 @@ class TestFuehrungsliste : public QObject {
   Testdatenbank m_db;
   TDatenbank m_modul;
   QList<Antwort> m_antworten;  // the answers to the next questions, in order; then "Ja"
+  std::function<void(const Meldungsanfrage &)> m_beiHinweis;  // sees each notice while it is shown
 
   TVerbindung &v() { return m_db.verbindung(); }
   int zahl(const QString &sql) { return v().einzelwert(sql).toInt(); }
@@ -131,8 +132,11 @@ private slots:
   void initTestCase() {
     qputenv("VELMOR_REGISTRY_DATEI", m_dir.filePath("registry.json").toUtf8());
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
-      if (a.art != Meldungsart::Frage)
+      if (a.art != Meldungsart::Frage) {
+        if (m_beiHinweis)
+          m_beiHinweis(a);
         return Antwort::Ok;
+      }
       return m_antworten.isEmpty() ? Antwort::Ja : m_antworten.takeFirst();
     });
     if (m_db.bereit())
@@ -157,6 +161,7 @@ private slots:
     TFuehrungsliste::Gruppenlistesetzen({});
     TFuehrungsliste::Statistikfenstersetzen({});
     m_antworten.clear();
+    m_beiHinweis = {};
     Meldungen::gezeigtLeeren();
     QFile::remove(m_dir.filePath("registry.json"));  // no saved view from an earlier case
     if (m_db.bereit())
@@ -779,23 +784,50 @@ private slots:
   }
 
   // The list shows tour 100; another workstation changes it meanwhile, with a stamp or with one
-  // of the writes that set none (guide assignment, a planner move, a room booking detached, the
-  // values a split part takes over). "&löschen" then deletes nothing, says the tour was changed
-  // elsewhere and shows it as stored; the delete of the tour as now shown goes through.
+  // of the writes that set none: guide assignment and "stornieren", a planner move, a room
+  // booking detached, what a split part takes over, an invoicing run (its claim while it fills
+  // its file, its end, its cancel, the prices), the tour form's entries that stamp nothing and
+  // what it posts itself, the group's country, a move or merge of addresses, the data-protection
+  // purge. "&löschen" then deletes nothing and says the tour was changed elsewhere while the list
+  // shows it as stored (a column that shows the change: spalte); the delete of the tour as now
+  // shown goes through.
   void loeschenNachAendernAnderswo_data() {
+    QTest::addColumn<QString>("vorher");
     QTest::addColumn<QString>("aenderung");
     QTest::addColumn<QString>("spalte");
-    QTest::newRow("gestempelt") << "letzteaenderung = '2024-11-06 09:59', letzteaenderungvon = 'Bert'" << "letzteaenderung";
-    QTest::newRow("Guide zugeordnet") << "guidenr = 3, gebuchteguidesspalte = 'Abel, Tom'" << "guidenr";
-    QTest::newRow("im Planer verschoben") << "von = '2024-11-04 09:30', bis = '2024-11-04 10:30', honorar = 40" << "von";
-    QTest::newRow("Raumbuchung gelöst") << "raumbelegungszaehler = NULL" << "raumbelegungszaehler";
-    QTest::newRow("Splitteil übernommen") << "zahlungsart = 'bar', bezahlt = 0" << "zahlungsart";
+    QTest::newRow("gestempelt") << "" << "letzteaenderung = '2024-11-06 09:59', letzteaenderungvon = 'Bert'" << "letzteaenderung";
+    QTest::newRow("Guide zugeordnet") << "" << "guidenr = 3, gebuchteguidesspalte = 'Abel, Tom'" << "gebuchteguidesspalte";
+    QTest::newRow("alle storniert") << "" << "guidenr = 1, gebuchteguidesspalte = 'Noch niemand'" << "guidenr";
+    QTest::newRow("im Planer verschoben") << "" << "von = '2024-11-04 09:30', bis = '2024-11-04 10:30', honorar = 40" << "von";
+    QTest::newRow("Raumbuchung gelöst") << "" << "raumbelegungszaehler = NULL" << "raumbelegungszaehler";
+    QTest::newRow("Splitteil übernommen") << "" << "zahlungsart = 'bar', bezahlt = 0, bemerkungen = 'Nordeingang'" << "bemerkungen";
+    QTest::newRow("Rechnungslauf beansprucht") << "" << "exportlauf = 4, exportvormerkung = '2024-11-06 00:00'" << "";
+    QTest::newRow("Rechnungslauf exportiert") << "" << "exportiert = '2024-11-06 00:00'" << "exportiert";
+    QTest::newRow("Rechnungslauf beendet") << "exportlauf = 4, exportvormerkung = '2024-11-06 00:00'"
+                                           << "exportiert = exportvormerkung, exportlauf = NULL, exportvormerkung = NULL" << "exportiert";
+    QTest::newRow("Rechnungslauf storniert") << "exportiert = '2024-11-01 00:00'" << "exportiert = NULL" << "exportiert";
+    QTest::newRow("Preise neu berechnet") << "" << "preis = 12.5" << "preis";
+    QTest::newRow("Formular: Buchungsnummer") << "" << "buchungsnr = '00040'" << "buchungsnr";
+    QTest::newRow("Formular: Teilnehmer") << "" << "teilnehmerzahl = 12, zuzahlendeteilnehmer = 10, teilnehmerermaessigt = 0, teilnehmerfrei = 2"
+                                          << "teilnehmerzahl";
+    QTest::newRow("Formular: Lehrer und Schüler") << "" << "anzahllehrer = 2, anzahlschueler = 18" << "";
+    QTest::newRow("Formular: Bezirk und Zahlung") << "" << "GruppenBezirk = 'Mitte', honorarmittelzaehler = 1, zahlungsdatum = '2024-11-05'"
+                                                  << "zahlungsdatum";
+    QTest::newRow("Formular: Serie") << "" << "sab = '2024-11-11', sbis = '2024-12-16', smo = 1" << "";
+    QTest::newRow("Formular: Bemerkungen bereinigt") << "bemerkungen = 'Klasse 5b<br>Bus'" << "bemerkungen = CONCAT('Klasse 5b', CHAR(13, 10), 'Bus')"
+                                                     << "bemerkungen";
+    QTest::newRow("Land gesetzt") << "gruppenbundesland = 'Bayern'" << "gruppenland = 'Deutschland'" << "gruppenland";
+    QTest::newRow("Gruppe verschoben") << "" << "gruppennr = 12" << "gruppennr";
+    QTest::newRow("Adressen zusammengeführt") << "ansprechpartnernr = 14" << "ansprechpartnernr = 13" << "ansprechpartnernr";
+    QTest::newRow("Datenschutz") << "bemerkungen = 'Klasse 5b'" << "bemerkungen = '', zahlungsart = ''" << "zahlungsart";
   }
   void loeschenNachAendernAnderswo() {
     TESTDATENBANK(m_db);
+    QFETCH(QString, vorher);
     QFETCH(QString, aenderung);
     QFETCH(QString, spalte);
-    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET letzteaenderung = '2024-11-01 08:00', letzteaenderungvon = 'Anna' WHERE zaehler = 100;"));
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET letzteaenderung = '2024-11-01 08:00', letzteaenderungvon = 'Anna'" +
+                          (vorher.isEmpty() ? QString() : ", " + vorher) + " WHERE zaehler = 100;"));
     auto f = liste();
     QVERIFY(f->fuehrungWaehlen(100));
     Fremdsitzung bert(m_db.daten());
@@ -803,6 +835,14 @@ private slots:
     QVERIFY(bert.warten());
     QCOMPARE(bert.fehler(), QStringList());
     const TDatensatz dort = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = 100").value(0);
+    // What the list shows while the user reads that the tour was changed.
+    int gezeigteFuehrung = 0;
+    QVariant gezeigt;
+    m_beiHinweis = [&](const Meldungsanfrage &) {
+      gezeigteFuehrung = f->gewaehlteFuehrung();
+      if (!spalte.isEmpty())
+        gezeigt = f->Grid->aktuellerWert(spalte);
+    };
     f->loeschen();
     QCOMPARE(Meldungen::gezeigt(), (QStringList{"Soll dieses Angebot wirklich gelöscht werden?", TTabelle::meldungKonflikt()}));
     QVERIFY(!f->Datengeaendert);
@@ -812,9 +852,12 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50"), 1);
     QCOMPARE(zahl("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = 100"), 1);
     QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+    QCOMPARE(gezeigteFuehrung, 100);
+    if (!spalte.isEmpty())
+      QVERIFY2(TDatensatz::feldGleich(gezeigt, dort.wert(spalte)), qPrintable(gezeigt.toString()));
     // The list shows the tour as stored now, and deletes it at the next try.
+    m_beiHinweis = {};
     QCOMPARE(f->gewaehlteFuehrung(), 100);
-    QVERIFY(TDatensatz::feldGleich(f->Grid->aktuellerWert(spalte), dort.wert(spalte)));
     f->loeschen();
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100"), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
@@ -852,6 +895,172 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM webbuchungsanfrage"), 1);  // w2 still has the offer of 104
     QCOMPARE(zahl("SELECT COUNT(*) FROM webbuchungsanfrageangebote"), 1);
     QCOMPARE(gezeigt(*f), Schluessel{});
+  }
+
+  // "löschen (!)" over the week's tours (100 to 104 and 107, booking numbers 00040 on, 103
+  // without) while another workstation changes some of them after the list read them: those
+  // stay as they are now, with their web requests and addresses, and the user learns which by
+  // booking number and day as the list showed them; every other tour is deleted. A tour deleted
+  // there meanwhile is simply gone.
+  void alleLoeschenNurWieGezeigt_data() {
+    QTest::addColumn<QString>("anderswo");
+    QTest::addColumn<Schluessel>("behalten");
+    QTest::addColumn<QString>("meldung");
+    QTest::newRow("aus dem Zeitraum verschoben, gestempelt")
+        << "UPDATE fuehrungen SET von = '2024-11-20 09:00', bis = '2024-11-20 10:00', letzteaenderung = '2024-11-06 09:59', "
+           "letzteaenderungvon = 'Bert' WHERE zaehler = 100"
+        << Schluessel{100}
+        << "1 Führung wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\rBuchungsnr. 00040 vom 04.11.2024"
+           "\r1 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet und wurden nicht gelöscht.";
+    QTest::newRow("Guide zugeordnet, ohne Stempel")
+        << "UPDATE fuehrungen SET guidenr = 3, gebuchteguidesspalte = 'Abel, Tom' WHERE zaehler = 103" << Schluessel{103}
+        << "1 Führung wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\rFührung ohne Buchungsnr. vom 06.11.2024"
+           "\r3 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet und wurden nicht gelöscht.";
+    QTest::newRow("Rechnungslauf und Buchungsnummer")
+        << "UPDATE fuehrungen SET exportlauf = 4, exportvormerkung = '2024-11-06 00:00' WHERE zaehler = 102; "
+           "UPDATE fuehrungen SET buchungsnr = '00099' WHERE zaehler = 104"
+        << Schluessel{102, 104}
+        << "2 Führungen wurden inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\r"
+           "Buchungsnr. 00042 vom 05.11.2024\rBuchungsnr. 00044 vom 07.11.2024"
+           "\r2 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet und wurden nicht gelöscht.";
+    QTest::newRow("anderswo gelöscht") << "DELETE FROM fuehrungen WHERE zaehler = 101" << Schluessel{}
+                                       << "2 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet und wurden nicht gelöscht.";
+  }
+  void alleLoeschenNurWieGezeigt() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, anderswo);
+    QFETCH(Schluessel, behalten);
+    QFETCH(QString, meldung);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET buchungsnr = LPAD(zaehler - 60, 5, '0') WHERE zaehler <> 103;"
+                          "INSERT INTO webbuchungsanfrage (zaehler, fuehrungsnr, id) VALUES (1, 101, 'w1'), (2, NULL, 'w2');"
+                          "INSERT INTO webbuchungsanfrageangebote (zaehler, webimportzaehler, webid, fuehrungsnr) VALUES"
+                          " (1, 1, 'w1', NULL), (2, 2, 'w2', 103), (3, 2, 'w2', 104);"));
+    auto f = liste();
+    const Schluessel alle{100, 101, 102, 103, 104, 107};
+    QCOMPARE(gezeigt(*f), alle);
+    Fremdsitzung bert(m_db.daten());
+    for (const QString &sql : anderswo.split("; "))
+      bert.senden(sql);
+    QVERIFY(bert.warten());
+    QCOMPARE(bert.fehler(), QStringList());
+    const QList<TDatensatz> dort = v().zeilen("SELECT * FROM fuehrungen ORDER BY zaehler");
+    const QList<TDatensatz> webDort = v().zeilen("SELECT * FROM webbuchungsanfrageangebote WHERE fuehrungsnr IN (102, 103, 104)");
+
+    m_antworten = {Antwort::Ja, Antwort::Ja, Antwort::Ja};  // with the addresses
+    f->alleLoeschen();
+    QStringList erwartet{"Sollen wirklich alle angezeigten Führungen gelöscht werden?",
+                         "Sollen auch alle dazugehörigen Gruppen- und Ansprechpartnerdatensätze gelöscht werden?",
+                         "Sind Sie sich wirklich sicher?\rDieser Vorgang kann NICHT rückgängig gemacht werden!"};
+    if (!meldung.isEmpty())
+      erwartet << meldung;
+    QCOMPARE(Meldungen::gezeigt(), erwartet);
+    // The tours kept are as the other workstation left them; every other shown tour is gone.
+    for (const TDatensatz &z : dort) {
+      const int k = z.alsInt("zaehler");
+      const TDatensatz jetzt = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = ?", {k}).value(0);
+      if (!alle.contains(k) || behalten.contains(k)) {
+        QVERIFY2(!jetzt.leer() && jetzt.unterschiede(z).isEmpty(), qPrintable(QString::number(k)));
+        // Their addresses and web requests stay with them.
+        QVERIFY(z.alsInt("gruppennr") <= 0 || zahl(QStringLiteral("SELECT COUNT(*) FROM gruppen WHERE zaehler = %1").arg(z.alsInt("gruppennr"))) == 1);
+        QVERIFY(z.alsInt("ansprechpartnernr") <= 0 ||
+                zahl(QStringLiteral("SELECT COUNT(*) FROM gruppen WHERE zaehler = %1").arg(z.alsInt("ansprechpartnernr"))) == 1);
+      } else {
+        QVERIFY2(jetzt.leer(), qPrintable(QString::number(k)));
+      }
+    }
+    for (const TDatensatz &w : webDort) {
+      const bool bleibt = behalten.contains(w.alsInt("fuehrungsnr"));
+      QCOMPARE(zahl(QStringLiteral("SELECT COUNT(*) FROM webbuchungsanfrageangebote WHERE zaehler = %1").arg(w.alsInt("zaehler"))), bleibt ? 1 : 0);
+    }
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50"), behalten.contains(100) ? 1 : 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+    // The list shows what is left of its period.
+    Schluessel bleiben;
+    for (int k : behalten)
+      if (v().einzelwert("SELECT von < '2024-11-11' FROM fuehrungen WHERE zaehler = ?", {k}).toInt() == 1)
+        bleiben << k;
+    QCOMPARE(gezeigt(*f), bleiben);
+  }
+
+  // Many tours kept: the box names the first fifteen and how many more; its details all of them.
+  void alleLoeschenNenntVieleInDenDetails() {
+    TESTDATENBANK(m_db);
+    QString neu = "INSERT INTO fuehrungen (zaehler, von, bis, themennr, buchungsnr) VALUES ";
+    for (int i = 0; i < 17; ++i) {
+      const QDateTime von(QDate(2024, 11, 8), QTime(6, 0).addSecs(i * 1800));
+      neu += QStringLiteral("%1(%2, '%3', '%4', 1, '%5')")
+                 .arg(i ? ", " : "")
+                 .arg(200 + i)
+                 .arg(von.toString("yyyy-MM-dd hh:mm"), von.addSecs(900).toString("yyyy-MM-dd hh:mm"),
+                      QString::number(300 + i).rightJustified(5, '0'));
+    }
+    QVERIFY(m_db.sqlLaden(neu + ";"));
+    auto f = liste();
+    QCOMPARE(f->angezeigteFuehrungen().size(), 23);
+    Fremdsitzung bert(m_db.daten());
+    bert.senden("UPDATE fuehrungen SET teilnehmerzahl = 3 WHERE zaehler BETWEEN 200 AND 215");
+    QVERIFY(bert.warten());
+    QCOMPARE(bert.fehler(), QStringList());
+    QString text, details;
+    m_beiHinweis = [&](const Meldungsanfrage &a) {
+      text = a.text;
+      details = a.details;
+    };
+    m_antworten = {Antwort::Ja, Antwort::Nein, Antwort::Ja};
+    f->alleLoeschen();
+    QStringList zeilen;
+    for (int i = 0; i < 16; ++i)
+      zeilen << QStringLiteral("Buchungsnr. %1 vom 08.11.2024").arg(QString::number(300 + i).rightJustified(5, '0'));
+    QCOMPARE(text, "16 Führungen wurden inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\r" +
+                                              zeilen.mid(0, 15).join('\r') + "\rund 1 weitere (alle in den Details)");
+    QCOMPARE(details, zeilen.join('\r'));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler BETWEEN 200 AND 216"), 16);
+    QCOMPARE(gezeigt(*f).size(), 16);
+  }
+
+  // The deletes of "löschen (!)", with a tour another workstation changed, are one write: cut
+  // off at any statement, all of them or none stay, and a failure is reported, never the tours
+  // kept as if the rest had been deleted.
+  void alleLoeschenGanzOderGarNicht() {
+    TESTDATENBANK(m_db);
+    std::unique_ptr<TFuehrungsliste> f;
+    QStringList nachher;
+    QStringList ganz;  // the messages of the whole run
+    const QString kept = "1 Führung wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\rFührung ohne Buchungsnr. vom 06.11.2024"
+                         "\r1 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet und wurden nicht gelöscht.";
+    Schnittfolgepruefen(
+        m_modul.Connection, v(),
+        [&] {
+          f.reset();
+          QVERIFY(m_db.sqlLaden(QString::fromUtf8(fixture)));
+          f = liste();
+          f->gruppennrfilter = 13;
+          f->abfragen();
+          QVERIFY(m_db.sqlLaden("INSERT INTO webbuchungsanfrage (zaehler, fuehrungsnr, id) VALUES (1, 101, 'w1');"
+                                "UPDATE fuehrungen SET guidenr = 3 WHERE zaehler = 103;"));
+          m_antworten = {Antwort::Ja, Antwort::Ja, Antwort::Ja};
+        },
+        [&] {
+          f->alleLoeschen();
+          if (ganz.isEmpty())
+            ganz = Meldungen::gezeigt();
+          // The tour kept is told of only with the others deleted.
+          if (Meldungen::gezeigt().contains(kept))
+            QVERIFY(v().einzelwert("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 101").toInt() == 0);
+          else
+            QVERIFY(!Meldungen::gezeigt().isEmpty());
+        },
+        [&] {
+          return QStringList{v().einzelwert("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 101").toString(),
+                             v().einzelwert("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 103").toString(),
+                             v().einzelwert("SELECT COUNT(*) FROM webbuchungsanfrage").toString(),
+                             v().einzelwert("SELECT COUNT(*) FROM gruppen").toString()};
+        },
+        nachher);
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(nachher, (QStringList{"0", "1", "0", "5"}));
+    QCOMPARE(ganz.value(3), kept);
   }
 
   void alleLoeschenBehaeltBenutzteGruppen() {
