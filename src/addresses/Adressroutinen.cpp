@@ -300,8 +300,15 @@ bool Gruppedoppeltpruefen(const QString &name, const QString &strasse, int eigen
   if (!d || !d->Gruppen3.bereit())
     return false;
   const QString gesucht = Strassevergleichstext(strasse);
-  const QList<TDatensatz> zeilen = d->Gruppen3.auswaehlen(TBedingung::gleich(QStringLiteral("name"), name),
-                                                          {QStringLiteral("name"), QStringLiteral("zaehler")});
+  // An empty name or organisation is stored as NULL or as '' (an institution's name is NULL):
+  // both are empty here. The organisation is narrowed in SQL only to keep the scan short; it
+  // is compared exactly below.
+  const auto gleichOderLeer = [](const QString &spalte, const QString &wert) {
+    return wert.isEmpty() ? TBedingung::ohneText(spalte) : TBedingung::gleich(spalte, wert);
+  };
+  const QList<TDatensatz> zeilen =
+      d->Gruppen3.auswaehlen(gleichOderLeer(QStringLiteral("name"), name).und(gleichOderLeer(QStringLiteral("organisation"), organisation)),
+                             {QStringLiteral("name"), QStringLiteral("zaehler")});
   for (const TDatensatz &z : zeilen) {
     QString seine = z.alsText(QStringLiteral("strasse"));
     if (seine.isEmpty())

@@ -68,9 +68,10 @@ std::optional<QSet<int>> Gruppenohneberechtigung(TVerbindung &verbindung, int nu
 // What an action on an address the user may not open answers.
 inline QString Keineloeschberechtigung() { return QStringLiteral("Sie haben keine Berechtigung diesen Datensatz zu löschen."); }
 
-// True when another address (key other than eigenerSchluessel) has this name, exactly this
-// organisation (empty and NULL alike) and the same street: strasse, or strassedienst when
-// strasse is empty, compared without letter case, blanks and "-", with "ß" as "ss".
+// True when another address (key other than eigenerSchluessel) has this name (as the database
+// compares it), exactly this organisation (an empty name or organisation matches NULL and '' alike)
+// and the same street: strasse, or strassedienst when strasse is empty, compared without letter
+// case, blanks and "-", with "ß" as "ss".
 bool Gruppedoppeltpruefen(const QString &name, const QString &strasse, int eigenerSchluessel, const QString &organisation);
 // The street as the duplicate test compares it.
 QString Strassevergleichstext(const QString &strasse);

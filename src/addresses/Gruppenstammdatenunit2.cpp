@@ -13,6 +13,7 @@
 #include "core/Tools.h"
 #include "platform/Farben.h"
 #include "platform/Fenstergroesse.h"
+#include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
 #include "platform/Nachschlagebox.h"
@@ -159,6 +160,13 @@ QLineEdit *TGruppenstammdaten2::textfeld(const QString &spalte, QWidget *eltern)
   return e;
 }
 
+QToolButton *TGruppenstammdaten2::leerknopf(const QString &spalte, QWidget *eltern) {
+  QToolButton *b = Leerenknopf(eltern, spalte + QStringLiteral("leeren"), QStringLiteral("Feld leeren"));
+  b->setEnabled(m_schreiben);
+  connect(b, &QToolButton::clicked, this, [this, spalte] { feldSetzen(spalte, QVariant()); });
+  return b;
+}
+
 QComboBox *TGruppenstammdaten2::listenfeld(const QString &spalte, const QString &sql, QWidget *eltern, bool editierbar) {
   auto *c = new QComboBox(eltern);
   c->setObjectName(spalte + QStringLiteral("combo"));
@@ -262,15 +270,6 @@ QWidget *TGruppenstammdaten2::stammdatenseite() {
   layout->addLayout(oben);
   connect(Institutionradio, &QRadioButton::clicked, this, &TGruppenstammdaten2::institutionGeklickt);
 
-  const auto leerknopf = [this](const QString &spalte, QWidget *eltern) {
-    auto *b = new QToolButton(eltern);
-    b->setText(QStringLiteral("×"));
-    b->setObjectName(spalte + QStringLiteral("leeren"));
-    b->setToolTip(QStringLiteral("Feld leeren"));
-    b->setEnabled(m_schreiben);
-    connect(b, &QToolButton::clicked, this, [this, spalte] { feldSetzen(spalte, QVariant()); });
-    return b;
-  };
   const auto mitKnopf = [](QWidget *feld, QWidget *knopf) {
     auto *zeile = new QHBoxLayout;
     zeile->setContentsMargins(0, 0, 0, 0);
@@ -323,21 +322,24 @@ QWidget *TGruppenstammdaten2::stammdatenseite() {
   auto *kommprivat = new QGroupBox(QStringLiteral("Kommunikation"), seite);
   auto *kp = new QFormLayout(kommprivat);
   kp->setVerticalSpacing(3);
+  // The field before its button: Tab follows the order the widgets are made in.
   const auto mailzeile = [&](const QString &spalte, QWidget *eltern) {
+    QLineEdit *feld = textfeld(spalte, eltern);
     auto *b = new QPushButton(QStringLiteral("E-Mail schreiben"), eltern);
     b->setObjectName(spalte + QStringLiteral("button"));
     b->setAutoDefault(false);
     Mailbuttons << b;
     connect(b, &QPushButton::clicked, this, [this, spalte] { mailSchreiben(spalte); });
-    return mitKnopf(textfeld(spalte, eltern), b);
+    return mitKnopf(feld, b);
   };
   const auto homepagezeile = [&](const QString &spalte, QWidget *eltern) {
+    QLineEdit *feld = textfeld(spalte, eltern);
     auto *b = new QPushButton(QStringLiteral("Hompage öffnen"), eltern);
     b->setObjectName(spalte + QStringLiteral("button"));
     b->setAutoDefault(false);
     Homepagebuttons << b;
     connect(b, &QPushButton::clicked, this, [this, spalte] { homepageOeffnen(spalte); });
-    return mitKnopf(textfeld(spalte, eltern), b);
+    return mitKnopf(feld, b);
   };
   kp->addRow(QStringLiteral("Telefonnummer:"), textfeld(QStringLiteral("telefon"), kommprivat));
   kp->addRow(QStringLiteral("Handy:"), textfeld(QStringLiteral("handy"), kommprivat));
@@ -530,18 +532,14 @@ QWidget *TGruppenstammdaten2::detailseite() {
   links->setVerticalSpacing(3);
   auto *bemerkungen = new QPlainTextEdit(seite);
   bemerkungen->setObjectName(QStringLiteral("bemerkungenmemo"));
+  bemerkungen->setTabChangesFocus(true);
   m_felder.insert(QStringLiteral("bemerkungen"), bemerkungen);
   links->addRow(QStringLiteral("Bemerkungen:"), bemerkungen);
   const auto mitKnopf = [this, seite](QWidget *feld, const QString &spalte) {
     auto *zeile = new QHBoxLayout;
     zeile->setContentsMargins(0, 0, 0, 0);
     zeile->addWidget(feld, 1);
-    auto *b = new QToolButton(seite);
-    b->setText(QStringLiteral("×"));
-    b->setObjectName(spalte + QStringLiteral("leeren"));
-    b->setEnabled(m_schreiben);
-    connect(b, &QToolButton::clicked, this, [this, spalte] { feldSetzen(spalte, QVariant()); });
-    zeile->addWidget(b);
+    zeile->addWidget(leerknopf(spalte, seite));
     return zeile;
   };
   links->addRow(QStringLiteral("aufmerksam:"), mitKnopf(listenfeld(QStringLiteral("aufmerksamdurch"),
@@ -565,6 +563,7 @@ QWidget *TGruppenstammdaten2::detailseite() {
   Tabulabel->setObjectName(QStringLiteral("Tabulabel"));
   auto *tabu = new QPlainTextEdit(seite);
   tabu->setObjectName(QStringLiteral("tabumemo"));
+  tabu->setTabChangesFocus(true);
   tabu->setMaximumHeight(70);
   m_felder.insert(QStringLiteral("tabu"), tabu);
   Tabuhinweis = new QLabel(seite);

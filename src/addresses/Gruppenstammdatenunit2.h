@@ -163,6 +163,8 @@ private:
   void kontextmenue(QWidget *feld, const QPoint &punkt);
   QLineEdit *textfeld(const QString &spalte, QWidget *eltern);
   QComboBox *listenfeld(const QString &spalte, const QString &sql, QWidget *eltern, bool editierbar = false);
+  // The small button beside a field that empties its column.
+  QToolButton *leerknopf(const QString &spalte, QWidget *eltern);
 
   int m_gruppe = 0;
   bool m_geladen = false;

@@ -71,14 +71,6 @@ QString Tmschecklistbox::spalte(const QString &feld) const {
   return feld;
 }
 
-TBedingung Tmschecklistbox::leerBedingung(const QString &spalte) {
-  const QString name = TBedingung::spaltenname(spalte);
-  if (name.isEmpty())
-    return TBedingung::keine();
-  // "no value" is NULL or the empty text ('' also reads as 0 on a number column)
-  return TBedingung(name + QStringLiteral(" IS NULL OR ") + name + QStringLiteral(" = ''"));
-}
-
 TBedingung Tmschecklistbox::getsqlstring() const {
   return getsqlstring(WertetabelleFeldName, false, true);
 }
@@ -93,7 +85,7 @@ TBedingung Tmschecklistbox::getsqlstring(const QString &wherefield, bool negatio
       continue;
     const bool leer = (mitleerfeld && i == 0 && Zaehlerstrlist[i] == nullSchluessel);
     if (leer) {
-      teile << leerBedingung(c);
+      teile << TBedingung::ohneText(c);
     } else {
       const QString wert = zaehlerausgeben ? Zaehlerstrlist[i] : item->text();
       // null-safe: never NULL, so that the negation keeps the rows without a value

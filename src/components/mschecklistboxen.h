@@ -48,5 +48,4 @@ private:
   void fuellen(int benutzernr);
   QString spalte(const QString &feld) const;
   QStringList indexspalten() const;
-  static TBedingung leerBedingung(const QString &spalte);
 };

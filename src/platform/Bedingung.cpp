@@ -31,6 +31,11 @@ TBedingung TBedingung::istNull(const QString &spalte) {
   return name.isEmpty() ? keine() : TBedingung(name + QStringLiteral(" IS NULL"));
 }
 
+TBedingung TBedingung::ohneText(const QString &spalte) {
+  const QString name = spaltenname(spalte);
+  return name.isEmpty() ? keine() : TBedingung(name + QStringLiteral(" IS NULL OR ") + name + QStringLiteral(" = ''"));
+}
+
 TBedingung TBedingung::ja(const QString &spalte) {
   const QString name = spaltenname(spalte);
   return name.isEmpty() ? keine() : TBedingung(name + QStringLiteral(" = 1"));

@@ -23,6 +23,8 @@ public:
   static TBedingung kleiner(const QString &spalte, const QVariant &wert);
   static TBedingung kleinerGleich(const QString &spalte, const QVariant &wert);
   static TBedingung istNull(const QString &spalte);
+  // No text: NULL or '' ('' also reads as 0 on a number column).
+  static TBedingung ohneText(const QString &spalte);
   // Yes/no columns: "no" accepts 0 and NULL alike.
   static TBedingung ja(const QString &spalte);
   static TBedingung nein(const QString &spalte);

@@ -78,6 +78,8 @@ inline QScrollArea *Rollseite(QWidget *seite) {
   bereich->setObjectName(seite->objectName() + QStringLiteral("Rollbereich"));
   bereich->setWidgetResizable(true);
   bereich->setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own: Tab goes from field to field, and the page scrolls to the field.
+  bereich->setFocusPolicy(Qt::NoFocus);
   bereich->setWidget(seite);
   return bereich;
 }

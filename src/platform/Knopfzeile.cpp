@@ -1,5 +1,7 @@
 #include "platform/Knopfzeile.h"
 
+#include "platform/Ribbon.h"
+
 #include <QToolBar>
 #include <QToolButton>
 
@@ -25,5 +27,16 @@ QToolButton *Werkzeugknopf(QToolBar *leiste, const QString &text, const QString 
   knopf->setToolTip(hinweis);
   knopf->setObjectName(name);
   leiste->addWidget(knopf);
+  return knopf;
+}
+
+QToolButton *Leerenknopf(QWidget *eltern, const QString &name, const QString &hinweis) {
+  auto *knopf = new QToolButton(eltern);
+  knopf->setObjectName(name);
+  knopf->setToolTip(hinweis);
+  // Faded while disabled: the style would leave the black cross as dark as an active one.
+  knopf->setIcon(ribbonSymbol(QStyle::SP_DialogCloseButton));
+  knopf->setAutoRaise(true);
+  knopf->setFocusPolicy(Qt::NoFocus);
   return knopf;
 }

@@ -15,3 +15,7 @@ class QToolButton;
 
 // A button of a window's tool bar, with its hint.
 QToolButton *Werkzeugknopf(QToolBar *leiste, const QString &text, const QString &hinweis, const QString &name);
+
+// The small button beside a field that empties it. It is for the mouse and takes no keyboard
+// focus: Tab goes from field to field, and what is typed after a Tab never lands on it.
+QToolButton *Leerenknopf(QWidget *eltern, const QString &name, const QString &hinweis);

@@ -11,7 +11,7 @@
 QToolButton *Symbolknopf(QWidget *eltern, const QString &name, const QString &hinweis, QStyle::StandardPixmap symbol, bool fokus) {
   auto *k = benannt(new QToolButton(eltern), name);
   k->setToolTip(hinweis);
-  // ribbonSymbol fades the symbol when disabled: the clear buttons' black cross would stay dark.
+  // ribbonSymbol fades the symbol when disabled: a black cross would stay dark.
   k->setIcon(ribbonSymbol(symbol));
   k->setAutoRaise(true);
   if (!fokus)

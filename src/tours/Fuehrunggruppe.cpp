@@ -13,6 +13,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
+#include "platform/Knopfzeile.h"
 #include "platform/Ribbon.h"
 #include "platform/Tabelle.h"
 #include "platform/Uhr.h"
@@ -74,10 +75,10 @@ TFuehrungGruppe::TFuehrungGruppe(TFuehrungen &form) : QObject(&form), f(form) {
   Gruppenmailbutton = knopf(QStringLiteral("eine E-Mail schreiben"), QStringLiteral("Gruppenmailbutton"), QStyle::SP_MessageBoxInformation);
   Typcaption = label(QStringLiteral("Typ:"), QStringLiteral("Typcaption"));
   Typbox = benannt(new TLookupbox(s), QStringLiteral("Typbox"));
-  SpeedButton14 = knopf(QStringLiteral("Typ-Feld leeren"), QStringLiteral("SpeedButton14"), QStyle::SP_DialogCloseButton);
+  SpeedButton14 = Leerenknopf(s, QStringLiteral("SpeedButton14"), QStringLiteral("Typ-Feld leeren"));
   Aufmerksamcaption = label(QStringLiteral("aufmerksam:"), QStringLiteral("Aufmerksamcaption"));
   Aufmerksambox = benannt(new TLookupbox(s), QStringLiteral("Aufmerksambox"));
-  SpeedButton15 = knopf(QStringLiteral("Aufmerksam-Feld leeren"), QStringLiteral("SpeedButton15"), QStyle::SP_DialogCloseButton);
+  SpeedButton15 = Leerenknopf(s, QStringLiteral("SpeedButton15"), QStringLiteral("Aufmerksam-Feld leeren"));
   DBCheckBox5 = benannt(new QCheckBox(QStringLiteral("Ist Institution:"), s), QStringLiteral("DBCheckBox5"));
   DBCheckBox5->setLayoutDirection(Qt::RightToLeft);
   Datennichtbox = benannt(new QCheckBox(QStringLiteral("Daten nicht weiterverarbeiten:"), s), QStringLiteral("Datennichtbox"));

@@ -9,6 +9,7 @@
 #include "Fuehrungstatus.h"
 #include "Fuehrungdokumente.h"
 #include "Fuehrungwerkzeuge.h"
+#include "platform/Knopfzeile.h"
 #include "platform/Ribbon.h"
 #include "platform/Datumseingabe.h"
 
@@ -147,8 +148,8 @@ void TFuehrungen::aufbauen() {
                                          QStyle::SP_FileDialogInfoView);
   Subthemalabel = label(QStringLiteral("Subthema:"), QStringLiteral("Subthemalabel"));
   Subthemabox = lookup(QStringLiteral("Subthemabox"));
-  Subthemaentfernenbutton = Symbolknopf(b, QStringLiteral("Subthemaentfernenbutton"),
-                                         QStringLiteral("Verknüpfung auf das untergeordnete Thema entfernen"), QStyle::SP_DialogCloseButton);
+  Subthemaentfernenbutton = Leerenknopf(b, QStringLiteral("Subthemaentfernenbutton"),
+                                        QStringLiteral("Verknüpfung auf das untergeordnete Thema entfernen"));
 
   Teilnehmerlabel = label(QStringLiteral("Teilnehmeranzahl:"), QStringLiteral("Teilnehmerlabel"));
   Teilnehmeredit = edit(QStringLiteral("Teilnehmeredit"));
@@ -176,8 +177,7 @@ void TFuehrungen::aufbauen() {
   Sprachebox = benannt(new QComboBox(b), QStringLiteral("Sprachebox"));
   Kategorielabel = label(QStringLiteral("Kategorie:"), QStringLiteral("Kategorielabel"));
   Kategoriebox = lookup(QStringLiteral("Kategoriebox"));
-  Kategorieleerenbutton = Symbolknopf(b, QStringLiteral("Kategorieleerenbutton"), QStringLiteral("Kategorie in dieser Führung löschen"),
-                                       QStyle::SP_DialogCloseButton);
+  Kategorieleerenbutton = Leerenknopf(b, QStringLiteral("Kategorieleerenbutton"), QStringLiteral("Kategorie in dieser Führung löschen"));
   Reserviertlabel = label(QStringLiteral("Res.:"), QStringLiteral("Reserviertlabel"));
   Reserviertlabel->setToolTip(QStringLiteral("Reserviert bis zum"));
   Reserviertedit = benannt(new TDatumsfeld(b), QStringLiteral("Reserviertedit"));
@@ -186,11 +186,10 @@ void TFuehrungen::aufbauen() {
   Herkunftbox = lookup(QStringLiteral("Herkunftbox"));
   Altersstrukturlabel = label(QStringLiteral("Altersstruktur:"), QStringLiteral("Altersstrukturlabel"));
   Altersstrukturbox = lookup(QStringLiteral("Altersstrukturbox"));
-  Altersstrukturleerenbutton = Symbolknopf(b, QStringLiteral("Altersstrukturleerenbutton"), QStringLiteral("Feld leeren"),
-                                            QStyle::SP_DialogCloseButton);
+  Altersstrukturleerenbutton = Leerenknopf(b, QStringLiteral("Altersstrukturleerenbutton"), QStringLiteral("Feld leeren"));
   Schultyplabel = label(QStringLiteral("Schultyp:"), QStringLiteral("Schultyplabel"));
   Schultypbox = lookup(QStringLiteral("Schultypbox"));
-  Schultypleerenbutton = Symbolknopf(b, QStringLiteral("Schultypleerenbutton"), QStringLiteral("Typ-Feld leeren"), QStyle::SP_DialogCloseButton);
+  Schultypleerenbutton = Leerenknopf(b, QStringLiteral("Schultypleerenbutton"), QStringLiteral("Typ-Feld leeren"));
   Ansprechpartnerlabel = label(QStringLiteral("Ansprechpartner:"), QStringLiteral("Ansprechpartnerlabel"));
   Ansprechpartneredit = edit(QStringLiteral("Ansprechpartneredit"));
   Gruppenbeschreibunglabel = label(QStringLiteral("Name der Gruppe:"), QStringLiteral("Gruppenbeschreibunglabel"));
@@ -199,14 +198,13 @@ void TFuehrungen::aufbauen() {
   Landbox = lookup(QStringLiteral("Landbox"));
   Bundeslandlabel = label(QStringLiteral("Bundesland d. G:"), QStringLiteral("Bundeslandlabel"));
   Bundeslandbox = lookup(QStringLiteral("Bundeslandbox"));
-  Bundeslandleerenbutton = Symbolknopf(b, QStringLiteral("Bundeslandleerenbutton"), QStringLiteral("Typ-Feld leeren"), QStyle::SP_DialogCloseButton);
+  Bundeslandleerenbutton = Leerenknopf(b, QStringLiteral("Bundeslandleerenbutton"), QStringLiteral("Typ-Feld leeren"));
   Bezirklabel = label(QStringLiteral("Bezirk d. G:"), QStringLiteral("Bezirklabel"));
   Bezirkbox = lookup(QStringLiteral("Bezirkbox"));
-  Bezirkleerenbutton = Symbolknopf(b, QStringLiteral("Bezirkleerenbutton"), QStringLiteral("Typ-Feld leeren"), QStyle::SP_DialogCloseButton);
+  Bezirkleerenbutton = Leerenknopf(b, QStringLiteral("Bezirkleerenbutton"), QStringLiteral("Typ-Feld leeren"));
   Honorarmittellabel = label(QStringLiteral("Honorarmittel:"), QStringLiteral("Honorarmittellabel"));
   Honorarmittelbox = lookup(QStringLiteral("Honorarmittelbox"));
-  Honorarmittelleerenbutton = Symbolknopf(b, QStringLiteral("Honorarmittelleerenbutton"), QStringLiteral("Honoramittel-Feld leeren"),
-                                           QStyle::SP_DialogCloseButton);
+  Honorarmittelleerenbutton = Leerenknopf(b, QStringLiteral("Honorarmittelleerenbutton"), QStringLiteral("Honoramittel-Feld leeren"));
   auto check = [b](const QString &text, const QString &name, const QString &hinweis = {}) {
     auto *c = benannt(new QCheckBox(text, b), name);
     c->setToolTip(hinweis);

@@ -337,6 +337,45 @@ private slots:
     QVERIFY(!Gruppedoppeltpruefen("Niemand", "Hauptstraße 1-3", 0, "Kita"));
   }
 
+  // A school's name is NULL or '' (the editor leaves it NULL), its address the business
+  // block; a person of the same street has a name and no organisation. The street is compared
+  // without letter case, blanks and "-", with "ß" as "ss"; the organisation exactly.
+  void doppeltOhneNamen_data() {
+    QTest::addColumn<QString>("leer");  // how the school's name is stored
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("strasse");
+    QTest::addColumn<int>("eigener");
+    QTest::addColumn<QString>("organisation");
+    QTest::addColumn<bool>("doppelt");
+    for (const char *leer : {"NULL", "''"}) {
+      const auto zeile = [leer](const char *fall) -> QTestData & { return QTest::addRow("%s, %s", fall, leer) << QString(leer); };
+      zeile("dieselbe Schule") << QString() << "Schulstraße 5" << 0 << "Goethe-Gymnasium" << true;
+      zeile("schulstrasse 5") << "" << "schulstrasse 5" << 0 << "Goethe-Gymnasium" << true;
+      zeile("die eigene Zeile") << QString() << "Schulstraße 5" << 10 << "Goethe-Gymnasium" << false;
+      zeile("andere Straße") << QString() << "Schulstraße 7" << 0 << "Goethe-Gymnasium" << false;
+      zeile("andere Schule") << QString() << "Schulstraße 5" << 0 << "Schiller-Gymnasium" << false;
+      zeile("Organisation klein") << QString() << "Schulstraße 5" << 0 << "goethe-gymnasium" << false;
+      zeile("ohne Organisation") << QString() << "Schulstraße 5" << 0 << "" << false;
+      zeile("Person") << "Goethe" << "schulstrasse 5" << 0 << "" << true;
+      zeile("Person, Name klein") << "goethe" << "Schulstraße 5" << 0 << "" << true;
+      zeile("Person mit Organisation") << "Goethe" << "Schulstraße 5" << 0 << "Goethe-Gymnasium" << false;
+    }
+  }
+  void doppeltOhneNamen() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, leer);
+    QFETCH(QString, name);
+    QFETCH(QString, strasse);
+    QFETCH(int, eigener);
+    QFETCH(QString, organisation);
+    QFETCH(bool, doppelt);
+    leeren();
+    QVERIFY(m_db.sqlLaden("INSERT INTO gruppen (zaehler, institution, name, organisation, strasse, strassedienst, plzdienst, ortdienst) VALUES"
+                          " (10, 1, " + leer + ", 'Goethe-Gymnasium', NULL, 'Schulstraße 5', '10115', 'Berlin'),"
+                          " (11, 0, 'Goethe', NULL, 'Schulstraße 5', NULL, NULL, NULL);"));
+    QCOMPARE(Gruppedoppeltpruefen(name, strasse, eigener, organisation), doppelt);
+  }
+
   void rechnungsadresse() {
     TESTDATENBANK(m_db);
     leeren();

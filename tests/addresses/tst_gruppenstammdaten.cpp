@@ -422,6 +422,62 @@ private slots:
     QCOMPARE(stand(neu), gespeichert);
   }
 
+  // A new school typed as a new user types it: the keyboard only, Tab from field to field (the
+  // small buttons that empty a field are for the mouse). Typed a second time, the school gets
+  // the duplicate question: its name is empty like the first one's.
+  void neueSchuleNurMitTab() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO plz (postleitzahl, ortsname, bundesland) VALUES ('10115', 'Berlin', 'Berlin');"));
+    QFile ini(m_ordner.filePath("config.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[global]\r\nEinrichtung=Larvenau\r\n");
+    ini.close();
+    const auto zurueck = qScopeGuard([&ini] { ini.remove(); });
+    const auto schuleTippen = [this](QStringList &gezeigt) {
+      const int neu = Gruppeanlegen(false, false);
+      if (neu <= 0)
+        return neu;
+      TGruppenstammdaten2 e(nullptr, neu);
+      e.neuerDatensatz = true;
+      e.show();
+      if (!QTest::qWaitForWindowActive(&e))
+        return -1;
+      e.feld("organisation")->setFocus(Qt::MouseFocusReason);
+      // "\t" steps: the Tab key, as often as it stands there; anything else is typed.
+      for (const QString &schritt : {"Goethe-Gymnasium", "\t\t\t\t\t", "Schulstraße 5", "\t", "10115", "\t\t\t\t\t", "030 1234567",
+                                     "\t\t\t\t", "info@goethe-gymnasium.de", "\t"}) {
+        for (const QChar c : schritt)
+          if (c == '\t')
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (!schritt.startsWith('\t'))
+          QTest::keyClicks(QApplication::focusWidget(), schritt);
+      }
+      Meldungen::gezeigtLeeren();
+      m_antworten = {Antwort::Ja, Antwort::Nein};  // "Daten speichern?", the duplicate question
+      e.Schliessenknopf->click();
+      gezeigt = Meldungen::gezeigt();
+      return e.isVisible() ? -neu : neu;
+    };
+    const auto zeile = [this](int gruppe) {
+      return wert("SELECT CONCAT_WS('|', IFNULL(name, 'NULL'), organisation, strassedienst, plzdienst, ortdienst, landdienst, "
+                  "staatdienst, teldienst, IFNULL(faxdienst, 'NULL'), email1dienst, institution) FROM gruppen WHERE zaehler = ?",
+                  {gruppe})
+          .toString();
+    };
+    const QString schule = "NULL|Goethe-Gymnasium|Schulstraße 5|10115|Berlin|Berlin|Deutschland|+49 30 1234567|NULL|"
+                           "info@goethe-gymnasium.de|1";
+    QStringList gezeigt;
+    const int erste = schuleTippen(gezeigt);
+    QVERIFY(erste > 0);
+    QCOMPARE(gezeigt, QStringList{"Daten speichern?"});
+    QCOMPARE(zeile(erste), schule);
+
+    // The same school again: asked, "Nein" keeps the editor open.
+    const int zweite = schuleTippen(gezeigt);
+    QCOMPARE(gezeigt, (QStringList{"Daten speichern?", dublettenfrage()}));
+    QVERIFY(zweite < 0);
+  }
+
   // A name that fills its column to the last character, an emoji at its end, survives a plain
   // open and close; a text longer than its column keeps the form open with the text as typed.
   void texteAmSpaltenende() {

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QSpontaneKeyEvent>
 #include <QTabWidget>
+#include <QTest>
 #include <QWheelEvent>
 
 // What the user types into a field, as the field reports it: a line edit its edit and its
@@ -59,4 +60,18 @@ inline void mausrad(QWidget *w, int rasten, QPoint punkt = {}) {
                 false);
   QSpontaneKeyEvent::setSpontaneous(&e);
   qApp->notify(ziel, &e);
+}
+
+// The widgets Tab visits, as the user presses it from a field: each that takes the focus in
+// turn, until the focus comes back to one already visited (the ring is closed).
+inline QList<QWidget *> tabfolge(QWidget *start, int hoechstens = 300) {
+  QList<QWidget *> folge;
+  start->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  for (QWidget *w = QApplication::focusWidget(); w && !folge.contains(w) && folge.size() < hoechstens;
+       w = QApplication::focusWidget()) {
+    folge << w;
+    QTest::keyClick(w, Qt::Key_Tab);
+  }
+  return folge;
 }
