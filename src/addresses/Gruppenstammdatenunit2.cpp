@@ -17,6 +17,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
 #include "platform/Nachschlagebox.h"
+#include "platform/Prozesswarten.h"
 #include "platform/Zeichengrenze.h"
 #include "platform/Fensterlauf.h"
 
@@ -67,6 +68,10 @@ const QStringList kTelefonspalten{QStringLiteral("telefon"),   QStringLiteral("f
                                   QStringLiteral("teldienst"), QStringLiteral("tel2dienst"), QStringLiteral("faxdienst"),
                                   QStringLiteral("handydienst")};
 const QStringList kDatumsspalten{QStringLiteral("geburtsdatum"), QStringLiteral("todesdatum")};
+
+// A save the server ended to free other work is tried again, a little later each time.
+constexpr int kSpeicherversuche = 4;
+constexpr int kSpeicherpauseMs = 250;
 
 const QString kTelefonhinweis = QStringLiteral("Format: +LV OV Nummer\nLV=Landesvorwahl\nOV=Ortsvorwahl\n"
                                                "Zwischen LV und OV bitte ein Leerzeichen eintragen.\n"
@@ -1001,24 +1006,36 @@ bool TGruppenstammdaten2::speichern(const TDatensatz &z, const TDatensatz &einga
   // not stored either, and the history starts from where it stood.
   const TTablehistory historie = m_historie;
   TTabelle *abgewiesen = nullptr;  // the table whose write was refused
-  TTransaktion t(v);
-  bool ok = t.ok();
-  if (ok && !z.unterschiede(m_gespeichert).isEmpty() && !d->Gruppen.aendern(z, &m_gespeichert)) {
-    ok = false;
-    abgewiesen = &d->Gruppen;
+  // The server may end the save's transaction to free another that waits on it: most often the
+  // step of a running program's idle work that writes the search pieces of an import's
+  // addresses, over in a moment. Nothing of the save was stored then; it is tried again once
+  // that work has gone on.
+  const bool eigeneTransaktion = !v.inTransaktion();
+  for (int versuch = 1;; ++versuch) {
+    abgewiesen = nullptr;
+    TTransaktion t(v);
+    bool ok = t.ok();
+    if (ok && !z.unterschiede(m_gespeichert).isEmpty() && !d->Gruppen.aendern(z, &m_gespeichert)) {
+      ok = false;
+      abgewiesen = &d->Gruppen;
+    }
+    if (ok && rechnungNeu && !d->GruppenRechnungsadressen.aendern(rechnung, &m_rechnungGespeichert)) {
+      ok = false;
+      abgewiesen = &d->GruppenRechnungsadressen;
+    }
+    ok = ok && (!weiter || weiter(v));
+    if (t.bestaetigen() && ok) {
+      m_gespeichert = z;
+      if (rechnungNeu)
+        m_rechnungGespeichert = m_rechnung = rechnung;
+      return true;
+    }
+    m_historie = historie;
+    // 1213: the server chose this transaction to end a deadlock (its code stays once it is over).
+    if (!eigeneTransaktion || v.letzterFehlercode() != QLatin1String("1213") || versuch == kSpeicherversuche)
+      break;
+    TProgrammwarten::pause(kSpeicherpauseMs * versuch);
   }
-  if (ok && rechnungNeu && !d->GruppenRechnungsadressen.aendern(rechnung, &m_rechnungGespeichert)) {
-    ok = false;
-    abgewiesen = &d->GruppenRechnungsadressen;
-  }
-  ok = ok && (!weiter || weiter(v));
-  if (t.bestaetigen() && ok) {
-    m_gespeichert = z;
-    if (rechnungNeu)
-      m_rechnungGespeichert = m_rechnung = rechnung;
-    return true;
-  }
-  m_historie = historie;
   const TSchreibergebnis ergebnis = abgewiesen ? abgewiesen->letztesErgebnis() : TSchreibergebnis::Fehler;
   bool weg = abgewiesen == &d->Gruppen && ergebnis == TSchreibergebnis::Geloescht;
   if (ergebnis == TSchreibergebnis::Konflikt ||

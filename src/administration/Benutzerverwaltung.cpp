@@ -2,6 +2,7 @@
 
 #include "core/Datenbanken.h"
 #include "core/Datenbindung.h"
+#include "core/Kennwortaenderung.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
 #include "components/TMSDBFalkonGrid.h"
@@ -839,6 +840,8 @@ bool TBenutzer::Kennwortsetzen(const QString &kennwort) {
   }
   Kennwortedit->clear();
   m_datensatz.setzen(QStringLiteral("passwort"), hash);
+  if (m_datensatz.alsInt(QStringLiteral("zaehler")) == zaehler)
+    Erstkennwortdateientfernen(m_datensatz.alsText(QStringLiteral("benutzername")));
   Meldungen::hinweis(QStringLiteral("Das Kennwort wurde gespeichert."), this);
   return true;
 }

@@ -3,10 +3,9 @@
 #include "core/Tools.h"
 #include "platform/Listenfenster.h"
 #include "platform/Rollrad.h"
+#include "platform/Sprache.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char *argv[]) {
   // Without TZ glibc checks /etc/localtime at every date conversion, which
@@ -19,11 +18,8 @@ int main(int argc, char *argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
   // A field the pointer only rests on keeps its value under the wheel, in every window.
   Rollradeinrichten();
-  // Qt's own dialogs (files, printing) speak German too.
-  QTranslator qtTexte;
-  if (qtTexte.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtTexte);
+  // Qt's own dialogs and calendars speak German too, whatever the system's language.
+  Deutscheinrichten();
   Debugprotokollschreiben(QStringLiteral("Programmstart"));
 
   TListenfenster::infoAnzeigenSetzen([](QWidget *) { Infoanzeigen(); });

@@ -108,15 +108,29 @@ void TMailverfassen::Senden() {
     return;
   }
   // A server that never answers keeps the mail up to its time limit: the progress window lets the
-  // user stop waiting, and the mail stays in the window.
+  // user stop waiting, and the mail stays in the window. Once the server has the whole mail it may
+  // take it: the wait goes on to its answer, so that a mail it took is recorded and not sent twice.
   QString fehler;
   bool ok = false;
+  bool ungewiss = false;
   Sendenbutton->setEnabled(false);
-  Imhintergrundabwarten([&](const std::atomic<bool> &abbruch) { ok = Mailversand::smtpSenden(m_server, m, &fehler, &abbruch); },
-                        QStringLiteral("Die E-Mail wird gesendet …"));
+  Imhintergrundabwarten(
+      [&](const std::atomic<bool> &abbruch) {
+        ok = Mailversand::smtpSenden(
+            m_server, m, &fehler, &abbruch,
+            [] {
+              TProgrammwarten::abbruchSperren(QStringLiteral("Die E-Mail ist beim Mailserver; seine Bestätigung steht noch aus.\n"
+                                                             "Der Versand kann nicht mehr abgebrochen werden …"));
+            },
+            &ungewiss);
+      },
+      QStringLiteral("Die E-Mail wird gesendet …"));
   Sendenbutton->setEnabled(true);
   if (!ok) {
-    Meldungen::fehler(QStringLiteral("Die E-Mail wurde nicht gesendet.\r") + fehler, this);
+    Meldungen::fehler((ungewiss ? QStringLiteral("Ob die E-Mail gesendet wurde, ist nicht bekannt.\r")
+                                : QStringLiteral("Die E-Mail wurde nicht gesendet.\r")) +
+                          fehler,
+                      this);
     return;
   }
   m_vorlage = m;

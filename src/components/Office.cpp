@@ -46,25 +46,53 @@ bool privaterOrdner(const QString &pfad) {
 }
 }
 
-QString Briefzwischenordner() {
-  const QString basis = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-  const QString ordner = basis + QStringLiteral("/velmor-briefe-") + Dateinamenteilbereinigen(Windowsbenutzernameermitteln());
-  QDir().mkpath(ordner);
-  // The sticky temp folder keeps a folder of ours from being swapped between the check and the change.
+namespace {
+// A folder of this user alone below basis, by its name, made when missing (basis itself never is).
+// Empty when it cannot be made or the name is taken by someone else.
+QString benannterOrdner(const QString &basis, const QString &name) {
+  if (basis.isEmpty() || !QFileInfo(basis).isDir())
+    return {};
+  const QString ordner = basis + QLatin1Char('/') + name;
+  QDir(basis).mkdir(name);
+  // In the shared temp folder, its sticky bit keeps a folder of ours from being swapped between
+  // the check and the change.
   if (eigenerOrdner(ordner))
     QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  if (privaterOrdner(ordner))
+  return privaterOrdner(ordner) ? ordner : QString();
+}
+}
+
+QString Briefzwischenordner() {
+  const QString name = QStringLiteral("velmor-briefe-") + Dateinamenteilbereinigen(Windowsbenutzernameermitteln());
+  // Qt gives no temp folder (an empty path) when TMPDIR names a folder that is not there.
+  const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+  if (const QString ordner = benannterOrdner(temp, name); !ordner.isEmpty())
     return ordner + QLatin1Char('/');
   // The name is taken by someone else: this session writes its letters into a folder of its own
   // (made 0700 by mkdtemp), a fresh one whenever the last one is gone or no longer ours alone.
   // It stays after the end, for a letter still open in the office program.
   static QString eigener;
   if (eigener.isEmpty() || !privaterOrdner(eigener)) {
-    QTemporaryDir neu(basis + QStringLiteral("/velmor-briefe-XXXXXX"));
-    neu.setAutoRemove(false);
-    eigener = neu.isValid() ? neu.path() : QString();
+    eigener.clear();
+    if (!temp.isEmpty() && QFileInfo(temp).isDir()) {
+      QTemporaryDir neu(temp + QStringLiteral("/velmor-briefe-XXXXXX"));
+      neu.setAutoRemove(false);
+      if (neu.isValid())
+        eigener = neu.path();
+    }
   }
-  return eigener.isEmpty() ? QString() : eigener + QLatin1Char('/');
+  if (!eigener.isEmpty())
+    return eigener + QLatin1Char('/');
+  // No temp folder to use: the user's own runtime folder, else the program's folder in the user's cache.
+  const QString laufzeit = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (const QString ordner = privaterOrdner(laufzeit) ? benannterOrdner(laufzeit, QStringLiteral("velmor-briefe")) : QString();
+      !ordner.isEmpty())
+    return ordner + QLatin1Char('/');
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/velmor");
+  QDir().mkpath(cache);
+  if (const QString ordner = benannterOrdner(cache, QStringLiteral("briefe")); !ordner.isEmpty())
+    return ordner + QLatin1Char('/');
+  return {};
 }
 
 namespace {
@@ -135,8 +163,11 @@ QString Dokumentziel(int fuehrung, const QString &vorlage, const QString &endung
     return basis.isEmpty() ? QString() : basis + endung;
   }
   const QString ordner = Briefzwischenordner();
-  if (ordner.isEmpty())
+  if (ordner.isEmpty()) {
+    Meldungen::fehler(QStringLiteral("Das Dokument konnte nicht erstellt werden.\rEs kann kein Ordner für Ihre Briefe angelegt "
+                                     "werden, den nur Sie lesen können."));
     return {};
+  }
   QString kandidat = ordner + Dateinamenteilbereinigen(name) + endung;
   for (int n = 1; QFileInfo::exists(kandidat); ++n)
     kandidat = ordner + Dateinamenteilbereinigen(name) + QLatin1Char('_') + QString::number(n) + endung;

@@ -2,17 +2,38 @@
 
 #include "Datenbanken.h"
 #include "Konfiguration.h"
+#include "Programmordner.h"
 #include "platform/Kennwort.h"
 #include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 
+#include <QDebug>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+void Erstkennwortdateientfernen(const QString &benutzername) {
+  const QString datei = Datenordner() + QStringLiteral("/erstes-kennwort.txt");
+  QFile f(datei);
+  if (!f.open(QIODevice::ReadOnly))
+    return;
+  // Only the file of this user's password ("Benutzer: <name>"); another's stays.
+  bool seine = false;
+  for (const QByteArray &zeile : f.readAll().split('\n')) {
+    const QString z = QString::fromUtf8(zeile).trimmed();
+    if (z.startsWith(QLatin1String("Benutzer:")) &&
+        z.mid(9).trimmed().compare(benutzername.trimmed(), Qt::CaseInsensitive) == 0)
+      seine = true;
+  }
+  f.close();
+  if (seine && !QFile::remove(datei))
+    qWarning().noquote() << "Die Datei" << datei << "mit dem ersten Kennwort konnte nicht gelöscht werden:" << f.errorString();
+}
 
 TKennwortaendern::TKennwortaendern(QWidget *eltern, TTabelle *nutzer) : QDialog(eltern), m_nutzer(nutzer) {
   if (!m_nutzer && Datenbank())
@@ -102,6 +123,7 @@ void TKennwortaendern::OKbuttonClick() {
     Meldungen::fehler(QStringLiteral("Das Kennwort konnte nicht gespeichert werden.\r") + m_nutzer->letzterFehler(), this);
     return;
   }
+  Erstkennwortdateientfernen(zeile->alsText(QStringLiteral("benutzername")));
   Altesedit->clear();
   Neuesedit->clear();
   Bestaetigungedit->clear();

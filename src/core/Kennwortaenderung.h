@@ -6,6 +6,10 @@ class QLineEdit;
 class QPushButton;
 class TTabelle;
 
+// The set-up writes the first user's first password into erstes-kennwort.txt of the data folder.
+// Once that user's password has been changed, the file only tells an old one: it goes.
+void Erstkennwortdateientfernen(const QString &benutzername);
+
 // Every user changes the own password here. The old password is checked with letter case;
 // the new one is stored as a salted hash.
 class TKennwortaendern : public QDialog {

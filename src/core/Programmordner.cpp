@@ -34,3 +34,7 @@ QString Benutzerordner(const QString &name) {
     dokumente = QDir::homePath();
   return QDir::cleanPath(dokumente + QStringLiteral("/Velmor/") + name);
 }
+
+QString Datenordner() {
+  return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/velmor"));
+}

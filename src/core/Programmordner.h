@@ -16,3 +16,7 @@ QString Konfigurationsdatei();
 // A folder of the program below the user's documents folder ("Velmor/<name>"): where a new
 // installation keeps its documents, templates and exports. Not created here.
 QString Benutzerordner(const QString &name);
+
+// The program's data folder of this user (~/.local/share/velmor): what the set-up leaves there, the
+// private database server and the first password among it.
+QString Datenordner();

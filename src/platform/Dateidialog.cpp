@@ -7,10 +7,34 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStandardPaths>
 
 namespace {
 Dateidialog::Beantworter g_beantworter;
+
+// Qt's file list writes sizes and dates by the system's language ("15 Dec"): here by the program's.
+class TDateiliste : public QIdentityProxyModel {
+public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex &index, int role) const override {
+    const auto *dateien = qobject_cast<const QFileSystemModel *>(sourceModel());
+    if (role != Qt::DisplayRole || !dateien || !index.isValid())
+      return QIdentityProxyModel::data(index, role);
+    const QModelIndex quelle = mapToSource(index);
+    // The columns of the file list: name, size, type, date.
+    if (index.column() == 1 && !dateien->isDir(quelle))
+      return QLocale().formattedDataSize(dateien->size(quelle));
+    if (index.column() == 3)
+      return QLocale().toString(dateien->lastModified(quelle), QLocale::ShortFormat);
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
+// The dialog as the program shows it.
+void einrichten(QFileDialog &dialog) { dialog.setProxyModel(new TDateiliste(&dialog)); }
 
 QString mitEndung(QString datei, const QString &endung) {
   if (!datei.isEmpty() && !endung.isEmpty() && QFileInfo(datei).suffix().isEmpty())
@@ -64,6 +88,7 @@ QString speichern(QWidget *eltern, const QString &filter, const QString &endung,
   dialog.setDefaultSuffix(endung);
   dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Speichern"));
   dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+  einrichten(dialog);
   if (Fensterausfuehren(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
   const QString datei = mitEndung(dialog.selectedFiles().constFirst(), endung);
@@ -90,6 +115,7 @@ QStringList oeffnenMehrere(QWidget *eltern, const QString &filter, const QString
   dialog.setFileMode(mehrere ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Ö&ffnen"));
   dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+  einrichten(dialog);
   if (Fensterausfuehren(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return {};
   ordnerMerken(name, dialog.selectedFiles().constFirst());

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QGuiApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLayout>
 #include <QMargins>
@@ -10,6 +12,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSize>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QWidget>
 
 // A window's frame before the window manager has framed it: borders and a title bar.
@@ -31,9 +35,35 @@ inline void Fensterbegrenzen(QWidget *fenster) {
     fenster->resize(fenster->size().boundedTo(hoechstens));
 }
 
+// The caption of a window's title bar: its title and the program's name, as Qt hands them to the
+// window manager.
+inline QString Fensterueberschrift(const QWidget *fenster) {
+  const QString titel = fenster->windowTitle();
+  const QString programm = QGuiApplication::applicationDisplayName();
+  if (titel.isEmpty() || programm.isEmpty() || titel == programm)
+    return titel.isEmpty() ? programm : titel;
+  return titel + QStringLiteral(" \u2014 ") + programm;
+}
+
+// The width a title bar needs to show a window's caption whole: the caption in a bold font and the
+// icon and buttons beside it, as the style lays out a title bar (a window manager's is much alike).
+inline int Titelbreite(const QWidget *fenster) {
+  QStyleOptionTitleBar o;
+  o.initFrom(fenster);
+  o.text = Fensterueberschrift(fenster);
+  o.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+  const int probe = 1000;
+  o.rect = QRect(0, 0, probe, fenster->style()->pixelMetric(QStyle::PM_TitleBarHeight, &o, fenster));
+  const int beiwerk = probe - fenster->style()->subControlRect(QStyle::CC_TitleBar, &o, QStyle::SC_TitleBarLabel, fenster).width();
+  QFont fett = fenster->font();
+  fett.setBold(true);
+  return beiwerk + QFontMetrics(fett).horizontalAdvance(o.text);
+}
+
 // Gives a window that its caller did not size the size its layout asks for, within the free
 // area of its screen less its frame; a window sized in code keeps its size. Either way the size
-// is no less than the layout's least.
+// is no less than the layout's least, and the window is wide enough for its caption where the
+// screen has room.
 inline void Fensterbemessen(QWidget *fenster, bool eigeneGroesse) {
   if (QLayout *layout = fenster->layout())
     layout->activate();
@@ -43,6 +73,13 @@ inline void Fensterbemessen(QWidget *fenster, bool eigeneGroesse) {
       soll.setHeight(fenster->layout()->totalHeightForWidth(soll.width()));
     if (soll.isValid())
       fenster->resize(soll.expandedTo(fenster->minimumSize()));
+  }
+  // A small dialog would show "Umbu…elmor" in its title bar.
+  if (const int titel = std::min(Titelbreite(fenster), fenster->maximumWidth()); fenster->width() < titel) {
+    int hoehe = fenster->height();
+    if (fenster->layout() && fenster->layout()->hasHeightForWidth())
+      hoehe = std::max(fenster->minimumHeight(), fenster->layout()->totalHeightForWidth(titel));
+    fenster->resize(titel, hoehe);
   }
   Fensterbegrenzen(fenster);
 }

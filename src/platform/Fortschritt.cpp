@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <QPushButton>
 
 namespace {
 int g_schwelle = 3000;
@@ -48,6 +49,16 @@ void TFortschritt::zeigen(QWidget *eltern, const QString &text, const QString &a
 }
 
 TFortschritt::~TFortschritt() { delete m_dialog.data(); }
+
+void TFortschritt::abbruchSperren(const QString &text) {
+  if (!m_dialog)
+    return;
+  m_dialog->setLabelText(text);
+  if (auto *knopf = m_dialog->findChild<QPushButton *>())
+    knopf->setEnabled(false);
+  if (!m_dialog->isVisible())
+    m_dialog->show();
+}
 
 bool TFortschritt::sichtbar() const { return m_dialog && m_dialog->isVisible(); }
 

@@ -20,6 +20,10 @@ public:
   TFortschritt(const TFortschritt &) = delete;
   TFortschritt &operator=(const TFortschritt &) = delete;
 
+  // From now on the work cannot be cancelled: the window shows text, and "Abbrechen" stays
+  // disabled (the window shows again where a click on it had closed it).
+  void abbruchSperren(const QString &text);
+
   // Reports the work done; false once the user has cancelled.
   bool weiter(int erledigt);
   bool abgebrochen() const { return m_abgebrochen; }

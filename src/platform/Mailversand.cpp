@@ -124,19 +124,37 @@ QByteArray dateinameParameter(const char *name, const QString &datei) {
   return QByteArray(name) + "*=UTF-8''" + QUrl::toPercentEncoding(datei);
 }
 
+// When a session may be cut: while the user's flag is set, up to the moment the whole mail has
+// gone to the server. From then on the server may take it, and the session waits for its answer.
+struct TAbbruch {
+  const std::atomic<bool> *gesetzt = nullptr;
+  bool uebergeben = false;  // read and written on the sending thread alone
+  bool jetzt() const { return gesetzt && gesetzt->load() && !uebergeben; }
+};
+
 struct TLesequelle {
   const QByteArray *daten;
   qsizetype position = 0;
+  TAbbruch *abbruch = nullptr;
+  const std::function<void()> *beiUebergabe = nullptr;
 };
 
 size_t lesen(char *puffer, size_t groesse, size_t anzahl, void *nutzer) {
   auto *q = static_cast<TLesequelle *>(nutzer);
+  // A cancel before the last bytes leaves the mail without its end: the server drops it.
+  if (q->abbruch && q->abbruch->jetzt())
+    return CURL_READFUNC_ABORT;
   const qsizetype frei = qsizetype(groesse * anzahl);
   const qsizetype n = qMin(frei, q->daten->size() - q->position);
   if (n <= 0)
     return 0;
   memcpy(puffer, q->daten->constData() + q->position, size_t(n));
   q->position += n;
+  if (q->position == q->daten->size() && q->abbruch && !q->abbruch->uebergeben) {
+    q->abbruch->uebergeben = true;
+    if (q->beiUebergabe && *q->beiUebergabe)
+      (*q->beiUebergabe)();
+  }
   return size_t(n);
 }
 
@@ -296,14 +314,15 @@ QString hostPruefen(const TSmtpeinstellungen &server, QString &host) {
 
 // libcurl asks about once a second, also while it waits for the server's answer.
 int abbruchPruefen(void *abbruch, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::atomic<bool> *>(abbruch)->load() ? 1 : 0;
+  return static_cast<const TAbbruch *>(abbruch)->jetzt() ? 1 : 0;
 }
 
 // One SMTP session: connect, encrypt as set, log in when a user is set, then what zusatz sets up
 // (the mail, or only a NOOP). libcurl's own text of a failure is English and technical: it goes to
 // the program's log (standard error), the user reads smtpFehlertext.
-CURLcode smtpSitzung(const TSmtpeinstellungen &server, const QString &host, const std::atomic<bool> *abbruch,
-                     const std::function<void(CURL *)> &zusatz) {
+// antwort gets the server's last answer code (0 when none came).
+CURLcode smtpSitzung(const TSmtpeinstellungen &server, const QString &host, TAbbruch *abbruch,
+                     const std::function<void(CURL *)> &zusatz, long *antwort = nullptr) {
   curlStarten();
   CURL *c = curl_easy_init();
   if (!c)
@@ -328,13 +347,15 @@ CURLcode smtpSitzung(const TSmtpeinstellungen &server, const QString &host, cons
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, fehlerpuffer);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, antwortVerwerfen);
-  if (abbruch) {
+  if (abbruch && abbruch->gesetzt) {
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, abbruchPruefen);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(abbruch));
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, abbruch);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   }
   zusatz(c);
   const CURLcode r = curl_easy_perform(c);
+  if (antwort && curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, antwort) != CURLE_OK)
+    *antwort = 0;
   curl_easy_cleanup(c);
   if (r != CURLE_OK)
     qWarning("Mailserver %s, Port %d: libcurl %d: %s", host.toUtf8().constData(), server.port, int(r),
@@ -390,12 +411,15 @@ QString smtpFehlertext(CURLcode r, const TSmtpeinstellungen &server, const QStri
 }
 } // namespace
 
-bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QString *fehler, const std::atomic<bool> *abbruch) {
+bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QString *fehler, const std::atomic<bool> *abbruch,
+                const std::function<void()> &uebergeben, bool *ungewiss) {
   auto scheitern = [fehler](const QString &text) {
     if (fehler)
       *fehler = text;
     return false;
   };
+  if (ungewiss)
+    *ungewiss = false;
   if (!server.vollstaendig())
     return scheitern(QStringLiteral("Es ist kein Mailserver eingerichtet (Konfiguration, \"allgemeine Einstellungen\", "
                                     "E-Mail-Versand: Server und Absender)."));
@@ -420,18 +444,36 @@ bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QS
   curl_slist *empfaenger = nullptr;
   for (const QString &a : m.alleEmpfaenger())
     empfaenger = curl_slist_append(empfaenger, ("<" + a.toLatin1() + ">").constData());
-  TLesequelle quelle{&daten, 0};
-  const CURLcode r = smtpSitzung(server, host, abbruch, [&](CURL *c) {
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, von.constData());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, empfaenger);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, lesen);
-    curl_easy_setopt(c, CURLOPT_READDATA, &quelle);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(daten.size()));
-  });
+  TAbbruch stand{abbruch};
+  TLesequelle quelle{&daten, 0, &stand, &uebergeben};
+  long antwort = 0;
+  const CURLcode r = smtpSitzung(
+      server, host, &stand,
+      [&](CURL *c) {
+        curl_easy_setopt(c, CURLOPT_MAIL_FROM, von.constData());
+        curl_easy_setopt(c, CURLOPT_MAIL_RCPT, empfaenger);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, lesen);
+        curl_easy_setopt(c, CURLOPT_READDATA, &quelle);
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(daten.size()));
+      },
+      &antwort);
   curl_slist_free_all(empfaenger);
   if (r == CURLE_OK)
     return true;
+  if (stand.uebergeben) {
+    // The server had the whole mail. A refusal is its answer; without an answer it may have taken it.
+    if (antwort >= 400)
+      return scheitern(QStringLiteral("Der Mailserver hat die E-Mail nicht angenommen.\rBitte prüfen Sie die Adressen der "
+                                      "Empfänger und den Absender."));
+    if (ungewiss)
+      *ungewiss = true;
+    return scheitern(QStringLiteral("Der Mailserver %1 (Port %2) hat die E-Mail erhalten, ihre Annahme aber %3bestätigt.\rBitte "
+                                    "fragen Sie die Empfänger, ob sie angekommen ist, bevor Sie sie noch einmal senden.")
+                         .arg(host)
+                         .arg(server.port)
+                         .arg(r == CURLE_OPERATION_TIMEDOUT ? QStringLiteral("nicht rechtzeitig ") : QStringLiteral("nicht ")));
+  }
   return scheitern(smtpFehlertext(r, server, host, true));
 }
 
@@ -445,7 +487,8 @@ bool smtpPruefen(const TSmtpeinstellungen &server, QString *meldung, const std::
   if (const QString grund = hostPruefen(server, host); !grund.isEmpty())
     return melden(false, grund);
   // NOOP after the greeting, the encryption and the login: no mail is sent.
-  const CURLcode r = smtpSitzung(server, host, abbruch, [](CURL *c) { curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP"); });
+  TAbbruch stand{abbruch};
+  const CURLcode r = smtpSitzung(server, host, &stand, [](CURL *c) { curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP"); });
   if (r != CURLE_OK)
     return melden(false, smtpFehlertext(r, server, host, false));
   if (server.benutzer.isEmpty())

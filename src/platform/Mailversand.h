@@ -70,9 +70,13 @@ QString textAlsHtml(const QString &text);
 QString htmlAlsText(const QString &html);
 
 // Sends through the SMTP server. False with a German reason (the password never appears in it).
-// A set abbruch ends the session within about a second (from another thread).
+// A set abbruch ends the session within about a second (from another thread) until the whole mail
+// has gone to the server: from then on the server may take it, so the session waits for its answer
+// (up to the time limit), and uebergeben is called once, on the sending thread. When that answer
+// does not come, ungewiss is set: whether the server took the mail is not known.
 bool smtpSenden(const TSmtpeinstellungen &server, const TMailnachricht &mail, QString *fehler = nullptr,
-                const std::atomic<bool> *abbruch = nullptr);
+                const std::atomic<bool> *abbruch = nullptr, const std::function<void()> &uebergeben = {},
+                bool *ungewiss = nullptr);
 // Asks the SMTP server whether it answers and takes the login, and sends nothing. The German
 // result either way (true: it answers and any login was accepted).
 bool smtpPruefen(const TSmtpeinstellungen &server, QString *meldung = nullptr, const std::atomic<bool> *abbruch = nullptr);

@@ -85,6 +85,8 @@ struct TWartestand {
   QPointer<QTimer> uhr;
   std::unique_ptr<TFortschritt> fenster;
   std::function<void()> beiAbbruch;
+  QString anzeige;
+  bool abbruchGesperrt = false;
 };
 
 TWartestand &stand() {
@@ -92,8 +94,20 @@ TWartestand &stand() {
   return s;
 }
 
-void fortschrittZeigen(const QString &anzeige) {
+// The window of a wait that can no longer be cancelled takes no input: Escape or its close button
+// would only hide it.
+void sperrenAnzeigen() {
   TWartestand &s = stand();
+  if (!s.fenster)
+    return;
+  s.fenster->abbruchSperren(s.anzeige);
+  if (QWidget *f = s.fenster->fenster())
+    s.filter->abschalten(f->windowHandle());
+}
+
+void fortschrittZeigen() {
+  TWartestand &s = stand();
+  const QString &anzeige = s.anzeige;
   QWidget *modal = QApplication::activeModalWidget();
   // A message that opened during the wait comes first: Qt would let no input past the modal
   // progress window to it.
@@ -105,6 +119,8 @@ void fortschrittZeigen(const QString &anzeige) {
   // Only a window with something to cancel takes input.
   if (QWidget *f = s.fenster->fenster(); f && !s.beiAbbruch)
     s.filter->abschalten(f->windowHandle());
+  if (s.abbruchGesperrt)
+    sperrenAnzeigen();
 }
 }
 
@@ -121,8 +137,9 @@ TProgrammwarten::TProgrammwarten(const QString &text, std::function<void()> beiA
   s.sanduhr = std::make_unique<TSanduhr>();
   s.uhr = new QTimer;
   s.uhr->setSingleShot(true);
-  const QString anzeige = text.isEmpty() ? QStringLiteral("Bitte warten, ein anderes Programm arbeitet noch …") : text;
-  QObject::connect(s.uhr, &QTimer::timeout, s.uhr, [anzeige] { fortschrittZeigen(anzeige); });
+  s.anzeige = text.isEmpty() ? QStringLiteral("Bitte warten, ein anderes Programm arbeitet noch …") : text;
+  s.abbruchGesperrt = false;
+  QObject::connect(s.uhr, &QTimer::timeout, s.uhr, &fortschrittZeigen);
   s.uhr->start(1000);
 }
 
@@ -135,6 +152,7 @@ TProgrammwarten::~TProgrammwarten() {
     QCoreApplication::processEvents();
     s.fenster.reset();
     s.beiAbbruch = nullptr;
+    s.abbruchGesperrt = false;
     s.sanduhr.reset();
     QCoreApplication::instance()->removeEventFilter(s.filter);
     delete s.filter;
@@ -150,6 +168,24 @@ void TProgrammwarten::pause(int ms) {
   QEventLoop schleife;
   QTimer::singleShot(ms, &schleife, &QEventLoop::quit);
   schleife.exec();
+}
+
+void TProgrammwarten::abbruchSperren(const QString &text) {
+  QCoreApplication *app = QCoreApplication::instance();
+  if (!app)
+    return;
+  // Queued to the program's thread, before the end of the work that calls it from its own.
+  QMetaObject::invokeMethod(
+      app,
+      [text] {
+        TWartestand &s = stand();
+        if (s.tiefe == 0 || !s.filter || s.abbruchGesperrt)
+          return;
+        s.abbruchGesperrt = true;
+        s.anzeige = text;
+        sperrenAnzeigen();
+      },
+      Qt::QueuedConnection);
 }
 
 bool Prozessabwarten(QProcess &prozess, int warteMs, const QString &text) {

@@ -22,6 +22,9 @@ public:
 
   // Lets the time pass as a wait (with a GUI application only).
   static void pause(int ms);
+  // The wait that runs now can no longer be cancelled (the work has gone too far): its progress
+  // window shows text, with "Abbrechen" disabled, and takes no input. From any thread.
+  static void abbruchSperren(const QString &text);
 };
 
 // Waits until the process ends or warteMs have passed (a TProgrammwarten meanwhile). True when it

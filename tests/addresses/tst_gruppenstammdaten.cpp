@@ -1,9 +1,11 @@
+#include "Fremdsitzung.h"
 #include "Testdatenbank.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenstammdatenunit2.h"
 #include "components/TMSFalkonGrid.h"
 #include "components/druckformulareunit.h"
+#include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
@@ -538,6 +540,56 @@ private slots:
     f.close();
     QVERIFY(!f.isVisible());
     QCOMPARE(wert("SELECT name FROM gruppen WHERE zaehler = 1").toString(), QString("Schneider"));
+  }
+
+  // An import's addresses wait for their search pieces, which every running program writes while
+  // it is idle, a hundred at a time. An address of the import renamed while such a step writes the
+  // pieces of others (here a program's step on a connection of its own) meets that step's locks,
+  // and the server ends the rename's transaction to free the step: the close tries again once the
+  // step is done and stores, with no word of another workstation.
+  void umbenennenWaehrendSuchstueckeEntstehen() {
+    TESTDATENBANK(m_db);
+    QStringList zeilen;
+    for (int g = 101; g <= 300; ++g)
+      zeilen << QStringLiteral("(%1, 1, 'Import %1', 'Schule %1')").arg(g);
+    QVERIFY(m_db.sqlLaden("DELETE FROM gruppentrigramme; DELETE FROM gruppensuchnachtrag; DELETE FROM gruppensuchnachtragteile; "
+                          "INSERT INTO gruppen (zaehler, institution, name, organisation) VALUES " + zeilen.join(',') + ";"));
+    QVERIFY(Adresssuchevormerken(m_db.verbindung(), 101));
+    // The step has taken the first hundred and written the pieces of the first of them.
+    Fremdsitzung leerlauf(m_db.daten());
+    const auto stuecke = [](int von, int bis) {
+      QStringList werte;
+      for (int g = von; g <= bis; ++g)
+        for (const char *t : {"imp", "mpo", "por", "ort"})
+          werte << QStringLiteral("('%1', %2)").arg(QLatin1String(t)).arg(g);
+      return werte.join(',');
+    };
+    leerlauf.senden("START TRANSACTION");
+    leerlauf.senden("SELECT gruppennr FROM gruppensuchnachtrag ORDER BY gruppennr LIMIT 100 FOR UPDATE SKIP LOCKED");
+    leerlauf.senden("SELECT zaehler FROM gruppen WHERE zaehler BETWEEN 101 AND 200 FOR UPDATE");
+    leerlauf.senden("SELECT gruppennr, trigramm FROM gruppentrigramme WHERE gruppennr BETWEEN 101 AND 200 FOR UPDATE");
+    leerlauf.senden("INSERT IGNORE INTO gruppentrigramme (trigramm, gruppennr) VALUES " + stuecke(101, 150));
+    QVERIFY(leerlauf.warten());
+    QVERIFY(leerlauf.fehler().isEmpty());
+    // It writes on while the rename waits for it, and ends.
+    leerlauf.senden("SELECT SLEEP(1)");
+    leerlauf.senden("INSERT IGNORE INTO gruppentrigramme (trigramm, gruppennr) VALUES " + stuecke(151, 200));
+    leerlauf.senden("DELETE FROM gruppensuchnachtrag WHERE gruppennr BETWEEN 101 AND 200");
+    leerlauf.senden("COMMIT");
+
+    TGruppenstammdaten2 e(nullptr, 250);
+    QVERIFY(e.geladen());
+    e.show();
+    e.feldSetzen("organisation", "Goethe-Gymnasium");
+    e.close();
+    QVERIFY(leerlauf.warten());
+    QCOMPARE(leerlauf.fehler(), QStringList());
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    QVERIFY(!e.isVisible());
+    QCOMPARE(wert("SELECT organisation FROM gruppen WHERE zaehler = 250").toString(), QString("Goethe-Gymnasium"));
+    // Its pieces are those of its new name, and the step's are in.
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppentrigramme WHERE gruppennr = 250 AND trigramm = 'gym'").toInt(), 1);
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppentrigramme WHERE gruppennr BETWEEN 101 AND 200").toInt(), 400);
   }
 
   void ohneSchreibrechtNurLesen() {

@@ -1,4 +1,5 @@
 #include "Abteilungsrechte.h"
+#include "Bildschirmfoto.h"
 #include "Testdatenbank.h"
 #include "core/Anmeldungen.h"
 #include "core/Datenbanken.h"
@@ -27,6 +28,7 @@
 #include "tours/Fuehrungguides.h"
 #include "tours/Umbuchung.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -35,6 +37,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -449,6 +452,34 @@ private slots:
       // One question for the one date taken.
       QCOMPARE(meldungen.filter("verschieben?").size(), erwartet == vorher ? 0 : 1);
     }
+    w->hide();
+  }
+
+  // On a system set to another language (the test runs in the C locale), a date field's calendar
+  // names the month and the weekdays in German, Monday first.
+  void kalenderAufDeutsch() {
+    QDateEdit *feld = nullptr;
+    std::unique_ptr<QWidget> w = oeffnen("Zeitraum", feld);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    feld->setDate(QDate(2026, 12, 15));
+    QTest::mouseClick(feld, Qt::LeftButton, {}, QPoint(feld->width() - 6, feld->height() / 2));
+    QCalendarWidget *kalender = feld->calendarWidget();
+    QVERIFY(kalender);
+    QTRY_VERIFY(kalender->isVisible());
+    auto *monat = kalender->findChild<QToolButton *>("qt_calendar_monthbutton");
+    auto *jahr = kalender->findChild<QToolButton *>("qt_calendar_yearbutton");
+    QVERIFY(monat && jahr);
+    QCOMPARE(monat->text() + " " + jahr->text(), QString("Dezember 2026"));
+    auto *tage = kalender->findChild<QTableView *>("qt_calendar_calendarview");
+    QVERIFY(tage);
+    QStringList kopf;
+    for (int spalte = 0; spalte < tage->model()->columnCount(); ++spalte)
+      if (const QString tag = tage->model()->index(0, spalte).data().toString(); !tag.isEmpty())
+        kopf << tag;
+    QCOMPARE(kopf, (QStringList{"Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."}));
+    bildSpeichern(kalender->window(), "kalender_deutsch");
+    kalender->window()->hide();
     w->hide();
   }
 

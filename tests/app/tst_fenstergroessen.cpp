@@ -12,6 +12,7 @@
 #include "addresses/WebbuchungsanfragenUnit.h"
 #include "addresses/ersetzenunit.h"
 #include "administration/Benutzerverwaltung.h"
+#include "administration/Datenbankabfragen.h"
 #include "app/Fensteranmeldung.h"
 #include "components/Felderlisten.h"
 #include "components/Fuehrungssuche.h"
@@ -23,6 +24,7 @@
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
 #include "core/Tools.h"
+#include "core/Zeitraum.h"
 #include "planning/Fuehrungslist.h"
 #include "planning/Fuehrungsplanung.h"
 #include "planning/Guideauswahl.h"
@@ -48,11 +50,13 @@
 #include "tours/Fuehrunggruppe.h"
 #include "tours/Teilnehmerdetails.h"
 #include "tours/Terminserie.h"
+#include "tours/Umbuchung.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -157,6 +161,9 @@ public:
       fehler << QStringLiteral("%1 bei %2,%3 %4x%5")
                     .arg(w->isMaximized() ? QStringLiteral("nicht maximiert") : QStringLiteral("steht"))
                     .arg(ort.x()).arg(ort.y()).arg(ort.width()).arg(ort.height());
+    // The caption shows whole where the screen has room.
+    if (const QString titel = Textbreiten::titelAbgeschnitten(w, kBildschirm.width()); !titel.isEmpty())
+      fehler << titel;
     return fehler.join(QStringLiteral(", "));
   }
 
@@ -516,6 +523,34 @@ private slots:
         });
       });
     });
+    QTest::newRow("Führungsplanung: verschieben") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = false;
+      ueber<TPlanung>(menue.findChild<QPushButton *>(QStringLiteral("BildungButton")), [&pruefen](TPlanung *p) {
+        p->Dateedit1->setDate(kTag);
+        QVERIFY(p->Plan->eintrag(QStringLiteral("100")));
+        p->Plan->eintragWaehlen(QStringLiteral("100"));
+        bool gezeigt = false;
+        beimZeigen<TUmbuchung>([&](TUmbuchung *u) {
+          gezeigt = true;
+          pruefen(u, QStringLiteral("dialog_TUmbuchung"));
+          u->close();
+        });
+        p->Verschiebenaktion->trigger();
+        QVERIFY(gezeigt);
+      });
+    });
+    QTest::newRow("Datenbank: Zeitraum löschen") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      ueber<TDatenbankabfrage>(menue.findChild<QPushButton *>(QStringLiteral("DBButton")), [&pruefen](TDatenbankabfrage *d) {
+        const QList<QListWidgetItem *> tabelle = d->Tabellenliste->findItems(QStringLiteral("nutzerhistorie"), Qt::MatchExactly);
+        QVERIFY(!tabelle.isEmpty());
+        d->Tabellenliste->setCurrentItem(tabelle.first());
+        d->TabellenlisteClick();
+        const QList<QListWidgetItem *> feld = d->Felderliste->findItems(QStringLiteral("datum"), Qt::MatchExactly);
+        QVERIFY(!feld.isEmpty());
+        d->Felderliste->setCurrentItem(feld.first());
+        ueber<TZeitraum>(d->Zeitraumloeschenknopf, [&pruefen](TZeitraum *z) { pruefen(z, QStringLiteral("dialog_TZeitraum")); });
+      });
+    });
     QTest::newRow("Kalender: Führung öffnen") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
       ueber<TTagesuebersicht>(menue.findChild<QPushButton *>(QStringLiteral("TagesButton")), [&pruefen](TTagesuebersicht *t) {
         pruefen(t, QStringLiteral("dialog_TTagesuebersicht"));
@@ -619,6 +654,8 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", (QStringLiteral("offscreen:configfile=") + datei).toUtf8());
   }
   QApplication app(argc, argv);
+  // The title bars name the program as it names itself.
+  QApplication::setApplicationDisplayName(QStringLiteral("Velmor"));
   TestFenstergroessen test;
   QTEST_SET_MAIN_SOURCE_PATH
   return QTest::qExec(&test, argc, argv);

@@ -218,6 +218,55 @@ private slots:
     QDir(neuer).removeRecursively();
   }
 
+  // TMPDIR names a folder that is not there: a letter goes into a private folder of the user's own
+  // (the runtime folder, else the program's folder in the cache), never into the file system's
+  // root. Where neither can be made, the user is told and nothing is written.
+  void ohneTemporaerenOrdner() {
+    const QByteArray vorher[] = {qgetenv("TMPDIR"), qgetenv("XDG_RUNTIME_DIR"), qgetenv("XDG_CACHE_HOME")};
+    const auto zurueck = qScopeGuard([&] {
+      const char *namen[] = {"TMPDIR", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"};
+      for (int i = 0; i < 3; ++i)
+        vorher[i].isNull() ? qunsetenv(namen[i]) : qputenv(namen[i], vorher[i]);
+    });
+    QTemporaryDir heim;
+    QVERIFY(heim.isValid());
+    qputenv("TMPDIR", heim.filePath("gibtesnicht").toUtf8());
+    qputenv("XDG_CACHE_HOME", heim.filePath("cache").toUtf8());
+    Konfig.wordformularspeicherpfad.clear();
+    const QString wurzel = "/velmor-briefe-" + Dateinamenteilbereinigen(Windowsbenutzernameermitteln());
+    const bool wurzelVorher = QFileInfo::exists(wurzel);
+    const QStringList orte{heim.filePath("laufzeit") + "/velmor-briefe/", heim.filePath("cache") + "/velmor/briefe/"};
+    for (const QString &ort : orte) {
+      if (ort == orte[0]) {
+        QVERIFY(QDir().mkdir(heim.filePath("laufzeit")));
+        QVERIFY(QFile::setPermissions(heim.filePath("laufzeit"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", heim.filePath("laufzeit").toUtf8());
+      } else {
+        qunsetenv("XDG_RUNTIME_DIR");
+      }
+      Meldungen::gezeigtLeeren();
+      const QString datei = Wordvorlageausfuellen({{"organisation", "X"}}, wordvorlage("Bestätigung.docx"), 42);
+      QVERIFY2(datei.startsWith(ort), qPrintable(datei + " statt in " + ort));
+      QVERIFY(QFileInfo(datei).isFile());
+      QCOMPARE(QFileInfo(ort).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                               QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+               QFileDevice::Permissions());
+      QCOMPARE(Meldungen::gezeigt().filter("nicht erstellt"), QStringList());
+    }
+    QCOMPARE(QFileInfo::exists(wurzel), wurzelVorher);
+
+    // A cache folder that cannot be made (a file lies in its way): the user is told.
+    QFile imWeg(heim.filePath("datei"));
+    QVERIFY(imWeg.open(QIODevice::WriteOnly));
+    imWeg.close();
+    qputenv("XDG_CACHE_HOME", heim.filePath("datei/cache").toUtf8());
+    Meldungen::gezeigtLeeren();
+    QCOMPARE(Wordvorlageausfuellen({{"organisation", "X"}}, wordvorlage("Bestätigung.docx"), 42), QString());
+    QCOMPARE(Meldungen::gezeigt().filter("nicht erstellt"), QStringList{"Das Dokument konnte nicht erstellt werden.\rEs kann kein Ordner für Ihre Briefe "
+                                                "angelegt werden, den nur Sie lesen können."});
+    QCOMPARE(QFileInfo::exists(wurzel), wurzelVorher);
+  }
+
   void schreibgeschuetzterDokumentordner() {
     if (geteuid() == 0)
       QSKIP("Als root gelten keine Dateirechte.");

@@ -111,6 +111,7 @@ private slots:
     Uhr::setzen(QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
     m_server->leeren();
     m_server->abweisen({});
+    m_server->datenendeBeantworten(0);
     m_geoeffnet.clear();
     m_gestartet.clear();
     m_meldungen.clear();
@@ -314,6 +315,62 @@ private slots:
     QVERIFY2(dauer.elapsed() < 15000, qPrintable(QString::number(dauer.elapsed())));
     QCOMPARE(m_meldungen, QStringList{"Die E-Mail wurde nicht gesendet.\rDer Versand wurde abgebrochen."});
     QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet"), 0);
+  }
+
+  // The server has the whole mail and checks it before it answers: "Abbrechen" no longer cuts the
+  // send (the window says so), and the wait goes on to the server's answer. A mail it took is
+  // recorded; one it refused, or whose answer never came, is reported as such.
+  void antwortNachDemDatenende_data() {
+    QTest::addColumn<QByteArray>("antwort");
+    QTest::addColumn<int>("wartezeit");
+    QTest::addColumn<int>("ergebnis");
+    QTest::addColumn<QString>("meldung");
+    QTest::newRow("angenommen") << QByteArray("250 angenommen") << 3000 << int(TMailergebnis::Gesendet) << QString();
+    QTest::newRow("abgewiesen") << QByteArray("554 Virus gefunden") << 2500 << int(TMailergebnis::Abgebrochen)
+                                << "Die E-Mail wurde nicht gesendet.\rDer Mailserver hat die E-Mail nicht angenommen.\rBitte prüfen "
+                                   "Sie die Adressen der Empfänger und den Absender.";
+    QTest::newRow("keine Antwort") << QByteArray() << 0 << int(TMailergebnis::Abgebrochen)
+                                   << "Ob die E-Mail gesendet wurde, ist nicht bekannt.\rDer Mailserver 127.0.0.1 (Port %1) hat die "
+                                      "E-Mail erhalten, ihre Annahme aber nicht rechtzeitig bestätigt.\rBitte fragen Sie die "
+                                      "Empfänger, ob sie angekommen ist, bevor Sie sie noch einmal senden.";
+  }
+  void antwortNachDemDatenende() {
+    QFETCH(QByteArray, antwort);
+    QFETCH(int, wartezeit);
+    QFETCH(int, ergebnis);
+    QFETCH(QString, meldung);
+    m_server->datenendeBeantworten(wartezeit, antwort);
+    TMailprotokoll p{"Betreff", "Text", "a@b.example", 42, 10, "Führung"};
+    QString text;
+    bool knopfAn = true;
+    auto *suche = new QTimer(this);
+    connect(suche, &QTimer::timeout, this, [&] {
+      for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *d = qobject_cast<QProgressDialog *>(w);
+        if (!d || !d->isVisible())
+          continue;
+        suche->stop();
+        text = d->labelText();
+        bildSpeichern(d, "mail-senden-bestaetigung");
+        auto *b = d->findChild<QPushButton *>();
+        knopfAn = b && b->isEnabled();
+        if (b)
+          QTest::mouseClick(b, Qt::LeftButton);
+        QTest::keyClick(d, Qt::Key_Escape);
+        return;
+      }
+    });
+    sendenBeimZeigen();
+    suche->start(50);
+    QCOMPARE(int(Mailsenden("a@b.example", "Betreff", "Text", ";", false, nullptr, nullptr, &p)), ergebnis);
+    suche->deleteLater();
+    QCOMPARE(text, QString("Die E-Mail ist beim Mailserver; seine Bestätigung steht noch aus.\n"
+                           "Der Versand kann nicht mehr abgebrochen werden …"));
+    QVERIFY(!knopfAn);
+    QCOMPARE(m_meldungen, meldung.isEmpty() ? QStringList() : QStringList{meldung.arg(m_server->port())});
+    const bool gesendet = ergebnis == int(TMailergebnis::Gesendet);
+    QCOMPARE(m_server->mails().size(), gesendet ? 1 : 0);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM dokumentegesendet"), gesendet ? 1 : 0);
   }
 
   void ohneEmpfaenger() {

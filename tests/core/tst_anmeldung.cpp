@@ -8,9 +8,12 @@
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -383,6 +386,45 @@ private slots:
     } else {
       QCOMPARE(jetzt, gespeichert);
     }
+  }
+
+  // The set-up left the first password in erstes-kennwort.txt of the data folder: once its user has
+  // changed it, the file goes. Another user's change, or a change that failed, leaves it.
+  void erstesKennwortGeht_data() {
+    QTest::addColumn<QString>("inDerDatei");  // the user the file names
+    QTest::addColumn<QString>("altes");       // the old password typed
+    QTest::addColumn<bool>("bleibt");
+    QTest::newRow("eigenes geändert") << "anna" << "Alt-1" << false;
+    QTest::newRow("Kennwort eines anderen") << "bert" << "Alt-1" << true;
+    QTest::newRow("nicht geändert") << "anna" << "falsch" << true;
+  }
+  void erstesKennwortGeht() {
+    TESTDATENBANK(*m_db);
+    QFETCH(QString, inDerDatei);
+    QFETCH(QString, altes);
+    QFETCH(bool, bleibt);
+    const QByteArray vorher = qgetenv("XDG_DATA_HOME");
+    const auto zurueck = qScopeGuard([&] { vorher.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", vorher); });
+    QTemporaryDir daten;
+    QVERIFY(daten.isValid());
+    qputenv("XDG_DATA_HOME", daten.path().toUtf8());
+    QVERIFY(QDir().mkpath(daten.filePath("velmor")));
+    QFile datei(daten.filePath("velmor/erstes-kennwort.txt"));
+    QVERIFY(datei.open(QIODevice::WriteOnly));
+    datei.write("Velmor\nBenutzer: " + inDerDatei.toUtf8() + "\nKennwort: Alt-1\n");
+    datei.close();
+    QVERIFY(v().aendern("UPDATE nutzer SET passwort = ? WHERE benutzername = 'Anna'", {Kennwort::hashen("Alt-1")}) == 1);
+    Konfig.Benutzernr = zaehlerVon("Anna");
+    Konfig.Benutzername = "Anna";
+    TTabelle nutzer(v(), "nutzer");
+    TKennwortaendern k(nullptr, &nutzer);
+    k.show();
+    k.Altesedit->setText(altes);
+    k.Neuesedit->setText("Neu-1");
+    k.Bestaetigungedit->setText("Neu-1");
+    QTest::mouseClick(k.OKbutton, Qt::LeftButton);
+    QCOMPARE(Kennwort::pruefen("Neu-1", passwortVon("Anna")), altes == "Alt-1");
+    QCOMPARE(datei.exists(), bleibt);
   }
 };
 

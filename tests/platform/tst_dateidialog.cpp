@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -69,6 +70,33 @@ private slots:
     QCOMPARE(ordnerBeimOeffnen([&] { Dateidialog::oeffnen(nullptr, import); }), m_ordner.filePath("export"));
     // A folder the caller names comes first.
     QCOMPARE(ordnerBeimOeffnen([&] { Dateidialog::oeffnen(nullptr, import, m_ordner.path()); }), m_ordner.path());
+  }
+
+  // On a system set to another language (the test runs in the C locale), the list of files gives
+  // their dates the German way.
+  void datumAufDeutsch() {
+    const QString ordner = m_ordner.filePath("datum");
+    QVERIFY(QDir().mkpath(ordner));
+    QFile datei(ordner + "/Liste.xlsx");
+    QVERIFY(datei.open(QIODevice::WriteOnly));
+    QVERIFY(datei.setFileTime(QDateTime(QDate(2026, 12, 15), QTime(10, 0)), QFileDevice::FileModificationTime));
+    datei.close();
+    QString datum;
+    beimZeigen<QFileDialog>([&datum](QFileDialog *d) {
+      auto *liste = d->findChild<QTreeView *>("treeView");
+      QVERIFY(liste);
+      const auto zeile = [liste]() -> int {
+        for (int r = 0; r < liste->model()->rowCount(liste->rootIndex()); ++r)
+          if (liste->model()->index(r, 0, liste->rootIndex()).data().toString() == "Liste.xlsx")
+            return r;
+        return -1;
+      };
+      QTRY_VERIFY(zeile() >= 0);
+      datum = liste->model()->index(zeile(), 3, liste->rootIndex()).data().toString();
+      d->reject();
+    });
+    Dateidialog::oeffnen(nullptr, QStringLiteral("Exceldateien (*.xlsx)"), ordner);
+    QCOMPARE(datum, QStringLiteral("15.12.26 10:00"));
   }
 };
 

@@ -197,6 +197,48 @@ private slots:
     QCOMPARE(server.mails().size(), 1);
   }
 
+  // "Abbrechen" once the server has the whole mail no longer cuts the session: the server's answer
+  // decides, and a mail it took counts as sent. A cancel before the mail is all out still cuts it.
+  void abbruchNachDemDatenende_data() {
+    QTest::addColumn<QByteArray>("antwort");
+    QTest::addColumn<bool>("gesendet");
+    QTest::addColumn<QString>("meldung");
+    QTest::newRow("angenommen") << QByteArray("250 angenommen") << true << QString();
+    QTest::newRow("abgewiesen") << QByteArray("554 Virus gefunden") << false
+                                << "Der Mailserver hat die E-Mail nicht angenommen.\rBitte prüfen Sie die Adressen der Empfänger und "
+                                   "den Absender.";
+  }
+  void abbruchNachDemDatenende() {
+    QFETCH(QByteArray, antwort);
+    QFETCH(bool, gesendet);
+    QFETCH(QString, meldung);
+    TSmtptestserver server;
+    QVERIFY(server.laeuft());
+    std::atomic<bool> abbruch{false};
+    server.datenendeBeantworten(2500, antwort);
+    server.beiDatenende([&abbruch] { abbruch = true; });
+    TSmtpeinstellungen s;
+    s.server = QStringLiteral("127.0.0.1");
+    s.port = server.port();
+    s.verschluesselung = TSmtpeinstellungen::Verschluesselung::Keine;
+    s.absender = QStringLiteral("buchung@museum.example");
+    TMailnachricht m;
+    m.an << QStringLiteral("gruppe@schule.example");
+    m.betreff = QStringLiteral("Anfrage");
+    m.text = QStringLiteral("Text");
+    QString fehler;
+    QCOMPARE(Mailversand::smtpSenden(s, m, &fehler, &abbruch), gesendet);
+    QVERIFY(abbruch);
+    QCOMPARE(fehler, meldung);
+    QCOMPARE(server.mails().size(), gesendet ? 1 : 0);
+
+    // Cancelled before: nothing goes out.
+    server.datenendeBeantworten(0);
+    QVERIFY(!Mailversand::smtpSenden(s, m, &fehler, &abbruch));
+    QCOMPARE(fehler, QStringLiteral("Der Versand wurde abgebrochen."));
+    QCOMPARE(server.mails().size(), gesendet ? 1 : 0);
+  }
+
   void serverNichtErreichbar() {
     TSmtpeinstellungen s;
     s.server = QStringLiteral("127.0.0.1");

@@ -1,7 +1,9 @@
 // Linked into every test program: what the program sets up with its QApplication, each test's
 // application gets too, so that a window under test behaves as it does for the user.
 #include "platform/Rollrad.h"
+#include "platform/Sprache.h"
 
 #include <QCoreApplication>
 
 Q_COREAPP_STARTUP_FUNCTION(Rollradeinrichten)
+Q_COREAPP_STARTUP_FUNCTION(Deutscheinrichten)

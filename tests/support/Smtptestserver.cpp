@@ -94,6 +94,17 @@ void TSmtptestserver::abweisen(const QStringList &adressen) {
   m_abgewiesen = adressen;
 }
 
+void TSmtptestserver::datenendeBeantworten(int ms, const QByteArray &antwort) {
+  std::lock_guard<std::mutex> l(m_sperre);
+  m_datenendeMs = ms;
+  m_datenendeAntwort = antwort;
+}
+
+void TSmtptestserver::beiDatenende(std::function<void()> f) {
+  std::lock_guard<std::mutex> l(m_sperre);
+  m_beiDatenende = std::move(f);
+}
+
 void TSmtptestserver::arbeiten() {
   while (!m_ende) {
     if (m_stumm) {
@@ -171,11 +182,26 @@ void TSmtptestserver::sitzung(int v) {
         daten += zeile + "\r\n";
       }
       mail.daten = daten;
+      int warten;
+      QByteArray antwort;
+      std::function<void()> beiEnde;
       {
+        std::lock_guard<std::mutex> l(m_sperre);
+        warten = m_datenendeMs;
+        antwort = m_datenendeAntwort;
+        beiEnde = m_beiDatenende;
+      }
+      if (beiEnde)
+        beiEnde();
+      for (int ms = 0; ms < warten && !m_ende; ms += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (antwort.isEmpty())
+        continue;
+      if (antwort.startsWith("250")) {
         std::lock_guard<std::mutex> l(m_sperre);
         m_mails << mail;
       }
-      senden(v, "250 angenommen");
+      senden(v, antwort);
     } else if (befehl == "RSET" || befehl == "NOOP") {
       senden(v, "250 ok");
     } else if (befehl == "QUIT") {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,6 +35,11 @@ public:
   // A server that takes the connection and never answers (it accepts nothing: the system completes
   // the connection, and no greeting ever comes).
   void stumm(bool an) { m_stumm = an; }
+  // A server that checks a mail before it answers its end: the answer comes after ms (a 250
+  // takes the mail, a 4xx or 5xx refuses it; an empty one never comes). beiDatenende runs on the
+  // server's thread once the whole mail is in, before the wait.
+  void datenendeBeantworten(int ms, const QByteArray &antwort = "250 angenommen");
+  void beiDatenende(std::function<void()> f);
 
 private:
   void arbeiten();
@@ -46,6 +52,9 @@ private:
   mutable std::mutex m_sperre;
   QList<Mail> m_mails;
   QStringList m_abgewiesen;
+  int m_datenendeMs = 0;
+  QByteArray m_datenendeAntwort = "250 angenommen";
+  std::function<void()> m_beiDatenende;
 };
 
 // The parts of a MIME message, multiparts flattened.
