@@ -97,6 +97,7 @@ private slots:
       spalte->addWidget(feld);
     abstand();
     auto *layout = new QVBoxLayout(&fenster);
+    layout->addWidget(new QLineEdit);  // holds the focus, as a window's first field does
     layout->addWidget(Rollseite(seite));
     if (spaeter)
       spalte->insertWidget(1, feld);
