@@ -1,3 +1,4 @@
+#include "Ersteskennwort.h"
 #include "Testdatenbank.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "administration/Benutzerverwaltung.h"
@@ -359,16 +360,8 @@ private slots:
   void kennwortSetzen() {
     TESTDATENBANK(*m_db);
     // The first password the set-up left for this user goes once a new one is set.
-    const QByteArray vorher = qgetenv("XDG_DATA_HOME");
-    const auto zurueck = qScopeGuard([&] { vorher.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", vorher); });
-    QTemporaryDir daten;
-    QVERIFY(daten.isValid());
-    qputenv("XDG_DATA_HOME", daten.path().toUtf8());
-    QVERIFY(QDir().mkpath(daten.filePath("velmor")));
-    QFile erstes(daten.filePath("velmor/erstes-kennwort.txt"));
-    QVERIFY(erstes.open(QIODevice::WriteOnly));
-    erstes.write("Velmor\nBenutzer: gast\nKennwort: Gast-1\n");
-    erstes.close();
+    const TErsteskennwort erstes("gast", "Gast-1");
+    QVERIFY(erstes.da());
     TBenutzer b;
     QVERIFY(b.Benutzerwaehlen(m_gast));
     QVERIFY(!b.Kennwortsetzen(""));
@@ -378,7 +371,7 @@ private slots:
     const QString gespeichert = text("SELECT passwort FROM nutzer WHERE zaehler = ?", {m_gast});
     QVERIFY(Kennwort::pruefen("Neues-Kennwort", gespeichert));
     QVERIFY(b.Kennwortedit->text().isEmpty());
-    QVERIFY(!erstes.exists());
+    QVERIFY(!erstes.da());
     // the history knows that it changed, not what it is
     QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE feldname = 'passwort' AND datensatzzaehler = ?", {m_gast}), 1);
     QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE COALESCE(feldwert, '') <> '' OR COALESCE(neuerfeldwert, '') <> ''"), 0);

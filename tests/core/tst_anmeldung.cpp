@@ -1,3 +1,4 @@
+#include "Ersteskennwort.h"
 #include "Testdatenbank.h"
 #include "core/Anmeldungen.h"
 #include "core/Kennwortaenderung.h"
@@ -403,16 +404,8 @@ private slots:
     QFETCH(QString, inDerDatei);
     QFETCH(QString, altes);
     QFETCH(bool, bleibt);
-    const QByteArray vorher = qgetenv("XDG_DATA_HOME");
-    const auto zurueck = qScopeGuard([&] { vorher.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", vorher); });
-    QTemporaryDir daten;
-    QVERIFY(daten.isValid());
-    qputenv("XDG_DATA_HOME", daten.path().toUtf8());
-    QVERIFY(QDir().mkpath(daten.filePath("velmor")));
-    QFile datei(daten.filePath("velmor/erstes-kennwort.txt"));
-    QVERIFY(datei.open(QIODevice::WriteOnly));
-    datei.write("Velmor\nBenutzer: " + inDerDatei.toUtf8() + "\nKennwort: Alt-1\n");
-    datei.close();
+    const TErsteskennwort datei(inDerDatei.toUtf8(), "Alt-1");
+    QVERIFY(datei.da());
     QVERIFY(v().aendern("UPDATE nutzer SET passwort = ? WHERE benutzername = 'Anna'", {Kennwort::hashen("Alt-1")}) == 1);
     Konfig.Benutzernr = zaehlerVon("Anna");
     Konfig.Benutzername = "Anna";
@@ -424,7 +417,7 @@ private slots:
     k.Bestaetigungedit->setText("Neu-1");
     QTest::mouseClick(k.OKbutton, Qt::LeftButton);
     QCOMPARE(Kennwort::pruefen("Neu-1", passwortVon("Anna")), altes == "Alt-1");
-    QCOMPARE(datei.exists(), bleibt);
+    QCOMPARE(datei.da(), bleibt);
   }
 };
 
