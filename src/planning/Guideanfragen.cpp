@@ -49,11 +49,6 @@ QString Kopfzeile(const TMailzeichen &z, const TDatensatz &f) {
   return text;
 }
 
-QString Guidemitname(const TDatensatz &g) {
-  const QString vorname = g.alsText(QStringLiteral("vorname"));
-  return g.alsText(QStringLiteral("name")) + (vorname.isEmpty() ? QString() : QStringLiteral(", ") + vorname);
-}
-
 } // namespace
 
 QString TMailzeichen::text(const QString &wert) const { return html ? wert.toHtmlEscaped() : wert; }

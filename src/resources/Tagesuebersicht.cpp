@@ -628,7 +628,6 @@ void TTagesuebersicht::Kalenderaufbauen() {
       t += html(f.alsText(QStringLiteral("gebuchteguidesspalte"))) + QStringLiteral(", ") + html(f.alsText(QStringLiteral("sprache"))) +
            QStringLiteral("<br>");
       const int thema = f.alsInt(QStringLiteral("themennr"));
-      const int tn = f.alsInt(QStringLiteral("teilnehmerzahl"));
       const double ep = Themenpreisberechnen(themenpreise.daten(thema), f.alsInt(QStringLiteral("zuzahlendeteilnehmer")), gesplittet < 1,
                                              f.alsInt(QStringLiteral("teilnehmerermaessigt")), f.alsDouble(QStringLiteral("preis")));
       const double gp = gesamtpreise.preis(zaehler, thema, f.alsDouble(QStringLiteral("preis")), f.alsInt(QStringLiteral("zuzahlendeteilnehmer")),

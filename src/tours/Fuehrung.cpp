@@ -460,7 +460,6 @@ void TFuehrungen::Konfliktaufloesen() {
 }
 
 QString TFuehrungen::Gruppengewechselt(int alteGruppe, bool uebrige) {
-  TVerbindung &v = verbindung();
   const bool eingaben = !Gruppeneingaben().isEmpty();
   const QString alterName = Gruppennamebilden(Gruppe);
   const bool abgelegt = eingaben && Gruppeablegen() == TSchreiben::Ok;
