@@ -249,6 +249,8 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
   auto *keine = new QToolButton;
   keine->setText(QStringLiteral("-"));
   keine->setObjectName(QStringLiteral("Farbeleerenknopf"));
+  // For the mouse, like every button that empties a field: Tab passes it by.
+  keine->setFocusPolicy(Qt::NoFocus);
   fl->addWidget(waehlen);
   fl->addWidget(keine);
   fl->addWidget(Farbvorschau);

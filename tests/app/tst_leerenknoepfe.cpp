@@ -11,6 +11,7 @@
 #include "tours/Fuehrung.h"
 #include "components/Searchedit.h"
 #include "tours/Fuehrunggruppe.h"
+#include "resources/Themenliste.h"
 
 #include <QComboBox>
 #include <QLayout>
@@ -90,6 +91,17 @@ class TestLeerenknoepfe : public QObject {
             QRegularExpression(QStringLiteral("leerenbutton$|^Subthemaentfernenbutton$"))};
   }
 
+  // The topic list on its page "Thema", the first topic chosen.
+  static TGeoeffnet thema() {
+    auto t = std::make_shared<TThemenliste>();
+    t->show();
+    QWidget *start = t->editor(QStringLiteral("honorarprostunde"));
+    if (!start)
+      return {};
+    seiteZeigen(start);
+    return {t, start, t->Seiten->currentWidget(), QRegularExpression(QStringLiteral("^Farbeleerenknopf$"))};
+  }
+
 private slots:
   void initTestCase() {
     QVERIFY(m_ordner.isValid());
@@ -139,6 +151,7 @@ private slots:
                        "zuentscheiden", "tabu", "sprache", "webimport"};
     QTest::newRow("Führung bearbeiten: gewähltes Angebot") << Fensteroeffnen([] { return fuehrung(false); }) << 7 << QStringList{};
     QTest::newRow("Führung bearbeiten: Gruppe") << Fensteroeffnen([] { return fuehrung(true); }) << 2 << QStringList{};
+    QTest::newRow("Themen: Farbe") << Fensteroeffnen([] { return thema(); }) << 1 << QStringList{};
   }
   void tabGehtVonFeldZuFeld() {
     TESTDATENBANK(m_db);
