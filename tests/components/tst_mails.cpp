@@ -73,6 +73,19 @@ class TstMails : public QObject {
     });
     uhr->start(20);
   }
+  // Calls tun once with the progress window of the send, as soon as it shows. Started by the caller.
+  QTimer *beimFortschritt(std::function<void(QProgressDialog *)> tun) {
+    auto *suche = new QTimer(this);
+    connect(suche, &QTimer::timeout, this, [suche, tun = std::move(tun)] {
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<QProgressDialog *>(w); d && d->isVisible()) {
+          suche->stop();
+          tun(d);
+          return;
+        }
+    });
+    return suche;
+  }
 
 private slots:
   void initTestCase() {
@@ -286,23 +299,15 @@ private slots:
     smtpEinrichten(stumm.port(), 60);
     TMailprotokoll p{"Betreff", "Text", "a@b.example", 42, 10, "Führung"};
     QString text, knopf;
-    auto *suche = new QTimer(this);
-    connect(suche, &QTimer::timeout, this, [&] {
-      for (QWidget *w : QApplication::topLevelWidgets()) {
-        auto *d = qobject_cast<QProgressDialog *>(w);
-        if (!d || !d->isVisible())
-          continue;
-        suche->stop();
-        text = d->labelText();
-        if (auto *verfassen = qobject_cast<TMailverfassen *>(d->parentWidget()))
-          bildSpeichern(verfassen, "mail-senden-wartet");
-        bildSpeichern(d, "mail-senden-fortschritt");
-        auto *b = d->findChild<QPushButton *>();
-        knopf = b ? b->text() : QString();
-        if (b)
-          QTest::mouseClick(b, Qt::LeftButton);
-        return;
-      }
+    auto *suche = beimFortschritt([&](QProgressDialog *d) {
+      text = d->labelText();
+      if (auto *verfassen = qobject_cast<TMailverfassen *>(d->parentWidget()))
+        bildSpeichern(verfassen, "mail-senden-wartet");
+      bildSpeichern(d, "mail-senden-fortschritt");
+      auto *b = d->findChild<QPushButton *>();
+      knopf = b ? b->text() : QString();
+      if (b)
+        QTest::mouseClick(b, Qt::LeftButton);
     });
     sendenBeimZeigen();
     suche->start(50);
@@ -343,22 +348,14 @@ private slots:
     TMailprotokoll p{"Betreff", "Text", "a@b.example", 42, 10, "Führung"};
     QString text;
     bool knopfAn = true;
-    auto *suche = new QTimer(this);
-    connect(suche, &QTimer::timeout, this, [&] {
-      for (QWidget *w : QApplication::topLevelWidgets()) {
-        auto *d = qobject_cast<QProgressDialog *>(w);
-        if (!d || !d->isVisible())
-          continue;
-        suche->stop();
-        text = d->labelText();
-        bildSpeichern(d, "mail-senden-bestaetigung");
-        auto *b = d->findChild<QPushButton *>();
-        knopfAn = b && b->isEnabled();
-        if (b)
-          QTest::mouseClick(b, Qt::LeftButton);
-        QTest::keyClick(d, Qt::Key_Escape);
-        return;
-      }
+    auto *suche = beimFortschritt([&](QProgressDialog *d) {
+      text = d->labelText();
+      bildSpeichern(d, "mail-senden-bestaetigung");
+      auto *b = d->findChild<QPushButton *>();
+      knopfAn = b && b->isEnabled();
+      if (b)
+        QTest::mouseClick(b, Qt::LeftButton);
+      QTest::keyClick(d, Qt::Key_Escape);
     });
     sendenBeimZeigen();
     suche->start(50);
