@@ -31,7 +31,7 @@ void Erstkennwortdateientfernen(const QString &benutzername) {
       seine = true;
   }
   f.close();
-  if (seine && !QFile::remove(datei))
+  if (seine && !f.remove())
     qWarning().noquote() << "Die Datei" << datei << "mit dem ersten Kennwort konnte nicht gelöscht werden:" << f.errorString();
 }
 

@@ -154,6 +154,23 @@ void klicken(QToolButton *knopf) {
 
 QString datumstext(const QVariant &wert) { return wert.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")); }
 
+// The "datum" column of a list, row by row.
+template <class Liste>
+QString datumsspalte(const Liste *grid) {
+  QStringList z;
+  for (int i = 0; i < grid->zeilenanzahl(); ++i)
+    z << datumstext(grid->wert(i, "datum"));
+  return z.join(", ");
+}
+
+// The keys of what a planner shows, in order.
+QString schluessel(const QList<TPlanereintrag> &eintraege) {
+  QStringList e;
+  for (const TPlanereintrag &x : eintraege)
+    e << x.schluessel;
+  return e.join(", ");
+}
+
 }  // namespace
 
 class TestDatumsfelder : public QObject {
@@ -243,10 +260,7 @@ class TestDatumsfelder : public QObject {
       l.knopf = f->Tagesbutton;
       l.ansicht = true;
       l.gelesen = [f] {
-        QStringList e;
-        for (const TPlanereintrag &x : f->Plan->eintraege())
-          e << x.schluessel;
-        return f->Plan->spaltentitel(0) + ": " + e.join(", ");
+        return f->Plan->spaltentitel(0) + ": " + schluessel(f->Plan->eintraege());
       };
     } else if (name == "Historie") {
       auto *f = new TNutzerhistorienliste;
@@ -261,12 +275,7 @@ class TestDatumsfelder : public QObject {
       l.eingabe = "Klick:14";
       l.knopf = f->Infoknopf;
       l.ansicht = true;
-      l.gelesen = [f] {
-        QStringList z;
-        for (int i = 0; i < f->Grid->zeilenanzahl(); ++i)
-          z << datumstext(f->Grid->wert(i, "datum"));
-        return z.join(", ");
-      };
+      l.gelesen = [f] { return datumsspalte(f->Grid); };
     } else if (name == "Statistikeingabe, von" || name == "Statistikeingabe, Datum") {
       auto *f = new TStatistikeingabe;
       f->Zeitraum->setCurrentIndex(ZeitraumBenutzerdefiniert);
@@ -276,12 +285,7 @@ class TestDatumsfelder : public QObject {
       if (name.endsWith("von")) {
         l.feld = f->Dateedit1;
         l.eingabe = "Alles:10.05.2024";
-        l.gelesen = [f] {
-          QStringList z;
-          for (int i = 0; i < f->Grid->zeilenanzahl(); ++i)
-            z << datumstext(f->Grid->wert(i, "datum"));
-          return z.join(", ");
-        };
+        l.gelesen = [f] { return datumsspalte(f->Grid); };
       } else {
         l.feld = f->Dateedit3;
         l.eingabe = "Klick:20";
@@ -312,10 +316,7 @@ class TestDatumsfelder : public QObject {
       l.knopf = f->Infoknopf;
       l.ansicht = true;
       l.gelesen = [f] {
-        QStringList e;
-        for (const TPlanereintrag &x : f->Planer->eintraege())
-          e << x.schluessel;
-        return f->Planer->tag().toString("dd.MM.yyyy") + ": " + e.join(", ");
+        return f->Planer->tag().toString("dd.MM.yyyy") + ": " + schluessel(f->Planer->eintraege());
       };
     } else if (name == "Planung") {
       auto *f = new TPlanung;
@@ -325,10 +326,7 @@ class TestDatumsfelder : public QObject {
       // The day before the one the field shows.
       l.knopf = f->minustagbutton;
       l.gelesen = [f] {
-        QStringList e;
-        for (const TPlanereintrag &x : f->Plan->eintraege())
-          e << x.schluessel;
-        return f->Dateedit1->date().toString("dd.MM.yyyy") + ": " + e.join(", ");
+        return f->Dateedit1->date().toString("dd.MM.yyyy") + ": " + schluessel(f->Plan->eintraege());
       };
     } else if (name == "Aktivitäten") {
       auto *f = new Taktivitaetsplanung;
@@ -337,10 +335,7 @@ class TestDatumsfelder : public QObject {
       l.eingabe = "Klick:9";
       l.knopf = f->tagesbutton;
       l.gelesen = [f] {
-        QStringList e;
-        for (const TPlanereintrag &x : f->Plan->eintraege())
-          e << x.schluessel;
-        return f->Plan->spaltentitel(0) + ": " + e.join(", ");
+        return f->Plan->spaltentitel(0) + ": " + schluessel(f->Plan->eintraege());
       };
     } else if (name == "Guidezeiten") {
       auto *f = new Tguidezeitdetail;

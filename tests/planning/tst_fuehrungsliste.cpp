@@ -95,6 +95,13 @@ class TestFuehrungsliste : public QObject {
   std::function<void(const Meldungsanfrage &)> m_beiHinweis;  // sees each notice while it is shown
 
   TVerbindung &v() { return m_db.verbindung(); }
+  // What each statement answers, in order.
+  QStringList antworten(const QStringList &abfragen) {
+    QStringList a;
+    for (const QString &sql : abfragen)
+      a << v().einzelwert(sql).toString();
+    return a;
+  }
   int zahl(const QString &sql) { return v().einzelwert(sql).toInt(); }
   static Schluessel gezeigt(const TFuehrungsliste &f) {
     Schluessel l = f.angezeigteFuehrungen();
@@ -770,11 +777,11 @@ private slots:
         },
         [&] { f->loeschen(); },
         [&] {
-          return QStringList{v().einzelwert("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100").toString(),
-                             v().einzelwert("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50").toString(),
-                             v().einzelwert("SELECT COUNT(*) FROM fuehrungenraeume").toString(),
-                             v().einzelwert("SELECT COUNT(*) FROM guidefuehrungen").toString(),
-                             v().einzelwert("SELECT COUNT(*) FROM nutzerhistorie").toString()};
+          return antworten({"SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100",
+                            "SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50",
+                            "SELECT COUNT(*) FROM fuehrungenraeume",
+                            "SELECT COUNT(*) FROM guidefuehrungen",
+                            "SELECT COUNT(*) FROM nutzerhistorie"});
         },
         nachher);
     if (QTest::currentTestFailed())
@@ -1051,10 +1058,10 @@ private slots:
             QVERIFY(!Meldungen::gezeigt().isEmpty());
         },
         [&] {
-          return QStringList{v().einzelwert("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 101").toString(),
-                             v().einzelwert("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 103").toString(),
-                             v().einzelwert("SELECT COUNT(*) FROM webbuchungsanfrage").toString(),
-                             v().einzelwert("SELECT COUNT(*) FROM gruppen").toString()};
+          return antworten({"SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 101",
+                            "SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 103",
+                            "SELECT COUNT(*) FROM webbuchungsanfrage",
+                            "SELECT COUNT(*) FROM gruppen"});
         },
         nachher);
     if (QTest::currentTestFailed())
