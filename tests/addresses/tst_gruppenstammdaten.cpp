@@ -590,6 +590,10 @@ private slots:
     // Its pieces are those of its new name, and the step's are in.
     QCOMPARE(wert("SELECT COUNT(*) FROM gruppentrigramme WHERE gruppennr = 250 AND trigramm = 'gym'").toInt(), 1);
     QCOMPARE(wert("SELECT COUNT(*) FROM gruppentrigramme WHERE gruppennr BETWEEN 101 AND 200").toInt(), 400);
+    // The attempt the server ended left nothing behind: one history row, the stamps of the save.
+    QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie WHERE datensatzzaehler = 250 AND feldname = 'organisation'").toInt(), 1);
+    QCOMPARE(wert("SELECT letzteaenderungvon FROM gruppen WHERE zaehler = 250").toString(), Konfig.vollstaendigerbenutzername);
+    QVERIFY(!wert("SELECT letzteaenderung FROM gruppen WHERE zaehler = 250").isNull());
   }
 
   void ohneSchreibrechtNurLesen() {
