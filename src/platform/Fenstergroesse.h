@@ -45,19 +45,31 @@ inline QString Fensterueberschrift(const QWidget *fenster) {
   return titel + QStringLiteral(" \u2014 ") + programm;
 }
 
-// The width a title bar needs to show a window's caption whole: the caption in a bold font and the
-// icon and buttons beside it, as the style lays out a title bar (a window manager's is much alike).
-inline int Titelbreite(const QWidget *fenster) {
+// What a title bar of the given width shows of a caption beside its icon and buttons, as the style
+// lays one out: the width the caption has and the width it needs in a bold font. Window managers
+// centre the caption, so it has as much room as the side with the most controls leaves it twice.
+struct TTitelplatz {
+  int hat = 0;
+  int braucht = 0;
+};
+inline TTitelplatz Titelplatz(const QWidget *fenster, const QString &text, int breite) {
   QStyleOptionTitleBar o;
   o.initFrom(fenster);
-  o.text = Fensterueberschrift(fenster);
+  o.text = text;
   o.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
-  const int probe = 1000;
-  o.rect = QRect(0, 0, probe, fenster->style()->pixelMetric(QStyle::PM_TitleBarHeight, &o, fenster));
-  const int beiwerk = probe - fenster->style()->subControlRect(QStyle::CC_TitleBar, &o, QStyle::SC_TitleBarLabel, fenster).width();
+  o.rect = QRect(0, 0, breite, fenster->style()->pixelMetric(QStyle::PM_TitleBarHeight, &o, fenster));
+  const QRect label = fenster->style()->subControlRect(QStyle::CC_TitleBar, &o, QStyle::SC_TitleBarLabel, fenster);
+  const int seite = std::max(label.left(), breite - 1 - label.right());
   QFont fett = fenster->font();
   fett.setBold(true);
-  return beiwerk + QFontMetrics(fett).horizontalAdvance(o.text);
+  return {std::max(0, breite - 2 * seite), QFontMetrics(fett).horizontalAdvance(text)};
+}
+
+// The width a title bar needs to show a window's caption whole.
+inline int Titelbreite(const QWidget *fenster) {
+  const int probe = 1000;
+  const TTitelplatz p = Titelplatz(fenster, Fensterueberschrift(fenster), probe);
+  return probe - p.hat + p.braucht;
 }
 
 // Gives a window that its caller did not size the size its layout asks for, within the free

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Fenstergroesse.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
@@ -12,7 +14,6 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionTitleBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -121,27 +122,15 @@ inline QStringList abgeschnitten(QWidget *bereich) {
   return l;
 }
 
-// The window's caption when its title bar, at the window's width (the screen's at most), shows it cut:
-// the title bar's label as the style lays it out, with the caption in a bold font.
+// The window's caption when its title bar, at the window's width (the screen's at most), shows it cut.
 inline QString titelAbgeschnitten(const QWidget *fenster, int schirmbreite) {
-  QString titel = fenster->windowTitle();
-  const QString programm = QGuiApplication::applicationDisplayName();
-  if (!programm.isEmpty() && titel != programm)
-    titel = titel.isEmpty() ? programm : titel + QStringLiteral(" \u2014 ") + programm;
-  QStyleOptionTitleBar o;
-  o.initFrom(fenster);
-  o.text = titel;
-  o.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+  const QString titel = Fensterueberschrift(fenster);
   const int breite = std::min(fenster->frameGeometry().width(), schirmbreite);
-  o.rect = QRect(0, 0, breite, fenster->style()->pixelMetric(QStyle::PM_TitleBarHeight, &o, fenster));
-  const int hat = fenster->style()->subControlRect(QStyle::CC_TitleBar, &o, QStyle::SC_TitleBarLabel, fenster).width();
-  QFont fett = fenster->font();
-  fett.setBold(true);
-  const int braucht = QFontMetrics(fett).horizontalAdvance(titel);
+  const TTitelplatz p = Titelplatz(fenster, titel, breite);
   // Where the screen has no room, the caption may be cut.
-  if (hat >= braucht || breite >= schirmbreite)
+  if (p.hat >= p.braucht || breite >= schirmbreite)
     return {};
-  return QStringLiteral("Titel \"%1\": %2 statt %3 Pixel breit").arg(titel).arg(hat).arg(braucht);
+  return QStringLiteral("Titel \"%1\": %2 statt %3 Pixel breit").arg(titel).arg(p.hat).arg(p.braucht);
 }
 
 // As above on every page of the tab widgets in view (a ribbon's pages among them), each page in
