@@ -30,6 +30,7 @@
 #include "Dokumentpruefung.h"
 #include "Eingabe.h"
 #include "Modaldialog.h"
+#include "Verbindungsschnitt.h"
 
 namespace {
 
@@ -594,6 +595,33 @@ private slots:
     QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie WHERE datensatzzaehler = 250 AND feldname = 'organisation'").toInt(), 1);
     QCOMPARE(wert("SELECT letzteaenderungvon FROM gruppen WHERE zaehler = 250").toString(), Konfig.vollstaendigerbenutzername);
     QVERIFY(!wert("SELECT letzteaenderung FROM gruppen WHERE zaehler = 250").isNull());
+  }
+
+  // The close's save is one write, also as it is tried again: cut off at any of its statements,
+  // the address keeps all it had (stamps and history too) or holds all the user typed, and a
+  // save that did not go through is told.
+  void schliessenGanzOderGarNicht() {
+    TESTDATENBANK(m_db);
+    std::unique_ptr<TGruppenstammdaten2> e;
+    QStringList nachher;
+    Schnittfolgepruefen(
+        m_modul.Connection, m_db.verbindung(),
+        [&] {
+          e.reset();
+          QVERIFY(m_db.sqlLaden(kFixture));
+          e = std::make_unique<TGruppenstammdaten2>(nullptr, 1);
+          QVERIFY(e->geladen());
+          e->show();
+          e->feldSetzen("name", "Schmitz");
+          e->feldSetzen("organisation", "Kita Nordost");
+        },
+        [&] { e->close(); },
+        [&] { return QStringList{wert("SELECT CONCAT_WS('|', name, organisation) FROM gruppen WHERE zaehler = 1").toString(), stand(1)}; },
+        nachher);
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(nachher.value(0), QString("Schmitz|Kita Nordost"));
+    QVERIFY2(nachher.value(1).startsWith("02.06.2025 09:30|Erika Muster|"), qPrintable(nachher.value(1)));
   }
 
   void ohneSchreibrechtNurLesen() {
