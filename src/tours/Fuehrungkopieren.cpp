@@ -114,6 +114,54 @@ int kopieren(TVerbindung &v, TTabelle &fuehrungen, const QStringList &jaNein, in
   return schluessel.toInt();
 }
 
+// What a new part of a split group carries of the invoicing. A tour an invoicing run has taken
+// went to accounting with its whole booking, and so did its group: a part split from it is
+// invoiced with it. A stamped tour gives its group's stamp (date and time, as the run stamped
+// the other parts); a tour a run still holds gives that run's claim, so that the run stamps the
+// part with the others or gives it free with them. Read with locks inside the split's
+// transaction: a run at the same moment is seen, or waits for the new parts. False on a
+// database error.
+bool abrechnungsstandlesen(TVerbindung &v, int fuehrung, int gruppe, TDatensatz &teil) {
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q,
+                    QStringLiteral("SELECT zaehler, exportiert, exportlauf, exportvormerkung FROM fuehrungen "
+                                   "WHERE zaehler = ? OR gesplittetvon = ? FOR UPDATE"),
+                    {fuehrung, gruppe}))
+    return false;
+  QList<TDatensatz> familie;
+  std::optional<TDatensatz> tour;
+  while (q.next()) {
+    familie << datensatzAusAbfrage(q);
+    if (familie.last().alsInt(QStringLiteral("zaehler")) == fuehrung)
+      tour = familie.last();
+  }
+  if (!tour)
+    return true;  // gone: the split's own write says so
+  const QDateTime exportiert = tour->alsDatumZeit(QStringLiteral("exportiert"));
+  if (exportiert.isValid()) {
+    // The tour the run took has the day alone, the other parts the run's time as well.
+    QDateTime stempel = exportiert;
+    for (const TDatensatz &t : std::as_const(familie)) {
+      const QDateTime s = t.alsDatumZeit(QStringLiteral("exportiert"));
+      if (s.isValid() && s.date() == stempel.date() && s > stempel)
+        stempel = s;
+    }
+    teil.setzen(QStringLiteral("exportiert"), stempel);
+    return true;
+  }
+  const int lauf = tour->alsInt(QStringLiteral("exportlauf"));
+  if (lauf <= 0)
+    return true;
+  // The run gives the other parts of a group the moment it began.
+  QSqlQuery l = v.neueAbfrage();
+  if (!v.ausfuehren(l, QStringLiteral("SELECT begonnen FROM exportlaeufe WHERE nummer = ? LOCK IN SHARE MODE"), {lauf}))
+    return false;
+  const QVariant begonnen = l.next() ? l.value(0) : QVariant();
+  teil.setzen(QStringLiteral("exportlauf"), lauf);
+  teil.setzen(QStringLiteral("exportvormerkung"), begonnen.isNull() ? tour->wert(QStringLiteral("exportvormerkung")) : begonnen);
+  return true;
+}
+
 } // namespace
 
 bool Fuehrungsjaneinspalten(TVerbindung &v, QStringList &spalten) {
@@ -302,6 +350,8 @@ bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dial
   {
     TTransaktion transaktion(v);
     ok = transaktion.ok();
+    TDatensatz abrechnung;
+    ok = ok && abrechnungsstandlesen(v, k0, gruppe, abrechnung);
 
     // The split tour keeps the first share; the paying count shrinks by those moved away
     // (never below 0).
@@ -342,6 +392,8 @@ bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dial
       teil.setzen(QStringLiteral("absage"), 0);
       teil.setzen(QStringLiteral("storno"), 0);
       teil.setzen(QStringLiteral("teilnehmernichtgesplittet"), wahl.aufteilen ? 0 : 1);
+      for (const QString &spalte : abrechnung.spalten())
+        teil.setzen(spalte, abrechnung.wert(spalte));
       if (vorgaben.teilnehmerinlehreraufsplitten)
         teil.setzen(QStringLiteral("anzahlschueler"), anteil);
       // Derived values after guide, topic and times are set.

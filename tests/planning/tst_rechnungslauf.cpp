@@ -9,6 +9,7 @@
 #include "planning/Rechnungslauf.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
+#include "tours/Fuehrungkopieren.h"
 
 #include <QDir>
 #include <QProcess>
@@ -235,6 +236,95 @@ private slots:
     QCOMPARE(wert("SELECT exportiert FROM fuehrungen WHERE zaehler = 3").toDateTime(), QDateTime(QDate(2026, 12, 10), QTime(9, 30, 15)));
     QCOMPARE(wert("SELECT exportiert FROM fuehrungen WHERE zaehler = 5").toDateTime(), QDateTime(QDate(2026, 12, 10), QTime(9, 30, 15)));
     QCOMPARE(wert("SELECT exportiert FROM fuehrungen WHERE zaehler = 2").toDateTime(), QDateTime(QDate(2026, 12, 10), QTime(0, 0)));
+  }
+
+  // Workstation B invoices booking C-15; workstation A splits its tour afterwards, or while B's
+  // run goes (its tours claimed, not yet stamped). The new parts go to accounting with the
+  // booking: A's next run exports nothing, and "Lauf stornieren" over the day opens the tour
+  // with all its parts, which the run after it exports once.
+  void teilEinerAbgerechnetenFuehrung_data() {
+    QTest::addColumn<bool>("waehrend");  // A splits while B's run goes
+    QTest::addColumn<bool>("familie");   // C-15 was split before: 15 and 16; A splits 16
+    QTest::addColumn<QTime>("stempel");  // the new parts' stamp on the run's day
+    QTest::newRow("danach") << false << false << QTime(0, 0);
+    QTest::newRow("danach, Teil einer Familie") << false << true << QTime(9, 30, 15);
+    QTest::newRow("während des Laufs") << true << false << QTime(9, 30, 15);
+  }
+  void teilEinerAbgerechnetenFuehrung() {
+    QFETCH(bool, waehrend);
+    QFETCH(bool, familie);
+    QFETCH(QTime, stempel);
+    QVERIFY(m_db->sqlLaden(QStringLiteral(
+        "INSERT INTO fuehrungen (zaehler, von, bis, gruppennr, themennr, teilnehmerzahl, zuzahlendeteilnehmer, teilnehmerermaessigt, "
+        "preis, zahlungsart, bestaetigt, nichterschienen, herkunft, buchungsnr, gesplittetvon) VALUES "
+        "(15, '2026-10-15 10:00', '2026-10-15 11:00', 123, 1, 16, 16, 0, 6, 'Rechnung', 1, 0, 1, 'C-15', %1)%2;")
+                               .arg(familie ? "15" : "NULL",
+                                    familie ? ", (16, '2026-10-15 10:00', '2026-10-15 11:00', 123, 1, 16, 16, 0, 6, 'Rechnung', 1, 0, "
+                                              "1, 'C-15', 15)"
+                                            : "")));
+    const auto tag = [this] {
+      QList<int> l;
+      for (const TDatensatz &z : m_d->Connection.zeilen("SELECT zaehler FROM fuehrungen WHERE von >= '2026-10-15' "
+                                                        "AND von < '2026-10-16' ORDER BY zaehler"))
+        l << z.alsInt("zaehler");
+      return l;
+    };
+    const auto buchungen = [](const QString &datei) {
+      int n = 0;
+      for (const QByteArray &zeile : lesen(datei).split('\n'))
+        n += zeile.startsWith("1|") && zeile.contains("|15.10.2026|");
+      return n;
+    };
+    TVerbindung b;
+    QVERIFY(b.verbinden(m_db->daten()));
+    const int geteilt = familie ? 16 : 15;
+    QList<int> neu;
+    bool gesplittet = false;
+    const auto splitten = [&] {
+      gesplittet = Fuehrungaufsplitten(
+          m_d->Connection, geteilt,
+          [](TSplittwahl &w) {
+            w.teile = 3;
+            return true;
+          },
+          FuehrungsvorgabenausKonfig(m_d->Connection), &neu);
+    };
+    if (waehrend)
+      TVerbindung::beobachterSetzen([&](TVerbindung &wer, const QString &sql) {
+        if (&wer == &b && !gesplittet && sql.startsWith("UPDATE exportlaeufe SET buchungen"))
+          splitten();
+      });
+    const TRechnungslaufergebnis lauf = Rechnungslaufausfuehren(b, tag(), true);
+    TVerbindung::beobachterSetzen({});
+    QVERIFY2(lauf.ok, qPrintable(lauf.fehler));
+    QCOMPARE(lauf.anzahl, 1);
+    QCOMPARE(buchungen(lauf.datei), 1);
+    if (!waehrend)
+      splitten();
+    QVERIFY(gesplittet);
+    QCOMPARE(neu.size(), 2);
+    for (int teil : neu)
+      QCOMPARE(wert(QStringLiteral("SELECT exportiert FROM fuehrungen WHERE zaehler = %1").arg(teil)).toDateTime(),
+               QDateTime(QDate(2026, 12, 10), stempel));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE buchungsnr = 'C-15' AND (exportiert IS NULL OR exportlauf IS NOT NULL)"), 0);
+
+    // A's next run over the day: nothing left to export.
+    QSet<int> offen;
+    for (int f : tag())
+      if (wert(QStringLiteral("SELECT exportiert FROM fuehrungen WHERE zaehler = %1").arg(f)).isNull())
+        offen << f;
+    const TRechnungslaufergebnis wieder = Rechnungslaufausfuehren(m_d->Connection, tag(), true, nullptr, offen);
+    QVERIFY2(wieder.ok, qPrintable(wieder.fehler));
+    QCOMPARE(Rechnungslaufmeldung(wieder.anzahl, wieder.anderswo), QStringLiteral("Es wurden 0 Rechnungen exportiert."));
+    QCOMPARE(buchungen(wieder.datei), 0);
+
+    // "Lauf stornieren" at B opens every part of the day; the next run exports the booking once.
+    QVERIFY(Rechnungslaufstornieren(b, tag()));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE buchungsnr = 'C-15' AND exportiert IS NULL"), familie ? 4 : 3);
+    const TRechnungslaufergebnis neuerLauf = Rechnungslaufausfuehren(m_d->Connection, tag(), true);
+    QCOMPARE(neuerLauf.anzahl, 1);
+    QCOMPARE(buchungen(neuerLauf.datei), 1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE buchungsnr = 'C-15' AND exportiert IS NULL"), 0);
   }
 
   void preiseNeuBerechnen() {
