@@ -219,6 +219,8 @@ bool Guidemailsenden(int fuehrung, QWidget *fenster) {
 }
 
 void Mailmenuevorbereiten(TMailknopf knopf, int fuehrung, const QString &gezeigteEmail) {
+  // The menu's mail is one of this tour, whatever letter another window made last.
+  Popupkontext = QStringLiteral("fuehrungen");
   Vorlagenkontext.fuehrung = fuehrung;
   const TDatensatz t = tour(fuehrung);
   switch (knopf) {
