@@ -40,18 +40,20 @@ struct TVersand {
   QWidget *fenster = nullptr;
 };
 
-// The record of a mail that went out; one written in our compose window as it went out, since
-// the user may have changed subject and text.
-void protokollieren(const TVersand &v, const TMailnachricht *verfasst = nullptr) {
+// The record of a mail that went out, as it went out: its subject (the user may have changed it
+// in our compose window) and, where the caller records a text, the text as its recipients read
+// it. Plain text is what every way carries: a mail program and a mail link get nothing else, and
+// the server gets it as the plain part of an HTML mail.
+void protokollieren(const TVersand &v, const TMailnachricht &gesendet) {
   if (!v.protokoll)
     return;
   TMailprotokoll p = *v.protokoll;
-  if (verfasst) {
-    if (!p.text.isEmpty())
-      p.text = verfasst->text;
-    if (p.dateiname == v.betreff)
-      p.dateiname = verfasst->betreff;
+  if (!p.text.isEmpty()) {
+    const QString text = Mailversand::klartext(gesendet);
+    p.text = text.isEmpty() ? QStringLiteral(" ") : text;  // still a mail, not a file
   }
+  if (p.dateiname == v.betreff)
+    p.dateiname = gesendet.betreff;
   Dokumentprotokollieren(p.dateiname, p.text, p.empfaengertext, p.fuehrung, p.empfaenger, p.empfaengertyp);
 }
 
@@ -68,8 +70,7 @@ TMailergebnis verfassen(const TVersand &v, const TSmtpeinstellungen &server) {
   Fensterausfuehren(f);
   if (!f.gesendet)
     return TMailergebnis::Abgebrochen;
-  const TMailnachricht gesendet = f.nachricht();
-  protokollieren(v, &gesendet);
+  protokollieren(v, f.nachricht());
   return TMailergebnis::Gesendet;
 }
 
@@ -94,7 +95,7 @@ TMailergebnis mailprogramm(const TVersand &v) {
   QString fehler;
   if (!Mailversand::xdgEmailStarten(v.mail, &fehler))
     return ohneMailprogramm(v, fehler);
-  protokollieren(v);
+  protokollieren(v, v.mail);
   return TMailergebnis::Uebergeben;
 }
 
@@ -103,7 +104,7 @@ TMailergebnis mailverknuepfung(const TVersand &v) {
   QString fehler;
   if (!Mailverknuepfunguebergeben(Mailversand::mailtoLink(v.mail), &fehler))
     return ohneMailprogramm(v, fehler);
-  protokollieren(v);
+  protokollieren(v, v.mail);
   return TMailergebnis::Uebergeben;
 }
 }

@@ -17,7 +17,7 @@ class QWidget;
 // The row of dokumentegesendet that records a mail once it was sent (or handed to the mail program).
 struct TMailprotokoll {
   QString dateiname;       // the subject of a mail, or a file
-  QString text;            // the body; empty gives the kind "Datei"
+  QString text;            // not empty: recorded as the mail's text went out (plain); empty gives the kind "Datei"
   QString empfaengertext;
   int fuehrung = -1;
   int empfaenger = 0;

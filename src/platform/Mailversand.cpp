@@ -100,7 +100,7 @@ QByteArray textteil(const QString &text, const char *typ) {
 
 QByteArray rumpf(const TMailnachricht &mail, QByteArray &kopfTyp) {
   if (!mail.html) {
-    QByteArray t = textteil(mail.text, "text/plain");
+    QByteArray t = textteil(Mailversand::klartext(mail), "text/plain");
     const qsizetype leer = t.indexOf("\r\n\r\n");
     kopfTyp = t.left(leer + 2);
     return t.mid(leer + 4);
@@ -111,7 +111,7 @@ QByteArray rumpf(const TMailnachricht &mail, QByteArray &kopfTyp) {
   if (!html.contains(QLatin1String("<html"), Qt::CaseInsensitive))
     html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>") + html + QStringLiteral("</body></html>");
   QByteArray b;
-  b += "--" + g + crlf() + textteil(Mailversand::htmlAlsText(mail.text), "text/plain");
+  b += "--" + g + crlf() + textteil(Mailversand::klartext(mail), "text/plain");
   b += "--" + g + crlf() + textteil(html, "text/html");
   b += "--" + g + "--" + crlf();
   return b;
@@ -254,6 +254,8 @@ QString htmlAlsText(const QString &html) {
   t.replace(QChar::Nbsp, QLatin1Char(' '));
   return t;
 }
+
+QString klartext(const TMailnachricht &mail) { return zeilenumbrueche(mail.html ? htmlAlsText(mail.text) : mail.text); }
 
 QByteArray nachrichtBauen(const TMailnachricht &mail, const QDateTime &datum, QString *fehler) {
   QByteArray k;
@@ -508,7 +510,7 @@ QStringList xdgEmailArgumente(const TMailnachricht &mail) {
     a << QStringLiteral("--bcc") << b;
   if (!mail.betreff.isEmpty())
     a << QStringLiteral("--subject") << mail.betreff;
-  const QString text = zeilenumbrueche(mail.html ? htmlAlsText(mail.text) : mail.text);
+  const QString text = klartext(mail);
   if (!text.isEmpty())
     a << QStringLiteral("--body") << text;
   for (const QString &d : mail.anhaenge)
@@ -660,7 +662,7 @@ QUrl mailtoLink(const TMailnachricht &mail) {
       teile << QUrl::toPercentEncoding(a, "@");
     return teile.join(',');
   };
-  QString text = zeilenumbrueche(mail.html ? htmlAlsText(mail.text) : mail.text);
+  QString text = klartext(mail);
   text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
   QByteArray link = "mailto:" + adressen(mail.an);
   QByteArrayList parameter;

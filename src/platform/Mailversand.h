@@ -68,6 +68,9 @@ QString htmlUmbrueche(const QString &html);
 // A plain text as simple HTML (escaped, line breaks as <br>), and HTML as plain text.
 QString textAlsHtml(const QString &text);
 QString htmlAlsText(const QString &html);
+// The mail's text as plain text, line breaks as "\n": what a mail program and a mail link get,
+// and the plain part of a mail the server takes.
+QString klartext(const TMailnachricht &mail);
 
 // Sends through the SMTP server. False with a German reason (the password never appears in it).
 // A set abbruch ends the session within about a second (from another thread) until the whole mail
