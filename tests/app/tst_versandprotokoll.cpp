@@ -1,4 +1,5 @@
 #include "Dokumentdaten.h"
+#include "Mailwege.h"
 #include "Smtptestserver.h"
 #include "Vorlagenbau.h"
 #include "components/Mailverfassen.h"
@@ -52,20 +53,8 @@ private slots:
   void initTestCase() {
     QVERIFY(m_server.laeuft());
     Meldungen::beantworterSetzen([](const Meldungsanfrage &) { return Antwort::Ok; });
-    Desktopoeffnersetzen([this](const QUrl &u) {
-      m_geoeffnet << u;
-      return true;
-    });
-    Mailversand::programmstarterSetzen([this](const QString &p, const QStringList &a) {
-      m_gestartet = QStringList{p} + a;
-      return true;
-    });
-    m_db = std::make_unique<Testdatenbank>();
-    if (!m_db->bereit())
-      return;
-    QVERIFY(m_db->sqlLaden(QString::fromUtf8(Dokumentdatensql())));
-    m_d = std::make_unique<TDatenbank>();
-    QVERIFY(m_d->Connection.verbinden(m_db->daten()));
+    Mailwegeaufzeichnen(m_geoeffnet, m_gestartet);
+    QVERIFY(Dokumentdatenbankoeffnen(m_db, m_d));
     QVERIFY(QDir().mkpath(programm() + "/Wordvorlagen"));
     QVERIFY(Vorlagenbau::docx(programm() + "/Wordvorlagen/Bestätigung.docx", {Vorlagenbau::lauf("Wir bestätigen die Führung.")}));
   }

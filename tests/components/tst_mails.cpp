@@ -1,5 +1,6 @@
 #include "Bildschirmfoto.h"
 #include "Dokumentdaten.h"
+#include "Mailwege.h"
 #include "Modaldialog.h"
 #include "Smtptestserver.h"
 #include "Vorlagenbau.h"
@@ -50,16 +51,7 @@ class TstMails : public QObject {
     return f.fileName();
   }
   // The desktop's mail program and mail links are recorded, as taken.
-  void haken() {
-    Desktopoeffnersetzen([this](const QUrl &u) {
-      m_geoeffnet << u;
-      return true;
-    });
-    Mailversand::programmstarterSetzen([this](const QString &p, const QStringList &a) {
-      m_gestartet = QStringList{p} + a;
-      return true;
-    });
-  }
+  void haken() { Mailwegeaufzeichnen(m_geoeffnet, m_gestartet); }
   // Sends the compose window as soon as it shows (LibreOffice may run the event loop first).
   void sendenBeimZeigen() {
     auto *uhr = new QTimer(this);
@@ -100,12 +92,7 @@ private slots:
     haken();
     m_server = std::make_unique<TSmtptestserver>();
     QVERIFY(m_server->laeuft());
-    m_db = std::make_unique<Testdatenbank>();
-    if (!m_db->bereit())
-      return;
-    QVERIFY(m_db->sqlLaden(QString::fromUtf8(Dokumentdatensql())));
-    m_d = std::make_unique<TDatenbank>();
-    QVERIFY(m_d->Connection.verbinden(m_db->daten()));
+    QVERIFY(Dokumentdatenbankoeffnen(m_db, m_d));
     QVERIFY(QDir().mkpath(programm() + "/Wordvorlagen"));
     QVERIFY(Vorlagenbau::docx(programm() + "/Wordvorlagen/Bestätigung.docx",
                               {Vorlagenbau::lauf("Wir bestätigen die Führung am <fuehrungszeitraum_lang> für <organisation>.")}));

@@ -69,6 +69,17 @@ UPDATE fuehrungen SET gesamtpreisspalte = preis * teilnehmerzahl;
 )SQL";
 }
 
+// A test database with the shared data and the program's connection to it. True also without a
+// test server (each test then skips through TESTDATENBANK); false when the data could not be
+// loaded or the connection not made.
+inline bool Dokumentdatenbankoeffnen(std::unique_ptr<Testdatenbank> &db, std::unique_ptr<TDatenbank> &d) {
+  db = std::make_unique<Testdatenbank>();
+  if (!db->bereit())
+    return true;
+  d = std::make_unique<TDatenbank>();
+  return db->sqlLaden(QString::fromUtf8(Dokumentdatensql())) && d->Connection.verbinden(db->daten());
+}
+
 // Konfig as the document tests need it: user 1, the placeholder guide 1, placeholders on,
 // the document folder and the program folder in the given folders.
 inline void Dokumentkonfigsetzen(const QString &dokumentordner, const QString &programmordner) {
