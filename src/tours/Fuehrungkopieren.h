@@ -85,8 +85,8 @@ using TSplittdialog = std::function<bool(TSplittwahl &wahl)>;
 // Refused when another workstation changed the tour's participants or split group after it
 // was read (the split would count them twice). A part split from a tour an invoicing run has
 // taken is invoiced with it: it carries the group's export stamp, or the claim of the run that
-// still goes, so that no later run exports the booking again. False without the write right, when the tour
-// is not found, the dialog was cancelled or a write failed (reported).
+// still goes, so that no later run exports the booking again. False without the write right,
+// when the tour is not found, the dialog was cancelled or a write failed (reported).
 bool Fuehrungaufsplitten(TVerbindung &verbindung, int fuehrung, const TSplittdialog &dialog, const TFuehrungsvorgaben &vorgaben,
                          QList<int> *neueFuehrungen = nullptr);
 
