@@ -127,7 +127,6 @@ TBenutzeranlegen::TBenutzeranlegen(QWidget *eltern) : QDialog(eltern) {
   form->addRow(QStringLiteral("Kennwort bestätigen:"), Bestaetigungedit);
   auto *ok = new QPushButton(QStringLiteral("&OK"), this);
   auto *abbrechen = new QPushButton(QStringLiteral("&Abbrechen"), this);
-  ok->setDefault(true);
   auto *knoepfe = Knopfzeile({ok, abbrechen});
   auto *haupt = new QVBoxLayout(this);
   haupt->addLayout(form);

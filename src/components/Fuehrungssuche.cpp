@@ -1,6 +1,7 @@
 #include "Fuehrungssuche.h"
 
 #include "platform/Abfragemodell.h"
+#include "platform/Eingabetaste.h"
 #include "platform/Meldungen.h"
 
 #include <QComboBox>
@@ -78,8 +79,6 @@ TFuehrungssuche::TFuehrungssuche(QWidget *owner) : QDialog(owner) {
 
   SuchenButton = new QPushButton(QStringLiteral("&suchen"), this);
   SuchenButton->setObjectName(QStringLiteral("SuchenButton"));
-  // Enter in the input box presses the default button: it starts the search.
-  SuchenButton->setDefault(true);
   AbbruchButton = new QPushButton(QStringLiteral("&Abbruch"), this);
   AbbruchButton->setObjectName(QStringLiteral("AbbruchButton"));
   auto *knoepfe = new QHBoxLayout;
@@ -92,6 +91,8 @@ TFuehrungssuche::TFuehrungssuche(QWidget *owner) : QDialog(owner) {
   haupt->addLayout(knoepfe);
 
   connect(SuchenButton, &QPushButton::clicked, this, &TFuehrungssuche::SuchenButtonClick);
+  // Enter starts the search (and, once found, searches on).
+  Eingabetastenknopf(this, SuchenButton);
   connect(AbbruchButton, &QPushButton::clicked, this, &TFuehrungssuche::AbbruchButtonClick);
 }
 

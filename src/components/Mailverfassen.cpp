@@ -69,7 +69,6 @@ TMailverfassen::TMailverfassen(const TMailnachricht &mail, const TSmtpeinstellun
 
   Sendenbutton = new QPushButton(QStringLiteral("&Senden"), this);
   Abbrechenbutton = new QPushButton(QStringLiteral("&Abbrechen"), this);
-  Sendenbutton->setDefault(true);
   connect(Sendenbutton, &QPushButton::clicked, this, &TMailverfassen::Senden);
   connect(Abbrechenbutton, &QPushButton::clicked, this, &QDialog::reject);
   auto *knoepfe = Knopfzeile({Sendenbutton, Abbrechenbutton});

@@ -22,7 +22,7 @@ TDatenbankanmeldung::TDatenbankanmeldung(QWidget *eltern) : QDialog(eltern) {
   Kennwortedit = new QLineEdit(this);
   Kennwortedit->setObjectName(QStringLiteral("Kennwortedit"));
   Kennwortedit->setEchoMode(QLineEdit::Password);
-  OKbutton = Knopf(QStringLiteral("&OK"), QStringLiteral("OKbutton"), this, true);
+  OKbutton = Knopf(QStringLiteral("&OK"), QStringLiteral("OKbutton"), this);
   Abbrechenbutton = Knopf(QStringLiteral("&Abbrechen"), QStringLiteral("Abbrechenbutton"), this);
 
   auto *felder = new QFormLayout;

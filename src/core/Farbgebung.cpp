@@ -49,7 +49,6 @@ TFarbgebung::TFarbgebung(QWidget *eltern) : QDialog(eltern) {
   Listendruckgraucheckbox->setLayoutDirection(Qt::RightToLeft);
   OKbutton = new QPushButton(QStringLiteral("&OK"), this);
   Abbrechenbutton = new QPushButton(QStringLiteral("&Abbrechen"), this);
-  OKbutton->setDefault(true);
 
   auto *raster = new QGridLayout;
   raster->addWidget(new QLabel(QStringLiteral("Listenhintergrundfarbe für jeden 2. Datensatz:"), this), 0, 0);

@@ -55,7 +55,6 @@ TKennwortaendern::TKennwortaendern(QWidget *eltern, TTabelle *nutzer) : QDialog(
   Hinweislabel = new QLabel(QStringLiteral("Hinweis: \nBeachten Sie die Groß- und Kleinschreibung bei Kennwörtern."), this);
   OKbutton = new QPushButton(QStringLiteral("&OK"), this);
   Abbrechenbutton = new QPushButton(QStringLiteral("&Abbrechen"), this);
-  OKbutton->setDefault(true);
 
   auto *raster = new QGridLayout;
   auto zeile = [&](int r, const QString &text, QWidget *feld) {

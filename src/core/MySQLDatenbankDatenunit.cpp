@@ -115,7 +115,6 @@ TDatenbankverbindungsdaten::TDatenbankverbindungsdaten(QWidget *eltern) : QDialo
 
   Speichernbutton = new QPushButton(QStringLiteral("A&bspeichern"), this);
   Abbrechenbutton = new QPushButton(QStringLiteral("&Abbrechen"), this);
-  Speichernbutton->setDefault(true);
   auto *knoepfe = Knopfzeile({Speichernbutton, Abbrechenbutton});
   auto *haupt = new QVBoxLayout(this);
   haupt->addWidget(GroupBox1);

@@ -16,7 +16,7 @@ TTypenzuordnen::TTypenzuordnen(const QString &alterTyp, QWidget *eltern) : QDial
   Alterlabel->setTextFormat(Qt::PlainText);
   Neuedit = new QLineEdit(this);
   Neuedit->setObjectName(QStringLiteral("Neuedit"));
-  OKbutton = Knopf(QStringLiteral("&OK"), QStringLiteral("OKbutton"), this, true);
+  OKbutton = Knopf(QStringLiteral("&OK"), QStringLiteral("OKbutton"), this);
   Abbrechenbutton = Knopf(QStringLiteral("&Abbrechen"), QStringLiteral("Abbrechenbutton"), this);
 
   auto *felder = new QFormLayout;

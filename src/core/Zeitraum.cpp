@@ -21,7 +21,7 @@ TZeitraum::TZeitraum(QWidget *eltern) : QDialog(eltern) {
   };
   Beginnedit = datum(QStringLiteral("Beginnedit"));
   Endeedit = datum(QStringLiteral("Endeedit"));
-  OKbutton = Knopf(QStringLiteral("&OK"), QStringLiteral("OKbutton"), this, true);
+  OKbutton = Knopf(QStringLiteral("&OK"), QStringLiteral("OKbutton"), this);
   Abbrechenbutton = Knopf(QStringLiteral("&Abbrechen"), QStringLiteral("Abbrechenbutton"), this);
 
   auto *felder = new QFormLayout;

@@ -90,7 +90,6 @@ TGuidezuordnung::TGuidezuordnung(QWidget *eltern) : QDialog(eltern) {
   Button1 = new QPushButton(QStringLiteral("&Zuordnen"));
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setEnabled(false);
-  Button1->setDefault(true);
   Button2 = new QPushButton(QStringLiteral("&Abbrechen"));
   Button2->setObjectName(QStringLiteral("Button2"));
   auto *knoepfe = Knopfzeile({Button1, Button2});

@@ -3,35 +3,60 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
 
+bool istEingabetaste(const QKeyEvent *taste) {
+  const Qt::KeyboardModifiers mod = taste->modifiers() & ~Qt::KeypadModifier;
+  return (taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter) && mod == Qt::NoModifier;
+}
+
 class TEingabetastenfilter : public QObject {
 public:
-  TEingabetastenfilter(QDialog *fenster, bool weiter) : QObject(fenster), weiter(weiter), m_fenster(fenster) {
+  explicit TEingabetastenfilter(QDialog *fenster) : QObject(fenster), m_fenster(fenster) {
     setObjectName(kName);
-    keineStandardknoepfe();
     fenster->installEventFilter(this);
   }
   static inline const QString kName = QStringLiteral("Eingabetastenfilter");
-  bool weiter;
+  static TEingabetastenfilter *von(QDialog *fenster) {
+    return dynamic_cast<TEingabetastenfilter *>(fenster->findChild<QObject *>(kName, Qt::FindDirectChildrenOnly));
+  }
+  static TEingabetastenfilter *fuer(QDialog *fenster) {
+    TEingabetastenfilter *f = von(fenster);
+    return f ? f : new TEingabetastenfilter(fenster);
+  }
+  bool weiter = false;
+  QPointer<QPushButton> knopf;
+
+  void knoepfeSetzen() {
+    for (QPushButton *k : m_fenster->findChildren<QPushButton *>())
+      if (k->window() == m_fenster) {
+        k->setAutoDefault(false);
+        k->setDefault(k == knopf);
+      }
+  }
 
 protected:
   bool eventFilter(QObject *objekt, QEvent *ereignis) override {
     if (objekt != m_fenster)
       return false;
     if (ereignis->type() == QEvent::Show) {
-      keineStandardknoepfe();
-    } else if (ereignis->type() == QEvent::KeyPress && weiter) {
-      // Only what the focused control left unused arrives here.
-      auto *taste = static_cast<QKeyEvent *>(ereignis);
-      const Qt::KeyboardModifiers mod = taste->modifiers() & ~Qt::KeypadModifier;
-      if ((taste->key() == Qt::Key_Return || taste->key() == Qt::Key_Enter) && mod == Qt::NoModifier) {
+      knoepfeSetzen();
+    } else if (ereignis->type() == QEvent::KeyPress && istEingabetaste(static_cast<QKeyEvent *>(ereignis))) {
+      // Only what the focused control left unused arrives here; the dialog's own handling of
+      // Enter finds no default button but the one named.
+      knoepfeSetzen();
+      if (weiter && !knopf) {
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QCoreApplication::sendEvent(m_fenster, &tab);
-        taste->accept();
+        ereignis->accept();
         return true;
       }
     }
@@ -39,13 +64,6 @@ protected:
   }
 
 private:
-  void keineStandardknoepfe() {
-    for (QPushButton *knopf : m_fenster->findChildren<QPushButton *>())
-      if (knopf->window() == m_fenster) {
-        knopf->setAutoDefault(false);
-        knopf->setDefault(false);
-      }
-  }
   QDialog *m_fenster;
 };
 
@@ -54,9 +72,22 @@ private:
 void Eingabetasteeinrichten(QDialog *fenster, bool weiter) {
   if (!fenster)
     return;
-  if (auto *filter = dynamic_cast<TEingabetastenfilter *>(
-          fenster->findChild<QObject *>(TEingabetastenfilter::kName, Qt::FindDirectChildrenOnly)))
-    filter->weiter = weiter;
-  else
-    new TEingabetastenfilter(fenster, weiter);
+  TEingabetastenfilter *f = TEingabetastenfilter::fuer(fenster);
+  f->weiter = weiter;
+  f->knoepfeSetzen();
+}
+
+void Eingabetastepruefen(QDialog *fenster) {
+  const bool qtDialog = qobject_cast<QFileDialog *>(fenster) || qobject_cast<QAbstractPrintDialog *>(fenster) ||
+                        qobject_cast<QPageSetupDialog *>(fenster) || qobject_cast<QPrintPreviewDialog *>(fenster);
+  if (fenster && !qtDialog && !TEingabetastenfilter::von(fenster))
+    Eingabetasteeinrichten(fenster, false);
+}
+
+void Eingabetastenknopf(QDialog *fenster, QPushButton *knopf) {
+  if (!fenster)
+    return;
+  TEingabetastenfilter *f = TEingabetastenfilter::fuer(fenster);
+  f->knopf = knopf;
+  f->knoepfeSetzen();
 }

@@ -1,5 +1,6 @@
 #include "Fensterlauf.h"
 
+#include "Eingabetaste.h"
 #include "Fenstergroesse.h"
 
 #include <QApplication>
@@ -96,5 +97,6 @@ int Fensterausfuehren(QDialog &fenster, bool maximiert) {
     if (fenster.windowHandle())
       fenster.windowHandle()->setTransientParent(nullptr);
   }
+  Eingabetastepruefen(&fenster);
   return fenster.exec();
 }

@@ -8,5 +8,5 @@ class QDialog;
 // caller runs modally itself: one shown before its exec() would not be on the modal stack
 // and would stay blocked behind the caller, so it is run from hidden. A window whose owner is
 // hidden runs as a window of its own on the desktop (its own task-bar entry), still modal.
-// maximiert shows it maximised.
+// maximiert shows it maximised. Enter clicks no button of it (Eingabetastepruefen).
 int Fensterausfuehren(QDialog &fenster, bool maximiert = false);

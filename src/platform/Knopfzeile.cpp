@@ -5,11 +5,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
-QPushButton *Knopf(const QString &text, const QString &name, QWidget *eltern, bool standard) {
+QPushButton *Knopf(const QString &text, const QString &name, QWidget *eltern) {
   auto *knopf = new QPushButton(text, eltern);
   knopf->setObjectName(name);
-  if (standard)
-    knopf->setDefault(true);
   return knopf;
 }
 

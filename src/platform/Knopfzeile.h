@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 // A dialog button under its object name, by which tests and saved views find it.
-QPushButton *Knopf(const QString &text, const QString &name, QWidget *eltern, bool standard = false);
+QPushButton *Knopf(const QString &text, const QString &name, QWidget *eltern);
 
 // The buttons of a dialog at its right edge.
 QHBoxLayout *Knopfzeile(std::initializer_list<QWidget *> knoepfe);

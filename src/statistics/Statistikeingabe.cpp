@@ -11,6 +11,7 @@
 #include "core/Zeitraumfelder.h"
 #include "platform/Umbruchcheckbox.h"
 #include "platform/Fensterabbau.h"
+#include "platform/Fokus.h"
 #include "platform/Meldungen.h"
 #include "platform/Nachschlagebox.h"
 #include "platform/Uhr.h"
@@ -312,6 +313,9 @@ void TStatistikeingabe::Statistikeingabenladen() {
   // keep the list as it is.
   if (!eintragSichern())
     return;
+  // The entry page is disabled while the list has no row: a reload after a field was left
+  // leaves the focus where Tab sent it.
+  const TFokushalter fokus(this);
   const int vorher = gewaehlterEintrag();
   TStatistikfilter f;
   if (Herkunftchecklisthelper)

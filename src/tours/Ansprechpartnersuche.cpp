@@ -1,6 +1,7 @@
 #include "Ansprechpartnersuche.h"
 
 #include "platform/Bedingung.h"
+#include "platform/Eingabetaste.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
@@ -103,8 +104,6 @@ Tansprechpartnersuche::Tansprechpartnersuche(TVerbindung &verbindung, QWidget *o
   Edit1->setObjectName(QStringLiteral("Edit1"));
   SuchenButton = new QPushButton(QStringLiteral("&suchen"), kriterien);
   SuchenButton->setObjectName(QStringLiteral("SuchenButton"));
-  // Enter in the input box presses the default button: it starts the search.
-  SuchenButton->setDefault(true);
   CheckBox1 = new QCheckBox(QStringLiteral("nur im Jahr %1 suchen:").arg(Uhr::heute().year()), kriterien);
   CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
   CheckBox1->setLayoutDirection(Qt::RightToLeft);
@@ -143,6 +142,9 @@ Tansprechpartnersuche::Tansprechpartnersuche(TVerbindung &verbindung, QWidget *o
   haupt->addWidget(Grid, 1);
 
   connect(SuchenButton, &QPushButton::clicked, this, &Tansprechpartnersuche::suchen);
+  // Enter in the input box starts the search; elsewhere it clicks nothing.
+  connect(Edit1, &QLineEdit::returnPressed, this, &Tansprechpartnersuche::suchen);
+  Eingabetasteeinrichten(this, false);
   connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int zeile, int) { zeilewaehlen(zeile); });
 }
 

@@ -47,7 +47,6 @@ TSplitten::TSplitten(QWidget *owner) : QDialog(owner) {
 
   SplittenButton = new QPushButton(QStringLiteral("&Splitten"), this);
   SplittenButton->setObjectName(QStringLiteral("SplittenButton"));
-  SplittenButton->setDefault(true);
   AbbrechenButton = new QPushButton(QStringLiteral("&Abbrechen"), this);
   AbbrechenButton->setObjectName(QStringLiteral("AbbrechenButton"));
   auto *knoepfe = new QHBoxLayout;

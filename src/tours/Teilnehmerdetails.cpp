@@ -71,7 +71,6 @@ TTeilnehmerdetails::TTeilnehmerdetails(QWidget *owner) : QDialog(owner) {
 
   OKButton = new QPushButton(QStringLiteral("&OK"), this);
   OKButton->setObjectName(QStringLiteral("OKButton"));
-  OKButton->setDefault(true);
   AbbrechenButton = new QPushButton(QStringLiteral("&Abbrechen"), this);
   AbbrechenButton->setObjectName(QStringLiteral("AbbrechenButton"));
   auto *knoepfe = new QHBoxLayout;

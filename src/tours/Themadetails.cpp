@@ -51,7 +51,6 @@ TThemadetails::TThemadetails(QWidget *owner) : QDialog(owner) {
 
   SchliessenButton = new QPushButton(QStringLiteral("&Schließen"), this);
   SchliessenButton->setObjectName(QStringLiteral("SchliessenButton"));
-  SchliessenButton->setDefault(true);
   auto *knoepfe = new QHBoxLayout;
   knoepfe->addStretch();
   knoepfe->addWidget(SchliessenButton);

@@ -38,7 +38,6 @@ TUmbuchung::TUmbuchung(QWidget *owner) : QDialog(owner) {
 
   OKButton = new QPushButton(QStringLiteral("&OK"), this);
   OKButton->setObjectName(QStringLiteral("OKButton"));
-  OKButton->setDefault(true);
   AbbruchButton = new QPushButton(QStringLiteral("&Abbruch"), this);
   AbbruchButton->setObjectName(QStringLiteral("AbbruchButton"));
   auto *knoepfe = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "Abteilungsrechte.h"
 #include "Bildschirmfoto.h"
 #include "Modaldialog.h"
+#include "Smtptestserver.h"
 #include "Testdatenbank.h"
 #include "Textbreiten.h"
 #include "addresses/Gruppendatensatzbereinigungen.h"
@@ -23,6 +24,7 @@
 #include "core/Kennwortaenderung.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
+#include "platform/IniFile.h"
 #include "core/Tools.h"
 #include "core/Zeitraum.h"
 #include "planning/Fuehrungslist.h"
@@ -82,6 +84,11 @@ const QSize kRahmen(0, 30);
 
 const QDate kTag(2026, 5, 11);
 
+// The buttons of the main menu that open a window (the tour button opens the planner or the list).
+const char *const kMenueknoepfe[] = {"Guidebutton", "RaeumeButton", "GruppenButton", "ThemenButton", "RaumplanungButton", "TagesButton",
+                                     "InfoButton", "AktivitaetenButton", "DBButton", "KonfigButton", "KennwortButton", "ErButton",
+                                     "ResButton", "UserButton"};
+
 // Long names, as real addresses and topics have them: nothing may widen a window beyond the screen.
 const char *kDaten = R"SQL(
 DELETE FROM fuehrungen; DELETE FROM themen; DELETE FROM unterthemen; DELETE FROM guides; DELETE FROM guidethemen;
@@ -128,6 +135,123 @@ template <typename T> void ueber(QAbstractButton *knopf, std::function<void(T *)
   });
   knopf->click();
   QVERIFY2(gezeigt, T::staticMetaObject.className());
+}
+
+// The window the main menu's button opens (a module window shows before its own modal run).
+Fensterweg ausDemHauptmenue(const QString &knopf, bool fuehrungsliste) {
+  return [knopf, fuehrungsliste](THauptmenue &menue, const Pruefung &pruefen) {
+    Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = fuehrungsliste;
+    auto *b = menue.findChild<QPushButton *>(knopf);
+    QVERIFY(b);
+    bool gezeigt = false;
+    QTimer t;
+    t.setInterval(20);
+    QObject::connect(&t, &QTimer::timeout, &t, [&] {
+      for (QWidget *o : QApplication::topLevelWidgets())
+        if (o != &menue && o->isVisible() && qobject_cast<QDialog *>(o)) {
+          t.stop();
+          gezeigt = true;
+          pruefen(o, QStringLiteral("fenster_") + knopf);
+          o->close();
+          return;
+        }
+    });
+    t.start();
+    b->click();
+    QVERIFY2(gezeigt, qPrintable(knopf));
+  };
+}
+
+// The one window whose Enter clicks a button: the find dialog's Enter starts its search.
+const QMap<QString, QString> kEnterknopf{{QStringLiteral("TFuehrungssuche"), QStringLiteral("SuchenButton")}};
+
+// What Enter would click in a window: a push button that is a default button or becomes one
+// with the focus (auto-default), and whatever button a real Enter in its first text field
+// clicks. A window that Enter opens meanwhile is closed.
+QStringList enterKlickt(QWidget *w) {
+  const QString klasse = QString::fromLatin1(w->metaObject()->className());
+  QStringList fehler;
+  QList<QPushButton *> knoepfe;
+  for (QPushButton *k : w->findChildren<QPushButton *>())
+    if (k->window() == w) {
+      knoepfe << k;
+      if ((k->isDefault() || k->autoDefault()) && kEnterknopf.value(klasse) != k->objectName())
+        fehler << QStringLiteral("%1: \"%2\" %3").arg(klasse, k->text(), k->isDefault() ? QStringLiteral("ist Standardknopf")
+                                                                                         : QStringLiteral("wird Standardknopf"));
+    }
+  if (kEnterknopf.contains(klasse))
+    return fehler;
+  QLineEdit *feld = nullptr;
+  for (QLineEdit *e : w->findChildren<QLineEdit *>())
+    if (e->window() == w && e->isVisible() && e->isEnabled() && !e->isReadOnly()) {
+      feld = e;
+      break;
+    }
+  if (!feld)
+    return fehler;
+  QStringList geklickt;
+  QList<QMetaObject::Connection> verbindungen;
+  for (QPushButton *k : knoepfe)
+    verbindungen << QObject::connect(k, &QPushButton::clicked, [&geklickt, k] { geklickt << k->text(); });
+  QTimer wache;
+  wache.setInterval(20);
+  QObject::connect(&wache, &QTimer::timeout, &wache, [w] {
+    if (QWidget *m = QApplication::activeModalWidget(); m && m != w && !m->isAncestorOf(w))
+      m->close();
+  });
+  wache.start();
+  feld->setFocus();
+  QTest::keyClick(feld, Qt::Key_Return);
+  QTest::qWait(20);
+  for (const QMetaObject::Connection &v : verbindungen)
+    QObject::disconnect(v);
+  if (!geklickt.isEmpty())
+    fehler << QStringLiteral("%1: Enter im ersten Textfeld %2 klickt \"%3\"").arg(klasse, feld->objectName(), geklickt.join(QStringLiteral("\", \"")));
+  return fehler;
+}
+
+// The mail window as a user reaches it (oeffnen clicks the button that writes a mail): a subject
+// typed and Enter in "Betreff:" send nothing, and the window stays with what was typed. The window
+// also goes through the check of every window.
+void mailOhneEnter(const std::function<void()> &oeffnen, const Pruefung &pruefen) {
+  TSmtptestserver server;
+  QVERIFY(server.laeuft());
+  {
+    TIniFile ini(Konfigurationsdatei());
+    ini.writeString("SMTP", "Server", "127.0.0.1");
+    ini.writeInteger("SMTP", "Port", server.port());
+    ini.writeString("SMTP", "Verschluesselung", "keine");
+    ini.writeString("SMTP", "Absender", "besucherdienst@museum.example");
+    ini.writeInteger("SMTP", "Zeitlimit", 5);
+    QVERIFY(ini.speichern());
+  }
+  const auto aufraeumen = qScopeGuard([] { QFile::remove(Konfigurationsdatei()); });
+  bool gezeigt = false;
+  bool geblieben = false;
+  QTimer wache;
+  wache.setInterval(20);
+  QObject::connect(&wache, &QTimer::timeout, &wache, [&] {
+    auto *m = qobject_cast<TMailverfassen *>(QApplication::activeModalWidget());
+    if (!m)
+      return;
+    wache.stop();
+    gezeigt = true;
+    pruefen(m, QStringLiteral("mail"));
+    if (m->isVisible()) {
+      m->Betreff->setFocus();
+      m->Betreff->end(false);
+      QTest::keyClicks(m->Betreff, QStringLiteral(" Klasse 7b"));
+      QTest::keyClick(m->Betreff, Qt::Key_Return);
+      QTest::qWait(50);
+      geblieben = m->isVisible() && !m->gesendet && m->Betreff->text().endsWith(QStringLiteral(" Klasse 7b"));
+    }
+    m->close();
+  });
+  wache.start();
+  oeffnen();
+  QVERIFY(gezeigt);
+  QVERIFY(geblieben);
+  QCOMPARE(server.mails().size(), 0);
 }
 
 }  // namespace
@@ -196,8 +320,13 @@ private slots:
     Programmordnersetzen(m_ordner.path());
     Uhr::setzen(QDateTime(kTag, QTime(8, 0)));
     Anmeldungerfolgreich = true;
-    Desktopoeffnersetzen([](const QUrl &) { return true; });
-    Meldungen::beantworterSetzen([](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? Antwort::Nein : Antwort::Ok; });
+    // No mail program takes a mail link: the program offers its own mail window, and the user takes it.
+    Desktopoeffnersetzen([](const QUrl &u) { return u.scheme() != QLatin1String("mailto"); });
+    Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
+      if (a.art == Meldungsart::Frage)
+        return a.text.contains(QStringLiteral("E-Mail-Fenster dieses Programms")) ? Antwort::Ja : Antwort::Nein;
+      return Antwort::Ok;
+    });
     if (m_db.bereit())
       QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
   }
@@ -218,9 +347,7 @@ private slots:
   void fensterDesHauptmenues_data() {
     QTest::addColumn<QString>("knopf");
     QTest::addColumn<bool>("fuehrungsliste");
-    for (const char *k : {"Guidebutton", "RaeumeButton", "GruppenButton", "ThemenButton", "RaumplanungButton", "TagesButton",
-                          "InfoButton", "AktivitaetenButton", "DBButton", "KonfigButton", "KennwortButton", "ErButton", "ResButton",
-                          "UserButton"})
+    for (const char *k : kMenueknoepfe)
       QTest::newRow(k) << QString::fromLatin1(k) << false;
     QTest::newRow("BildungButton: Planung") << "BildungButton" << false;
     QTest::newRow("BildungButton: Liste") << "BildungButton" << true;
@@ -383,6 +510,11 @@ private slots:
   // shows whole, on every page.
   void texteGanz_data() {
     QTest::addColumn<Fensterweg>("weg");
+    textzeilen();
+  }
+
+public:
+  static void textzeilen() {
     // The tour's offer shows beside the buttons once the window is open; the user then goes
     // through the week, each day's name a different width, maximised and at the window's own
     // size (where a window manager does not maximise it).
@@ -441,6 +573,7 @@ private slots:
       });
     });
   }
+private slots:
   void texteGanz() {
     TESTDATENBANK(m_db);
     QFETCH(Fensterweg, weg);
@@ -472,6 +605,11 @@ private slots:
   // once no longer maximised, with its title bar on the screen.
   void dialogeUeberDemEigner_data() {
     QTest::addColumn<Fensterweg>("weg");
+    dialogzeilen();
+  }
+
+public:
+  static void dialogzeilen() {
     auto fuehrung = [](std::function<QAbstractButton *(TFuehrungen &)> knopf) {
       return Fensterweg([knopf](THauptmenue &, const Pruefung &pruefen) {
         TFuehrungen f(100);
@@ -562,6 +700,7 @@ private slots:
       });
     });
   }
+private slots:
   void dialogeUeberDemEigner() {
     TESTDATENBANK(m_db);
     QFETCH(Fensterweg, weg);
@@ -581,6 +720,49 @@ private slots:
         fehler << QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(": ") + f;
     });
     QVERIFY(geprueft > 0);
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
+  }
+
+  // Enter clicks no button in any window a user reaches, and a subject typed in the mail window
+  // and Enter send nothing.
+  void enterKlicktKeinenKnopf_data() {
+    QTest::addColumn<Fensterweg>("weg");
+    for (const char *k : kMenueknoepfe)
+      QTest::newRow(k) << ausDemHauptmenue(QString::fromLatin1(k), false);
+    QTest::newRow("BildungButton: Planung") << ausDemHauptmenue(QStringLiteral("BildungButton"), false);
+    QTest::newRow("BildungButton: Liste") << ausDemHauptmenue(QStringLiteral("BildungButton"), true);
+    textzeilen();
+    dialogzeilen();
+    QTest::newRow("E-Mail aus dem Adresseditor") << Fensterweg([](THauptmenue &, const Pruefung &pruefen) {
+      TGruppenstammdaten2 a(nullptr, 10);
+      a.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&a));
+      mailOhneEnter([&a] { a.Mailbuttons.first()->click(); }, pruefen);
+      a.close();
+    });
+    QTest::newRow("E-Mail aus dem Führungsformular") << Fensterweg([](THauptmenue &, const Pruefung &pruefen) {
+      TFuehrungen f(100);
+      f.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&f));
+      mailOhneEnter([&f] { f.Gruppenteil->Gruppenmailbutton->click(); }, pruefen);
+      f.close();
+    });
+  }
+  void enterKlicktKeinenKnopf() {
+    TESTDATENBANK(m_db);
+    QFETCH(Fensterweg, weg);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET raumbelegungszaehler = NULL; DELETE FROM fuehrungenraeume;"));
+    THauptmenue menue;
+    Fensteranmelden(menue);
+    menue.Anmeldunganzeigen();
+    int geprueft = 0;
+    QStringList fehler;
+    weg(menue, [&](QWidget *w, const QString &) {
+      ++geprueft;
+      fehler << enterKlickt(w);
+    });
+    QVERIFY(geprueft > 0);
+    fehler.removeDuplicates();
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
   }
 
