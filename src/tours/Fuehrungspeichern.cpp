@@ -141,8 +141,7 @@ void TFuehrungen::Formstandzuruecksetzen(const TFormstand &stand, bool eingaben)
 
 bool TFuehrungen::Zeitenuebernehmen() {
   // A box that holds no time is refused with its message and shows the form's time again.
-  const auto zurueck = [](QComboBox *box, const QDateTime &alt) {
-    Uhrzeitlistefuellen(box, false, alt);
+  const auto zurueck = [](QComboBox *box) {
     box->setProperty("velmorZuletzt", box->currentText());
     return false;
   };
@@ -151,9 +150,9 @@ bool TFuehrungen::Zeitenuebernehmen() {
     const QDateTime alt = Fuehrung.alsDatumZeit(spalte);
     if (!alt.isValid() || box->currentText().trimmed().isEmpty())
       return true;
-    const std::optional<QDateTime> neu = Uhrzeitauslesen(box, alt.date());
+    const std::optional<QDateTime> neu = Uhrzeituebernehmen(box, alt.date(), alt);
     if (!neu)
-      return zurueck(box, alt);
+      return zurueck(box);
     Fuehrung.setzen(spalte, *neu);
     return true;
   };
@@ -165,8 +164,8 @@ bool TFuehrungen::Zeitenuebernehmen() {
   if (bis.isValid() && !endezeitbox->currentText().trimmed().isEmpty()) {
     const std::optional<QTime> getippt = Uhrzeittextlesen(endezeitbox->currentText());
     if (!getippt) {
-      Uhrzeitauslesen(endezeitbox, bis.date());  // tells the user
-      return zurueck(endezeitbox, bis);
+      Uhrzeituebernehmen(endezeitbox, bis.date(), bis);  // tells the user
+      return zurueck(endezeitbox);
     }
     if (*getippt != QTime(bis.time().hour(), bis.time().minute()) && !Endeeintragen(*getippt))
       return false;

@@ -395,16 +395,24 @@ class TestDatumsfelder : public QObject {
     w.meldung = kKeinDatum;
     const auto zeile = [this](const QString &sql) { return [this, sql] { return wert(sql); }; };
     w.gehandelt = [] { return QString(); };
+    // A time box refuses a time that is none.
+    const auto zeitbox = [&w](QComboBox *box) {
+      w.feld = box;
+      w.eingabe = "25:00";
+      w.meldung = kKeineUhrzeit;
+    };
+    // A dialog tells by abbruch whether it took its value.
+    const auto dialog = [&w](auto *f, QDateEdit *feld) {
+      w.feld = feld;
+      w.gehandelt = [f] { return QString("abbruch %1").arg(f->abbruch); };
+      w.fenster.reset(f);
+    };
     if (name == "Zeitraum") {
       auto *f = new TZeitraum;
-      w.feld = f->Endeedit;
-      w.gehandelt = [f] { return QString("abbruch %1").arg(f->abbruch); };
-      w.fenster.reset(f);
+      dialog(f, f->Endeedit);
     } else if (name == "Umbuchung") {
       auto *f = new TUmbuchung;
-      w.feld = f->Dateedit1;
-      w.gehandelt = [f] { return QString("abbruch %1").arg(f->abbruch); };
-      w.fenster.reset(f);
+      dialog(f, f->Dateedit1);
     } else if (name == "Serie") {
       auto *f = new TTerminserie;
       f->Dateedit1->setDate(QDate(2024, 5, 1));
@@ -414,13 +422,11 @@ class TestDatumsfelder : public QObject {
       w.fenster.reset(f);
     } else if (name == "Führung" || name.startsWith("Führung, ")) {
       auto *f = new TFuehrungen(100);
-      w.feld = name.endsWith("Beginnzeit") ? static_cast<QWidget *>(f->beginnzeitbox)
-               : name.endsWith("Endezeit") ? static_cast<QWidget *>(f->endezeitbox)
-                                           : f->Dateedit1;
-      if (qobject_cast<QComboBox *>(w.feld)) {
-        w.eingabe = "25:00";
-        w.meldung = kKeineUhrzeit;
-      }
+      w.feld = f->Dateedit1;
+      if (name.endsWith("Beginnzeit"))
+        zeitbox(f->beginnzeitbox);
+      else if (name.endsWith("Endezeit"))
+        zeitbox(f->endezeitbox);
       w.gehandelt = zeile("SELECT CONCAT_WS(' | ', von, bis, ankunft) FROM fuehrungen WHERE zaehler = 100");
       w.fenster.reset(f);
     } else if (name == "Aktivität") {
@@ -429,9 +435,11 @@ class TestDatumsfelder : public QObject {
       w.eingabe = "Alles:31.12.202 14:30";
       w.gehandelt = zeile("SELECT CONCAT_WS(' | ', beginn, ende, letzteaenderung) FROM aktivitaeten WHERE zaehler = 7");
       w.fenster.reset(f);
-    } else if (name == "Raumbelegung") {
+    } else if (name == "Raumbelegung" || name == "Raumbelegung, Beginnzeit") {
       auto *f = new TRaumbelegungen(nullptr, 51);
       w.feld = f->Vonfeld;
+      if (name.endsWith("Beginnzeit"))
+        zeitbox(f->beginnzeitbox);
       w.gehandelt = zeile("SELECT CONCAT_WS(' | ', von, bis) FROM raumbelegungen WHERE zaehler = 51");
       w.fenster.reset(f);
     } else if (name == "Raum") {
@@ -581,8 +589,8 @@ private slots:
     for (const char *fenster : {"Führung", "Aktivität", "Raumbelegung", "Raum", "Thema", "Guidezeiten", "Anwesenheit", "Statistikeingabe",
                                 "Infoforum"})
       zeilen(fenster, {"Enter", "Escape", "Schließkreuz", "schließen"}, {});
-    // The tour form's time boxes: Enter there ends the typing and closes nothing.
-    for (const char *fenster : {"Führung, Beginnzeit", "Führung, Endezeit"})
+    // Time boxes: Enter there ends the typing and closes nothing.
+    for (const char *fenster : {"Führung, Beginnzeit", "Führung, Endezeit", "Raumbelegung, Beginnzeit"})
       zeilen(fenster, {"Escape", "Schließkreuz", "schließen"}, {});
     // Lists and planners: the dates choose what is shown.
     for (const char *fenster : {"Führungsliste", "Kalender", "Historie", "Erinnerungen", "Reservierungen", "Raumplanung", "Planung",
