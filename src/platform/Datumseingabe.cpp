@@ -50,9 +50,12 @@ std::optional<QTime> Uhrzeittextlesen(const QString &text) {
   return zeit;
 }
 
-void Verwerfendmarkieren(QWidget *weg) { weg->setProperty("velmorVerwerfend", true); }
+// The property that marks a way out that only throws away.
+static const char *const kVerwerfend = "velmorVerwerfend";
 
-bool Verwerfend(const QWidget *weg) { return weg && weg->property("velmorVerwerfend").toBool(); }
+void Verwerfendmarkieren(QWidget *weg) { weg->setProperty(kVerwerfend, true); }
+
+bool Verwerfend(const QWidget *weg) { return weg && weg->property(kVerwerfend).toBool(); }
 
 namespace {
 const QString kKeinDatum = QStringLiteral("Bitte geben Sie ein gültiges Datum ein.");
