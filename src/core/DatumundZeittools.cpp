@@ -485,6 +485,13 @@ std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum) {
   return zeitpunkt;
 }
 
+std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QDateTime &alt) {
+  const std::optional<QDateTime> zeitpunkt = Uhrzeitauslesen(box, datum);
+  if (!zeitpunkt && box)
+    Uhrzeitlistefuellen(box, false, alt);
+  return zeitpunkt;
+}
+
 std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &datum) {
   if (box && !box->currentText().trimmed().isEmpty())
     return Uhrzeitauslesen(box, datum);

@@ -32,6 +32,10 @@ TZeitraum::TZeitraum(QWidget *eltern) : QDialog(eltern) {
   layout->addLayout(felder);
   layout->addLayout(knoepfe);
 
+  // Giving up asks nothing about a date half typed.
+  Verwerfendmarkieren(this);
+  Verwerfendmarkieren(Abbrechenbutton);
+
   connect(OKbutton, &QPushButton::clicked, this, [this] {
     abbruch = false;
     accept();

@@ -178,6 +178,7 @@ void TFuehrungsliste::Statistikfenstersetzen(const TStatistikfenster &fenster) {
 
 TFuehrungsliste::TFuehrungsliste(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Fuehrungsliste"), QStringLiteral("Angebotsliste")) {
+  schliessenVerwirft();
   TSanduhr sanduhr;
   Modulwort = QStringLiteral("bildung");
   gruppennrfilter = -1;

@@ -144,6 +144,7 @@ bool TPlanung::istAbwesenheit(const QString &schluessel) { return schluessel.con
 
 TPlanung::TPlanung(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Planung"), QStringLiteral("Angebotsplanung")), m_touren(new QList<Tour>) {
+  schliessenVerwirft();
   Modulwort = QStringLiteral("bildung");
   TSanduhr sanduhr;
   aufbauen();

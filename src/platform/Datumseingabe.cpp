@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <functional>
 
@@ -49,17 +50,34 @@ std::optional<QTime> Uhrzeittextlesen(const QString &text) {
   return zeit;
 }
 
+// The property that marks a way out that only throws away.
+static const char *const kVerwerfend = "velmorVerwerfend";
+
+void Verwerfendmarkieren(QWidget *weg) { weg->setProperty(kVerwerfend, true); }
+
+bool Verwerfend(const QWidget *weg) { return weg && weg->property(kVerwerfend).toBool(); }
+
 namespace {
 const QString kKeinDatum = QStringLiteral("Bitte geben Sie ein gültiges Datum ein.");
 const QString kKeineUhrzeit = QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!");
 
+// The way out a widget belongs to: itself or the button it lies in, short of its window.
+bool verwerfenderWeg(const QWidget *ziel) {
+  for (const QWidget *w = ziel; w && !w->isWindow(); w = w->parentWidget())
+    if (Verwerfend(w))
+      return true;
+  return false;
+}
+
 // Watches the whole application while a field is typed into: ribbon buttons take no focus, so a
 // click on one never leaves the field, and a shortcut acts without the focus moving. A press on
 // another widget of the field's window, or a shortcut while that window is active, ends typing
-// before it acts; when the text is refused, the press or shortcut is dropped.
+// before it acts; when the text is refused, the press or shortcut is dropped. A way out that
+// only throws away takes the typed text with it and acts at once.
 class TTippwaechter : public QObject {
 public:
-  TTippwaechter(QWidget *feld, std::function<bool()> beenden) : QObject(feld), m_feld(feld), m_beenden(std::move(beenden)) {}
+  TTippwaechter(QWidget *feld, std::function<bool()> beenden, std::function<void()> verwerfen)
+      : QObject(feld), m_feld(feld), m_beenden(std::move(beenden)), m_verwerfen(std::move(verwerfen)) {}
 
 protected:
   bool eventFilter(QObject *objekt, QEvent *ereignis) override {
@@ -75,12 +93,43 @@ protected:
     const bool imFenster = art == QEvent::Shortcut ? QApplication::activeWindow() == fenster : ziel && ziel->window() == fenster;
     if (!imFenster)
       return false;
+    if (ziel && ziel->window() == fenster && verwerfenderWeg(ziel)) {
+      m_verwerfen();
+      return false;
+    }
     return !m_beenden();
   }
 
 private:
   QWidget *m_feld;
   std::function<bool()> m_beenden;
+  std::function<void()> m_verwerfen;
+};
+
+// Drops the press that took the focus from a field whose text it refused: the focus moves before
+// the press is delivered, and the press must not act on the value the field kept.
+class TDruckverwerfer : public QObject {
+public:
+  explicit TDruckverwerfer(QWidget *fenster) : QObject(fenster), m_fenster(fenster) {
+    qApp->installEventFilter(this);
+    // Only the press under way: none that comes later.
+    QTimer::singleShot(0, this, [this] { deleteLater(); });
+  }
+
+protected:
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override {
+    if (ereignis->type() != QEvent::MouseButtonPress && ereignis->type() != QEvent::MouseButtonDblClick)
+      return false;
+    const auto *ziel = qobject_cast<const QWidget *>(objekt);
+    if (!ziel || ziel->window() != m_fenster)
+      return false;
+    qApp->removeEventFilter(this);
+    deleteLater();
+    return true;
+  }
+
+private:
+  QWidget *m_fenster;
 };
 }  // namespace
 
@@ -122,9 +171,16 @@ void TDatumstextfeld<Basis>::keyPressEvent(QKeyEvent *ereignis) {
     emit this->editingFinished();
     return;
   }
-  // Escape closes the window: what is typed is judged first, as when the field is left.
+  // Enter acts for the window and Escape closes it: what is typed is judged first, as when the
+  // field is left, and a text refused stops them. Escape of a window whose close stores nothing
+  // throws the text away.
   if (taste == Qt::Key_Return || taste == Qt::Key_Enter || taste == Qt::Key_Escape) {
-    verlassen();
+    if (taste == Qt::Key_Escape && Verwerfend(this->window())) {
+      verwerfen();
+    } else if (!verlassen()) {
+      ereignis->accept();
+      return;
+    }
     Basis::keyPressEvent(ereignis);
     return;
   }
@@ -166,8 +222,15 @@ void TDatumstextfeld<Basis>::focusOutEvent(QFocusEvent *ereignis) {
     return;
   }
   // Focus that goes to the calendar, a message box or another window does not leave the field.
-  if (ereignis->reason() != Qt::ActiveWindowFocusReason && ereignis->reason() != Qt::PopupFocusReason)
-    verlassen();
+  // A click moves the focus before the press arrives: a way out that only throws away takes the
+  // text with it, and a text refused keeps the press from acting.
+  if (ereignis->reason() == Qt::MouseFocusReason && m_tippt && verwerfenderWeg(QApplication::focusWidget()) &&
+      QApplication::focusWidget()->window() == this->window()) {
+    verwerfen();
+  } else if (ereignis->reason() != Qt::ActiveWindowFocusReason && ereignis->reason() != Qt::PopupFocusReason) {
+    if (!verlassen() && ereignis->reason() == Qt::MouseFocusReason)
+      new TDruckverwerfer(this->window());
+  }
   Basis::focusOutEvent(ereignis);
 }
 
@@ -185,7 +248,7 @@ void TDatumstextfeld<Basis>::tippen(bool an) {
                      SLOT(_q_editorCursorPositionChanged(int, int)));
   }
   if (!m_waechter)
-    m_waechter = new TTippwaechter(this, [this] { return beenden(); });
+    m_waechter = new TTippwaechter(this, [this] { return beenden(); }, [this] { verwerfen(); });
   if (an)
     qApp->installEventFilter(m_waechter);
   else
@@ -207,6 +270,14 @@ bool TDatumstextfeld<Basis>::verlassen() {
   this->setDateTime(this->dateTime());
   Meldungen::hinweis(meldung, this);
   return false;
+}
+
+template <class Basis>
+void TDatumstextfeld<Basis>::verwerfen() {
+  if (!m_tippt)
+    return;
+  tippen(false);
+  this->setDateTime(this->dateTime());
 }
 
 template <class Basis>
@@ -238,15 +309,22 @@ template <class Basis>
 void TDatumstextfeld<Basis>::showEvent(QShowEvent *ereignis) {
   Basis::showEvent(ereignis);
   // Closing the window does not leave the field: the window is watched, so that what is typed
-  // is judged before the window takes over what the field shows.
+  // is judged before the window takes over what the field shows, and a text refused keeps it
+  // open.
   if (this->window() != this)
     this->window()->installEventFilter(this);
 }
 
 template <class Basis>
 bool TDatumstextfeld<Basis>::eventFilter(QObject *objekt, QEvent *ereignis) {
-  if (ereignis->type() == QEvent::Close && objekt == this->window())
-    verlassen();
+  if (ereignis->type() == QEvent::Close && objekt == this->window()) {
+    if (Verwerfend(this->window())) {
+      verwerfen();
+    } else if (!verlassen()) {
+      ereignis->ignore();
+      return true;
+    }
+  }
   // A plain click (no drag, no double click) on the text selects the number under the pointer.
   if (objekt == this->lineEdit() && ereignis->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent *>(ereignis)->button() == Qt::LeftButton && this->isEnabled() && !this->isReadOnly()) {

@@ -18,6 +18,13 @@ void Datumtextjahrergaenzen(QString &text);
 // ignored); nullopt when it is no time of day.
 std::optional<QTime> Uhrzeittextlesen(const QString &text);
 
+// Marks a way out that only throws away what a date field of its window holds while typed: a
+// button ("Abbrechen") whose click stores nothing, or a window whose Escape and close (its title
+// bar's button, its "schließen") store nothing. A window not marked counts as storing on Escape
+// and close: a refused text keeps it open.
+void Verwerfendmarkieren(QWidget *weg);
+bool Verwerfend(const QWidget *weg);
+
 // How the program's date fields are typed, for a date field (Basis QDateEdit) and a date-and-time
 // field (QDateTimeEdit) alike. A value is typed as into a text field: one click selects the
 // number under the pointer, so "18" typed over the day gives day 18 of the month shown; Tab into
@@ -29,6 +36,10 @@ std::optional<QTime> Uhrzeittextlesen(const QString &text);
 // does: a click on another of its controls (also one that takes no focus, as a ribbon button) or
 // a shortcut of the window. A text refused then keeps that click or shortcut from acting. A window
 // that is hidden or torn down while a text is typed takes nothing of it.
+// A text refused stops every way out that acts on it: Enter (the window's default action), a
+// click, a shortcut, and Escape and the window's close, which store in a window not marked
+// otherwise. The window stays open and the field keeps its value. A way out that only throws
+// away (see Verwerfendmarkieren) closes at once: what is typed goes unjudged and unsaid.
 // A field with a special value text may be empty: it shows that text for its minimum date, an
 // empty text stands for it and Delete empties the field.
 template <class Basis>
@@ -58,6 +69,8 @@ private:
   void tippen(bool an);
   // Typing ends: a value is taken (true), a text that is no value refused (false).
   bool verlassen();
+  // Typing ends on a way out that throws it away: the field shows its value again, unsaid.
+  void verwerfen();
   // Typing ends because the user turned to another control of the window: as when the field is
   // left, then the field tells it has finished. False when the text was refused.
   bool beenden();

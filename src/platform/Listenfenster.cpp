@@ -256,6 +256,11 @@ void TListenfenster::changeEvent(QEvent *ereignis) {
   }
 }
 
+void TListenfenster::schliessenVerwirft() {
+  Verwerfendmarkieren(this);
+  Verwerfendmarkieren(Schliessenknopf);
+}
+
 TListenfenster::TZeitraumfelder TListenfenster::zeitraumgruppe() {
   TRibbonGruppe *zeitraum = startseite()->gruppe(QStringLiteral("Zeitraum"));
   auto *box = new QComboBox;

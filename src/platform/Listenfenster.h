@@ -44,6 +44,9 @@ public:
     QDateEdit *bis;
   };
   TZeitraumfelder zeitraumgruppe();
+  // A list whose dates only choose what it shows: Escape, "schließen" and the window's close
+  // store nothing of them, and go at once, whatever a date field holds while typed.
+  void schliessenVerwirft();
 
   QToolButton *Druckenknopf = nullptr;
   QToolButton *Seitenansichtknopf = nullptr;

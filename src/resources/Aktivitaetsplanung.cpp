@@ -86,6 +86,9 @@ Taktivitaetsplanung::Taktivitaetsplanung(QWidget *eltern) : QDialog(eltern) {
     const int erste = Planerzellen::ersteZeile(Konfig.fuehrungsbeginn);
     Aktivitaetanlegen(Plan->auswahlBeginn() + erste, Plan->auswahlEnde() + erste);
   };
+  // The day shown only chooses what the planner shows: leaving asks nothing about it.
+  Verwerfendmarkieren(this);
+  Verwerfendmarkieren(closebutton);
   connect(closebutton, &QToolButton::clicked, this, &QDialog::accept);
   connect(passendzoomen1, &QAction::toggled, Plan, &TPlaner::setPassend);
   connect(ber1, &QAction::triggered, this, [] { Infoanzeigen(); });

@@ -91,6 +91,7 @@ QList<QDate> Geburtstagsfaelligkeiten(const QDate &geburtsdatum, const QDate &vo
 
 TErinnerungen::TErinnerungen(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Erinnerungen"), QStringLiteral("aktuelle Erinnerungen")) {
+  schliessenVerwirft();
   Modulwort = QStringLiteral("raeume");
 
   TRibbonGruppe *datensatz = startseite()->gruppe(QStringLiteral("Erinnerung"));

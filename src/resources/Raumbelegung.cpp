@@ -689,13 +689,18 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
     Meldungen::hinweis(Meldungen::ungueltigeZahl(), this);
     return false;
   }
+  // A time refused keeps the window open after its message, and its box shows the booking's
+  // time again: nothing is stored on the old one.
+  const std::optional<QDateTime> beginn =
+      Uhrzeituebernehmen(beginnzeitbox, Vonfeld->date(), m_buchung.alsDatumZeit(QStringLiteral("von")));
+  if (!beginn)
+    return false;
+  const std::optional<QDateTime> ende = Uhrzeituebernehmen(endezeitbox, Bisfeld->date(), m_buchung.alsDatumZeit(QStringLiteral("bis")));
+  if (!ende)
+    return false;
   buchungsfelderUebernehmen(m_buchung);
-  QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
-  QDateTime bis = m_buchung.alsDatumZeit(QStringLiteral("bis"));
-  if (const std::optional<QDateTime> t = Uhrzeitauslesen(beginnzeitbox, Vonfeld->date()))
-    von = *t;
-  if (const std::optional<QDateTime> t = Uhrzeitauslesen(endezeitbox, Bisfeld->date()))
-    bis = *t;
+  QDateTime von = *beginn;
+  QDateTime bis = *ende;
   Raumbelegungszeitennormalisieren(von, bis);
   m_buchung.setzen(QStringLiteral("von"), von.isValid() ? QVariant(von) : QVariant());
   m_buchung.setzen(QStringLiteral("bis"), bis.isValid() ? QVariant(bis) : QVariant());

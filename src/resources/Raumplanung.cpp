@@ -60,6 +60,7 @@ QString wochentagname(const QDate &tag) {
 }  // namespace
 
 TRaumplanung::TRaumplanung(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("TRaumplanung"), QStringLiteral("Raumplanung")) {
+  schliessenVerwirft();
   Modulwort = QStringLiteral("raeume");
   TSanduhr sanduhr;
   TDatenbank *d = Datenbank();

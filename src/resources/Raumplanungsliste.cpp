@@ -52,6 +52,7 @@ TRaumplanungsliste::~TRaumplanungsliste() { Handlerloesen(*this); }
 
 TRaumplanungsliste::TRaumplanungsliste(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Raumplanungsliste"), QStringLiteral("Raumplanungsliste")) {
+  schliessenVerwirft();
   Modulwort = QStringLiteral("bildung");
   TSanduhr sanduhr;
   TDatenbank *d = Datenbank();

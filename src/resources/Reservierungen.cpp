@@ -52,6 +52,7 @@ void TReservierung::Gruppeloeschensetzen(TGruppeloeschen loeschen) { gruppeloesc
 
 TReservierung::TReservierung(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Reservierung"), QStringLiteral("aktuelle Reservierungen")) {
+  schliessenVerwirft();
   Modulwort = QStringLiteral("bildung");
 
   TRibbonGruppe *reservierung = startseite()->gruppe(QStringLiteral("Reservierung"));

@@ -184,6 +184,7 @@ void TTagesuebersicht::Gruppenlistesetzen(std::function<void(QWidget *)> liste) 
 
 TTagesuebersicht::TTagesuebersicht(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Tagesuebersicht"), QStringLiteral("Kalender")) {
+  schliessenVerwirft();
   Modulwort = QStringLiteral("bildung");
   TRibbonSeite *start = startseite();
 

@@ -133,6 +133,7 @@ bool Historierueckgaengig(TVerbindung &v, int eintrag, QString *meldung) {
 
 TNutzerhistorienliste::TNutzerhistorienliste(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Nutzerhistorienliste"), QStringLiteral("Historie")) {
+  schliessenVerwirft();
   Modulwort = QStringLiteral("bildung");
   const TZeitraumfelder z = zeitraumgruppe();
   Zeitraumbox = z.box;

@@ -170,8 +170,10 @@ public:
   void Teilnehmerdetailsanzeigen();
   void AltersstrukturLeeren();
 
-  // The times of the boxes into the row (the close, a letter), aligned to the start.
-  void Zeitenuebernehmen();
+  // The times of the boxes into the row (the close, a letter), aligned to the start. False after
+  // the message when a box holds no time or an end before the start: the box shows the form's
+  // time again, and the caller stores nothing.
+  bool Zeitenuebernehmen();
   // A typed end time: on the start's day, or refused with "Das Ende liegt vor dem Beginn der
   // Führung." (the box shows the form's end again). Answers whether it was taken.
   bool Endeeintragen(const QTime &zeit);

@@ -99,8 +99,7 @@ void TFuehrungDokumente::Brief(bool pdf) {
     return;
   f.Fuehrungspeichern();
   // The times as the boxes show them, as the close takes them.
-  f.Zeitenuebernehmen();
-  if (!f.Fuehrungspeichern())
+  if (!f.Zeitenuebernehmen() || !f.Fuehrungspeichern())
     return;
   Fuehrungsbriefvorbereiten(f.fuehrungsnr(), pdf, &f);
   QToolButton *knopf = pdf ? f.PDFbutton : f.Wordbutton;

@@ -139,28 +139,39 @@ void TFuehrungen::Formstandzuruecksetzen(const TFormstand &stand, bool eingaben)
   m_splittteile = stand.splittteile;
 }
 
-void TFuehrungen::Zeitenuebernehmen() {
-  // The times of the boxes, each on its own day; a box that holds no time keeps the column.
-  auto zeit = [this](QComboBox *box, const QString &spalte) {
+bool TFuehrungen::Zeitenuebernehmen() {
+  // A box that holds no time is refused with its message and shows the form's time again.
+  const auto zurueck = [](QComboBox *box) {
+    box->setProperty("velmorZuletzt", box->currentText());
+    return false;
+  };
+  // The times of the boxes, each on its own day; an empty box keeps the column.
+  auto zeit = [&](QComboBox *box, const QString &spalte) {
     const QDateTime alt = Fuehrung.alsDatumZeit(spalte);
     if (!alt.isValid() || box->currentText().trimmed().isEmpty())
-      return;
-    if (const std::optional<QDateTime> neu = Uhrzeitauslesen(box, alt.date()))
-      Fuehrung.setzen(spalte, *neu);
+      return true;
+    const std::optional<QDateTime> neu = Uhrzeituebernehmen(box, alt.date(), alt);
+    if (!neu)
+      return zurueck(box);
+    Fuehrung.setzen(spalte, *neu);
+    return true;
   };
-  zeit(ankunftszeitbox, QStringLiteral("ankunft"));
-  zeit(beginnzeitbox, QStringLiteral("von"));
+  if (!zeit(ankunftszeitbox, QStringLiteral("ankunft")) || !zeit(beginnzeitbox, QStringLiteral("von")))
+    return false;
   // The end box shows the form's end, past midnight too; a time typed there that the box's own
   // handler has not taken yet is taken as it takes one.
   const QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));
   if (bis.isValid() && !endezeitbox->currentText().trimmed().isEmpty()) {
     const std::optional<QTime> getippt = Uhrzeittextlesen(endezeitbox->currentText());
-    if (!getippt)
-      Uhrzeitauslesen(endezeitbox, bis.date());  // tells the user; the end stays
-    else if (*getippt != QTime(bis.time().hour(), bis.time().minute()))
-      Endeeintragen(*getippt);
+    if (!getippt) {
+      Uhrzeituebernehmen(endezeitbox, bis.date(), bis);  // tells the user
+      return zurueck(endezeitbox);
+    }
+    if (*getippt != QTime(bis.time().hour(), bis.time().minute()) && !Endeeintragen(*getippt))
+      return false;
   }
   Zeitsatzausrichten();
+  return true;
 }
 
 void TFuehrungen::Zeitsatzausrichten() {
@@ -284,7 +295,12 @@ bool TFuehrungen::Speichern() {
   Preiszusammenfassung();
   // 4. and 5. The times of the boxes. A tour that would end before it begins (or meet after its
   // start) is not stored: the form stays open until the user corrects start or end.
-  Zeitenuebernehmen();
+  // A time refused keeps the form open, as a date refused does: nothing is stored on the old one.
+  if (!Zeitenuebernehmen()) {
+    Formstandzuruecksetzen(vorher);
+    abbruch = true;
+    return false;
+  }
   if (const QString fehler = Zeitenfehler(); !fehler.isEmpty()) {
     Formstandzuruecksetzen(vorher);
     abbruch = true;

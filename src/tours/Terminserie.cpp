@@ -164,6 +164,9 @@ TTerminserie::TTerminserie(QWidget *owner) : QDialog(owner) {
     connect(b, &QCheckBox::toggled, this, neu);
   for (QDateEdit *d : {Dateedit1, Dateedit2})
     connect(d, &QDateEdit::dateChanged, this, neu);
+  // Giving up asks nothing about a date half typed.
+  Verwerfendmarkieren(this);
+  Verwerfendmarkieren(AbbrechenButton);
   connect(EintragenButton, &QPushButton::clicked, this, &TTerminserie::EintragenButtonClick);
   connect(AbbrechenButton, &QPushButton::clicked, this, &TTerminserie::AbbrechenButtonClick);
 }

@@ -49,6 +49,10 @@ TUmbuchung::TUmbuchung(QWidget *owner) : QDialog(owner) {
   haupt->addWidget(gruppe);
   haupt->addLayout(knoepfe);
 
+  // Giving up asks nothing about a date half typed.
+  Verwerfendmarkieren(this);
+  Verwerfendmarkieren(AbbruchButton);
+
   connect(OKButton, &QPushButton::clicked, this, &TUmbuchung::OKButtonClick);
   connect(AbbruchButton, &QPushButton::clicked, this, &TUmbuchung::AbbruchButtonClick);
 }

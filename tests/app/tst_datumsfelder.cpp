@@ -1,5 +1,6 @@
 #include "Abteilungsrechte.h"
 #include "Bildschirmfoto.h"
+#include "Eingabe.h"
 #include "Testdatenbank.h"
 #include "core/Anmeldungen.h"
 #include "core/Datenbanken.h"
@@ -18,14 +19,21 @@
 #include "resources/Aktivitaeten.h"
 #include "resources/Aktivitaetsplanung.h"
 #include "resources/Erinnerungen.h"
+#include "resources/Guideanwesenddetails.h"
 #include "resources/Guidezeitdetails.h"
+#include "resources/Infoforum.h"
+#include "resources/Raumbelegung.h"
+#include "resources/Raumliste.h"
 #include "resources/Raumplanung.h"
 #include "resources/Raumplanungsliste.h"
+#include "resources/Reservierungen.h"
 #include "resources/Tagesuebersicht.h"
+#include "resources/Themenliste.h"
 #include "statistics/Nutzerhistorienliste.h"
 #include "statistics/Statistikeingabe.h"
 #include "tours/Fuehrung.h"
 #include "tours/Fuehrungguides.h"
+#include "tours/Terminserie.h"
 #include "tours/Umbuchung.h"
 
 #include <QCalendarWidget>
@@ -35,6 +43,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -369,6 +378,112 @@ class TestDatumsfelder : public QObject {
     return l;
   }
 
+
+  // A window with a date or time field as the user reaches it, a text its field refuses, and
+  // what the window stores or acts on, read back after each way out.
+  struct TWegefenster {
+    std::unique_ptr<QWidget> fenster;
+    QWidget *feld = nullptr;  // a date field or a time box
+    QString eingabe;          // as eintippen() types it
+    QString meldung;          // what refuses it
+    std::function<QString()> gehandelt;
+  };
+
+  TWegefenster wegefensterOeffnen(const QString &name) {
+    TWegefenster w;
+    w.eingabe = "Alles:31.12.202";
+    w.meldung = kKeinDatum;
+    const auto zeile = [this](const QString &sql) { return [this, sql] { return wert(sql); }; };
+    w.gehandelt = [] { return QString(); };
+    // A time box refuses a time that is none.
+    const auto zeitbox = [&w](QComboBox *box) {
+      w.feld = box;
+      w.eingabe = "25:00";
+      w.meldung = kKeineUhrzeit;
+    };
+    // A dialog tells by abbruch whether it took its value.
+    const auto dialog = [&w](auto *f, QDateEdit *feld) {
+      w.feld = feld;
+      w.gehandelt = [f] { return QString("abbruch %1").arg(f->abbruch); };
+      w.fenster.reset(f);
+    };
+    if (name == "Zeitraum") {
+      auto *f = new TZeitraum;
+      dialog(f, f->Endeedit);
+    } else if (name == "Umbuchung") {
+      auto *f = new TUmbuchung;
+      dialog(f, f->Dateedit1);
+    } else if (name == "Serie") {
+      auto *f = new TTerminserie;
+      f->Dateedit1->setDate(QDate(2024, 5, 1));
+      f->Dateedit2->setDate(QDate(2024, 5, 31));
+      w.feld = f->Dateedit2;
+      w.gehandelt = [f] { return QString("abbruch %1, %2 Termine").arg(f->abbruch).arg(f->zeiten.size()); };
+      w.fenster.reset(f);
+    } else if (name == "Führung" || name.startsWith("Führung, ")) {
+      auto *f = new TFuehrungen(100);
+      w.feld = f->Dateedit1;
+      if (name.endsWith("Beginnzeit"))
+        zeitbox(f->beginnzeitbox);
+      else if (name.endsWith("Endezeit"))
+        zeitbox(f->endezeitbox);
+      w.gehandelt = zeile("SELECT CONCAT_WS(' | ', von, bis, ankunft) FROM fuehrungen WHERE zaehler = 100");
+      w.fenster.reset(f);
+    } else if (name == "Aktivität") {
+      auto *f = new TAktivitaeten(7);
+      w.feld = f->Beginn;
+      w.eingabe = "Alles:31.12.202 14:30";
+      w.gehandelt = zeile("SELECT CONCAT_WS(' | ', beginn, ende, letzteaenderung) FROM aktivitaeten WHERE zaehler = 7");
+      w.fenster.reset(f);
+    } else if (name == "Raumbelegung" || name == "Raumbelegung, Beginnzeit") {
+      auto *f = new TRaumbelegungen(nullptr, 51);
+      w.feld = f->Vonfeld;
+      if (name.endsWith("Beginnzeit"))
+        zeitbox(f->beginnzeitbox);
+      w.gehandelt = zeile("SELECT CONCAT_WS(' | ', von, bis) FROM raumbelegungen WHERE zaehler = 51");
+      w.fenster.reset(f);
+    } else if (name == "Raum") {
+      auto *f = new Traeume;
+      f->raumZeigen(1);
+      w.feld = f->Nichtvonfeld;
+      w.gehandelt = zeile("SELECT CONCAT_WS(' | ', nichtverfuegbarvon, nichtverfuegbarbis, 'Raum') FROM raeume WHERE zaehler = 1");
+      w.fenster.reset(f);
+    } else if (name == "Thema") {
+      auto *f = new TThemenliste;
+      w.feld = f->editor("nichtverfuegbarvon");
+      w.gehandelt = zeile("SELECT CONCAT_WS(' | ', nichtverfuegbarvon, nichtverfuegbarbis, thema) FROM themen WHERE zaehler = 1");
+      w.fenster.reset(f);
+    } else if (name == "Anwesenheit") {
+      auto *f = new TGuideanwesendzeiten;
+      f->Guidezaehler = 1;
+      f->lesen();
+      w.feld = f->Beginnfeld;
+      w.gehandelt = zeile("SELECT CONCAT_WS(' | ', datumbegin, datumende) FROM guideverfuegbarkeit WHERE zaehler = 70");
+      w.fenster.reset(f);
+    } else if (name == "Infoforum") {
+      auto *f = new TInfoforum;
+      f->Zeitraumbox->setCurrentIndex(ZeitraumBenutzerdefiniert);
+      w.feld = f->Vonedit;
+      w.gehandelt = zeile("SELECT CONCAT_WS(' | ', bemerkungen, letzteaenderung) FROM infos WHERE zaehler = 5");
+      w.fenster.reset(f);
+    } else if (name == "Reservierungen") {
+      auto *f = new TReservierung;
+      f->Zeitraumbox->setCurrentIndex(ZeitraumBenutzerdefiniert);
+      w.feld = f->Vonedit;
+      w.fenster.reset(f);
+    } else {
+      // The windows whose buttons or views read a date field.
+      TLeser l = leserOeffnen(name == "Führungsliste" ? "Führungsliste, Lauf starten" : name == "Statistikeingabe" ? "Statistikeingabe, Datum" : name);
+      w.fenster = std::move(l.fenster);
+      w.feld = l.feld;
+      if (name == "Guidezeiten")
+        w.gehandelt = zeile("SELECT CONCAT_WS(' | ', beginn, ende) FROM guidezeiten WHERE zaehler = 60");
+      else if (name == "Statistikeingabe")
+        w.gehandelt = zeile("SELECT CONCAT_WS(' | ', datum, besucheranzahl) FROM statistikeingaben WHERE zaehler = 1");
+    }
+    return w;
+  }
+
 private slots:
   void initTestCase() {
     QVERIFY(m_ordner.isValid());
@@ -448,6 +563,106 @@ private slots:
       QCOMPARE(meldungen.filter("verschieben?").size(), erwartet == vorher ? 0 : 1);
     }
     w->hide();
+  }
+
+  // Every window with a date or time field, a text its field refuses typed in, and each way out
+  // of it. A way out that acts on the field (Enter, the button that takes the value, and Escape,
+  // the window's close and "schließen" where they store) stops after the one message: the window
+  // stays, the field shows its value as before and nothing is stored or acted on. A way out that
+  // only throws away (a dialog's cancel, Escape and close of a dialog or a list whose dates only
+  // choose what it shows) goes at once and says nothing of the text.
+  void wegeHinaus_data() {
+    QTest::addColumn<QString>("fenster");
+    QTest::addColumn<QString>("weg");
+    QTest::addColumn<bool>("haelt");
+    const auto zeilen = [](const char *fenster, const QStringList &halten, const QStringList &verwerfen) {
+      for (const QString &weg : halten)
+        QTest::addRow("%s, %s", fenster, qPrintable(weg)) << QString::fromUtf8(fenster) << weg << true;
+      for (const QString &weg : verwerfen)
+        QTest::addRow("%s, %s", fenster, qPrintable(weg)) << QString::fromUtf8(fenster) << weg << false;
+    };
+    // Dialogs whose cancel stores nothing.
+    zeilen("Zeitraum", {"Enter", "&OK"}, {"Escape", "Schließkreuz", "&Abbrechen"});
+    zeilen("Umbuchung", {"Enter", "&OK"}, {"Escape", "Schließkreuz", "&Abbruch"});
+    zeilen("Serie", {"Enter", "&Eintragen"}, {"Escape", "Schließkreuz", "&Abbrechen"});
+    // Editors: every way out stores.
+    for (const char *fenster : {"Führung", "Aktivität", "Raumbelegung", "Raum", "Thema", "Guidezeiten", "Anwesenheit", "Statistikeingabe",
+                                "Infoforum"})
+      zeilen(fenster, {"Enter", "Escape", "Schließkreuz", "schließen"}, {});
+    // Time boxes: Enter there ends the typing and closes nothing.
+    for (const char *fenster : {"Führung, Beginnzeit", "Führung, Endezeit", "Raumbelegung, Beginnzeit"})
+      zeilen(fenster, {"Escape", "Schließkreuz", "schließen"}, {});
+    // Lists and planners: the dates choose what is shown.
+    for (const char *fenster : {"Führungsliste", "Kalender", "Historie", "Erinnerungen", "Reservierungen", "Raumplanung", "Planung",
+                                "Aktivitäten", "Raumbelegungsliste"})
+      zeilen(fenster, {"Enter"}, {"Escape", "Schließkreuz", "schließen"});
+  }
+  void wegeHinaus() {
+    QFETCH(QString, fenster);
+    QFETCH(QString, weg);
+    QFETCH(bool, haelt);
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden(kZeitraumdaten));
+    QVERIFY(m_db.sqlLaden("DELETE FROM guideverfuegbarkeit; DELETE FROM infos;"
+                          "INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende, grund)"
+                          " VALUES (70, 1, '2024-05-15 08:00', '2024-05-19 18:00', 'Saison');"
+                          "INSERT INTO infos (zaehler, eintragsdatum, nutzername, fuer, bemerkungen)"
+                          " VALUES (5, '2024-05-08 07:00', 'tom', 'Jeder', 'Kasse');"));
+    TListenfenster::infoAnzeigenSetzen([](QWidget *) {});
+    TWegefenster w = wegefensterOeffnen(fenster);
+    QVERIFY(w.fenster && w.feld);
+    w.fenster->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.fenster.get()));
+    seiteZeigen(w.feld);
+    QVERIFY2(w.feld->isVisible() && w.feld->isEnabled(), qPrintable(fenster));
+    QAbstractButton *knopf = nullptr;
+    if (weg != "Enter" && weg != "Escape" && weg != "Schließkreuz") {
+      for (QAbstractButton *b : w.fenster->findChildren<QAbstractButton *>())
+        if (b->text() == weg && b->isVisible())
+          knopf = b;
+      QVERIFY2(knopf && knopf->isEnabled(), qPrintable(weg));
+    }
+    auto *datumsfeld = qobject_cast<QDateTimeEdit *>(w.feld);
+    auto *zeitbox = qobject_cast<QComboBox *>(w.feld);
+    const QString vorher = datumsfeld ? datumsfeld->text() : zeitbox->currentText();
+    const QString gehandelt = w.gehandelt();
+    Meldungen::gezeigtLeeren();
+
+    if (datumsfeld) {
+      eintippen(datumsfeld, w.eingabe);
+      if (QTest::currentTestFailed())
+        return;
+    } else {
+      QLineEdit *zeile = zeitbox->lineEdit();
+      QTest::mouseClick(zeile, Qt::LeftButton);
+      QTest::keyClick(zeile, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(zeile, w.eingabe);
+    }
+    QWidget *fokus = QApplication::focusWidget();
+    QVERIFY(fokus && (fokus == w.feld || w.feld->isAncestorOf(fokus)));
+    if (weg == "Enter") {
+      QTest::keyClick(fokus, Qt::Key_Return);
+    } else if (weg == "Escape") {
+      QTest::keyClick(fokus, Qt::Key_Escape);
+    } else if (weg == "Schließkreuz") {
+      w.fenster->close();
+    } else {
+      QTest::mouseMove(knopf);
+      QTest::mouseClick(knopf, Qt::LeftButton);
+    }
+    QTest::qWait(0);
+
+    const QString bericht = fenster + ": " + Meldungen::gezeigt().join(" | ");
+    QCOMPARE(w.gehandelt(), gehandelt);
+    if (haelt) {
+      QVERIFY2(w.fenster->isVisible(), qPrintable(bericht));
+      QCOMPARE(Meldungen::gezeigt(), QStringList{w.meldung});
+      QCOMPARE(datumsfeld ? datumsfeld->text() : zeitbox->currentText(), vorher);
+      w.fenster->hide();
+    } else {
+      QVERIFY2(!w.fenster->isVisible(), qPrintable(bericht));
+      QCOMPARE(Meldungen::gezeigt(), QStringList());
+    }
   }
 
   // On a system set to another language (the test runs in the C locale), a date field's calendar

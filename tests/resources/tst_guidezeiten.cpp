@@ -362,7 +362,7 @@ private slots:
   }
   // A date typed into "ab dem:" is taken over by Escape and by closing as by leaving the field;
   // a text that is no date, also one that read as a date on its way ("31.12.20" before the
-  // "2"), is refused as there and the stored date stays.
+  // "2"), is refused as there, the stored date stays and the window stays open.
   void getipptesDatumBeimSchliessen_data() {
     QTest::addColumn<QString>("getippt");
     QTest::addColumn<bool>("escape");
@@ -400,7 +400,8 @@ private slots:
     else
       f.close();
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? m_antwort : Antwort::Ok; });
-    QVERIFY(!f.isVisible());
+    QCOMPARE(f.isVisible(), gespeichert == QDate(2024, 5, 6));
+    QCOMPARE(f.Abdemfeld->date(), gespeichert);
     QCOMPARE(v().einzelwert("SELECT wiederholendanfang FROM guidezeiten WHERE zaehler = 50").toDate(), gespeichert);
     QCOMPARE(Meldungen::gezeigt(), gespeichert == QDate(2024, 5, 6) ? QStringList{"Bitte geben Sie ein gültiges Datum ein."} : QStringList());
     if (waehrendDerMeldung.isValid())

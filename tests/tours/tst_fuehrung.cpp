@@ -559,7 +559,8 @@ private slots:
 
   // A time that is no time keeps the start after its message, the box shows it again, and the
   // rest of the handler still runs (the end follows the topic's length); an invalid end is told
-  // once, when the form closes.
+  // once, when the form closes: that close stays open, the box shows the form's end again, and
+  // the next close stores it.
   void ungueltigeUhrzeit_data() {
     QTest::addColumn<bool>("beginn");
     QTest::addColumn<int>("meldungenBeimVerlassen");
@@ -585,8 +586,12 @@ private slots:
     if (beginn)
       QCOMPARE(f.beginnzeitbox->currentText(), QString("10:00"));
     Meldungen::gezeigtLeeren();
-    QVERIFY(f.Schliessenpruefen());
+    QCOMPARE(f.Schliessenpruefen(), meldungenBeimSchliessen == 0);
     QCOMPARE(Meldungen::gezeigt().count(meldung), meldungenBeimSchliessen);
+    if (meldungenBeimSchliessen > 0) {
+      QCOMPARE(f.endezeitbox->currentText(), QString("12:00"));
+      QVERIFY(f.Schliessenpruefen());
+    }
     QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
     QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), ende));
   }
