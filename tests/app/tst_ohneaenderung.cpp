@@ -1,3 +1,4 @@
+#include "Abteilungsrechte.h"
 #include "Testdatenbank.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenstammdatenunit2.h"
@@ -64,6 +65,8 @@ INSERT INTO themen (zaehler, thema, fuehrungsplanungstitel, erlaeuterungen, them
                     preis, preiserm, mindestpreis, honorarprostunde, ausgeblendet, preismitteilnehmerzahlmul, inraumbuchungenanzeigen,
                     angebot, treffpunkt) VALUES
  (20, 'Altstadt', '', 'Treffpunkt am Brunnen\r\nfestes Schuhwerk', NULL, '', 1.3333333333333333, 0.25, 1234.50, 5.50, NULL, 12.34, NULL, NULL, NULL, 77, 88);
+INSERT INTO unterthemen (zaehler, thema, titel, kurztitel, beschreibung, ausgeblendet) VALUES
+ (30, 20, 'Vorplatz', '', 'Brunnen\r\nDenkmal', NULL);
 INSERT INTO guidethemen (guidenr, themennr) VALUES (2, 20);
 INSERT INTO fuehrungen (zaehler, von, bis, ankunft, themennr, guidenr, gruppennr, ansprechpartnernr, teilnehmerzahl, preis,
                         honorar, bemerkungen, bemerkungen2, gruppenbeschreibung, gebuchteguidesspalte, gesamtpreisspalte,
@@ -91,7 +94,7 @@ INSERT INTO nutzer (zaehler, benutzername, name, telefonnr, bemerkungen, schreib
 const QDateTime kJetzt(QDate(2026, 6, 10), QTime(8, 0));
 
 // The tables an editor may touch, compared whole before and after.
-const QStringList kTabellen{"fuehrungen", "themen", "guides", "gruppen", "raeume", "raumbelegungen", "aktivitaeten",
+const QStringList kTabellen{"fuehrungen", "themen", "unterthemen", "guides", "gruppen", "raeume", "raumbelegungen", "aktivitaeten",
                             "guidezeiten", "guideverfuegbarkeit", "infos", "statistikeingaben", "nutzer"};
 
 // One editor: how it opens on its row, its "schließen", and what it derives itself on opening
@@ -129,7 +132,8 @@ QMap<QString, Editor> editoren() {
                },
                listenknopf};
   e["Raumbelegung"] = {[] { return new TRaumbelegungen(nullptr, 10); }, listenknopf};
-  e["Thema"] = {[] { return new TThemenliste; }, listenknopf};
+  // The topic list gives subtopics without a hidden flag theirs when it opens.
+  e["Thema"] = {[] { return new TThemenliste; }, listenknopf, {"unterthemen.ausgeblendet"}};
   e["Aktivität"] = {[] { return new TAktivitaeten(3); }, [](QWidget *w) { return static_cast<TAktivitaeten *>(w)->closebutton; }};
   e["Aktivität, Ende vor Beginn"] = {[] { return new TAktivitaeten(4); },
                                      [](QWidget *w) { return static_cast<TAktivitaeten *>(w)->closebutton; }};
@@ -214,14 +218,7 @@ private slots:
   }
   void init() {
     Meldungen::gezeigtLeeren();
-    Konfig = TKonfig();
-    Konfig.Benutzernr = 1;
-    Konfig.Benutzername = "anna";
-    Konfig.vollstaendigerbenutzername = "Anna Admin";
-    Konfig.superuser = true;
-    Konfig.benutzerfuehrungenschreiben = Konfig.benutzerraeumeschreiben = Konfig.benutzergruppenverwschreiben = true;
-    Konfig.Benutzerstatistikeingabeoeffnen = Konfig.benutzeraktivitaetenschreiben = Konfig.benutzerinfosschreiben = true;
-    Konfig.nichtgebuchterGuide = "1";
+    Abteilungsrechtesetzen();
     Uhr::setzen(kJetzt);
     if (m_db.bereit())
       QVERIFY(m_db.sqlLaden(kDaten));
