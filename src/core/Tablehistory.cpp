@@ -156,7 +156,7 @@ QVariant TTablehistory::Feldwert(const QString &feld) const {
 bool TTablehistory::geaendert(const TDatensatz &aktuell, const QString &feld) const {
   for (qsizetype i = 0; i < m_namen.size(); ++i)
     if (m_namen[i].compare(feld, Qt::CaseInsensitive) == 0)
-      return Feldtext(aktuell.wert(feld)) != m_texte[i];
+      return Feldtext(aktuell.wert(feld)) != m_texte[i] && !TDatensatz::feldGleich(aktuell.wert(feld), m_werte[i]);
   return true;
 }
 
@@ -214,7 +214,8 @@ bool TTablehistory::vergleichen(TVerbindung *verbindung, const TDatensatz &aktue
     }
     const QVariant neu = aktuell.wert(name);
     const QString neuText = Feldtext(neu);
-    if (neuText == m_texte[i])
+    // Shown alike by a form (a memo's line breaks, an empty text for NULL): no change.
+    if (neuText == m_texte[i] || TDatensatz::feldGleich(neu, m_werte[i]))
       continue;
     // A yes/no field without a value counts as no: an unticked box that is now stored as 0 is no change.
     const QVariant &alt = m_werte[i];

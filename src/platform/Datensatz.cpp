@@ -79,6 +79,26 @@ int alsSchluessel(const QVariant &v) {
   return z > 0 ? z : 0;
 }
 
+QString alsMemotext(const QString &text) {
+  QString t;
+  t.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\r')) {
+      if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+        ++i;
+      t += QLatin1Char('\n');
+    } else if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+      t += QLatin1Char('\n');
+    } else if (c == QChar::Nbsp) {
+      t += QLatin1Char(' ');
+    } else {
+      t += c;
+    }
+  }
+  return t;
+}
+
 }  // namespace Feldwert
 
 void TDatensatz::TKopf::eintragen(int i) {
@@ -179,7 +199,21 @@ static bool leerGleich(const QVariant &a, const QVariant &b) {
   return (null(a) && leererText(b)) || (leererText(a) && null(b));
 }
 
-bool TDatensatz::feldGleich(const QVariant &a, const QVariant &b) { return wertGleich(a, b) || leerGleich(a, b); }
+// A memo gives a stored text back with its line breaks as LF: a text it shows unchanged is no change.
+static bool gezeigtGleich(const QVariant &a, const QVariant &b) {
+  if (a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString || a.isNull() || b.isNull())
+    return false;
+  const QString x = a.toString(), y = b.toString();
+  const auto umbruch = [](const QString &t) {
+    for (QChar c : t)
+      if (c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == QChar::Nbsp)
+        return true;
+    return false;
+  };
+  return (umbruch(x) || umbruch(y)) && Feldwert::alsMemotext(x) == Feldwert::alsMemotext(y);
+}
+
+bool TDatensatz::feldGleich(const QVariant &a, const QVariant &b) { return wertGleich(a, b) || leerGleich(a, b) || gezeigtGleich(a, b); }
 
 QVector<TDatensatz::Aenderung> TDatensatz::unterschiede(const TDatensatz &vorher) const {
   QVector<Aenderung> liste;

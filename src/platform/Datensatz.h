@@ -22,6 +22,9 @@ QDate alsDatum(const QVariant &wert);
 QDateTime alsDatumZeit(const QVariant &wert);
 QTime alsZeit(const QVariant &wert);
 int alsSchluessel(const QVariant &wert);  // 0, -1 and NULL read as none (0)
+// A text as a memo gives it back once shown: every line break (CR LF, a lone CR, the line and
+// paragraph separators) one LF, a non-breaking space a space.
+QString alsMemotext(const QString &text);
 }  // namespace Feldwert
 
 // One row of a table: column values by name, NULL kept as a null QVariant.
@@ -66,11 +69,12 @@ public:
     QVariant neu;
   };
   // The columns whose value differs from the snapshot, in column order. NULL and an empty
-  // text count as the same (a form cannot tell them apart).
+  // text count as the same, and so do texts a memo shows alike (a form cannot tell them apart).
   QVector<Aenderung> unterschiede(const TDatensatz &vorher) const;
 
   static bool wertGleich(const QVariant &a, const QVariant &b);
-  // Equal for a form: wertGleich, or NULL against an empty text.
+  // Equal for a form: wertGleich, NULL against an empty text, or two texts a memo shows alike
+  // (stored with CR LF, given back with LF).
   static bool feldGleich(const QVariant &a, const QVariant &b);
 
   // A column another workstation changed, as the merge after a conflict finds it.

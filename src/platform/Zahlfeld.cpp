@@ -106,6 +106,14 @@ void TGanzzahlfeld::keyPressEvent(QKeyEvent *ereignis) {
 
 TZahlfeld::TZahlfeld(QWidget *eltern) : QDoubleSpinBox(eltern) {}
 
+void TZahlfeld::setWert(double wert) {
+  setValue(wert);
+  m_gesetzt = wert;
+  m_gezeigt = value();
+}
+
+double TZahlfeld::wert() const { return value() == m_gezeigt ? m_gesetzt : value(); }
+
 QValidator::State TZahlfeld::validate(QString &text, int &pos) const { return zulassen(QDoubleSpinBox::validate(text, pos)); }
 
 void TZahlfeld::focusOutEvent(QFocusEvent *ereignis) {

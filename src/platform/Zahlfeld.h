@@ -41,6 +41,11 @@ class TZahlfeld : public QDoubleSpinBox {
 public:
   explicit TZahlfeld(QWidget *eltern = nullptr);
 
+  // A stored value: shown rounded to the field's decimals, and given back whole by wert() while
+  // the field still shows it (a third of an hour stays a third, not 0.33).
+  void setWert(double wert);
+  double wert() const;
+
 protected:
   QValidator::State validate(QString &text, int &pos) const override;
   void focusOutEvent(QFocusEvent *ereignis) override;
@@ -48,6 +53,8 @@ protected:
 
 private:
   TZahlfeldpruefung m_pruefung;
+  double m_gesetzt = 0;
+  double m_gezeigt = 0;
 };
 
 // The same check for a text field that holds a number (a column that may stay empty):

@@ -156,10 +156,12 @@ bool TAktivitaeten::speichern() {
   neu.setzen(QStringLiteral("bemerkungen"), Bemerkungen->toPlainText());
   if (neu.unterschiede(m_vorher).isEmpty())
     return true;
-  // An activity never ends before it begins: nothing is stored until start or end is corrected.
+  // A change of start or end never leaves the activity ending before it begins: nothing is
+  // stored until one is corrected. An old row that ends before it begins keeps its times when
+  // only another field changes.
   const bool beginnNeu = Beginn->dateTime() != m_vorher.alsDatumZeit(QStringLiteral("beginn"));
   const bool endeNeu = Ende->dateTime() != m_vorher.alsDatumZeit(QStringLiteral("ende"));
-  if (Ende->dateTime() < Beginn->dateTime()) {
+  if ((beginnNeu || endeNeu) && Ende->dateTime() < Beginn->dateTime()) {
     Meldungen::hinweis(QStringLiteral("Das Ende liegt vor dem Beginn der Aktivität."), this);
     (beginnNeu ? Beginn : Ende)->setFocus();
     return false;

@@ -153,7 +153,7 @@ bool TGuidezeitfenster::schreiben(const std::function<void(TDatensatz &)> &aende
 }
 
 bool TGuidezeitfenster::grundGeaendert() const {
-  return Grundmemo->isEnabled() && Grundmemo->toPlainText() != m_zeile.alsText(QStringLiteral("grund"));
+  return Grundmemo->isEnabled() && !TDatensatz::feldGleich(Grundmemo->toPlainText(), m_zeile.wert(QStringLiteral("grund")));
 }
 
 bool TGuidezeitfenster::ungespeichert() const {

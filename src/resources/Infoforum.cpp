@@ -222,14 +222,14 @@ bool TInfoforum::speichern() {
   if (!d || m_vorher.leer() || !Konfig.benutzerinfosschreiben)
     return true;
   TDatensatz neu = m_vorher;
-  neu.setzen(QStringLiteral("fuer"), Empfaengerbox->currentText());
-  neu.setzen(QStringLiteral("wichtig"), Wichtigcheck->isChecked() ? 1 : 0);
+  // A message without recipient shows "Jeder" and means the same; a flag NULL shows as no. What
+  // the box and the check box show as stored is kept as stored.
+  if (!(m_vorher.alsText(QStringLiteral("fuer")).isEmpty() && Empfaengerbox->currentIndex() == 0))
+    neu.setzen(QStringLiteral("fuer"), Empfaengerbox->currentText());
+  if (Wichtigcheck->isChecked() != m_vorher.alsBool(QStringLiteral("wichtig")))
+    neu.setzen(QStringLiteral("wichtig"), Wichtigcheck->isChecked() ? 1 : 0);
   neu.setzen(QStringLiteral("bemerkungen"), Bemerkungen->toPlainText());
-  bool anders = false;
-  for (const TDatensatz::Aenderung &a : neu.unterschiede(m_vorher))
-    if (a.alt.toString() != a.neu.toString() && !(a.alt.isNull() && a.neu.toString() == QLatin1String("0")))
-      anders = true;
-  if (!anders)
+  if (neu.unterschiede(m_vorher).isEmpty())
     return true;
   neu.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
   if (!d->infos.aendern(neu, &m_vorher)) {

@@ -61,7 +61,7 @@ bool Themaloeschen(TVerbindung &v, int thema, QString *meldung) {
 }
 
 namespace {
-QDoubleSpinBox *zahlfeld(double max, int stellen) {
+TZahlfeld *zahlfeld(double max, int stellen) {
   auto *s = new TZahlfeld;
   s->setRange(0, max);
   s->setDecimals(stellen);
@@ -165,8 +165,8 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
     return e;
   };
   const auto zahl = [this](const QString &spalte, double max, int stellen) {
-    QDoubleSpinBox *s = zahlfeld(max, stellen);
-    m_felder << Feld{spalte, s, [s] { return QVariant(s->value()); }, [s](const QVariant &w) { s->setValue(w.toDouble()); }};
+    TZahlfeld *s = zahlfeld(max, stellen);
+    m_felder << Feld{spalte, s, [s] { return QVariant(s->wert()); }, [s](const QVariant &w) { s->setWert(w.toDouble()); }};
     return s;
   };
   const auto ganz = [this](const QString &spalte, int min) {

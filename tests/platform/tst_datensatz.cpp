@@ -133,6 +133,38 @@ private slots:
       QCOMPARE(vorher.wert(s), gespeichert.wert(s));
     QCOMPARE(hier.unterschiede(vorher).size(), TDatensatz::feldGleich(ergebnis, jetzt) ? 0 : 1);
   }
+
+  // What a form gives back for a stored value it shows unchanged is no change; what a user can
+  // see differ is one.
+  void feldGleich_data() {
+    QTest::addColumn<QVariant>("gespeichert");
+    QTest::addColumn<QVariant>("gezeigt");
+    QTest::addColumn<bool>("gleich");
+    const QString memo = QStringLiteral("Zeile 1\nZeile 2");
+    QTest::newRow("CR LF") << QVariant("Zeile 1\r\nZeile 2") << QVariant(memo) << true;
+    QTest::newRow("CR allein") << QVariant("Zeile 1\rZeile 2") << QVariant(memo) << true;
+    QTest::newRow("Absatztrenner") << QVariant(QStringLiteral("Zeile 1") + QChar(QChar::ParagraphSeparator) + "Zeile 2") << QVariant(memo)
+                                   << true;
+    QTest::newRow("geschütztes Leerzeichen") << QVariant(QStringLiteral("5") + QChar(QChar::Nbsp) + "km") << QVariant("5 km") << true;
+    QTest::newRow("LF gespeichert, CR LF gegeben") << QVariant(memo) << QVariant("Zeile 1\r\nZeile 2") << true;
+    QTest::newRow("NULL und leer") << QVariant() << QVariant(QString("")) << true;
+    QTest::newRow("Betrag als Zahl") << QVariant(QString("5.50")) << QVariant(5.5) << true;
+    QTest::newRow("Zeile mehr") << QVariant("Zeile 1\r\nZeile 2") << QVariant("Zeile 1\n\nZeile 2") << false;
+    QTest::newRow("Umbruch am Ende") << QVariant("Zeile 1\r\n") << QVariant("Zeile 1") << false;
+    QTest::newRow("anderer Text") << QVariant("Zeile 1\r\nZeile 2") << QVariant("Zeile 1\nZeile 3") << false;
+    QTest::newRow("Leerzeichen statt Umbruch") << QVariant("Zeile 1\r\nZeile 2") << QVariant("Zeile 1 Zeile 2") << false;
+  }
+  void feldGleich() {
+    QFETCH(QVariant, gespeichert);
+    QFETCH(QVariant, gezeigt);
+    QFETCH(bool, gleich);
+    QCOMPARE(TDatensatz::feldGleich(gespeichert, gezeigt), gleich);
+    QCOMPARE(TDatensatz::feldGleich(gezeigt, gespeichert), gleich);
+    TDatensatz vorher(QStringLiteral("t"), {QStringLiteral("bemerkungen")}), neu = vorher;
+    vorher.setzen(QStringLiteral("bemerkungen"), gespeichert);
+    neu.setzen(QStringLiteral("bemerkungen"), gezeigt);
+    QCOMPARE(neu.unterschiede(vorher).isEmpty(), gleich);
+  }
 };
 
 QTEST_MAIN(TestDatensatz)
