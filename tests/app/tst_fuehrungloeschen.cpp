@@ -236,32 +236,43 @@ private slots:
 
   // A view's own opening of the tour form is no other workstation's: the form posts what it
   // derives (an arrival for a tour without one) when closed unchanged, or stores a count typed,
-  // and the view's delete then deletes the tour.
+  // and reports it changed the tour or not (a form that changed nothing of the user's reports
+  // nothing); the view's delete then deletes the tour.
   void nachEigenemOeffnen_data() {
     QTest::addColumn<QString>("weg");
     QTest::addColumn<QString>("teilnehmer");
-    // The split part opens in a form of its own: it has no opening of its own to compare with.
+    QTest::addColumn<bool>("meldetNichts");
+    // The split part opens in a form of its own: the grid has no opening to compare with.
     for (const QString &weg : wege().mid(0, 4)) {
-      QTest::newRow(qPrintable(weg + ": unverändert")) << weg << "";
-      QTest::newRow(qPrintable(weg + ": Teilnehmer getippt")) << weg << "17";
+      QTest::newRow(qPrintable(weg + ": unverändert")) << weg << "" << false;
+      QTest::newRow(qPrintable(weg + ": Teilnehmer getippt")) << weg << "17" << false;
+      QTest::newRow(qPrintable(weg + ": unverändert, ohne Meldung")) << weg << "" << true;
     }
   }
   void nachEigenemOeffnen() {
     TESTDATENBANK(m_db);
     QFETCH(QString, weg);
     QFETCH(QString, teilnehmer);
-    Fuehrungsformularsetzen(Fuehrungsformularzeigen);
+    QFETCH(bool, meldetNichts);
     bool geoeffnet = false;
+    Fuehrungsformularsetzen([&](QWidget *eltern, int fuehrung, bool neu) {
+      geoeffnet = fuehrung == 101;
+      if (!meldetNichts) {
+        beimZeigen<TFuehrungen>([&](TFuehrungen *f) {
+          if (!teilnehmer.isEmpty()) {
+            f->Teilnehmeredit->setText(teilnehmer);
+            emit f->Teilnehmeredit->textEdited(teilnehmer);
+            emit f->Teilnehmeredit->editingFinished();
+          }
+          f->close();
+        });
+        return Fuehrungsformularzeigen(eltern, fuehrung, neu);
+      }
+      // What the form posts by itself, without the user's change to report.
+      m_modul.Connection.aendern("UPDATE fuehrungen SET ankunft = von WHERE zaehler = ? AND ankunft IS NULL", {fuehrung});
+      return TFuehrungsformularergebnis{true, false, false};
+    });
     ueber(weg, [&](const std::function<void()> &oeffnen) {
-      beimZeigen<TFuehrungen>([&](TFuehrungen *f) {
-        geoeffnet = f->fuehrungsnr() == 101;
-        if (!teilnehmer.isEmpty()) {
-          f->Teilnehmeredit->setText(teilnehmer);
-          emit f->Teilnehmeredit->textEdited(teilnehmer);
-          emit f->Teilnehmeredit->editingFinished();
-        }
-        f->close();
-      });
       oeffnen();
       // This workstation stored the tour: the arrival the form derives, the count typed.
       const TDatensatz z = fuehrung(101);
@@ -274,6 +285,7 @@ private slots:
     QVERIFY(fuehrung(101).leer());
     QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51"), 0);
   }
+
   // While a delete of tour 101 runs (its transaction has read the tour), another workstation
   // commits a link to what the delete would take along: tour 100 names 101's room booking, or,
   // while "löschen (!)" with the addresses runs, a tour, a room booking or a contact person for
