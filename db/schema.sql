@@ -100,6 +100,9 @@ CREATE TABLE `fuehrungen` (
   `exportvormerkung` DATETIME NULL,
   KEY `ix_fuehrungen_von` (`von`),
   KEY `ix_fuehrungen_gruppennr` (`gruppennr`),
+  -- whether a tour still uses a contact person or a room booking (read with a lock by a delete)
+  KEY `ix_fuehrungen_ansprechpartnernr` (`ansprechpartnernr`),
+  KEY `ix_fuehrungen_raumbelegungszaehler` (`raumbelegungszaehler`),
   -- tours of a topic on one day (planner, next free day)
   KEY `ix_fuehrungen_themennr_von` (`themennr`, `von`),
   -- tours of a main guide on one day (daily booking limit)
@@ -781,6 +784,7 @@ CREATE TABLE `raumbelegungen` (
   KEY `ix_raumbelegungen_bis` (`bis`),
   KEY `ix_raumbelegungen_raumnr` (`raumnr`),
   KEY `ix_raumbelegungen_gruppennr` (`gruppennr`),
+  KEY `ix_raumbelegungen_ansprechpartnernr` (`ansprechpartnernr`),
   KEY `ix_raumbelegungen_serienzaehler` (`serienzaehler`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 

@@ -5,6 +5,7 @@
 
 #include "core/Abfragebauer.h"
 #include "core/Datenbanken.h"
+#include "core/Fuehrungsabfragen.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
@@ -446,7 +447,8 @@ void tourliste(TVerbindung &v, TBau &b, const TDatensatz &q, const TDatensatz &f
   }
 
   for (const QString &spalte : q.spalten()) {
-    if (spalte.contains(QLatin1String("zaehler"), Qt::CaseInsensitive))
+    // What the row held when it was read is the program's own check, no text of the tour.
+    if (spalte.contains(QLatin1String("zaehler"), Qt::CaseInsensitive) || spalte.compare(Fuehrungsstandfeld(), Qt::CaseInsensitive) == 0)
       continue;
     const QString name = spalte.toLower();
     QString wert;

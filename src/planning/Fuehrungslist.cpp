@@ -1373,10 +1373,9 @@ void TFuehrungsliste::oeffnemaske() {
     return;
   db().FuehrungenSplitfueralleuebernehmen = false;
   const TFuehrungsformularergebnis e = Fuehrungsformularoeffnen(this, fuehrung, false);
-  if (e.Datengeaendert)
-    nachAktion(fuehrung, true);
-  else
-    fuehrungWaehlen(fuehrung);
+  // Read again whatever the form reports: what it posted by itself (an arrival, a fee) or a
+  // count typed is this workstation's own store, and a later delete compares with it.
+  nachAktion(fuehrung, e.Datengeaendert);
 }
 
 void TFuehrungsliste::loeschen() {
@@ -1389,7 +1388,8 @@ void TFuehrungsliste::loeschen() {
   // Only the tour as the list showed it: not one another workstation changed meanwhile, stamped
   // or not.
   TDatenbank &d = db();
-  const TSchreibergebnis e = Fuehrungloeschen(d.Connection, fuehrung, Fuehrungwiegezeigt(d.Fuehrungen, d.SQLFuehrungen, zeile));
+  const TSchreibergebnis e =
+      Fuehrungloeschen(d.Connection, fuehrung, Fuehrungwiegezeigt(d.Connection, d.SQLFuehrungen.wert(zeile, Fuehrungsstandfeld())));
   if (e != TSchreibergebnis::Ok) {
     // The message comes over the list as it is now: the user sees what was changed there.
     abfragen();
@@ -1503,7 +1503,7 @@ void TFuehrungsliste::alleLoeschen() {
   QHash<int, QString> namen;
   for (int z = 0; z < Grid->zeilenanzahl(); ++z) {
     const int fuehrung = Grid->wert(z, QStringLiteral("zaehler")).toInt();
-    fuehrungen.append({fuehrung, Fuehrungwiegezeigt(d.Fuehrungen, d.SQLFuehrungen, z)});
+    fuehrungen.append({fuehrung, Fuehrungwiegezeigt(d.Connection, d.SQLFuehrungen.wert(z, Fuehrungsstandfeld()))});
     namen.insert(fuehrung, Fuehrungbezeichnung(Grid->wert(z, QStringLiteral("buchungsnr")), Grid->wert(z, QStringLiteral("von"))));
   }
   int behalten = 0;

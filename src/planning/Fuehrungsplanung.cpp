@@ -18,6 +18,7 @@
 #include "tours/Ansprechpartnersuche.h"
 #include "tours/Fuehrungkopieren.h"
 #include "core/Fuehrungsabfragen.h"
+#include "tours/Fuehrungloeschen.h"
 #include "components/Fuehrungssuche.h"
 #include "tours/Guideverfuegbarkeit.h"
 #include "tours/Splitten.h"
@@ -117,6 +118,7 @@ struct TPlanung::Tour {
   QString guidename;
   // The times as read (von, bis, ankunft), not as drawn: a move holds the tour to them.
   TDatensatz zeiten;
+  QVariant stand;  // the whole tour as read, for a delete
 };
 
 void TPlanung::Anschluessesetzen(const TPlanungsanschluesse &a) { anschluesse() = a; }
@@ -761,6 +763,7 @@ void TPlanung::Planaufbauen(const QDate &t) {
     f.bis = q.wert(i, QStringLiteral("bis")).toDateTime();
     for (const char *spalte : {"von", "bis", "ankunft"})
       tour.zeiten.setzen(QLatin1String(spalte), q.wert(i, QLatin1String(spalte)));
+    tour.stand = q.wert(i, Fuehrungsstandfeld());
     f.themennr = zahl("themennr");
     f.guidenr = zahl("guidenr");
     f.guidegefunden = !q.wert(i, QStringLiteral("guideszaehler")).isNull();
@@ -1176,11 +1179,23 @@ void TPlanung::Planfuehrungloeschen() {
   if (!Meldungen::frage(QStringLiteral("Führung wirklich löschen?\rEine evtl. Raumbuchung wird ebenfalls gelöscht."), this))
     return;
   neuefuehrungeingefuegt = true;
-  ::Planfuehrungloeschen(verbindung(), fuehrung);
-  Planauswahlzaehler = -1;
+  // Only the tour as the planner read it: not one another workstation changed meanwhile.
+  const TSchreibergebnis e = ::Planfuehrungloeschen(verbindung(), fuehrung, gezeigterStand(fuehrung));
+  if (e != TSchreibergebnis::Konflikt && e != TSchreibergebnis::Fehler)
+    Planauswahlzaehler = -1;
   if (ThemenohneBuchungenausblenden1->isChecked())
     Themenpositionenfuellen();
   fuehrungenanzeigen(tag());
+  // The message comes over the day as it is now.
+  if (e != TSchreibergebnis::Ok)
+    Meldungen::hinweis(Fuehrungloeschenmeldung(e), this);
+}
+
+QVariant TPlanung::gezeigterStand(int fuehrung) const {
+  for (const Tour &t : std::as_const(*m_touren))
+    if (t.f.zaehler == fuehrung)
+      return t.stand;
+  return {};
 }
 
 TDatensatz TPlanung::gezeigteZeiten(int fuehrung) const {
@@ -1351,6 +1366,8 @@ void TPlanung::suchen() {
   if (fuehrung > 0) {
     Datenbank()->FuehrungenSplitfueralleuebernehmen = false;
     Fuehrungsformularoeffnen(this, fuehrung, false);
+    // What the form stored is shown, and a later delete compares with it.
+    fuehrungenanzeigen(tag());
   }
 }
 
@@ -1367,8 +1384,7 @@ void TPlanung::Gruppesuchen() {
     const QSignalBlocker b(Dateedit1);
     Dateedit1->setDate(dialog.gewaehltesDatum);
   }
-  if (dialog.CheckBox2->isChecked())
-    fuehrungenanzeigen(tag());
+  fuehrungenanzeigen(tag());
 }
 
 void TPlanung::Guidezuordnen() {

@@ -6,6 +6,7 @@
 #include "core/Tablehistory.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
+#include "platform/Gesperrtlesen.h"
 #include "platform/Verbindung.h"
 #include "addresses/Adressroutinen.h"
 #include "tours/Buchungsnummern.h"
@@ -50,16 +51,6 @@ QList<QList<int>> bloecke(const QList<int> &schluessel) {
   return teile;
 }
 
-// Integers of the first column of a statement into the set; false on failure.
-bool sammeln(TVerbindung &v, const QString &sql, const QVariantList &werte, QSet<int> &menge) {
-  QSqlQuery q = v.neueAbfrage();
-  if (!v.ausfuehren(q, sql, werte))
-    return false;
-  while (q.next())
-    menge.insert(q.value(0).toInt());
-  return true;
-}
-
 // The web booking requests of a tour: requests made for it go with their offer rows; an offer
 // row of the tour goes, and its request when no other offer row belongs to it any more.
 bool Webanfragenloeschen(TVerbindung &v, int fuehrung) {
@@ -93,7 +84,9 @@ bool Webanfragenloeschen(TVerbindung &v, int fuehrung) {
 
 // Deletes the address rows among the keys that nothing uses, with their link rows; a contact
 // person deleted frees its main address for the next round. *geloescht and *behalten count
-// the rows deleted and the existing rows kept.
+// the rows deleted and the existing rows kept. The uses are read with a lock, inside the
+// caller's transaction: a tour or booking another workstation stores for an address meanwhile
+// keeps it.
 bool Gruppenloeschenwennfrei(TVerbindung &v, QList<int> schluessel, int *geloescht, int *behalten) {
   int weg = 0;
   for (;;) {
@@ -107,7 +100,7 @@ bool Gruppenloeschenwennfrei(TVerbindung &v, QList<int> schluessel, int *geloesc
                               "SELECT ansprechpartnernr FROM raumbelegungen WHERE ansprechpartnernr",
                               "SELECT gruppe FROM fuehrungeneinzelbesucher WHERE gruppe",
                               "SELECT ansprechpartnervon FROM gruppen WHERE ansprechpartnervon"})
-        if (!sammeln(v, QLatin1String(sql) + in, w, benutzt))
+        if (!Gesperrtlesen(v, QLatin1String(sql) + in, w, benutzt))
           return false;
     }
     QList<int> frei;
@@ -324,7 +317,12 @@ bool Fuehrungenumgruppieren(TVerbindung &v, int alteGruppe, int neueGruppe, bool
 
 bool Gruppeloeschenwennfrei(TVerbindung &v, int gruppe, bool *geloescht) {
   int weg = 0;
-  const bool ok = gruppe <= 0 || Gruppenloeschenwennfrei(v, {gruppe}, &weg, nullptr);
+  bool ok = gruppe <= 0;
+  if (!ok) {
+    // The check's locks hold until the delete is done.
+    TTransaktion t(v);
+    ok = t.ok() && Gruppenloeschenwennfrei(v, {gruppe}, &weg, nullptr) && t.bestaetigen();
+  }
   if (geloescht)
     *geloescht = weg > 0;
   return ok;

@@ -522,21 +522,17 @@ int Planfuehrungzusammenfuehren(TVerbindung &v, int fuehrung) {
   return fehler ? -1 : schluessel;
 }
 
-bool Planfuehrungloeschen(TVerbindung &v, int fuehrung) {
-  TSchreibergebnis ergebnis = TSchreibergebnis::Fehler;
-  {
-    TTransaktion transaktion(v);
-    if (transaktion.ok()) {
-      // The history row belongs to the same transaction and goes when the delete fails.
-      Nutzerhistorieschreiben(v, QStringLiteral("Datensatz gelöscht"), fuehrung, kTabelle);
-      ergebnis = Fuehrungloeschen(v, fuehrung);
-      if (ergebnis == TSchreibergebnis::Ok && !transaktion.bestaetigen())
-        ergebnis = TSchreibergebnis::Fehler;
-    }
-  }
+TSchreibergebnis Planfuehrungloeschen(TVerbindung &v, int fuehrung, const QVariant &stand) {
+  TTransaktion transaktion(v);
+  if (!transaktion.ok())
+    return TSchreibergebnis::Fehler;
+  // The history row belongs to the same transaction and goes when the delete does not happen.
+  Nutzerhistorieschreiben(v, QStringLiteral("Datensatz gelöscht"), fuehrung, kTabelle);
+  const TSchreibergebnis ergebnis = Fuehrungloeschen(v, fuehrung, Fuehrungwiegezeigt(v, stand));
+  // Anything but a delete takes the history row back with the transaction.
   if (ergebnis != TSchreibergebnis::Ok)
-    Meldungen::hinweis(Fuehrungloeschenmeldung(ergebnis));
-  return ergebnis == TSchreibergebnis::Ok;
+    return ergebnis;
+  return transaktion.bestaetigen() ? TSchreibergebnis::Ok : TSchreibergebnis::Fehler;
 }
 
 QList<QDateTime> Thementermineermitteln(TVerbindung &v, int thema, const QDate &beginn, const QDate &ende, bool *ok) {

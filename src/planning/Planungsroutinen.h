@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Datensatz.h"
+#include "platform/Tabelle.h"
 
 #include <QColor>
 #include <QDate>
@@ -155,8 +156,10 @@ QHash<int, TDatensatz> Splittteilzeiten(TVerbindung &verbindung, int gesplittetv
 int Planfuehrungzusammenfuehren(TVerbindung &verbindung, int fuehrung);
 
 // Deletes a tour with the rows that exist only for it (room bookings included) and writes
-// the history row "Datensatz gelöscht". False when a write failed (reported).
-bool Planfuehrungloeschen(TVerbindung &verbindung, int fuehrung);
+// the history row "Datensatz gelöscht" with it, only while the tour holds what the planner read
+// (stand: the tour query's Fuehrungsstandfeld(), Fuehrungwiegezeigt). Reports nothing: the
+// caller tells a result other than Ok (Fuehrungloeschenmeldung) over the day read again.
+TSchreibergebnis Planfuehrungloeschen(TVerbindung &verbindung, int fuehrung, const QVariant &stand);
 
 // Starts of the topic's tours of the days beginn to ende, for the next free day.
 QList<QDateTime> Thementermineermitteln(TVerbindung &verbindung, int thema, const QDate &beginn, const QDate &ende,

@@ -792,10 +792,18 @@ void TTagesuebersicht::loeschen() {
     return;
   if (selitemtyp.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0) {
     if (Meldungen::frage(QStringLiteral("Soll dieses Angebot wirklich gelöscht werden?"), this)) {
-      // The tour goes with its room booking and its link rows.
-      const TSchreibergebnis r = Fuehrungloeschen(d->Connection, selitem);
-      if (r != TSchreibergebnis::Ok && r != TSchreibergebnis::Geloescht)
+      // The tour goes with its room booking and its link rows, only as the overview read it.
+      QVariant stand;
+      for (const TDatensatz &f : std::as_const(m_fuehrungen))
+        if (f.alsInt(QStringLiteral("zaehler")) == selitem)
+          stand = f.wert(Fuehrungsstandfeld());
+      const TSchreibergebnis r = Fuehrungloeschen(d->Connection, selitem, Fuehrungwiegezeigt(d->Connection, stand));
+      if (r != TSchreibergebnis::Ok && r != TSchreibergebnis::Geloescht) {
+        // The message comes over the overview as it is now.
+        aktualisieren();
         Meldungen::hinweis(Fuehrungloeschenmeldung(r), this);
+        return;
+      }
     }
   } else if (selitemtyp.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
     // The one delete of a booking with the rows that exist only for it; the tours forget it.
@@ -827,9 +835,10 @@ void TTagesuebersicht::oeffnen(const QString &schluessel) {
     if (!d->Fuehrungen.finden(k.zaehler) || !Fuehrungsformularverfuegbar())
       return;
     d->FuehrungenSplitfueralleuebernehmen = false;
-    const TFuehrungsformularergebnis e = Fuehrungsformularoeffnen(this, k.zaehler, false);
-    if (e.Datengeaendert)
-      aktualisieren();
+    Fuehrungsformularoeffnen(this, k.zaehler, false);
+    // Read again whatever the form reports: what it posted by itself is this workstation's own
+    // store, and a later delete compares with it.
+    aktualisieren();
   } else if (k.art == QLatin1Char('R')) {
     if (!d->Raumbelegungen.finden(k.zaehler))
       return;

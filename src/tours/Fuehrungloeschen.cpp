@@ -1,7 +1,9 @@
 #include "Fuehrungloeschen.h"
 #include "Raumbelegungskopien.h"
 
+#include "core/Eintragschreiben.h"
 #include "core/Fuehrungsabfragen.h"
+#include "platform/Gesperrtlesen.h"
 #include "platform/Verbindung.h"
 
 #include <QSqlQuery>
@@ -24,13 +26,25 @@ QString Fuehrungloeschenmeldung(TSchreibergebnis ergebnis) {
   return QStringLiteral("Fehlerhafte SQL-Abfrage.");
 }
 
-TBedingung Fuehrungwiegezeigt(TTabelle &fuehrungen, const TAbfragemodell &abfrage, int zeile) {
-  const int feld = abfrage.feldindex(Fuehrungsstandfeld());
-  const QVariant stand = feld >= 0 ? abfrage.wert(zeile, feld) : QVariant();
+namespace {
+// The columns of fuehrungen as the tour query reads them; empty when they cannot be read.
+QStringList Fuehrungsspalten(TVerbindung &v) {
+  TTabellenzugang t(v, QStringLiteral("fuehrungen"));
+  return t->bereit() ? t->spalten() : QStringList();
+}
+}  // namespace
+
+TBedingung Fuehrungwiegezeigt(TVerbindung &v, const QVariant &stand) {
+  const QStringList spalten = stand.isNull() ? QStringList() : Fuehrungsspalten(v);
   // Without what was read nothing is known to still hold: no tour is deleted then.
-  if (stand.isNull() || !fuehrungen.bereit())
+  if (spalten.isEmpty())
     return TBedingung(QStringLiteral("0"));
-  return TBedingung(Fuehrungsstandausdruck(fuehrungen.spalten()) + QStringLiteral(" = ?"), {stand});
+  return TBedingung(Fuehrungsstandausdruck(spalten) + QStringLiteral(" = ?"), {stand});
+}
+
+QString Fuehrungsstandspalte(TVerbindung &v) {
+  const QStringList spalten = Fuehrungsspalten(v);
+  return (spalten.isEmpty() ? QStringLiteral("NULL") : Fuehrungsstandausdruck(spalten)) + QStringLiteral(" AS ") + Fuehrungsstandfeld();
 }
 
 TSchreibergebnis Fuehrungloeschen(TVerbindung &v, int fuehrung, const TBedingung &nochGueltig) {
@@ -71,14 +85,12 @@ TSchreibergebnis Fuehrungloeschen(TVerbindung &v, int fuehrung, const TBedingung
             loeschenWo(v, "DELETE FROM fuehrungenraeume WHERE fuehrung = ?", f);
   for (int i = 0; ok && i < raeume.size(); ++i) {
     // A booking another tour still names stays.
-    const QVariant andere = v.einzelwert(QStringLiteral("SELECT (SELECT COUNT(*) FROM fuehrungen WHERE raumbelegungszaehler = ? AND zaehler <> ?)"
-                                                        " + (SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = ?)"),
-                                         {raeume[i], fuehrung, raeume[i]});
-    if (andere.isNull()) {
-      ok = false;
-    } else if (andere.toInt() == 0) {
+    QSet<int> benutzt;
+    ok = Gesperrtlesen(v, QStringLiteral("SELECT zaehler FROM fuehrungen WHERE raumbelegungszaehler = ? AND zaehler <> ?"),
+                       {raeume[i], fuehrung}, benutzt) &&
+         Gesperrtlesen(v, QStringLiteral("SELECT fuehrung FROM fuehrungenraeume WHERE raumbuchung = ?"), {raeume[i]}, benutzt);
+    if (ok && benutzt.isEmpty())
       ok = Raumbelegungenloeschen(v, {raeume[i]});
-    }
   }
   ok = ok && v.aendern(QStringLiteral("DELETE FROM fuehrungen WHERE zaehler = ?"), f) == 1;
   return ok && transaktion.bestaetigen() ? TSchreibergebnis::Ok : TSchreibergebnis::Fehler;

@@ -4,6 +4,7 @@
 #include "Fuehrung.h"
 #include "Fuehrunggruppe.h"
 #include "Fuehrungkopieren.h"
+#include "Fuehrungstatus.h"
 #include "core/Preise.h"
 #include "addresses/Adressroutinen.h"
 #include "core/Datenbanken.h"
@@ -341,6 +342,9 @@ bool TFuehrungen::Speichern() {
     // The caller shows the tour again when a routine of the form changed it too.
     if (m_direktgespeichert)
       Datengeaendert = true;
+    // The other parts as this store left them: a delete of one of them compares with that.
+    if (Fuehrung.alsInt(QStringLiteral("gesplittetvon")) > 0)
+      Status->Splittfuehrungenanzeigen();
     Gespeichertmelden(gruppeneingaben, nichtuebernommen);
     return true;
   }

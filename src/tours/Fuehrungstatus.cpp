@@ -124,6 +124,7 @@ void TFuehrungStatus::Splittfuehrungenanzeigen() {
   Grid2->setColCount(7);
   Grid2->setFixedRows(1);
   Grid2->setRowCount(2);
+  m_teilstaende.clear();
   const QStringList titel{QStringLiteral("Zaehler"), QStringLiteral("Nr."), QStringLiteral("Datum"), QStringLiteral("Thema"),
                           QStringLiteral("#"), QStringLiteral("Herk."), QStringLiteral("Guide(s)")};
   for (int c = 0; c < 7; ++c)
@@ -133,15 +134,19 @@ void TFuehrungStatus::Splittfuehrungenanzeigen() {
     return;
   }
   TVerbindung &v = f.verbindung();
-  const QList<TDatensatz> teile = v.zeilen(
-      QStringLiteral("SELECT f.zaehler, f.von, f.teilnehmerzahl, f.herkunft, f.guidenr, t.fuehrungsplanungstitel FROM fuehrungen f "
-                     "LEFT JOIN themen t ON t.zaehler = f.themennr WHERE f.gesplittetvon = ? AND f.zaehler <> ? ORDER BY f.gesplittetvon, f.zaehler"),
-      {gruppe, f.fuehrungsnr()});
+  const QList<TDatensatz> teile =
+      v.zeilen(QStringLiteral("SELECT fuehrungen.zaehler, fuehrungen.von, fuehrungen.teilnehmerzahl, fuehrungen.herkunft, fuehrungen.guidenr, "
+                              "t.fuehrungsplanungstitel, ") +
+                   Fuehrungsstandspalte(v) +
+                   QStringLiteral(" FROM fuehrungen LEFT JOIN themen t ON t.zaehler = fuehrungen.themennr "
+                                  "WHERE fuehrungen.gesplittetvon = ? AND fuehrungen.zaehler <> ? ORDER BY fuehrungen.zaehler"),
+               {gruppe, f.fuehrungsnr()});
   Grid2->setRowCount(1 + qMax<qsizetype>(1, teile.size()));
   for (int i = 0; i < teile.size(); ++i) {
     const TDatensatz &t = teile[i];
     const int r = i + 1;
     Grid2->setCells(0, r, QString::number(t.alsInt(QStringLiteral("zaehler"))));
+    m_teilstaende.insert(t.alsInt(QStringLiteral("zaehler")), t.wert(Fuehrungsstandfeld()));
     Grid2->setCells(1, r, QString::number(i + 1));
     Grid2->setCells(2, r, t.alsDatumZeit(QStringLiteral("von")).toString(QStringLiteral("dd.MM., hh:mm")));
     Grid2->setCells(3, r, t.alsText(QStringLiteral("fuehrungsplanungstitel")));
@@ -184,11 +189,13 @@ void TFuehrungStatus::Splittfuehrungloeschen(int zeile) {
     return;
   if (!Meldungen::frage(QStringLiteral("Soll das gewählte Angebot am ") + Grid2->Cells(2, zeile) + QStringLiteral(" wirklich gelöscht werden?"), &f))
     return;
-  // The one delete of a tour: its room booking and the rows that exist only for it go with it.
-  const TSchreibergebnis e = Fuehrungloeschen(f.verbindung(), teil);
+  // The one delete of a tour: its room booking and the rows that exist only for it go with it,
+  // only while the part is as the page shows it.
+  const TSchreibergebnis e = Fuehrungloeschen(f.verbindung(), teil, Fuehrungwiegezeigt(f.verbindung(), m_teilstaende.value(teil)));
+  // The message comes over the parts as they are now.
+  Splittfuehrungenanzeigen();
   if (e != TSchreibergebnis::Ok)
     Meldungen::hinweis(Fuehrungloeschenmeldung(e), &f);
-  Splittfuehrungenanzeigen();
 }
 
 // --- Date series ----------------------------------------------------------------------------------

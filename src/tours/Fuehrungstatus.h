@@ -1,6 +1,8 @@
 #pragma once
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class QMenu;
 class TFuehrungen;
@@ -26,7 +28,8 @@ public:
   int teilInZeile(int zeile) const;
   // Opens the part in a second form; the current form closes afterwards.
   void Splittfuehrungoeffnen(int zeile);
-  // Deletes the part after asking (with its room booking and the rows that exist only for it).
+  // Deletes the part after asking (with its room booking and the rows that exist only for it),
+  // only while it holds what the page read.
   void Splittfuehrungloeschen(int zeile);
   // "Serie".
   void Serieeintragen();
@@ -36,4 +39,5 @@ public:
 
 private:
   TFuehrungen &f;
+  QHash<int, QVariant> m_teilstaende;  // each part as the page read it, by key
 };

@@ -106,6 +106,8 @@ private slots:
     // No field with "zaehler" in its name; the address's duplicate columns come as delivered.
     for (const TTupel &t : l)
       QVERIFY2(!t.name.contains(QLatin1String("zaehler")), qPrintable(t.name));
+    // What the row held when the list read it is the program's check, nothing a letter prints.
+    QVERIFY(!nachschlagen(l, "fuehrungsstand"));
     QVERIFY(nachschlagen(l, "sprache_1").has_value());
     // Without a guide key there are no requested-guide entries; a tour without room booking has empty room entries.
     const TPlatzhalterliste ohne = liste(44);

@@ -1,0 +1,342 @@
+#include "Fremdsitzung.h"
+#include "Modaldialog.h"
+#include "Testdatenbank.h"
+#include "core/Datenbanken.h"
+#include "core/Fuehrungsabfragen.h"
+#include "core/Konfiguration.h"
+#include "planning/Fuehrungslist.h"
+#include "planning/Fuehrungsplanung.h"
+#include "platform/Meldungen.h"
+#include "platform/Planer.h"
+#include "platform/Tabelle.h"
+#include "platform/Uhr.h"
+#include "platform/Verbindung.h"
+#include "resources/Tagesuebersicht.h"
+#include "tours/Fuehrung.h"
+#include "tours/Fuehrungstatus.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QDate kTag(2024, 5, 6);
+
+// Tour 101 (group 11, contact 13, room booking 51) is the part of a split whose first part is
+// tour 100 (group 10, contact 12, room booking 50); both on Monday 6 May 2024. Tour 101 has no
+// arrival: the tour form derives one when it opens.
+const char *kDaten = R"SQL(
+DELETE FROM fuehrungen; DELETE FROM themen; DELETE FROM angebote; DELETE FROM guides; DELETE FROM guidefuehrungen;
+DELETE FROM herkunft; DELETE FROM herkunftzuordnung; DELETE FROM gruppen; DELETE FROM raumbelegungen; DELETE FROM fuehrungenraeume;
+DELETE FROM nutzerhistorie; DELETE FROM anreise; DELETE FROM gruppennrkategorienr; DELETE FROM fuehrungeneinzelbesucher;
+INSERT INTO anreise (zaehler, anreise) VALUES (1, 'Bus');
+INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'Nord');
+INSERT INTO herkunftzuordnung (herkunft, benutzer) VALUES (1, 1);
+INSERT INTO angebote (zaehler, name) VALUES (1, 'Schulprogramm');
+INSERT INTO themen (zaehler, thema, fuehrungsplanungstitel, preis, preiserm, laenge, ausgeblendet, honorarprostunde, angebot) VALUES
+ (1, 'Altstadt', 'Altstadt-Rundgang', 5, 3, 1, 0, 30, 1);
+INSERT INTO guides (zaehler, name, vorname, farbe, mo, di, mi, do, fr, sa, so) VALUES
+ (1, 'Noch niemand', NULL, 0, 1, 1, 1, 1, 1, 1, 1), (2, 'Vidora', 'Rezor', 0, 1, 1, 1, 1, 1, 1, 1);
+INSERT INTO gruppen (zaehler, institution, organisation, name, vorname, ansprechpartnervon) VALUES
+ (10, 1, 'Lessing-Schule', NULL, NULL, NULL), (11, 0, NULL, 'Meier', 'Anna', NULL), (12, 0, NULL, 'Kurz', 'Karl', 10),
+ (13, 0, NULL, 'Lang', 'Lea', 11);
+INSERT INTO raumbelegungen (zaehler, raumnr, von, bis) VALUES
+ (50, 1, '2024-05-06 10:00', '2024-05-06 11:00'), (51, 1, '2024-05-06 13:00', '2024-05-06 14:00');
+INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (100, 50);
+INSERT INTO fuehrungen (zaehler, von, bis, ankunft, themennr, gruppennr, ansprechpartnernr, guidenr, teilnehmerzahl, zuzahlendeteilnehmer,
+ preis, herkunft, raumbelegungszaehler, buchungsnr, gesplittetvon, bestaetigt, storno, absage, honorar) VALUES
+ (100, '2024-05-06 10:00', '2024-05-06 11:00', '2024-05-06 09:45', 1, 10, 12, 1, 10, 10, 5, 1, 50, '00100', 100, 1, 0, 0, 0),
+ (101, '2024-05-06 13:00', '2024-05-06 14:00', NULL, 1, 11, 13, 2, 10, 10, 5, 1, 51, '00100', 100, 1, 0, 0, 30);
+INSERT INTO guidefuehrungen (guide, fuehrung) VALUES (2, 101);
+)SQL";
+
+}  // namespace
+
+// Every delete of a tour, from each view that offers one, while another workstation works on the
+// same rows on its own connection.
+class TestFuehrungloeschen : public QObject {
+  Q_OBJECT
+  Testdatenbank m_db;
+  TDatenbank m_modul;
+  QTemporaryDir m_ordner;
+  bool m_adressenMitloeschen = false;  // the answer to "löschen (!)"'s question about the addresses
+
+  TVerbindung &v() { return m_db.verbindung(); }
+  int zahl(const QString &sql) { return v().einzelwert(sql).toInt(); }
+  TDatensatz fuehrung(int zaehler) { return v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = ?", {zaehler}).value(0); }
+
+  // The view a delete starts from: opened on 6 May, it reads tour 101. Then vorher(oeffnen) runs
+  // (oeffnen opens the tour form on 101 from the view, as a double click does), and the user
+  // deletes 101 there `versuche` times.
+  using TVorher = std::function<void(const std::function<void()> &oeffnen)>;
+  void ueber(const QString &weg, const TVorher &vorher, int versuche = 1) {
+    if (weg.startsWith("Liste")) {
+      auto f = std::make_unique<TFuehrungsliste>();
+      f->sqlausfuehren = true;
+      if (weg == "Liste alle")
+        f->gruppennrfilter = 11;
+      f->abfragen();
+      QVERIFY(f->fuehrungWaehlen(101));
+      QCOMPARE(f->angezeigteFuehrungen().contains(100), weg == "Liste");
+      vorher([&] { f->oeffnemaske(); });
+      for (int i = 0; i < versuche; ++i) {
+        f->fuehrungWaehlen(101);  // the user picks the tour again
+        if (weg == "Liste alle")
+          f->alleLoeschen();
+        else
+          f->loeschen();
+      }
+    } else if (weg == "Tagesübersicht") {
+      TTagesuebersicht f;
+      f.Dateedit1->setDate(kTag);
+      f.modusSetzen(Kalender::Modus::Tag);
+      f.Zeitraumanzeigen(kTag);
+      f.Plan->eintragWaehlen("F101");
+      QCOMPARE(f.selitem, 101);
+      vorher([&] { f.oeffnen("F101"); });
+      for (int i = 0; i < versuche; ++i) {
+        f.Plan->eintragWaehlen("F101");
+        f.deleteButton->click();
+      }
+    } else if (weg == "Planer") {
+      TPlanung p;
+      p.Dateedit1->setDate(kTag);
+      p.show();
+      p.setWindowState(Qt::WindowNoState);
+      p.resize(1280, 800);
+      QApplication::processEvents();
+      QVERIFY(p.Plan->eintrag("101"));
+      p.Plan->eintragWaehlen("101");
+      vorher([&] { p.oeffnen(101); });
+      for (int i = 0; i < versuche; ++i) {
+        p.Plan->eintragWaehlen("101");
+        p.Planfuehrungloeschen();
+      }
+    } else if (weg == "Splitteil") {
+      TFuehrungen f(100);
+      QVERIFY(f.geladen());
+      QCOMPARE(f.Status->teilInZeile(1), 101);
+      vorher([] { QFAIL("Der Teil öffnet sich in einem eigenen Formular."); });
+      for (int i = 0; i < versuche; ++i)
+        f.Status->Splittfuehrungloeschen(1);
+    } else {
+      QFAIL(qPrintable(weg));
+    }
+  }
+  // Whether a message said the tour was changed elsewhere and not deleted.
+  static bool konfliktGemeldet() {
+    const QStringList gezeigt = Meldungen::gezeigt();
+    return std::any_of(gezeigt.cbegin(), gezeigt.cend(), [](const QString &m) {
+      return m == TTabelle::meldungKonflikt() || m.startsWith("1 Führung wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:");
+    });
+  }
+  static QStringList wege() { return {"Liste", "Liste alle", "Tagesübersicht", "Planer", "Splitteil"}; }
+  // Another workstation runs sql; false when it fails or waits.
+  bool dort(const QString &sql) {
+    Fremdsitzung bert(m_db.daten());
+    for (const QString &s : sql.split("; "))
+      bert.senden(s);
+    const bool fertig = bert.warten();
+    if (!bert.fehler().isEmpty())
+      qWarning() << bert.fehler();
+    return fertig && bert.fehler().isEmpty();
+  }
+
+private slots:
+  void initTestCase() {
+    Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
+      if (a.art != Meldungsart::Frage)
+        return Antwort::Ok;
+      if (a.text.startsWith("Sollen auch alle dazugehörigen Gruppen"))
+        return m_adressenMitloeschen ? Antwort::Ja : Antwort::Nein;
+      return Antwort::Ja;
+    });
+    if (m_db.bereit())
+      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
+  }
+  void cleanupTestCase() {
+    Uhr::setzen({});
+    Konfig = TKonfig();
+    Fuehrungsformularsetzen({});
+  }
+  void init() {
+    Uhr::setzen(QDateTime(kTag, QTime(9, 0)));
+    Konfig = TKonfig();
+    Konfig.fuehrungsbeginn = 8;
+    Konfig.fuehrungsende = 18;
+    Konfig.themenzeit = QTime(1, 0);
+    Konfig.nichtgebuchterGuide = QStringLiteral("1");
+    Konfig.benutzerfuehrungenschreiben = true;
+    Konfig.benutzerfuehrungenlesen = true;
+    Konfig.Benutzernr = 1;
+    Konfig.Benutzername = QStringLiteral("tina");
+    Konfig.vollstaendigerbenutzername = QStringLiteral("Tina Tester");
+    Konfig.ReservierunginTagen = -1;
+    TFuehrungsliste::Listensortierung = TFuehrungsliste::Standardsortierung;
+    Fuehrungsformularsetzen({});
+    m_adressenMitloeschen = false;
+    Meldungen::gezeigtLeeren();
+    if (m_db.bereit())
+      QVERIFY(m_db.sqlLaden(kDaten));
+  }
+
+  // Each view read tour 101; another workstation then invoices it (its claim, or the stamp of
+  // the finished run), changes a column without a stamp, or deletes it. The view's delete keeps
+  // a tour changed there as it is now, with its room booking and guide link, says so and writes
+  // nothing; read again, the tour is deleted at the next try. A tour deleted there is simply gone.
+  void nurWieGelesen_data() {
+    QTest::addColumn<QString>("weg");
+    QTest::addColumn<QString>("aenderung");
+    for (const QString &weg : wege())
+      for (const char *aenderung : {"exportlauf = 4, exportvormerkung = '2024-05-06 09:00'", "exportiert = '2024-05-06 09:00'",
+                                    "teilnehmerzahl = 12", ""})
+        QTest::newRow(qPrintable(weg + ": " + (*aenderung ? QString::fromLatin1(aenderung) : QStringLiteral("gelöscht"))))
+            << weg << QString::fromLatin1(aenderung);
+  }
+  void nurWieGelesen() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, weg);
+    QFETCH(QString, aenderung);
+    TDatensatz dortGespeichert;
+    ueber(weg, [&](const std::function<void()> &) {
+      QVERIFY(dort(aenderung.isEmpty() ? "DELETE FROM fuehrungen WHERE zaehler = 101" : "UPDATE fuehrungen SET " + aenderung + " WHERE zaehler = 101"));
+      dortGespeichert = fuehrung(101);
+      Meldungen::gezeigtLeeren();
+    });
+    const QString gezeigt = Meldungen::gezeigt().join(" | ");
+    const bool konflikt = konfliktGemeldet();
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100"), 1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50"), 1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+    if (aenderung.isEmpty()) {
+      QVERIFY(fuehrung(101).leer());
+      QVERIFY2(!konflikt, qPrintable(gezeigt));
+      return;
+    }
+    QVERIFY2(konflikt, qPrintable(gezeigt));
+    const TDatensatz jetzt = fuehrung(101);
+    QVERIFY(!jetzt.leer());
+    QVERIFY(jetzt.unterschiede(dortGespeichert).isEmpty());
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51"), 1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = 101"), 1);
+
+    // The view reads the tour again after the refusal: the next delete goes through.
+    init();
+    ueber(weg, [&](const std::function<void()> &) { QVERIFY(dort("UPDATE fuehrungen SET " + aenderung + " WHERE zaehler = 101")); }, 2);
+    QVERIFY(fuehrung(101).leer());
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE vorgang = 'Datensatz gelöscht'"), weg == "Planer" ? 1 : 0);
+  }
+
+  // A view's own opening of the tour form is no other workstation's: the form posts what it
+  // derives (an arrival for a tour without one) when closed unchanged, or stores a count typed,
+  // and reports it changed the tour or not (a form that changed nothing of the user's reports
+  // nothing); the view's delete then deletes the tour.
+  void nachEigenemOeffnen_data() {
+    QTest::addColumn<QString>("weg");
+    QTest::addColumn<QString>("teilnehmer");
+    QTest::addColumn<bool>("meldetNichts");
+    // The split part opens in a form of its own: the grid has no opening to compare with.
+    for (const QString &weg : wege().mid(0, 4)) {
+      QTest::newRow(qPrintable(weg + ": unverändert")) << weg << "" << false;
+      QTest::newRow(qPrintable(weg + ": Teilnehmer getippt")) << weg << "17" << false;
+      QTest::newRow(qPrintable(weg + ": unverändert, ohne Meldung")) << weg << "" << true;
+    }
+  }
+  void nachEigenemOeffnen() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, weg);
+    QFETCH(QString, teilnehmer);
+    QFETCH(bool, meldetNichts);
+    bool geoeffnet = false;
+    Fuehrungsformularsetzen([&](QWidget *eltern, int fuehrung, bool neu) {
+      geoeffnet = fuehrung == 101;
+      if (!meldetNichts) {
+        beimZeigen<TFuehrungen>([&](TFuehrungen *f) {
+          if (!teilnehmer.isEmpty()) {
+            f->Teilnehmeredit->setText(teilnehmer);
+            emit f->Teilnehmeredit->textEdited(teilnehmer);
+            emit f->Teilnehmeredit->editingFinished();
+          }
+          f->close();
+        });
+        return Fuehrungsformularzeigen(eltern, fuehrung, neu);
+      }
+      // What the form posts by itself, without the user's change to report.
+      m_modul.Connection.aendern("UPDATE fuehrungen SET ankunft = von WHERE zaehler = ? AND ankunft IS NULL", {fuehrung});
+      return TFuehrungsformularergebnis{true, false, false};
+    });
+    ueber(weg, [&](const std::function<void()> &oeffnen) {
+      oeffnen();
+      // This workstation stored the tour: the arrival the form derives, the count typed.
+      const TDatensatz z = fuehrung(101);
+      QCOMPARE(z.alsDatumZeit("ankunft"), QDateTime(kTag, QTime(13, 0)));
+      QCOMPARE(z.alsInt("teilnehmerzahl"), teilnehmer.isEmpty() ? 10 : teilnehmer.toInt());
+      Meldungen::gezeigtLeeren();
+    });
+    QVERIFY(geoeffnet);
+    QVERIFY2(!konfliktGemeldet(), qPrintable(Meldungen::gezeigt().join(" | ")));
+    QVERIFY(fuehrung(101).leer());
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51"), 0);
+  }
+
+  // While a delete of tour 101 runs (its transaction has read the tour), another workstation
+  // commits a link to what the delete would take along: tour 100 names 101's room booking, or,
+  // while "löschen (!)" with the addresses runs, a tour, a room booking or a contact person for
+  // 101's group and contact. Whatever the view, the tour goes and the row that is used now stays
+  // with the link to it.
+  void verwendungGleichzeitig_data() {
+    QTest::addColumn<QString>("weg");
+    QTest::addColumn<QString>("verwendung");
+    QTest::addColumn<QString>("bleibt");  // counts the link with what it names: 1
+    for (const QString &weg : wege()) {
+      QTest::newRow(qPrintable(weg + ": Raumbuchung genannt"))
+          << weg << "UPDATE fuehrungen SET raumbelegungszaehler = 51 WHERE zaehler = 100"
+          << "SELECT COUNT(*) FROM fuehrungen f JOIN raumbelegungen r ON r.zaehler = f.raumbelegungszaehler WHERE f.zaehler = 100";
+      QTest::newRow(qPrintable(weg + ": Raumbuchung verknüpft"))
+          << weg << "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (100, 51)"
+          << "SELECT COUNT(*) FROM fuehrungenraeume l JOIN raumbelegungen r ON r.zaehler = l.raumbuchung WHERE l.raumbuchung = 51";
+    }
+    QTest::newRow("Liste alle: Führung der Gruppe")
+        << "Liste alle"
+        << "INSERT INTO fuehrungen (von, bis, themennr, gruppennr, ansprechpartnernr) VALUES ('2024-05-20 10:00', '2024-05-20 11:00', 1, 11, 13)"
+        << "SELECT COUNT(*) FROM fuehrungen f JOIN gruppen g ON g.zaehler = f.gruppennr JOIN gruppen a ON a.zaehler = f.ansprechpartnernr "
+           "WHERE f.von = '2024-05-20 10:00'";
+    QTest::newRow("Liste alle: Raumbuchung der Gruppe")
+        << "Liste alle" << "INSERT INTO raumbelegungen (zaehler, raumnr, gruppennr, ansprechpartnernr) VALUES (60, 1, 11, 13)"
+        << "SELECT COUNT(*) FROM raumbelegungen r JOIN gruppen g ON g.zaehler = r.gruppennr JOIN gruppen a ON a.zaehler = r.ansprechpartnernr "
+           "WHERE r.zaehler = 60";
+    QTest::newRow("Liste alle: Ansprechpartner der Gruppe")
+        << "Liste alle" << "INSERT INTO gruppen (zaehler, name, ansprechpartnervon) VALUES (14, 'Neu', 11)"
+        << "SELECT COUNT(*) FROM gruppen a JOIN gruppen g ON g.zaehler = a.ansprechpartnervon WHERE a.zaehler = 14";
+  }
+  void verwendungGleichzeitig() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, weg);
+    QFETCH(QString, verwendung);
+    QFETCH(QString, bleibt);
+    m_adressenMitloeschen = true;
+    // The other workstation commits when the delete, inside its transaction, begins with the tour's link rows.
+    bool gesendet = false, gespeichert = false;
+    TVerbindung::beobachterSetzen([&](TVerbindung &wer, const QString &sql) {
+      if (&wer != &m_modul.Connection || gesendet || !sql.startsWith("DELETE FROM guidefuehrungen"))
+        return;
+      gesendet = true;
+      gespeichert = dort(verwendung);
+    });
+    ueber(weg, [](const std::function<void()> &) {});
+    TVerbindung::beobachterSetzen({});
+    QVERIFY(gesendet && gespeichert);
+    QVERIFY(fuehrung(101).leer());
+    QCOMPARE(zahl(bleibt), 1);
+  }
+};
+
+QTEST_MAIN(TestFuehrungloeschen)
+#include "tst_fuehrungloeschen.moc"
