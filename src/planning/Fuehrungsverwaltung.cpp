@@ -6,6 +6,7 @@
 #include "core/Tablehistory.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
+#include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "addresses/Adressroutinen.h"
 #include "tours/Buchungsnummern.h"
@@ -168,7 +169,7 @@ int Fuehrungneuanlegen(TVerbindung &v, const QDateTime &jetzt) {
     return -1;
   }
   TDatensatz f = fuehrungen.neuerDatensatz();
-  const QDateTime von(jetzt.date(), QTime(jetzt.time().hour(), 30));
+  const QDateTime von = Wandzeit(jetzt.date(), QTime(jetzt.time().hour(), 30));
   const int platzhalter = Konfig.nichtgebuchterGuide.trimmed().toInt();
   f.setzen(QStringLiteral("bestaetigt"), false);
   f.setzen(QStringLiteral("von"), von);

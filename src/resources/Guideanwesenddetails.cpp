@@ -152,7 +152,7 @@ void TGuideanwesendzeiten::datumUebernehmen(QDateEdit *feld, const QString &spal
   if (aendern || m_schluessel <= 0 || !feld->isEnabled())
     return;
   const QDateTime alt = m_zeile.alsDatumZeit(spalte);
-  const QDateTime wert(feld->date(), alt.isValid() ? alt.time() : QTime(0, 0));
+  const QDateTime wert = Wandzeit(feld->date(), alt.isValid() ? alt.time() : QTime(0, 0));
   if (wert == alt)
     return;
   schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
@@ -165,8 +165,8 @@ void TGuideanwesendzeiten::hinzufuegen() {
   eingabenUebernehmen();
   TDatensatz z = d->Guideverfuegbarkeit.neuerDatensatz();
   z.setzen(QStringLiteral("guidezaehler"), Guidezaehler);
-  z.setzen(QStringLiteral("datumbegin"), QDateTime(Uhr::heute(), QTime(0, 0)));
-  z.setzen(QStringLiteral("datumende"), QDateTime(Uhr::heute(), QTime(23, 45)));
+  z.setzen(QStringLiteral("datumbegin"), Wandzeit(Uhr::heute(), QTime(0, 0)));
+  z.setzen(QStringLiteral("datumende"), Wandzeit(Uhr::heute(), QTime(23, 45)));
   if (!Datensatznachspeichern(d->Guideverfuegbarkeit, z))
     return;
   m_schluessel = z.alsInt(QStringLiteral("zaehler"));

@@ -1,4 +1,5 @@
 #include "Guideroutinen.h"
+#include "platform/Uhr.h"
 
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
@@ -103,7 +104,7 @@ void Abwesenheiteinmaligsetzen(TDatensatz &z, const QDate &heute) {
   z.setzenNull(QStringLiteral("wochentagende"));
   for (const QString &s : {QStringLiteral("beginn"), QStringLiteral("ende")})
     if (!z.alsDatumZeit(s).isValid())
-      z.setzen(s, QDateTime(heute, QTime(0, 0)));
+      z.setzen(s, Wandzeit(heute, QTime(0, 0)));
 }
 
 void Abwesenheitvorbelegen(TDatensatz &z, int guide, const TDatensatz *vorlage, const QDate &heute) {
@@ -123,8 +124,8 @@ void Abwesenheitvorbelegen(TDatensatz &z, int guide, const TDatensatz *vorlage, 
   z.setzen(QStringLiteral("wochentag"), QStringLiteral("Montag"));
   z.setzen(QStringLiteral("wochentagbeginn"), beginn);
   z.setzen(QStringLiteral("wochentagende"), ende);
-  z.setzen(QStringLiteral("beginn"), QDateTime(heute, QTime(0, 0)));
-  z.setzen(QStringLiteral("ende"), QDateTime(heute, QTime(23, 45)));
+  z.setzen(QStringLiteral("beginn"), Wandzeit(heute, QTime(0, 0)));
+  z.setzen(QStringLiteral("ende"), Wandzeit(heute, QTime(23, 45)));
 }
 
 bool Abwesenheitstageanlegen(TVerbindung &v, int guide, const QList<QDate> &tage) {
@@ -137,7 +138,7 @@ bool Abwesenheitstageanlegen(TVerbindung &v, int guide, const QList<QDate> &tage
     if (!tag.isValid())
       continue;
     if (v.aendern(QStringLiteral("INSERT INTO guidezeiten (guidezaehler, wiederholend, beginn, ende, ganztaegig) VALUES (?, 0, ?, ?, 1)"),
-                  {guide, QDateTime(tag, QTime(0, 0)), QDateTime(tag, QTime(23, 45))}) < 0)
+                  {guide, Wandzeit(tag, QTime(0, 0)), Wandzeit(tag, QTime(23, 45))}) < 0)
       return false;
   }
   return transaktion.bestaetigen();
@@ -155,7 +156,7 @@ bool Anwesenheitstageanlegen(TVerbindung &v, int guide, const QList<QDate> &tage
     if (!tag.isValid())
       continue;
     if (v.aendern(QStringLiteral("INSERT INTO guideverfuegbarkeit (guidezaehler, datumbegin, datumende) VALUES (?, ?, ?)"),
-                  {guide, QDateTime(tag, beginn.isValid() ? beginn : QTime(0, 0)), QDateTime(tag, ende.isValid() ? ende : QTime(0, 0))}) < 0)
+                  {guide, Wandzeit(tag, beginn.isValid() ? beginn : QTime(0, 0)), Wandzeit(tag, ende.isValid() ? ende : QTime(0, 0))}) < 0)
       return false;
   }
   return transaktion.bestaetigen();

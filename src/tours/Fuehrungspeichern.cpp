@@ -145,6 +145,9 @@ void TFuehrungen::Zeitenuebernehmen() {
     const QDateTime alt = Fuehrung.alsDatumZeit(spalte);
     if (!alt.isValid() || box->currentText().trimmed().isEmpty())
       return;
+    // A box still showing the stored time stands for it, as stored (also one the clocks skip).
+    if (box->currentText().trimmed() == Uhrzeittextbilden(alt))
+      return;
     if (const std::optional<QDateTime> neu = Uhrzeitauslesen(box, alt.date()))
       Fuehrung.setzen(spalte, *neu);
   };
