@@ -224,18 +224,12 @@ void TGuideanwesendzeiten::serie() {
   s.Dateedit1->setDate(Monatsanfangermitteln(Uhr::heute()));
   s.Dateedit2->setDate(Monatsendeermitteln(Uhr::heute()));
   s.EintragenButton->setEnabled(true);
+  // An empty time box counts as 00:00; the dialog checks the times on every day.
+  s.leerIstMitternacht = true;
   Fensterausfuehren(s);
   if (s.abbruch)
     return;
-  // Every date and time is read before a row is written.
-  QList<QDate> tage;
-  QTime beginn, ende;
-  QString fehler;
-  if (!Anwesenheitserielesen(s.zeiten, s.beginnzeitbox->currentText(), s.endezeitbox->currentText(), tage, beginn, ende, fehler)) {
-    Meldungen::hinweis(fehler, this);
-    return;
-  }
-  tageAnlegen(tage, beginn, ende);
+  tageAnlegen(s.tage(), *s.beginn(), *s.ende());
 }
 
 void Guideanwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &name, const QString &vorname) {

@@ -162,37 +162,6 @@ bool Anwesenheitstageanlegen(TVerbindung &v, int guide, const QList<QDate> &tage
   return transaktion.bestaetigen();
 }
 
-bool Anwesenheitserielesen(const QStringList &datumtexte, const QString &beginntext, const QString &endetext, QList<QDate> &tage,
-                           QTime &beginn, QTime &ende, QString &fehler) {
-  tage.clear();
-  const auto zeit = [&](const QString &text, QTime &ergebnis) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
-      ergebnis = QTime(0, 0);
-      return true;
-    }
-    const std::optional<QTime> gelesen = Uhrzeittextlesen(t);
-    if (!gelesen) {
-      fehler = QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!");
-      return false;
-    }
-    ergebnis = *gelesen;
-    return true;
-  };
-  if (!zeit(beginntext, beginn) || !zeit(endetext, ende))
-    return false;
-  for (const QString &text : datumtexte) {
-    const QDate tag = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
-    if (!tag.isValid()) {
-      fehler = QStringLiteral("\"%1\" ist kein gültiges Datum.").arg(text);
-      tage.clear();
-      return false;
-    }
-    tage << tag;
-  }
-  return true;
-}
-
 bool Anwesenheitenloeschen(TVerbindung &v, int guide) {
   if (guide <= 0)
     return false;
