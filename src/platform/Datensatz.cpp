@@ -67,10 +67,11 @@ QDateTime alsDatumZeit(const QVariant &v) {
 }
 
 QVariant Wandwert(const QVariant &v) {
-  if (v.typeId() != QMetaType::QDateTime)
+  if (v.typeId() != QMetaType::QDateTime || v.isNull())
     return v;
+  // A value without a date stays as it is (NULL stays NULL).
   const QDateTime &t = *static_cast<const QDateTime *>(v.constData());
-  return t.timeSpec() == Qt::UTC ? v : QVariant(Wandzeit(t));
+  return t.timeSpec() == Qt::UTC || !t.date().isValid() ? v : QVariant(Wandzeit(t));
 }
 
 QTime alsZeit(const QVariant &v) {
