@@ -71,7 +71,7 @@ TBelegung belegungenZaehlen(TVerbindung &v, const QString &tabelle, int gruppe) 
   }
   while (q.next()) {
     if (b.anzahl == 0)
-      b.von = q.value(0).toDateTime();
+      b.von = Wandzeit(q.value(0).toDateTime());
     ++b.anzahl;
   }
   return b;

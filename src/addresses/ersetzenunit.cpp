@@ -1,4 +1,5 @@
 #include "ersetzenunit.h"
+#include "platform/Uhr.h"
 
 #include "Adresslistenroutinen.h"
 
@@ -67,7 +68,7 @@ bool zielwert(const QString &text, const QString &art, QVariant &wert, QString &
   }
   if (art == QLatin1String("datum") || art == QLatin1String("datumzeit")) {
     for (const char *format : {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd"}) {
-      const QDateTime d = QDateTime::fromString(t, QLatin1String(format));
+      const QDateTime d = Wandzeit(QDateTime::fromString(t, QLatin1String(format)));
       if (d.isValid()) {
         wert = art == QLatin1String("datum") ? QVariant(d.date()) : QVariant(d);
         return true;

@@ -1,4 +1,5 @@
 #include "Datenbankabfragen.h"
+#include "platform/Uhr.h"
 
 #include "core/Datenbankanmeldung.h"
 #include "core/Datenbanken.h"
@@ -103,7 +104,7 @@ int Zeitraumloeschen(TVerbindung &verbindung, const QString &tabelle, const QStr
     return -1;
   }
   const int n = verbindung.aendern(QStringLiteral("DELETE FROM %1 WHERE %2 >= ? AND %2 <= ?").arg(tabellenname(name), tabellenname(spalte)),
-                                   {QDateTime(beginn, QTime(0, 0)), QDateTime(ende, QTime(0, 0))});
+                                   {Wandzeit(beginn, QTime(0, 0)), Wandzeit(ende, QTime(0, 0))});
   if (n < 0 && fehler)
     *fehler = verbindung.letzterFehler();
   return n;

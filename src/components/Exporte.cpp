@@ -365,9 +365,9 @@ QVariant importwert(const QString &text, QMetaType::Type typ, bool &ok) {
     return d;
   }
   case QMetaType::QDateTime: {
-    QDateTime d = QDateTime::fromString(t, QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    QDateTime d = Wandzeit(QDateTime::fromString(t, QStringLiteral("dd.MM.yyyy hh:mm:ss")));
     if (!d.isValid())
-      d = QDateTime(QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy")), QTime(0, 0));
+      d = Wandzeit(QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy")), QTime(0, 0));
     ok = d.isValid();
     return d;
   }

@@ -334,7 +334,9 @@ bool Formulareinstellungenladen(QWidget *fenster, QString &sortierung, const QSt
         break;
       case Art::Datum: {
         auto *d = static_cast<QDateTimeEdit *>(w);
-        const QDateTime wert = QDateTime::fromString(r.ReadString(QStringLiteral("Text")), d->displayFormat());
+        const QDateTime gelesen = QDateTime::fromString(r.ReadString(QStringLiteral("Text")), d->displayFormat());
+        // In the field's own zone: a wall-clock field (Wandzeit) shifts nothing.
+        const QDateTime wert(gelesen.date(), gelesen.time(), d->timeSpec());
         if (wert.isValid())
           d->setDateTime(wert);
         break;

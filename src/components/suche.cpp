@@ -1,4 +1,5 @@
 #include "suche.h"
+#include "platform/Uhr.h"
 
 #include "platform/Fensterabbau.h"
 #include "platform/Meldungen.h"
@@ -156,13 +157,13 @@ bool TSuchen::kriterium(const TSuchfeld &feld, int vergleich, const QString &wer
       return false;
     }
     if (feld.art == TFeldart::Datum || zeit.isValid()) {
-      const QVariant v = feld.art == TFeldart::Datum ? QVariant(datum) : QVariant(QDateTime(datum, zeit));
+      const QVariant v = feld.art == TFeldart::Datum ? QVariant(datum) : QVariant(Wandzeit(datum, zeit));
       ergebnis = vergleichen(spalte, vergleich, v);
       return true;
     }
     // A day on a date-and-time column means the whole day.
-    const QDateTime anfang(datum, QTime(0, 0));
-    const QDateTime naechster(datum.addDays(1), QTime(0, 0));
+    const QDateTime anfang = Wandzeit(datum, QTime(0, 0));
+    const QDateTime naechster = Wandzeit(datum.addDays(1), QTime(0, 0));
     const TBedingung amTag(spalte + QStringLiteral(" >= ? AND ") + spalte + QStringLiteral(" < ?"), {anfang, naechster});
     switch (vergleich) {
     case 0: ergebnis = amTag; break;

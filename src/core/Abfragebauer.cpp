@@ -347,7 +347,7 @@ TBedingung gleich(const QString &tabelle, const QString &spalte, const QVariant 
   return TBedingung::gleich(tabelle + QLatin1Char('.') + spalte, wert);
 }
 
-QDateTime tagesbeginn(const QDate &tag) { return QDateTime(tag, QTime(0, 0)); }
+QDateTime tagesbeginn(const QDate &tag) { return Wandzeit(tag, QTime(0, 0)); }
 
 // A key written as text in the settings: a number when it reads as one.
 QVariant schluesselwert(const QString &text) {

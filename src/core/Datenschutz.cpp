@@ -13,7 +13,7 @@ constexpr int kAeltesteTage = 180;
 }
 
 TDatenschutzzeitraum Datenschutzzeitraum(const QDate &heute, int tage) {
-  return {QDateTime(heute.addDays(-kAeltesteTage), QTime(0, 0)), QDateTime(heute.addDays(-tage), QTime(0, 0))};
+  return {Wandzeit(heute.addDays(-kAeltesteTage), QTime(0, 0)), Wandzeit(heute.addDays(-tage), QTime(0, 0))};
 }
 
 QStringList Datenschutzzuweisungen(const TKonfig &k) {

@@ -55,7 +55,7 @@ QString zweistellig(int zahl) { return Nullenvoranstellen(zahl, 2); }
 
 // The old zero point of date-time values: everything at or before it counts as "no time".
 const QDateTime &nullpunkt() {
-  static const QDateTime n(QDate(1899, 12, 30), QTime(0, 0));
+  static const QDateTime n = Wandzeit(QDate(1899, 12, 30), QTime(0, 0));
   return n;
 }
 
@@ -244,17 +244,7 @@ QTime Stundeninuhrzeitumwandeln(double stunden) {
 QDateTime Stundenaddieren(const QDateTime &von, double stunden) {
   const QTime dauer = Stundeninuhrzeitumwandeln(stunden);
   const qint64 sekunden = dauer.isValid() ? dauer.hour() * 3600 + dauer.minute() * 60 : qint64(stunden * 60) * 60;
-  if (!von.isValid() || Ortsversaetze(von.date(), von.time()).isEmpty())
-    return von.addSecs(sekunden);
-  // At the clock time the length gives, when that much time passes until it; otherwise (the
-  // hour the clocks skip lies between, or an hour they repeat) where that much time has passed.
-  const QDateTime wand = QDateTime(von.date(), von.time(), Qt::UTC).addSecs(sekunden);
-  if (const std::optional<QDateTime> ende = Zeitpunktbilden(wand.date(), wand.time());
-      ende && Dauerminuten(von, *ende) == sekunden / 60)
-    return *ende;
-  const QList<qint64> versaetze = Ortsversaetze(von.date(), von.time());
-  const qint64 beginn = QDateTime(von.date(), von.time(), Qt::UTC).toMSecsSinceEpoch() - versaetze.last();
-  return QDateTime::fromMSecsSinceEpoch(beginn + sekunden * 1000, Qt::LocalTime);
+  return Wandzeit(von).addSecs(sekunden);
 }
 
 bool Datumtextpruefen(QString &text) {
@@ -412,67 +402,27 @@ void Uhrzeitlistefuellen(QComboBox *box, bool schicht, const QDateTime &zeit) {
   Uhrzeitlistefuellen(box, von, bis, zeit);
 }
 
-QList<qint64> Ortsversaetze(const QDate &tag, const QTime &zeit) {
-  if (!tag.isValid() || !zeit.isValid())
-    return {};
-  // The offsets in force half a day before and after are the candidates; each that gives this
-  // time back is one.
-  const qint64 naiv = QDateTime(tag, zeit, Qt::UTC).toMSecsSinceEpoch();
-  const qint64 halberTag = 12LL * 3600 * 1000;
-  auto versatz = [](qint64 ms) { return qint64(QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime).offsetFromUtc()) * 1000; };
-  QList<qint64> versaetze;
-  for (const qint64 v : {versatz(naiv - halberTag), versatz(naiv + halberTag)})
-    if (versatz(naiv - v) == v && !versaetze.contains(v))
-      versaetze << v;
-  std::sort(versaetze.begin(), versaetze.end());
-  return versaetze;
-}
-
-namespace {
-std::optional<qint64> Ortszeitmoment(const QDate &tag, const QTime &zeit) {
-  const QList<qint64> versaetze = Ortsversaetze(tag, zeit);
-  if (versaetze.isEmpty())
-    return std::nullopt;
-  return QDateTime(tag, zeit, Qt::UTC).toMSecsSinceEpoch() - versaetze.first();
-}
-}  // namespace
-
 qint64 Dauerminuten(const QDateTime &von, const QDateTime &bis) {
-  if (!von.isValid() || !bis.isValid())
+  const QDateTime a = Wandzeit(von), b = Wandzeit(bis);
+  if (!a.isValid() || !b.isValid())
     return 0;
-  const QList<qint64> a = Ortsversaetze(von.date(), von.time()), b = Ortsversaetze(bis.date(), bis.time());
-  if (a.isEmpty() || b.isEmpty())
-    return 0;
-  const qint64 wand = QDateTime(von.date(), von.time(), Qt::UTC).msecsTo(QDateTime(bis.date(), bis.time(), Qt::UTC));
-  // Of the pairs of occurrences, the one whose offsets differ least: both ends unambiguous give
-  // the time that passed, the hour put forward taken off, the hour put back counted.
-  qint64 unterschied = 0;
-  bool erster = true;
-  for (const qint64 va : a)
-    for (const qint64 vb : b)
-      if (erster || std::abs(vb - va) < std::abs(unterschied)) {
-        unterschied = vb - va;
-        erster = false;
-      }
-  return (wand - unterschied) / 60000;
+  return a.secsTo(b) / 60;
 }
 
 std::optional<QDateTime> Zeitpunktbilden(const QDate &tag, const QTime &zeit) {
-  const std::optional<qint64> moment = Ortszeitmoment(tag, zeit);
-  if (!moment)
+  if (!Uhrzeitvorhanden(tag, zeit))
     return std::nullopt;
-  return QDateTime::fromMSecsSinceEpoch(*moment, Qt::LocalTime);
+  return Wandzeit(tag, zeit);
 }
 
 std::optional<QDateTime> Tageverschieben(const QDateTime &zeitpunkt, qint64 tage) {
-  // Not QDateTime::addDays: it moves a time the clocks skip to the next hour without a word.
   return Zeitpunktbilden(zeitpunkt.date().addDays(tage), zeitpunkt.time());
 }
 
 std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum) {
   const QString text = box ? box->currentText() : QString();
   if (text.trimmed().isEmpty())
-    return QDateTime(datum, QTime(0, 0));
+    return Wandzeit(datum, QTime(0, 0));
   std::optional<QDateTime> zeitpunkt;
   if (const auto zeit = Uhrzeittextlesen(text))
     zeitpunkt = Zeitpunktbilden(datum, *zeit);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/Datumseingabe.h"  // Datumtextlesen, Uhrzeittextlesen
+#include "platform/Uhr.h"           // Wandzeit
 
 class QComboBox;
 
@@ -81,10 +82,9 @@ QString Datumuhrzeittextbilden(const QDateTime &zeitpunkt);
 // Decimal hours as a time of day: 1.75 gives 01:45; 0 or less gives 00:00.
 // 24 hours or more is no time of day: the result is an invalid QTime.
 QTime Stundeninuhrzeitumwandeln(double stunden);
-// A moment plus a length in decimal hours, as Stundeninuhrzeitumwandeln reads it (whole hours,
-// truncated minutes); 24 hours or more are added as hours and minutes all the same. On the nights
-// the clocks change the end lies the length later as Dauerminuten counts, at the clock time the
-// length gives where it can.
+// A time plus a length in decimal hours, as Stundeninuhrzeitumwandeln reads it (whole hours,
+// truncated minutes); 24 hours or more are added as hours and minutes all the same. The length is
+// added on the wall clock (Wandzeit): 01:30 plus two hours ends at 03:30 on any night.
 QDateTime Stundenaddieren(const QDateTime &von, double stunden);
 
 // A text with exactly one "." gets "." and the current year appended in place
@@ -154,21 +154,12 @@ void Uhrzeitlistefuellen(QComboBox *box, int vonStunde, int bisStunde, const QDa
 void Uhrzeitlistefuellen(QComboBox *box, bool schicht, const QTime &zeit);
 void Uhrzeitlistefuellen(QComboBox *box, bool schicht, const QDateTime &zeit);
 
-// The offsets from UTC in milliseconds that a day and a time of day have in the local zone,
-// smallest first: none for a time the clocks skip (02:30 on the last Sunday of March in
-// Germany), two for a time they show twice (02:30 on the last Sunday of October). Only the way
-// from UTC to local time is asked, which is unambiguous: what Qt or the C library last made of
-// such a time does not count.
-QList<qint64> Ortsversaetze(const QDate &tag, const QTime &zeit);
-// The minutes that pass from one local time to the other (negative when the second is earlier),
-// whatever Qt made of each: the hour the clocks skip is not counted, and of a time they show
-// twice the occurrence that lies as far from the other as their clock times do (02:30 to 04:30
-// on the night in October: two hours). 0 when one of them is invalid or does not exist.
+// The minutes from one time to the other on the wall clock (negative when the second is earlier);
+// 0 when one of them has no date.
 qint64 Dauerminuten(const QDateTime &von, const QDateTime &bis);
-// A day and a time of day as a local moment (a time shown twice as its later occurrence); nullopt
-// for a time the clocks skip on that day.
+// A day and a time of day as Wandzeit; nullopt for a time the clocks skip on that day.
 std::optional<QDateTime> Zeitpunktbilden(const QDate &tag, const QTime &zeit);
-// A moment moved by whole days, at the same time of day; nullopt when that time does not exist
+// A time moved by whole days, at the same time of day; nullopt when that time does not exist
 // on the new day.
 std::optional<QDateTime> Tageverschieben(const QDateTime &zeitpunkt, qint64 tage);
 

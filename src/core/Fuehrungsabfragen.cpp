@@ -158,8 +158,8 @@ bool Guidedoppelbuchungpruefen(TVerbindung &v, int guide, int fuehrung, bool fra
   QDateTime konfliktvon, konfliktbis;
   bool konflikt = false;
   while (q.next()) {
-    const QDateTime av = q.value(1).toDateTime();
-    const QDateTime ab = q.value(2).toDateTime();
+    const QDateTime av = Wandzeit(q.value(1).toDateTime());
+    const QDateTime ab = Wandzeit(q.value(2).toDateTime());
     const bool ueberschneidung = (von >= av && von < ab) || (bis > av && bis < ab) || (von <= av && bis > av);
     if (ueberschneidung) {
       konflikt = true;
@@ -262,7 +262,7 @@ bool Fuehrungsspaltenaktualisieren(TVerbindung &v, int fuehrung, bool *ok) {
 bool Fuehrungsanfragenzusammenfassen(TVerbindung &v, const TTabelle &fuehrungen, TDatensatz &zeile) {
   QStringList absagen, rechnungen;
   QDateTime neueste;
-  const QDateTime grenze(QDate(1900, 1, 1), QTime(0, 0));
+  const QDateTime grenze = Wandzeit(QDate(1900, 1, 1), QTime(0, 0));
   QSqlQuery q = v.neueAbfrage();
   if (!v.ausfuehren(q, QStringLiteral("SELECT guide, anfrageguide, absageguide, guiderechnungerhalten FROM guideanfragenabsagen "
                                       "WHERE fuehrung = ? ORDER BY zaehler"),
@@ -365,7 +365,7 @@ const QList<QStringList> &Fuehrungsspaltensaetze() {
 QDateTime Fuehrungsendeausrichten(const QDateTime &von, const QDateTime &bis) {
   if (!von.isValid() || !bis.isValid())
     return bis;
-  const QDateTime ende(von.date(), bis.time());
+  const QDateTime ende = Wandzeit(von.date(), bis.time());
   // A time the clocks skip on the start's day stays where it is: never an end of none.
   if (!ende.isValid() || (ende < von && bis.date() == von.date().addDays(1)))
     return bis;

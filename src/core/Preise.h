@@ -92,9 +92,8 @@ private:
   bool m_ok = true;
 };
 
-// Whole minutes between the two moments, whatever their order, as the clock on the wall runs
-// (Dauerminuten): the form, the close and every later computation agree on the nights the
-// clocks change. 0 when one is empty.
+// Whole minutes between the two times on the wall clock, whatever their order (Dauerminuten):
+// the form, the close and every later computation agree. 0 when one is empty.
 qint64 Honorarminuten(const QDateTime &von, const QDateTime &bis);
 // The fee for a period at an hourly rate, rounded to cents.
 double Honorarausstundensatz(const QDateTime &von, const QDateTime &bis, double stundensatz);

@@ -727,7 +727,7 @@ void TPlanung::fuehrungenanzeigen(const QDate &t) {
   Label4->setText(Wochentagname(t) + QStringLiteral(", Kw.: ") + QString::number(Kalenderwocheermitteln(t)));
   Planaufbauen(t);
   const QVariant infos = d->Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM infos WHERE eintragsdatum >= ? AND eintragsdatum <= ?"),
-                                                  {QDateTime(t, QTime(0, 0)), QDateTime(t.addDays(1), QTime(0, 0))});
+                                                  {Wandzeit(t, QTime(0, 0)), Wandzeit(t.addDays(1), QTime(0, 0))});
   InfoButton->setVisible(infos.toInt() > 0);
   InfoButton->setEnabled(static_cast<bool>(anschluesse().Infos));
 }
@@ -869,8 +869,8 @@ void TPlanung::Abwesenheiteneintragen(const QDate &t) {
   anzahlabwesenderGuides = 0;
   static const char *const wochentage[] = {"mo", "di", "mi", "do", "fr", "sa", "so"};
   const QString tagspalte = QLatin1String(wochentage[t.dayOfWeek() - 1]);
-  const QDateTime anfang(t, QTime(0, 0));
-  const QDateTime ende(t, QTime(23, 59, 59));
+  const QDateTime anfang = Wandzeit(t, QTime(0, 0));
+  const QDateTime ende = Wandzeit(t, QTime(23, 59, 59));
   const int p = platzhalter();
   const int spalte = Plan->spaltenanzahl() - 1;
   for (const TDatensatz &g : v.zeilen(QStringLiteral("SELECT * FROM guides ORDER BY name"))) {

@@ -7,6 +7,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 #include "platform/Gesperrtlesen.h"
+#include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "addresses/Adressroutinen.h"
 #include "tours/Buchungsnummern.h"
@@ -161,7 +162,7 @@ int Fuehrungneuanlegen(TVerbindung &v, const QDateTime &jetzt) {
     return -1;
   }
   TDatensatz f = fuehrungen.neuerDatensatz();
-  const QDateTime von(jetzt.date(), QTime(jetzt.time().hour(), 30));
+  const QDateTime von = Wandzeit(jetzt.date(), QTime(jetzt.time().hour(), 30));
   const int platzhalter = Konfig.nichtgebuchterGuide.trimmed().toInt();
   f.setzen(QStringLiteral("bestaetigt"), false);
   f.setzen(QStringLiteral("von"), von);

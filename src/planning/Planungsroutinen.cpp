@@ -545,7 +545,7 @@ QList<QDateTime> Thementermineermitteln(TVerbindung &v, int thema, const QDate &
   if (ok)
     *ok = gut;
   while (gut && q.next())
-    l << q.value(0).toDateTime();
+    l << Wandzeit(q.value(0).toDateTime());
   return l;
 }
 

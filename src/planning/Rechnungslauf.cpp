@@ -167,8 +167,8 @@ TRechnungslaufergebnis Rechnungslaufausfuehren(TVerbindung &v, const QList<int> 
   TRechnungslaufergebnis e;
   // Whole seconds: the moment is kept with the run and stands in the file's header.
   const QDateTime uhr = Uhr::jetzt();
-  const QDateTime jetzt(uhr.date(), QTime(uhr.time().hour(), uhr.time().minute(), uhr.time().second()));
-  const QDateTime heute(jetzt.date(), QTime(0, 0));
+  const QDateTime jetzt = Wandzeit(uhr.date(), QTime(uhr.time().hour(), uhr.time().minute(), uhr.time().second()));
+  const QDateTime heute = Wandzeit(jetzt.date(), QTime(0, 0));
   const auto scheitern = [&e](const QString &grund) {
     e.ok = false;
     e.fehler = grund;

@@ -3,6 +3,7 @@
 
 #include "Datensatz.h"
 #include "Direktabfrage.h"
+#include "Uhr.h"
 #include "Verbindung.h"
 #include "Zahltyp.h"
 
@@ -47,7 +48,7 @@ void datumtextSchreiben(QString &text, const QDate &d, const QTime *t) {
     return;
   }
   if (d.year() < 1000 || d.year() > 9999) {
-    text = t ? QDateTime(d, *t).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : d.toString(QStringLiteral("dd.MM.yyyy"));
+    text = t ? Wandzeit(d, *t).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : d.toString(QStringLiteral("dd.MM.yyyy"));
     return;
   }
   text.resize(t ? 19 : 10);
@@ -110,7 +111,7 @@ QString anzeigetext(const QVariant &wert, const QString &format) {
   case QMetaType::QDateTime:
     return wert.toDateTime().toString(format);
   case QMetaType::QDate:
-    return QDateTime(wert.toDate(), QTime(0, 0)).toString(format);
+    return Wandzeit(wert.toDate(), QTime(0, 0)).toString(format);
   case QMetaType::QTime:
     return wert.toTime().toString(format);
   default:
@@ -430,15 +431,14 @@ bool TAbfragemodell::lesen(TDirektabfrage &a, const QList<TNachladung> &nachlade
         break;
       }
       case TArt::DatumZeit: {
-        // Kept as sent: reading builds the QDateTime from the same date and time as the
-        // driver does, so a day on which the clocks change comes out alike.
+        // Kept as the wall clock shows it (Wandzeit).
         const TDirektabfrage::TZeit t = a.zeit(c);
         const QDate tag(int(t.jahr), int(t.monat), int(t.tag));
         const QTime uhr(int(t.stunde), int(t.minute), int(t.sekunde), int(t.mikro / 1000));
         if (tag.isValid() && uhr.isValid())
           schreiben(d.zellen, pos, tag.toJulianDay() * msProTag + uhr.msecsSinceStartOfDay());
         else
-          ablegen(d, zeile, c, QVariant(QDateTime(tag, uhr)));
+          ablegen(d, zeile, c, QVariant(Wandzeit(tag, uhr)));
         break;
       }
       case TArt::Text:
@@ -529,7 +529,8 @@ void TAbfragemodell::ablegen(TDaten &d, int zeile, int spalte, const QVariant &v
   }
   case TArt::DatumZeit: {
     const QDateTime *t = typ == QMetaType::QDateTime ? static_cast<const QDateTime *>(v.constData()) : nullptr;
-    if ((passt = t && t->isValid() && t->timeSpec() == Qt::LocalTime))
+    // Kept as the wall clock shows it, whatever a zone made of it.
+    if ((passt = t && t->date().isValid() && t->time().isValid()))
       schreiben(d.zellen, pos, t->date().toJulianDay() * msProTag + t->time().msecsSinceStartOfDay());
     break;
   }
@@ -699,7 +700,7 @@ QVariant TAbfragemodell::zelle(int zeile, int feld) const {
     return QTime::fromMSecsSinceStartOfDay(lesenAus<qint32>(m_d.zellen, pos));
   case TArt::DatumZeit: {
     const qint64 w = lesenAus<qint64>(m_d.zellen, pos);
-    return QDateTime(QDate::fromJulianDay(w / msProTag), QTime::fromMSecsSinceStartOfDay(int(w % msProTag)));
+    return Wandzeit(QDate::fromJulianDay(w / msProTag), QTime::fromMSecsSinceStartOfDay(int(w % msProTag)));
   }
   case TArt::Text:
   case TArt::Bytes: {
@@ -765,8 +766,8 @@ QVariant direktWert(const TDirektabfrage &a, int spalte) {
   }
   case TDirektabfrage::TArt::DatumZeit: {
     const TDirektabfrage::TZeit t = a.zeit(spalte);
-    return QDateTime(QDate(int(t.jahr), int(t.monat), int(t.tag)),
-                     QTime(int(t.stunde), int(t.minute), int(t.sekunde), int(t.mikro / 1000)));
+    return Wandzeit(QDate(int(t.jahr), int(t.monat), int(t.tag)),
+                    QTime(int(t.stunde), int(t.minute), int(t.sekunde), int(t.mikro / 1000)));
   }
   case TDirektabfrage::TArt::Text:
     return QString::fromUtf8(a.bytes(spalte));

@@ -1,5 +1,7 @@
 #include "Datensatz.h"
 
+#include "Uhr.h"
+
 namespace {
 
 // Narrower rows are searched from the front; wider ones (a tour with its address has 155
@@ -60,8 +62,16 @@ QDateTime alsDatumZeit(const QVariant &v) {
   if (v.isNull())
     return {};
   if (v.typeId() == QMetaType::QDate)
-    return QDateTime(v.toDate(), QTime(0, 0));
-  return v.toDateTime();
+    return Wandzeit(v.toDate(), QTime(0, 0));
+  return Wandzeit(v.toDateTime());
+}
+
+QVariant Wandwert(const QVariant &v) {
+  if (v.typeId() != QMetaType::QDateTime || v.isNull())
+    return v;
+  // A value without a date stays as it is (NULL stays NULL).
+  const QDateTime &t = *static_cast<const QDateTime *>(v.constData());
+  return t.timeSpec() == Qt::UTC || !t.date().isValid() ? v : QVariant(Wandzeit(t));
 }
 
 QTime alsZeit(const QVariant &v) {
@@ -159,7 +169,8 @@ QVariant TDatensatz::wert(const QString &spalte) const {
   return i < 0 ? QVariant() : m_werte[i];
 }
 
-void TDatensatz::setzen(const QString &spalte, const QVariant &wert) {
+void TDatensatz::setzen(const QString &spalte, const QVariant &neu) {
+  const QVariant wert = Feldwert::Wandwert(neu);
   const int i = index(spalte);
   if (i >= 0) {
     m_werte[i] = wert;

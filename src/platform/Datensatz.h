@@ -19,7 +19,9 @@ double alsDouble(const QVariant &wert, double vorgabe = 0.0);
 QString alsText(const QVariant &wert);
 bool alsBool(const QVariant &wert);  // NULL counts as no
 QDate alsDatum(const QVariant &wert);
-QDateTime alsDatumZeit(const QVariant &wert);
+QDateTime alsDatumZeit(const QVariant &wert);  // as Wandzeit
+// A date-time value as Wandzeit (a row holds times as the wall clock shows them); others as they are.
+QVariant Wandwert(const QVariant &wert);
 QTime alsZeit(const QVariant &wert);
 int alsSchluessel(const QVariant &wert);  // 0, -1 and NULL read as none (0)
 // A text as a memo gives it back once shown: every line break (CR LF, a lone CR, the line and
@@ -61,7 +63,7 @@ public:
   // spaltenindex finds the first column of that name, without regard to case; -1 for none.
   int spaltenindex(const QString &spalte) const { return index(spalte); }
   const QVariant &wertAn(int index) const { return m_werte[index]; }
-  void setzenAn(int index, const QVariant &wert) { m_werte[index] = wert; }
+  void setzenAn(int index, const QVariant &wert) { m_werte[index] = Feldwert::Wandwert(wert); }
 
   struct Aenderung {
     QString spalte;

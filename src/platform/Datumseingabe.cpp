@@ -376,6 +376,8 @@ std::optional<QDateTime> TDatumseingabe::wertLesen(const QString &text, QString 
 }
 
 TDatumzeiteingabe::TDatumzeiteingabe(QWidget *eltern) : TDatumstextfeld<QDateTimeEdit>(eltern) {
+  // Values are wall-clock times (Wandzeit): a field in local time would shift them.
+  setTimeSpec(Qt::UTC);
   setDisplayFormat(QStringLiteral("dd.MM.yyyy hh:mm"));
 }
 
@@ -391,7 +393,7 @@ std::optional<QDateTime> TDatumzeiteingabe::wertLesen(const QString &text, QStri
   }
   // A date without a time is half typed.
   const std::optional<QTime> z = luecke < 0 ? std::nullopt : Uhrzeittextlesen(t.mid(luecke + 1));
-  if (!z) {
+  if (!z || !Uhrzeitvorhanden(*d, QTime(z->hour(), z->minute()))) {
     meldung = kKeineUhrzeit;
     return std::nullopt;
   }

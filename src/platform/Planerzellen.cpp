@@ -1,4 +1,5 @@
 #include "Planerzellen.h"
+#include "Uhr.h"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ int minuten(int zelleabMitternacht) { return (zelleabMitternacht / 4) * 60 + (ze
 
 QDateTime zeitpunkt(const QDate &tag, int zelleabMitternacht) {
   // Built from midnight, so 24:00 is the next day's midnight instead of an invalid time.
-  return QDateTime(tag, QTime(0, 0)).addSecs(qint64(minuten(zelleabMitternacht)) * 60);
+  return Wandzeit(tag, QTime(0, 0)).addSecs(qint64(minuten(zelleabMitternacht)) * 60);
 }
 
 QDateTime zeitpunktAbBeginn(const QDate &tag, int zelle, int beginnstunde) {

@@ -1,4 +1,5 @@
 #include "Tabellendatei.h"
+#include "Uhr.h"
 
 #include "Excelmappe.h"
 #include "Fehler.h"
@@ -400,7 +401,7 @@ void rechenketteEntfernen(const QString &datei, QHash<QString, QByteArray> &erse
 QString zahltext(double d) { return QLocale::c().toString(d, 'g', 15); }
 
 QString seriendatum(double d) {
-  const QDateTime basis(QDate(1899, 12, 30), QTime(0, 0));
+  const QDateTime basis(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);  // a day count, no zone
   const qint64 ms = qint64(std::llround(d * 86400000.0));
   const QDateTime t = basis.addMSecs(ms);
   return t.time() == QTime(0, 0) ? t.toString(QStringLiteral("dd.MM.yyyy")) : t.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
@@ -1006,7 +1007,7 @@ QList<QStringList> xlsLesen(const QString &datei, QString *fehler, const Tabelle
           break;
         }
         case FREEXL_CELL_DATETIME: {
-          const QDateTime d = QDateTime::fromString(QString::fromUtf8(w.value.text_value), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+          const QDateTime d = Wandzeit(QDateTime::fromString(QString::fromUtf8(w.value.text_value), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
           text = d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString::fromUtf8(w.value.text_value);
           break;
         }

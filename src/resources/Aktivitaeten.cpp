@@ -30,7 +30,7 @@ QList<TDatensatz> Aktivitaetenabfragen(TVerbindung &v, const QDate &von, const Q
   if (!von.isValid() || !bis.isValid())
     return {};
   return v.zeilen(QStringLiteral("SELECT * FROM aktivitaeten WHERE beginn >= ? AND ende <= ? ORDER BY beginn, zaehler"),
-                  {QDateTime(von, QTime(0, 0)), QDateTime(bis.addDays(1), QTime(0, 0))});
+                  {Wandzeit(von, QTime(0, 0)), Wandzeit(bis.addDays(1), QTime(0, 0))});
 }
 
 TAktivitaeten::TAktivitaeten(int aktivitaet, QWidget *eltern) : QDialog(eltern), zaehler(aktivitaet) {

@@ -152,7 +152,7 @@ void TGuideanwesendzeiten::datumUebernehmen(QDateEdit *feld, const QString &spal
   if (aendern || m_schluessel <= 0 || !feld->isEnabled())
     return;
   const QDateTime alt = m_zeile.alsDatumZeit(spalte);
-  const QDateTime wert(feld->date(), alt.isValid() ? alt.time() : QTime(0, 0));
+  const QDateTime wert = Wandzeit(feld->date(), alt.isValid() ? alt.time() : QTime(0, 0));
   if (wert == alt)
     return;
   schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
@@ -165,8 +165,8 @@ void TGuideanwesendzeiten::hinzufuegen() {
   eingabenUebernehmen();
   TDatensatz z = d->Guideverfuegbarkeit.neuerDatensatz();
   z.setzen(QStringLiteral("guidezaehler"), Guidezaehler);
-  z.setzen(QStringLiteral("datumbegin"), QDateTime(Uhr::heute(), QTime(0, 0)));
-  z.setzen(QStringLiteral("datumende"), QDateTime(Uhr::heute(), QTime(23, 45)));
+  z.setzen(QStringLiteral("datumbegin"), Wandzeit(Uhr::heute(), QTime(0, 0)));
+  z.setzen(QStringLiteral("datumende"), Wandzeit(Uhr::heute(), QTime(23, 45)));
   if (!Datensatznachspeichern(d->Guideverfuegbarkeit, z))
     return;
   m_schluessel = z.alsInt(QStringLiteral("zaehler"));
@@ -224,18 +224,12 @@ void TGuideanwesendzeiten::serie() {
   s.Dateedit1->setDate(Monatsanfangermitteln(Uhr::heute()));
   s.Dateedit2->setDate(Monatsendeermitteln(Uhr::heute()));
   s.EintragenButton->setEnabled(true);
+  // An empty time box counts as 00:00; the dialog checks the times on every day.
+  s.leerIstMitternacht = true;
   Fensterausfuehren(s);
   if (s.abbruch)
     return;
-  // Every date and time is read before a row is written.
-  QList<QDate> tage;
-  QTime beginn, ende;
-  QString fehler;
-  if (!Anwesenheitserielesen(s.zeiten, s.beginnzeitbox->currentText(), s.endezeitbox->currentText(), tage, beginn, ende, fehler)) {
-    Meldungen::hinweis(fehler, this);
-    return;
-  }
-  tageAnlegen(tage, beginn, ende);
+  tageAnlegen(s.tage(), *s.beginn(), *s.ende());
 }
 
 void Guideanwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &name, const QString &vorname) {

@@ -1,4 +1,5 @@
 #include "Guideroutinen.h"
+#include "platform/Uhr.h"
 
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
@@ -103,7 +104,7 @@ void Abwesenheiteinmaligsetzen(TDatensatz &z, const QDate &heute) {
   z.setzenNull(QStringLiteral("wochentagende"));
   for (const QString &s : {QStringLiteral("beginn"), QStringLiteral("ende")})
     if (!z.alsDatumZeit(s).isValid())
-      z.setzen(s, QDateTime(heute, QTime(0, 0)));
+      z.setzen(s, Wandzeit(heute, QTime(0, 0)));
 }
 
 void Abwesenheitvorbelegen(TDatensatz &z, int guide, const TDatensatz *vorlage, const QDate &heute) {
@@ -123,8 +124,8 @@ void Abwesenheitvorbelegen(TDatensatz &z, int guide, const TDatensatz *vorlage, 
   z.setzen(QStringLiteral("wochentag"), QStringLiteral("Montag"));
   z.setzen(QStringLiteral("wochentagbeginn"), beginn);
   z.setzen(QStringLiteral("wochentagende"), ende);
-  z.setzen(QStringLiteral("beginn"), QDateTime(heute, QTime(0, 0)));
-  z.setzen(QStringLiteral("ende"), QDateTime(heute, QTime(23, 45)));
+  z.setzen(QStringLiteral("beginn"), Wandzeit(heute, QTime(0, 0)));
+  z.setzen(QStringLiteral("ende"), Wandzeit(heute, QTime(23, 45)));
 }
 
 bool Abwesenheitstageanlegen(TVerbindung &v, int guide, const QList<QDate> &tage) {
@@ -137,7 +138,7 @@ bool Abwesenheitstageanlegen(TVerbindung &v, int guide, const QList<QDate> &tage
     if (!tag.isValid())
       continue;
     if (v.aendern(QStringLiteral("INSERT INTO guidezeiten (guidezaehler, wiederholend, beginn, ende, ganztaegig) VALUES (?, 0, ?, ?, 1)"),
-                  {guide, QDateTime(tag, QTime(0, 0)), QDateTime(tag, QTime(23, 45))}) < 0)
+                  {guide, Wandzeit(tag, QTime(0, 0)), Wandzeit(tag, QTime(23, 45))}) < 0)
       return false;
   }
   return transaktion.bestaetigen();
@@ -155,41 +156,10 @@ bool Anwesenheitstageanlegen(TVerbindung &v, int guide, const QList<QDate> &tage
     if (!tag.isValid())
       continue;
     if (v.aendern(QStringLiteral("INSERT INTO guideverfuegbarkeit (guidezaehler, datumbegin, datumende) VALUES (?, ?, ?)"),
-                  {guide, QDateTime(tag, beginn.isValid() ? beginn : QTime(0, 0)), QDateTime(tag, ende.isValid() ? ende : QTime(0, 0))}) < 0)
+                  {guide, Wandzeit(tag, beginn.isValid() ? beginn : QTime(0, 0)), Wandzeit(tag, ende.isValid() ? ende : QTime(0, 0))}) < 0)
       return false;
   }
   return transaktion.bestaetigen();
-}
-
-bool Anwesenheitserielesen(const QStringList &datumtexte, const QString &beginntext, const QString &endetext, QList<QDate> &tage,
-                           QTime &beginn, QTime &ende, QString &fehler) {
-  tage.clear();
-  const auto zeit = [&](const QString &text, QTime &ergebnis) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
-      ergebnis = QTime(0, 0);
-      return true;
-    }
-    const std::optional<QTime> gelesen = Uhrzeittextlesen(t);
-    if (!gelesen) {
-      fehler = QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!");
-      return false;
-    }
-    ergebnis = *gelesen;
-    return true;
-  };
-  if (!zeit(beginntext, beginn) || !zeit(endetext, ende))
-    return false;
-  for (const QString &text : datumtexte) {
-    const QDate tag = QDate::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy"));
-    if (!tag.isValid()) {
-      fehler = QStringLiteral("\"%1\" ist kein gültiges Datum.").arg(text);
-      tage.clear();
-      return false;
-    }
-    tage << tag;
-  }
-  return true;
 }
 
 bool Anwesenheitenloeschen(TVerbindung &v, int guide) {

@@ -56,11 +56,5 @@ bool Abwesenheitstageanlegen(TVerbindung &verbindung, int guide, const QList<QDa
 bool Anwesenheitstageanlegen(TVerbindung &verbindung, int guide, const QList<QDate> &tage, const QTime &beginn,
                              const QTime &ende);
 
-// The days of a series as the series dialog hands them ("dd.mm.yyyy") with the times typed
-// into its boxes (empty: 00:00). Every text is read before anything is written: false with
-// the reason in fehler when one is no date or no time.
-bool Anwesenheitserielesen(const QStringList &datumtexte, const QString &beginntext, const QString &endetext,
-                           QList<QDate> &tage, QTime &beginn, QTime &ende, QString &fehler);
-
 // "Alles löschen (!)": every presence period of the guide; false when the delete failed.
 bool Anwesenheitenloeschen(TVerbindung &verbindung, int guide);

@@ -243,7 +243,7 @@ void Tguidezeitdetail::steuerungAnzeigen() {
 void Tguidezeitdetail::zeitUebernehmen(QComboBox *box, const QString &spalte, bool nurZeit) {
   if (aendern || m_schluessel <= 0 || !box->isEnabled())
     return;
-  const QDateTime alt = nurZeit ? QDateTime(kLeer, m_zeile.alsZeit(spalte)) : m_zeile.alsDatumZeit(spalte);
+  const QDateTime alt = nurZeit ? Wandzeit(kLeer, m_zeile.alsZeit(spalte)) : m_zeile.alsDatumZeit(spalte);
   const QDate tag = alt.isValid() ? alt.date() : Uhr::heute();
   const std::optional<QDateTime> t = Uhrzeitauslesen(box, tag);
   if (!t)

@@ -36,7 +36,7 @@ QList<TDatensatz> Infosabfragen(TVerbindung &v, const QDate &von, const QDate &b
   QString sql = QStringLiteral(
       "SELECT * FROM infos WHERE eintragsdatum >= ? AND eintragsdatum < ? "
       "AND (fuer IS NULL OR fuer = '' OR fuer = 'Jeder' OR fuer = ? OR fuer = ?)");
-  QVariantList werte{QDateTime(von, QTime(0, 0)), QDateTime(bis.addDays(1), QTime(0, 0)), Konfig.Benutzername,
+  QVariantList werte{Wandzeit(von, QTime(0, 0)), Wandzeit(bis.addDays(1), QTime(0, 0)), Konfig.Benutzername,
                      Konfig.vollstaendigerbenutzername};
   if (absender > 0) {
     sql += QStringLiteral(" AND nutzernr = ?");

@@ -1045,12 +1045,9 @@ void TRaumbelegungen::serie() {
   Fensterausfuehren(s);
   if (s.abbruch || s.zeiten.isEmpty())
     return;
+  // The dialog has checked the times on every day.
   const std::optional<QTime> beginn = s.beginn();
   const std::optional<QTime> ende = s.ende();
-  if (!beginn || !ende) {
-    Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!"), this);
-    return;
-  }
   if (!Meldungen::frage(QStringLiteral("Soll diese Raumbelegung wirklich %1x eingetragen werden?").arg(s.zeiten.size()), this))
     return;
   // The copies take the booking as it is stored: store what the window shows first.

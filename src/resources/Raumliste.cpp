@@ -276,7 +276,7 @@ void Traeume::felderUebernehmen() {
                               std::pair{Nichtbisfeld, QStringLiteral("nichtverfuegbarbis")}}) {
     const QDate neu = feld->datum();
     if (neu != m_raum.alsDatum(spalte) || (!neu.isValid() && !m_raum.istNull(spalte)))
-      m_raum.setzen(spalte, neu.isValid() ? QVariant(QDateTime(neu, QTime(0, 0))) : QVariant());
+      m_raum.setzen(spalte, neu.isValid() ? QVariant(Wandzeit(neu, QTime(0, 0))) : QVariant());
   }
 }
 

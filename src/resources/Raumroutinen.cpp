@@ -1,4 +1,5 @@
 #include "Raumroutinen.h"
+#include "platform/Uhr.h"
 
 #include "components/druckformulareunit.h"
 #include "core/Datenbanken.h"
@@ -43,7 +44,7 @@ bool Raumverfuegbar(const TDatensatz &raum, const QDateTime &jetzt) {
 void Raumbelegungszeitennormalisieren(QDateTime &von, QDateTime &bis) {
   if (!von.isValid() || !bis.isValid() || von <= bis)
     return;
-  bis = QDateTime(von.date(), bis.time());
+  bis = Wandzeit(von.date(), bis.time());
   if (von > bis)
     bis = von.addSecs(90 * 60);
 }
@@ -60,8 +61,8 @@ int Raumbelegungserieanlegen(TVerbindung &v, int quelle, const QList<QDate> &tag
   for (const QDate &tag : tage) {
     if (!tag.isValid())
       continue;
-    const QDateTime von(tag, beginn.isValid() ? beginn : QTime(0, 0));
-    const QDateTime bis(tag, ende.isValid() ? ende : QTime(0, 0));
+    const QDateTime von = Wandzeit(tag, beginn.isValid() ? beginn : QTime(0, 0));
+    const QDateTime bis = Wandzeit(tag, ende.isValid() ? ende : QTime(0, 0));
     if (RaumbelegungkopierenohneMeldung(v, quelle, true, false, von, bis, 0, benutzernr) < 0)
       return -1;
     ++n;

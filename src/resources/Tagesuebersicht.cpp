@@ -691,7 +691,7 @@ void TTagesuebersicht::Guideabwesenheitenaufbauen(const QList<QDate> &tage) {
     const int farbe = g.alsInt(QStringLiteral("farbe")) > 0 ? g.alsInt(QStringLiteral("farbe")) : 15387318;
     for (int p = 0; p < tage.size(); ++p) {
       const QDate t = tage[p];
-      const QDateTime von(t, QTime(0, 0)), bis(t, QTime(23, 59, 59));
+      const QDateTime von = Wandzeit(t, QTime(0, 0)), bis = Wandzeit(t, QTime(23, 59, 59));
       const bool da = !g.alsBool(QStringLiteral("nichtanwesend")) && g.alsBool(QLatin1String(wochentage[t.dayOfWeek() - 1])) &&
                       Guideanwesenheitpruefen(d->Connection, zaehler, von, bis) &&
                       Guideabwesenheitenpruefen(d->Connection, zaehler, von, bis);

@@ -46,9 +46,9 @@ QVariant spaltenwert(const QString &typ, const QString &text) {
     return d.isValid() ? QVariant(d) : QVariant();
   }
   if (t == QLatin1String("datetime") || t == QLatin1String("timestamp")) {
-    QDateTime d = QDateTime::fromString(text, QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    QDateTime d = Wandzeit(QDateTime::fromString(text, QStringLiteral("dd.MM.yyyy hh:mm:ss")));
     if (!d.isValid())
-      d = QDateTime(QDate::fromString(text.left(10), QStringLiteral("dd.MM.yyyy")), QTime(0, 0));
+      d = Wandzeit(QDate::fromString(text.left(10), QStringLiteral("dd.MM.yyyy")), QTime(0, 0));
     return d.isValid() ? QVariant(d) : QVariant();
   }
   if (t.contains(QLatin1String("int"))) {

@@ -506,7 +506,7 @@ void TStatistikeingabe::hinzufuegen() {
   if (!eintragSichern())
     return;
   const QDateTime jetzt = Uhr::jetzt();
-  if (jetzt < QDateTime(Dateedit1->date(), QTime(0, 0)) || jetzt >= QDateTime(Dateedit2->date().addDays(1), QTime(0, 0))) {
+  if (jetzt < Wandzeit(Dateedit1->date(), QTime(0, 0)) || jetzt >= Wandzeit(Dateedit2->date().addDays(1), QTime(0, 0))) {
     Meldungen::hinweis(QStringLiteral("Der angezeigte Zeitraum (Filter) liegt nicht im Bereich des heutigen Tages (") +
                            jetzt.date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(").\nBitte verändern Sie den Zeitraum."),
                        this);
@@ -543,7 +543,7 @@ void TStatistikeingabe::hinzufuegen() {
       r.setzen(QStringLiteral("angelegtvon"), Konfig.vollstaendigerbenutzername);
       if (punkt > 0)
         r.setzen(QStringLiteral("besucherzaehlpunkt"), punkt);
-      r.setzen(QStringLiteral("datum"), QDateTime(Uhr::heute(), z));
+      r.setzen(QStringLiteral("datum"), Wandzeit(Uhr::heute(), z));
       const QVariant k = d->Statistikeingaben.einfuegen(r);
       if (!erste && k.isValid())
         erste = k.toInt();
@@ -588,7 +588,7 @@ void TStatistikeingabe::Tagloeschen() {
     return;
   const QVariant h = zeile->wert(QStringLiteral("herkunft"));
   if (d->Connection.aendern(QStringLiteral("DELETE FROM statistikeingaben WHERE datum >= ? AND datum < ? AND herkunft <=> ?"),
-                            {QDateTime(tag, QTime(0, 0)), QDateTime(tag.addDays(1), QTime(0, 0)), h}) < 0)
+                            {Wandzeit(tag, QTime(0, 0)), Wandzeit(tag.addDays(1), QTime(0, 0)), h}) < 0)
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
   geloeschtenVergessen();
   Statistikeingabenladen();
@@ -618,7 +618,7 @@ void TStatistikeingabe::Datumaendern(const QDate &datum) {
   if (checkbox3->isChecked())
     d->Connection.aendern(QStringLiteral("UPDATE statistikeingaben SET datum = datum + INTERVAL ? DAY "
                                          "WHERE zaehler <> ? AND datum >= ? AND datum < ? AND herkunft <=> ?"),
-                          {tage, e, QDateTime(alt.date(), QTime(0, 0)), QDateTime(alt.date().addDays(1), QTime(0, 0)),
+                          {tage, e, Wandzeit(alt.date(), QTime(0, 0)), Wandzeit(alt.date().addDays(1), QTime(0, 0)),
                            zeile->wert(QStringLiteral("herkunft"))});
   if (!t.bestaetigen())
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);

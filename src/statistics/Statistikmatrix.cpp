@@ -1,4 +1,5 @@
 #include "Statistikmatrix.h"
+#include "platform/Uhr.h"
 
 #include "components/TMSFalkonGrid.h"
 #include "core/Abfragebauer.h"
@@ -607,7 +608,7 @@ void TStatistikmatrixform::Matrixaufbauen() {
         hinzufuegen(namen, *x, *y, TMatrixquelle::Fuehrung, TMatrixzeile(q, i));
     }
     if (Datenfeldoptions[1]->isChecked() && von.isValid() && bis.isValid()) {
-      QList<TBedingung> w{TBedingung(QStringLiteral("von >= ? AND von < ?"), {QDateTime(von, QTime(0, 0)), QDateTime(bis.addDays(1), QTime(0, 0))}),
+      QList<TBedingung> w{TBedingung(QStringLiteral("von >= ? AND von < ?"), {Wandzeit(von, QTime(0, 0)), Wandzeit(bis.addDays(1), QTime(0, 0))}),
                           TBedingung(QStringLiteral("NOT EXISTS (SELECT 1 FROM fuehrungen f WHERE f.raumbelegungszaehler = raumbelegungen.zaehler)"))};
       if (!herkunft.leer())
         w << herkunft;

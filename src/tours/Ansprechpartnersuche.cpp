@@ -57,8 +57,8 @@ QList<TAnsprechpartnertreffer> Ansprechpartnersuchen(TVerbindung &v, const QStri
   for (const TSuchweg &weg : kWege) {
     TBedingung b = TBedingung::beginntMit(QLatin1String(weg.spalte), text);
     if (jahr > 0)
-      b = b.und(TBedingung::groesserGleich(QStringLiteral("f.von"), QDateTime(QDate(jahr, 1, 1), QTime(0, 0))))
-              .und(TBedingung::kleiner(QStringLiteral("f.von"), QDateTime(QDate(jahr + 1, 1, 1), QTime(0, 0))));
+      b = b.und(TBedingung::groesserGleich(QStringLiteral("f.von"), Wandzeit(QDate(jahr, 1, 1), QTime(0, 0))))
+              .und(TBedingung::kleiner(QStringLiteral("f.von"), Wandzeit(QDate(jahr + 1, 1, 1), QTime(0, 0))));
     const QString sql =
         QStringLiteral("SELECT g.institution, g.organisation, g.name, g.vorname, g.plz, g.ort, g.plzdienst, g.ortdienst, "
                        "f.zaehler AS fuehrung, f.von, t.thema FROM gruppen g JOIN fuehrungen f ON f.%1 = g.zaehler "

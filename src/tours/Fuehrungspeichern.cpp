@@ -151,6 +151,9 @@ bool TFuehrungen::Zeitenuebernehmen() {
     const QDateTime alt = Fuehrung.alsDatumZeit(spalte);
     if (!alt.isValid() || box->currentText().trimmed().isEmpty())
       return true;
+    // A box still showing the stored time stands for it, as stored (also one the clocks skip).
+    if (box->currentText().trimmed() == Uhrzeittextbilden(alt))
+      return true;
     const std::optional<QDateTime> neu = Uhrzeituebernehmen(box, alt.date(), alt);
     if (!neu)
       return zurueck(box);

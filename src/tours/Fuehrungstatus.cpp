@@ -226,7 +226,7 @@ void TFuehrungStatus::Serieeintragen() {
     return;
   f.Datengeaendert = true;
   // One copy per date, with a copy of the main room booking each; all or nothing.
-  Fuehrungserieeintragen(f.verbindung(), f.fuehrungsnr(), dialog.Fuehrungstermine(), FuehrungsvorgabenausKonfig(f.verbindung()));
+  Fuehrungserieeintragen(f.verbindung(), f.fuehrungsnr(), dialog.Termine(), FuehrungsvorgabenausKonfig(f.verbindung()));
 }
 
 // --- Clipboard ------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Times, topic, price and participants of the tour booking form: the handlers that keep the tour
 // row, the guide grid, the price summary and the fee consistent while the user edits.
 #include "Fuehrung.h"
+#include "platform/Uhr.h"
 #include "Fuehrungguides.h"
 #include "Fuehrungstatus.h"
 #include "core/Preise.h"
@@ -218,7 +219,7 @@ void TFuehrungen::DatumChange() {
   QHash<QString, QDateTime> neu;
   bool gibtEs = true;
   for (const QString &s : {QStringLiteral("von"), QStringLiteral("bis"), QStringLiteral("ankunft")}) {
-    const QDateTime alt = s == QLatin1String("von") && !von.isValid() ? QDateTime(bisher, QTime(0, 0)) : Fuehrung.alsDatumZeit(s);
+    const QDateTime alt = s == QLatin1String("von") && !von.isValid() ? Wandzeit(bisher, QTime(0, 0)) : Fuehrung.alsDatumZeit(s);
     if (!alt.isValid())
       continue;
     const std::optional<QDateTime> verschoben = Tageverschieben(alt, tage);

@@ -1,4 +1,5 @@
 #include "Guideverfuegbarkeit.h"
+#include "platform/Uhr.h"
 
 #include "core/DatumundZeittools.h"
 #include "platform/Datensatz.h"
@@ -69,8 +70,8 @@ bool Guideabwesenheitblockiert(const TDatensatz &e, const QDateTime &von, const 
   if (!t.isValid())
     t = s;
   if (ganztaegig) {
-    s = QDateTime(s.date(), QTime(0, 0));
-    t = QDateTime(t.date().addDays(1), QTime(0, 0));
+    s = Wandzeit(s.date(), QTime(0, 0));
+    t = Wandzeit(t.date().addDays(1), QTime(0, 0));
   }
   return (von <= t && t <= bis) || (s >= von && t <= bis) || (von <= s && s <= bis) || (s <= von && t >= bis);
 }

@@ -215,14 +215,10 @@ QList<QDate> TTerminserie::tage() const {
 }
 
 std::optional<QTime> TTerminserie::beginn() const {
-  const QString t = beginnzeitbox->currentText().trimmed();
-  return t.isEmpty() ? std::optional<QTime>(QTime(0, 0)) : Uhrzeittextlesen(t);
+  return m_gelesen ? std::optional<QTime>(m_fuehrung.beginn) : std::nullopt;
 }
 
-std::optional<QTime> TTerminserie::ende() const {
-  const QString t = endezeitbox->currentText().trimmed();
-  return t.isEmpty() ? std::optional<QTime>(QTime(0, 0)) : Uhrzeittextlesen(t);
-}
+std::optional<QTime> TTerminserie::ende() const { return m_gelesen ? std::optional<QTime>(m_fuehrung.ende) : std::nullopt; }
 
 void TTerminserie::serieAnzeigen(const TDatensatz &f) {
   m_fuellen = true;
@@ -262,28 +258,27 @@ void TTerminserie::Fuehrungszeitensetzen(const QDateTime &von, const QDateTime &
   Uhrzeitlistefuellen(beginnzeitbox, false, von);
   Uhrzeitlistefuellen(endezeitbox, false, bis);
   m_fuehrung = {};
-  m_fuehrung.gesetzt = true;
-  m_fuehrung.von = von;
-  m_fuehrung.bis = bis;
+  m_fuehrung.von = Wandzeit(von);
+  m_fuehrung.bis = Wandzeit(bis);
   m_fuehrung.beginntext = beginnzeitbox->currentText();
   m_fuehrung.endetext = endezeitbox->currentText();
 }
 
-std::pair<QDateTime, QDateTime> TTerminserie::fuehrungstermin(const QDate &tag) const {
-  const QDateTime von(tag, m_fuehrung.beginn);
+std::pair<QDateTime, QDateTime> TTerminserie::termin(const QDate &tag) const {
+  const QDateTime von = Wandzeit(tag, m_fuehrung.beginn);
   // As the tour form's close puts it: on the start's day, unless it lies on the next day and
   // would then end before the start.
-  return {von, Fuehrungsendeausrichten(von, QDateTime(tag.addDays(m_fuehrung.endetage), m_fuehrung.ende))};
+  return {von, Fuehrungsendeausrichten(von, Wandzeit(tag.addDays(m_fuehrung.endetage), m_fuehrung.ende))};
 }
 
-QList<std::pair<QDateTime, QDateTime>> TTerminserie::Fuehrungstermine() const {
+QList<std::pair<QDateTime, QDateTime>> TTerminserie::Termine() const {
   QList<std::pair<QDateTime, QDateTime>> termine;
   for (const QDate &tag : tage())
-    termine << fuehrungstermin(tag);
+    termine << termin(tag);
   return termine;
 }
 
-bool TTerminserie::fuehrungszeitenlesen() {
+bool TTerminserie::zeitenlesen() {
   // A box still showing the tour's time stands for it; what the user typed must be a time.
   const auto unberuehrt = [](const QComboBox *box, const QDateTime &zeit, const QString &text) {
     return zeit.isValid() && !text.trimmed().isEmpty() && box->currentText() == text;
@@ -291,6 +286,8 @@ bool TTerminserie::fuehrungszeitenlesen() {
   const auto lesen = [&](QComboBox *box, const QDateTime &zeit, const QString &text) -> std::optional<QTime> {
     if (unberuehrt(box, zeit, text))
       return QTime(zeit.time().hour(), zeit.time().minute());
+    if (leerIstMitternacht && box->currentText().trimmed().isEmpty())
+      return QTime(0, 0);
     const std::optional<QDateTime> gelesen = Pflichtuhrzeitauslesen(box, Dateedit1->date());
     return gelesen ? std::optional<QTime>(gelesen->time()) : std::nullopt;
   };
@@ -306,44 +303,33 @@ bool TTerminserie::fuehrungszeitenlesen() {
   m_fuehrung.endetage = unberuehrt(endezeitbox, m_fuehrung.bis, m_fuehrung.endetext) && m_fuehrung.von.isValid()
                             ? int(std::max<qint64>(0, m_fuehrung.von.date().daysTo(m_fuehrung.bis.date())))
                             : 0;
-  const auto [von, bis] = fuehrungstermin(Dateedit1->date());
+  const auto [von, bis] = termin(Dateedit1->date());
   if (bis < von) {
     Meldungen::hinweis(Endevorbeginntext(), this);
     endezeitbox->setFocus();
     return false;
   }
+  // A time the clocks skip on one of the days (the last Sunday of March) is refused like a bad
+  // time: nothing is made without its start or end.
+  Termineberechnen();
+  for (const QDate &tag : tage())
+    if (!Zeitpunktbilden(tag, m_fuehrung.beginn) || !Zeitpunktbilden(tag.addDays(m_fuehrung.endetage), m_fuehrung.ende)) {
+      Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!\rAm %1 gibt es diese Uhrzeit nicht.")
+                             .arg(Datumstextbilden(tag)),
+                         this);
+      beginnzeitbox->setFocus();
+      return false;
+    }
   return true;
 }
 
 void TTerminserie::EintragenButtonClick() {
-  if (m_fuehrung.gesetzt) {
-    if (!fuehrungszeitenlesen())
-      return;
-    // A time the clocks skip on one of the days (the last Sunday of March) is refused like a
-    // bad time: no copy is made without its start or end.
-    Termineberechnen();
-    for (const QDate &tag : tage())
-      if (!Zeitpunktbilden(tag, m_fuehrung.beginn) ||
-          !Zeitpunktbilden(tag.addDays(m_fuehrung.endetage), m_fuehrung.ende)) {
-        Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!\rAm %1 gibt es diese Uhrzeit nicht.")
-                               .arg(Datumstextbilden(tag)),
-                           this);
-        beginnzeitbox->setFocus();
-        return;
-      }
-  } else {
-    // A time that is no time of day is named and kept in its box; the window stays open.
-    for (QComboBox *box : {beginnzeitbox, endezeitbox})
-      if (!Uhrzeitauslesen(box, Dateedit1->date()))
-        return;
-    // Each tour of the series ends on its own day: an end before the start is refused.
-    if (!endezeitbox->currentText().trimmed().isEmpty() && *ende() < *beginn()) {
-      Meldungen::hinweis(Endevorbeginntext(), this);
-      endezeitbox->setFocus();
-      return;
-    }
-  }
-  Termineberechnen();
+  // One check of the days and times for every caller: a tour's, a room booking's and a guide's
+  // presence series.
+  m_gelesen = false;
+  if (!zeitenlesen())
+    return;
+  m_gelesen = true;
   abbruch = false;
   accept();
 }

@@ -21,7 +21,7 @@ class TRadioGroup;
 
 // "Serie": turns a series pattern (daily, weekly, monthly, yearly, every N-th) over a period into
 // the list of its dates. The caller fills the time boxes, the period and, for a stored series,
-// the pattern; after "&Eintragen" it reads zeiten and the time boxes.
+// the pattern; after "&Eintragen" it reads zeiten and the times the dialog accepted.
 class TTerminserie : public QDialog {
   Q_OBJECT
 public:
@@ -54,7 +54,9 @@ public:
   void Musteranzeigen();
   // The dates of zeiten.
   QList<QDate> tage() const;
-  // The times typed into the boxes (empty: midnight); nullopt when one is no time of day.
+  // An empty time box counts as 00:00 (the guide presence series); otherwise both times must be given.
+  bool leerIstMitternacht = false;
+  // The start and end time accepted by "&Eintragen"; nullopt before.
   std::optional<QTime> beginn() const;
   std::optional<QTime> ende() const;
 
@@ -63,8 +65,8 @@ public:
   // stands for the tour's own time: an end that the topic's length put on the next day ends
   // every copy the day after its start. A typed end lies on the start's day.
   void Fuehrungszeitensetzen(const QDateTime &von, const QDateTime &bis);
-  // After "&Eintragen" with a tour's times: start and end of the copy on each date of zeiten.
-  QList<std::pair<QDateTime, QDateTime>> Fuehrungstermine() const;
+  // After "&Eintragen": start and end on each date of zeiten (a tour's end past midnight on the next day).
+  QList<std::pair<QDateTime, QDateTime>> Termine() const;
 
   // A stored series of a tour row (sab, sbis, smuster, spin1..spin3, smo..sso): the period and
   // pattern, each counter above 0 and each weekday that is not empty.
@@ -80,15 +82,15 @@ protected:
   void showEvent(QShowEvent *ereignis) override;
 
 private:
-  // The tour's times as read at "&Eintragen"; false (told) when a box holds no time or the
-  // end lies before the start.
-  bool fuehrungszeitenlesen();
-  // Start and end of the copy on the day, from the times read.
-  std::pair<QDateTime, QDateTime> fuehrungstermin(const QDate &tag) const;
+  // The times as read at "&Eintragen"; false (told) when a box holds no time, the end lies before
+  // the start or a time does not exist on one of the days.
+  bool zeitenlesen();
+  // Start and end on the day, from the times read.
+  std::pair<QDateTime, QDateTime> termin(const QDate &tag) const;
   bool m_fuellen = false;  // the program sets controls: no recomputing meanwhile
-  // The tour the time boxes were filled with, and what the boxes showed then.
+  bool m_gelesen = false;  // the times were accepted
+  // The tour the time boxes were filled with, and what the boxes showed then (without a tour: none).
   struct TFuehrungszeiten {
-    bool gesetzt = false;
     QDateTime von, bis;
     QString beginntext, endetext;
     // As read at "&Eintragen": the times and the days the end lies after the start.

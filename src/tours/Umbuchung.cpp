@@ -60,7 +60,7 @@ TUmbuchung::TUmbuchung(QWidget *owner) : QDialog(owner) {
 std::optional<QDateTime> TUmbuchung::neuerBeginn() const {
   const QString text = zeitbox->currentText().trimmed();
   if (text.isEmpty())
-    return QDateTime(Dateedit1->date(), QTime(0, 0));
+    return Wandzeit(Dateedit1->date(), QTime(0, 0));
   const std::optional<QTime> zeit = Uhrzeittextlesen(text);
   if (!zeit)
     return std::nullopt;

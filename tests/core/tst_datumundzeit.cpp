@@ -503,12 +503,14 @@ private slots:
     QTest::addColumn<QString>("bis");    // von + stunden; empty: von does not exist
     QTest::addColumn<qint64>("minuten");  // from von to bis
     QTest::newRow("gewöhnlicher Tag") << "27.03.2027 10:00" << 1.5 << "27.03.2027 11:30" << qint64(90);
-    QTest::newRow("über die übersprungene Stunde") << "28.03.2027 01:00" << 1.5 << "28.03.2027 03:30" << qint64(90);
-    QTest::newRow("vor der übersprungenen Stunde bis danach") << "28.03.2027 01:00" << 3.0 << "28.03.2027 05:00" << qint64(180);
+    // A length is the difference on the wall clock, also into the hour the clocks skip.
+    QTest::newRow("in die übersprungene Stunde") << "28.03.2027 01:00" << 1.5 << "28.03.2027 02:30" << qint64(90);
+    QTest::newRow("vor der übersprungenen Stunde bis danach") << "28.03.2027 01:00" << 3.0 << "28.03.2027 04:00" << qint64(180);
     QTest::newRow("in der übersprungenen Stunde") << "28.03.2027 02:30" << 1.0 << "" << qint64(0);
     QTest::newRow("in der doppelten Stunde") << "25.10.2026 02:30" << 2.0 << "25.10.2026 04:30" << qint64(120);
     QTest::newRow("bis in die doppelte Stunde") << "25.10.2026 00:30" << 2.0 << "25.10.2026 02:30" << qint64(120);
-    QTest::newRow("über die doppelte Stunde") << "25.10.2026 01:00" << 3.0 << "25.10.2026 03:00" << qint64(180);
+    QTest::newRow("über die doppelte Stunde") << "25.10.2026 01:00" << 3.0 << "25.10.2026 04:00" << qint64(180);
+    QTest::newRow("vor der doppelten Stunde bis danach") << "25.10.2026 01:30" << 2.0 << "25.10.2026 03:30" << qint64(120);
     QTest::newRow("über Mitternacht") << "24.10.2026 23:30" << 1.0 << "25.10.2026 00:30" << qint64(60);
   }
   void zeitumstellung() {
@@ -530,7 +532,8 @@ private slots:
       const QDateTime ende = Stundenaddieren(b, stunden);
       QCOMPARE(ende.toString(format), bis);
       QCOMPARE(Dauerminuten(b, ende), minuten);
-      QCOMPARE(Dauerminuten(b, QDateTime::fromString(bis, format)), minuten);
+      QCOMPARE(Dauerminuten(b, Wandzeit(QDate::fromString(bis.left(10), "dd.MM.yyyy"), QTime::fromString(bis.right(5), "hh:mm"))),
+               minuten);
       QCOMPARE(Dauerminuten(ende, b), -minuten);
     }
   }

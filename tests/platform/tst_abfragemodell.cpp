@@ -59,7 +59,8 @@ INSERT INTO zeilen VALUES (1, 10), (2, 20), (3, 10), (4, NULL), (5, 99);
       QVERIFY2(modell.record().field(s) == q.record().field(s), qPrintable(q.record().fieldName(s)));
     for (int z = 0; q.next(); ++z) {
       for (int s = 0; s < q.record().count(); ++s) {
-        QVariant erwartet = q.value(s);
+        // Date-times as the wall clock shows them (Wandzeit), whatever the zone made of them.
+        QVariant erwartet = Feldwert::Wandwert(q.value(s));
         // Small numbers come back as int, as the text protocol gives them.
         if (!erwartet.isNull() && erwartet.typeId() == QMetaType::Short)
           erwartet = erwartet.toInt();

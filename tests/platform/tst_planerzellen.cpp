@@ -1,3 +1,4 @@
+#include "Berlinerzeit.h"
 #include "platform/Planerzellen.h"
 
 #include <QtTest>
@@ -97,6 +98,32 @@ private slots:
     // 24:00 is the next day's midnight, not an invalid time.
     QCOMPARE(zeitpunkt(tag, 96), QDateTime(tag.addDays(1), QTime(0, 0)));
     QCOMPARE(zeitpunktAbBeginn(tag, 64, 8), QDateTime(tag.addDays(1), QTime(0, 0)));
+  }
+
+  // A cell is the wall clock's time of its row on every night (Europe/Berlin), and a range of
+  // cells is as long as the wall clock says: 01:00 to 04:00 is three hours when the clocks skip
+  // an hour and when they show one twice.
+  void zeitpunkteAnDerZeitumstellung_data() {
+    QTest::addColumn<QDate>("tag");
+    QTest::addColumn<int>("zelle");
+    QTest::addColumn<QString>("zeit");
+    QTest::addColumn<qint64>("minutenAbEins");  // from the cell of 01:00
+    QTest::newRow("gewöhnlicher Tag") << QDate(2027, 3, 27) << 12 << "27.03.2027 03:00" << qint64(120);
+    QTest::newRow("März, nach der übersprungenen Stunde") << QDate(2027, 3, 28) << 12 << "28.03.2027 03:00" << qint64(120);
+    QTest::newRow("März, 04:00") << QDate(2027, 3, 28) << 16 << "28.03.2027 04:00" << qint64(180);
+    QTest::newRow("Oktober, nach der doppelten Stunde") << QDate(2026, 10, 25) << 12 << "25.10.2026 03:00" << qint64(120);
+    QTest::newRow("Oktober, 04:00") << QDate(2026, 10, 25) << 16 << "25.10.2026 04:00" << qint64(180);
+    QTest::newRow("Oktober, Mitternacht danach") << QDate(2026, 10, 25) << 96 << "26.10.2026 00:00" << qint64(23 * 60);
+  }
+  void zeitpunkteAnDerZeitumstellung() {
+    BERLINER_ZEIT();
+    QFETCH(QDate, tag);
+    QFETCH(int, zelle);
+    QFETCH(QString, zeit);
+    QFETCH(qint64, minutenAbEins);
+    const QDateTime t = zeitpunkt(tag, zelle);
+    QCOMPARE(t.toString("dd.MM.yyyy hh:mm"), zeit);
+    QCOMPARE(zeitpunkt(tag, 4).secsTo(t) / 60, minutenAbEins);
   }
 
   void viertelregel_data() {

@@ -295,14 +295,12 @@ private slots:
     QFETCH(int, tag);
     QFETCH(QTime, von);
     QFETCH(bool, verfuegbar);
-    QStringList texte;
-    for (int t : tage)
-      texte << QDate(2024, 5, t).toString("dd.MM.yyyy");
     QList<QDate> tageGelesen;
-    QTime b, e;
-    QString fehler;
-    QVERIFY(Anwesenheitserielesen(texte, beginn, ende, tageGelesen, b, e, fehler));
-    QVERIFY(Anwesenheitstageanlegen(v(), 2, tageGelesen, b, e));
+    for (int t : tage)
+      tageGelesen << QDate(2024, 5, t);
+    // An empty box counts as 00:00, as the series dialog reads it for the presence series.
+    const auto zeit = [](const QString &text) { return text.isEmpty() ? QTime(0, 0) : QTime::fromString(text, "hh:mm"); };
+    QVERIFY(Anwesenheitstageanlegen(v(), 2, tageGelesen, zeit(beginn), zeit(ende)));
     QCOMPARE(anzahl("SELECT COUNT(*) FROM guideverfuegbarkeit WHERE guidezaehler = 2"), tage.size());
     const QDateTime start(QDate(2024, 5, tag), von);
     QCOMPARE(Guideanwesenheitpruefen(v(), 2, start, start.addSecs(3600)), verfuegbar);
@@ -310,17 +308,6 @@ private slots:
     // Deleting every row makes the guide available again.
     QVERIFY(Anwesenheitenloeschen(v(), 2));
     QVERIFY(Guideanwesenheitpruefen(v(), 2, start, start.addSecs(3600)));
-  }
-
-  void serieMitFalschemDatumSchreibtNichts() {
-    QList<QDate> tage;
-    QTime b, e;
-    QString fehler;
-    QVERIFY(!Anwesenheitserielesen({"06.05.2024", "31.02.2024"}, "", "", tage, b, e, fehler));
-    QVERIFY(fehler.contains("31.02.2024"));
-    QVERIFY(tage.isEmpty());
-    QVERIFY(!Anwesenheitserielesen({"06.05.2024"}, "25:00", "", tage, b, e, fehler));
-    QCOMPARE(fehler, QString("Bitte geben Sie eine gültige Uhrzeit ein!"));
   }
 
   void alleLoeschenNurEigene() {

@@ -1,3 +1,4 @@
+#include "Berlinerzeit.h"
 #include "Bildschirmfoto.h"
 #include "Modaldialog.h"
 #include "Testdatenbank.h"
@@ -15,7 +16,9 @@
 #include "resources/Raumbelegung.h"
 #include "resources/Raumplanung.h"
 #include "resources/Raumplanungsliste.h"
+#include "resources/Guideanwesenddetails.h"
 #include "resources/Raumroutinen.h"
+#include "tours/Terminserie.h"
 #include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenwahl.h"
 #include "components/Searchedit.h"
@@ -819,6 +822,84 @@ private slots:
     QCOMPARE(f->text(), danach);
     e.close();
     QCOMPARE(Meldungen::gezeigt().size(), abgelehnt ? 1 : 0);
+  }
+  // The date series opened without a tour (the room booking editor, a guide's presence) checks
+  // its days and times as the tour's series does: an emptied end, an end before the start and a
+  // time the clocks skip on one of its days (28.03.2027, Europe/Berlin) are refused, the dialog
+  // stays open and nothing is stored. A guide's empty box counts as 00:00 (its own rule), so an
+  // emptied end there ends before the start.
+  void serieOhneFuehrung_data() {
+    QTest::addColumn<QString>("fenster");
+    QTest::addColumn<QString>("beginn");
+    QTest::addColumn<QString>("ende");
+    QTest::addColumn<QDate>("ab");
+    QTest::addColumn<QDate>("bis");
+    QTest::addColumn<QString>("meldung");
+    QTest::addColumn<QStringList>("gespeichert");
+    const QString keineZeit = "Bitte geben Sie eine gültige Uhrzeit ein!";
+    const QString ende = "Das Ende liegt vor dem Beginn der Führung.";
+    const QString fehlt = keineZeit + "\rAm 28.03.2027 gibt es diese Uhrzeit nicht.";
+    const QDate a(2027, 3, 26), b(2027, 3, 27), c(2027, 3, 29);
+    for (const QString fenster : {"Raumbelegung", "Anwesenheit"}) {
+      // The room booking asks before it stores; the presence stores at once.
+      const auto frage = [&](int n) {
+        return fenster == "Raumbelegung" ? QString("Soll diese Raumbelegung wirklich %1x eingetragen werden?").arg(n) : QString();
+      };
+      const auto zeile = [&](const char *fall) -> QTestData & { return QTest::newRow(qPrintable(fenster + ": " + fall)) << fenster; };
+      zeile("normal") << "10:00" << "11:00" << a << b << frage(2)
+                      << QStringList{"26.03. 10:00 - 26.03. 11:00", "27.03. 10:00 - 27.03. 11:00"};
+      zeile("Ende geleert") << "10:00" << "" << a << b << (fenster == "Raumbelegung" ? keineZeit : ende) << QStringList{};
+      zeile("Ende vor dem Beginn") << "10:00" << "09:00" << a << b << ende << QStringList{};
+      zeile("Beginn in der übersprungenen Stunde") << "02:30" << "04:00" << b << c << fehlt << QStringList{};
+      zeile("Ende in der übersprungenen Stunde") << "01:00" << "02:15" << b << c << fehlt << QStringList{};
+      zeile("um die übersprungene Stunde") << "01:30" << "03:30" << b << c << frage(3)
+                                            << QStringList{"27.03. 01:30 - 27.03. 03:30", "28.03. 01:30 - 28.03. 03:30", "29.03. 01:30 - 29.03. 03:30"};
+    }
+  }
+  void serieOhneFuehrung() {
+    BERLINER_ZEIT();
+    TESTDATENBANK(m_db);
+    QFETCH(QString, fenster);
+    QFETCH(QString, beginn);
+    QFETCH(QString, ende);
+    QFETCH(QDate, ab);
+    QFETCH(QDate, bis);
+    QFETCH(QString, meldung);
+    QFETCH(QStringList, gespeichert);
+    QVERIFY(m_db.sqlLaden("DELETE FROM guides; DELETE FROM guideverfuegbarkeit;"
+                          "INSERT INTO guides (zaehler, name, vorname) VALUES (2, 'Berg', 'Ida');"));
+    Konfig.benutzerfuehrungenschreiben = true;
+    m_antworten = {Antwort::Ja};
+    bool offen = false;
+    beimZeigen<TTerminserie>([&](TTerminserie *s) {
+      s->Dateedit1->setDate(ab);
+      s->Dateedit2->setDate(bis);
+      s->beginnzeitbox->setEditText(beginn);
+      s->endezeitbox->setEditText(ende);
+      QTest::mouseClick(s->EintragenButton, Qt::LeftButton);
+      offen = s->isVisible();
+      if (offen)
+        s->AbbrechenButton->click();
+    });
+    QString sql;
+    if (fenster == "Raumbelegung") {
+      TRaumbelegungen e(nullptr, 10);
+      e.Serieknopf->click();
+      e.close();
+      sql = "SELECT von, bis FROM raumbelegungen WHERE serienzaehler = 10 AND zaehler <> 10 ORDER BY von";
+    } else {
+      TGuideanwesendzeiten f;
+      f.Guidezaehler = 2;
+      f.lesen();
+      f.Serieknopf->click();
+      sql = "SELECT datumbegin AS von, datumende AS bis FROM guideverfuegbarkeit WHERE guidezaehler = 2 ORDER BY datumbegin";
+    }
+    QCOMPARE(offen, gespeichert.isEmpty());
+    QCOMPARE(Meldungen::gezeigt().value(0), meldung);
+    QStringList zeilen;
+    for (const TDatensatz &z : v().zeilen(sql))
+      zeilen << z.alsDatumZeit("von").toString("dd.MM. hh:mm") + " - " + z.alsDatumZeit("bis").toString("dd.MM. hh:mm");
+    QCOMPARE(zeilen, gespeichert);
   }
 };
 

@@ -1,4 +1,5 @@
 #include "Berlinerzeit.h"
+#include "Zeilentext.h"
 #include "Testdatenbank.h"
 #include "Testdesktop.h"
 #include "Vorlagenbau.h"
@@ -697,10 +698,12 @@ private slots:
     // A topic of 2 hours.
     const QString oktober = "UPDATE themen SET laenge = 2 WHERE zaehler = 1; UPDATE fuehrungen SET von = '2026-10-25 01:00', "
                             "bis = '2026-10-25 02:00', ankunft = '2026-10-25 00:45' WHERE zaehler = 100";
+    // The stored 01:00 to 03:30 is two and a half hours on the wall clock; the refused start
+    // leaves 01:00, and the topic's length puts the end at 02:30 on the wall clock.
     QTest::newRow("Beginn in der übersprungenen Stunde") << maerz << "beginn" << "02:30" << true << "28.03.2027 01:00"
-                                                         << "28.03.2027 03:30" << 30.0;
+                                                         << "28.03.2027 02:30" << 30.0;
     QTest::newRow("Ende in der übersprungenen Stunde") << maerz << "ende" << "02:15" << true << "28.03.2027 01:00"
-                                                       << "28.03.2027 03:30" << 30.0;
+                                                       << "28.03.2027 03:30" << 50.0;
     QTest::newRow("auf den Tag der Umstellung verschoben") << vortag << "datum" << "28.03.2027" << true << "27.03.2027 02:30"
                                                            << "27.03.2027 04:00" << 30.0;
     QTest::newRow("Beginn nach der übersprungenen Stunde") << maerz << "beginn" << "03:00" << false << "28.03.2027 03:00"
@@ -709,6 +712,10 @@ private slots:
                                                     << "25.10.2026 04:30" << 40.0;
     QTest::newRow("Beginn vor der doppelten Stunde") << oktober << "beginn" << "00:30" << false << "25.10.2026 00:30"
                                                      << "25.10.2026 02:30" << 40.0;
+    QTest::newRow("über die doppelte Stunde") << oktober << "beginn" << "01:30" << false << "25.10.2026 01:30"
+                                              << "25.10.2026 03:30" << 40.0;
+    QTest::newRow("vor der übersprungenen Stunde bis danach") << maerz << "beginn" << "01:30" << false << "28.03.2027 01:30"
+                                                              << "28.03.2027 03:00" << 30.0;
   }
   void zeitumstellung() {
     TESTDATENBANK(m_db);
@@ -746,6 +753,53 @@ private slots:
     QCOMPARE(z.alsText("bis"), bis);
     // The fee stored is the one the form showed.
     QCOMPARE(z.alsDouble("honorar"), honorar);
+  }
+
+  // A stored time is shown and kept as stored, whatever the machine's zone makes of it (older
+  // data, another program): a tour in or around the hour the clocks skip, or in the hour they show
+  // twice, opens with its times and its fee (1.5 hours at 20 an hour) and closes without a change:
+  // nothing stored, no history. A start typed into the skipped hour is refused, and the close
+  // after it keeps the tour as stored, without naming another workstation.
+  void gespeicherteZeitenBleiben_data() {
+    QTest::addColumn<QString>("von");
+    QTest::addColumn<QString>("bis");
+    QTest::addColumn<QString>("getippt");  // into the start box, refused
+    QTest::newRow("Beginn in der übersprungenen Stunde") << "2027-03-28 02:30" << "2027-03-28 04:00" << "";
+    QTest::newRow("Ende in der übersprungenen Stunde") << "2027-03-28 01:00" << "2027-03-28 02:30" << "";
+    QTest::newRow("über die übersprungene Stunde") << "2027-03-28 01:30" << "2027-03-28 03:00" << "";
+    QTest::newRow("in der doppelten Stunde") << "2026-10-25 02:30" << "2026-10-25 04:00" << "";
+    QTest::newRow("über die doppelte Stunde") << "2026-10-25 01:45" << "2026-10-25 03:15" << "";
+    QTest::newRow("Beginn getippt und abgelehnt") << "2027-03-28 02:30" << "2027-03-28 04:00" << "02:45";
+  }
+  void gespeicherteZeitenBleiben() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, von);
+    QFETCH(QString, bis);
+    QFETCH(QString, getippt);
+    BERLINER_ZEIT();
+    // The summaries the close computes hold what it would write.
+    QVERIFY(m_db.sqlLaden("DELETE FROM guideanfragenabsagen; UPDATE fuehrungen SET von = '" + von + "', bis = '" + bis +
+                          "', honorar = 30, reserviertbis = NULL, gebuchteguidesspalte = 'Zeza, Ina', gesamtpreisspalte = 100 "
+                          "WHERE zaehler = 100;"
+                          "UPDATE fuehrungen SET ankunft = von - INTERVAL 15 MINUTE WHERE zaehler = 100; DELETE FROM nutzerhistorie;"));
+    const QString sql = "SELECT * FROM fuehrungen WHERE zaehler = 100";
+    const QStringList vorher = Zeilentext(v(), sql);
+    TFuehrungen f(100);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QCOMPARE(f.beginnzeitbox->currentText(), von.right(5));
+    QCOMPARE(f.endezeitbox->currentText(), bis.right(5));
+    QCOMPARE(f.Honorarlabel->text(), QString("Hornorar: 30,00 €"));
+    if (!getippt.isEmpty()) {
+      zeitWaehlen(f.beginnzeitbox, getippt);
+      QCOMPARE(Meldungen::gezeigt(), QStringList{"Bitte geben Sie eine gültige Uhrzeit ein!"});
+      QCOMPARE(f.beginnzeitbox->currentText(), von.right(5));
+    }
+    Meldungen::gezeigtLeeren();
+    QVERIFY(f.Schliessenpruefen());
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    QCOMPARE(Zeilentext(v(), sql), vorher);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
   }
 
   // The arrival keeps its own day (a meeting the evening before a tour after midnight); the close
