@@ -435,11 +435,25 @@ std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum) {
   return zeitpunkt;
 }
 
-std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QDateTime &alt) {
+namespace {
+template <class Zeit>
+std::optional<QDateTime> uhrzeitUebernehmen(QComboBox *box, const QDate &datum, const Zeit &alt, bool schicht) {
   const std::optional<QDateTime> zeitpunkt = Uhrzeitauslesen(box, datum);
-  if (!zeitpunkt && box)
-    Uhrzeitlistefuellen(box, false, alt);
+  if (!zeitpunkt && box) {
+    Uhrzeitlistefuellen(box, schicht, alt);
+    // A click that took the focus from the box does not act on the time kept.
+    Klickverwerfen(box);
+  }
   return zeitpunkt;
+}
+}  // namespace
+
+std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QDateTime &alt, bool schicht) {
+  return uhrzeitUebernehmen(box, datum, alt, schicht);
+}
+
+std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QTime &alt, bool schicht) {
+  return uhrzeitUebernehmen(box, datum, alt, schicht);
 }
 
 std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &datum) {

@@ -170,5 +170,7 @@ std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum);
 // The same for a time that must be given: an empty or blank box is refused as well.
 std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &datum);
 // As Uhrzeitauslesen, for a box of the program's time list that shows a stored time (alt): a
-// text refused is told, and the box shows that time again.
-std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QDateTime &alt);
+// text refused is told, and the box shows that time again, in the list it had (schicht: the
+// shift hours). The time of day alone for a box of a weekly time.
+std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QDateTime &alt, bool schicht = false);
+std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QTime &alt, bool schicht = false);

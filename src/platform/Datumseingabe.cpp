@@ -133,6 +133,34 @@ private:
 };
 }  // namespace
 
+namespace {
+const char *kKlickverlassen = "velmorKlickverlassen";
+
+// Notes while a field's leaving is handled that a click on another control took the focus.
+class TKlickbeobachter : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override {
+    if (ereignis->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(ereignis)->reason() == Qt::MouseFocusReason) {
+      objekt->setProperty(kKlickverlassen, true);
+      QTimer::singleShot(0, objekt, [objekt] { objekt->setProperty(kKlickverlassen, false); });
+    }
+    return false;
+  }
+};
+}  // namespace
+
+void Klickbeobachten(QWidget *feld) { feld->installEventFilter(new TKlickbeobachter(feld)); }
+
+void Klickverwerfen(QWidget *feld) {
+  if (feld && feld->property(kKlickverlassen).toBool()) {
+    feld->setProperty(kKlickverlassen, false);
+    new TDruckverwerfer(feld->window());
+  }
+}
+
 template <class Basis>
 TDatumstextfeld<Basis>::TDatumstextfeld(QWidget *eltern) : Basis(eltern) {
   // The value follows the text only when typing ends: what lies on the way is no value.

@@ -25,6 +25,12 @@ std::optional<QTime> Uhrzeittextlesen(const QString &text);
 void Verwerfendmarkieren(QWidget *weg);
 bool Verwerfend(const QWidget *weg);
 
+// A field judged as it is left (a time box) is watched (Klickbeobachten): when a
+// click on another control of its window takes the focus from it and its text is refused then
+// (Klickverwerfen, from the refusal), that click does not act, as for a date field.
+void Klickbeobachten(QWidget *feld);
+void Klickverwerfen(QWidget *feld);
+
 // How the program's date fields are typed, for a date field (Basis QDateEdit) and a date-and-time
 // field (QDateTimeEdit) alike. A value is typed as into a text field: one click selects the
 // number under the pointer, so "18" typed over the day gives day 18 of the month shown; Tab into

@@ -92,12 +92,12 @@ TGuideanwesendzeiten::TGuideanwesendzeiten(QWidget *eltern)
     const QString s = spalte;
     connect(f, &QDateEdit::editingFinished, this, [this, f, s] { datumUebernehmen(f, s); });
     connect(f->calendarWidget(), &QCalendarWidget::clicked, this, [this, f, s] { datumUebernehmen(f, s); });
-    uebernahmeAnmelden([this, f, s] { datumUebernehmen(f, s); });
+    uebernahmeAnmelden([this, f, s] { return datumUebernehmen(f, s); });
   }
   for (auto [box, spalte] : {std::pair{beginnzeitbox, QStringLiteral("datumbegin")}, std::pair{endezeitbox, QStringLiteral("datumende")}}) {
     QComboBox *b = box;
     const QString s = spalte;
-    uebernahmeAnmelden([this, b, s] { zeitUebernehmen(b, s); });
+    uebernahmeAnmelden([this, b, s] { return zeitUebernehmen(b, s); });
   }
 }
 
@@ -137,25 +137,30 @@ void TGuideanwesendzeiten::steuerungAnzeigen() {
   Uhrzeitlistefuellen(endezeitbox, true, e);
 }
 
-void TGuideanwesendzeiten::zeitUebernehmen(QComboBox *box, const QString &spalte) {
+bool TGuideanwesendzeiten::zeitUebernehmen(QComboBox *box, const QString &spalte) {
   if (aendern || m_schluessel <= 0 || !box->isEnabled())
-    return;
+    return true;
   const QDateTime alt = m_zeile.alsDatumZeit(spalte);
-  const std::optional<QDateTime> t = Uhrzeitauslesen(box, alt.isValid() ? alt.date() : Uhr::heute());
-  if (!t || *t == alt)
-    return;
+  // A time refused shows the row's time again among the shift hours.
+  const std::optional<QDateTime> t = Uhrzeituebernehmen(box, alt.isValid() ? alt.date() : Uhr::heute(), alt, true);
+  if (!t)
+    return false;
+  if (*t == alt)
+    return true;
   const QDateTime wert = *t;
   schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
+  return true;
 }
 
-void TGuideanwesendzeiten::datumUebernehmen(QDateEdit *feld, const QString &spalte) {
+bool TGuideanwesendzeiten::datumUebernehmen(QDateEdit *feld, const QString &spalte) {
   if (aendern || m_schluessel <= 0 || !feld->isEnabled())
-    return;
+    return true;
   const QDateTime alt = m_zeile.alsDatumZeit(spalte);
   const QDateTime wert = Wandzeit(feld->date(), alt.isValid() ? alt.time() : QTime(0, 0));
   if (wert == alt)
-    return;
+    return true;
   schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
+  return true;
 }
 
 void TGuideanwesendzeiten::hinzufuegen() {

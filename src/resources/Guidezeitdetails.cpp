@@ -141,7 +141,7 @@ Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern)
     connect(b, &QComboBox::activated, this, [this, b, s, n] { zeitUebernehmen(b, s, n); });
     connect(b->lineEdit(), &QLineEdit::editingFinished, this, [this, b, s, n] { zeitUebernehmen(b, s, n); });
     if (n)
-      uebernahmeAnmelden([this, b, s, n] { zeitUebernehmen(b, s, n); });
+      uebernahmeAnmelden([this, b, s, n] { return zeitUebernehmen(b, s, n); });
   }
   for (auto [feld, box, spalte] : {std::tuple{DateTimePickerbeginn, beginnzeitbox, QStringLiteral("beginn")},
                                    std::tuple{DateTimePickerende, endezeitbox, QStringLiteral("ende")}}) {
@@ -151,7 +151,7 @@ Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern)
     connect(f, &QDateEdit::editingFinished, this, [this, f, b, s] { datumUebernehmen(f, b, s); });
     connect(f->calendarWidget(), &QCalendarWidget::clicked, this, [this, f, b, s] { datumUebernehmen(f, b, s); });
     // Day and time together.
-    uebernahmeAnmelden([this, f, b, s] { datumUebernehmen(f, b, s); });
+    uebernahmeAnmelden([this, f, b, s] { return datumUebernehmen(f, b, s); });
   }
   for (auto [feld, spalte] : {std::pair{Abdemfeld, QStringLiteral("wiederholendanfang")},
                               std::pair{Biszumfeld, QStringLiteral("wiederholendende")}}) {
@@ -160,9 +160,10 @@ Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern)
     auto uebernehmen = [this, f, s] {
       if (aendern || m_schluessel <= 0 || TDatensatz::wertGleich(m_zeile.alsDatum(s), f->datum()) ||
           (!f->datum().isValid() && m_zeile.istNull(s)))
-        return;
+        return true;
       const QDate d = f->datum();
       schreiben([s, d](TDatensatz &z) { z.setzen(s, d.isValid() ? QVariant(d) : QVariant()); });
+      return true;
     };
     connect(f, &QDateEdit::editingFinished, this, uebernehmen);
     connect(f->calendarWidget(), &QCalendarWidget::clicked, this, uebernehmen);
@@ -240,35 +241,40 @@ void Tguidezeitdetail::steuerungAnzeigen() {
   Biszumfeld->setDatum(m_zeile.alsDatum(QStringLiteral("wiederholendende")));
 }
 
-void Tguidezeitdetail::zeitUebernehmen(QComboBox *box, const QString &spalte, bool nurZeit) {
+bool Tguidezeitdetail::zeitUebernehmen(QComboBox *box, const QString &spalte, bool nurZeit) {
   if (aendern || m_schluessel <= 0 || !box->isEnabled())
-    return;
+    return true;
   const QDateTime alt = nurZeit ? Wandzeit(kLeer, m_zeile.alsZeit(spalte)) : m_zeile.alsDatumZeit(spalte);
   const QDate tag = alt.isValid() ? alt.date() : Uhr::heute();
-  const std::optional<QDateTime> t = Uhrzeitauslesen(box, tag);
+  const std::optional<QDateTime> t =
+      nurZeit ? Uhrzeituebernehmen(box, tag, m_zeile.alsZeit(spalte)) : Uhrzeituebernehmen(box, tag, alt);
   if (!t)
-    return;
+    return false;
   if (nurZeit) {
     if (t->time() == m_zeile.alsZeit(spalte))
-      return;
+      return true;
     const QTime zeit = t->time();
     schreiben([spalte, zeit](TDatensatz &z) { z.setzen(spalte, zeit); });
   } else {
     if (*t == alt)
-      return;
+      return true;
     const QDateTime wert = *t;
     schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
   }
+  return true;
 }
 
-void Tguidezeitdetail::datumUebernehmen(QDateEdit *feld, QComboBox *box, const QString &spalte) {
+bool Tguidezeitdetail::datumUebernehmen(QDateEdit *feld, QComboBox *box, const QString &spalte) {
   if (aendern || m_schluessel <= 0 || !feld->isEnabled())
-    return;
-  const std::optional<QDateTime> t = Uhrzeitauslesen(box, feld->date());
-  if (!t || *t == m_zeile.alsDatumZeit(spalte))
-    return;
+    return true;
+  const std::optional<QDateTime> t = Uhrzeituebernehmen(box, feld->date(), m_zeile.alsDatumZeit(spalte));
+  if (!t)
+    return false;
+  if (*t == m_zeile.alsDatumZeit(spalte))
+    return true;
   const QDateTime wert = *t;
   schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
+  return true;
 }
 
 void Tguidezeitdetail::kopfGeklickt(int spalte) {

@@ -53,8 +53,9 @@ protected:
   void steuerungAnzeigen() override;
 
 private:
-  void zeitUebernehmen(QComboBox *box, const QString &spalte, bool nurZeit);
-  void datumUebernehmen(QDateEdit *feld, QComboBox *box, const QString &spalte);
+  // False when the box's time was refused: told, and the box shows the row's time again.
+  bool zeitUebernehmen(QComboBox *box, const QString &spalte, bool nurZeit);
+  bool datumUebernehmen(QDateEdit *feld, QComboBox *box, const QString &spalte);
   void kopfGeklickt(int spalte);
 };
 

@@ -56,6 +56,8 @@ QComboBox *TGuidezeitfenster::zeitbox(const QString &name) {
   b->setObjectName(name);
   b->setEditable(true);
   b->setMinimumWidth(80);
+  // A time refused as the box is left stops the click that left it ("schließen").
+  Klickbeobachten(b);
   return b;
 }
 
@@ -177,24 +179,26 @@ bool TGuidezeitfenster::eventFilter(QObject *objekt, QEvent *ereignis) {
   return TListenfenster::eventFilter(objekt, ereignis);
 }
 
-void TGuidezeitfenster::uebernahmeAnmelden(std::function<void()> uebernehmen) { m_uebernahmen.push_back(std::move(uebernehmen)); }
+void TGuidezeitfenster::uebernahmeAnmelden(std::function<bool()> uebernehmen) { m_uebernahmen.push_back(std::move(uebernehmen)); }
 
-void TGuidezeitfenster::eingabenUebernehmen() {
+bool TGuidezeitfenster::eingabenUebernehmen() {
   if (aendern || m_schluessel <= 0)
-    return;
+    return true;
   // Each takes over only what differs from the row; a store reads the list again, on this row.
+  // A field refused stores nothing of its own; the others and the memo are stored all the same.
+  bool genommen = true;
   for (const auto &uebernehmen : m_uebernahmen)
-    if (!aendern && m_schluessel > 0)
-      uebernehmen();
+    if (!aendern && m_schluessel > 0 && !uebernehmen())
+      genommen = false;
   grundUebernehmen();
+  return genommen;
 }
 
 void TGuidezeitfenster::closeEvent(QCloseEvent *ereignis) {
-  // What could not be stored (another workstation's change merged, the server gone) keeps the
-  // window open, as the message tells.
+  // What could not be stored (another workstation's change merged, the server gone) or a text
+  // a field refused keeps the window open, as the message tells.
   if (!Meldungen::schliessenErlaubt(this, [this] {
-        eingabenUebernehmen();
-        return !ungespeichert() && !(m_schluessel > 0 && m_behalten);
+        return eingabenUebernehmen() && !ungespeichert() && !(m_schluessel > 0 && m_behalten);
       })) {
     ereignis->ignore();
     return;

@@ -57,10 +57,12 @@ protected:
   // Stores the memo's text, and what a conflict left to save, when there is any.
   void grundUebernehmen();
   // A field that stores when it is left (editingFinished) registers how it takes over what it
-  // shows: every way out of the row or the window runs these, Escape included.
-  void uebernahmeAnmelden(std::function<void()> uebernehmen);
-  // What every field shows, taken over into the row shown, then the memo.
-  void eingabenUebernehmen();
+  // shows: every way out of the row or the window runs these, Escape included. A take-over that
+  // refuses what the field holds (told, the field shows the row's value again) gives false.
+  void uebernahmeAnmelden(std::function<bool()> uebernehmen);
+  // What every field shows, taken over into the row shown, then the memo; false when a field's
+  // text was refused: the window then stays open.
+  bool eingabenUebernehmen();
   // The memo's text or what a conflict left differs from the row as stored.
   bool ungespeichert() const;
   void closeEvent(QCloseEvent *ereignis) override;
@@ -75,7 +77,7 @@ protected:
 
 private:
   bool grundGeaendert() const;
-  std::vector<std::function<void()>> m_uebernahmen;
+  std::vector<std::function<bool()>> m_uebernahmen;
   bool m_behalten = false;    // the last write failed and the fields keep what was typed
 };
 

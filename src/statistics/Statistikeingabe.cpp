@@ -404,6 +404,8 @@ void TStatistikeingabe::eintragAnzeigen(const TDatensatz &eintrag, bool zeile) {
       Dateedit3->setDate(datum.date());
     }
     Uhrzeitlistefuellen(zeitbox, false, datum);
+    m_zeit = datum;
+    m_zeittext = zeitbox->currentText();
     DBBesucherzahledit->setValue(eintrag.alsInt(QStringLiteral("besucheranzahl")));
     // A count point or origin missing from its list is shown as it is and kept.
     for (auto [box, spalte] : {std::pair{DBLookupComboBox1, QStringLiteral("besucherzaehlpunkt")}, std::pair{DBLookupComboBox3, QStringLiteral("herkunft")}}) {
@@ -437,12 +439,27 @@ TDatensatz TStatistikeingabe::seiteneintrag() const {
     schluesselSetzen(QStringLiteral("besucherzaehlpunkt"), DBLookupComboBox1);
   }
   schluesselSetzen(QStringLiteral("herkunft"), DBLookupComboBox3);
+  if (m_zeit != m_gelesen.alsDatumZeit(QStringLiteral("datum")))
+    neu.setzen(QStringLiteral("datum"), m_zeit);
   return neu;
 }
 
-bool TStatistikeingabe::eingabenOffen() const { return !m_gelesen.leer() && Eingabenoffen(seiteneintrag(), m_gelesen); }
+bool TStatistikeingabe::eingabenOffen() const {
+  return !m_gelesen.leer() && (Eingabenoffen(seiteneintrag(), m_gelesen) || zeitbox->currentText() != m_zeittext);
+}
 
-bool TStatistikeingabe::eintragSichern() { return speichern() || !eingabenOffen(); }
+bool TStatistikeingabe::zeitNehmen() {
+  if (m_gelesen.leer() || zeitbox->currentText() == m_zeittext)
+    return true;
+  const std::optional<QDateTime> t = Uhrzeituebernehmen(zeitbox, Dateedit3->date(), m_zeit);
+  if (!t)
+    return false;
+  m_zeit = *t;
+  m_zeittext = zeitbox->currentText();
+  return true;
+}
+
+bool TStatistikeingabe::eintragSichern() { return zeitNehmen() && (speichern() || !eingabenOffen()); }
 
 void TStatistikeingabe::geloeschtenVergessen() {
   TDatenbank *d = Datenbank();
@@ -464,6 +481,8 @@ bool TStatistikeingabe::speichern() {
   const int e = m_gelesen.alsInt(QStringLiteral("zaehler"));
   if (!d || e <= 0 || m_gelesen.leer())
     return true;
+  if (!zeitNehmen())
+    return false;
   // The snapshot is the row the page shows: only what the user changed there is written, and
   // only while the row still holds what was read.
   const TDatensatz vorher = m_gelesen;
@@ -626,16 +645,9 @@ void TStatistikeingabe::Datumaendern(const QDate &datum) {
 }
 
 void TStatistikeingabe::Zeitaendern() {
-  TDatenbank *d = Datenbank();
-  const int e = gewaehlterEintrag();
-  if (!d || e <= 0 || !eintragSichern())
-    return;
-  const std::optional<QDateTime> t = Uhrzeitauslesen(zeitbox, Dateedit3->date());
-  if (!t)
-    return;
-  if (d->Connection.aendern(QStringLiteral("UPDATE statistikeingaben SET datum = ? WHERE zaehler = ?"), {*t, e}) < 0)
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
-  Statistikeingabenladen();
+  // The time is stored with the page, as the reload stores it first.
+  if (!m_fuellen && gewaehlterEintrag() > 0)
+    Statistikeingabenladen();
 }
 
 void TStatistikeingabe::Aussengelaendeneuberechnen() {

@@ -46,8 +46,9 @@ public:
   void hinzufuegen();
   void Datensatzloeschen();
   void Tagloeschen();
-  // Writes count, count point and origin of the entry page into the row the page shows (and
-  // the derived entry of a QHV count); false when the write failed (reported).
+  // Writes time, count, count point and origin of the entry page into the row the page shows
+  // (and the derived entry of a QHV count); false when the write failed (reported) or the time
+  // was refused.
   bool speichern();
   // Date or time of the selected entry from the entry page.
   void Datumaendern(const QDate &datum);
@@ -98,6 +99,9 @@ private:
   TDatensatz seiteneintrag() const;
   // Whether the page holds entries not yet stored.
   bool eingabenOffen() const;
+  // Takes the time typed or picked in zeitbox into the page: false for a time refused (told, and
+  // the box shows the page's time again); every way out that stores the page stops then.
+  bool zeitNehmen();
   // Stores the page before another row is read or the window closes: false while entries stay
   // on the page unstored (a conflict reported, the server gone); the caller then leaves the page
   // on its row.
@@ -109,5 +113,7 @@ private:
   void knoepfeAktualisieren();
   bool m_fuellen = false;  // the entry page is being filled from the row
   TDatensatz m_gelesen;    // the row the entry page shows, as read (the snapshot of a save)
+  QDateTime m_zeit;        // the page's day and time
+  QString m_zeittext;      // what zeitbox shows for it: another text is typed or picked
   bool m_halten = false;   // the list is put back on the row whose entries stay
 };

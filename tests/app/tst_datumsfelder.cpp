@@ -453,11 +453,29 @@ class TestDatumsfelder : public QObject {
       w.feld = f->editor("nichtverfuegbarvon");
       w.gehandelt = zeile("SELECT CONCAT_WS(' | ', nichtverfuegbarvon, nichtverfuegbarbis, thema) FROM themen WHERE zaehler = 1");
       w.fenster.reset(f);
-    } else if (name == "Anwesenheit") {
+    } else if (name.startsWith("Guidezeiten, ")) {
+      // The absence of a few hours, once or every Thursday.
+      if (!m_db.sqlLaden(name.endsWith("wöchentlich")
+                                       ? "UPDATE guidezeiten SET wiederholend = 1, ganztaegig = 0, wochentag = 'Donnerstag',"
+                                         " wochentagbeginn = '10:00', wochentagende = '12:00' WHERE zaehler = 60;"
+                                       : "UPDATE guidezeiten SET ganztaegig = 0, beginn = '2024-05-03 10:00', ende = '2024-05-03 12:00'"
+                                         " WHERE zaehler = 60;"))
+        return w;
+      auto *f = new Tguidezeitdetail;
+      f->Guidezaehler = 1;
+      f->sqlausfuehren();
+      zeitbox(name.endsWith("wöchentlich") ? f->ComboBox2 : name.endsWith("Endezeit") ? f->endezeitbox : f->beginnzeitbox);
+      w.gehandelt = zeile("SELECT CONCAT_WS(' | ', beginn, ende, wochentagbeginn, wochentagende) FROM guidezeiten WHERE zaehler = 60");
+      w.fenster.reset(f);
+    } else if (name == "Anwesenheit" || name.startsWith("Anwesenheit, ")) {
       auto *f = new TGuideanwesendzeiten;
       f->Guidezaehler = 1;
       f->lesen();
       w.feld = f->Beginnfeld;
+      if (name.endsWith("Beginnzeit"))
+        zeitbox(f->beginnzeitbox);
+      else if (name.endsWith("Endezeit"))
+        zeitbox(f->endezeitbox);
       w.gehandelt = zeile("SELECT CONCAT_WS(' | ', datumbegin, datumende) FROM guideverfuegbarkeit WHERE zaehler = 70");
       w.fenster.reset(f);
     } else if (name == "Infoforum") {
@@ -473,13 +491,20 @@ class TestDatumsfelder : public QObject {
       w.fenster.reset(f);
     } else {
       // The windows whose buttons or views read a date field.
-      TLeser l = leserOeffnen(name == "Führungsliste" ? "Führungsliste, Lauf starten" : name == "Statistikeingabe" ? "Statistikeingabe, Datum" : name);
+      TLeser l = leserOeffnen(name == "Führungsliste" ? "Führungsliste, Lauf starten" : name.startsWith("Statistikeingabe") ? "Statistikeingabe, Datum" : name);
       w.fenster = std::move(l.fenster);
       w.feld = l.feld;
       if (name == "Guidezeiten")
         w.gehandelt = zeile("SELECT CONCAT_WS(' | ', beginn, ende) FROM guidezeiten WHERE zaehler = 60");
       else if (name == "Statistikeingabe")
         w.gehandelt = zeile("SELECT CONCAT_WS(' | ', datum, besucheranzahl) FROM statistikeingaben WHERE zaehler = 1");
+    }
+    if (name == "Statistikeingabe, Uhrzeit") {
+      auto *f = static_cast<TStatistikeingabe *>(w.fenster.get());
+      zeitbox(f->zeitbox);
+      // "hinzufügen" stores the page before it adds today's entries.
+      w.gehandelt = zeile("SELECT CONCAT_WS(' | ', datum, besucheranzahl, (SELECT COUNT(*) FROM statistikeingaben))"
+                          " FROM statistikeingaben WHERE zaehler = 1");
     }
     return w;
   }
@@ -590,8 +615,11 @@ private slots:
                                 "Infoforum"})
       zeilen(fenster, {"Enter", "Escape", "Schließkreuz", "schließen"}, {});
     // Time boxes: Enter there ends the typing and closes nothing.
-    for (const char *fenster : {"Führung, Beginnzeit", "Führung, Endezeit", "Raumbelegung, Beginnzeit"})
+    for (const char *fenster : {"Führung, Beginnzeit", "Führung, Endezeit", "Raumbelegung, Beginnzeit", "Guidezeiten, Beginnzeit",
+                                "Guidezeiten, Endezeit", "Guidezeiten, wöchentlich", "Anwesenheit, Beginnzeit", "Anwesenheit, Endezeit"})
       zeilen(fenster, {"Escape", "Schließkreuz", "schließen"}, {});
+    // Its buttons store the entry page before they reload or add.
+    zeilen("Statistikeingabe, Uhrzeit", {"Escape", "Schließkreuz", "schließen", "aktualisieren", "&hinzufügen"}, {});
     // Lists and planners: the dates choose what is shown.
     for (const char *fenster : {"Führungsliste", "Kalender", "Historie", "Erinnerungen", "Reservierungen", "Raumplanung", "Planung",
                                 "Aktivitäten", "Raumbelegungsliste"})
@@ -625,6 +653,14 @@ private slots:
     auto *datumsfeld = qobject_cast<QDateTimeEdit *>(w.feld);
     auto *zeitbox = qobject_cast<QComboBox *>(w.feld);
     const QString vorher = datumsfeld ? datumsfeld->text() : zeitbox->currentText();
+    // A time box offers its list as before (the guide's presence: the shift hours).
+    const auto liste = [zeitbox] {
+      QStringList l;
+      for (int i = 0; zeitbox && i < zeitbox->count(); ++i)
+        l << zeitbox->itemText(i);
+      return l;
+    };
+    const QStringList listeVorher = liste();
     const QString gehandelt = w.gehandelt();
     Meldungen::gezeigtLeeren();
 
@@ -658,6 +694,7 @@ private slots:
       QVERIFY2(w.fenster->isVisible(), qPrintable(bericht));
       QCOMPARE(Meldungen::gezeigt(), QStringList{w.meldung});
       QCOMPARE(datumsfeld ? datumsfeld->text() : zeitbox->currentText(), vorher);
+      QCOMPARE(liste(), listeVorher);
       w.fenster->hide();
     } else {
       QVERIFY2(!w.fenster->isVisible(), qPrintable(bericht));
