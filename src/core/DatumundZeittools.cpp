@@ -419,34 +419,47 @@ std::optional<QDateTime> Tageverschieben(const QDateTime &zeitpunkt, qint64 tage
   return Zeitpunktbilden(zeitpunkt.date().addDays(tage), zeitpunkt.time());
 }
 
-std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum) {
+namespace {
+const QString kKeineUhrzeit = QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!");
+
+// The box's time on that day, without a word; nullopt for a text that is no time there.
+std::optional<QDateTime> uhrzeitLesen(const QComboBox *box, const QDate &datum) {
   const QString text = box ? box->currentText() : QString();
   if (text.trimmed().isEmpty())
     return Wandzeit(datum, QTime(0, 0));
-  std::optional<QDateTime> zeitpunkt;
   if (const auto zeit = Uhrzeittextlesen(text))
-    zeitpunkt = Zeitpunktbilden(datum, *zeit);
-  if (!zeitpunkt) {
-    Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!"), box);
-    if (box)
-      box->setFocus();
-    return std::nullopt;
-  }
-  return zeitpunkt;
+    return Zeitpunktbilden(datum, *zeit);
+  return std::nullopt;
 }
 
-namespace {
+void uhrzeitAblehnen(QComboBox *box) {
+  Meldungen::hinweis(kKeineUhrzeit, box);
+  if (box)
+    box->setFocus();
+}
+
 template <class Zeit>
 std::optional<QDateTime> uhrzeitUebernehmen(QComboBox *box, const QDate &datum, const Zeit &alt, bool schicht) {
-  const std::optional<QDateTime> zeitpunkt = Uhrzeitauslesen(box, datum);
+  const std::optional<QDateTime> zeitpunkt = uhrzeitLesen(box, datum);
   if (!zeitpunkt && box) {
+    // The box shows the stored time again before the message: the message takes the focus from
+    // the box, and the box's own take-over on leaving must find nothing more to refuse.
     Uhrzeitlistefuellen(box, schicht, alt);
     // A click that took the focus from the box does not act on the time kept.
     Klickverwerfen(box);
   }
+  if (!zeitpunkt)
+    uhrzeitAblehnen(box);
   return zeitpunkt;
 }
 }  // namespace
+
+std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum) {
+  const std::optional<QDateTime> zeitpunkt = uhrzeitLesen(box, datum);
+  if (!zeitpunkt)
+    uhrzeitAblehnen(box);
+  return zeitpunkt;
+}
 
 std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QDateTime &alt, bool schicht) {
   return uhrzeitUebernehmen(box, datum, alt, schicht);
@@ -459,8 +472,6 @@ std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, 
 std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &datum) {
   if (box && !box->currentText().trimmed().isEmpty())
     return Uhrzeitauslesen(box, datum);
-  Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!"), box);
-  if (box)
-    box->setFocus();
+  uhrzeitAblehnen(box);
   return std::nullopt;
 }

@@ -37,6 +37,7 @@
 #include "tours/Umbuchung.h"
 
 #include <QCalendarWidget>
+#include <QScopedValueRollback>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -663,6 +664,21 @@ private slots:
     const QStringList listeVorher = liste();
     const QString gehandelt = w.gehandelt();
     Meldungen::gezeigtLeeren();
+    // A message box takes the focus from the field while it is shown and gives it back, as a
+    // real one does: leaving the field for the box refuses nothing a second time.
+    bool imKasten = false;
+    Meldungen::beantworterSetzen([&imKasten](const Meldungsanfrage &a) {
+      if (QWidget *f = QApplication::focusWidget(); f && !imKasten) {
+        const QScopedValueRollback<bool> kasten(imKasten, true);
+        QFocusEvent aus(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(f, &aus);
+        QFocusEvent ein(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(f, &ein);
+      }
+      return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok;
+    });
+    const auto zurueck = qScopeGuard(
+        [] { Meldungen::beantworterSetzen([](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok; }); });
 
     if (datumsfeld) {
       eintippen(datumsfeld, w.eingabe);
