@@ -3,6 +3,7 @@
 #include "Datenbanken.h"
 #include "Konfiguration.h"
 #include "Tablehistory.h"
+#include "platform/Gesperrtlesen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
@@ -17,6 +18,34 @@ bool enthalten(const QStringList &liste, const QString &spalte) { return liste.c
 void anhaengen(QStringList &liste, const QString &spalte) {
   if (!enthalten(liste, spalte))
     liste << spalte;
+}
+
+// The links of a tour to rows that a delete elsewhere takes along when no tour uses them.
+struct TVerweis {
+  const char *tabelle, *spalte, *ziel, *meldung;
+};
+const TVerweis kVerweise[] = {
+    {"fuehrungen", "gruppennr", "gruppen", "Die Adresse wurde inzwischen an einem anderen Arbeitsplatz gelöscht."},
+    {"fuehrungen", "ansprechpartnernr", "gruppen", "Die Adresse wurde inzwischen an einem anderen Arbeitsplatz gelöscht."},
+    {"fuehrungen", "raumbelegungszaehler", "raumbelegungen", "Die Raumbuchung wurde inzwischen an einem anderen Arbeitsplatz gelöscht."},
+};
+
+// Whether every row a link this store sets names is still there, read with a shared lock: a
+// delete that checked before this store waits for it or is waited for, and a row it deleted is
+// not named. Only changed links are read. Empty when all are there; nullopt on a failed read.
+std::optional<QString> Verweisfehlt(TVerbindung &v, const QString &tabelle, const TDatensatz &neu, const TDatensatz &jetzt) {
+  for (const TVerweis &x : kVerweise) {
+    const QString spalte = QLatin1String(x.spalte);
+    if (tabelle.compare(QLatin1String(x.tabelle), Qt::CaseInsensitive) != 0 || !neu.hat(spalte) || neu.alsInt(spalte) <= 0 ||
+        TDatensatz::feldGleich(neu.wert(spalte), jetzt.wert(spalte)))
+      continue;
+    QSet<int> da;
+    if (!Gesperrtlesen(v, QStringLiteral("SELECT zaehler FROM %1 WHERE zaehler = ?").arg(QLatin1String(x.ziel)), {neu.alsInt(spalte)}, da))
+      return std::nullopt;
+    if (da.isEmpty())
+      return QString::fromUtf8(x.meldung);
+  }
+  return QString();
 }
 
 }  // namespace
@@ -153,6 +182,16 @@ TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &e) {
   r.gestempelt = e.stempel == TEintrag::TStempel::Immer || (e.stempel == TEintrag::TStempel::BeiEingaben && !eingaben.isEmpty());
   if (r.gestempelt)
     Stempelsetzen(tabelle, neu);
+  const std::optional<QString> fehlt = Verweisfehlt(v, tabelle.name(), neu, jetzt);
+  if (!fehlt)
+    return fehlschlag();
+  if (!fehlt->isEmpty()) {
+    r.ergebnis = TSchreibergebnis::Fehler;
+    r.meldung = *fehlt;
+    r.eingabenBehalten = true;
+    v.transaktionFehlschlagen(r.meldung);
+    return r;
+  }
   if (!neu.unterschiede(jetzt).isEmpty() && !tabelle.aendern(neu, &jetzt))
     return fehlschlag(tabelle.letztesErgebnis());
 

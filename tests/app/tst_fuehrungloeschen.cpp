@@ -11,11 +11,13 @@
 #include "platform/Tabelle.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "core/Eintragschreiben.h"
 #include "resources/Tagesuebersicht.h"
 #include "tours/Fuehrung.h"
 #include "tours/Fuehrungstatus.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -335,6 +337,57 @@ private slots:
     QVERIFY(gesendet && gespeichert);
     QVERIFY(fuehrung(101).leer());
     QCOMPARE(zahl(bleibt), 1);
+  }
+
+  // The other way round: another workstation's "löschen (!)" of tour 101 has read that nothing
+  // else uses group 11, contact 13 and room booking 51 and deleted them, but not yet committed,
+  // when this workstation stores tour 100 with one of them. The store waits for the delete and
+  // then stores nothing of it: no tour names a row that is gone, and the user is told.
+  void verknuepfungNachLoeschen_data() {
+    QTest::addColumn<QString>("spalte");
+    QTest::addColumn<int>("wert");
+    QTest::addColumn<QString>("meldung");
+    const QString adresse = "Die Adresse wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
+    QTest::newRow("Gruppe") << "gruppennr" << 11 << adresse;
+    QTest::newRow("Ansprechpartner") << "ansprechpartnernr" << 13 << adresse;
+    QTest::newRow("Raumbuchung") << "raumbelegungszaehler" << 51 << "Die Raumbuchung wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
+  }
+  void verknuepfungNachLoeschen() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, spalte);
+    QFETCH(int, wert);
+    QFETCH(QString, meldung);
+    Fremdsitzung andere(m_db.daten());
+    for (const char *sql : {"START TRANSACTION",
+                            "SELECT zaehler FROM fuehrungen WHERE gruppennr = 11 AND zaehler <> 101 LOCK IN SHARE MODE",
+                            "SELECT zaehler FROM fuehrungen WHERE ansprechpartnernr = 13 AND zaehler <> 101 LOCK IN SHARE MODE",
+                            "SELECT zaehler FROM fuehrungen WHERE raumbelegungszaehler = 51 AND zaehler <> 101 LOCK IN SHARE MODE",
+                            "DELETE FROM raumbelegungen WHERE zaehler = 51", "DELETE FROM gruppen WHERE zaehler IN (11, 13)",
+                            "DELETE FROM fuehrungen WHERE zaehler = 101"})
+      andere.senden(sql);
+    QVERIFY(andere.warten());
+    // The delete commits while this store holds the tour.
+    bool gesendet = false;
+    TVerbindung::beobachterSetzen([&](TVerbindung &wer, const QString &sql) {
+      if (gesendet || &wer != &m_modul.Connection || !sql.contains("FOR UPDATE"))
+        return;
+      gesendet = true;
+      andere.senden("COMMIT");
+      QThread::msleep(300);
+    });
+    const TEintragsergebnis r = Fuehrungsspaltenschreiben(m_modul.Connection, 100, {{spalte, wert}});
+    TVerbindung::beobachterSetzen({});
+    QVERIFY(gesendet);
+    QVERIFY(andere.warten());
+    QCOMPARE(andere.fehler(), QStringList());
+    QVERIFY(!r.ok());
+    QCOMPARE(r.meldung, meldung);
+    QVERIFY(r.eingabenBehalten);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen f WHERE (f.gruppennr > 0 AND NOT EXISTS (SELECT 1 FROM gruppen g WHERE g.zaehler = f.gruppennr)) "
+                  "OR (f.ansprechpartnernr > 0 AND NOT EXISTS (SELECT 1 FROM gruppen g WHERE g.zaehler = f.ansprechpartnernr)) "
+                  "OR (f.raumbelegungszaehler > 0 AND NOT EXISTS (SELECT 1 FROM raumbelegungen r WHERE r.zaehler = f.raumbelegungszaehler))"),
+             0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
   }
 };
 
