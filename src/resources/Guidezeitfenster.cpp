@@ -6,6 +6,7 @@
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
 #include "platform/Datumseingabe.h"
+#include "platform/Eingabetaste.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 TGuidezeitfenster::TGuidezeitfenster(QWidget *eltern, const QString &name, const QString &was, const QString &eintrag)
     : TListenfenster(eltern, name, was) {
   Modulwort = QStringLiteral("guides");
+  Eingabetasteeinrichten(this, true);
   TRibbonGruppe *g = startseite()->gruppe(was);
   Loeschenknopf = g->knopf(QStringLiteral("&löschen"), QStyle::SP_TrashIcon, eintrag + QStringLiteral(" löschen"),
                            QStringLiteral("Loeschenknopf"));

@@ -18,6 +18,7 @@
 #include "platform/Verbindung.h"
 #include "platform/Zahlfeld.h"
 #include "platform/Datumseingabe.h"
+#include "platform/Eingabetaste.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,6 +122,7 @@ bool Aussengelaendeneuberechnen(TVerbindung &v, const QList<int> &eintraege) {
 TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Statistikeingabe"), QStringLiteral("Statistikeingabe")) {
   Modulwort = QStringLiteral("bildung");
+  Eingabetasteeinrichten(this, true);
   TDatenbank *d = Datenbank();
 
   const TZeitraumfelder zr = zeitraumgruppe();

@@ -1,4 +1,5 @@
 #include "Abteilungsrechte.h"
+#include "Eingabe.h"
 #include "Testdatenbank.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenstammdatenunit2.h"
@@ -23,6 +24,9 @@
 #include "tours/Fuehrung.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -261,6 +265,67 @@ private slots:
     }
     QVERIFY2(anders.isEmpty(), qPrintable(anders.join("\n")));
     QVERIFY2(historie().isEmpty(), qPrintable(historie().join("\n")));
+  }
+
+  // In an editor Enter moves the focus on as Tab does, from every field Tab reaches; a memo keeps
+  // its line break. Nothing is clicked and the window stays.
+  void enterGehtWeiter_data() {
+    QTest::addColumn<QString>("editor");
+    for (const QString &name : editoren().keys())
+      if (name != "Benutzer" && name != "Aktivität, Ende vor Beginn")
+        QTest::newRow(qPrintable(name)) << name;
+  }
+  void enterGehtWeiter() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, editor);
+    const std::unique_ptr<QWidget> w(editoren().value(editor).oeffnen());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    const auto feld = [&w](QWidget *x) {
+      if (x->window() != w.get() || !(x->focusPolicy() & Qt::TabFocus) || x->focusProxy())
+        return false;
+      // The text of a number field or a combo box belongs to it.
+      if (qobject_cast<QLineEdit *>(x) && (qobject_cast<QAbstractSpinBox *>(x->parentWidget()) || qobject_cast<QComboBox *>(x->parentWidget())))
+        return false;
+      return qobject_cast<QLineEdit *>(x) || qobject_cast<QAbstractSpinBox *>(x) || qobject_cast<QComboBox *>(x) ||
+             qobject_cast<QCheckBox *>(x) || (qobject_cast<QPlainTextEdit *>(x) && !static_cast<QPlainTextEdit *>(x)->isReadOnly());
+    };
+    QStringList fehler;
+    int geprueft = 0;
+    for (QWidget *x : w->findChildren<QWidget *>()) {
+      if (!feld(x))
+        continue;
+      seiteZeigen(x);
+      if (!x->isVisible() || !x->isEnabled())
+        continue;
+      const QString name = x->objectName().isEmpty() ? QString::fromLatin1(x->metaObject()->className()) : x->objectName();
+      x->setFocus(Qt::TabFocusReason);
+      QWidget *start = QApplication::focusWidget();
+      if (!start || (start != x && !x->isAncestorOf(start)))
+        continue;
+      ++geprueft;
+      if (auto *memo = qobject_cast<QPlainTextEdit *>(x)) {
+        const int zeilen = memo->blockCount();
+        QTest::keyClick(start, Qt::Key_Return);
+        if (QApplication::focusWidget() != start || memo->blockCount() != zeilen + 1)
+          fehler << name + ": Enter im Memo bricht keine Zeile um";
+        continue;
+      }
+      QTest::keyClick(start, Qt::Key_Tab);
+      QWidget *tab = QApplication::focusWidget();
+      x->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QWidget *enter = QApplication::focusWidget();
+      if (!w->isVisible())
+        QFAIL(qPrintable(name + ": Enter schließt das Fenster"));
+      if (enter != tab)
+        fehler << QStringLiteral("%1: Enter geht nach %2, Tab nach %3")
+                      .arg(name, enter ? enter->objectName() + "/" + enter->metaObject()->className() : "nichts",
+                           tab ? tab->objectName() + "/" + tab->metaObject()->className() : "nichts");
+    }
+    QVERIFY(geprueft > 0);
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join("\n")));
+    QVERIFY2(Meldungen::gezeigt().isEmpty(), qPrintable(Meldungen::gezeigt().join(" | ")));
   }
 
   // An old activity that ends before it begins: a change of start or end that leaves it so is
