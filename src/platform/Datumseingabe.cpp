@@ -232,9 +232,11 @@ void TDatumstextfeld<Basis>::keyPressEvent(QKeyEvent *ereignis) {
 template <class Basis>
 void TDatumstextfeld<Basis>::focusInEvent(QFocusEvent *ereignis) {
   Basis::focusInEvent(ereignis);
-  // Tabbed into, the whole value is selected: what is typed replaces it.
-  if (ereignis->reason() == Qt::TabFocusReason || ereignis->reason() == Qt::BacktabFocusReason ||
-      ereignis->reason() == Qt::ShortcutFocusReason)
+  // Reached by the keyboard, given the focus as its window opens or back from a message, the
+  // whole value is selected: what is typed replaces it. A click selects the number under the
+  // pointer instead; a text being typed (the window was left meanwhile) stays as it is.
+  const Qt::FocusReason grund = ereignis->reason();
+  if (!m_tippt && grund != Qt::MouseFocusReason && grund != Qt::PopupFocusReason)
     this->selectAll();
 }
 

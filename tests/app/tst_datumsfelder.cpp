@@ -718,6 +718,69 @@ private slots:
     }
   }
 
+  // A date field that gets the focus as its window opens, or back from the message that refused
+  // what was typed, holds its whole text selected: a whole date typed with keys replaces it.
+  void ganzesDatumGetippt_data() {
+    QTest::addColumn<QString>("fenster");
+    QTest::addColumn<bool>("beimOeffnen");
+    for (const char *fenster : {"Zeitraum", "Umbuchung"})
+      QTest::addRow("%s, beim Öffnen", fenster) << fenster << true;
+    for (const char *fenster : {"Zeitraum", "Umbuchung", "Serie", "Führung", "Aktivität", "Raumbelegung", "Raum", "Thema", "Infoforum",
+                                "Statistikeingabe", "Guidezeiten", "Anwesenheit", "Führungsliste", "Kalender", "Historie", "Erinnerungen",
+                                "Reservierungen", "Raumplanung", "Planung", "Aktivitäten", "Raumbelegungsliste"})
+      QTest::addRow("%s, nach der Meldung", fenster) << fenster << false;
+  }
+  void ganzesDatumGetippt() {
+    QFETCH(QString, fenster);
+    QFETCH(bool, beimOeffnen);
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden(kZeitraumdaten));
+    QVERIFY(m_db.sqlLaden("DELETE FROM guideverfuegbarkeit; DELETE FROM infos;"
+                          "INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende, grund)"
+                          " VALUES (70, 1, '2024-05-15 08:00', '2024-05-19 18:00', 'Saison');"
+                          "INSERT INTO infos (zaehler, eintragsdatum, nutzername, fuer, bemerkungen)"
+                          " VALUES (5, '2024-05-08 07:00', 'tom', 'Jeder', 'Kasse');"));
+    TListenfenster::infoAnzeigenSetzen([](QWidget *) {});
+    TWegefenster w = wegefensterOeffnen(fenster);
+    QVERIFY(w.fenster);
+    w.fenster->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.fenster.get()));
+    // The field the window opens with, or the one its message refuses a text in.
+    auto *feld = qobject_cast<QDateTimeEdit *>(beimOeffnen ? QApplication::focusWidget() : w.feld);
+    QVERIFY(feld);
+    // A message box takes the focus from the field while it is shown and gives it back.
+    Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
+      if (QWidget *f = QApplication::focusWidget()) {
+        QFocusEvent aus(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(f, &aus);
+        QFocusEvent ein(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(f, &ein);
+      }
+      return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok;
+    });
+    const auto zurueck = qScopeGuard(
+        [] { Meldungen::beantworterSetzen([](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok; }); });
+    Meldungen::gezeigtLeeren();
+    if (!beimOeffnen) {
+      seiteZeigen(feld);
+      eintippen(feld, w.eingabe);
+      if (QTest::currentTestFailed())
+        return;
+      QTest::keyClick(feld, Qt::Key_Return);
+      QCOMPARE(Meldungen::gezeigt(), QStringList{w.meldung});
+      QVERIFY(feld->hasFocus());
+    }
+    const bool mitZeit = feld->displayFormat().contains("hh");
+    const QString ganz = mitZeit ? "19.12.2026 10:30" : "19.12.2026";
+    QTest::keyClicks(feld, ganz);
+    QCOMPARE(feld->findChild<QLineEdit *>()->text(), ganz);
+    QTest::keyClick(feld, Qt::Key_Tab);
+    QCOMPARE(feld->date(), QDate(2026, 12, 19));
+    if (mitZeit)
+      QCOMPARE(feld->time(), QTime(10, 30));
+    w.fenster->hide();
+  }
+
   // On a system set to another language (the test runs in the C locale), a date field's calendar
   // names the month and the weekdays in German, Monday first.
   void kalenderAufDeutsch() {
