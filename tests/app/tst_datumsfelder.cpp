@@ -97,6 +97,31 @@ INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, gruppennr) VALUES
  (52, 1, '2024-05-20 10:00', '2024-05-20 12:00', 10);
 )SQL";
 
+// A guide's presence and a notice for the windows that have a date field of their own.
+const char *kWegedaten = R"SQL(
+DELETE FROM guideverfuegbarkeit; DELETE FROM infos;
+INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende, grund) VALUES (70, 1, '2024-05-15 08:00', '2024-05-19 18:00', 'Saison');
+INSERT INTO infos (zaehler, eintragsdatum, nutzername, fuer, bemerkungen) VALUES (5, '2024-05-08 07:00', 'tom', 'Jeder', 'Kasse');
+)SQL";
+
+// A message box takes the focus from the field while it is shown and gives it back, as a real one
+// does; until the guard goes, then the answers are plain again.
+auto meldungNimmtDenFokus() {
+  auto imKasten = std::make_shared<bool>(false);
+  Meldungen::beantworterSetzen([imKasten](const Meldungsanfrage &a) {
+    if (QWidget *f = QApplication::focusWidget(); f && !*imKasten) {
+      const QScopedValueRollback<bool> kasten(*imKasten, true);
+      QFocusEvent aus(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+      QApplication::sendEvent(f, &aus);
+      QFocusEvent ein(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+      QApplication::sendEvent(f, &ein);
+    }
+    return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok;
+  });
+  return qScopeGuard(
+      [] { Meldungen::beantworterSetzen([](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok; }); });
+}
+
 const QString kKeinDatum = QStringLiteral("Bitte geben Sie ein gültiges Datum ein.");
 const QString kKeineUhrzeit = QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!");
 
@@ -632,11 +657,7 @@ private slots:
     QFETCH(bool, haelt);
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden(kZeitraumdaten));
-    QVERIFY(m_db.sqlLaden("DELETE FROM guideverfuegbarkeit; DELETE FROM infos;"
-                          "INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende, grund)"
-                          " VALUES (70, 1, '2024-05-15 08:00', '2024-05-19 18:00', 'Saison');"
-                          "INSERT INTO infos (zaehler, eintragsdatum, nutzername, fuer, bemerkungen)"
-                          " VALUES (5, '2024-05-08 07:00', 'tom', 'Jeder', 'Kasse');"));
+    QVERIFY(m_db.sqlLaden(kWegedaten));
     TListenfenster::infoAnzeigenSetzen([](QWidget *) {});
     TWegefenster w = wegefensterOeffnen(fenster);
     QVERIFY(w.fenster && w.feld);
@@ -664,21 +685,8 @@ private slots:
     const QStringList listeVorher = liste();
     const QString gehandelt = w.gehandelt();
     Meldungen::gezeigtLeeren();
-    // A message box takes the focus from the field while it is shown and gives it back, as a
-    // real one does: leaving the field for the box refuses nothing a second time.
-    bool imKasten = false;
-    Meldungen::beantworterSetzen([&imKasten](const Meldungsanfrage &a) {
-      if (QWidget *f = QApplication::focusWidget(); f && !imKasten) {
-        const QScopedValueRollback<bool> kasten(imKasten, true);
-        QFocusEvent aus(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QApplication::sendEvent(f, &aus);
-        QFocusEvent ein(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-        QApplication::sendEvent(f, &ein);
-      }
-      return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok;
-    });
-    const auto zurueck = qScopeGuard(
-        [] { Meldungen::beantworterSetzen([](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok; }); });
+    // Leaving the field for the message box refuses nothing a second time.
+    const auto zurueck = meldungNimmtDenFokus();
 
     if (datumsfeld) {
       eintippen(datumsfeld, w.eingabe);
@@ -735,11 +743,7 @@ private slots:
     QFETCH(bool, beimOeffnen);
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden(kZeitraumdaten));
-    QVERIFY(m_db.sqlLaden("DELETE FROM guideverfuegbarkeit; DELETE FROM infos;"
-                          "INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende, grund)"
-                          " VALUES (70, 1, '2024-05-15 08:00', '2024-05-19 18:00', 'Saison');"
-                          "INSERT INTO infos (zaehler, eintragsdatum, nutzername, fuer, bemerkungen)"
-                          " VALUES (5, '2024-05-08 07:00', 'tom', 'Jeder', 'Kasse');"));
+    QVERIFY(m_db.sqlLaden(kWegedaten));
     TListenfenster::infoAnzeigenSetzen([](QWidget *) {});
     TWegefenster w = wegefensterOeffnen(fenster);
     QVERIFY(w.fenster);
@@ -748,18 +752,7 @@ private slots:
     // The field the window opens with, or the one its message refuses a text in.
     auto *feld = qobject_cast<QDateTimeEdit *>(beimOeffnen ? QApplication::focusWidget() : w.feld);
     QVERIFY(feld);
-    // A message box takes the focus from the field while it is shown and gives it back.
-    Meldungen::beantworterSetzen([](const Meldungsanfrage &a) {
-      if (QWidget *f = QApplication::focusWidget()) {
-        QFocusEvent aus(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QApplication::sendEvent(f, &aus);
-        QFocusEvent ein(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-        QApplication::sendEvent(f, &ein);
-      }
-      return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok;
-    });
-    const auto zurueck = qScopeGuard(
-        [] { Meldungen::beantworterSetzen([](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok; }); });
+    const auto zurueck = meldungNimmtDenFokus();
     Meldungen::gezeigtLeeren();
     if (!beimOeffnen) {
       seiteZeigen(feld);

@@ -778,6 +778,33 @@ public:
       });
     });
   }
+  // Every window a user reaches: those of the main menu, the tour planner and list, and the
+  // dialogs and editors opened from them.
+  static void jedesFensterzeilen() {
+    for (const char *k : kMenueknoepfe)
+      QTest::newRow(k) << ausDemHauptmenue(QString::fromLatin1(k), false);
+    QTest::newRow("BildungButton: Planung") << ausDemHauptmenue(QStringLiteral("BildungButton"), false);
+    QTest::newRow("BildungButton: Liste") << ausDemHauptmenue(QStringLiteral("BildungButton"), true);
+    textzeilen();
+    dialogzeilen();
+    editorzeilen();
+  }
+  // What the check finds in each window the way reaches, from a main menu of its own.
+  static QStringList inJedemFenster(const Fensterweg &weg, const std::function<QStringList(QWidget *)> &pruefen) {
+    THauptmenue menue;
+    Fensteranmelden(menue);
+    menue.Anmeldunganzeigen();
+    int geprueft = 0;
+    QStringList fehler;
+    weg(menue, [&](QWidget *w, const QString &) {
+      ++geprueft;
+      fehler << pruefen(w);
+    });
+    if (geprueft == 0)
+      fehler << QStringLiteral("kein Fenster erreicht");
+    fehler.removeDuplicates();
+    return fehler;
+  }
 private slots:
   void dialogeUeberDemEigner() {
     TESTDATENBANK(m_db);
@@ -805,12 +832,7 @@ private slots:
   // and Enter send nothing.
   void enterKlicktKeinenKnopf_data() {
     QTest::addColumn<Fensterweg>("weg");
-    for (const char *k : kMenueknoepfe)
-      QTest::newRow(k) << ausDemHauptmenue(QString::fromLatin1(k), false);
-    QTest::newRow("BildungButton: Planung") << ausDemHauptmenue(QStringLiteral("BildungButton"), false);
-    QTest::newRow("BildungButton: Liste") << ausDemHauptmenue(QStringLiteral("BildungButton"), true);
-    textzeilen();
-    dialogzeilen();
+    jedesFensterzeilen();
     QTest::newRow("E-Mail aus dem Adresseditor") << Fensterweg([](THauptmenue &, const Pruefung &pruefen) {
       TGruppenstammdaten2 a(nullptr, 10);
       a.show();
@@ -830,17 +852,7 @@ private slots:
     TESTDATENBANK(m_db);
     QFETCH(Fensterweg, weg);
     QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET raumbelegungszaehler = NULL; DELETE FROM fuehrungenraeume;"));
-    THauptmenue menue;
-    Fensteranmelden(menue);
-    menue.Anmeldunganzeigen();
-    int geprueft = 0;
-    QStringList fehler;
-    weg(menue, [&](QWidget *w, const QString &) {
-      ++geprueft;
-      fehler << enterKlickt(w);
-    });
-    QVERIFY(geprueft > 0);
-    fehler.removeDuplicates();
+    const QStringList fehler = inJedemFenster(weg, enterKlickt);
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
   }
 
@@ -848,28 +860,12 @@ private slots:
   // and Shift+Tab come to another control of the window.
   void tabVerlaesstJedesGitter_data() {
     QTest::addColumn<Fensterweg>("weg");
-    for (const char *k : kMenueknoepfe)
-      QTest::newRow(k) << ausDemHauptmenue(QString::fromLatin1(k), false);
-    QTest::newRow("BildungButton: Planung") << ausDemHauptmenue(QStringLiteral("BildungButton"), false);
-    QTest::newRow("BildungButton: Liste") << ausDemHauptmenue(QStringLiteral("BildungButton"), true);
-    textzeilen();
-    dialogzeilen();
-    editorzeilen();
+    jedesFensterzeilen();
   }
   void tabVerlaesstJedesGitter() {
     TESTDATENBANK(m_db);
     QFETCH(Fensterweg, weg);
-    THauptmenue menue;
-    Fensteranmelden(menue);
-    menue.Anmeldunganzeigen();
-    int geprueft = 0;
-    QStringList fehler;
-    weg(menue, [&](QWidget *w, const QString &) {
-      ++geprueft;
-      fehler << tabFaengt(w);
-    });
-    QVERIFY(geprueft > 0);
-    fehler.removeDuplicates();
+    const QStringList fehler = inJedemFenster(weg, tabFaengt);
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
   }
 
