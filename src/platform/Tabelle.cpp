@@ -399,8 +399,8 @@ QString TTabelle::meldung() const {
 }
 
 QString TTabelle::meldungGesperrt() {
-  return QStringLiteral("Der Datensatz wird gerade an einem anderen Arbeitsplatz gespeichert. Bitte versuchen Sie es "
-                        "noch einmal; Ihre Eingaben bleiben erhalten.");
+  return QStringLiteral("Der Datensatz wird gerade an einem anderen Arbeitsplatz geändert oder gelöscht; Ihre Änderungen "
+                        "wurden nicht übernommen. Bitte versuchen Sie es noch einmal; Ihre Eingaben bleiben erhalten.");
 }
 
 bool TTabelle::eingabenBehalten() const {

@@ -83,8 +83,8 @@ public:
   // SQL-Abfrage." for an error.
   QString meldung() const;
   static QString meldungKonflikt();
-  // Another workstation's lock stood in the way (a deadlock, a lock wait): the same save may
-  // go through when tried again.
+  // Another workstation's lock stood in the way (a deadlock, a lock wait): nothing was stored,
+  // and the same save may go through when tried again. The other may be storing or deleting.
   static QString meldungGesperrt();
   // Change stamps (when and by whom a row was changed last): written with every save, but not
   // held to the snapshot, so that two saves of different fields both go in.

@@ -512,6 +512,42 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE NOT (fuehrung = 100 AND raumbuchung = 50)"), 0);
   }
 
+  // The delete holds the address longer than this workstation waits: the server ends the room
+  // booking editor's write of the group picked. The user learns that nothing was stored because
+  // another workstation is changing or deleting the row, and keeps the count typed; after the
+  // delete the next close says the address is gone and then stores the count without it.
+  void verknuepfungZulangeGesperrt() {
+    TESTDATENBANK(m_db);
+    Konfig.benutzerraeumeschreiben = true;
+    Fremdsitzung andere(m_db.daten());
+    loeschenBisVorBestaetigung(andere);
+    TVerbindung &hier = m_modul.Connection;
+    QCOMPARE(hier.aendern("SET SESSION innodb_lock_wait_timeout = 1"), 0);
+    TRaumbelegungen e(nullptr, 50);
+    e.Teilnehmeredit->setText("17");
+    adresseWaehlen(11);
+    e.Gruppenlisteoeffnen();
+    const QString gezeigt = Meldungen::gezeigt().join(" | ");
+    QCOMPARE(gezeigt, TTabelle::meldungGesperrt());
+    QVERIFY2(gezeigt.contains("gelöscht") && !gezeigt.contains("gespeichert"), qPrintable(gezeigt));
+    QCOMPARE(e.Teilnehmeredit->text(), QString("17"));
+    const auto buchung = [&] { return v().zeilen("SELECT gruppennr, teilnehmerzahl, letzteaenderung FROM raumbelegungen WHERE zaehler = 50").value(0); };
+    QVERIFY(buchung().istNull("gruppennr") && buchung().istNull("teilnehmerzahl") && buchung().istNull("letzteaenderung"));
+
+    andere.senden("COMMIT");
+    QVERIFY(andere.warten());
+    QCOMPARE(andere.fehler(), QStringList());
+    QCOMPARE(hier.aendern("SET SESSION innodb_lock_wait_timeout = DEFAULT"), 0);
+    Meldungen::gezeigtLeeren();
+    QVERIFY(!e.speichern());
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Die Adresse wurde inzwischen an einem anderen Arbeitsplatz gelöscht."});
+    QVERIFY(buchung().istNull("teilnehmerzahl"));
+    Meldungen::gezeigtLeeren();
+    QVERIFY2(e.speichern(), qPrintable(Meldungen::gezeigt().join(" | ")));
+    QVERIFY(buchung().istNull("gruppennr"));
+    QCOMPARE(buchung().alsInt("teilnehmerzahl"), 17);
+    QVERIFY(!buchung().istNull("letzteaenderung"));
+  }
 };
 
 QTEST_MAIN(TestFuehrungloeschen)
