@@ -380,7 +380,7 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
   QVariant neu = datensatz.wert(m_schluessel);
   if (neu.isNull())
     neu = q.lastInsertId();
-  if (folge && (!(*folge)(m_verbindung, {neu}, geschrieben) || !transaktion->bestaetigen())) {
+  if ((folge && !(*folge)(m_verbindung, {neu}, geschrieben)) || (transaktion && !transaktion->bestaetigen())) {
     verbindungsfehlerMerken();
     return {};
   }
@@ -549,7 +549,7 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
     return false;
   }
   if (n > 0) {
-    if (folge && (!(*folge)(m_verbindung, {schluesselwert}, geschrieben) || !transaktion->bestaetigen())) {
+    if ((folge && !(*folge)(m_verbindung, {schluesselwert}, geschrieben)) || (transaktion && !transaktion->bestaetigen())) {
       verbindungsfehlerMerken();
       return false;
     }
