@@ -1419,8 +1419,8 @@ void TGruppenstammdaten2::ansprechpartnerAusListe() {
           z.setzen(s, d->Gruppen.zuschneiden(s, m_gespeichert.wert(s)));
       return true;
     };
-    if (!Eintragschreiben(d->Gruppen, e).ok())
-      Meldungen::fehler(QStringLiteral("Fehler beim Speichern der Ansprechpartnerverknüpfung."), this);
+    if (const TEintragsergebnis r = Eintragschreiben(d->Gruppen, e); !r.ok())
+      Meldungen::fehler(d->Gruppen.verweisFehlt() ? r.meldung : QStringLiteral("Fehler beim Speichern der Ansprechpartnerverknüpfung."), this);
   }
   ansprechpartnerFuellen();
   Seiten->setCurrentIndex(1);

@@ -557,6 +557,10 @@ bool TRaumbelegungen::buchungSchreiben(const std::function<void(TDatensatz &)> &
       buchungAnzeigen();
       return false;
     }
+  } else if (t.verweisFehlt()) {
+    Meldungen::fehler(t.meldung(), this);
+    verweisZuruecknehmen();
+    return false;
   } else {
     Meldungen::fehler(t.meldung(), this);
     // Deleted at another workstation: nothing is left to save, and the window goes.
@@ -568,6 +572,20 @@ bool TRaumbelegungen::buchungSchreiben(const std::function<void(TDatensatz &)> &
   if (!t.eingabenBehalten())
     laden();
   return false;
+}
+
+void TRaumbelegungen::verweisZuruecknehmen() {
+  for (const char *spalte : {"gruppennr", "ansprechpartnernr", "ansprechpartner"})
+    m_buchung.setzen(QLatin1String(spalte), m_buchungVorher.wert(QLatin1String(spalte)));
+  gruppeLaden(m_buchung.alsSchluessel(QStringLiteral("gruppennr")));
+  if (m_gruppe.leer()) {
+    m_laden = true;
+    Gruppennamenedit->clear();
+    m_laden = false;
+    letzterGruppenname.clear();
+  }
+  GruppenAnsprechpartneranzeigen();
+  Gruppenfelderanzeigen(!m_gruppe.leer());
 }
 
 void TRaumbelegungen::gruppenfelderUebernehmen() {
@@ -717,6 +735,12 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
         stempelpanel()->setText(stempel());
         return false;
       }
+      // An address picked and deleted at another workstation since is not stored: the close
+      // after the message stores the rest.
+      if (d->Raumbelegungen.verweisFehlt()) {
+        verweisZuruecknehmen();
+        return false;
+      }
       // A text too long stays in the window to be shortened, and what was typed while the
       // server was gone until it is back.
       if (d->Raumbelegungen.eingabenBehalten())
@@ -770,7 +794,7 @@ void TRaumbelegungen::gruppeVerknuepfen(int gruppe, bool ausSuche) {
   if (!ausSuche) {
     buchungSchreiben([gruppe](TDatensatz &b) { b.setzen(QStringLiteral("gruppennr"), gruppe); });
     GruppenAnsprechpartneranzeigen();
-    Gruppenfelderanzeigen(true);
+    Gruppenfelderanzeigen(!m_gruppe.leer());
     return;
   }
   bool aendern = false;
@@ -792,7 +816,7 @@ void TRaumbelegungen::gruppeVerknuepfen(int gruppe, bool ausSuche) {
   });
   Nachschlagebox::wertSetzen(Zahlungsartbox, m_buchung.wert(QStringLiteral("zahlungsart")));
   GruppenAnsprechpartneranzeigen();
-  Gruppenfelderanzeigen(true);
+  Gruppenfelderanzeigen(!m_gruppe.leer());
 }
 
 int TRaumbelegungen::gruppeErzeugen(const QString &text, bool institution) {

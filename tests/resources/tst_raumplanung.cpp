@@ -199,6 +199,8 @@ private slots:
     QFETCH(int, gruppe);
     QFETCH(QDateTime, von);
     QFETCH(QDateTime, bis);
+    // The tour's group is an address that exists.
+    QVERIFY(m_db.sqlLaden("DELETE FROM gruppen WHERE zaehler = 4; INSERT INTO gruppen (zaehler, name) VALUES (4, 'Malschule');"));
     TRaumplanung f;
     f.Fuehrung_Gruppennr = gruppe;
     f.Fuehrung_bis = zeit(12, 15);
