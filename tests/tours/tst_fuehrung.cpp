@@ -2171,12 +2171,12 @@ private slots:
     Tdruckformulare::ausgabeSetzen({});
   }
 
-  // A start that is no time, the focus still in its box, then the mail to the guide: when the
-  // wait's progress window takes the focus, the box reports its text, and the message that follows
-  // is a real box, answered by a click while the mail program still runs. The stored start stays.
-  // Eight seconds on, a box still open is hidden by the test (a close would not get through),
-  // which then fails.
-  void ungueltigerBeginnWaehrendDerMail() {
+  // A participant count that is no number, the focus still in its field, then the mail to the
+  // guide: when the wait's progress window takes the focus, the field reports its text, and the
+  // message that follows is a real box, answered by a click while the mail program still runs.
+  // The stored count stays. Eight seconds on, a box still open is hidden by the test (a close
+  // would not get through), which then fails.
+  void ungueltigeZahlWaehrendDerMail() {
     TESTDATENBANK(m_db);
     // In place of xdg-email, found first on the PATH: it takes the mail and works a while.
     QTemporaryDir bin;
@@ -2193,13 +2193,12 @@ private slots:
     f.resize(1280, 800);
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    seiteZeigen(f.beginnzeitbox);
-    const QDateTime von = f.Fuehrung.alsDatumZeit("von");
-    QLineEdit *beginn = f.beginnzeitbox->lineEdit();
-    beginn->setFocus();
-    beginn->selectAll();
-    QTest::keyClicks(beginn, "25:99");
-    QCOMPARE(beginn->text(), QString("25:99"));
+    seiteZeigen(f.Teilnehmeredit);
+    QLineEdit *teilnehmer = f.Teilnehmeredit;
+    teilnehmer->setFocus();
+    teilnehmer->selectAll();
+    QTest::keyClicks(teilnehmer, "zwanzig");
+    QCOMPARE(teilnehmer->text(), QString("zwanzig"));
 
     // Real boxes from here on; the answerer is back before the form goes.
     qputenv("PATH", bin.path().toUtf8() + ":" + pfad);
@@ -2219,7 +2218,7 @@ private slots:
       if (!box || !gesehen.isEmpty())
         return;
       gesehen = box->text();
-      QVERIFY(bildSpeichern(box, "fuehrung-ende-waehrend-der-mail"));
+      QVERIFY(bildSpeichern(box, "fuehrung-zahl-waehrend-der-mail"));
       QAbstractButton *ok = box->buttons().value(0);
       QVERIFY(ok);
       QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, ok->mapTo(box, ok->rect().center()));
@@ -2235,11 +2234,11 @@ private slots:
     f.Guides->Guidemailbutton->click();
     waechter.stop();
 
-    QCOMPARE(gesehen, QString("Bitte geben Sie eine gültige Uhrzeit ein!"));
+    QCOMPARE(gesehen, Meldungen::ungueltigeZahl());
     QVERIFY(!haengt);
     QCOMPARE(Meldungen::gezeigt(), QStringList{gesehen});
-    QCOMPARE(f.Fuehrung.alsDatumZeit("von"), von);
-    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 100").toDateTime(), von);
+    QCOMPARE(f.Fuehrung.alsInt("teilnehmerzahl"), 20);
+    QCOMPARE(zahl("SELECT teilnehmerzahl FROM fuehrungen WHERE zaehler = 100"), 20);
     QFile erhalten(bin.filePath("erhalten"));
     QVERIFY(erhalten.open(QIODevice::ReadOnly));
     QVERIFY(erhalten.readAll().startsWith("mailto:zeza@example.org?"));
