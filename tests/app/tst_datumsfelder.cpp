@@ -834,8 +834,9 @@ private slots:
           "gesplittete Führung öffnen", "Serie", "Storno"})
       QTest::addRow("Endezeit, %s", aktion) << "Endezeit" << aktion << false;
     // Leaving the box for the grid refuses the start, or the date, at once: the click that left
-    // it does not act.
+    // it does not act, also while a real message box runs its own event loop.
     QTest::addRow("Beginnzeit, gebucht") << "Beginnzeit" << "gebucht" << false;
+    QTest::addRow("Beginnzeit, gebucht, echte Meldung") << "Beginnzeit" << "gebucht" << true;
     QTest::addRow("Datum, gebucht") << "Datum" << "gebucht" << false;
     // An end typed before the start is refused the same way, with its own message.
     QTest::addRow("Endezeit vor dem Beginn, gebucht") << "Endezeit vor dem Beginn" << "gebucht" << false;
