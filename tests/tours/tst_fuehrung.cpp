@@ -757,9 +757,11 @@ private slots:
 
   // A stored time is shown and kept as stored, whatever the machine's zone makes of it (older
   // data, another program): a tour in or around the hour the clocks skip, or in the hour they show
-  // twice, opens with its times and its fee (1.5 hours at 20 an hour) and closes without a change:
-  // nothing stored, no history. A start typed into the skipped hour is refused, and the close
-  // after it keeps the tour as stored, without naming another workstation.
+  // twice, with seconds or past midnight, opens with its times and its fee (1.5 hours at 20 an
+  // hour), prints (the print stores the tour first and refuses none of the times the boxes show)
+  // and closes without a change: nothing stored, no history. A start typed into the skipped hour
+  // is refused, and the close after it keeps the tour as stored, without naming another
+  // workstation.
   void gespeicherteZeitenBleiben_data() {
     QTest::addColumn<QString>("von");
     QTest::addColumn<QString>("bis");
@@ -770,6 +772,8 @@ private slots:
     QTest::newRow("in der doppelten Stunde") << "2026-10-25 02:30" << "2026-10-25 04:00" << "";
     QTest::newRow("über die doppelte Stunde") << "2026-10-25 01:45" << "2026-10-25 03:15" << "";
     QTest::newRow("Beginn getippt und abgelehnt") << "2027-03-28 02:30" << "2027-03-28 04:00" << "02:45";
+    QTest::newRow("mit Sekunden") << "2026-05-11 10:00:30" << "2026-05-11 11:30:30" << "";
+    QTest::newRow("über Mitternacht") << "2026-05-11 23:30" << "2026-05-12 01:00" << "";
   }
   void gespeicherteZeitenBleiben() {
     TESTDATENBANK(m_db);
@@ -787,15 +791,20 @@ private slots:
     TFuehrungen f(100);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    QCOMPARE(f.beginnzeitbox->currentText(), von.right(5));
-    QCOMPARE(f.endezeitbox->currentText(), bis.right(5));
+    QCOMPARE(f.beginnzeitbox->currentText(), von.mid(11, 5));
+    QCOMPARE(f.endezeitbox->currentText(), bis.mid(11, 5));
     QCOMPARE(f.Honorarlabel->text(), QString("Hornorar: 30,00 €"));
     if (!getippt.isEmpty()) {
       zeitWaehlen(f.beginnzeitbox, getippt);
       QCOMPARE(Meldungen::gezeigt(), QStringList{"Bitte geben Sie eine gültige Uhrzeit ein!"});
-      QCOMPARE(f.beginnzeitbox->currentText(), von.right(5));
+      QCOMPARE(f.beginnzeitbox->currentText(), von.mid(11, 5));
     }
     Meldungen::gezeigtLeeren();
+    QStringList gedruckt;
+    Tdruckformulare::ausgabeSetzen([&gedruckt](TBericht &b, bool) { gedruckt << b.titel; });
+    f.Seitenansichtbutton->click();
+    Tdruckformulare::ausgabeSetzen({});
+    QCOMPARE(gedruckt, QStringList{"Angebot (Nr.: 000100)"});
     QVERIFY(f.Schliessenpruefen());
     QCOMPARE(Meldungen::gezeigt(), QStringList());
     QCOMPARE(Zeilentext(v(), sql), vorher);
