@@ -247,7 +247,7 @@ bool TFuehrungBesucher::Besuchermailsenden(int zeile, int vorlage) {
   if (besucher <= 0 || an.isEmpty())
     return false;
   // The placeholders read the tour from the database.
-  if (!f.Fuehrungspeichern() && f.schreiben())
+  if (!f.Vorabspeichern())
     return false;
   return Einzelbesuchermailsenden(vorlage, an, f.fuehrungsnr(), besuchergrid->Cells(SpalteGruppe, zeile).toInt(), &f);
 }
