@@ -89,10 +89,9 @@ private:
   std::pair<QDateTime, QDateTime> termin(const QDate &tag) const;
   bool m_fuellen = false;  // the program sets controls: no recomputing meanwhile
   bool m_gelesen = false;  // the times were accepted
-  // The tour the time boxes were filled with, and what the boxes showed then (without a tour: none).
+  // The tour the time boxes were filled with (without a tour: none).
   struct TFuehrungszeiten {
     QDateTime von, bis;
-    QString beginntext, endetext;
     // As read at "&Eintragen": the times and the days the end lies after the start.
     QTime beginn, ende;
     int endetage = 0;
