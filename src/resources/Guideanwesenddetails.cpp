@@ -185,6 +185,7 @@ void TGuideanwesendzeiten::serie() {
   s.EintragenButton->setEnabled(true);
   // An empty time box counts as 00:00; the dialog checks the times on every day.
   s.leerIstMitternacht = true;
+  s.Eintrag = QStringLiteral("Anwesenheit");
   Fensterausfuehren(s);
   if (s.abbruch)
     return;

@@ -1042,6 +1042,7 @@ void TRaumbelegungen::serie() {
   if (!d || m_buchung.leer() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
     return;
   TTerminserie s(this);
+  s.Eintrag = QStringLiteral("Raumbelegung");
   const QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
   const QDateTime bis = m_buchung.alsDatumZeit(QStringLiteral("bis"));
   Uhrzeitlistefuellen(s.beginnzeitbox, false, von);

@@ -303,7 +303,7 @@ bool TTerminserie::zeitenlesen() {
                             : 0;
   const auto [von, bis] = termin(Dateedit1->date());
   if (bis < von) {
-    Meldungen::hinweis(Endevorbeginntext(), this);
+    Meldungen::hinweis(Endevorbeginntext(Eintrag), this);
     endezeitbox->setFocus();
     return false;
   }

@@ -56,6 +56,9 @@ public:
   QList<QDate> tage() const;
   // An empty time box counts as 00:00 (the guide presence series); otherwise both times must be given.
   bool leerIstMitternacht = false;
+  // What the series makes, named when its end lies before its start: "Führung", "Anwesenheit",
+  // "Raumbelegung".
+  QString Eintrag = QStringLiteral("Führung");
   // The start and end time accepted by "&Eintragen"; nullopt before.
   std::optional<QTime> beginn() const;
   std::optional<QTime> ende() const;
