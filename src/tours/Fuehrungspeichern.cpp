@@ -146,18 +146,17 @@ bool TFuehrungen::Zeitenuebernehmen() {
     box->setProperty("velmorZuletzt", box->currentText());
     return false;
   };
-  // The times of the boxes, each on its own day; an empty box keeps the column.
+  // The times of the boxes, each on its own day; an empty box keeps the column, and a box still
+  // showing the stored time stands for it, as stored (also one the clocks skip).
   auto zeit = [&](QComboBox *box, const QString &spalte) {
     const QDateTime alt = Fuehrung.alsDatumZeit(spalte);
     if (!alt.isValid() || box->currentText().trimmed().isEmpty())
       return true;
-    // A box still showing the stored time stands for it, as stored (also one the clocks skip).
-    if (box->currentText().trimmed() == Uhrzeittextbilden(alt))
-      return true;
-    const std::optional<QDateTime> neu = Uhrzeituebernehmen(box, alt.date(), alt);
+    const std::optional<QDateTime> neu = Uhrzeituebernehmen(box, alt.date());
     if (!neu)
       return zurueck(box);
-    Fuehrung.setzen(spalte, *neu);
+    if (*neu != alt)
+      Fuehrung.setzen(spalte, *neu);
     return true;
   };
   if (!zeit(ankunftszeitbox, QStringLiteral("ankunft")) || !zeit(beginnzeitbox, QStringLiteral("von")))
