@@ -2,6 +2,7 @@
 
 #include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
+#include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
 #include "core/Tools.h"
@@ -38,7 +39,8 @@ int anlegen(TTabelle &tabelle, TDatensatz &neu, TDatensatz *zeile) {
   const QVariant schluessel = tabelle.einfuegen(neu);
   if (!schluessel.isValid() || schluessel.toInt() <= 0) {
     qWarning().noquote() << "Adresse anlegen:" << tabelle.letzterFehler();
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage());
+    // A contact person's main address may have been deleted meanwhile: the message says so.
+    Meldungen::fehler(Schreibfehlermeldung(tabelle));
     return 0;
   }
   if (zeile) {

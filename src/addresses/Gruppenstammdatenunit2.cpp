@@ -20,6 +20,7 @@
 #include "platform/Prozesswarten.h"
 #include "platform/Zeichengrenze.h"
 #include "platform/Fensterlauf.h"
+#include "platform/Eingabetaste.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -121,6 +122,7 @@ void Adresseditoranmelden() {
 TGruppenstammdaten2::TGruppenstammdaten2(QWidget *owner, int gruppe)
     : TListenfenster(owner, QStringLiteral("Gruppenstammdaten2"), QStringLiteral("Adressenstammdaten")), m_gruppe(gruppe) {
   Modulwort = QStringLiteral("gruppen");
+  Eingabetasteeinrichten(this, true);
   m_schreiben = Konfig.benutzergruppenverwschreiben || Konfig.superuser;
   TDatenbank *d = Datenbank();
   if (!d || gruppe <= 0 || !d->Gruppen.bereit())
@@ -1417,8 +1419,8 @@ void TGruppenstammdaten2::ansprechpartnerAusListe() {
           z.setzen(s, d->Gruppen.zuschneiden(s, m_gespeichert.wert(s)));
       return true;
     };
-    if (!Eintragschreiben(d->Gruppen, e).ok())
-      Meldungen::fehler(QStringLiteral("Fehler beim Speichern der Ansprechpartnerverknüpfung."), this);
+    if (const TEintragsergebnis r = Eintragschreiben(d->Gruppen, e); !r.ok())
+      Meldungen::fehler(d->Gruppen.verweisFehlt() ? r.meldung : QStringLiteral("Fehler beim Speichern der Ansprechpartnerverknüpfung."), this);
   }
   ansprechpartnerFuellen();
   Seiten->setCurrentIndex(1);

@@ -3,6 +3,7 @@
 
 #include "Adresslistenroutinen.h"
 
+#include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
 #include "core/Tools.h"
@@ -166,8 +167,9 @@ int Felderersetzen(TVerbindung &v, TTabelle &tabelle, const QList<int> &schluess
         continue;
       TDatensatz z = alt;
       z.setzen(ziel, neu);
-      if (!tabelle.aendern(z))
-        return scheitern(QStringLiteral("Fehlerhafte SQL-Abfrage."));
+      // Only the column replaced is written (a link it sets is checked, the others are not).
+      if (!tabelle.aendern(z, &alt))
+        return scheitern(Schreibfehlermeldung(tabelle));
       const int key = alt.alsInt(tabelle.schluessel());
       if (!Nutzerhistorieschreiben(v, QStringLiteral("Datensatz geändert"), key, tabelle.name(), ziel,
                                    Ersetzungsfeldtext(alt.wert(ziel), zielart), neuText))

@@ -4,6 +4,7 @@
 #include "platform/Listenfenster.h"
 #include "platform/Rollrad.h"
 #include "platform/Sprache.h"
+#include "platform/Tastatur.h"
 
 #include <QApplication>
 
@@ -18,6 +19,8 @@ int main(int argc, char *argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
   // A field the pointer only rests on keeps its value under the wheel, in every window.
   Rollradeinrichten();
+  // Tab leaves every grid; Enter on a focused button clicks it.
+  Tastatureinrichten();
   // Qt's own dialogs and calendars speak German too, whatever the system's language.
   Deutscheinrichten();
   Debugprotokollschreiben(QStringLiteral("Programmstart"));

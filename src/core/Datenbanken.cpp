@@ -2,6 +2,7 @@
 
 #include "Adresssuche.h"
 #include "Buchungszaehler.h"
+#include "Eintragschreiben.h"
 
 #include "Konfiguration.h"
 #include "platform/Meldungen.h"
@@ -90,6 +91,7 @@ TDatenbank::TDatenbank() {
   if (!g_datenbank)
     g_datenbank = this;
   Adresssucheanmelden();
+  Verweiseanmelden();
 }
 
 TDatenbank::~TDatenbank() {

@@ -5,12 +5,15 @@
 #include "platform/Uhr.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QPoint>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -351,8 +354,22 @@ int Schichtstunde(const QString &text, int vorgabe) {
 }
 
 namespace {
+// What a filled time box keeps: the text it showed, the time it was given (a QTime or a
+// QDateTime, empty ones too) and the hours of its list.
+const char *const kUhrzeittext = "velmorUhrzeittext";
+const char *const kUhrzeitwert = "velmorUhrzeitwert";
+const char *const kUhrzeitstunden = "velmorUhrzeitstunden";
+// The day a date field beside a time box showed (Tagzeigen).
+const char *const kTag = "velmorTag";
+
+// From now on the box stands for the value while it shows the text it shows now.
+void uhrzeitMerken(QComboBox *box, const QVariant &wert) {
+  box->setProperty(kUhrzeittext, box->currentText());
+  box->setProperty(kUhrzeitwert, wert);
+}
+
 // Shows the text and selects its entry when the list has one; an empty text selects nothing.
-void uhrzeitlisteZeigen(QComboBox *box, int vonStunde, int bisStunde, const QString &text) {
+void uhrzeitlisteZeigen(QComboBox *box, int vonStunde, int bisStunde, const QString &text, const QVariant &wert) {
   if (!box)
     return;
   const QSignalBlocker sperre(box);
@@ -363,19 +380,21 @@ void uhrzeitlisteZeigen(QComboBox *box, int vonStunde, int bisStunde, const QStr
   box->setCurrentIndex(index);
   if (index < 0)
     box->setEditText(text);
+  box->setProperty(kUhrzeitstunden, QPoint(vonStunde, bisStunde));
+  uhrzeitMerken(box, wert);
 }
 }  // namespace
 
 void Uhrzeitlistefuellen(QComboBox *box, int vonStunde, int bisStunde, const QTime &zeit) {
   // 00:00 is the old time value 0, which stands for "no time".
   const bool leer = !zeit.isValid() || zeit == QTime(0, 0);
-  uhrzeitlisteZeigen(box, vonStunde, bisStunde, leer ? QString() : Uhrzeittextbilden(zeit));
+  uhrzeitlisteZeigen(box, vonStunde, bisStunde, leer ? QString() : Uhrzeittextbilden(zeit), zeit);
 }
 
 void Uhrzeitlistefuellen(QComboBox *box, int vonStunde, int bisStunde, const QDateTime &zeit) {
   // Midnight of a real day is a time; only the zero point and before is "no time".
   const bool leer = !zeit.isValid() || zeit <= nullpunkt();
-  uhrzeitlisteZeigen(box, vonStunde, bisStunde, leer ? QString() : Uhrzeittextbilden(zeit.time()));
+  uhrzeitlisteZeigen(box, vonStunde, bisStunde, leer ? QString() : Uhrzeittextbilden(zeit.time()), zeit);
 }
 
 namespace {
@@ -400,6 +419,13 @@ void Uhrzeitlistefuellen(QComboBox *box, bool schicht, const QDateTime &zeit) {
   int von = 0, bis = 0;
   stundenbereich(schicht, von, bis);
   Uhrzeitlistefuellen(box, von, bis, zeit);
+}
+
+bool Uhrzeitunveraendert(const QComboBox *box) {
+  if (!box)
+    return false;
+  const QVariant text = box->property(kUhrzeittext);
+  return text.isValid() && box->currentText() == text.toString();
 }
 
 qint64 Dauerminuten(const QDateTime &von, const QDateTime &bis) {
@@ -432,25 +458,46 @@ std::optional<QDateTime> uhrzeitLesen(const QComboBox *box, const QDate &datum) 
   return std::nullopt;
 }
 
+// The time an unchanged box was filled with, on that day: on its own day (or with no day given)
+// as it is, on another the same time of day where it exists there. A weekly time has no day of
+// its own; an empty one stays empty.
+std::optional<QDateTime> uhrzeitGemerkt(const QComboBox *box, const QDate &datum) {
+  const QVariant wert = box->property(kUhrzeitwert);
+  if (wert.typeId() == QMetaType::QTime) {
+    const QTime zeit = wert.toTime();
+    return zeit.isValid() ? Wandzeit(datum, zeit) : QDateTime();
+  }
+  const QDateTime zeitpunkt = wert.toDateTime();
+  if (!zeitpunkt.isValid() || box->property(kUhrzeittext).toString().isEmpty() || !datum.isValid() ||
+      zeitpunkt.date() == datum)
+    return zeitpunkt;
+  return Zeitpunktbilden(datum, zeitpunkt.time());
+}
+
 void uhrzeitAblehnen(QComboBox *box) {
   Meldungen::hinweis(kKeineUhrzeit, box);
   if (box)
     box->setFocus();
 }
 
-template <class Zeit>
-std::optional<QDateTime> uhrzeitUebernehmen(QComboBox *box, const QDate &datum, const Zeit &alt, bool schicht) {
-  const std::optional<QDateTime> zeitpunkt = uhrzeitLesen(box, datum);
-  if (!zeitpunkt && box) {
-    // The box shows the stored time again before the message: the message takes the focus from
-    // the box, and the box's own take-over on leaving must find nothing more to refuse.
-    Uhrzeitlistefuellen(box, schicht, alt);
+// The stored time while the box shows it, else the text read. A time refused: zeigen shows the
+// stored time again before the message, which takes the focus from the box: the box's own
+// take-over on leaving must find nothing more to refuse.
+std::optional<QDateTime> uhrzeitUebernehmen(QComboBox *box, const QDate &datum, const std::function<void()> &zeigen) {
+  const bool unveraendert = Uhrzeitunveraendert(box);
+  const std::optional<QDateTime> zeitpunkt = unveraendert ? uhrzeitGemerkt(box, datum) : uhrzeitLesen(box, datum);
+  if (zeitpunkt) {
+    if (box && !unveraendert && box->property(kUhrzeittext).isValid())
+      uhrzeitMerken(box, *zeitpunkt);
+    return zeitpunkt;
+  }
+  if (box) {
+    zeigen();
     // A click that took the focus from the box does not act on the time kept.
     Klickverwerfen(box);
   }
-  if (!zeitpunkt)
-    uhrzeitAblehnen(box);
-  return zeitpunkt;
+  uhrzeitAblehnen(box);
+  return std::nullopt;
 }
 }  // namespace
 
@@ -461,12 +508,26 @@ std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum) {
   return zeitpunkt;
 }
 
+std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum) {
+  return uhrzeitUebernehmen(box, datum, [box] {
+    // A box filled by the program shows its stored time again, in its list; another keeps the text.
+    const QVariant wert = box->property(kUhrzeitwert);
+    if (!box->property(kUhrzeittext).isValid())
+      return;
+    const QPoint stunden = box->property(kUhrzeitstunden).toPoint();
+    if (wert.typeId() == QMetaType::QTime)
+      Uhrzeitlistefuellen(box, stunden.x(), stunden.y(), wert.toTime());
+    else
+      Uhrzeitlistefuellen(box, stunden.x(), stunden.y(), wert.toDateTime());
+  });
+}
+
 std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QDateTime &alt, bool schicht) {
-  return uhrzeitUebernehmen(box, datum, alt, schicht);
+  return uhrzeitUebernehmen(box, datum, [=] { Uhrzeitlistefuellen(box, schicht, alt); });
 }
 
 std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QTime &alt, bool schicht) {
-  return uhrzeitUebernehmen(box, datum, alt, schicht);
+  return uhrzeitUebernehmen(box, datum, [=] { Uhrzeitlistefuellen(box, schicht, alt); });
 }
 
 std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &datum) {
@@ -474,4 +535,25 @@ std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &dat
     return Uhrzeitauslesen(box, datum);
   uhrzeitAblehnen(box);
   return std::nullopt;
+}
+
+void Tagzeigen(QDateEdit *feld, const QDateTime &zeitpunkt) {
+  if (!feld)
+    return;
+  feld->setDate(Datumleerpruefen(zeitpunkt) ? Uhr::heute() : zeitpunkt.date());
+  feld->setProperty(kTag, feld->date());
+}
+
+std::optional<QDateTime> Zeitpunktuebernehmen(const QDateEdit *feld, QComboBox *box) {
+  const QDate tag = feld ? feld->date() : QDate();
+  const QVariant gezeigt = feld ? feld->property(kTag) : QVariant();
+  if (gezeigt.isValid() && Uhrzeitunveraendert(box)) {
+    // The day as shown stands for the stored one, whatever its day (an empty value has none).
+    if (gezeigt.toDate() == tag)
+      return Uhrzeituebernehmen(box, QDate());
+    // A day chosen beside a box left empty: that day at midnight, as an empty box reads.
+    if (box->currentText().trimmed().isEmpty())
+      return Wandzeit(tag, QTime(0, 0));
+  }
+  return Uhrzeituebernehmen(box, tag);
 }

@@ -11,6 +11,7 @@
 #include "platform/Uhr.h"           // Wandzeit
 
 class QComboBox;
+class QDateEdit;
 
 // Plain date and time routines shared by every window. No routine keeps state and
 // none depends on the locale: names and formats are our own. "Today" is Uhr::heute().
@@ -142,7 +143,8 @@ int Schichtstunde(const QString &text, int vorgabe);
 // Fills a time box with the quarter hours of the hours vonStunde..bisStunde and shows
 // the time as "hh:mm", selecting its entry when there is one (10:10 is shown without a
 // selection). An invalid time or 00:00 (a time of 0) shows an empty box. The box becomes
-// editable; filling sends no change signals.
+// editable; filling sends no change signals. The box keeps the time it was given: while it
+// shows it, Uhrzeituebernehmen gives that time back as it is.
 void Uhrzeitlistefuellen(QComboBox *box, int vonStunde, int bisStunde, const QTime &zeit);
 // As above for the time of a date-time; an invalid date-time or one at or before
 // 30.12.1899 00:00 (a value of 0 or less) shows an empty box.
@@ -153,6 +155,9 @@ void Uhrzeitlistefuellen(QComboBox *box, int vonStunde, int bisStunde, const QDa
 // a digit counts as its default, 08:00 and 18:00).
 void Uhrzeitlistefuellen(QComboBox *box, bool schicht, const QTime &zeit);
 void Uhrzeitlistefuellen(QComboBox *box, bool schicht, const QDateTime &zeit);
+
+// Whether a filled time box still shows the text it was filled with: nothing typed or picked since.
+bool Uhrzeitunveraendert(const QComboBox *box);
 
 // The minutes from one time to the other on the wall clock (negative when the second is earlier);
 // 0 when one of them has no date.
@@ -169,8 +174,23 @@ std::optional<QDateTime> Tageverschieben(const QDateTime &zeitpunkt, qint64 tage
 std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum);
 // The same for a time that must be given: an empty or blank box is refused as well.
 std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &datum);
-// As Uhrzeitauslesen, for a box of the program's time list that shows a stored time (alt): a
-// text refused is told, and the box shows that time again, in the list it had (schicht: the
+// The time of a box that shows a stored time (Uhrzeitlistefuellen), on that day. While the box
+// still shows it, the stored time comes back unjudged, as it is: an empty one stays empty (an
+// invalid QDateTime, or the zero date stored), seconds stay, and a time the clocks skip stays on
+// its own day; on another day it is the same time of day, which must exist there. Only a text
+// typed or picked is read, as Uhrzeitauslesen reads it, and the box then stands for the time read.
+// A time refused is told, the box shows the stored time again, in the list it had, and a click
+// that left the box does not act: nullopt, the caller keeps its value.
+std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum);
+// The same for a box whose refused text shows alt again, in the program's time list (schicht: the
 // shift hours). The time of day alone for a box of a weekly time.
 std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QDateTime &alt, bool schicht = false);
 std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QTime &alt, bool schicht = false);
+
+// A date field beside a time box, the two showing one stored date-time: the field shows its day,
+// today for an empty one, and keeps the day shown.
+void Tagzeigen(QDateEdit *feld, const QDateTime &zeitpunkt);
+// The date-time such a pair stands for: the stored one as it is while neither was changed (an
+// empty one stays empty); the box's time on a day chosen, an empty box there at midnight. A time
+// refused: as Uhrzeituebernehmen.
+std::optional<QDateTime> Zeitpunktuebernehmen(const QDateEdit *feld, QComboBox *box);

@@ -7,6 +7,7 @@
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <optional>
@@ -18,34 +19,6 @@ bool enthalten(const QStringList &liste, const QString &spalte) { return liste.c
 void anhaengen(QStringList &liste, const QString &spalte) {
   if (!enthalten(liste, spalte))
     liste << spalte;
-}
-
-// The links of a tour to rows that a delete elsewhere takes along when no tour uses them.
-struct TVerweis {
-  const char *tabelle, *spalte, *ziel, *meldung;
-};
-const TVerweis kVerweise[] = {
-    {"fuehrungen", "gruppennr", "gruppen", "Die Adresse wurde inzwischen an einem anderen Arbeitsplatz gelöscht."},
-    {"fuehrungen", "ansprechpartnernr", "gruppen", "Die Adresse wurde inzwischen an einem anderen Arbeitsplatz gelöscht."},
-    {"fuehrungen", "raumbelegungszaehler", "raumbelegungen", "Die Raumbuchung wurde inzwischen an einem anderen Arbeitsplatz gelöscht."},
-};
-
-// Whether every row a link this store sets names is still there, read with a shared lock: a
-// delete that checked before this store waits for it or is waited for, and a row it deleted is
-// not named. Only changed links are read. Empty when all are there; nullopt on a failed read.
-std::optional<QString> Verweisfehlt(TVerbindung &v, const QString &tabelle, const TDatensatz &neu, const TDatensatz &jetzt) {
-  for (const TVerweis &x : kVerweise) {
-    const QString spalte = QLatin1String(x.spalte);
-    if (tabelle.compare(QLatin1String(x.tabelle), Qt::CaseInsensitive) != 0 || !neu.hat(spalte) || neu.alsInt(spalte) <= 0 ||
-        TDatensatz::feldGleich(neu.wert(spalte), jetzt.wert(spalte)))
-      continue;
-    QSet<int> da;
-    if (!Gesperrtlesen(v, QStringLiteral("SELECT zaehler FROM %1 WHERE zaehler = ?").arg(QLatin1String(x.ziel)), {neu.alsInt(spalte)}, da))
-      return std::nullopt;
-    if (da.isEmpty())
-      return QString::fromUtf8(x.meldung);
-  }
-  return QString();
 }
 
 }  // namespace
@@ -62,15 +35,9 @@ TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &e) {
   TVerbindung &v = tabelle.verbindung();
   const auto fehlschlag = [&](TSchreibergebnis ergebnis = TSchreibergebnis::Fehler) {
     r.ergebnis = ergebnis;
-    r.meldung = tabelle.meldung();
+    r.meldung = Schreibfehlermeldung(tabelle);
     r.zulang = tabelle.zuLang();
-    r.eingabenBehalten = tabelle.eingabenBehalten();
-    // A lock that ended the transaction later than the table's own statement (the history,
-    // the commit) is told the same way.
-    if (ergebnis == TSchreibergebnis::Fehler && !r.zulang && v.letzterFehlerSperre()) {
-      r.meldung = TTabelle::meldungGesperrt();
-      r.eingabenBehalten = true;
-    }
+    r.eingabenBehalten = tabelle.eingabenBehalten() || r.meldung == TTabelle::meldungGesperrt();
     return r;
   };
   // A failure before the table's own statements tells nothing of an earlier write's outcome.
@@ -182,16 +149,6 @@ TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &e) {
   r.gestempelt = e.stempel == TEintrag::TStempel::Immer || (e.stempel == TEintrag::TStempel::BeiEingaben && !eingaben.isEmpty());
   if (r.gestempelt)
     Stempelsetzen(tabelle, neu);
-  const std::optional<QString> fehlt = Verweisfehlt(v, tabelle.name(), neu, jetzt);
-  if (!fehlt)
-    return fehlschlag();
-  if (!fehlt->isEmpty()) {
-    r.ergebnis = TSchreibergebnis::Fehler;
-    r.meldung = *fehlt;
-    r.eingabenBehalten = true;
-    v.transaktionFehlschlagen(r.meldung);
-    return r;
-  }
   if (!neu.unterschiede(jetzt).isEmpty() && !tabelle.aendern(neu, &jetzt))
     return fehlschlag(tabelle.letztesErgebnis());
 
@@ -241,6 +198,16 @@ TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &e) {
   return r;
 }
 
+QString Schreibfehlermeldung(const TTabelle &tabelle) {
+  // A lock that ended the transaction later than the table's own statement (the history, the
+  // commit, another table's write) is told the same way as one the table met.
+  const TSchreibergebnis e = tabelle.letztesErgebnis();
+  if (e != TSchreibergebnis::Konflikt && e != TSchreibergebnis::Geloescht && !tabelle.zuLang() && !tabelle.verweisFehlt() &&
+      tabelle.verbindung().letzterFehlerSperre())
+    return TTabelle::meldungGesperrt();
+  return tabelle.meldung();
+}
+
 TEintrag Spalteneintrag(const QVariant &schluessel, const QVariantHash &werte, const QVariantHash &bedingung) {
   TEintrag e;
   e.schluessel = schluessel;
@@ -264,6 +231,56 @@ TEintrag Schlichteintrag(const QVariant &schluessel, const QVariantHash &werte, 
 
 TEintragsergebnis Spaltenposten(TTabelle &tabelle, const QVariant &schluessel, const QVariantHash &werte, const QVariantHash &bedingung) {
   return Eintragschreiben(tabelle, Schlichteintrag(schluessel, werte, bedingung));
+}
+
+namespace {
+
+// The links that a delete elsewhere takes along with the row they name, when nothing else names
+// it ("löschen (!)" with its addresses, a tour's room booking, the address list's delete).
+struct TVerweis {
+  const char *tabelle, *spalte, *ziel;
+};
+const TVerweis kVerweise[] = {
+    {"fuehrungen", "gruppennr", "gruppen"},
+    {"fuehrungen", "ansprechpartnernr", "gruppen"},
+    {"fuehrungen", "raumbelegungszaehler", "raumbelegungen"},
+    {"raumbelegungen", "gruppennr", "gruppen"},
+    {"raumbelegungen", "ansprechpartnernr", "gruppen"},
+    {"fuehrungeneinzelbesucher", "gruppe", "gruppen"},
+    {"gruppen", "ansprechpartnervon", "gruppen"},
+    {"fuehrungenraeume", "raumbuchung", "raumbelegungen"},
+};
+
+QString Verweismeldung(const char *ziel) {
+  return qstrcmp(ziel, "raumbelegungen") == 0 ? QStringLiteral("Die Raumbuchung wurde inzwischen an einem anderen Arbeitsplatz gelöscht.")
+                                              : QStringLiteral("Die Adresse wurde inzwischen an einem anderen Arbeitsplatz gelöscht.");
+}
+
+}  // namespace
+
+std::optional<QString> Verweisepruefen(TVerbindung &v, const QString &tabelle, const TDatensatz &zeile, const QStringList &spalten) {
+  for (const TVerweis &x : kVerweise) {
+    const QString spalte = QLatin1String(x.spalte);
+    if (tabelle.compare(QLatin1String(x.tabelle), Qt::CaseInsensitive) != 0 || !spalten.contains(spalte, Qt::CaseInsensitive) ||
+        zeile.alsInt(spalte) <= 0)
+      continue;
+    QSet<int> da;
+    if (!Gesperrtlesen(v, QStringLiteral("SELECT zaehler FROM %1 WHERE zaehler = ?").arg(QLatin1String(x.ziel)), {zeile.alsInt(spalte)}, da))
+      return std::nullopt;
+    if (da.isEmpty())
+      return Verweismeldung(x.ziel);
+  }
+  return QString();
+}
+
+void Verweiseanmelden() {
+  QHash<QString, QStringList> spalten;  // table → its links
+  for (const TVerweis &x : kVerweise)
+    spalten[QLatin1String(x.tabelle)] << QLatin1String(x.spalte);
+  for (auto it = spalten.cbegin(); it != spalten.cend(); ++it)
+    TTabelle::vorlaufSetzen(it.key(), it.value(), [t = it.key()](TVerbindung &v, const TDatensatz &zeile, const QStringList &geschrieben) {
+      return Verweisepruefen(v, t, zeile, geschrieben);
+    });
 }
 
 TTabellenzugang::TTabellenzugang(TVerbindung &verbindung, const QString &name) {

@@ -80,6 +80,11 @@ struct TEintragsergebnis {
 
 TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &eintrag);
 
+// What to tell the user after an action that wrote through the table failed: the table's own
+// message (a conflict, a row gone, a text too long, a link refused), or that another
+// workstation's lock ended the action, also where that came after the table's statement.
+QString Schreibfehlermeldung(const TTabelle &tabelle);
+
 // The stamp columns of a store: when and by whom.
 void Stempelsetzen(TTabelle &tabelle, TDatensatz &zeile);
 
@@ -94,6 +99,15 @@ TEintragsergebnis Spaltenschreiben(TTabelle &tabelle, const QVariant &schluessel
 TEintrag Schlichteintrag(const QVariant &schluessel, const QVariantHash &werte, const QVariantHash &bedingung = {});
 TEintragsergebnis Spaltenposten(TTabelle &tabelle, const QVariant &schluessel, const QVariantHash &werte,
                                 const QVariantHash &bedingung = {});
+
+// Whether the rows that the links among spalten of a row of tabelle name (a group, a contact, a
+// room booking) are still there, read with a shared lock inside the caller's transaction: a
+// delete that checked before this write is waited for and its rows are not named, one that
+// checks after it sees the link. Empty when they are there, the message for the user when one
+// is gone, nullopt on a failed read. Every write through a table object runs it
+// (Verweiseanmelden, at the data module's start); a write of its own SQL calls it.
+std::optional<QString> Verweisepruefen(TVerbindung &verbindung, const QString &tabelle, const TDatensatz &zeile, const QStringList &spalten);
+void Verweiseanmelden();
 
 // The table object for a table on a connection: the data module's own when it is the module's
 // connection (its columns are read already), else one of its own.

@@ -372,7 +372,7 @@ QDateTime Fuehrungsendeausrichten(const QDateTime &von, const QDateTime &bis) {
   return ende;
 }
 
-QString Endevorbeginntext() { return QStringLiteral("Das Ende liegt vor dem Beginn der Führung."); }
+QString Endevorbeginntext(const QString &was) { return QStringLiteral("Das Ende liegt vor dem Beginn der %1.").arg(was); }
 
 QString Fuehrungszeitenfehler(const QDateTime &ankunft, const QDateTime &von, const QDateTime &bis) {
   if (!von.isValid())

@@ -123,8 +123,9 @@ QDateTime Fuehrungsendeausrichten(const QDateTime &von, const QDateTime &bis);
 // What keeps a tour's times from being stored: an end before the start, an arrival after it.
 // Empty when they hold (an invalid time checks nothing).
 QString Fuehrungszeitenfehler(const QDateTime &ankunft, const QDateTime &von, const QDateTime &bis);
-// "Das Ende liegt vor dem Beginn der Führung.": a typed end that is refused.
-QString Endevorbeginntext();
+// "Das Ende liegt vor dem Beginn der Führung.": a typed end that is refused. was names what
+// ends ("Anwesenheit", "Raumbelegung", "Aktivität").
+QString Endevorbeginntext(const QString &was = QStringLiteral("Führung"));
 // The arrival of a tour whose start moves from altvon to neuvon: the same time before the start.
 // Invalid when one of them is.
 QDateTime Ankunftverschieben(const QDateTime &ankunft, const QDateTime &altvon, const QDateTime &neuvon);

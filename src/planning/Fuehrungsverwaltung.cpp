@@ -2,6 +2,7 @@
 
 #include "core/Adresssuche.h"
 #include "core/Buchungszaehler.h"
+#include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
 #include "platform/Meldungen.h"
@@ -309,7 +310,17 @@ bool Fuehrungenumgruppieren(TVerbindung &v, int alteGruppe, int neueGruppe, bool
     return false;
   TTransaktion t(v);
   int weg = 0;
-  bool ok = t.ok() && v.aendern(QStringLiteral("UPDATE fuehrungen SET gruppennr = ? WHERE gruppennr = ?"), {neueGruppe, alteGruppe}) >= 0 &&
+  // The new address is read with a lock first: one deleted at another workstation meanwhile
+  // gets no tours.
+  TDatensatz neu;
+  neu.setzen(QStringLiteral("gruppennr"), neueGruppe);
+  const std::optional<QString> fehlt = t.ok() ? Verweisepruefen(v, QStringLiteral("fuehrungen"), neu, {QStringLiteral("gruppennr")})
+                                              : std::nullopt;
+  if (fehlt && !fehlt->isEmpty()) {
+    Meldungen::fehler(*fehlt);
+    return false;
+  }
+  bool ok = fehlt && v.aendern(QStringLiteral("UPDATE fuehrungen SET gruppennr = ? WHERE gruppennr = ?"), {neueGruppe, alteGruppe}) >= 0 &&
             Gruppenloeschenwennfrei(v, {alteGruppe}, &weg, nullptr) && t.bestaetigen();
   if (ok && geloescht)
     *geloescht = weg > 0;

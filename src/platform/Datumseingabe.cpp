@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -106,6 +107,18 @@ private:
   std::function<void()> m_verwerfen;
 };
 
+// Runs tun once the event loop that delivers the click under way turns again. A message box shown
+// while the click is handled runs an event loop of its own: inside it the click is still on its
+// way, and tun waits for the box.
+void nachDemKlick(QObject *ziel, std::function<void()> tun, int ebene = QThread::currentThread()->loopLevel(), int ms = 0) {
+  QTimer::singleShot(ms, ziel, [ziel, tun = std::move(tun), ebene]() mutable {
+    if (QThread::currentThread()->loopLevel() > ebene)
+      nachDemKlick(ziel, std::move(tun), ebene, 20);
+    else
+      tun();
+  });
+}
+
 // Drops the press that took the focus from a field whose text it refused: the focus moves before
 // the press is delivered, and the press must not act on the value the field kept.
 class TDruckverwerfer : public QObject {
@@ -113,7 +126,7 @@ public:
   explicit TDruckverwerfer(QWidget *fenster) : QObject(fenster), m_fenster(fenster) {
     qApp->installEventFilter(this);
     // Only the press under way: none that comes later.
-    QTimer::singleShot(0, this, [this] { deleteLater(); });
+    nachDemKlick(this, [this] { deleteLater(); });
   }
 
 protected:
@@ -145,7 +158,7 @@ protected:
   bool eventFilter(QObject *objekt, QEvent *ereignis) override {
     if (ereignis->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(ereignis)->reason() == Qt::MouseFocusReason) {
       objekt->setProperty(kKlickverlassen, true);
-      QTimer::singleShot(0, objekt, [objekt] { objekt->setProperty(kKlickverlassen, false); });
+      nachDemKlick(objekt, [objekt] { objekt->setProperty(kKlickverlassen, false); });
     }
     return false;
   }
@@ -232,9 +245,11 @@ void TDatumstextfeld<Basis>::keyPressEvent(QKeyEvent *ereignis) {
 template <class Basis>
 void TDatumstextfeld<Basis>::focusInEvent(QFocusEvent *ereignis) {
   Basis::focusInEvent(ereignis);
-  // Tabbed into, the whole value is selected: what is typed replaces it.
-  if (ereignis->reason() == Qt::TabFocusReason || ereignis->reason() == Qt::BacktabFocusReason ||
-      ereignis->reason() == Qt::ShortcutFocusReason)
+  // Reached by the keyboard, given the focus as its window opens or back from a message, the
+  // whole value is selected: what is typed replaces it. A click selects the number under the
+  // pointer instead; a text being typed (the window was left meanwhile) stays as it is.
+  const Qt::FocusReason grund = ereignis->reason();
+  if (!m_tippt && grund != Qt::MouseFocusReason && grund != Qt::PopupFocusReason)
     this->selectAll();
 }
 

@@ -33,8 +33,9 @@ void Klickverwerfen(QWidget *feld);
 
 // How the program's date fields are typed, for a date field (Basis QDateEdit) and a date-and-time
 // field (QDateTimeEdit) alike. A value is typed as into a text field: one click selects the
-// number under the pointer, so "18" typed over the day gives day 18 of the month shown; Tab into
-// the field or Ctrl+A selects the whole value. What is typed stays in sight and is taken only when
+// number under the pointer, so "18" typed over the day gives day 18 of the month shown; the
+// focus from the keyboard, at the window's opening or back from a message, and Ctrl+A select the
+// whole value. What is typed stays in sight and is taken only when
 // typing ends: the field is left, Enter or Escape is pressed or its window closes, so a value half
 // typed is never taken. A text that is no value is refused then with its message, and the field
 // keeps its value. The arrow keys step the part of the value the cursor is in, as before.

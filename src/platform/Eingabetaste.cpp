@@ -1,5 +1,6 @@
 #include "Eingabetaste.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -41,10 +42,28 @@ public:
         k->setAutoDefault(false);
         k->setDefault(k == knopf);
       }
+    // An editable combo box (a time box) completes its text on Enter and keeps the key: it is
+    // watched, so that Enter moves on from it too.
+    if (weiter)
+      for (QComboBox *c : m_fenster->findChildren<QComboBox *>())
+        if (c->window() == m_fenster && c->isEditable())
+          c->installEventFilter(this);
   }
 
 protected:
   bool eventFilter(QObject *objekt, QEvent *ereignis) override {
+    if (auto *box = qobject_cast<QComboBox *>(objekt)) {
+      if (weiter && !knopf && ereignis->type() == QEvent::KeyPress && box->isEditable() && box->window() == m_fenster &&
+          istEingabetaste(static_cast<QKeyEvent *>(ereignis))) {
+        // The box takes the text as on Enter, then the focus goes on as by Tab.
+        static_cast<QObject *>(box)->event(ereignis);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_fenster, &tab);
+        ereignis->accept();
+        return true;
+      }
+      return false;
+    }
     if (objekt != m_fenster)
       return false;
     if (ereignis->type() == QEvent::Show) {

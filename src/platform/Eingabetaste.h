@@ -3,9 +3,10 @@
 class QDialog;
 class QPushButton;
 
-// Enter in the program's windows. No push button of a window is a default button, so Enter never
-// clicks one (a dialog would otherwise make its first push button the default, and Enter in any
-// field would press it, a mail's "Senden" among them); this is checked each time the window is
+// Enter in the program's windows. No push button of a window is a default button, so Enter in a
+// field never clicks one (a dialog would otherwise make its first push button the default, and
+// Enter in any field would press it, a mail's "Senden" among them); Enter on a button that has the
+// focus clicks that button (Tastatureinrichten); this is checked each time the window is
 // shown and each time Enter reaches the window, so buttons built later are caught too. Every
 // window run by Fensterausfuehren gets this; a window that names what Enter does says so below.
 

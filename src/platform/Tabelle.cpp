@@ -29,6 +29,51 @@ const TTabelle::TNachlauf *TTabelle::nachlauf() const {
   return it == nachlaeufe().cend() ? nullptr : &*it;
 }
 
+struct TTabelle::TVorpruefung {
+  QStringList spalten;
+  TVorlauf pruefen;
+};
+
+static QHash<QString, TTabelle::TVorpruefung> &vorlaeufe() {
+  static QHash<QString, TTabelle::TVorpruefung> n;  // lower-case table name → its check
+  return n;
+}
+
+void TTabelle::vorlaufSetzen(const QString &tabelle, const QStringList &spalten, TVorlauf vorlauf) {
+  if (vorlauf)
+    vorlaeufe().insert(tabelle.toLower(), {spalten, std::move(vorlauf)});
+  else
+    vorlaeufe().remove(tabelle.toLower());
+}
+
+const TTabelle::TVorpruefung *TTabelle::vorlauf(const TDatensatz &zeile, const QStringList &spalten) const {
+  const auto it = vorlaeufe().constFind(m_name.toLower());
+  if (it == vorlaeufe().cend())
+    return nullptr;
+  for (const QString &s : spalten)
+    if (it->spalten.contains(s, Qt::CaseInsensitive) && !zeile.istNull(s))
+      return &*it;
+  return nullptr;
+}
+
+bool TTabelle::vorlaufPruefen(const TVorpruefung *pruefung, const TDatensatz &zeile, const QStringList &spalten) {
+  if (!pruefung)
+    return true;
+  const std::optional<QString> abgelehnt = pruefung->pruefen(m_verbindung, zeile, spalten);
+  if (!abgelehnt) {
+    verbindungsfehlerMerken();
+    m_verbindung.transaktionFehlschlagen();
+    return false;
+  }
+  if (abgelehnt->isEmpty())
+    return true;
+  m_verweisfehlt = true;
+  m_fehler = m_meldung = *abgelehnt;
+  // The whole action this write belongs to fails with it.
+  m_verbindung.transaktionFehlschlagen(m_fehler);
+  return false;
+}
+
 // Columns the server computes (search helpers) are never written and not part of a row.
 static const QString kSpaltenabfrage = QStringLiteral(
     "SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE, TABLE_NAME, NUMERIC_SCALE, COLUMN_TYPE FROM information_schema.COLUMNS "
@@ -246,6 +291,7 @@ void TTabelle::neuerVersuch() {
   m_zulang = false;
   m_voruebergehend = false;
   m_zusammengefuehrt = false;
+  m_verweisfehlt = false;
 }
 
 std::optional<TDatensatz> TTabelle::sperren(const QVariant &schluesselwert) {
@@ -317,11 +363,15 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
                                       : QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
                                             .arg(m_name, namen.join(QLatin1Char(',')), fragen.join(QLatin1Char(',')));
   const TNachlauf *folge = nachlauf();
+  // A check's locks hold until the end of a transaction: the caller's, or one of the write's own.
+  const TVorpruefung *pruefung = vorlauf(datensatz, geschrieben);
   std::optional<TTransaktion> transaktion;
-  if (folge && !transaktion.emplace(m_verbindung).ok()) {
+  if ((folge || (pruefung && !m_verbindung.inTransaktion())) && !transaktion.emplace(m_verbindung).ok()) {
     verbindungsfehlerMerken();
     return {};
   }
+  if (!vorlaufPruefen(pruefung, datensatz, geschrieben))
+    return {};
   QSqlQuery q = m_verbindung.neueAbfrage();
   if (!m_verbindung.ausfuehren(q, sql, werte)) {
     verbindungsfehlerMerken();
@@ -330,7 +380,7 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
   QVariant neu = datensatz.wert(m_schluessel);
   if (neu.isNull())
     neu = q.lastInsertId();
-  if (folge && (!(*folge)(m_verbindung, {neu}, geschrieben) || !transaktion->bestaetigen())) {
+  if ((folge && !(*folge)(m_verbindung, {neu}, geschrieben)) || (transaktion && !transaktion->bestaetigen())) {
     verbindungsfehlerMerken();
     return {};
   }
@@ -341,7 +391,7 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
 }
 
 QString TTabelle::meldung() const {
-  if (m_ergebnis == TSchreibergebnis::Konflikt || m_ergebnis == TSchreibergebnis::Geloescht || m_zulang)
+  if (m_ergebnis == TSchreibergebnis::Konflikt || m_ergebnis == TSchreibergebnis::Geloescht || m_zulang || m_verweisfehlt)
     return m_meldung;
   if (m_voruebergehend)
     return meldungGesperrt();
@@ -349,12 +399,12 @@ QString TTabelle::meldung() const {
 }
 
 QString TTabelle::meldungGesperrt() {
-  return QStringLiteral("Der Datensatz wird gerade an einem anderen Arbeitsplatz gespeichert. Bitte versuchen Sie es "
-                        "noch einmal; Ihre Eingaben bleiben erhalten.");
+  return QStringLiteral("Der Datensatz wird gerade an einem anderen Arbeitsplatz geändert oder gelöscht; Ihre Änderungen "
+                        "wurden nicht übernommen. Bitte versuchen Sie es noch einmal; Ihre Eingaben bleiben erhalten.");
 }
 
 bool TTabelle::eingabenBehalten() const {
-  return m_zulang || m_voruebergehend || m_zusammengefuehrt || m_verbindung.letzterFehlerAusfall();
+  return m_zulang || m_voruebergehend || m_zusammengefuehrt || m_verweisfehlt || m_verbindung.letzterFehlerAusfall();
 }
 
 void TTabelle::verbindungsfehlerMerken() {
@@ -485,18 +535,21 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
   for (const QString &p : std::as_const(pruefungen))
     sql += QStringLiteral(" AND ") + p;
   const TNachlauf *folge = nachlauf();
+  const TVorpruefung *pruefung = vorlauf(datensatz, geschrieben);
   std::optional<TTransaktion> transaktion;
-  if (folge && !transaktion.emplace(m_verbindung).ok()) {
+  if ((folge || (pruefung && !m_verbindung.inTransaktion())) && !transaktion.emplace(m_verbindung).ok()) {
     verbindungsfehlerMerken();
     return false;
   }
+  if (!vorlaufPruefen(pruefung, datensatz, geschrieben))
+    return false;
   const int n = m_verbindung.aendern(sql, werte);
   if (n < 0) {
     verbindungsfehlerMerken();
     return false;
   }
   if (n > 0) {
-    if (folge && (!(*folge)(m_verbindung, {schluesselwert}, geschrieben) || !transaktion->bestaetigen())) {
+    if ((folge && !(*folge)(m_verbindung, {schluesselwert}, geschrieben)) || (transaktion && !transaktion->bestaetigen())) {
       verbindungsfehlerMerken();
       return false;
     }

@@ -72,17 +72,19 @@ public:
   // After a failed save: whether the form keeps what its user typed instead of showing the
   // stored row again. It keeps it when the server could not be reached (saved again once it is
   // back), another workstation's lock stood in the way (saved again at once), a text is too
-  // long (to be shortened) or a conflict was merged (zusammengefuehrt(): the form shows the
-  // merged row); after an unmerged conflict, a row deleted meanwhile or another error the
+  // long (to be shortened), a row the write names is gone (verweisFehlt(): the user names
+  // another) or a conflict was merged (zusammengefuehrt(): the form shows the merged row);
+  // after an unmerged conflict, a row deleted meanwhile or another error the
   // stored row shows. Also answers for the writes of the same connection around this one (a
   // transaction the save belongs to).
   bool eingabenBehalten() const;
   // What to tell the user about the last failed write: the conflict or deleted message, the
-  // text that is too long, or "Fehlerhafte SQL-Abfrage." for an error.
+  // text that is too long, the refusal of the check before the write, or "Fehlerhafte
+  // SQL-Abfrage." for an error.
   QString meldung() const;
   static QString meldungKonflikt();
-  // Another workstation's lock stood in the way (a deadlock, a lock wait): the same save may
-  // go through when tried again.
+  // Another workstation's lock stood in the way (a deadlock, a lock wait): nothing was stored,
+  // and the same save may go through when tried again. The other may be storing or deleting.
   static QString meldungGesperrt();
   // Change stamps (when and by whom a row was changed last): written with every save, but not
   // held to the snapshot, so that two saves of different fields both go in.
@@ -116,12 +118,28 @@ public:
   // deleted and the columns written (empty: the whole row). When it fails, so does the write.
   using TNachlauf = std::function<bool(TVerbindung &verbindung, const QVariantList &schluessel, const QStringList &spalten)>;
   static void nachlaufSetzen(const QString &tabelle, TNachlauf nachlauf);
+  // A check that must precede every insert and update through any object of a table that
+  // writes a value other than NULL into one of spalten, in the same transaction (whether the
+  // rows the written values name are still there): it gets the row as it will be stored and
+  // the columns written. Empty: the write goes on; a text: the write is refused with that
+  // message for the user, who keeps the entries (verweisFehlt()); nullopt: the check itself
+  // failed. Writes that set none of spalten run as before.
+  using TVorlauf = std::function<std::optional<QString>(TVerbindung &verbindung, const TDatensatz &zeile, const QStringList &spalten)>;
+  static void vorlaufSetzen(const QString &tabelle, const QStringList &spalten, TVorlauf vorlauf);
+  struct TVorpruefung;  // one check as set, with its columns
+  // The last write was refused because a row it names is gone (the check of vorlaufSetzen).
+  bool verweisFehlt() const { return m_verweisfehlt; }
 
   // Before a write: nothing of the last one's outcome counts any more.
   void neuerVersuch();
 
 private:
   const TNachlauf *nachlauf() const;
+  // The check of vorlaufSetzen when this write needs it: it sets one of its columns.
+  const TVorpruefung *vorlauf(const TDatensatz &zeile, const QStringList &spalten) const;
+  // Runs that check inside the write's transaction; false when the write must not go on
+  // (refused or failed, with what the user is told).
+  bool vorlaufPruefen(const TVorpruefung *pruefung, const TDatensatz &zeile, const QStringList &spalten);
   void spalteUebernehmen(const QString &spalte, const QVariant &zeichen, const QString &typ, const QVariant &nachkomma,
                          const QString &spaltentyp);
   bool oeffnenAbschliessen();
@@ -146,4 +164,5 @@ private:
   bool m_zulang = false;  // the last write was refused for a text too long
   bool m_voruebergehend = false;  // the last write met a deadlock or a lock wait timeout
   bool m_zusammengefuehrt = false;  // the last conflict was merged into the form's row
+  bool m_verweisfehlt = false;  // the last write named a row that is gone
 };

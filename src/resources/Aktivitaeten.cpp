@@ -2,6 +2,7 @@
 
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
+#include "core/Fuehrungsabfragen.h"
 #include "core/Hauptmenue.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
@@ -162,7 +163,7 @@ bool TAktivitaeten::speichern() {
   const bool beginnNeu = Beginn->dateTime() != m_vorher.alsDatumZeit(QStringLiteral("beginn"));
   const bool endeNeu = Ende->dateTime() != m_vorher.alsDatumZeit(QStringLiteral("ende"));
   if ((beginnNeu || endeNeu) && Ende->dateTime() < Beginn->dateTime()) {
-    Meldungen::hinweis(QStringLiteral("Das Ende liegt vor dem Beginn der Aktivität."), this);
+    Meldungen::hinweis(Endevorbeginntext(QStringLiteral("Aktivität")), this);
     (beginnNeu ? Beginn : Ende)->setFocus();
     return false;
   }

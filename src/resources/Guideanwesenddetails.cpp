@@ -81,24 +81,8 @@ TGuideanwesendzeiten::TGuideanwesendzeiten(QWidget *eltern)
   connect(Anpassenknopf, &QToolButton::clicked, this, [this] { Grid->Spaltenwahl(this); });
   connect(Aktualisierenknopf, &QToolButton::clicked, this, &TGuideanwesendzeiten::lesen);
 
-  for (auto [box, spalte] : {std::pair{beginnzeitbox, QStringLiteral("datumbegin")}, std::pair{endezeitbox, QStringLiteral("datumende")}}) {
-    QComboBox *b = box;
-    const QString s = spalte;
-    connect(b, &QComboBox::activated, this, [this, b, s] { zeitUebernehmen(b, s); });
-    connect(b->lineEdit(), &QLineEdit::editingFinished, this, [this, b, s] { zeitUebernehmen(b, s); });
-  }
-  for (auto [feld, spalte] : {std::pair{Beginnfeld, QStringLiteral("datumbegin")}, std::pair{Endefeld, QStringLiteral("datumende")}}) {
-    QDateEdit *f = feld;
-    const QString s = spalte;
-    connect(f, &QDateEdit::editingFinished, this, [this, f, s] { datumUebernehmen(f, s); });
-    connect(f->calendarWidget(), &QCalendarWidget::clicked, this, [this, f, s] { datumUebernehmen(f, s); });
-    uebernahmeAnmelden([this, f, s] { return datumUebernehmen(f, s); });
-  }
-  for (auto [box, spalte] : {std::pair{beginnzeitbox, QStringLiteral("datumbegin")}, std::pair{endezeitbox, QStringLiteral("datumende")}}) {
-    QComboBox *b = box;
-    const QString s = spalte;
-    uebernahmeAnmelden([this, b, s] { return zeitUebernehmen(b, s); });
-  }
+  zeitpunktAnmelden(Beginnfeld, beginnzeitbox, QStringLiteral("datumbegin"));
+  zeitpunktAnmelden(Endefeld, endezeitbox, QStringLiteral("datumende"));
 }
 
 void TGuideanwesendzeiten::abfragen() {
@@ -128,39 +112,9 @@ void TGuideanwesendzeiten::steuerungAnzeigen() {
     return;
   }
   Grundmemo->setPlainText(m_zeile.alsText(QStringLiteral("grund")));
-  const QDateTime b = m_zeile.alsDatumZeit(QStringLiteral("datumbegin"));
-  const QDateTime e = m_zeile.alsDatumZeit(QStringLiteral("datumende"));
-  Beginnfeld->setDate(b.isValid() ? b.date() : Uhr::heute());
-  Endefeld->setDate(e.isValid() ? e.date() : Uhr::heute());
   // The shown row offers the shift hours.
-  Uhrzeitlistefuellen(beginnzeitbox, true, b);
-  Uhrzeitlistefuellen(endezeitbox, true, e);
-}
-
-bool TGuideanwesendzeiten::zeitUebernehmen(QComboBox *box, const QString &spalte) {
-  if (aendern || m_schluessel <= 0 || !box->isEnabled())
-    return true;
-  const QDateTime alt = m_zeile.alsDatumZeit(spalte);
-  // A time refused shows the row's time again among the shift hours.
-  const std::optional<QDateTime> t = Uhrzeituebernehmen(box, alt.isValid() ? alt.date() : Uhr::heute(), alt, true);
-  if (!t)
-    return false;
-  if (*t == alt)
-    return true;
-  const QDateTime wert = *t;
-  schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
-  return true;
-}
-
-bool TGuideanwesendzeiten::datumUebernehmen(QDateEdit *feld, const QString &spalte) {
-  if (aendern || m_schluessel <= 0 || !feld->isEnabled())
-    return true;
-  const QDateTime alt = m_zeile.alsDatumZeit(spalte);
-  const QDateTime wert = Wandzeit(feld->date(), alt.isValid() ? alt.time() : QTime(0, 0));
-  if (wert == alt)
-    return true;
-  schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
-  return true;
+  zeitpunktZeigen(Beginnfeld, beginnzeitbox, QStringLiteral("datumbegin"), true);
+  zeitpunktZeigen(Endefeld, endezeitbox, QStringLiteral("datumende"), true);
 }
 
 void TGuideanwesendzeiten::hinzufuegen() {
@@ -231,6 +185,7 @@ void TGuideanwesendzeiten::serie() {
   s.EintragenButton->setEnabled(true);
   // An empty time box counts as 00:00; the dialog checks the times on every day.
   s.leerIstMitternacht = true;
+  s.Eintrag = QStringLiteral("Anwesenheit");
   Fensterausfuehren(s);
   if (s.abbruch)
     return;

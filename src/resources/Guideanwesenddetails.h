@@ -41,9 +41,6 @@ protected:
   void steuerungAnzeigen() override;
 
 private:
-  // False when the box's time was refused: told, and the box shows the row's time again.
-  bool zeitUebernehmen(QComboBox *box, const QString &spalte);
-  bool datumUebernehmen(QDateEdit *feld, const QString &spalte);
   void tageAnlegen(const QList<QDate> &tage, const QTime &beginn, const QTime &ende);
 };
 

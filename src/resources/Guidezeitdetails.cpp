@@ -129,30 +129,17 @@ Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern)
     const QString tag = ComboBox1->currentText();
     schreiben([tag](TDatensatz &z) { z.setzen(QStringLiteral("wochentag"), tag); });
   });
-  // Time boxes: a chosen entry or a typed time when the box is left. The weekly ones are taken
-  // over alone on every way out; the one-off ones with their day, below.
-  for (auto [box, spalte, nurZeit] : {std::tuple{ComboBox2, QStringLiteral("wochentagbeginn"), true},
-                                      std::tuple{ComboBox3, QStringLiteral("wochentagende"), true},
-                                      std::tuple{beginnzeitbox, QStringLiteral("beginn"), false},
-                                      std::tuple{endezeitbox, QStringLiteral("ende"), false}}) {
+  // Time boxes: a chosen entry or a typed time when the box is left, and on every way out. The
+  // one-off ones with their day.
+  for (auto [box, spalte] : {std::pair{ComboBox2, QStringLiteral("wochentagbeginn")}, std::pair{ComboBox3, QStringLiteral("wochentagende")}}) {
     QComboBox *b = box;
     const QString s = spalte;
-    const bool n = nurZeit;
-    connect(b, &QComboBox::activated, this, [this, b, s, n] { zeitUebernehmen(b, s, n); });
-    connect(b->lineEdit(), &QLineEdit::editingFinished, this, [this, b, s, n] { zeitUebernehmen(b, s, n); });
-    if (n)
-      uebernahmeAnmelden([this, b, s, n] { return zeitUebernehmen(b, s, n); });
+    connect(b, &QComboBox::activated, this, [this, b, s] { zeitUebernehmen(b, s); });
+    connect(b->lineEdit(), &QLineEdit::editingFinished, this, [this, b, s] { zeitUebernehmen(b, s); });
+    uebernahmeAnmelden([this, b, s] { return zeitUebernehmen(b, s); });
   }
-  for (auto [feld, box, spalte] : {std::tuple{DateTimePickerbeginn, beginnzeitbox, QStringLiteral("beginn")},
-                                   std::tuple{DateTimePickerende, endezeitbox, QStringLiteral("ende")}}) {
-    QDateEdit *f = feld;
-    QComboBox *b = box;
-    const QString s = spalte;
-    connect(f, &QDateEdit::editingFinished, this, [this, f, b, s] { datumUebernehmen(f, b, s); });
-    connect(f->calendarWidget(), &QCalendarWidget::clicked, this, [this, f, b, s] { datumUebernehmen(f, b, s); });
-    // Day and time together.
-    uebernahmeAnmelden([this, f, b, s] { return datumUebernehmen(f, b, s); });
-  }
+  zeitpunktAnmelden(DateTimePickerbeginn, beginnzeitbox, QStringLiteral("beginn"));
+  zeitpunktAnmelden(DateTimePickerende, endezeitbox, QStringLiteral("ende"));
   for (auto [feld, spalte] : {std::pair{Abdemfeld, QStringLiteral("wiederholendanfang")},
                               std::pair{Biszumfeld, QStringLiteral("wiederholendende")}}) {
     TDatumsfeld *f = feld;
@@ -230,50 +217,24 @@ void Tguidezeitdetail::steuerungAnzeigen() {
   } else {
     CheckBox2->setChecked(ganz);
     CheckBox1->setChecked(false);
-    const QDateTime b = m_zeile.alsDatumZeit(QStringLiteral("beginn"));
-    const QDateTime e = m_zeile.alsDatumZeit(QStringLiteral("ende"));
-    DateTimePickerbeginn->setDate(b.isValid() ? b.date() : Uhr::heute());
-    DateTimePickerende->setDate(e.isValid() ? e.date() : Uhr::heute());
-    Uhrzeitlistefuellen(beginnzeitbox, false, b);
-    Uhrzeitlistefuellen(endezeitbox, false, e);
+    zeitpunktZeigen(DateTimePickerbeginn, beginnzeitbox, QStringLiteral("beginn"), false);
+    zeitpunktZeigen(DateTimePickerende, endezeitbox, QStringLiteral("ende"), false);
   }
   Abdemfeld->setDatum(m_zeile.alsDatum(QStringLiteral("wiederholendanfang")));
   Biszumfeld->setDatum(m_zeile.alsDatum(QStringLiteral("wiederholendende")));
 }
 
-bool Tguidezeitdetail::zeitUebernehmen(QComboBox *box, const QString &spalte, bool nurZeit) {
+bool Tguidezeitdetail::zeitUebernehmen(QComboBox *box, const QString &spalte) {
   if (aendern || m_schluessel <= 0 || !box->isEnabled())
     return true;
-  const QDateTime alt = nurZeit ? Wandzeit(kLeer, m_zeile.alsZeit(spalte)) : m_zeile.alsDatumZeit(spalte);
-  const QDate tag = alt.isValid() ? alt.date() : Uhr::heute();
-  const std::optional<QDateTime> t =
-      nurZeit ? Uhrzeituebernehmen(box, tag, m_zeile.alsZeit(spalte)) : Uhrzeituebernehmen(box, tag, alt);
+  // A weekly time has no day: it is carried on a day of its own.
+  const std::optional<QDateTime> t = Uhrzeituebernehmen(box, kLeer);
   if (!t)
     return false;
-  if (nurZeit) {
-    if (t->time() == m_zeile.alsZeit(spalte))
-      return true;
-    const QTime zeit = t->time();
-    schreiben([spalte, zeit](TDatensatz &z) { z.setzen(spalte, zeit); });
-  } else {
-    if (*t == alt)
-      return true;
-    const QDateTime wert = *t;
-    schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
-  }
-  return true;
-}
-
-bool Tguidezeitdetail::datumUebernehmen(QDateEdit *feld, QComboBox *box, const QString &spalte) {
-  if (aendern || m_schluessel <= 0 || !feld->isEnabled())
+  const QTime zeit = t->isValid() ? t->time() : QTime();
+  if (zeit == m_zeile.alsZeit(spalte))
     return true;
-  const std::optional<QDateTime> t = Uhrzeituebernehmen(box, feld->date(), m_zeile.alsDatumZeit(spalte));
-  if (!t)
-    return false;
-  if (*t == m_zeile.alsDatumZeit(spalte))
-    return true;
-  const QDateTime wert = *t;
-  schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
+  schreiben([spalte, zeit](TDatensatz &z) { z.setzen(spalte, zeit.isValid() ? QVariant(zeit) : QVariant()); });
   return true;
 }
 

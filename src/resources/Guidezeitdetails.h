@@ -54,8 +54,7 @@ protected:
 
 private:
   // False when the box's time was refused: told, and the box shows the row's time again.
-  bool zeitUebernehmen(QComboBox *box, const QString &spalte, bool nurZeit);
-  bool datumUebernehmen(QDateEdit *feld, QComboBox *box, const QString &spalte);
+  bool zeitUebernehmen(QComboBox *box, const QString &spalte);
   void kopfGeklickt(int spalte);
 };
 

@@ -3,21 +3,26 @@
 #include "Guideroutinen.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
+#include "core/DatumundZeittools.h"
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
 #include "platform/Datumseingabe.h"
+#include "platform/Eingabetaste.h"
 
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
 TGuidezeitfenster::TGuidezeitfenster(QWidget *eltern, const QString &name, const QString &was, const QString &eintrag)
     : TListenfenster(eltern, name, was) {
   Modulwort = QStringLiteral("guides");
+  Eingabetasteeinrichten(this, true);
   TRibbonGruppe *g = startseite()->gruppe(was);
   Loeschenknopf = g->knopf(QStringLiteral("&löschen"), QStyle::SP_TrashIcon, eintrag + QStringLiteral(" löschen"),
                            QStringLiteral("Loeschenknopf"));
@@ -67,6 +72,34 @@ QDateEdit *TGuidezeitfenster::datumfeld(const QString &name) {
   e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   e->setCalendarPopup(true);
   return e;
+}
+
+void TGuidezeitfenster::zeitpunktAnmelden(QDateEdit *feld, QComboBox *box, const QString &spalte) {
+  const auto uebernehmen = [this, feld, box, spalte] { return zeitpunktUebernehmen(feld, box, spalte); };
+  connect(box, &QComboBox::activated, this, uebernehmen);
+  connect(box->lineEdit(), &QLineEdit::editingFinished, this, uebernehmen);
+  connect(feld, &QDateEdit::editingFinished, this, uebernehmen);
+  connect(feld->calendarWidget(), &QCalendarWidget::clicked, this, uebernehmen);
+  uebernahmeAnmelden(uebernehmen);
+}
+
+void TGuidezeitfenster::zeitpunktZeigen(QDateEdit *feld, QComboBox *box, const QString &spalte, bool schicht) {
+  const QDateTime zeitpunkt = m_zeile.alsDatumZeit(spalte);
+  Tagzeigen(feld, zeitpunkt);
+  Uhrzeitlistefuellen(box, schicht, zeitpunkt);
+}
+
+bool TGuidezeitfenster::zeitpunktUebernehmen(QDateEdit *feld, QComboBox *box, const QString &spalte) {
+  if (aendern || m_schluessel <= 0 || !feld->isEnabled())
+    return true;
+  const std::optional<QDateTime> t = Zeitpunktuebernehmen(feld, box);
+  if (!t)
+    return false;
+  if (*t == m_zeile.alsDatumZeit(spalte))
+    return true;
+  const QVariant wert = t->isValid() ? QVariant(*t) : QVariant();
+  schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
+  return true;
 }
 
 void TGuidezeitfenster::neuLesen() {

@@ -70,6 +70,12 @@ protected:
 
   static QComboBox *zeitbox(const QString &name);
   static QDateEdit *datumfeld(const QString &name);
+  // A date field and a time box beside it on one date-time column: filled from the row shown
+  // (zeitpunktZeigen), taken over when either is left or picked and on every way out. What they
+  // still show stands for the row's value as stored; only a day or time the user chose is written.
+  void zeitpunktAnmelden(QDateEdit *feld, QComboBox *box, const QString &spalte);
+  void zeitpunktZeigen(QDateEdit *feld, QComboBox *box, const QString &spalte, bool schicht);
+  bool zeitpunktUebernehmen(QDateEdit *feld, QComboBox *box, const QString &spalte);
 
   TDatensatz m_zeile;
   TDatensatz m_vorher;

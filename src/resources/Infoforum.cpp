@@ -13,6 +13,7 @@
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "platform/Datumseingabe.h"
+#include "platform/Eingabetaste.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,6 +49,7 @@ QList<TDatensatz> Infosabfragen(TVerbindung &v, const QDate &von, const QDate &b
 TInfoforum::TInfoforum(QWidget *eltern) : QDialog(eltern) {
   setObjectName(QStringLiteral("Infoforum"));
   setWindowTitle(QStringLiteral("Info-Forum"));
+  Eingabetasteeinrichten(this, true);
   auto *layout = new QVBoxLayout(this);
   auto *menue = new QMenuBar(this);
   layout->setMenuBar(menue);

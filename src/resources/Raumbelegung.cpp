@@ -109,7 +109,9 @@ TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
   Vonfeld = datum();
   Bisfeld = datum();
   beginnzeitbox = liste(true);
+  beginnzeitbox->setObjectName(QStringLiteral("beginnzeitbox"));
   endezeitbox = liste(true);
+  endezeitbox->setObjectName(QStringLiteral("endezeitbox"));
   CheckBox1 = new QCheckBox(QStringLiteral("ganztägige Raumbelegung"));
   Teilnehmeredit = new QLineEdit;
   Preisedit = new QLineEdit;
@@ -397,8 +399,8 @@ void TRaumbelegungen::buchungAnzeigen() {
   m_laden = true;
   const QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
   const QDateTime bis = m_buchung.alsDatumZeit(QStringLiteral("bis"));
-  Vonfeld->setDate(von.isValid() ? von.date() : Uhr::heute());
-  Bisfeld->setDate(bis.isValid() ? bis.date() : Uhr::heute());
+  Tagzeigen(Vonfeld, von);
+  Tagzeigen(Bisfeld, bis);
   Uhrzeitlistefuellen(beginnzeitbox, false, von);
   Uhrzeitlistefuellen(endezeitbox, false, bis);
   Teilnehmeredit->setText(m_buchung.alsText(QStringLiteral("teilnehmerzahl")));
@@ -557,6 +559,10 @@ bool TRaumbelegungen::buchungSchreiben(const std::function<void(TDatensatz &)> &
       buchungAnzeigen();
       return false;
     }
+  } else if (t.verweisFehlt()) {
+    Meldungen::fehler(t.meldung(), this);
+    verweisZuruecknehmen();
+    return false;
   } else {
     Meldungen::fehler(t.meldung(), this);
     // Deleted at another workstation: nothing is left to save, and the window goes.
@@ -568,6 +574,20 @@ bool TRaumbelegungen::buchungSchreiben(const std::function<void(TDatensatz &)> &
   if (!t.eingabenBehalten())
     laden();
   return false;
+}
+
+void TRaumbelegungen::verweisZuruecknehmen() {
+  for (const char *spalte : {"gruppennr", "ansprechpartnernr", "ansprechpartner"})
+    m_buchung.setzen(QLatin1String(spalte), m_buchungVorher.wert(QLatin1String(spalte)));
+  gruppeLaden(m_buchung.alsSchluessel(QStringLiteral("gruppennr")));
+  if (m_gruppe.leer()) {
+    m_laden = true;
+    Gruppennamenedit->clear();
+    m_laden = false;
+    letzterGruppenname.clear();
+  }
+  GruppenAnsprechpartneranzeigen();
+  Gruppenfelderanzeigen(!m_gruppe.leer());
 }
 
 void TRaumbelegungen::gruppenfelderUebernehmen() {
@@ -690,23 +710,29 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
     return false;
   }
   // A time refused keeps the window open after its message, and its box shows the booking's
-  // time again: nothing is stored on the old one.
-  const std::optional<QDateTime> beginn =
-      Uhrzeituebernehmen(beginnzeitbox, Vonfeld->date(), m_buchung.alsDatumZeit(QStringLiteral("von")));
+  // time again: nothing is stored on the old one. Day and time still shown stand for the
+  // booking's own, as stored.
+  const std::optional<QDateTime> beginn = Zeitpunktuebernehmen(Vonfeld, beginnzeitbox);
   if (!beginn)
     return false;
-  const std::optional<QDateTime> ende = Uhrzeituebernehmen(endezeitbox, Bisfeld->date(), m_buchung.alsDatumZeit(QStringLiteral("bis")));
+  const std::optional<QDateTime> ende = Zeitpunktuebernehmen(Bisfeld, endezeitbox);
   if (!ende)
     return false;
   buchungsfelderUebernehmen(m_buchung);
+  const auto zeitenSetzen = [this](const QDateTime &von, const QDateTime &bis) {
+    m_buchung.setzen(QStringLiteral("von"), von.isValid() ? QVariant(von) : QVariant());
+    m_buchung.setzen(QStringLiteral("bis"), bis.isValid() ? QVariant(bis) : QVariant());
+  };
+  zeitenSetzen(*beginn, *ende);
+  // Opened and closed without a change: nothing is stamped. A booking this session changed
+  // before (a group or contact picked) is stamped by the close too. What the close derives from
+  // the times by itself (an end for an empty one) is posted without a stamp.
+  const bool eingaben = m_geschrieben || !m_buchung.unterschiede(m_buchungVorher).isEmpty();
   QDateTime von = *beginn;
   QDateTime bis = *ende;
   Raumbelegungszeitennormalisieren(von, bis);
-  m_buchung.setzen(QStringLiteral("von"), von.isValid() ? QVariant(von) : QVariant());
-  m_buchung.setzen(QStringLiteral("bis"), bis.isValid() ? QVariant(bis) : QVariant());
-  // Opened and closed without a change: nothing is written, nothing stamped. A booking this
-  // session changed before (a group or contact picked) is stamped by the close too.
-  if (m_geschrieben || !m_buchung.unterschiede(m_buchungVorher).isEmpty())
+  zeitenSetzen(von, bis);
+  if (eingaben)
     m_buchung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
   if (!m_buchung.unterschiede(m_buchungVorher).isEmpty()) {
     if (!Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher)) {
@@ -715,6 +741,12 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
       if (d->Raumbelegungen.zusammengefuehrt()) {
         buchungAnzeigen();
         stempelpanel()->setText(stempel());
+        return false;
+      }
+      // An address picked and deleted at another workstation since is not stored: the close
+      // after the message stores the rest.
+      if (d->Raumbelegungen.verweisFehlt()) {
+        verweisZuruecknehmen();
         return false;
       }
       // A text too long stays in the window to be shortened, and what was typed while the
@@ -770,7 +802,7 @@ void TRaumbelegungen::gruppeVerknuepfen(int gruppe, bool ausSuche) {
   if (!ausSuche) {
     buchungSchreiben([gruppe](TDatensatz &b) { b.setzen(QStringLiteral("gruppennr"), gruppe); });
     GruppenAnsprechpartneranzeigen();
-    Gruppenfelderanzeigen(true);
+    Gruppenfelderanzeigen(!m_gruppe.leer());
     return;
   }
   bool aendern = false;
@@ -792,7 +824,7 @@ void TRaumbelegungen::gruppeVerknuepfen(int gruppe, bool ausSuche) {
   });
   Nachschlagebox::wertSetzen(Zahlungsartbox, m_buchung.wert(QStringLiteral("zahlungsart")));
   GruppenAnsprechpartneranzeigen();
-  Gruppenfelderanzeigen(true);
+  Gruppenfelderanzeigen(!m_gruppe.leer());
 }
 
 int TRaumbelegungen::gruppeErzeugen(const QString &text, bool institution) {
@@ -1034,6 +1066,7 @@ void TRaumbelegungen::serie() {
   if (!d || m_buchung.leer() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
     return;
   TTerminserie s(this);
+  s.Eintrag = QStringLiteral("Raumbelegung");
   const QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
   const QDateTime bis = m_buchung.alsDatumZeit(QStringLiteral("bis"));
   Uhrzeitlistefuellen(s.beginnzeitbox, false, von);

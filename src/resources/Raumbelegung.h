@@ -94,6 +94,9 @@ private:
   // The booking's address was deleted at another workstation: the window takes the booking's
   // address now and tells the user what of the old one could not be stored.
   void gruppeEntfallen();
+  // A write refused because the address it named was deleted at another workstation: the
+  // booking keeps the group and contact it has stored, the other entries stay.
+  void verweisZuruecknehmen();
   bool gruppeSpeichern();
   void gruppenfelderUebernehmen();
   // Takes what the booking's fields hold into b where it differs from b.

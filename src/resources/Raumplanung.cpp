@@ -9,6 +9,7 @@
 #include "core/Abfragebauer.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
+#include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/Farben.h"
@@ -391,7 +392,8 @@ void TRaumplanung::Raumbelegunganlegen(int a, int b, int spalte) {
     z.setzen(QStringLiteral("raumnr"), raum);
   const QVariant neu = d->Raumbelegungen.einfuegen(z);
   if (!neu.isValid() || neu.toInt() <= 0) {
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+    // The tour's address may be gone meanwhile: the message says so.
+    Meldungen::fehler(Schreibfehlermeldung(d->Raumbelegungen), this);
     return;
   }
   if (!Raumbelegungbearbeiten(this, neu.toInt()))

@@ -42,6 +42,11 @@ bool Raumverfuegbar(const TDatensatz &raum, const QDateTime &jetzt) {
 }
 
 void Raumbelegungszeitennormalisieren(QDateTime &von, QDateTime &bis) {
+  // An empty end counts as the zero date, before any start.
+  if (von.isValid() && !bis.isValid()) {
+    bis = von.addSecs(90 * 60);
+    return;
+  }
   if (!von.isValid() || !bis.isValid() || von <= bis)
     return;
   bis = Wandzeit(von.date(), bis.time());

@@ -30,7 +30,7 @@ bool Raumdetailsdrucken(QWidget *eltern, int belegung, bool preview, const QStri
 
 // The times of a booking as closing the editor stores them: a start later than the end moves
 // the end to the start's day (keeping its time); when the start is still later, the end
-// becomes start + 1:30. Invalid values are left alone.
+// becomes start + 1:30, as it does for an empty end. Without a start both are left alone.
 void Raumbelegungszeitennormalisieren(QDateTime &von, QDateTime &bis);
 
 // "Serie" of the room booking editor: the booking becomes the head of its series

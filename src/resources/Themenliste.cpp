@@ -13,6 +13,7 @@
 #include "platform/Nachschlagebox.h"
 #include "platform/Zahlfeld.h"
 #include "platform/Zeichengrenze.h"
+#include "platform/Eingabetaste.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -86,6 +87,7 @@ const char *const kTagnamen[] = {"Montag:", "Dienstag:", "Mittwoch:", "Donnersta
 
 TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("Themenliste"), QStringLiteral("Themenliste")) {
   Modulwort = QStringLiteral("bildung");
+  Eingabetasteeinrichten(this, true);
   TRibbonGruppe *start = startseite()->gruppe(QStringLiteral("Themen"));
   Excelknopf = start->knopf(QStringLiteral("Excel"), QStyle::SP_DialogSaveButton, {}, QStringLiteral("Excelknopf"));
   Loeschenknopf = start->knopf(QStringLiteral("&löschen"), QStyle::SP_TrashIcon, {}, QStringLiteral("Loeschenknopf"));

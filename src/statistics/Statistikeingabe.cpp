@@ -18,6 +18,7 @@
 #include "platform/Verbindung.h"
 #include "platform/Zahlfeld.h"
 #include "platform/Datumseingabe.h"
+#include "platform/Eingabetaste.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,6 +122,7 @@ bool Aussengelaendeneuberechnen(TVerbindung &v, const QList<int> &eintraege) {
 TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
     : TListenfenster(eltern, QStringLiteral("Statistikeingabe"), QStringLiteral("Statistikeingabe")) {
   Modulwort = QStringLiteral("bildung");
+  Eingabetasteeinrichten(this, true);
   TDatenbank *d = Datenbank();
 
   const TZeitraumfelder zr = zeitraumgruppe();
@@ -405,7 +407,6 @@ void TStatistikeingabe::eintragAnzeigen(const TDatensatz &eintrag, bool zeile) {
     }
     Uhrzeitlistefuellen(zeitbox, false, datum);
     m_zeit = datum;
-    m_zeittext = zeitbox->currentText();
     DBBesucherzahledit->setValue(eintrag.alsInt(QStringLiteral("besucheranzahl")));
     // A count point or origin missing from its list is shown as it is and kept.
     for (auto [box, spalte] : {std::pair{DBLookupComboBox1, QStringLiteral("besucherzaehlpunkt")}, std::pair{DBLookupComboBox3, QStringLiteral("herkunft")}}) {
@@ -445,17 +446,17 @@ TDatensatz TStatistikeingabe::seiteneintrag() const {
 }
 
 bool TStatistikeingabe::eingabenOffen() const {
-  return !m_gelesen.leer() && (Eingabenoffen(seiteneintrag(), m_gelesen) || zeitbox->currentText() != m_zeittext);
+  return !m_gelesen.leer() && (Eingabenoffen(seiteneintrag(), m_gelesen) || !Uhrzeitunveraendert(zeitbox));
 }
 
 bool TStatistikeingabe::zeitNehmen() {
-  if (m_gelesen.leer() || zeitbox->currentText() == m_zeittext)
+  // The box stands for the page's time while it shows it; the day moves with the row itself.
+  if (m_gelesen.leer() || Uhrzeitunveraendert(zeitbox))
     return true;
-  const std::optional<QDateTime> t = Uhrzeituebernehmen(zeitbox, Dateedit3->date(), m_zeit);
+  const std::optional<QDateTime> t = Uhrzeituebernehmen(zeitbox, Dateedit3->date());
   if (!t)
     return false;
   m_zeit = *t;
-  m_zeittext = zeitbox->currentText();
   return true;
 }
 

@@ -113,7 +113,6 @@ private:
   void knoepfeAktualisieren();
   bool m_fuellen = false;  // the entry page is being filled from the row
   TDatensatz m_gelesen;    // the row the entry page shows, as read (the snapshot of a save)
-  QDateTime m_zeit;        // the page's day and time
-  QString m_zeittext;      // what zeitbox shows for it: another text is typed or picked
+  QDateTime m_zeit;        // the page's day and time, which zeitbox shows
   bool m_halten = false;   // the list is put back on the row whose entries stay
 };

@@ -374,9 +374,18 @@ void TFuehrungen::Schreibfehlermelden(TSchreiben ergebnis) {
 bool TFuehrungen::Fuehrungspeichern() {
   if (!m_geladen || m_geloescht || !schreiben())
     return false;
+  // No store writes the old times while a box shows other ones; the close takes them itself.
+  if (!m_imSchliessen && !Zeitenuebernehmen())
+    return false;
   const TSchreiben e = zeileschreiben(TZeile::Fuehrung);
   Schreibfehlermelden(e);
   return e == TSchreiben::Ok;
+}
+
+bool TFuehrungen::Vorabspeichern() {
+  if (!m_geladen || m_geloescht)
+    return false;
+  return !schreiben() || Fuehrungspeichern();
 }
 
 bool TFuehrungen::Gruppespeichern() {
@@ -962,6 +971,9 @@ void TFuehrungen::verbinden() {
   connect(Fuehrungsfelder, &TFeldbinder::geaendert, this, &TFuehrungen::Feldgeaendert);
   connect(AngeboteCombobox, &QComboBox::activated, this, &TFuehrungen::AngeboteComboboxChange);
   connect(ThemenComboBox, &QComboBox::activated, this, &TFuehrungen::ThemenComboBoxClick);
+  // A click that leaves the start or end box with a time it refuses does not act.
+  Klickbeobachten(beginnzeitbox);
+  Klickbeobachten(endezeitbox);
   connect(beginnzeitbox, &QComboBox::activated, this, &TFuehrungen::beginnzeitboxChange);
   connect(beginnzeitbox->lineEdit(), &QLineEdit::editingFinished, this, &TFuehrungen::beginnzeitboxChange);
   connect(endezeitbox, &QComboBox::activated, this, &TFuehrungen::endezeitboxChange);

@@ -101,10 +101,17 @@ public:
   // A table object of the data module, opened when needed.
   TTabelle &tabelle(TTabelle &t) const;
 
-  // Stores the changed columns of the tour (only with the write right). On a conflict the user is
-  // told which fields another workstation changed and the form keeps the other entries; on a row
-  // deleted meanwhile it closes; false then.
+  // Stores the changed columns of the tour (only with the write right). The times typed into the
+  // time boxes are taken first, as the close takes them: a time refused there stores nothing
+  // (false, after its one message; the box shows the form's time again). On a conflict the user
+  // is told which fields another workstation changed and the form keeps the other entries; on a
+  // row deleted meanwhile it closes; false then.
   bool Fuehrungspeichern();
+  // Before an action that reads the tour as stored or acts beside it (a booking, a letter, a
+  // mail, a print, a series, another part of the split): what the form holds is stored
+  // (Fuehrungspeichern). False when the action must not run: a time was refused or the store
+  // failed. Without the write right nothing is stored and the action runs.
+  bool Vorabspeichern();
   // The same for the group row.
   bool Gruppespeichern();
   // Reads the tour again after a write of another routine or window and shows it; what this

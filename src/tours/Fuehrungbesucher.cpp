@@ -11,6 +11,7 @@
 #include "components/Vorlagenmenues.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
+#include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
@@ -212,10 +213,17 @@ void TFuehrungBesucher::Besucherhinzufuegen() {
   const int gruppe = Adresslisteanzeigen(&f, aufruf);
   if (gruppe <= 0)
     return;
-  if (f.verbindung().aendern(QStringLiteral("INSERT INTO fuehrungeneinzelbesucher (fuehrung, gruppe, plaetze, angelegtvon, angelegtam) "
-                                            "VALUES (?, ?, 1, ?, ?)"),
-                             {f.fuehrungsnr(), gruppe, Konfig.vollstaendigerbenutzername, Uhr::jetzt()}) < 0) {
-    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), &f);
+  // Through the table object: the address is read with a lock first, so that one another
+  // workstation deletes at this moment is not named.
+  TTabellenzugang besucher(f.verbindung(), QStringLiteral("fuehrungeneinzelbesucher"));
+  TDatensatz zeile;
+  zeile.setzen(QStringLiteral("fuehrung"), f.fuehrungsnr());
+  zeile.setzen(QStringLiteral("gruppe"), gruppe);
+  zeile.setzen(QStringLiteral("plaetze"), 1);
+  zeile.setzen(QStringLiteral("angelegtvon"), Konfig.vollstaendigerbenutzername);
+  zeile.setzen(QStringLiteral("angelegtam"), Uhr::jetzt());
+  if (!besucher->bereit() || !besucher->einfuegen(zeile).isValid()) {
+    Meldungen::hinweis(Schreibfehlermeldung(*besucher), &f);
     return;
   }
   f.Aenderungohnespalte();
@@ -239,7 +247,7 @@ bool TFuehrungBesucher::Besuchermailsenden(int zeile, int vorlage) {
   if (besucher <= 0 || an.isEmpty())
     return false;
   // The placeholders read the tour from the database.
-  if (!f.Fuehrungspeichern() && f.schreiben())
+  if (!f.Vorabspeichern())
     return false;
   return Einzelbesuchermailsenden(vorlage, an, f.fuehrungsnr(), besuchergrid->Cells(SpalteGruppe, zeile).toInt(), &f);
 }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,10 +54,15 @@ TFuehrungDokumente::TFuehrungDokumente(TFuehrungen &form) : QObject(&form), f(fo
   connect(f.Gruppenteil->Gruppenmailbutton, &QToolButton::clicked, this, &TFuehrungDokumente::Gruppenmail);
   connect(f.Gruppenteil->Ansprechpartnermailbutton, &QToolButton::clicked, this, &TFuehrungDokumente::Ansprechpartnermail);
   connect(f.Guides->Guidemailbutton, &QToolButton::clicked, this, &TFuehrungDokumente::Guidemail);
-  // A template mail reads the tour from the database: what the form holds is stored first.
+  // A template mail reads the tour from the database: what the form holds is stored first (as
+  // the button is pressed, eventFilter). A menu opened otherwise with a time the form refuses
+  // closes again.
   connect(MailPopup(), &QMenu::aboutToShow, this, [this] {
     if (m_mailknopf && f.isVisible()) {
-      f.Fuehrungspeichern();
+      if (!f.Vorabspeichern()) {
+        QTimer::singleShot(0, MailPopup(), &QMenu::close);
+        return;
+      }
       f.Gruppespeichern();
       Mailmenuevorbereiten(m_mailknopf);
     }
@@ -95,11 +101,8 @@ void TFuehrungDokumente::Dokumentelistefuellen() {
 }
 
 void TFuehrungDokumente::Brief(bool pdf) {
-  if (!f.geladen() || !Schreibrechtpruefen(f.schreiben(), &f))
-    return;
-  f.Fuehrungspeichern();
-  // The times as the boxes show them, as the close takes them.
-  if (!f.Zeitenuebernehmen() || !f.Fuehrungspeichern())
+  // The times as the boxes show them, as the close takes them (Vorabspeichern).
+  if (!Schreibrechtpruefen(f.schreiben(), &f) || !f.Vorabspeichern())
     return;
   Fuehrungsbriefvorbereiten(f.fuehrungsnr(), pdf, &f);
   QToolButton *knopf = pdf ? f.PDFbutton : f.Wordbutton;
@@ -109,9 +112,8 @@ void TFuehrungDokumente::Brief(bool pdf) {
 }
 
 void TFuehrungDokumente::Excel() {
-  if (!f.geladen() || !Schreibrechtpruefen(f.schreiben(), &f))
+  if (!Schreibrechtpruefen(f.schreiben(), &f) || !f.Vorabspeichern())
     return;
-  f.Fuehrungspeichern();
   Vorlagenkontext.fuehrung = f.fuehrungsnr();
   Vorlagenkontext.gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
   Vorlagenkontext.fenster = &f;
@@ -120,17 +122,15 @@ void TFuehrungDokumente::Excel() {
 }
 
 void TFuehrungDokumente::Rechnung() {
-  if (!f.geladen() || !Schreibrechtpruefen(f.schreiben(), &f))
+  if (!Schreibrechtpruefen(f.schreiben(), &f) || !f.Vorabspeichern())
     return;
-  f.Fuehrungspeichern();
   if (!Fuehrungsrechnungerstellen(f.fuehrungsnr(), &f).isEmpty())
     Dokumentelistefuellen();
 }
 
 void TFuehrungDokumente::Textfelder() {
-  if (!f.geladen())
+  if (!f.Vorabspeichern())
     return;
-  f.Fuehrungspeichern();
   f.Gruppespeichern();
   if (const int gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr")); gruppe > 0 && f.schreiben())
     Gruppenspaltenaktualisieren(gruppe);
@@ -139,9 +139,8 @@ void TFuehrungDokumente::Textfelder() {
 }
 
 void TFuehrungDokumente::Begleitungsliste(bool vorschau) {
-  if (!f.geladen())
+  if (!f.Vorabspeichern())
     return;
-  f.Fuehrungspeichern();
   Begleitungslistedrucken(f.fuehrungsnr(), vorschau, &f);
 }
 
@@ -151,27 +150,24 @@ QString TFuehrungDokumente::gezeigteEmail() const {
 }
 
 void TFuehrungDokumente::Gruppenmail() {
-  if (!f.geladen())
+  if (!f.Vorabspeichern())
     return;
   f.Gruppespeichern();
-  f.Fuehrungspeichern();
   if (Gruppenmailsenden(f.fuehrungsnr(), gezeigteEmail(), &f))
     Versand->Versandlistefuellen();
 }
 
 void TFuehrungDokumente::Ansprechpartnermail() {
-  if (!f.geladen())
+  if (!f.Vorabspeichern())
     return;
   f.Gruppespeichern();
-  f.Fuehrungspeichern();
   if (Ansprechpartnermailsenden(f.fuehrungsnr(), &f))
     Versand->Versandlistefuellen();
 }
 
 void TFuehrungDokumente::Guidemail() {
-  if (!f.geladen())
+  if (!f.Vorabspeichern())
     return;
-  f.Fuehrungspeichern();
   f.Themenauswahlaktualisieren();
   Guidemailsenden(f.fuehrungsnr(), &f);
 }
@@ -246,5 +242,10 @@ bool TFuehrungDokumente::eventFilter(QObject *objekt, QEvent *ereignis) {
   if (ereignis->type() == QEvent::Enter)
     if (auto *k = qobject_cast<QToolButton *>(objekt); k && k->isEnabled() && f.geladen())
       Mailmenuevorbereiten(k);
+  // A mail button stores the tour as it is pressed, before its mail or its menu of templates:
+  // a press the store refuses does nothing.
+  if (ereignis->type() == QEvent::MouseButtonPress || ereignis->type() == QEvent::MouseButtonDblClick)
+    if (auto *k = qobject_cast<QToolButton *>(objekt); k && k->isEnabled() && !f.Vorabspeichern())
+      return true;
   return QObject::eventFilter(objekt, ereignis);
 }

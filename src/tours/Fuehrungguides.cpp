@@ -487,6 +487,10 @@ void TFuehrungGuides::Guidebuchen(int zeile, bool doppelklick) {
   const int guide = guideInZeile(zeile);
   if (guide <= 0 || !Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f))
     return;
+  if (!f.Vorabspeichern()) {
+    Gebuchtzeigen();
+    return;
+  }
   bool buchen = true;
   if (doppelklick)
     buchen = Guidedoppelbuchungpruefen(f.verbindung(), guide, f.fuehrungsnr(), true, f.Fuehrung.alsDatumZeit(QStringLiteral("von")),
@@ -501,6 +505,15 @@ void TFuehrungGuides::Guidebuchen(int zeile, bool doppelklick) {
     }
   }
   Guidesanzeigen();
+}
+
+void TFuehrungGuides::Gebuchtzeigen() {
+  const int primaer = f.Fuehrung.alsSchluessel(QStringLiteral("guidenr"));
+  const QSignalBlocker sperre(Grid1);
+  for (int r = Grid1->FixedRows(); r < Grid1->RowCount(); ++r)
+    if (Grid1->HasCheckBox(SpalteGebucht, r))
+      Grid1->SetCheckBoxState(SpalteGebucht, r, primaer > 0 && guideInZeile(r) == primaer);
+  Grid1->viewport()->update();
 }
 
 void TFuehrungGuides::Checkboxklick(int spalte, int zeile, bool an) {
@@ -556,7 +569,7 @@ void TFuehrungGuides::Checkboxklick(int spalte, int zeile, bool an) {
 }
 
 void TFuehrungGuides::KeinGuideClick() {
-  if (!Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f))
+  if (!Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f) || !f.Vorabspeichern())
     return;
   f.Fuehrung.setzenNull(QStringLiteral("guidenr"));
   f.Fuehrungspeichern();
@@ -572,9 +585,8 @@ int TFuehrungGuides::gewaehlterGuide() const {
 
 void TFuehrungGuides::Guidelisteoeffnen(int guide) {
   const auto &liste = TFuehrungen::Anschluesse().Guideliste;
-  if (guide <= 0 || !liste || !f.geladen())
+  if (guide <= 0 || !liste || !f.Vorabspeichern())
     return;
-  f.Fuehrungspeichern();
   // The form stays shown under the list: hiding a dialog ends its exec(), and the form would
   // close without its checks and history.
   liste(&f, guide);

@@ -69,7 +69,8 @@ public:
   int guideInZeile(int zeile) const;
   int zeileVonGuide(int guide) const;
 
-  // The user's actions.
+  // The user's actions. Booking a guide, taking the guide away and the guide list store the tour
+  // first: when that is refused (a time the form refuses) they do nothing.
   void Guidebuchen(int zeile, bool doppelklick);
   void Checkboxklick(int spalte, int zeile, bool an);
   void KeinGuideClick();
@@ -83,6 +84,8 @@ private:
   void Guidezeileanfuegen(const TDatensatz &guide, bool platzhalter);
   void Anfragezellenschreiben(int zeile, int guide);
   void Zellenfarben();
+  // The "gebucht" column shows the tour's guide again, whatever a click ticked there.
+  void Gebuchtzeigen();
   // Widens the columns whose header text would be cut.
   void Kopfbreitensichern();
   bool bearbeitbar(int spalte, int zeile) const;

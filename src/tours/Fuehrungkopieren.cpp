@@ -203,8 +203,8 @@ int Fuehrungkopieren(TVerbindung &v, int quelle, const QDateTime &von, const QDa
   if (!Schreibrechtpruefen(vorgaben.schreibrecht))
     return -1;
   int ergebnis = -2;
+  TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
   {
-    TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
     QStringList jaNein;
     TTransaktion transaktion(v);
     if (transaktion.ok() && fuehrungen.oeffnen() && Fuehrungsjaneinspalten(v, jaNein)) {
@@ -214,7 +214,7 @@ int Fuehrungkopieren(TVerbindung &v, int quelle, const QDateTime &von, const QDa
     }
   }
   if (ergebnis == -2)
-    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
+    Meldungen::hinweis(Schreibfehlermeldung(fuehrungen));
   else if (ergebnis == -1)
     Meldungen::hinweis(TTabelle::meldungGeloescht());
   return ergebnis < 0 ? -1 : ergebnis;
@@ -227,8 +227,9 @@ QList<int> Fuehrungserieeintragen(TVerbindung &v, int quelle, const QList<std::p
     return kopien;
   bool ok = false;
   bool weg = false;
+  TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
+  QString raummeldung;  // what a failed copy of the room booking tells
   {
-    TTabelle fuehrungen(v, QStringLiteral("fuehrungen"));
     QStringList jaNein;
     TTransaktion transaktion(v);
     if (transaktion.ok() && fuehrungen.oeffnen() && Fuehrungsjaneinspalten(v, jaNein)) {
@@ -245,7 +246,7 @@ QList<int> Fuehrungserieeintragen(TVerbindung &v, int quelle, const QList<std::p
         kopien << kopie;
         if (raum <= 0)
           continue;
-        const int neuerRaum = RaumbelegungkopierenohneMeldung(v, raum, true, false, von, bis, -1, vorgaben.benutzernr);
+        const int neuerRaum = RaumbelegungkopierenohneMeldung(v, raum, true, false, von, bis, -1, vorgaben.benutzernr, &raummeldung);
         if (neuerRaum == -2) {
           ok = false;
         } else if (neuerRaum >= 0) {
@@ -262,7 +263,7 @@ QList<int> Fuehrungserieeintragen(TVerbindung &v, int quelle, const QList<std::p
     Meldungen::hinweis(TTabelle::meldungGeloescht());
   } else if (!ok) {
     kopien.clear();
-    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
+    Meldungen::hinweis(raummeldung.isEmpty() ? Schreibfehlermeldung(fuehrungen) : raummeldung);
   }
   return kopien;
 }

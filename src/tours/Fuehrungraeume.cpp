@@ -116,10 +116,11 @@ void TFuehrungRaeume::Raumbuchungloeschen(int zeile) {
   const int raum = RaumGrid->Cells(SpalteRaumbuchung, zeile).toInt();
   if (raum <= 0)
     return;
-  if (!Meldungen::frage(QStringLiteral("Soll die gewählte Raumbelegung wirklich gelöscht werden?"), &f))
-    return;
-  // Stored first, so the tour's own columns are not overwritten by what the form still holds.
+  // Stored first, so the tour's own columns are not overwritten by what the form still holds;
+  // what the form cannot store (a time it refuses) asks nothing.
   if (!f.Fuehrungspeichern())
+    return;
+  if (!Meldungen::frage(QStringLiteral("Soll die gewählte Raumbelegung wirklich gelöscht werden?"), &f))
     return;
   f.Spaltendirektschreiben({QStringLiteral("raumbelegungszaehler")}, [&] {
     return ::Raumbuchungloeschen(f.verbindung(), f.fuehrungsnr(), raum);
@@ -136,9 +137,7 @@ void TFuehrungRaeume::Hinweislink(const QString &link) {
   }
   if (link != QLatin1String("loeschen") || !Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f))
     return;
-  if (!Meldungen::frage(QStringLiteral("Soll die Raumbelegung wirklich gelöscht werden?"), &f))
-    return;
-  if (!f.Fuehrungspeichern())
+  if (!f.Fuehrungspeichern() || !Meldungen::frage(QStringLiteral("Soll die Raumbelegung wirklich gelöscht werden?"), &f))
     return;
   f.Spaltendirektschreiben({QStringLiteral("raumbelegungszaehler")}, [&] {
     return Fuehrungsraumbuchungloeschen(f.verbindung(), f.fuehrungsnr());

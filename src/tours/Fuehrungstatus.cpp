@@ -82,7 +82,10 @@ bool TFuehrungStatus::Statusgeaendert(const QString &spalte) {
   if (s == QLatin1String("storno")) {
     if (!f.Fuehrung.alsBool(QStringLiteral("storno")))
       return true;
-    const bool ja = !Konfig.warnungenbeimloeschenanzeigen || Meldungen::frage(QStringLiteral("Soll dieses Angebot wirklich storniert werden?"), &f);
+    // The cancellation is stored with the placeholder guide at once: a time the form refuses
+    // keeps the tour as it is.
+    const bool ja = f.Zeitenuebernehmen() &&
+                    (!Konfig.warnungenbeimloeschenanzeigen || Meldungen::frage(QStringLiteral("Soll dieses Angebot wirklich storniert werden?"), &f));
     if (ja) {
       f.Datengeaendert = true;
       f.Fuehrung.setzen(QStringLiteral("storno"), true);
@@ -172,7 +175,8 @@ void TFuehrungStatus::Splittfuehrungoeffnen(int zeile) {
   if (teil <= 0)
     return;
   // What this form holds goes to the database first, so the part's form sees it.
-  f.Fuehrungspeichern();
+  if (!f.Vorabspeichern())
+    return;
   {
     TFuehrungen zweite(teil, &f);
     if (zweite.geladen())
@@ -202,7 +206,8 @@ void TFuehrungStatus::Splittfuehrungloeschen(int zeile) {
 
 void TFuehrungStatus::Serieeintragen() {
   f.ToolButton17->setChecked(!f.Fuehrung.istNull(QStringLiteral("sab")));
-  if (!Konfig.benutzerfuehrungenschreiben)
+  // The copies are made of the tour as stored.
+  if (!Konfig.benutzerfuehrungenschreiben || !f.Vorabspeichern())
     return;
   TTerminserie dialog(&f);
   dialog.Fuehrungszeitensetzen(f.Fuehrung.alsDatumZeit(QStringLiteral("von")), f.Fuehrung.alsDatumZeit(QStringLiteral("bis")));

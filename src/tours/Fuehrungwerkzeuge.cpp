@@ -130,15 +130,15 @@ void TFuehrungWerkzeuge::Kalender(bool tag, bool woche, bool monat) {
     return;
   // What the form holds goes to the database first: the calendar may change or delete the tour,
   // and the form shows it as it is afterwards (or closes when it is gone).
-  f.Fuehrungspeichern();
+  if (!f.Vorabspeichern())
+    return;
   Kalenderanzeigen(tag, woche, monat, f.Fuehrung.alsDatumZeit(QStringLiteral("von")).date());
   f.Fuehrungneuladen();
 }
 
 void TFuehrungWerkzeuge::Planung() {
-  if (!Planungverfuegbar())
+  if (!Planungverfuegbar() || !f.Vorabspeichern())
     return;
-  f.Fuehrungspeichern();
   Planungoeffnen(f.Fuehrung.alsDatumZeit(QStringLiteral("von")).date());
   f.Aenderungohnespalte();
   f.Fuehrungneuladen();

@@ -114,14 +114,14 @@ void TFuehrungen::beginnzeitboxChange() {
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   if (text.trimmed().isEmpty() || !von.isValid())
     return;
-  if (const std::optional<QDateTime> neu = Uhrzeitauslesen(beginnzeitbox, von.date())) {
+  if (const std::optional<QDateTime> neu = Uhrzeituebernehmen(beginnzeitbox, von.date(), von)) {
     beginnzeitbox->setProperty(kZuletzt, text);
     Fuehrung.setzen(QStringLiteral("von"), *neu);
     Ankunftmitnehmen(von);
   } else {
-    // A time that is no time (or none on this day) is refused after its message: the box shows
-    // the start the form keeps, and the rest follows all the same.
-    Uhrzeitlistefuellen(beginnzeitbox, false, von);
+    // A time that is no time (or none on this day) is refused with its message: the box shows
+    // the start the form keeps, a click that left the box does not act, and the rest follows all
+    // the same.
     beginnzeitbox->setProperty(kZuletzt, beginnzeitbox->currentText());
   }
   // The end follows the topic's length before the start is stored: no store sees the new start
@@ -150,14 +150,15 @@ void TFuehrungen::Ankunftmitnehmen(const QDateTime &altvon) {
 
 bool TFuehrungen::Endeeintragen(const QTime &zeit) {
   // A typed end lies on the start's day: only a length passes midnight. One before the start is
-  // refused, and the box shows the end the form holds again.
+  // refused: the box shows the end the form holds again before the message takes the focus from
+  // it, and a click that left the box does not act.
   // A time the clocks skip on that day is refused like a bad time.
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   const std::optional<QDateTime> bis = Zeitpunktbilden(von.date(), zeit);
   if (!bis || *bis < von) {
-    Meldungen::hinweis(bis ? Endevorbeginntext() : QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!"), this);
     Uhrzeitlistefuellen(endezeitbox, false, Fuehrung.alsDatumZeit(QStringLiteral("bis")));
-    endezeitbox->setProperty("velmorZuletzt", endezeitbox->currentText());
+    Klickverwerfen(endezeitbox);
+    Meldungen::hinweis(bis ? Endevorbeginntext() : QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!"), this);
     return false;
   }
   Fuehrung.setzen(QStringLiteral("bis"), *bis);
@@ -165,7 +166,6 @@ bool TFuehrungen::Endeeintragen(const QTime &zeit) {
 }
 
 void TFuehrungen::endezeitboxChange() {
-  static const char *kZuletzt = "velmorZuletzt";
   const QString text = endezeitbox->currentText();
   if (!schreiben())
     return;
@@ -178,15 +178,12 @@ void TFuehrungen::endezeitboxChange() {
     const QDateTime bis = Fuehrung.alsDatumZeit(QStringLiteral("bis"));
     if (bis.isValid() && *zeit == QTime(bis.time().hour(), bis.time().minute()))
       return;
-    endezeitbox->setProperty(kZuletzt, text);
     if (!Endeeintragen(*zeit))
       return;
   } else {
-    // An invalid time is told once, when the window closes; until then the stored end counts.
-    const QVariant zuletzt = endezeitbox->property(kZuletzt);
-    if (text == (zuletzt.isValid() ? zuletzt.toString() : startendezeit))
-      return;
-    endezeitbox->setProperty(kZuletzt, text);
+    // An invalid time is told once, when the window closes or an action stores the tour; until
+    // then the stored end counts and nothing follows it.
+    return;
   }
   Guides->Guidesanzeigen();
   Honoraraktualisieren();

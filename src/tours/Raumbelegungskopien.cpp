@@ -20,11 +20,10 @@ const char *const kWerte[] = {"gruppennr",        "anreise",  "caterer",   "beme
                               "teilnehmerzahl",   "artderveranstaltung",   "raumnr", "herkunft", "ansprechpartnervorort",
                               "ansprechpartner",  "ansprechpartnernr",     "preis",  "thema"};
 
-} // namespace
-
-int RaumbelegungkopierenohneMeldung(TVerbindung &v, int quelle, bool serie, bool aufvorhandene, const QDateTime &von,
-                                    const QDateTime &bis, int ziel, int benutzernr) {
-  TTabelle raum(v, QStringLiteral("raumbelegungen"));
+// The copy itself, through the table object raum: the key written, -1 when the source or the
+// target is not found, -2 when a write failed (raum says why).
+int Raumbelegungschreiben(TVerbindung &v, TTabelle &raum, int quelle, bool serie, bool aufvorhandene, const QDateTime &von,
+                          const QDateTime &bis, int ziel, int benutzernr) {
   if (!raum.oeffnen())
     return -2;
   const std::optional<TDatensatz> q = raum.finden(quelle);
@@ -76,11 +75,23 @@ int RaumbelegungkopierenohneMeldung(TVerbindung &v, int quelle, bool serie, bool
   return schluessel;
 }
 
+}  // namespace
+
+int RaumbelegungkopierenohneMeldung(TVerbindung &v, int quelle, bool serie, bool aufvorhandene, const QDateTime &von,
+                                    const QDateTime &bis, int ziel, int benutzernr, QString *meldung) {
+  TTabelle raum(v, QStringLiteral("raumbelegungen"));
+  const int ergebnis = Raumbelegungschreiben(v, raum, quelle, serie, aufvorhandene, von, bis, ziel, benutzernr);
+  if (ergebnis == -2 && meldung)
+    *meldung = Schreibfehlermeldung(raum);
+  return ergebnis;
+}
+
 int Raumbelegungkopieren(TVerbindung &v, int quelle, bool serie, bool aufvorhandene, const QDateTime &von, const QDateTime &bis,
                          int ziel, int benutzernr) {
-  const int ergebnis = RaumbelegungkopierenohneMeldung(v, quelle, serie, aufvorhandene, von, bis, ziel, benutzernr);
+  QString meldung;
+  const int ergebnis = RaumbelegungkopierenohneMeldung(v, quelle, serie, aufvorhandene, von, bis, ziel, benutzernr, &meldung);
   if (ergebnis == -2) {
-    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
+    Meldungen::hinweis(meldung);
     return -1;
   }
   return ergebnis;

@@ -24,9 +24,10 @@ int Raumbelegungkopieren(TVerbindung &verbindung, int quelle, bool serie, bool a
                          const QDateTime &bis, int ziel);
 
 // The same without a message, for callers that run it inside their own transaction:
-// -1 when the source or target is not found, -2 when a write failed.
+// -1 when the source or target is not found, -2 when a write failed (meldung, when given, gets
+// what to tell the user).
 int RaumbelegungkopierenohneMeldung(TVerbindung &verbindung, int quelle, bool serie, bool aufvorhandene, const QDateTime &von,
-                                    const QDateTime &bis, int ziel, int benutzernr);
+                                    const QDateTime &bis, int ziel, int benutzernr, QString *meldung = nullptr);
 
 // Asks whether the whole series should follow the changed booking; on "&Ja" every booking of the
 // series (the source included) gets the source's values and keeps its own period, all in one

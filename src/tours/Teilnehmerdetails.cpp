@@ -12,6 +12,7 @@
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
 #include "platform/Zahlfeld.h"
+#include "platform/Eingabetaste.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -43,6 +44,7 @@ QString Preistextbilden(double betrag) {
 TTeilnehmerdetails::TTeilnehmerdetails(QWidget *owner) : QDialog(owner) {
   setObjectName(QStringLiteral("Teilnehmerdetails"));
   setWindowTitle(QStringLiteral("Teilnehmerdetails"));
+  Eingabetasteeinrichten(this, true);
 
   auto *teilnehmer = new QGroupBox(QStringLiteral("Teilnehmer"), this);
   Label2 = new QLabel(QStringLiteral("0"), teilnehmer);

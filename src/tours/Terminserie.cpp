@@ -260,8 +260,6 @@ void TTerminserie::Fuehrungszeitensetzen(const QDateTime &von, const QDateTime &
   m_fuehrung = {};
   m_fuehrung.von = Wandzeit(von);
   m_fuehrung.bis = Wandzeit(bis);
-  m_fuehrung.beginntext = beginnzeitbox->currentText();
-  m_fuehrung.endetext = endezeitbox->currentText();
 }
 
 std::pair<QDateTime, QDateTime> TTerminserie::termin(const QDate &tag) const {
@@ -280,32 +278,32 @@ QList<std::pair<QDateTime, QDateTime>> TTerminserie::Termine() const {
 
 bool TTerminserie::zeitenlesen() {
   // A box still showing the tour's time stands for it; what the user typed must be a time.
-  const auto unberuehrt = [](const QComboBox *box, const QDateTime &zeit, const QString &text) {
-    return zeit.isValid() && !text.trimmed().isEmpty() && box->currentText() == text;
+  const auto unberuehrt = [](const QComboBox *box, const QDateTime &zeit) {
+    return zeit.isValid() && Uhrzeitunveraendert(box) && !box->currentText().trimmed().isEmpty();
   };
-  const auto lesen = [&](QComboBox *box, const QDateTime &zeit, const QString &text) -> std::optional<QTime> {
-    if (unberuehrt(box, zeit, text))
+  const auto lesen = [&](QComboBox *box, const QDateTime &zeit) -> std::optional<QTime> {
+    if (unberuehrt(box, zeit))
       return QTime(zeit.time().hour(), zeit.time().minute());
     if (leerIstMitternacht && box->currentText().trimmed().isEmpty())
       return QTime(0, 0);
     const std::optional<QDateTime> gelesen = Pflichtuhrzeitauslesen(box, Dateedit1->date());
     return gelesen ? std::optional<QTime>(gelesen->time()) : std::nullopt;
   };
-  const std::optional<QTime> b = lesen(beginnzeitbox, m_fuehrung.von, m_fuehrung.beginntext);
+  const std::optional<QTime> b = lesen(beginnzeitbox, m_fuehrung.von);
   if (!b)
     return false;
-  const std::optional<QTime> e = lesen(endezeitbox, m_fuehrung.bis, m_fuehrung.endetext);
+  const std::optional<QTime> e = lesen(endezeitbox, m_fuehrung.bis);
   if (!e)
     return false;
   m_fuehrung.beginn = *b;
   m_fuehrung.ende = *e;
   // Only the tour's own end keeps its day; a typed one lies on the start's day.
-  m_fuehrung.endetage = unberuehrt(endezeitbox, m_fuehrung.bis, m_fuehrung.endetext) && m_fuehrung.von.isValid()
+  m_fuehrung.endetage = unberuehrt(endezeitbox, m_fuehrung.bis) && m_fuehrung.von.isValid()
                             ? int(std::max<qint64>(0, m_fuehrung.von.date().daysTo(m_fuehrung.bis.date())))
                             : 0;
   const auto [von, bis] = termin(Dateedit1->date());
   if (bis < von) {
-    Meldungen::hinweis(Endevorbeginntext(), this);
+    Meldungen::hinweis(Endevorbeginntext(Eintrag), this);
     endezeitbox->setFocus();
     return false;
   }

@@ -56,6 +56,9 @@ public:
   QList<QDate> tage() const;
   // An empty time box counts as 00:00 (the guide presence series); otherwise both times must be given.
   bool leerIstMitternacht = false;
+  // What the series makes, named when its end lies before its start: "Führung", "Anwesenheit",
+  // "Raumbelegung".
+  QString Eintrag = QStringLiteral("Führung");
   // The start and end time accepted by "&Eintragen"; nullopt before.
   std::optional<QTime> beginn() const;
   std::optional<QTime> ende() const;
@@ -89,10 +92,9 @@ private:
   std::pair<QDateTime, QDateTime> termin(const QDate &tag) const;
   bool m_fuellen = false;  // the program sets controls: no recomputing meanwhile
   bool m_gelesen = false;  // the times were accepted
-  // The tour the time boxes were filled with, and what the boxes showed then (without a tour: none).
+  // The tour the time boxes were filled with (without a tour: none).
   struct TFuehrungszeiten {
     QDateTime von, bis;
-    QString beginntext, endetext;
     // As read at "&Eintragen": the times and the days the end lies after the start.
     QTime beginn, ende;
     int endetage = 0;

@@ -57,20 +57,15 @@ TUmbuchung::TUmbuchung(QWidget *owner) : QDialog(owner) {
   connect(AbbruchButton, &QPushButton::clicked, this, &TUmbuchung::AbbruchButtonClick);
 }
 
-std::optional<QDateTime> TUmbuchung::neuerBeginn() const {
-  const QString text = zeitbox->currentText().trimmed();
-  if (text.isEmpty())
-    return Wandzeit(Dateedit1->date(), QTime(0, 0));
-  const std::optional<QTime> zeit = Uhrzeittextlesen(text);
-  if (!zeit)
-    return std::nullopt;
-  return Zeitpunktbilden(Dateedit1->date(), *zeit);
-}
+std::optional<QDateTime> TUmbuchung::neuerBeginn() const { return m_beginn; }
 
 void TUmbuchung::OKButtonClick() {
-  // A time that is no time of day is named and stays in the box; the window stays open.
-  if (!Uhrzeitauslesen(zeitbox, Dateedit1->date()))
+  // A time that is no time of day is named and the window stays open. A box still showing the
+  // booking's start stands for it, seconds and all, on the day chosen.
+  const std::optional<QDateTime> beginn = Uhrzeituebernehmen(zeitbox, Dateedit1->date());
+  if (!beginn)
     return;
+  m_beginn = beginn->isValid() ? *beginn : Wandzeit(Dateedit1->date(), QTime(0, 0));
   abbruch = false;
   accept();
 }

@@ -25,11 +25,13 @@ public:
   QPushButton *OKButton;
   QPushButton *AbbruchButton;
 
-  // The chosen day with the chosen time (an empty box: midnight); nullopt when the box holds
-  // no time of day.
+  // After "&OK": the chosen day with the chosen time (an empty box: midnight); nullopt before.
   std::optional<QDateTime> neuerBeginn() const;
 
 public slots:
   void OKButtonClick();
   void AbbruchButtonClick();
+
+private:
+  std::optional<QDateTime> m_beginn;
 };

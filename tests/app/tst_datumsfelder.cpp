@@ -7,12 +7,16 @@
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
+#include "core/Tools.h"
 #include "core/Zeitraum.h"
 #include "components/TMSDBFalkonGrid.h"
+#include "components/TMSFalkonGrid.h"
+#include "components/Vorlagenmenues.h"
 #include "components/druckformulareunit.h"
 #include "planning/Fuehrungslist.h"
 #include "planning/Fuehrungsplanung.h"
 #include "platform/Bericht.h"
+#include "platform/Mailversand.h"
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
 #include "platform/Uhr.h"
@@ -32,11 +36,16 @@
 #include "statistics/Nutzerhistorienliste.h"
 #include "statistics/Statistikeingabe.h"
 #include "tours/Fuehrung.h"
+#include "tours/Fuehrunggruppe.h"
 #include "tours/Fuehrungguides.h"
+#include "tours/Fuehrungraeume.h"
+#include "tours/Fuehrungstatus.h"
+#include "tours/Raumbelegungskopien.h"
 #include "tours/Terminserie.h"
 #include "tours/Umbuchung.h"
 
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QScopedValueRollback>
 #include <QComboBox>
 #include <QDateEdit>
@@ -44,6 +53,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -97,6 +107,31 @@ INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, gruppennr) VALUES
  (52, 1, '2024-05-20 10:00', '2024-05-20 12:00', 10);
 )SQL";
 
+// A guide's presence and a notice for the windows that have a date field of their own.
+const char *kWegedaten = R"SQL(
+DELETE FROM guideverfuegbarkeit; DELETE FROM infos;
+INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende, grund) VALUES (70, 1, '2024-05-15 08:00', '2024-05-19 18:00', 'Saison');
+INSERT INTO infos (zaehler, eintragsdatum, nutzername, fuer, bemerkungen) VALUES (5, '2024-05-08 07:00', 'tom', 'Jeder', 'Kasse');
+)SQL";
+
+// What the actions of the tour form act on: tour 100 books guide 2 (guide 3 is free at its time),
+// has the contact Berg, the room booking 51 and the other split part 103; its fee and paying count
+// are as a close stores them, so that a store of the form writes nothing of its own.
+const char *kAktionsdaten = R"SQL(
+DELETE FROM guidethemen; DELETE FROM guidefuehrungen; DELETE FROM fuehrungenraeume; DELETE FROM dokumentegesendet;
+INSERT INTO guides (zaehler, name, vorname, email, nichtanwesend, ausgeschieden, mo, di, mi, do, fr, sa, so) VALUES
+ (2, 'Zeza', 'Ina', 'zeza@example.org', 0, 0, 1, 1, 1, 1, 1, 1, 1),
+ (3, 'Vidora', 'Rezor', 'vidora@example.org', 0, 0, 1, 1, 1, 1, 1, 1, 1);
+INSERT INTO guidethemen (guidenr, themennr) VALUES (2, 1), (3, 1);
+UPDATE gruppen SET email = 'sekretariat@example.org' WHERE zaehler = 10;
+INSERT INTO gruppen (zaehler, institution, name, vorname, ansprechpartnervon, email) VALUES (12, 0, 'Berg', 'Anna', 10, 'berg@example.org');
+INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilnehmerzahl, gesplittetvon) VALUES
+ (103, '2024-05-09 12:00', '2024-05-09 13:30', 1, 10, 2, 25, 100);
+UPDATE fuehrungen SET guidenr = 2, honorar = 0, zuzahlendeteilnehmer = 25, ansprechpartnernr = 12, gesplittetvon = 100, raumbelegungszaehler = 51
+ WHERE zaehler = 100;
+INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (100, 51);
+)SQL";
+
 const QString kKeinDatum = QStringLiteral("Bitte geben Sie ein gültiges Datum ein.");
 const QString kKeineUhrzeit = QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!");
 
@@ -143,13 +178,23 @@ QWidget *ribbonseite(QWidget *knopf, QTabWidget *&reiter) {
   return nullptr;
 }
 
+// Brings the pages that hold a control to the front as the user does, the outer one first: a
+// click on the tab of each page that is not in front.
+void seitenKlicken(QWidget *w) {
+  QList<std::pair<QTabWidget *, QWidget *>> seiten;
+  for (QTabWidget *reiter = nullptr; w && !w->isWindow(); w = w->parentWidget())
+    if (ribbonseite(w, reiter) == w)
+      seiten.prepend({reiter, w});
+  for (const auto &[reiter, seite] : seiten)
+    if (reiter->currentWidget() != seite) {
+      QTabBar *leiste = reiter->tabBar();
+      QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->tabRect(reiter->indexOf(seite)).center());
+    }
+}
+
 // Clicks the button as the user does: first the tab of its page when another page is in front.
 void klicken(QToolButton *knopf) {
-  QTabWidget *reiter = nullptr;
-  if (QWidget *seite = ribbonseite(knopf, reiter); seite && reiter->currentWidget() != seite) {
-    QTabBar *leiste = reiter->tabBar();
-    QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->tabRect(reiter->indexOf(seite)).center());
-  }
+  seitenKlicken(knopf);
   QVERIFY(knopf->isVisible() && knopf->isEnabled());
   QVERIFY(knopf->focusPolicy() == Qt::NoFocus || !(knopf->focusPolicy() & Qt::ClickFocus));
   QTest::mouseMove(knopf);
@@ -161,6 +206,50 @@ void klicken(QToolButton *knopf) {
     });
   QTest::mouseClick(knopf, Qt::LeftButton);
 }
+
+// Clicks the check box of a grid cell as the user does.
+void kaestchenKlicken(QTableView *grid, const QModelIndex &zelle) {
+  QStyleOptionViewItem opt;
+  opt.initFrom(grid->viewport());
+  opt.rect = grid->visualRect(zelle);
+  opt.features = QStyleOptionViewItem::HasCheckIndicator;
+  const QRect kasten = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, grid);
+  QTest::mouseMove(grid->viewport(), kasten.center());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, kasten.center());
+}
+
+// A double click on a grid cell as the user does it: press, release, the second press, release.
+void doppelklicken(QTableView *grid, const QModelIndex &zelle) {
+  const QPoint punkt = grid->visualRect(zelle).center();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, punkt);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, punkt);
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, punkt);
+}
+
+// Notes every window and menu that opens (its title, else its kind) and closes it again
+// unanswered: what an action opened shows in the list.
+class TOeffnungszeuge : public QObject {
+public:
+  explicit TOeffnungszeuge(QStringList &liste) : m_liste(liste) { qApp->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override {
+    auto *w = qobject_cast<QWidget *>(objekt);
+    if (ereignis->type() != QEvent::Show || !w || !w->isWindow() || w->windowType() == Qt::ToolTip || qobject_cast<QMessageBox *>(w))
+      return false;
+    m_liste << (w->windowTitle().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->windowTitle());
+    if (auto *menue = qobject_cast<QMenu *>(w))
+      QTimer::singleShot(0, menue, &QMenu::close);
+    else if (auto *dialog = qobject_cast<QDialog *>(w))
+      QTimer::singleShot(0, dialog, &QDialog::reject);
+    else
+      QTimer::singleShot(0, w, &QWidget::close);
+    return false;
+  }
+
+private:
+  QStringList &m_liste;
+};
 
 QString datumstext(const QVariant &wert) { return wert.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")); }
 
@@ -390,6 +479,39 @@ class TestDatumsfelder : public QObject {
     std::function<QString()> gehandelt;
   };
 
+  // Message boxes from here on take the focus from the field while they are shown and give it
+  // back, as a real one does: leaving the field for the box refuses nothing a second time. The
+  // usual answers come back when the guard goes.
+  [[nodiscard]] static auto kastenNimmtFokus() {
+    auto imKasten = std::make_shared<bool>(false);
+    Meldungen::beantworterSetzen([imKasten](const Meldungsanfrage &a) {
+      if (QWidget *f = QApplication::focusWidget(); f && !*imKasten) {
+        const QScopedValueRollback<bool> kasten(*imKasten, true);
+        QFocusEvent aus(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(f, &aus);
+        QFocusEvent ein(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(f, &ein);
+      }
+      return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok;
+    });
+    return qScopeGuard(
+        [] { Meldungen::beantworterSetzen([](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok; }); });
+  }
+
+  // Types the refused text into the window's field as the user does; the field keeps the focus.
+  static void eingeben(const TWegefenster &w) {
+    if (auto *datumsfeld = qobject_cast<QDateTimeEdit *>(w.feld)) {
+      eintippen(datumsfeld, w.eingabe);
+    } else {
+      QLineEdit *zeile = qobject_cast<QComboBox *>(w.feld)->lineEdit();
+      QTest::mouseClick(zeile, Qt::LeftButton);
+      QTest::keyClick(zeile, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(zeile, w.eingabe);
+    }
+    QWidget *fokus = QApplication::focusWidget();
+    QVERIFY(fokus && (fokus == w.feld || w.feld->isAncestorOf(fokus)));
+  }
+
   TWegefenster wegefensterOeffnen(const QString &name) {
     TWegefenster w;
     w.eingabe = "Alles:31.12.202";
@@ -428,7 +550,15 @@ class TestDatumsfelder : public QObject {
         zeitbox(f->beginnzeitbox);
       else if (name.endsWith("Endezeit"))
         zeitbox(f->endezeitbox);
-      w.gehandelt = zeile("SELECT CONCAT_WS(' | ', von, bis, ankunft) FROM fuehrungen WHERE zaehler = 100");
+      // The tour with what its actions write (guide, status, series, room, stamps, copies, room
+      // bookings, history, mails) and what they opened.
+      w.gehandelt = [this] {
+        return wert("SELECT CONCAT_WS(' | ', von, bis, IFNULL(ankunft, '-'), IFNULL(guidenr, '-'), IFNULL(storno, '-'), IFNULL(sab, '-'), "
+                    "IFNULL(raumbelegungszaehler, '-'), IFNULL(letzteaenderung, '-'), IFNULL(letzteaenderungvon, '-'), "
+                    "(SELECT COUNT(*) FROM fuehrungen), (SELECT COUNT(*) FROM raumbelegungen), (SELECT COUNT(*) FROM nutzerhistorie), "
+                    "(SELECT COUNT(*) FROM dokumentegesendet)) FROM fuehrungen WHERE zaehler = 100") +
+               " | " + m_gereicht.join(", ");
+      };
       w.fenster.reset(f);
     } else if (name == "Aktivität") {
       auto *f = new TAktivitaeten(7);
@@ -534,6 +664,7 @@ private slots:
     Abteilungsrechtesetzen();
     Konfig.warnungenbeimloeschenanzeigen = true;
     Meldungen::gezeigtLeeren();
+    m_gereicht.clear();
     if (m_db.bereit())
       QVERIFY(m_db.sqlLaden(kDaten));
   }
@@ -632,11 +763,7 @@ private slots:
     QFETCH(bool, haelt);
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden(kZeitraumdaten));
-    QVERIFY(m_db.sqlLaden("DELETE FROM guideverfuegbarkeit; DELETE FROM infos;"
-                          "INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende, grund)"
-                          " VALUES (70, 1, '2024-05-15 08:00', '2024-05-19 18:00', 'Saison');"
-                          "INSERT INTO infos (zaehler, eintragsdatum, nutzername, fuer, bemerkungen)"
-                          " VALUES (5, '2024-05-08 07:00', 'tom', 'Jeder', 'Kasse');"));
+    QVERIFY(m_db.sqlLaden(kWegedaten));
     TListenfenster::infoAnzeigenSetzen([](QWidget *) {});
     TWegefenster w = wegefensterOeffnen(fenster);
     QVERIFY(w.fenster && w.feld);
@@ -664,34 +791,11 @@ private slots:
     const QStringList listeVorher = liste();
     const QString gehandelt = w.gehandelt();
     Meldungen::gezeigtLeeren();
-    // A message box takes the focus from the field while it is shown and gives it back, as a
-    // real one does: leaving the field for the box refuses nothing a second time.
-    bool imKasten = false;
-    Meldungen::beantworterSetzen([&imKasten](const Meldungsanfrage &a) {
-      if (QWidget *f = QApplication::focusWidget(); f && !imKasten) {
-        const QScopedValueRollback<bool> kasten(imKasten, true);
-        QFocusEvent aus(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-        QApplication::sendEvent(f, &aus);
-        QFocusEvent ein(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
-        QApplication::sendEvent(f, &ein);
-      }
-      return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok;
-    });
-    const auto zurueck = qScopeGuard(
-        [] { Meldungen::beantworterSetzen([](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok; }); });
-
-    if (datumsfeld) {
-      eintippen(datumsfeld, w.eingabe);
-      if (QTest::currentTestFailed())
-        return;
-    } else {
-      QLineEdit *zeile = zeitbox->lineEdit();
-      QTest::mouseClick(zeile, Qt::LeftButton);
-      QTest::keyClick(zeile, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClicks(zeile, w.eingabe);
-    }
+    const auto kasten = kastenNimmtFokus();
+    eingeben(w);
+    if (QTest::currentTestFailed())
+      return;
     QWidget *fokus = QApplication::focusWidget();
-    QVERIFY(fokus && (fokus == w.feld || w.feld->isAncestorOf(fokus)));
     if (weg == "Enter") {
       QTest::keyClick(fokus, Qt::Key_Return);
     } else if (weg == "Escape") {
@@ -716,6 +820,200 @@ private slots:
       QVERIFY2(!w.fenster->isVisible(), qPrintable(bericht));
       QCOMPARE(Meldungen::gezeigt(), QStringList());
     }
+  }
+
+  // A date field that gets the focus as its window opens, or back from the message that refused
+  // what was typed, holds its whole text selected: a whole date typed with keys replaces it.
+  void ganzesDatumGetippt_data() {
+    QTest::addColumn<QString>("fenster");
+    QTest::addColumn<bool>("beimOeffnen");
+    for (const char *fenster : {"Zeitraum", "Umbuchung"})
+      QTest::addRow("%s, beim Öffnen", fenster) << fenster << true;
+    for (const char *fenster : {"Zeitraum", "Umbuchung", "Serie", "Führung", "Aktivität", "Raumbelegung", "Raum", "Thema", "Infoforum",
+                                "Statistikeingabe", "Guidezeiten", "Anwesenheit", "Führungsliste", "Kalender", "Historie", "Erinnerungen",
+                                "Reservierungen", "Raumplanung", "Planung", "Aktivitäten", "Raumbelegungsliste"})
+      QTest::addRow("%s, nach der Meldung", fenster) << fenster << false;
+  }
+  void ganzesDatumGetippt() {
+    QFETCH(QString, fenster);
+    QFETCH(bool, beimOeffnen);
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden(kZeitraumdaten));
+    QVERIFY(m_db.sqlLaden(kWegedaten));
+    TListenfenster::infoAnzeigenSetzen([](QWidget *) {});
+    TWegefenster w = wegefensterOeffnen(fenster);
+    QVERIFY(w.fenster);
+    w.fenster->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.fenster.get()));
+    // The field the window opens with, or the one its message refuses a text in.
+    auto *feld = qobject_cast<QDateTimeEdit *>(beimOeffnen ? QApplication::focusWidget() : w.feld);
+    QVERIFY(feld);
+    const auto kasten = kastenNimmtFokus();
+    Meldungen::gezeigtLeeren();
+    if (!beimOeffnen) {
+      seiteZeigen(feld);
+      eintippen(feld, w.eingabe);
+      if (QTest::currentTestFailed())
+        return;
+      QTest::keyClick(feld, Qt::Key_Return);
+      QCOMPARE(Meldungen::gezeigt(), QStringList{w.meldung});
+      QVERIFY(feld->hasFocus());
+    }
+    const bool mitZeit = feld->displayFormat().contains("hh");
+    const QString ganz = mitZeit ? "19.12.2026 10:30" : "19.12.2026";
+    QTest::keyClicks(feld, ganz);
+    QCOMPARE(feld->findChild<QLineEdit *>()->text(), ganz);
+    QTest::keyClick(feld, Qt::Key_Tab);
+    QCOMPARE(feld->date(), QDate(2026, 12, 19));
+    if (mitZeit)
+      QCOMPARE(feld->time(), QTime(10, 30));
+    w.fenster->hide();
+  }
+
+  // Every action of the tour form that stores the tour before it acts, with a time the form
+  // refuses typed into "Endet um" (a start and a date refused the same way once): the action
+  // stops after the one message, the box shows the stored time again, the tour stays as stored
+  // (no stamp, no history row) and nothing is booked, opened, mailed, printed or copied.
+  void fuehrungsaktionen_data() {
+    QTest::addColumn<QString>("feld");
+    QTest::addColumn<QString>("aktion");
+    QTest::addColumn<bool>("echteMeldung");
+    for (const char *aktion :
+         {"gebucht", "keinen Guide zuweisen", "Guides", "neue Raumbelegung", "neue Raumbuchung hinzufügen", "gewählte Raumbuchung löschen",
+          "Word", "PDF", "Excel", "Rechnung", "Textfelder", "&Drucken", "&Seitenansicht", "E-Mail an die Gruppe",
+          "E-Mail an den Ansprechpartner", "E-Mail an den Guide", "E-Mail an alle Guides", "Teilnehmerdetails",
+          "gesplittete Führung öffnen", "Serie", "Storno"})
+      QTest::addRow("Endezeit, %s", aktion) << "Endezeit" << aktion << false;
+    // Leaving the box for the grid refuses the start, or the date, at once: the click that left
+    // it does not act, also while a real message box runs its own event loop.
+    QTest::addRow("Beginnzeit, gebucht") << "Beginnzeit" << "gebucht" << false;
+    QTest::addRow("Beginnzeit, gebucht, echte Meldung") << "Beginnzeit" << "gebucht" << true;
+    QTest::addRow("Datum, gebucht") << "Datum" << "gebucht" << false;
+    // An end typed before the start is refused the same way, with its own message.
+    QTest::addRow("Endezeit vor dem Beginn, gebucht") << "Endezeit vor dem Beginn" << "gebucht" << false;
+    QTest::addRow("Endezeit vor dem Beginn, neue Raumbelegung") << "Endezeit vor dem Beginn" << "neue Raumbelegung" << false;
+  }
+  void fuehrungsaktionen() {
+    QFETCH(QString, feld);
+    QFETCH(QString, aktion);
+    QFETCH(bool, echteMeldung);
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden(kZeitraumdaten));
+    QVERIFY(m_db.sqlLaden(kAktionsdaten));
+    Konfig.FuherungDetailszumgebuchtenGuideanzeigen = true;
+    // What the actions start, each in place of its window, program or print.
+    Raumplanungsfenstersetzen([this](QWidget *, const TRaumplanungsauftrag &) {
+      m_gereicht << "Raumplanung";
+      return -1;
+    });
+    TFuehrungen::TAnschluesse fenster;
+    fenster.Guideliste = [this](QWidget *, int guide) { m_gereicht << QString("Guideliste %1").arg(guide); };
+    TFuehrungen::Anschluessesetzen(fenster);
+    Desktopoeffnersetzen([this](const QUrl &u) {
+      m_gereicht << u.toString();
+      return true;
+    });
+    Mailversand::programmstarterSetzen([this](const QString &p, const QStringList &) {
+      m_gereicht << p;
+      return true;
+    });
+    Tdruckformulare::ausgabeSetzen([this](TBericht &b, bool) { m_gereicht << b.titel; });
+    const auto zurueck = qScopeGuard([] {
+      Raumplanungsfenstersetzen({});
+      TFuehrungen::Anschluessesetzen({});
+      Desktopoeffnersetzen({});
+      Mailversand::programmstarterSetzen({});
+      Tdruckformulare::ausgabeSetzen({});
+    });
+
+    TWegefenster w = wegefensterOeffnen(feld == "Datum" ? "Führung" : "Führung, " + feld.section(' ', 0, 0));
+    auto *f = static_cast<TFuehrungen *>(w.fenster.get());
+    if (feld != "Datum")
+      w.eingabe = "31:00";
+    if (feld == "Endezeit vor dem Beginn") {
+      w.eingabe = "09:00";
+      w.meldung = "Das Ende liegt vor dem Beginn der Führung.";
+    }
+    f->show();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    TOeffnungszeuge zeuge(m_gereicht);
+    const QMetaObject::Connection mailvorlagen =
+        connect(MailPopup(), &QMenu::aboutToShow, this, [this] { m_gereicht << "Mailvorlagen"; });
+    const auto ohneMailvorlagen = qScopeGuard([mailvorlagen] { disconnect(mailvorlagen); });
+    // What the action acts on is chosen before: a guide in the grid, a room booking in its list.
+    TTMSFalkonGrid *guides = f->Guides->Grid1;
+    guides->setCurrentIndex(guides->model()->index(f->Guides->zeileVonGuide(3) - guides->FixedRows(), TFuehrungGuides::SpalteName));
+    f->Raeume->RaumGrid->setCurrentIndex(f->Raeume->RaumGrid->model()->index(0, TFuehrungRaeume::SpalteRaum));
+    seiteZeigen(w.feld);
+    auto *zeitbox = qobject_cast<QComboBox *>(w.feld);
+    auto *datumsfeld = qobject_cast<QDateEdit *>(w.feld);
+    const QString vorher = zeitbox ? zeitbox->currentText() : datumsfeld->text();
+    const QString gehandelt = w.gehandelt();
+    Meldungen::gezeigtLeeren();
+    const auto kasten = kastenNimmtFokus();
+    // A real box is answered by a click on its button.
+    QTimer antworter;
+    if (echteMeldung) {
+      Meldungen::beantworterSetzen({});
+      connect(&antworter, &QTimer::timeout, this, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+          if (QAbstractButton *ok = box->buttons().value(0))
+            QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, ok->mapTo(box, ok->rect().center()));
+      });
+      antworter.start(50);
+    }
+    eingeben(w);
+    if (QTest::currentTestFailed())
+      return;
+
+    const QHash<QString, QAbstractButton *> knoepfe{
+        {"keinen Guide zuweisen", f->Guides->KeinGuidebutton},
+        {"Guides", f->Guidesbutton},
+        {"neue Raumbelegung", f->Raumbelegungbutton},
+        {"neue Raumbuchung hinzufügen", f->Raeume->Neuraumbutton},
+        {"gewählte Raumbuchung löschen", f->Raeume->SpeedButton21},
+        {"Word", f->Wordbutton},
+        {"PDF", f->PDFbutton},
+        {"Excel", f->Excelbutton},
+        {"Rechnung", f->Rechnungbutton},
+        {"Textfelder", f->Textfelderbutton},
+        {"&Drucken", f->Druckenbutton},
+        {"&Seitenansicht", f->Seitenansichtbutton},
+        {"E-Mail an die Gruppe", f->Gruppenteil->Gruppenmailbutton},
+        {"E-Mail an den Ansprechpartner", f->Gruppenteil->Ansprechpartnermailbutton},
+        {"E-Mail an den Guide", f->Guides->Guidemailbutton},
+        {"E-Mail an alle Guides", f->Guides->Allemailbutton},
+        {"Teilnehmerdetails", f->Teilnehmerdetailsbutton},
+        {"Serie", f->ToolButton17},
+        {"Storno", f->Stornobox},
+    };
+    if (aktion == "gebucht") {
+      seitenKlicken(guides);
+      kaestchenKlicken(guides, guides->model()->index(f->Guides->zeileVonGuide(3) - guides->FixedRows(), TFuehrungGuides::SpalteGebucht));
+    } else if (aktion == "gesplittete Führung öffnen") {
+      TTMSFalkonGrid *teile = f->Status->Grid2;
+      seitenKlicken(teile);
+      QVERIFY(teile->isVisible());
+      doppelklicken(teile, teile->model()->index(0, 2));
+    } else {
+      QAbstractButton *knopf = knoepfe.value(aktion);
+      QVERIFY2(knopf, qPrintable(aktion));
+      seitenKlicken(knopf);
+      QVERIFY2(knopf->isVisible() && knopf->isEnabled(), qPrintable(aktion));
+      QTest::mouseMove(knopf);
+      // Left on the button, beside the arrow of its menu where it has one.
+      QTest::mouseClick(knopf, Qt::LeftButton, {}, QPoint(qMin(6, knopf->width() / 2), knopf->height() / 2));
+    }
+    QTest::qWait(0);
+
+    QVERIFY(f->isVisible());
+    QCOMPARE(Meldungen::gezeigt(), QStringList{w.meldung});
+    QCOMPARE(zeitbox ? zeitbox->currentText() : datumsfeld->text(), vorher);
+    QCOMPARE(w.gehandelt(), gehandelt);
+    // The form holds the tour as stored: a later close stores nothing of the action either.
+    QCOMPARE(f->Fuehrung.alsSchluessel("guidenr"), 2);
+    QVERIFY(!f->Fuehrung.alsBool("storno") && !f->Stornobox->isChecked());
+    f->hide();
   }
 
   // On a system set to another language (the test runs in the C locale), a date field's calendar

@@ -1,5 +1,6 @@
 #include "Abteilungsrechte.h"
 #include "Bildschirmfoto.h"
+#include "Eingabe.h"
 #include "Modaldialog.h"
 #include "Smtptestserver.h"
 #include "Testdatenbank.h"
@@ -58,6 +59,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -122,6 +124,8 @@ INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilneh
   'Rechnung bitte an den Förderverein, z. Hd. Herrn Dr. Albrecht-Schönfeld, Schlossparkallee 123a.',
   'Klasse 7b des bilingualen Zweigs mit Lehrkräften');
 INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (100, 50);
+DELETE FROM statistikeingaben;
+INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, herkunft) VALUES (1, '2026-05-04 09:00', 40, 1), (2, '2026-05-05 09:00', 12, 2);
 )SQL";
 
 // Runs f on the window of type T that the click on knopf opens modally.
@@ -252,6 +256,80 @@ void mailOhneEnter(const std::function<void()> &oeffnen, const Pruefung &pruefen
   QVERIFY(gezeigt);
   QVERIFY(geblieben);
   QCOMPARE(server.mails().size(), 0);
+}
+
+// Where Tab stays caught in a grid of the window: from inside each grid that Tab reaches, Tab
+// (Shift+Tab) must come to a control outside it within one press per cell and one more.
+QStringList tabFaengt(QWidget *w) {
+  const QString klasse = QString::fromLatin1(w->metaObject()->className());
+  QStringList fehler;
+  for (QAbstractItemView *gitter : w->findChildren<QAbstractItemView *>()) {
+    if (gitter->window() != w || !(gitter->focusPolicy() & Qt::TabFocus) || !gitter->model())
+      continue;
+    seiteZeigen(gitter);
+    if (!gitter->isVisible() || !gitter->isEnabled())
+      continue;
+    const auto drin = [gitter] {
+      QWidget *f = QApplication::focusWidget();
+      return f && (f == gitter || gitter->isAncestorOf(f));
+    };
+    const QAbstractItemModel *m = gitter->model();
+    const int grenze = m->rowCount(gitter->rootIndex()) * m->columnCount(gitter->rootIndex()) + 2;
+    for (const bool vor : {true, false}) {
+      gitter->setFocus(vor ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      QApplication::processEvents();
+      if (!drin())
+        continue;
+      for (int n = 0; drin() && n < grenze; ++n)
+        QTest::keyClick(QApplication::focusWidget(), vor ? Qt::Key_Tab : Qt::Key_Backtab);
+      if (drin())
+        fehler << QStringLiteral("%1: %2 bleibt nach %3 Tasten in %4")
+                      .arg(klasse, vor ? QStringLiteral("Tab") : QStringLiteral("Umschalt+Tab"))
+                      .arg(grenze)
+                      .arg(gitter->objectName().isEmpty() ? QString::fromLatin1(gitter->metaObject()->className()) : gitter->objectName());
+      if (!w->isVisible())
+        return fehler;
+    }
+    // Ctrl+Tab leaves a grid whose own Tab steps through its cells at once.
+    gitter->setFocus(Qt::TabFocusReason);
+    if (gitter->tabKeyNavigation() && drin()) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+      if (drin())
+        fehler << QStringLiteral("%1: Strg+Tab bleibt in %2").arg(klasse, gitter->objectName());
+    }
+  }
+  return fehler;
+}
+
+// Editors a user opens from the lists, each with its grids.
+void editorzeilen() {
+  QTest::newRow("Adresse") << Fensterweg([](THauptmenue &, const Pruefung &pruefen) {
+    TGruppenstammdaten2 a(nullptr, 10);
+    a.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&a));
+    pruefen(&a, QStringLiteral("editor_adresse"));
+    a.close();
+  });
+  QTest::newRow("Abwesenheit eines Guides") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+    ueber<TGuidelist>(menue.findChild<QPushButton *>(QStringLiteral("Guidebutton")), [&pruefen](TGuidelist *g) {
+      QVERIFY(g->guideZeigen(2));
+      ueber<QDialog>(g->Abwesendbutton, [&pruefen](QDialog *d) { pruefen(d, QStringLiteral("editor_abwesenheit")); });
+    });
+  });
+  QTest::newRow("Raumbelegung") << Fensterweg([](THauptmenue &, const Pruefung &pruefen) {
+    TRaumbelegungen r(nullptr, 50);
+    r.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r));
+    pruefen(&r, QStringLiteral("editor_raumbelegung"));
+    r.close();
+  });
+  QTest::newRow("Führung") << Fensterweg([](THauptmenue &, const Pruefung &pruefen) {
+    TFuehrungen f(100);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    pruefen(&f, QStringLiteral("editor_fuehrung"));
+    f.close();
+  });
 }
 
 }  // namespace
@@ -700,6 +778,33 @@ public:
       });
     });
   }
+  // Every window a user reaches: those of the main menu, the tour planner and list, and the
+  // dialogs and editors opened from them.
+  static void jedesFensterzeilen() {
+    for (const char *k : kMenueknoepfe)
+      QTest::newRow(k) << ausDemHauptmenue(QString::fromLatin1(k), false);
+    QTest::newRow("BildungButton: Planung") << ausDemHauptmenue(QStringLiteral("BildungButton"), false);
+    QTest::newRow("BildungButton: Liste") << ausDemHauptmenue(QStringLiteral("BildungButton"), true);
+    textzeilen();
+    dialogzeilen();
+    editorzeilen();
+  }
+  // What the check finds in each window the way reaches, from a main menu of its own.
+  static QStringList inJedemFenster(const Fensterweg &weg, const std::function<QStringList(QWidget *)> &pruefen) {
+    THauptmenue menue;
+    Fensteranmelden(menue);
+    menue.Anmeldunganzeigen();
+    int geprueft = 0;
+    QStringList fehler;
+    weg(menue, [&](QWidget *w, const QString &) {
+      ++geprueft;
+      fehler << pruefen(w);
+    });
+    if (geprueft == 0)
+      fehler << QStringLiteral("kein Fenster erreicht");
+    fehler.removeDuplicates();
+    return fehler;
+  }
 private slots:
   void dialogeUeberDemEigner() {
     TESTDATENBANK(m_db);
@@ -727,12 +832,7 @@ private slots:
   // and Enter send nothing.
   void enterKlicktKeinenKnopf_data() {
     QTest::addColumn<Fensterweg>("weg");
-    for (const char *k : kMenueknoepfe)
-      QTest::newRow(k) << ausDemHauptmenue(QString::fromLatin1(k), false);
-    QTest::newRow("BildungButton: Planung") << ausDemHauptmenue(QStringLiteral("BildungButton"), false);
-    QTest::newRow("BildungButton: Liste") << ausDemHauptmenue(QStringLiteral("BildungButton"), true);
-    textzeilen();
-    dialogzeilen();
+    jedesFensterzeilen();
     QTest::newRow("E-Mail aus dem Adresseditor") << Fensterweg([](THauptmenue &, const Pruefung &pruefen) {
       TGruppenstammdaten2 a(nullptr, 10);
       a.show();
@@ -752,17 +852,20 @@ private slots:
     TESTDATENBANK(m_db);
     QFETCH(Fensterweg, weg);
     QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET raumbelegungszaehler = NULL; DELETE FROM fuehrungenraeume;"));
-    THauptmenue menue;
-    Fensteranmelden(menue);
-    menue.Anmeldunganzeigen();
-    int geprueft = 0;
-    QStringList fehler;
-    weg(menue, [&](QWidget *w, const QString &) {
-      ++geprueft;
-      fehler << enterKlickt(w);
-    });
-    QVERIFY(geprueft > 0);
-    fehler.removeDuplicates();
+    const QStringList fehler = inJedemFenster(weg, enterKlickt);
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
+  }
+
+  // Tab never stays caught in a grid: from inside every grid of every window a user reaches, Tab
+  // and Shift+Tab come to another control of the window.
+  void tabVerlaesstJedesGitter_data() {
+    QTest::addColumn<Fensterweg>("weg");
+    jedesFensterzeilen();
+  }
+  void tabVerlaesstJedesGitter() {
+    TESTDATENBANK(m_db);
+    QFETCH(Fensterweg, weg);
+    const QStringList fehler = inJedemFenster(weg, tabFaengt);
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
   }
 

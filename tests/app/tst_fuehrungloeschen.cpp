@@ -12,14 +12,24 @@
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "core/Eintragschreiben.h"
+#include "addresses/Adressroutinen.h"
+#include "addresses/Gruppenliste2.h"
+#include "components/Searchedit.h"
+#include "planning/Fuehrungsverwaltung.h"
+#include "resources/Raumbelegung.h"
+#include "resources/Raumplanung.h"
 #include "resources/Reservierungen.h"
 #include "resources/Tagesuebersicht.h"
 #include "tours/Fuehrung.h"
+#include "tours/Fuehrungbesucher.h"
+#include "tours/Fuehrungkopieren.h"
 #include "tours/Fuehrungstatus.h"
+#include "tours/Raumbelegungskopien.h"
 
 #include <QApplication>
 #include <QThread>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -72,6 +82,7 @@ class TestFuehrungloeschen : public QObject {
 
   TVerbindung &v() { return m_db.verbindung(); }
   int zahl(const QString &sql) { return v().einzelwert(sql).toInt(); }
+  QVariant wert(const QString &sql) { return v().einzelwert(sql); }
   TDatensatz fuehrung(int zaehler) { return v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = ?", {zaehler}).value(0); }
 
   // The view a delete starts from: opened on 6 May, it reads tour 101. Then vorher(oeffnen) runs
@@ -140,6 +151,36 @@ class TestFuehrungloeschen : public QObject {
       QFAIL(qPrintable(weg));
     }
   }
+  // Another workstation's "löschen (!)" of tour 101 with its addresses, up to its commit: it has
+  // read with locks that nothing else uses group 11, contact 13 and room booking 51, and deleted
+  // them with the tour.
+  void loeschenBisVorBestaetigung(Fremdsitzung &andere) {
+    for (const char *sql : {"START TRANSACTION",
+                            "SELECT zaehler FROM fuehrungen WHERE gruppennr IN (11, 13) AND zaehler <> 101 LOCK IN SHARE MODE",
+                            "SELECT zaehler FROM fuehrungen WHERE ansprechpartnernr IN (11, 13) AND zaehler <> 101 LOCK IN SHARE MODE",
+                            "SELECT zaehler FROM fuehrungen WHERE raumbelegungszaehler = 51 AND zaehler <> 101 LOCK IN SHARE MODE",
+                            "SELECT zaehler FROM raumbelegungen WHERE (gruppennr IN (11, 13) OR ansprechpartnernr IN (11, 13)) "
+                            "AND zaehler <> 51 LOCK IN SHARE MODE",
+                            "SELECT zaehler FROM fuehrungeneinzelbesucher WHERE gruppe IN (11, 13) LOCK IN SHARE MODE",
+                            "SELECT zaehler FROM gruppen WHERE ansprechpartnervon IN (11, 13) AND zaehler <> 13 LOCK IN SHARE MODE",
+                            "DELETE FROM raumbelegungen WHERE zaehler = 51", "DELETE FROM gruppen WHERE zaehler IN (11, 13)",
+                            "DELETE FROM fuehrungen WHERE zaehler = 101"})
+      andere.senden(sql);
+    QVERIFY(andere.warten());
+    QCOMPARE(andere.fehler(), QStringList());
+    // Not yet committed: this workstation still reads them.
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler IN (11, 13)"), 2);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 101"), 1);
+  }
+  static void adresseWaehlen(int gruppe, bool *scharf = nullptr) {
+    beimZeigen<TGruppenlisten2>([scharf, gruppe](TGruppenlisten2 *l) {
+      QVERIFY(l->positionieren(gruppe));
+      if (scharf)
+        *scharf = true;
+      l->uebernahmebutton->click();
+    });
+  }
+
   // Whether a message said the tour was changed elsewhere and not deleted.
   static bool konfliktGemeldet() {
     const QStringList gezeigt = Meldungen::gezeigt();
@@ -355,53 +396,171 @@ private slots:
 
   // The other way round: another workstation's "löschen (!)" of tour 101 has read that nothing
   // else uses group 11, contact 13 and room booking 51 and deleted them, but not yet committed,
-  // when this workstation stores tour 100 with one of them. The store waits for the delete and
-  // then stores nothing of it: no tour names a row that is gone, and the user is told.
+  // when this workstation writes a link to one of them: the tour's own store, the room booking
+  // editor's pick from the address list, a copy or a series of tour 101, the room planner's new
+  // booking for it, a copy of its room booking, a contact person or a single visitor for group
+  // 11, the tours of group 10 moved to group 11. The write reads what it names with a lock: it
+  // waits for the delete and then stores nothing, the user is told. No row names one that is
+  // gone, and nothing else of the write is left.
   void verknuepfungNachLoeschen_data() {
-    QTest::addColumn<QString>("spalte");
-    QTest::addColumn<int>("wert");
+    QTest::addColumn<QString>("schreiber");
     QTest::addColumn<QString>("meldung");
     const QString adresse = "Die Adresse wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
-    QTest::newRow("Gruppe") << "gruppennr" << 11 << adresse;
-    QTest::newRow("Ansprechpartner") << "ansprechpartnernr" << 13 << adresse;
-    QTest::newRow("Raumbuchung") << "raumbelegungszaehler" << 51 << "Die Raumbuchung wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
+    QTest::newRow("Führung: Gruppe") << "gruppennr" << adresse;
+    QTest::newRow("Führung: Ansprechpartner") << "ansprechpartnernr" << adresse;
+    QTest::newRow("Führung: Raumbuchung") << "raumbelegungszaehler" << "Die Raumbuchung wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
+    for (const char *schreiber : {"Raumbuchung: Gruppe aus der Adressliste", "Führung kopiert", "Führungsserie", "Raumplaner: neue Buchung",
+                                  "Raumbuchung kopiert", "Ansprechpartner angelegt", "Einzelbesucher", "Führungen umgruppiert"})
+      QTest::newRow(schreiber) << schreiber << adresse;
   }
   void verknuepfungNachLoeschen() {
     TESTDATENBANK(m_db);
-    QFETCH(QString, spalte);
-    QFETCH(int, wert);
+    QFETCH(QString, schreiber);
     QFETCH(QString, meldung);
+    Konfig.benutzerraeumeschreiben = true;
+    Konfig.benutzergruppenverwschreiben = true;
+    TVerbindung &hier = m_modul.Connection;
+    // Room booking 51 is booked for the tour's group and contact.
+    QVERIFY(m_db.sqlLaden("UPDATE raumbelegungen SET gruppennr = 11, ansprechpartnernr = 13 WHERE zaehler = 51;"));
     Fremdsitzung andere(m_db.daten());
-    for (const char *sql : {"START TRANSACTION",
-                            "SELECT zaehler FROM fuehrungen WHERE gruppennr = 11 AND zaehler <> 101 LOCK IN SHARE MODE",
-                            "SELECT zaehler FROM fuehrungen WHERE ansprechpartnernr = 13 AND zaehler <> 101 LOCK IN SHARE MODE",
-                            "SELECT zaehler FROM fuehrungen WHERE raumbelegungszaehler = 51 AND zaehler <> 101 LOCK IN SHARE MODE",
-                            "DELETE FROM raumbelegungen WHERE zaehler = 51", "DELETE FROM gruppen WHERE zaehler IN (11, 13)",
-                            "DELETE FROM fuehrungen WHERE zaehler = 101"})
-      andere.senden(sql);
-    QVERIFY(andere.warten());
-    // The delete commits while this store holds the tour.
-    bool gesendet = false;
+    loeschenBisVorBestaetigung(andere);
+
+    // The delete commits a moment after this workstation has begun to write the link (or to
+    // read what it names), while that write waits or runs.
+    bool scharf = false, gesendet = false;
     TVerbindung::beobachterSetzen([&](TVerbindung &wer, const QString &sql) {
-      if (gesendet || &wer != &m_modul.Connection || !sql.contains("FOR UPDATE"))
+      static const QRegularExpression schreiben("^(INSERT INTO|UPDATE) `?(fuehrungen|raumbelegungen|gruppen|fuehrungeneinzelbesucher)[` ]");
+      if (!scharf || gesendet || &wer != &hier || !(sql.contains("LOCK IN SHARE MODE") || schreiben.match(sql).hasMatch()))
         return;
       gesendet = true;
+      andere.senden("DO SLEEP(0.3)");
       andere.senden("COMMIT");
-      QThread::msleep(300);
     });
-    const TEintragsergebnis r = Fuehrungsspaltenschreiben(m_modul.Connection, 100, {{spalte, wert}});
+    QString gezeigt;
+    if (schreiber == "Raumbuchung: Gruppe aus der Adressliste") {
+      // Booking 50 of tour 100, with a count typed: the count stays, and the close stores it
+      // without the address.
+      TRaumbelegungen e(nullptr, 50);
+      e.Teilnehmeredit->setText("17");
+      adresseWaehlen(11, &scharf);
+      e.Gruppenlisteoeffnen();
+      QCOMPARE(e.Teilnehmeredit->text(), QString("17"));
+      QCOMPARE(e.Gruppennamenedit->text(), QString());
+      QVERIFY(wert("SELECT teilnehmerzahl FROM raumbelegungen WHERE zaehler = 50").isNull());
+      gezeigt = Meldungen::gezeigt().join(" | ");
+      Meldungen::gezeigtLeeren();
+      QVERIFY2(e.speichern(), qPrintable(Meldungen::gezeigt().join(" | ")));
+      QCOMPARE(zahl("SELECT teilnehmerzahl FROM raumbelegungen WHERE zaehler = 50"), 17);
+      QVERIFY(!wert("SELECT letzteaenderung FROM raumbelegungen WHERE zaehler = 50").isNull());
+    } else if (schreiber == "Führung kopiert") {
+      scharf = true;
+      QCOMPARE(Fuehrungkopieren(hier, 101, QDateTime(kTag.addDays(7), QTime(13, 0)), QDateTime(kTag.addDays(7), QTime(14, 0)),
+                                FuehrungsvorgabenausKonfig(hier)),
+               -1);
+    } else if (schreiber == "Führungsserie") {
+      scharf = true;
+      QCOMPARE(Fuehrungserieeintragen(hier, 101, {{QDateTime(kTag.addDays(7), QTime(13, 0)), QDateTime(kTag.addDays(7), QTime(14, 0))}},
+                                      FuehrungsvorgabenausKonfig(hier)),
+               QList<int>());
+    } else if (schreiber == "Raumplaner: neue Buchung") {
+      // The planner opened for tour 101; an editor opened on a new booking is closed.
+      TRaumplanung p;
+      p.Fuehrung_Gruppennr = 11;
+      p.Fuehrung_Ansprechpnr = "13";
+      p.Fuehrung_bis = QDateTime(kTag, QTime(14, 0));
+      QTimer waechter;
+      jedesMalBeantworten<TRaumbelegungen>(waechter, [](TRaumbelegungen *e, int) { e->close(); });
+      scharf = true;
+      p.Raumbelegunganlegen(20, 24, 0);
+      QCOMPARE(p.Fuehrung_Raumbelegungszaehler, -1);
+    } else if (schreiber == "Raumbuchung kopiert") {
+      scharf = true;
+      QCOMPARE(Raumbelegungkopieren(hier, 51, false, false, QDateTime(), QDateTime(), 0), -1);
+    } else if (schreiber == "Ansprechpartner angelegt") {
+      scharf = true;
+      QCOMPARE(Ansprechpartneranlegen(11, false, {{"name", "Neu"}}), 0);
+    } else if (schreiber == "Einzelbesucher") {
+      TFuehrungen f(100);
+      QVERIFY(f.geladen());
+      adresseWaehlen(11, &scharf);
+      f.Besucher->Besucherhinzufuegen();
+    } else if (schreiber == "Führungen umgruppiert") {
+      scharf = true;
+      QVERIFY(!Fuehrungenumgruppieren(hier, 10, 11));
+    } else {
+      scharf = true;
+      const TEintragsergebnis r = Fuehrungsspaltenschreiben(hier, 100, {{schreiber, schreiber == "raumbelegungszaehler" ? 51 : 11}});
+      QVERIFY(!r.ok());
+      QVERIFY(r.eingabenBehalten);
+      gezeigt = r.meldung;
+    }
     TVerbindung::beobachterSetzen({});
     QVERIFY(gesendet);
     QVERIFY(andere.warten());
     QCOMPARE(andere.fehler(), QStringList());
-    QVERIFY(!r.ok());
-    QCOMPARE(r.meldung, meldung);
-    QVERIFY(r.eingabenBehalten);
+    if (gezeigt.isEmpty())
+      gezeigt = Meldungen::gezeigt().join(" | ");
+    QCOMPARE(gezeigt, meldung);
+
+    // The delete went through whole; no row names what it deleted, and nothing of the write is left.
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler IN (11, 13)") + zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51") +
+                 zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 101"),
+             0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen f WHERE (f.gruppennr > 0 AND NOT EXISTS (SELECT 1 FROM gruppen g WHERE g.zaehler = f.gruppennr)) "
                   "OR (f.ansprechpartnernr > 0 AND NOT EXISTS (SELECT 1 FROM gruppen g WHERE g.zaehler = f.ansprechpartnernr)) "
-                  "OR (f.raumbelegungszaehler > 0 AND NOT EXISTS (SELECT 1 FROM raumbelegungen r WHERE r.zaehler = f.raumbelegungszaehler))"),
+                  "OR (f.raumbelegungszaehler > 0 AND NOT EXISTS (SELECT 1 FROM raumbelegungen r WHERE r.zaehler = f.raumbelegungszaehler))") +
+                 zahl("SELECT COUNT(*) FROM raumbelegungen r WHERE (r.gruppennr > 0 AND NOT EXISTS (SELECT 1 FROM gruppen g WHERE g.zaehler = r.gruppennr)) "
+                      "OR (r.ansprechpartnernr > 0 AND NOT EXISTS (SELECT 1 FROM gruppen g WHERE g.zaehler = r.ansprechpartnernr))") +
+                 zahl("SELECT COUNT(*) FROM fuehrungeneinzelbesucher b WHERE NOT EXISTS (SELECT 1 FROM gruppen g WHERE g.zaehler = b.gruppe)") +
+                 zahl("SELECT COUNT(*) FROM gruppen a WHERE a.ansprechpartnervon > 0 AND NOT EXISTS (SELECT 1 FROM gruppen g WHERE g.zaehler = a.ansprechpartnervon)"),
              0);
-    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+    QCOMPARE(v().zeilen("SELECT zaehler, gruppennr, ansprechpartnernr, raumbelegungszaehler, letzteaenderung FROM fuehrungen").size(), 1);
+    const TDatensatz f = fuehrung(100);
+    QCOMPARE(QList<int>({f.alsInt("gruppennr"), f.alsInt("ansprechpartnernr"), f.alsInt("raumbelegungszaehler")}), QList<int>({10, 12, 50}));
+    QVERIFY(f.istNull("letzteaenderung"));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler <> 50 OR gruppennr IS NOT NULL OR ansprechpartnernr IS NOT NULL"), 0);
+    if (!schreiber.startsWith("Raumbuchung: "))
+      QVERIFY(wert("SELECT letzteaenderung FROM raumbelegungen WHERE zaehler = 50").isNull());
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler NOT IN (10, 12) OR ansprechpartnervon <> 10"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungeneinzelbesucher") + zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE NOT (fuehrung = 100 AND raumbuchung = 50)"), 0);
+  }
+
+  // The delete holds the address longer than this workstation waits: the server ends the room
+  // booking editor's write of the group picked. The user learns that nothing was stored because
+  // another workstation is changing or deleting the row, and keeps the count typed; after the
+  // delete the next close says the address is gone and then stores the count without it.
+  void verknuepfungZulangeGesperrt() {
+    TESTDATENBANK(m_db);
+    Konfig.benutzerraeumeschreiben = true;
+    Fremdsitzung andere(m_db.daten());
+    loeschenBisVorBestaetigung(andere);
+    TVerbindung &hier = m_modul.Connection;
+    QCOMPARE(hier.aendern("SET SESSION innodb_lock_wait_timeout = 1"), 0);
+    TRaumbelegungen e(nullptr, 50);
+    e.Teilnehmeredit->setText("17");
+    adresseWaehlen(11);
+    e.Gruppenlisteoeffnen();
+    const QString gezeigt = Meldungen::gezeigt().join(" | ");
+    QCOMPARE(gezeigt, TTabelle::meldungGesperrt());
+    QVERIFY2(gezeigt.contains("gelöscht") && !gezeigt.contains("gespeichert"), qPrintable(gezeigt));
+    QCOMPARE(e.Teilnehmeredit->text(), QString("17"));
+    const auto buchung = [&] { return v().zeilen("SELECT gruppennr, teilnehmerzahl, letzteaenderung FROM raumbelegungen WHERE zaehler = 50").value(0); };
+    QVERIFY(buchung().istNull("gruppennr") && buchung().istNull("teilnehmerzahl") && buchung().istNull("letzteaenderung"));
+
+    andere.senden("COMMIT");
+    QVERIFY(andere.warten());
+    QCOMPARE(andere.fehler(), QStringList());
+    QCOMPARE(hier.aendern("SET SESSION innodb_lock_wait_timeout = DEFAULT"), 0);
+    Meldungen::gezeigtLeeren();
+    QVERIFY(!e.speichern());
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Die Adresse wurde inzwischen an einem anderen Arbeitsplatz gelöscht."});
+    QVERIFY(buchung().istNull("teilnehmerzahl"));
+    Meldungen::gezeigtLeeren();
+    QVERIFY2(e.speichern(), qPrintable(Meldungen::gezeigt().join(" | ")));
+    QVERIFY(buchung().istNull("gruppennr"));
+    QCOMPARE(buchung().alsInt("teilnehmerzahl"), 17);
+    QVERIFY(!buchung().istNull("letzteaenderung"));
   }
 };
 

@@ -1,4 +1,6 @@
 #include "Abteilungsrechte.h"
+#include "Berlinerzeit.h"
+#include "Eingabe.h"
 #include "Testdatenbank.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenstammdatenunit2.h"
@@ -23,6 +25,9 @@
 #include "tours/Fuehrung.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +37,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -98,11 +104,17 @@ const QStringList kTabellen{"fuehrungen", "themen", "unterthemen", "guides", "gr
                             "guidezeiten", "guideverfuegbarkeit", "infos", "statistikeingaben", "nutzer"};
 
 // One editor: how it opens on its row, its "schließen", and what it derives itself on opening
-// ("table.column", posted plain).
+// ("table.column", posted plain). A case of stored times changes the rows first (daten), may run
+// on a German machine's clock (berlin, jetzt) and names what the derived columns must hold (a
+// query that gives 1).
 struct Editor {
   std::function<QWidget *()> oeffnen;
   std::function<QAbstractButton *(QWidget *)> schliessen;
   QStringList abgeleitet = {};
+  QString daten = {};
+  bool berlin = false;
+  QDateTime jetzt = {};
+  QString abgeleitetPruefen = {};
 };
 
 // What an address's close derives from its fields (posted plain): the salutation of a letter and
@@ -112,6 +124,49 @@ const QStringList kAdresseAbgeleitet{"gruppen.briefanrede", "gruppen.adressedien
                                      "gruppen.namespalte", "gruppen.telefonspalte"};
 
 QAbstractButton *listenknopf(QWidget *w) { return static_cast<TListenfenster *>(w)->Schliessenknopf; }
+
+// Every editor with a time box on stored times its boxes cannot show as they are: an empty time,
+// seconds, and a time the clocks skip (28.03.2027 02:30 in Europe/Berlin: a tour at 01:00 with a
+// topic of an hour and a half ends then, and its room booking takes that end).
+void zeitfaelle(QMap<QString, Editor> &e) {
+  const auto fall = [&e](const QString &editor, const QString &name, const QString &daten, const QStringList &abgeleitet = {},
+                         const QString &pruefen = {}) {
+    Editor f = e.value(editor);
+    f.daten = daten;
+    f.abgeleitet += abgeleitet;
+    f.abgeleitetPruefen = pruefen;
+    f.berlin = name.contains("übersprungen");
+    e[editor + ", " + name] = f;
+  };
+  const QString fuehrung = "UPDATE fuehrungen SET %1 WHERE zaehler = 40";
+  fall("Führung", "Sekunden", fuehrung.arg("von = '2026-06-10 10:00:30', bis = '2026-06-10 11:00:45', ankunft = '2026-06-10 09:45:15'"));
+  // The fee the hour and a half gives: the close derives nothing.
+  fall("Führung", "übersprungene Stunde",
+       fuehrung.arg("von = '2027-03-28 01:00', bis = '2027-03-28 02:30', ankunft = '2027-03-28 00:45', honorar = 18.51"));
+  const QString raum = "UPDATE raumbelegungen SET %1 WHERE zaehler = 10";
+  // An empty end is the one time the room booking's close derives: the start and an hour and a half.
+  fall("Raumbelegung", "Ende leer", raum.arg("bis = NULL"), {"raumbelegungen.bis"},
+       "SELECT bis = '2026-06-10 11:30' FROM raumbelegungen WHERE zaehler = 10");
+  fall("Raumbelegung", "Beginn leer", raum.arg("von = NULL"));
+  fall("Raumbelegung", "Sekunden", raum.arg("von = '2026-06-10 10:00:30', bis = '2026-06-10 11:00:45'"));
+  fall("Raumbelegung", "übersprungene Stunde", raum.arg("von = '2027-03-28 01:00', bis = '2027-03-28 02:30'"));
+  const QString abwesend = "UPDATE guidezeiten SET %1 WHERE zaehler = 6";
+  fall("Abwesenheit eines Guides", "Ende leer", abwesend.arg("ende = NULL"));
+  fall("Abwesenheit eines Guides", "Sekunden", abwesend.arg("beginn = '2026-06-10 09:00:30', ende = '2026-06-10 12:00:45'"));
+  fall("Abwesenheit eines Guides", "übersprungene Stunde", abwesend.arg("beginn = '2027-03-28 02:30', ende = '2027-03-28 12:00'"));
+  const QString woechentlich = "wiederholend = 1, wochentag = 'Montag', beginn = NULL, ende = NULL, ganztaegig = 0, ";
+  fall("Abwesenheit eines Guides", "wöchentlich leer", abwesend.arg(woechentlich + "wochentagbeginn = NULL, wochentagende = NULL"));
+  fall("Abwesenheit eines Guides", "wöchentlich Sekunden",
+       abwesend.arg(woechentlich + "wochentagbeginn = '09:00:30', wochentagende = '12:00:45'"));
+  const QString anwesend = "UPDATE guideverfuegbarkeit SET %1 WHERE zaehler = 8";
+  fall("Anwesenheit eines Guides", "Ende leer", anwesend.arg("datumende = NULL"));
+  fall("Anwesenheit eines Guides", "Sekunden", anwesend.arg("datumbegin = '2026-06-10 09:00:30', datumende = '2026-06-10 12:00:45'"));
+  fall("Anwesenheit eines Guides", "übersprungene Stunde", anwesend.arg("datumbegin = '2027-03-28 02:30', datumende = '2027-03-28 12:00'"));
+  fall("Besucherzahl", "Sekunden", "UPDATE statistikeingaben SET datum = '2026-06-10 09:00:30' WHERE zaehler = 7");
+  // The entry list shows the current month.
+  fall("Besucherzahl", "übersprungene Stunde", "UPDATE statistikeingaben SET datum = '2027-03-28 02:30' WHERE zaehler = 7");
+  e["Besucherzahl, übersprungene Stunde"].jetzt = QDateTime(QDate(2027, 3, 28), QTime(8, 0));
+}
 
 QMap<QString, Editor> editoren() {
   QMap<QString, Editor> e;
@@ -166,6 +221,7 @@ QMap<QString, Editor> editoren() {
                          return s;
                        },
                        listenknopf};
+  zeitfaelle(e);
   return e;
 }
 
@@ -236,6 +292,15 @@ private slots:
     QFETCH(QString, editor);
     QFETCH(QString, weg);
     const Editor e = editoren().value(editor);
+    std::optional<TBerlinerzeit> berlin;
+    if (e.berlin) {
+      berlin.emplace();
+      QVERIFY2(TBerlinerzeit::vorhanden(), "Die Zeitzone Europe/Berlin fehlt (tzdata).");
+    }
+    if (e.jetzt.isValid())
+      Uhr::setzen(e.jetzt);
+    if (!e.daten.isEmpty())
+      QVERIFY(m_db.sqlLaden(e.daten));
     const QMap<QString, QString> vorher = stand();
     const std::unique_ptr<QWidget> w(e.oeffnen());
     w->show();
@@ -261,6 +326,110 @@ private slots:
     }
     QVERIFY2(anders.isEmpty(), qPrintable(anders.join("\n")));
     QVERIFY2(historie().isEmpty(), qPrintable(historie().join("\n")));
+    if (!e.abgeleitetPruefen.isEmpty())
+      QVERIFY2(v().einzelwert(e.abgeleitetPruefen).toInt() == 1, qPrintable(e.abgeleitetPruefen));
+  }
+
+  // A time typed over a stored one with seconds is read and stored as typed, on the row's day: the
+  // box gives back the stored time only while it shows it.
+  void getippteUhrzeit_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("gespeichert");
+    QTest::addColumn<QString>("erwartet");
+    QTest::newRow("Raumbelegung") << "Raumbelegung, Sekunden" << "beginnzeitbox"
+                                  << "SELECT CAST(von AS CHAR) FROM raumbelegungen WHERE zaehler = 10" << "2026-06-10 10:15:00";
+    QTest::newRow("Abwesenheit") << "Abwesenheit eines Guides, Sekunden" << "endezeitbox"
+                                 << "SELECT CAST(ende AS CHAR) FROM guidezeiten WHERE zaehler = 6" << "2026-06-10 10:15:00";
+    QTest::newRow("Abwesenheit, wöchentlich") << "Abwesenheit eines Guides, wöchentlich Sekunden" << "ComboBox2"
+                                              << "SELECT CAST(wochentagbeginn AS CHAR) FROM guidezeiten WHERE zaehler = 6" << "10:15:00";
+    QTest::newRow("Anwesenheit") << "Anwesenheit eines Guides, Sekunden" << "endezeitbox"
+                                 << "SELECT CAST(datumende AS CHAR) FROM guideverfuegbarkeit WHERE zaehler = 8" << "2026-06-10 10:15:00";
+    QTest::newRow("Besucherzahl") << "Besucherzahl, Sekunden" << "zeitbox"
+                                  << "SELECT CAST(datum AS CHAR) FROM statistikeingaben WHERE zaehler = 7" << "2026-06-10 10:15:00";
+  }
+  void getippteUhrzeit() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, editor);
+    QFETCH(QString, box);
+    QFETCH(QString, gespeichert);
+    QFETCH(QString, erwartet);
+    const Editor e = editoren().value(editor);
+    QVERIFY(m_db.sqlLaden(e.daten));
+    const std::unique_ptr<QWidget> w(e.oeffnen());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    auto *zeitbox = w->findChild<QComboBox *>(box);
+    QVERIFY(zeitbox && zeitbox->isEnabled());
+    QTest::mouseClick(zeitbox->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(zeitbox->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(zeitbox->lineEdit(), "10:15");
+    e.schliessen(w.get())->click();
+    QTRY_VERIFY2(!w->isVisible(), qPrintable(Meldungen::gezeigt().join(" | ")));
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    QCOMPARE(v().einzelwert(gespeichert).toString(), erwartet);
+  }
+
+  // In an editor Enter moves the focus on as Tab does, from every field Tab reaches; a memo keeps
+  // its line break. Nothing is clicked and the window stays.
+  void enterGehtWeiter_data() {
+    QTest::addColumn<QString>("editor");
+    const QMap<QString, Editor> e = editoren();
+    for (auto it = e.cbegin(); it != e.cend(); ++it)
+      if (it.key() != "Benutzer" && it.key() != "Aktivität, Ende vor Beginn" && it->daten.isEmpty())
+        QTest::newRow(qPrintable(it.key())) << it.key();
+  }
+  void enterGehtWeiter() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, editor);
+    const std::unique_ptr<QWidget> w(editoren().value(editor).oeffnen());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    const auto feld = [&w](QWidget *x) {
+      if (x->window() != w.get() || !(x->focusPolicy() & Qt::TabFocus) || x->focusProxy())
+        return false;
+      // The text of a number field or a combo box belongs to it.
+      if (qobject_cast<QLineEdit *>(x) && (qobject_cast<QAbstractSpinBox *>(x->parentWidget()) || qobject_cast<QComboBox *>(x->parentWidget())))
+        return false;
+      return qobject_cast<QLineEdit *>(x) || qobject_cast<QAbstractSpinBox *>(x) || qobject_cast<QComboBox *>(x) ||
+             qobject_cast<QCheckBox *>(x) || (qobject_cast<QPlainTextEdit *>(x) && !static_cast<QPlainTextEdit *>(x)->isReadOnly());
+    };
+    QStringList fehler;
+    int geprueft = 0;
+    for (QWidget *x : w->findChildren<QWidget *>()) {
+      if (!feld(x))
+        continue;
+      seiteZeigen(x);
+      if (!x->isVisible() || !x->isEnabled())
+        continue;
+      const QString name = x->objectName().isEmpty() ? QString::fromLatin1(x->metaObject()->className()) : x->objectName();
+      x->setFocus(Qt::TabFocusReason);
+      QWidget *start = QApplication::focusWidget();
+      if (!start || (start != x && !x->isAncestorOf(start)))
+        continue;
+      ++geprueft;
+      if (auto *memo = qobject_cast<QPlainTextEdit *>(x)) {
+        const int zeilen = memo->blockCount();
+        QTest::keyClick(start, Qt::Key_Return);
+        if (QApplication::focusWidget() != start || memo->blockCount() != zeilen + 1)
+          fehler << name + ": Enter im Memo bricht keine Zeile um";
+        continue;
+      }
+      QTest::keyClick(start, Qt::Key_Tab);
+      QWidget *tab = QApplication::focusWidget();
+      x->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QWidget *enter = QApplication::focusWidget();
+      if (!w->isVisible())
+        QFAIL(qPrintable(name + ": Enter schließt das Fenster"));
+      if (enter != tab)
+        fehler << QStringLiteral("%1: Enter geht nach %2, Tab nach %3")
+                      .arg(name, enter ? enter->objectName() + "/" + enter->metaObject()->className() : "nichts",
+                           tab ? tab->objectName() + "/" + tab->metaObject()->className() : "nichts");
+    }
+    QVERIFY(geprueft > 0);
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join("\n")));
+    QVERIFY2(Meldungen::gezeigt().isEmpty(), qPrintable(Meldungen::gezeigt().join(" | ")));
   }
 
   // An old activity that ends before it begins: a change of start or end that leaves it so is

@@ -5,6 +5,7 @@
 #include "platform/Uhr.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QtTest>
 
 class TestDatumundZeit : public QObject {
@@ -492,6 +493,66 @@ private slots:
     } else {
       QCOMPARE(Meldungen::gezeigt(), QStringList{"Bitte geben Sie eine gültige Uhrzeit ein!"});
     }
+  }
+
+  // A date field and a time box showing a stored date-time give it back as it is while the user
+  // changed neither: empty, with seconds, in the hour the clocks skip (Europe/Berlin). A day
+  // chosen keeps the stored time of day where that day has it; only a typed text is read and
+  // checked, and the box then stands for what it read. A time refused: the message once, the
+  // box shows the stored time again.
+  void gespeicherteUhrzeit_data() {
+    QTest::addColumn<QDateTime>("gespeichert");
+    QTest::addColumn<QDate>("tag");         // chosen in the date field; invalid: left as shown
+    QTest::addColumn<QString>("getippt");   // null: the box left as shown
+    QTest::addColumn<QString>("erwartet");  // "dd.MM.yyyy hh:mm:ss", "" for empty, "abgelehnt"
+    const QDateTime sekunden = Wandzeit(QDate(2026, 6, 10), QTime(9, 0, 30));
+    const QDateTime uebersprungen = Wandzeit(QDate(2027, 3, 28), QTime(2, 30));
+    QTest::newRow("leer") << QDateTime() << QDate() << QString() << "";
+    QTest::newRow("Sekunden") << sekunden << QDate() << QString() << "10.06.2026 09:00:30";
+    QTest::newRow("übersprungene Stunde") << uebersprungen << QDate() << QString() << "28.03.2027 02:30:00";
+    QTest::newRow("anderer Tag") << sekunden << QDate(2026, 6, 11) << QString() << "11.06.2026 09:00:30";
+    QTest::newRow("anderer Tag, Uhrzeit leer") << QDateTime() << QDate(2026, 6, 11) << QString() << "11.06.2026 00:00:00";
+    QTest::newRow("Tag ohne diese Uhrzeit") << Wandzeit(QDate(2027, 3, 21), QTime(2, 30)) << QDate(2027, 3, 28) << QString()
+                                           << "abgelehnt";
+    QTest::newRow("getippt") << sekunden << QDate() << "10:15" << "10.06.2026 10:15:00";
+    QTest::newRow("getippt geleert") << sekunden << QDate() << "" << "10.06.2026 00:00:00";
+    QTest::newRow("getippt in die übersprungene Stunde") << Wandzeit(QDate(2027, 3, 28), QTime(1, 0)) << QDate() << "02:30"
+                                                        << "abgelehnt";
+    QTest::newRow("getippt, keine Uhrzeit") << sekunden << QDate() << "9.30" << "abgelehnt";
+  }
+  void gespeicherteUhrzeit() {
+    QFETCH(QDateTime, gespeichert);
+    QFETCH(QDate, tag);
+    QFETCH(QString, getippt);
+    QFETCH(QString, erwartet);
+    BERLINER_ZEIT();
+    heuteSetzen(QDate(2026, 6, 10));
+    QDateEdit feld;
+    QComboBox box;
+    Tagzeigen(&feld, gespeichert);
+    Uhrzeitlistefuellen(&box, 7, 20, gespeichert);
+    const QString gezeigt = box.currentText();
+    QCOMPARE(feld.date(), gespeichert.isValid() ? gespeichert.date() : QDate(2026, 6, 10));
+    if (tag.isValid())
+      feld.setDate(tag);
+    if (!getippt.isNull())
+      box.setEditText(getippt);
+    const std::optional<QDateTime> t = Zeitpunktuebernehmen(&feld, &box);
+    if (erwartet == "abgelehnt") {
+      QVERIFY(!t);
+      QCOMPARE(Meldungen::gezeigt(), QStringList{"Bitte geben Sie eine gültige Uhrzeit ein!"});
+      QCOMPARE(box.currentText(), gezeigt);
+      QCOMPARE(box.count(), 56);
+      return;
+    }
+    QVERIFY(t);
+    QCOMPARE(t->isValid() ? t->toString("dd.MM.yyyy hh:mm:ss") : QString(), erwartet);
+    if (erwartet == "10.06.2026 09:00:30" || erwartet == "28.03.2027 02:30:00" || erwartet.isEmpty())
+      QCOMPARE(*t, gespeichert);
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    // What was read is what the box stands for now.
+    QCOMPARE(Zeitpunktuebernehmen(&feld, &box), t);
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
   }
 
   // The nights the clocks change in Europe/Berlin: 28.03.2027 02:00-02:59 does not exist,

@@ -223,21 +223,24 @@ private slots:
     QVERIFY(!knopf->internalWinId());
   }
 
-  // Enter in a window set up for it: no push button is pressed; with "weiter" the focus moves on,
-  // except in a memo, which takes the line break.
+  // Enter in a window set up for it: a field presses no push button; with "weiter" the focus moves
+  // on, except in a memo, which takes the line break. A button that has the focus is clicked.
   void eingabetaste_data() {
     QTest::addColumn<bool>("weiter");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("fokusDanach");
-    QTest::newRow("weiter aus dem Textfeld") << true << "Nachname" << "Knopf";
-    QTest::newRow("weiter aus dem Knopf") << true << "Knopf" << "Memo";
-    QTest::newRow("Memo bricht die Zeile") << true << "Memo" << "Memo";
-    QTest::newRow("ohne weiter bleibt der Fokus") << false << "Nachname" << "Nachname";
+    QTest::addColumn<int>("geklickt");
+    QTest::newRow("weiter aus dem Textfeld") << true << "Nachname" << "Knopf" << 0;
+    QTest::newRow("der Knopf mit dem Fokus wird geklickt") << true << "Knopf" << "Knopf" << 1;
+    QTest::newRow("ohne weiter auch") << false << "Knopf" << "Knopf" << 1;
+    QTest::newRow("Memo bricht die Zeile") << true << "Memo" << "Memo" << 0;
+    QTest::newRow("ohne weiter bleibt der Fokus") << false << "Nachname" << "Nachname" << 0;
   }
   void eingabetaste() {
     QFETCH(bool, weiter);
     QFETCH(QString, start);
     QFETCH(QString, fokusDanach);
+    QFETCH(int, geklickt);
     QDialog fenster;
     auto *layout = new QVBoxLayout(&fenster);
     auto *nachname = new QLineEdit(&fenster);
@@ -266,7 +269,7 @@ private slots:
     w->setFocus();
     QTest::keyClick(w, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget()->objectName(), fokusDanach);
-    QCOMPARE(klicks, 0);
+    QCOMPARE(klicks, geklickt);
     QVERIFY(fenster.isVisible());
     QCOMPARE(memo->toPlainText(), start == "Memo" ? QString("\n") : QString());
   }

@@ -199,6 +199,8 @@ private slots:
     QFETCH(int, gruppe);
     QFETCH(QDateTime, von);
     QFETCH(QDateTime, bis);
+    // The tour's group is an address that exists.
+    QVERIFY(m_db.sqlLaden("DELETE FROM gruppen WHERE zaehler = 4; INSERT INTO gruppen (zaehler, name) VALUES (4, 'Malschule');"));
     TRaumplanung f;
     f.Fuehrung_Gruppennr = gruppe;
     f.Fuehrung_bis = zeit(12, 15);
@@ -827,7 +829,7 @@ private slots:
   // its days and times as the tour's series does: an emptied end, an end before the start and a
   // time the clocks skip on one of its days (28.03.2027, Europe/Berlin) are refused, the dialog
   // stays open and nothing is stored. A guide's empty box counts as 00:00 (its own rule), so an
-  // emptied end there ends before the start.
+  // emptied end there ends before the start. The message names what the series makes.
   void serieOhneFuehrung_data() {
     QTest::addColumn<QString>("fenster");
     QTest::addColumn<QString>("beginn");
@@ -837,10 +839,10 @@ private slots:
     QTest::addColumn<QString>("meldung");
     QTest::addColumn<QStringList>("gespeichert");
     const QString keineZeit = "Bitte geben Sie eine gültige Uhrzeit ein!";
-    const QString ende = "Das Ende liegt vor dem Beginn der Führung.";
     const QString fehlt = keineZeit + "\rAm 28.03.2027 gibt es diese Uhrzeit nicht.";
     const QDate a(2027, 3, 26), b(2027, 3, 27), c(2027, 3, 29);
     for (const QString fenster : {"Raumbelegung", "Anwesenheit"}) {
+      const QString ende = "Das Ende liegt vor dem Beginn der " + fenster + ".";
       // The room booking asks before it stores; the presence stores at once.
       const auto frage = [&](int n) {
         return fenster == "Raumbelegung" ? QString("Soll diese Raumbelegung wirklich %1x eingetragen werden?").arg(n) : QString();

@@ -40,7 +40,8 @@ private slots:
                                     << QDateTime(d, QTime(23, 0));
     QTest::newRow("über Mitternacht") << QDateTime(d, QTime(23, 0)) << QDateTime(d.addDays(-2), QTime(9, 0))
                                       << QDateTime(d.addDays(1), QTime(0, 30));
-    QTest::newRow("Ende leer") << QDateTime(d, QTime(10, 0)) << QDateTime() << QDateTime();
+    QTest::newRow("Ende leer") << QDateTime(d, QTime(10, 0)) << QDateTime() << QDateTime(d, QTime(11, 30));
+    QTest::newRow("Beginn leer") << QDateTime() << QDateTime(d, QTime(9, 0)) << QDateTime(d, QTime(9, 0));
   }
   void zeitennormalisieren() {
     QFETCH(QDateTime, von);

@@ -2,8 +2,10 @@
 // application gets too, so that a window under test behaves as it does for the user.
 #include "platform/Rollrad.h"
 #include "platform/Sprache.h"
+#include "platform/Tastatur.h"
 
 #include <QCoreApplication>
 
 Q_COREAPP_STARTUP_FUNCTION(Rollradeinrichten)
 Q_COREAPP_STARTUP_FUNCTION(Deutscheinrichten)
+Q_COREAPP_STARTUP_FUNCTION(Tastatureinrichten)

@@ -757,9 +757,11 @@ private slots:
 
   // A stored time is shown and kept as stored, whatever the machine's zone makes of it (older
   // data, another program): a tour in or around the hour the clocks skip, or in the hour they show
-  // twice, opens with its times and its fee (1.5 hours at 20 an hour) and closes without a change:
-  // nothing stored, no history. A start typed into the skipped hour is refused, and the close
-  // after it keeps the tour as stored, without naming another workstation.
+  // twice, with seconds or past midnight, opens with its times and its fee (1.5 hours at 20 an
+  // hour), prints (the print stores the tour first and refuses none of the times the boxes show)
+  // and closes without a change: nothing stored, no history. A start typed into the skipped hour
+  // is refused, and the close after it keeps the tour as stored, without naming another
+  // workstation.
   void gespeicherteZeitenBleiben_data() {
     QTest::addColumn<QString>("von");
     QTest::addColumn<QString>("bis");
@@ -770,6 +772,8 @@ private slots:
     QTest::newRow("in der doppelten Stunde") << "2026-10-25 02:30" << "2026-10-25 04:00" << "";
     QTest::newRow("über die doppelte Stunde") << "2026-10-25 01:45" << "2026-10-25 03:15" << "";
     QTest::newRow("Beginn getippt und abgelehnt") << "2027-03-28 02:30" << "2027-03-28 04:00" << "02:45";
+    QTest::newRow("mit Sekunden") << "2026-05-11 10:00:30" << "2026-05-11 11:30:30" << "";
+    QTest::newRow("über Mitternacht") << "2026-05-11 23:30" << "2026-05-12 01:00" << "";
   }
   void gespeicherteZeitenBleiben() {
     TESTDATENBANK(m_db);
@@ -787,15 +791,20 @@ private slots:
     TFuehrungen f(100);
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    QCOMPARE(f.beginnzeitbox->currentText(), von.right(5));
-    QCOMPARE(f.endezeitbox->currentText(), bis.right(5));
+    QCOMPARE(f.beginnzeitbox->currentText(), von.mid(11, 5));
+    QCOMPARE(f.endezeitbox->currentText(), bis.mid(11, 5));
     QCOMPARE(f.Honorarlabel->text(), QString("Hornorar: 30,00 €"));
     if (!getippt.isEmpty()) {
       zeitWaehlen(f.beginnzeitbox, getippt);
       QCOMPARE(Meldungen::gezeigt(), QStringList{"Bitte geben Sie eine gültige Uhrzeit ein!"});
-      QCOMPARE(f.beginnzeitbox->currentText(), von.right(5));
+      QCOMPARE(f.beginnzeitbox->currentText(), von.mid(11, 5));
     }
     Meldungen::gezeigtLeeren();
+    QStringList gedruckt;
+    Tdruckformulare::ausgabeSetzen([&gedruckt](TBericht &b, bool) { gedruckt << b.titel; });
+    f.Seitenansichtbutton->click();
+    Tdruckformulare::ausgabeSetzen({});
+    QCOMPARE(gedruckt, QStringList{"Angebot (Nr.: 000100)"});
     QVERIFY(f.Schliessenpruefen());
     QCOMPARE(Meldungen::gezeigt(), QStringList());
     QCOMPARE(Zeilentext(v(), sql), vorher);
@@ -2171,12 +2180,12 @@ private slots:
     Tdruckformulare::ausgabeSetzen({});
   }
 
-  // A start that is no time, the focus still in its box, then the mail to the guide: when the
-  // wait's progress window takes the focus, the box reports its text, and the message that follows
-  // is a real box, answered by a click while the mail program still runs. The stored start stays.
-  // Eight seconds on, a box still open is hidden by the test (a close would not get through),
-  // which then fails.
-  void ungueltigerBeginnWaehrendDerMail() {
+  // A participant count that is no number, the focus still in its field, then the mail to the
+  // guide: when the wait's progress window takes the focus, the field reports its text, and the
+  // message that follows is a real box, answered by a click while the mail program still runs.
+  // The stored count stays. Eight seconds on, a box still open is hidden by the test (a close
+  // would not get through), which then fails.
+  void ungueltigeZahlWaehrendDerMail() {
     TESTDATENBANK(m_db);
     // In place of xdg-email, found first on the PATH: it takes the mail and works a while.
     QTemporaryDir bin;
@@ -2193,13 +2202,12 @@ private slots:
     f.resize(1280, 800);
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    seiteZeigen(f.beginnzeitbox);
-    const QDateTime von = f.Fuehrung.alsDatumZeit("von");
-    QLineEdit *beginn = f.beginnzeitbox->lineEdit();
-    beginn->setFocus();
-    beginn->selectAll();
-    QTest::keyClicks(beginn, "25:99");
-    QCOMPARE(beginn->text(), QString("25:99"));
+    seiteZeigen(f.Teilnehmeredit);
+    QLineEdit *teilnehmer = f.Teilnehmeredit;
+    teilnehmer->setFocus();
+    teilnehmer->selectAll();
+    QTest::keyClicks(teilnehmer, "zwanzig");
+    QCOMPARE(teilnehmer->text(), QString("zwanzig"));
 
     // Real boxes from here on; the answerer is back before the form goes.
     qputenv("PATH", bin.path().toUtf8() + ":" + pfad);
@@ -2219,7 +2227,7 @@ private slots:
       if (!box || !gesehen.isEmpty())
         return;
       gesehen = box->text();
-      QVERIFY(bildSpeichern(box, "fuehrung-ende-waehrend-der-mail"));
+      QVERIFY(bildSpeichern(box, "fuehrung-zahl-waehrend-der-mail"));
       QAbstractButton *ok = box->buttons().value(0);
       QVERIFY(ok);
       QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, ok->mapTo(box, ok->rect().center()));
@@ -2235,11 +2243,11 @@ private slots:
     f.Guides->Guidemailbutton->click();
     waechter.stop();
 
-    QCOMPARE(gesehen, QString("Bitte geben Sie eine gültige Uhrzeit ein!"));
+    QCOMPARE(gesehen, Meldungen::ungueltigeZahl());
     QVERIFY(!haengt);
     QCOMPARE(Meldungen::gezeigt(), QStringList{gesehen});
-    QCOMPARE(f.Fuehrung.alsDatumZeit("von"), von);
-    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 100").toDateTime(), von);
+    QCOMPARE(f.Fuehrung.alsInt("teilnehmerzahl"), 20);
+    QCOMPARE(zahl("SELECT teilnehmerzahl FROM fuehrungen WHERE zaehler = 100"), 20);
     QFile erhalten(bin.filePath("erhalten"));
     QVERIFY(erhalten.open(QIODevice::ReadOnly));
     QVERIFY(erhalten.readAll().startsWith("mailto:zeza@example.org?"));

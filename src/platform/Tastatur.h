@@ -1,0 +1,19 @@
+#pragma once
+
+class QAbstractItemView;
+
+// The keyboard in every window of the program, installed once on the application where the
+// program sets it up (it holds for every window made after that):
+// - Enter on a push or tool button that has the focus clicks it, as Space does. No button is a
+//   default button (Eingabetaste), so without this Enter on a focused button would reach the
+//   window instead and act there.
+// - Tab never stays caught in a grid. In a grid whose cells are edited, Tab moves on to the next
+//   cell that can be edited (a check box or a text), Shift+Tab to the one before; from the last
+//   one (before the first one) it goes on to the next (previous) control of the window. A grid
+//   that is only a list gives Tab to the window at once. Ctrl+Tab and Ctrl+Shift+Tab leave a grid
+//   at once. A cell's editor that Tab leaves gives its text to the cell first.
+void Tastatureinrichten();
+
+// Tab and Shift+Tab from a grid as above, for the grid itself or the editor of one of its cells
+// (vor: Tab); true when the key was taken.
+bool Gittertabulator(QAbstractItemView *gitter, bool vor);
