@@ -178,8 +178,6 @@ void Fensteranmelden(THauptmenue &menue) {
   fuehrungsfenster.Raumbelegung = [](QWidget *eltern, int buchung) { Raumbelegungbearbeiten(eltern, buchung); };
   fuehrungsfenster.Webanfragen = [](QWidget *eltern, int fuehrung) { Webanfragenanzeigen(0, fuehrung, eltern); };
   TFuehrungen::Anschluessesetzen(fuehrungsfenster);
-  TReservierung::Fuehrungsformularsetzen(
-      [](QWidget *eltern, int fuehrung) { return Fuehrungsformularoeffnen(eltern, fuehrung, false).Datengeaendert; });
   menue.Reservierungsanzahl = [] { return Reservierungsanzahl(); };
   menue.Erinnerungenpruefen = [](THauptmenue *m) { return Erinnerungenpruefen(m); };
 }

@@ -44,7 +44,13 @@ public:
       QObject::disconnect(v);
     g->m_quelle = neu;
     if (neu) {
-      verbindungen[0] = connect(neu, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+      verbindungen[0] = connect(neu, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        // A result read again has no current cell: the column the user stood in is kept for
+        // the row chosen afterwards (the scroll positions stay by themselves).
+        if (g->currentIndex().isValid())
+          g->m_spalteVorNeuladen = g->currentIndex().column();
+        beginResetModel();
+      });
       verbindungen[1] = connect(neu, &QAbstractItemModel::modelReset, this, [this] {
         g->modellNeu();
         endResetModel();
@@ -447,8 +453,9 @@ int TTMSDBFalkonGrid::aktuelleZeile() const { return currentIndex().isValid() ? 
 void TTMSDBFalkonGrid::setAktuelleZeile(int zeile) {
   if (zeile < 0 || zeile >= zeilenanzahl())
     return;
-  int spalte = qMax(0, currentIndex().column());
-  if (spalte >= m_spalten.size())
+  // After a new reading the row goes back to the column the user stood in.
+  int spalte = currentIndex().isValid() ? currentIndex().column() : m_spalteVorNeuladen;
+  if (spalte < 0 || spalte >= m_spalten.size() || isColumnHidden(spalte))
     spalte = 0;
   setCurrentIndex(m_modell->index(zeile, spalte));
 }

@@ -176,4 +176,5 @@ private:
   int m_update = 0;
   bool m_anwenden = false;
   QHash<int, QHash<int, QVariant>> m_vorschau;  // by row, then column
+  int m_spalteVorNeuladen = -1;  // the current column before the result was last read again
 };

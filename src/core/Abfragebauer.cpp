@@ -408,9 +408,11 @@ bool abfrageAusfuehren(TVerbindung &verbindung, TGemeinsameAbfrage &abfrage, con
 
 const QString keineSpalten = QStringLiteral("Die Spalten der Tabelle \"%1\" konnten nicht gelesen werden.");
 
-// Every column of the given tables, in their order (memoised by the column lists).
+// Every column of the given tables, in their order (memoised by the column lists), then what
+// dazu adds from those columns (by table, in the same order).
 // Empty with the reason in fehler when a table's columns cannot be read.
-std::shared_ptr<const TSpaltenliste> alleSpalten(const QString &art, const QList<TTabelle *> &tabellen, QString &fehler) {
+std::shared_ptr<const TSpaltenliste> alleSpalten(const QString &art, const QList<TTabelle *> &tabellen, QString &fehler,
+                                                 const std::function<void(TSpaltenliste &, const QList<QStringList> &)> &dazu = {}) {
   QList<QStringList> spalten;
   for (TTabelle *t : tabellen) {
     spalten << spaltenVon(*t);
@@ -422,6 +424,8 @@ std::shared_ptr<const TSpaltenliste> alleSpalten(const QString &art, const QList
   return gemerkt(merkname(art, spalten), [&](TSpaltenliste &l) {
     for (int i = 0; i < tabellen.size(); ++i)
       l.alle(tabellen[i]->name(), spalten[i]);
+    if (dazu)
+      dazu(l, spalten);
   });
 }
 
@@ -852,7 +856,11 @@ TAnweisung TDatenbank::ReservierungenSQL(const QDate &von, const QDate &bis) {
     return a;
   }
   QList<TTabelle *> tabellen{&Fuehrungen, &Gruppen, &Guides, &Themen};
-  const auto liste = alleSpalten(QStringLiteral("reservierungen"), tabellen, a.fehler);
+  // What the list read of each tour: its delete goes only while the tour still holds it.
+  const auto liste = alleSpalten(QStringLiteral("reservierungen"), tabellen, a.fehler,
+                                 [](TSpaltenliste &l, const QList<QStringList> &spalten) {
+                                   l.ausdruck(Fuehrungsstandausdruck(spalten.first()), Fuehrungsstandfeld());
+                                 });
   if (!liste)
     return a;
   const TSpaltenliste &s = *liste;

@@ -3,6 +3,7 @@
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Abfragebauer.h"
 #include "core/Datenbanken.h"
+#include "core/Fuehrungsabfragen.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPointer>
 #include <QSqlQuery>
@@ -24,10 +26,6 @@
 
 namespace {
 
-TReservierung::TFuehrungsformular &fuehrungsformular() {
-  static TReservierung::TFuehrungsformular f;
-  return f;
-}
 TReservierung::TGruppeloeschen &gruppeloeschen() {
   static TReservierung::TGruppeloeschen f;
   return f;
@@ -41,13 +39,6 @@ QPointer<TReservierung> &behalten() {
 
 } // namespace
 
-TSchreibergebnis Reservierungloeschen(TVerbindung &v, int fuehrung, const QVariant &reserviertbis) {
-  // Only while the tour is still the reservation that was listed: one confirmed or extended at
-  // another workstation meanwhile stays.
-  return Fuehrungloeschen(v, fuehrung, TBedingung(QStringLiteral("reserviertbis IS NOT NULL AND reserviertbis <=> ?"), {reserviertbis}));
-}
-
-void TReservierung::Fuehrungsformularsetzen(TFuehrungsformular formular) { fuehrungsformular() = std::move(formular); }
 void TReservierung::Gruppeloeschensetzen(TGruppeloeschen loeschen) { gruppeloeschen() = std::move(loeschen); }
 
 TReservierung::TReservierung(QWidget *eltern)
@@ -93,6 +84,17 @@ TReservierung::TReservierung(QWidget *eltern)
       oeffnen();
   });
   connect(Grid, &TTMSDBFalkonGrid::neuGeladen, this, &TReservierung::knoepfeAktualisieren);
+  // The query keeps its current row by the tour's key when it runs again (the first row when the
+  // tour is gone); the grid stands on that row.
+  connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [](const QModelIndex &aktuell) {
+    if (TDatenbank *d = Datenbank(); d && aktuell.isValid())
+      d->SQLReservierungen.setAktuelleZeile(aktuell.row());
+  });
+  if (TDatenbank *d = Datenbank())
+    connect(&d->SQLReservierungen, &TGemeinsameAbfrage::aktuelleZeileGeaendert, this, [this](int zeile) {
+      if (zeile >= 0 && zeile != Grid->aktuelleZeile())
+        Grid->setAktuelleZeile(zeile);
+    });
   datensatzposition = [this] {
     TDatenbank *d = Datenbank();
     if (!d || !d->SQLReservierungen.offen())
@@ -121,10 +123,8 @@ int TReservierung::gewaehlteFuehrung() const {
 void TReservierung::knoepfeAktualisieren() {
   TDatenbank *d = Datenbank();
   const bool zeilen = d && d->SQLReservierungen.offen() && d->SQLReservierungen.anzahl() > 0;
-  Oeffnenknopf->setEnabled(zeilen && bool(fuehrungsformular()));
+  Oeffnenknopf->setEnabled(zeilen && Fuehrungsformularverfuegbar());
   Loeschenknopf->setEnabled(zeilen && Konfig.benutzerfuehrungenschreiben);
-  if (zeilen && Grid->aktuelleZeile() < 0)
-    Grid->setAktuelleZeile(0);
   statusAktualisieren();
 }
 
@@ -148,14 +148,20 @@ void TReservierung::Zeitraumanwenden() {
 void TReservierung::oeffnen() {
   TDatenbank *d = Datenbank();
   const int fuehrung = gewaehlteFuehrung();
-  if (!d || fuehrung <= 0 || !fuehrungsformular())
+  if (!d || fuehrung <= 0 || !Fuehrungsformularverfuegbar())
     return;
   if (!d->Fuehrungen.finden(fuehrung))
     return;
   d->FuehrungenSplitfueralleuebernehmen = false;
-  const bool geaendert = fuehrungsformular()(this, fuehrung);
-  if (geaendert)
-    abfragen();
+  Fuehrungsformularoeffnen(this, fuehrung, false);
+  // Read again whatever the form reports: what it posted by itself (an arrival, a fee) is this
+  // workstation's own store, and a later delete compares with it.
+  abfragen();
+}
+
+bool TReservierung::fuehrungWaehlen(int fuehrung) {
+  TDatenbank *d = Datenbank();
+  return d && fuehrung > 0 && d->SQLReservierungen.finden(fuehrung);
 }
 
 void TReservierung::loeschen() {
@@ -167,14 +173,22 @@ void TReservierung::loeschen() {
     return;
   if (!Meldungen::frage(QStringLiteral("Reservierung wirklich löschen?"), this))
     return;
-  const int gruppe = d->SQLReservierungen.wert(gewaehlteZeile(), QStringLiteral("gruppennr")).toInt();
-  // The group's own questions do not stop the deletion of the tour.
+  const int zeile = gewaehlteZeile();
+  const int gruppe = d->SQLReservierungen.wert(zeile, QStringLiteral("gruppennr")).toInt();
+  // Only the tour as the list read it: not one another workstation confirmed, counted, invoiced
+  // or otherwise changed meanwhile.
+  const TSchreibergebnis e =
+      Fuehrungloeschen(d->Connection, fuehrung, Fuehrungwiegezeigt(d->Connection, d->SQLReservierungen.wert(zeile, Fuehrungsstandfeld())));
+  if (e != TSchreibergebnis::Ok) {
+    // The message comes over the list as it is now.
+    abfragen();
+    Meldungen::hinweis(Fuehrungloeschenmeldung(e), this);
+    return;
+  }
+  // The group is offered once its tour is gone: deleting it first would detach the tour, which
+  // then no longer holds what the list read. Its answers change nothing of the tour's delete.
   if (gruppe > 0 && gruppeloeschen())
     gruppeloeschen()(gruppe);
-  const TSchreibergebnis e =
-      Reservierungloeschen(d->Connection, fuehrung, d->SQLReservierungen.wert(gewaehlteZeile(), QStringLiteral("reserviertbis")));
-  if (e != TSchreibergebnis::Ok)
-    Meldungen::hinweis(Fuehrungloeschenmeldung(e), this);
   abfragen();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/Listenfenster.h"
-#include "platform/Tabelle.h"
 
 #include <QDate>
 #include <functional>
@@ -10,11 +9,6 @@ class QDateEdit;
 class QLabel;
 class QToolButton;
 class TTMSDBFalkonGrid;
-class TVerbindung;
-
-// Deletes a tour whose reservation is given up (Fuehrungloeschen), only while its
-// reservation date is still the one listed (reserviertbis).
-TSchreibergebnis Reservierungloeschen(TVerbindung &verbindung, int fuehrung, const QVariant &reserviertbis);
 
 // The list of tours with open reservations "aktuelle Reservierungen": the tours
 // whose reservation ends in the chosen period ("aktuelle Woche" at creation),
@@ -37,19 +31,17 @@ public:
   bool abfragen();
   // Applies the chosen period, then runs the query.
   void Zeitraumanwenden();
-  // Opens the selected tour in the tour booking form.
+  // Opens the selected tour in the tour booking form, then reads the list again.
   void oeffnen();
-  // Deletes the selected reservation (the tour) after asking.
+  // Deletes the selected reservation (the tour) after asking, only while the tour holds what
+  // the list read; then offers to delete its group.
   void loeschen();
+  // Makes the row of the tour the current one; false when the list does not show it.
+  bool fuehrungWaehlen(int fuehrung);
   // The selected row of the query (-1 without rows) and the key of its tour (0 without).
   int gewaehlteZeile() const;
   int gewaehlteFuehrung() const;
 
-  // The tour booking form belongs to the tour module, which registers it here: it shows
-  // the tour modally and answers whether data were changed. Without it the tour cannot
-  // be opened from here.
-  using TFuehrungsformular = std::function<bool(QWidget *eltern, int fuehrung)>;
-  static void Fuehrungsformularsetzen(TFuehrungsformular formular);
   // Gruppeloeschen of the address module (offers to delete the tour's group with its own
   // questions). Without it the group stays.
   using TGruppeloeschen = std::function<bool(int gruppennr)>;

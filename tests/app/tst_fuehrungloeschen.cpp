@@ -18,6 +18,7 @@
 #include "planning/Fuehrungsverwaltung.h"
 #include "resources/Raumbelegung.h"
 #include "resources/Raumplanung.h"
+#include "resources/Reservierungen.h"
 #include "resources/Tagesuebersicht.h"
 #include "tours/Fuehrung.h"
 #include "tours/Fuehrungbesucher.h"
@@ -42,7 +43,7 @@ const QDate kTag(2024, 5, 6);
 
 // Tour 101 (group 11, contact 13, room booking 51) is the part of a split whose first part is
 // tour 100 (group 10, contact 12, room booking 50); both on Monday 6 May 2024. Tour 101 has no
-// arrival: the tour form derives one when it opens.
+// arrival: the tour form derives one when it opens. It is reserved until Friday of that week.
 const char *kDaten = R"SQL(
 DELETE FROM fuehrungen; DELETE FROM themen; DELETE FROM angebote; DELETE FROM guides; DELETE FROM guidefuehrungen;
 DELETE FROM herkunft; DELETE FROM herkunftzuordnung; DELETE FROM gruppen; DELETE FROM raumbelegungen; DELETE FROM fuehrungenraeume;
@@ -62,9 +63,9 @@ INSERT INTO raumbelegungen (zaehler, raumnr, von, bis) VALUES
  (50, 1, '2024-05-06 10:00', '2024-05-06 11:00'), (51, 1, '2024-05-06 13:00', '2024-05-06 14:00');
 INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (100, 50);
 INSERT INTO fuehrungen (zaehler, von, bis, ankunft, themennr, gruppennr, ansprechpartnernr, guidenr, teilnehmerzahl, zuzahlendeteilnehmer,
- preis, herkunft, raumbelegungszaehler, buchungsnr, gesplittetvon, bestaetigt, storno, absage, honorar) VALUES
- (100, '2024-05-06 10:00', '2024-05-06 11:00', '2024-05-06 09:45', 1, 10, 12, 1, 10, 10, 5, 1, 50, '00100', 100, 1, 0, 0, 0),
- (101, '2024-05-06 13:00', '2024-05-06 14:00', NULL, 1, 11, 13, 2, 10, 10, 5, 1, 51, '00100', 100, 1, 0, 0, 30);
+ preis, herkunft, raumbelegungszaehler, buchungsnr, gesplittetvon, bestaetigt, storno, absage, honorar, reserviertbis) VALUES
+ (100, '2024-05-06 10:00', '2024-05-06 11:00', '2024-05-06 09:45', 1, 10, 12, 1, 10, 10, 5, 1, 50, '00100', 100, 1, 0, 0, 0, NULL),
+ (101, '2024-05-06 13:00', '2024-05-06 14:00', NULL, 1, 11, 13, 2, 10, 10, 5, 1, 51, '00100', 100, 1, 0, 0, 30, '2024-05-10');
 INSERT INTO guidefuehrungen (guide, fuehrung) VALUES (2, 101);
 )SQL";
 
@@ -131,6 +132,14 @@ class TestFuehrungloeschen : public QObject {
         p.Plan->eintragWaehlen("101");
         p.Planfuehrungloeschen();
       }
+    } else if (weg == "Reservierungen") {
+      TReservierung f;
+      QVERIFY(f.fuehrungWaehlen(101));
+      vorher([&] { f.oeffnen(); });
+      for (int i = 0; i < versuche; ++i) {
+        f.fuehrungWaehlen(101);
+        f.Loeschenknopf->click();
+      }
     } else if (weg == "Splitteil") {
       TFuehrungen f(100);
       QVERIFY(f.geladen());
@@ -179,7 +188,7 @@ class TestFuehrungloeschen : public QObject {
       return m == TTabelle::meldungKonflikt() || m.startsWith("1 Führung wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:");
     });
   }
-  static QStringList wege() { return {"Liste", "Liste alle", "Tagesübersicht", "Planer", "Splitteil"}; }
+  static QStringList wege() { return {"Liste", "Liste alle", "Tagesübersicht", "Planer", "Reservierungen", "Splitteil"}; }
   // Another workstation runs sql; false when it fails or waits.
   bool dort(const QString &sql) {
     Fremdsitzung bert(m_db.daten());
@@ -285,10 +294,15 @@ private slots:
     QTest::addColumn<QString>("weg");
     QTest::addColumn<QString>("teilnehmer");
     QTest::addColumn<bool>("meldetNichts");
-    // The split part opens in a form of its own: the grid has no opening to compare with.
-    for (const QString &weg : wege().mid(0, 4)) {
-      QTest::newRow(qPrintable(weg + ": unverändert")) << weg << "" << false;
-      QTest::newRow(qPrintable(weg + ": Teilnehmer getippt")) << weg << "17" << false;
+    // The split part opens in a form of its own: the grid has no opening to compare with. A form
+    // that stores the tour ends its reservation: the reservation list no longer shows it then.
+    for (const QString &weg : wege()) {
+      if (weg == "Splitteil")
+        continue;
+      if (weg != "Reservierungen") {
+        QTest::newRow(qPrintable(weg + ": unverändert")) << weg << "" << false;
+        QTest::newRow(qPrintable(weg + ": Teilnehmer getippt")) << weg << "17" << false;
+      }
       QTest::newRow(qPrintable(weg + ": unverändert, ohne Meldung")) << weg << "" << true;
     }
   }

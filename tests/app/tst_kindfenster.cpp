@@ -7,12 +7,14 @@
 #include "core/Hauptmenue.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
+#include "planning/Fuehrungslist.h"
 #include "planning/Fuehrungsplanung.h"
 #include "planning/Guidezuordnung.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
 #include "platform/Uhr.h"
+#include "resources/Raumplanungsliste.h"
 #include "resources/Reservierungen.h"
 #include "resources/Tagesuebersicht.h"
 #include "tours/Fuehrung.h"
@@ -25,7 +27,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QWindow>
@@ -42,7 +46,9 @@ const QDate kTag(2024, 5, 8);
 const char *kDaten = R"SQL(
 DELETE FROM fuehrungen; DELETE FROM themen; DELETE FROM angebote; DELETE FROM guides; DELETE FROM herkunft;
 DELETE FROM herkunftzuordnung; DELETE FROM gruppen; DELETE FROM raumbelegungen; DELETE FROM fuehrungenraeume;
-DELETE FROM guidefuehrungen; DELETE FROM guideanfragenabsagen; DELETE FROM nutzerhistorie;
+DELETE FROM guidefuehrungen; DELETE FROM guideanfragenabsagen; DELETE FROM nutzerhistorie; DELETE FROM raeume;
+INSERT INTO raeume (zaehler, bezeichnung) VALUES (1, 'Saal');
+INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, gruppennr, thema) VALUES (50, 1, '2024-05-08 14:00', '2024-05-08 16:00', 10, 'Lesung');
 INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'Nord');
 INSERT INTO angebote (zaehler, name) VALUES (1, 'Führungen');
 INSERT INTO themen (zaehler, thema, fuehrungsplanungstitel, angebot, preis, laenge, ausgeblendet, mo, di, mi, do, fr, sa, so) VALUES
@@ -53,7 +59,8 @@ INSERT INTO gruppen (zaehler, institution, organisation, name, strassedienst, or
  (10, 1, 'Lessing-Schule', 'Sekretariat', 'Schulweg 3', 'Berlin');
 INSERT INTO fuehrungen (zaehler, von, bis, ankunft, themennr, gruppennr, guidenr, teilnehmerzahl, preis, herkunft, reserviertbis,
  buchungsnr, sprache) VALUES
- (100, '2024-05-08 10:00', '2024-05-08 11:30', '2024-05-08 09:30', 1, 10, 2, 25, 5, 1, '2024-05-10', '1', 'deutsch');
+ (100, '2024-05-08 10:00', '2024-05-08 11:30', '2024-05-08 09:30', 1, 10, 2, 25, 5, 1, '2024-05-10', '1', 'deutsch'),
+ (101, '2024-05-09 10:00', '2024-05-09 11:30', '2024-05-09 09:30', 1, 10, 2, 12, 5, 1, '2024-05-11', '2', 'deutsch');
 )SQL";
 
 // A window run modally that opens a child from inside its run.
@@ -237,6 +244,92 @@ private slots:
     QVERIFY(aufruferLaeuft);
     QVERIFY(aufruferNimmtEingaben);
     QVERIFY(!QApplication::overrideCursor());
+  }
+
+  // A list that reads its rows again after its own form stands where the user left it: scrolled
+  // sideways with a cell chosen, the form opened on that row and closed, it shows the same row,
+  // column and scroll positions.
+  void listeBleibtNachDemFormular_data() {
+    QTest::addColumn<QString>("liste");
+    for (const char *l : {"Führungsliste", "Reservierungen", "Adressen", "Raumbuchungen"})
+      QTest::newRow(l) << QString::fromUtf8(l);
+  }
+  void listeBleibtNachDemFormular() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, liste);
+    std::unique_ptr<QDialog> fenster;
+    TTMSDBFalkonGrid *grid = nullptr;
+    std::function<void()> oeffnen;
+    if (liste == "Führungsliste") {
+      auto *l = new TFuehrungsliste;
+      fenster.reset(l);
+      l->Dateedit1->setDate(kTag);
+      l->Dateedit2->setDate(kTag);
+      l->sqlausfuehren = true;
+      l->abfragen();
+      grid = l->Grid;
+      oeffnen = [l] { l->oeffnemaske(); };
+    } else if (liste == "Reservierungen") {
+      auto *r = new TReservierung;
+      fenster.reset(r);
+      grid = r->Grid;
+      oeffnen = [r] { r->Oeffnenknopf->click(); };
+    } else if (liste == "Adressen") {
+      auto *a = new TGruppenlisten2;
+      fenster.reset(a);
+      grid = a->Grid;
+      oeffnen = [a] { a->Bearbeitenknopf->click(); };
+    } else {
+      auto *r = new TRaumplanungsliste;
+      fenster.reset(r);
+      r->Dateedit1->setDate(kTag);
+      r->Dateedit2->setDate(kTag);
+      r->sqlausfuehren = true;
+      r->aktualisieren();
+      grid = r->Grid;
+      oeffnen = [r] { r->Bearbeitenknopf->click(); };
+    }
+    fenster->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fenster.get()));
+    QVERIFY(grid->zeilenanzahl() > 0);
+    // The user widens the first column past the window's edge, scrolls to the right end and
+    // clicks a cell in the middle of the view (one that the list need not scroll to, from
+    // wherever it stands).
+    grid->horizontalHeader()->resizeSection(grid->horizontalHeader()->logicalIndex(0), 1500);
+    QApplication::processEvents();
+    QScrollBar *seitwaerts = grid->horizontalScrollBar();
+    QVERIFY(seitwaerts->maximum() > 0);
+    seitwaerts->setValue(seitwaerts->maximum());
+    const int spalte = grid->columnAt(grid->viewport()->width() / 2);
+    QVERIFY(spalte > 0);
+    QVERIFY(grid->columnViewportPosition(spalte) > 0);
+    QVERIFY(grid->columnViewportPosition(spalte) + grid->columnWidth(spalte) < grid->viewport()->width());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, spalte)).center());
+    QCOMPARE(grid->currentIndex().column(), spalte);
+    const int stand = seitwaerts->value();
+    QVERIFY(stand > 0);
+
+    QString kind;
+    QTimer schliessen;
+    connect(&schliessen, &QTimer::timeout, [&] {
+      auto *k = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+      if (!k || k == fenster.get())
+        return;
+      schliessen.stop();
+      kind = QString::fromLatin1(k->metaObject()->className());
+      nimmtEscapeAn(k);
+    });
+    schliessen.start(20);
+    QSignalSpy neuGelesen(grid, &TTMSDBFalkonGrid::neuGeladen);
+    oeffnen();
+    schliessen.stop();
+    QVERIFY2(!kind.isEmpty(), "kein Formular");
+    QVERIFY(neuGelesen.count() > 0);
+    QApplication::processEvents();
+    // (The form may end a reservation: the reservation list then stands on the other tour.)
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QCOMPARE(grid->currentIndex().column(), spalte);
+    QCOMPARE(seitwaerts->value(), stand);
   }
 };
 

@@ -1,7 +1,9 @@
 #include "Testdatenbank.h"
 #include "Verbindungsschnitt.h"
+#include "addresses/Adressroutinen.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
+#include "core/Fuehrungsabfragen.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
@@ -36,7 +38,7 @@ class TestReservierungen : public QObject {
     QVERIFY(m_db.sqlLaden(
         "DELETE FROM fuehrungen; DELETE FROM gruppen; DELETE FROM guides; DELETE FROM themen; DELETE FROM herkunft;"
         "DELETE FROM guidefuehrungen; DELETE FROM guideanfragenabsagen; DELETE FROM interesseanfuehrung;"
-        "DELETE FROM fuehrungenraeume; DELETE FROM raumbelegungen; DELETE FROM raumgeraete; DELETE FROM herkunftzuordnung;"
+        "DELETE FROM fuehrungenraeume; DELETE FROM raumbelegungen; DELETE FROM raumgeraete; DELETE FROM herkunftzuordnung; DELETE FROM nutzerhistorie;"
         "INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'Nord'), (2, 'Süd');"
         "INSERT INTO guides (zaehler, name) VALUES (1, 'Noch niemand'), (2, 'Zeza');"
         "INSERT INTO themen (zaehler, thema) VALUES (1, 'Rundgang Altstadt');"
@@ -68,13 +70,16 @@ private slots:
     Uhr::setzen({});
     Konfig.BenutzerHerkunft.clear();
     Konfig.benutzerfuehrungenschreiben = false;
+    Konfig.benutzergruppenverwschreiben = false;
+    Fuehrungsformularsetzen({});
   }
   void init() {
     Meldungen::gezeigtLeeren();
     m_antwort = Antwort::Ja;
     Konfig.BenutzerHerkunft.clear();
     Konfig.benutzerfuehrungenschreiben = true;
-    TReservierung::Fuehrungsformularsetzen({});
+    Konfig.benutzergruppenverwschreiben = true;
+    Fuehrungsformularsetzen({});
     TReservierung::Gruppeloeschensetzen({});
     if (!m_db.bereit())
       return;
@@ -216,50 +221,85 @@ private slots:
     QCOMPARE(nachher, (QStringList{"0", "1", "1", "1", "0", "2024-11-01 08:00:00 Bert"}));
   }
 
+  // The group is offered after its tour is gone: answered "Ja", both go, and the tour is not
+  // held back by the group's delete having detached it.
+  void loeschenMitDerGruppe() {
+    TESTDATENBANK(m_db);
+    TReservierung::Gruppeloeschensetzen([](int nr) { return Gruppeloeschen(nr); });
+    TReservierung f;
+    QVERIFY(f.fuehrungWaehlen(100));
+    f.Loeschenknopf->click();
+    QCOMPARE(Meldungen::gezeigt(), (QStringList{"Reservierung wirklich löschen?", "Gruppendatensatz \"Klasse 7b\" wirklich löschen?"}));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100"), 0);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM gruppen WHERE zaehler = 10"), 0);
+    QCOMPARE(schluessel(f), QList<int>{103});
+  }
+
   void loeschenFehlgeschlagenLaesstAllesStehen() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("CREATE TRIGGER raumfehler BEFORE DELETE ON raumbelegungen FOR EACH ROW "
                           "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kaputt';"));
-    const QVariant bis = v().einzelwert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 100");
-    QCOMPARE(Reservierungloeschen(m_modul.Connection, 100, bis), TSchreibergebnis::Fehler);
+    TReservierung f;
+    QVERIFY(f.fuehrungWaehlen(100));
+    f.Loeschenknopf->click();
     QVERIFY(m_db.sqlLaden("DROP TRIGGER raumfehler;"));
+    QCOMPARE(Meldungen::gezeigt().value(1), QString("Fehlerhafte SQL-Abfrage."));
     QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100"), 1);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = 100"), 1);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE fuehrung = 100"), 2);
+    QCOMPARE(schluessel(f), (QList<int>{100, 103}));
   }
 
+  // Listed here, confirmed or extended at another workstation: the tour stays as stored there,
+  // with its stamps, and the list read again no longer shows it.
   void andererArbeitsplatzHatBestaetigt() {
     TESTDATENBANK(m_db);
-    // Listed here, confirmed (or extended) at another workstation: the tour stays.
+    TReservierung f;
+    QVERIFY(f.fuehrungWaehlen(100));
     TVerbindung anderer;
     QVERIFY(anderer.verbinden(m_db.daten()));
-    const QVariant bis = v().einzelwert("SELECT reserviertbis FROM fuehrungen WHERE zaehler = 100");
-    QCOMPARE(anderer.aendern("UPDATE fuehrungen SET reserviertbis = reserviertbis + INTERVAL 7 DAY WHERE zaehler = 100"), 1);
-    QCOMPARE(Reservierungloeschen(m_modul.Connection, 100, bis), TSchreibergebnis::Konflikt);
-    QCOMPARE(anderer.aendern("UPDATE fuehrungen SET reserviertbis = NULL WHERE zaehler = 100"), 1);
-    QCOMPARE(Reservierungloeschen(m_modul.Connection, 100, bis), TSchreibergebnis::Konflikt);
-    QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100"), 1);
+    QCOMPARE(anderer.aendern("UPDATE fuehrungen SET reserviertbis = reserviertbis + INTERVAL 7 DAY, letzteaenderung = '2024-11-06 09:59', "
+                             "letzteaenderungvon = 'Bert' WHERE zaehler = 100"),
+             1);
+    f.Loeschenknopf->click();
+    QCOMPARE(Meldungen::gezeigt().value(1), TTabelle::meldungKonflikt());
+    QCOMPARE(v().einzelwert("SELECT CONCAT(reserviertbis, ' ', letzteaenderung, ' ', letzteaenderungvon) FROM fuehrungen WHERE zaehler = 100")
+                 .toString(),
+             QString("2024-11-17 2024-11-06 09:59:00 Bert"));
     QCOMPARE(anzahl("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = 100"), 1);
-    QCOMPARE(Reservierungloeschen(m_modul.Connection, 4711, bis), TSchreibergebnis::Geloescht);
-    QCOMPARE(anderer.aendern("UPDATE fuehrungen SET reserviertbis = ? WHERE zaehler = 100", {bis}), 1);
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+    QCOMPARE(schluessel(f), QList<int>{103});
   }
 
+  // The list reads the tours again after its opening of the form, whether the form reports a
+  // change or not, and stays on the tour it opened while it still lists it.
   void oeffnenUndNeuAbfragen() {
     TESTDATENBANK(m_db);
-    QList<int> geoeffnet;
-    TReservierung::Fuehrungsformularsetzen([&](QWidget *, int nr) {
-      geoeffnet << nr;
-      // The form confirms the reservation: the date is cleared.
-      return v().aendern("UPDATE fuehrungen SET reserviertbis = NULL WHERE zaehler = ?", {nr}) == 1;
-    });
-    m_modul.FuehrungenSplitfueralleuebernehmen = true;
     TReservierung f;
+    f.Grid->setAktuelleZeile(1);
+    const int angesehen = f.gewaehlteFuehrung();
+    const int bestaetigt = angesehen == 100 ? 103 : 100;
+    QList<int> geoeffnet;
+    Fuehrungsformularsetzen([&](QWidget *, int nr, bool) {
+      geoeffnet << nr;
+      // The one tour is only looked at; the other is confirmed: its date is cleared.
+      const bool geaendert = nr == bestaetigt && v().aendern("UPDATE fuehrungen SET reserviertbis = NULL WHERE zaehler = ?", {nr}) == 1;
+      return TFuehrungsformularergebnis{true, false, geaendert};
+    });
+    QVERIFY(f.abfragen());
     QVERIFY(f.Oeffnenknopf->isEnabled());
-    f.Grid->setAktuelleZeile(f.Grid->wert(0, "zaehler").toInt() == 103 ? 0 : 1);
+    m_modul.FuehrungenSplitfueralleuebernehmen = true;
+    QSignalSpy neuGelesen(f.Grid, &TTMSDBFalkonGrid::neuGeladen);
     f.oeffnen();
-    QCOMPARE(geoeffnet, QList<int>{103});
+    QCOMPARE(neuGelesen.count(), 1);
+    QCOMPARE(f.Grid->aktuelleZeile(), 1);
+    QCOMPARE(f.gewaehlteFuehrung(), angesehen);
     QVERIFY(!m_modul.FuehrungenSplitfueralleuebernehmen);
-    QCOMPARE(schluessel(f), QList<int>{100});
+
+    QVERIFY(f.fuehrungWaehlen(bestaetigt));
+    f.oeffnen();
+    QCOMPARE(geoeffnet, (QList<int>{angesehen, bestaetigt}));
+    QCOMPARE(schluessel(f), QList<int>{angesehen});
   }
 };
 
