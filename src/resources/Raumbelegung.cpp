@@ -577,7 +577,8 @@ bool TRaumbelegungen::buchungSchreiben(const std::function<void(TDatensatz &)> &
 }
 
 void TRaumbelegungen::verweisZuruecknehmen() {
-  for (const char *spalte : {"gruppennr", "ansprechpartnernr", "ansprechpartner"})
+  // The stamp goes with the pick it was set for: nothing of it was stored.
+  for (const char *spalte : {"gruppennr", "ansprechpartnernr", "ansprechpartner", "letzteaenderung"})
     m_buchung.setzen(QLatin1String(spalte), m_buchungVorher.wert(QLatin1String(spalte)));
   gruppeLaden(m_buchung.alsSchluessel(QStringLiteral("gruppennr")));
   if (m_gruppe.leer()) {

@@ -409,7 +409,8 @@ private slots:
     QTest::newRow("Führung: Gruppe") << "gruppennr" << adresse;
     QTest::newRow("Führung: Ansprechpartner") << "ansprechpartnernr" << adresse;
     QTest::newRow("Führung: Raumbuchung") << "raumbelegungszaehler" << "Die Raumbuchung wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
-    for (const char *schreiber : {"Raumbuchung: Gruppe aus der Adressliste", "Führung kopiert", "Führungsserie", "Raumplaner: neue Buchung",
+    for (const char *schreiber : {"Raumbuchung: Gruppe aus der Adressliste", "Raumbuchung: Gruppe aus der Adressliste, sonst nichts",
+                                  "Führung kopiert", "Führungsserie", "Raumplaner: neue Buchung",
                                   "Raumbuchung kopiert", "Ansprechpartner angelegt", "Einzelbesucher", "Führungen umgruppiert"})
       QTest::newRow(schreiber) << schreiber << adresse;
   }
@@ -437,21 +438,26 @@ private slots:
       andere.senden("COMMIT");
     });
     QString gezeigt;
-    if (schreiber == "Raumbuchung: Gruppe aus der Adressliste") {
+    if (schreiber.startsWith("Raumbuchung: Gruppe aus der Adressliste")) {
       // Booking 50 of tour 100, with a count typed: the count stays, and the close stores it
-      // without the address.
+      // without the address. Without it the close has nothing of the user's to store: the pick
+      // that was taken back leaves no stamp.
+      const bool getippt = !schreiber.endsWith("sonst nichts");
       TRaumbelegungen e(nullptr, 50);
-      e.Teilnehmeredit->setText("17");
+      if (getippt)
+        e.Teilnehmeredit->setText("17");
       adresseWaehlen(11, &scharf);
       e.Gruppenlisteoeffnen();
-      QCOMPARE(e.Teilnehmeredit->text(), QString("17"));
+      QCOMPARE(e.Teilnehmeredit->text(), QString(getippt ? "17" : ""));
       QCOMPARE(e.Gruppennamenedit->text(), QString());
       QVERIFY(wert("SELECT teilnehmerzahl FROM raumbelegungen WHERE zaehler = 50").isNull());
       gezeigt = Meldungen::gezeigt().join(" | ");
       Meldungen::gezeigtLeeren();
       QVERIFY2(e.speichern(), qPrintable(Meldungen::gezeigt().join(" | ")));
-      QCOMPARE(zahl("SELECT teilnehmerzahl FROM raumbelegungen WHERE zaehler = 50"), 17);
-      QVERIFY(!wert("SELECT letzteaenderung FROM raumbelegungen WHERE zaehler = 50").isNull());
+      if (getippt) {
+        QCOMPARE(zahl("SELECT teilnehmerzahl FROM raumbelegungen WHERE zaehler = 50"), 17);
+        QVERIFY(!wert("SELECT letzteaenderung FROM raumbelegungen WHERE zaehler = 50").isNull());
+      }
     } else if (schreiber == "Führung kopiert") {
       scharf = true;
       QCOMPARE(Fuehrungkopieren(hier, 101, QDateTime(kTag.addDays(7), QTime(13, 0)), QDateTime(kTag.addDays(7), QTime(14, 0)),
@@ -519,7 +525,7 @@ private slots:
     QCOMPARE(QList<int>({f.alsInt("gruppennr"), f.alsInt("ansprechpartnernr"), f.alsInt("raumbelegungszaehler")}), QList<int>({10, 12, 50}));
     QVERIFY(f.istNull("letzteaenderung"));
     QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler <> 50 OR gruppennr IS NOT NULL OR ansprechpartnernr IS NOT NULL"), 0);
-    if (!schreiber.startsWith("Raumbuchung: "))
+    if (!schreiber.startsWith("Raumbuchung: ") || schreiber.endsWith("sonst nichts"))
       QVERIFY(wert("SELECT letzteaenderung FROM raumbelegungen WHERE zaehler = 50").isNull());
     QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler NOT IN (10, 12) OR ansprechpartnervon <> 10"), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungeneinzelbesucher") + zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
