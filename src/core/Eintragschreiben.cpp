@@ -37,6 +37,7 @@ TEintragsergebnis Eintragschreiben(TTabelle &tabelle, const TEintrag &e) {
     r.ergebnis = ergebnis;
     r.meldung = Schreibfehlermeldung(tabelle);
     r.zulang = tabelle.zuLang();
+    r.verweisfehlt = tabelle.verweisFehlt();
     r.eingabenBehalten = tabelle.eingabenBehalten() || r.meldung == TTabelle::meldungGesperrt();
     return r;
   };

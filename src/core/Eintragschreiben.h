@@ -74,6 +74,8 @@ struct TEintragsergebnis {
   // server was gone, another workstation's lock, a text too long).
   QString meldung;
   bool zulang = false;
+  // A row a link of the entry names was deleted at another workstation (meldung says which).
+  bool verweisfehlt = false;
   bool eingabenBehalten = false;
   bool ok() const { return ergebnis == TSchreibergebnis::Ok; }
 };

@@ -301,6 +301,7 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
         aktuell.setzen(s, gelesen.wert(s));
   m_schreibfehlerZulang = false;
   m_schreibfehlerBehalten = false;
+  m_schreibfehlerVerweis = false;
   if (aktuell.unterschiede(gelesen).isEmpty() && stempel != TStempel::Immer && !folgewerte)
     return TSchreiben::Ok;
   TEintrag e;
@@ -339,6 +340,7 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
   m_schreibfehler = r.meldung;
   m_schreibfehlerZulang = r.zulang;
   m_schreibfehlerBehalten = r.eingabenBehalten;
+  m_schreibfehlerVerweis = r.verweisfehlt;
   switch (r.ergebnis) {
   case TSchreibergebnis::Konflikt: return TSchreiben::Konflikt;
   case TSchreibergebnis::Geloescht: return TSchreiben::Geloescht;
@@ -359,6 +361,11 @@ void TFuehrungen::Schreibfehlermelden(TSchreiben ergebnis) {
     Konfliktaufloesen();
     return;
   case TSchreiben::Fehler:
+    if (m_schreibfehlerVerweis) {
+      Meldungen::hinweis(m_schreibfehler, this);
+      Verweisezuruecknehmen();
+      return;
+    }
     // A text too long stays in the form to be shortened, and what was typed while the server
     // was gone until it is back.
     if (m_schreibfehlerBehalten) {
@@ -368,6 +375,36 @@ void TFuehrungen::Schreibfehlermelden(TSchreiben ergebnis) {
     Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);
     Fuehrungneuladen(false);
     return;
+  }
+}
+
+void TFuehrungen::Verweisezuruecknehmen() {
+  // Whether the tour was given that link and its row is gone now.
+  const auto fehlt = [this](const QString &spalte) {
+    if (TDatensatz::feldGleich(Fuehrung.wert(spalte), m_gelesen.wert(spalte)))
+      return false;
+    const std::optional<QString> meldung = Verweisepruefen(verbindung(), QStringLiteral("fuehrungen"), Fuehrung, {spalte});
+    return meldung && !meldung->isEmpty();
+  };
+  const auto zurueck = [this](const QStringList &spalten) {
+    for (const QString &s : spalten)
+      Fuehrung.setzen(s, m_gelesen.wert(s));
+  };
+  // The contact belongs to the group: a group taken back takes its contact along.
+  const bool gruppe = fehlt(QStringLiteral("gruppennr"));
+  const bool kontakt = gruppe || fehlt(QStringLiteral("ansprechpartnernr"));
+  if (gruppe)
+    zurueck({QStringLiteral("gruppennr")});
+  if (kontakt)
+    zurueck({QStringLiteral("ansprechpartnernr"), QStringLiteral("ansprechpartner")});
+  if (kontakt) {
+    Fuehrungsfelder->anzeigen(QStringLiteral("ansprechpartner"));
+    Gruppenteil->Gruppeneuzeigen();
+  }
+  if (fehlt(QStringLiteral("raumbelegungszaehler"))) {
+    zurueck({QStringLiteral("raumbelegungszaehler")});
+    Raeume->Raumhinweisanzeigen();
+    Raeume->Raumbuchungslistefuellen();
   }
 }
 

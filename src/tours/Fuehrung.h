@@ -354,6 +354,10 @@ private:
   // Tells the user why a store failed and reloads (or closes on a tour deleted meanwhile); after
   // a conflict the form keeps what its user changed where nobody else did.
   void Schreibfehlermelden(TSchreiben ergebnis);
+  // A store refused because an address or room booking that the tour was just given has been
+  // deleted at another workstation: the tour keeps the link it has stored, the other entries
+  // stay. Without this every later store and the close would meet the same refusal.
+  void Verweisezuruecknehmen();
   // Another workstation changed the tour: tour and group are merged with the rows as stored now
   // (Konfliktzusammenfuehren), the user is told which fields, and the form shows the result.
   void Konfliktaufloesen();
@@ -419,6 +423,7 @@ private:
   QString m_schreibfehler;     // why the last store failed
   bool m_schreibfehlerZulang = false;  // it failed for a text longer than its column
   bool m_schreibfehlerBehalten = false; // the form keeps what was typed (TTabelle::eingabenBehalten)
+  bool m_schreibfehlerVerweis = false;  // an address or room booking it names was deleted meanwhile
   QTimer *m_uhr = nullptr;
 };
 

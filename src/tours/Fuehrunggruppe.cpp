@@ -533,6 +533,10 @@ void TFuehrungGruppe::Gruppenlisteoeffnen() {
     if (f.Fuehrungspeichern())
       f.Datengeaendert = true;
   }
+  Gruppeneuzeigen();
+}
+
+void TFuehrungGruppe::Gruppeneuzeigen() {
   f.Gruppelesen();
   f.FuehrungendatasourceDataChange();
   Gruppennamebisher =

@@ -85,6 +85,8 @@ public:
   void Gruppendatenanzeigen(bool zeigen);
   // After the tour got another group or none: the address part follows it at once.
   void Gruppegewechselt();
+  // Reads and shows the group the tour names now: its name, its contacts, its address part.
+  void Gruppeneuzeigen();
   void Ansprechpartnerlistefuellen();
   void Namefeldleeren();
   // The leave handling of the group name field.

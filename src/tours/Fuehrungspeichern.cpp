@@ -253,6 +253,7 @@ TFuehrungen::TSchreiben TFuehrungen::Speichernschreiben(TStempel stempel, bool d
     // A step without a store of its own failed, or the commit: nothing of the close stays.
     m_schreibfehler = Meldungen::fehlerhafteAbfrage();
     m_schreibfehlerZulang = false;
+    m_schreibfehlerVerweis = false;
     m_schreibfehlerBehalten = v.letzterFehlerAusfall() || v.letzterFehlerSperre();
     if (v.letzterFehlerSperre())
       m_schreibfehler = TTabelle::meldungGesperrt();
@@ -361,6 +362,8 @@ bool TFuehrungen::Speichern() {
     return Meldungen::ausfallSchliessen(this);
   } else {
     Meldungen::hinweis(m_schreibfehler.isEmpty() ? Meldungen::fehlerhafteAbfrage() : m_schreibfehler, this);
+    if (m_schreibfehlerVerweis)
+      Verweisezuruecknehmen();
   }
   return false;
 }

@@ -21,6 +21,7 @@
 #include "resources/Reservierungen.h"
 #include "resources/Tagesuebersicht.h"
 #include "tours/Fuehrung.h"
+#include "tours/Fuehrunggruppe.h"
 #include "tours/Fuehrungbesucher.h"
 #include "tours/Fuehrungkopieren.h"
 #include "tours/Fuehrungstatus.h"
@@ -409,7 +410,8 @@ private slots:
     QTest::newRow("Führung: Gruppe") << "gruppennr" << adresse;
     QTest::newRow("Führung: Ansprechpartner") << "ansprechpartnernr" << adresse;
     QTest::newRow("Führung: Raumbuchung") << "raumbelegungszaehler" << "Die Raumbuchung wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
-    for (const char *schreiber : {"Raumbuchung: Gruppe aus der Adressliste", "Raumbuchung: Gruppe aus der Adressliste, sonst nichts",
+    for (const char *schreiber : {"Führungsformular: Gruppe aus der Adressliste", "Raumbuchung: Gruppe aus der Adressliste",
+                                  "Raumbuchung: Gruppe aus der Adressliste, sonst nichts",
                                   "Führung kopiert", "Führungsserie", "Raumplaner: neue Buchung",
                                   "Raumbuchung kopiert", "Ansprechpartner angelegt", "Einzelbesucher", "Führungen umgruppiert"})
       QTest::newRow(schreiber) << schreiber << adresse;
@@ -438,7 +440,29 @@ private slots:
       andere.senden("COMMIT");
     });
     QString gezeigt;
-    if (schreiber.startsWith("Raumbuchung: Gruppe aus der Adressliste")) {
+    if (schreiber == "Führungsformular: Gruppe aus der Adressliste") {
+      // Tour 100 of group 10 and contact 12: the pick is taken back with the contact it dropped,
+      // and the close, which has nothing of the user's to store, lets the user go. Its derived
+      // columns are as the close computes them.
+      QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gebuchteguidesspalte = 'Noch niemand', gesamtpreisspalte = 5, honorar = 30 "
+                            "WHERE zaehler = 100;"));
+      TFuehrungen f(100);
+      QVERIFY(f.geladen());
+      f.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&f));
+      adresseWaehlen(11, &scharf);
+      f.Gruppenteil->Gruppenlisteoeffnen();
+      QCOMPARE(f.Fuehrung.alsSchluessel("gruppennr"), 10);
+      QCOMPARE(f.Fuehrung.alsSchluessel("ansprechpartnernr"), 12);
+      QCOMPARE(f.Gruppe.alsInt("zaehler"), 10);
+      gezeigt = Meldungen::gezeigt().join(" | ");
+      Meldungen::gezeigtLeeren();
+      f.Schliessenbutton->click();
+      QVERIFY2(!f.isVisible(), qPrintable(Meldungen::gezeigt().join(" | ")));
+      QCOMPARE(Meldungen::gezeigt(), QStringList());
+      QCOMPARE(zahl("SELECT gruppennr FROM fuehrungen WHERE zaehler = 100"), 10);
+      QCOMPARE(zahl("SELECT ansprechpartnernr FROM fuehrungen WHERE zaehler = 100"), 12);
+    } else if (schreiber.startsWith("Raumbuchung: Gruppe aus der Adressliste")) {
       // Booking 50 of tour 100, with a count typed: the count stays, and the close stores it
       // without the address. Without it the close has nothing of the user's to store: the pick
       // that was taken back leaves no stamp.
