@@ -267,11 +267,7 @@ void TTMSDBFalkonGrid::zeileVorschauen(const QString &schluesselfeld, const TDat
   const QVariant schluessel = werte.wert(schluesselfeld);
   if (!m_quelle || schluessel.isNull() || m_spalten.isEmpty())
     return;
-  const int feld = m_quelle->feldindex(schluesselfeld);
-  int zeile = -1;
-  for (int i = 0; feld >= 0 && i < zeilenanzahl() && zeile < 0; ++i)
-    if (TDatensatz::wertGleich(m_quelle->wert(i, feld), schluessel))
-      zeile = i;
+  const int zeile = zeileMitWert(schluesselfeld, schluessel);
   if (zeile < 0)
     return;
   QHash<int, QVariant> &z = m_vorschau[zeile];
@@ -458,6 +454,21 @@ void TTMSDBFalkonGrid::setAktuelleZeile(int zeile) {
   if (spalte < 0 || spalte >= m_spalten.size() || isColumnHidden(spalte))
     spalte = 0;
   setCurrentIndex(m_modell->index(zeile, spalte));
+}
+
+int TTMSDBFalkonGrid::zeileMitWert(const QString &feldname, const QVariant &gesucht) const {
+  const int feld = m_quelle && !gesucht.isNull() ? m_quelle->feldindex(feldname) : -1;
+  for (int i = 0; feld >= 0 && i < zeilenanzahl(); ++i)
+    if (TDatensatz::wertGleich(m_quelle->wert(i, feld), gesucht))
+      return i;
+  return -1;
+}
+
+bool TTMSDBFalkonGrid::zeileWaehlen(const QString &feldname, const QVariant &gesucht) {
+  const int zeile = zeileMitWert(feldname, gesucht);
+  if (zeile >= 0)
+    setAktuelleZeile(zeile);
+  return zeile >= 0;
 }
 
 QVariant TTMSDBFalkonGrid::wert(int zeile, const QString &feldname) const {

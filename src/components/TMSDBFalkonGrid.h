@@ -94,6 +94,10 @@ public:
   void setAktuelleZeile(int zeile);
   QVariant wert(int zeile, const QString &feldname) const;
   QVariant aktuellerWert(const QString &feldname) const { return wert(aktuelleZeile(), feldname); }
+  // The first row whose field holds this value (-1 when none does).
+  int zeileMitWert(const QString &feldname, const QVariant &gesucht) const;
+  // Makes that row current; false (the position stays) when no row holds the value.
+  bool zeileWaehlen(const QString &feldname, const QVariant &gesucht);
   QString zellentext(int spalte, int zeile) const;  // as the grid shows it
   // The row of a record being edited (found by its key field) shows what its editor holds:
   // the fields of werte that the grid has a column for, until the result is read again.

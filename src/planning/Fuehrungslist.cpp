@@ -1297,14 +1297,7 @@ QList<int> TFuehrungsliste::angezeigteFuehrungen() const {
 }
 
 bool TFuehrungsliste::fuehrungWaehlen(int fuehrung) {
-  if (fuehrung <= 0)
-    return false;
-  for (int z = 0; z < Grid->zeilenanzahl(); ++z)
-    if (Grid->wert(z, QStringLiteral("zaehler")).toInt() == fuehrung) {
-      Grid->setAktuelleZeile(z);
-      return true;
-    }
-  return false;
+  return fuehrung > 0 && Grid->zeileWaehlen(QStringLiteral("zaehler"), fuehrung);
 }
 
 void TFuehrungsliste::zeilenmenue(const QPoint &punkt) {

@@ -320,6 +320,8 @@ void TRaumplanungsliste::bearbeiten() {
     return;
   Raumbelegungbearbeiten(this, buchung);
   aktualisieren();
+  // The list stands on the booking it opened, as long as it still shows it.
+  Grid->zeileWaehlen(QStringLiteral("zaehler"), buchung);
 }
 
 void TRaumplanungsliste::loeschen() {

@@ -48,7 +48,8 @@ DELETE FROM fuehrungen; DELETE FROM themen; DELETE FROM angebote; DELETE FROM gu
 DELETE FROM herkunftzuordnung; DELETE FROM gruppen; DELETE FROM raumbelegungen; DELETE FROM fuehrungenraeume;
 DELETE FROM guidefuehrungen; DELETE FROM guideanfragenabsagen; DELETE FROM nutzerhistorie; DELETE FROM raeume;
 INSERT INTO raeume (zaehler, bezeichnung) VALUES (1, 'Saal');
-INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, gruppennr, thema) VALUES (50, 1, '2024-05-08 14:00', '2024-05-08 16:00', 10, 'Lesung');
+INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, gruppennr, thema) VALUES (50, 1, '2024-05-08 14:00', '2024-05-08 16:00', 10, 'Lesung'),
+ (51, 1, '2024-05-08 17:00', '2024-05-08 18:00', 11, 'Vortrag');
 INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'Nord');
 INSERT INTO angebote (zaehler, name) VALUES (1, 'Führungen');
 INSERT INTO themen (zaehler, thema, fuehrungsplanungstitel, angebot, preis, laenge, ausgeblendet, mo, di, mi, do, fr, sa, so) VALUES
@@ -56,11 +57,11 @@ INSERT INTO themen (zaehler, thema, fuehrungsplanungstitel, angebot, preis, laen
 INSERT INTO guides (zaehler, name, vorname, nichtanwesend, ausgeschieden, mo, di, mi, do, fr, sa, so) VALUES
  (1, 'Noch niemand', NULL, 0, 0, 1, 1, 1, 1, 1, 1, 1), (2, 'Vidora', 'Rezor', 0, 0, 1, 1, 1, 1, 1, 1, 1);
 INSERT INTO gruppen (zaehler, institution, organisation, name, strassedienst, ortdienst) VALUES
- (10, 1, 'Lessing-Schule', 'Sekretariat', 'Schulweg 3', 'Berlin');
+ (10, 1, 'Lessing-Schule', 'Sekretariat', 'Schulweg 3', 'Berlin'), (11, 1, 'Humboldt-Schule', 'Verwaltung', 'Parkweg 1', 'Berlin');
 INSERT INTO fuehrungen (zaehler, von, bis, ankunft, themennr, gruppennr, guidenr, teilnehmerzahl, preis, herkunft, reserviertbis,
- buchungsnr, sprache) VALUES
- (100, '2024-05-08 10:00', '2024-05-08 11:30', '2024-05-08 09:30', 1, 10, 2, 25, 5, 1, '2024-05-10', '1', 'deutsch'),
- (101, '2024-05-09 10:00', '2024-05-09 11:30', '2024-05-09 09:30', 1, 10, 2, 12, 5, 1, '2024-05-11', '2', 'deutsch');
+ buchungsnr, sprache, gebuchteguidesspalte) VALUES
+ (100, '2024-05-08 10:00', '2024-05-08 11:30', '2024-05-08 09:30', 1, 10, 2, 25, 5, 1, '2024-05-10', '1', 'deutsch', 'Vidora, Rezor'),
+ (101, '2024-05-09 10:00', '2024-05-09 11:30', '2024-05-09 09:30', 1, 10, 2, 12, 5, 1, '2024-05-11', '2', 'deutsch', 'Vidora, Rezor');
 )SQL";
 
 // A window run modally that opens a child from inside its run.
@@ -247,8 +248,8 @@ private slots:
   }
 
   // A list that reads its rows again after its own form stands where the user left it: scrolled
-  // sideways with a cell chosen, the form opened on that row and closed, it shows the same row,
-  // column and scroll positions.
+  // sideways with a cell of its last row chosen, the form opened on that row and closed, it shows
+  // the same row, column and scroll positions.
   void listeBleibtNachDemFormular_data() {
     QTest::addColumn<QString>("liste");
     for (const char *l : {"Führungsliste", "Reservierungen", "Adressen", "Raumbuchungen"})
@@ -264,7 +265,7 @@ private slots:
       auto *l = new TFuehrungsliste;
       fenster.reset(l);
       l->Dateedit1->setDate(kTag);
-      l->Dateedit2->setDate(kTag);
+      l->Dateedit2->setDate(kTag.addDays(1));
       l->sqlausfuehren = true;
       l->abfragen();
       grid = l->Grid;
@@ -291,7 +292,9 @@ private slots:
     }
     fenster->show();
     QVERIFY(QTest::qWaitForWindowExposed(fenster.get()));
-    QVERIFY(grid->zeilenanzahl() > 0);
+    QVERIFY(grid->zeilenanzahl() > 1);
+    const int zeile = grid->zeilenanzahl() - 1;
+    const QVariant schluessel = grid->wert(zeile, QStringLiteral("zaehler"));
     // The user widens the first column past the window's edge, scrolls to the right end and
     // clicks a cell in the middle of the view (one that the list need not scroll to, from
     // wherever it stands).
@@ -304,7 +307,8 @@ private slots:
     QVERIFY(spalte > 0);
     QVERIFY(grid->columnViewportPosition(spalte) > 0);
     QVERIFY(grid->columnViewportPosition(spalte) + grid->columnWidth(spalte) < grid->viewport()->width());
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, spalte)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(zeile, spalte)).center());
+    QCOMPARE(grid->currentIndex().row(), zeile);
     QCOMPARE(grid->currentIndex().column(), spalte);
     const int stand = seitwaerts->value();
     QVERIFY(stand > 0);
@@ -326,8 +330,8 @@ private slots:
     QVERIFY2(!kind.isEmpty(), "kein Formular");
     QVERIFY(neuGelesen.count() > 0);
     QApplication::processEvents();
-    // (The form may end a reservation: the reservation list then stands on the other tour.)
-    QCOMPARE(grid->currentIndex().row(), 0);
+    QCOMPARE(grid->currentIndex().row(), zeile);
+    QCOMPARE(grid->wert(zeile, QStringLiteral("zaehler")), schluessel);
     QCOMPARE(grid->currentIndex().column(), spalte);
     QCOMPARE(seitwaerts->value(), stand);
   }
