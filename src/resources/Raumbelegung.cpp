@@ -1087,8 +1087,12 @@ void TRaumbelegungen::serie() {
   // The copies take the booking as it is stored: store what the window shows first.
   if (!speichernIntern(false))
     return;
-  if (Raumbelegungserieanlegen(d->Connection, m_buchungnr, s.tage(), *beginn, *ende, Konfig.Benutzernr) < 0) {
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+  QString meldung;
+  if (Raumbelegungserieanlegen(d->Connection, m_buchungnr, s.tage(), *beginn, *ende, Konfig.Benutzernr, &meldung) < 0) {
+    if (meldung.isEmpty())
+      Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+    else
+      Meldungen::hinweis(meldung, this);
     if (!d->Connection.letzterFehlerAusfall())
       laden();
     return;

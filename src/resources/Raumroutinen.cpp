@@ -55,20 +55,24 @@ void Raumbelegungszeitennormalisieren(QDateTime &von, QDateTime &bis) {
 }
 
 int Raumbelegungserieanlegen(TVerbindung &v, int quelle, const QList<QDate> &tage, const QTime &beginn, const QTime &ende,
-                             int benutzernr) {
+                             int benutzernr, QString *meldung) {
   TTransaktion transaktion(v);
   if (!transaktion.ok())
     return -1;
   // The head of the series carries its own key even when no day was chosen.
-  if (v.aendern(QStringLiteral("UPDATE raumbelegungen SET serienzaehler = ? WHERE zaehler = ?"), {quelle, quelle}) <= 0)
+  const int gefunden = v.aendern(QStringLiteral("UPDATE raumbelegungen SET serienzaehler = ? WHERE zaehler = ?"), {quelle, quelle});
+  if (gefunden <= 0) {
+    if (gefunden == 0 && meldung)
+      *meldung = TTabelle::meldungGeloescht();
     return -1;
+  }
   int n = 0;
   for (const QDate &tag : tage) {
     if (!tag.isValid())
       continue;
     const QDateTime von = Wandzeit(tag, beginn.isValid() ? beginn : QTime(0, 0));
     const QDateTime bis = Wandzeit(tag, ende.isValid() ? ende : QTime(0, 0));
-    if (RaumbelegungkopierenohneMeldung(v, quelle, true, false, von, bis, 0, benutzernr) < 0)
+    if (RaumbelegungkopierenohneMeldung(v, quelle, true, false, von, bis, 0, benutzernr, meldung) < 0)
       return -1;
     ++n;
   }

@@ -36,9 +36,10 @@ void Raumbelegungszeitennormalisieren(QDateTime &von, QDateTime &bis);
 // "Serie" of the room booking editor: the booking becomes the head of its series
 // (serienzaehler = its key) and one copy per day, from the day's beginn to its ende, joins
 // it; all in one transaction. The number of copies; -1 when the booking is gone or a write
-// failed (nothing written then; not reported).
+// failed (nothing written then; not reported). meldung gets what the user is to read when
+// another workstation took the booking or a row it links to; it stays empty for a failed query.
 int Raumbelegungserieanlegen(TVerbindung &verbindung, int quelle, const QList<QDate> &tage, const QTime &beginn,
-                             const QTime &ende, int benutzernr);
+                             const QTime &ende, int benutzernr, QString *meldung = nullptr);
 
 // --- Room planner -----------------------------------------------------------------------
 

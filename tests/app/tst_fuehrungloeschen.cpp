@@ -18,6 +18,7 @@
 #include "planning/Fuehrungsverwaltung.h"
 #include "resources/Raumbelegung.h"
 #include "resources/Raumplanung.h"
+#include "resources/Raumroutinen.h"
 #include "resources/Reservierungen.h"
 #include "resources/Tagesuebersicht.h"
 #include "tours/Fuehrung.h"
@@ -415,6 +416,8 @@ private slots:
                                   "Führung kopiert", "Führungsserie", "Raumplaner: neue Buchung",
                                   "Raumbuchung kopiert", "Ansprechpartner angelegt", "Einzelbesucher", "Führungen umgruppiert"})
       QTest::newRow(schreiber) << schreiber << adresse;
+    // The series of the booking the delete takes: the booking itself is gone.
+    QTest::newRow("Raumbuchungsserie") << "Raumbuchungsserie" << "Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht.";
   }
   void verknuepfungNachLoeschen() {
     TESTDATENBANK(m_db);
@@ -506,6 +509,9 @@ private slots:
     } else if (schreiber == "Raumbuchung kopiert") {
       scharf = true;
       QCOMPARE(Raumbelegungkopieren(hier, 51, false, false, QDateTime(), QDateTime(), 0), -1);
+    } else if (schreiber == "Raumbuchungsserie") {
+      scharf = true;
+      QCOMPARE(Raumbelegungserieanlegen(hier, 51, {kTag.addDays(7)}, QTime(13, 0), QTime(14, 0), 0, &gezeigt), -1);
     } else if (schreiber == "Ansprechpartner angelegt") {
       scharf = true;
       QCOMPARE(Ansprechpartneranlegen(11, false, {{"name", "Neu"}}), 0);

@@ -1,5 +1,6 @@
 #include "Testdatenbank.h"
 #include "platform/Datensatz.h"
+#include "platform/Tabelle.h"
 #include "resources/Raumroutinen.h"
 #include "tours/Raumbelegungskopien.h"
 
@@ -72,7 +73,9 @@ private slots:
 
   void serieEinerFehlendenBuchung() {
     TESTDATENBANK(m_db);
-    QCOMPARE(Raumbelegungserieanlegen(v(), 99, {QDate(2024, 5, 6)}, QTime(10, 0), QTime(11, 0), 3), -1);
+    QString meldung;
+    QCOMPARE(Raumbelegungserieanlegen(v(), 99, {QDate(2024, 5, 6)}, QTime(10, 0), QTime(11, 0), 3, &meldung), -1);
+    QCOMPARE(meldung, TTabelle::meldungGeloescht());
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen"), 2);
   }
 
