@@ -539,7 +539,6 @@ QWidget *TGruppenstammdaten2::detailseite() {
   links->setVerticalSpacing(3);
   auto *bemerkungen = new QPlainTextEdit(seite);
   bemerkungen->setObjectName(QStringLiteral("bemerkungenmemo"));
-  bemerkungen->setTabChangesFocus(true);
   m_felder.insert(QStringLiteral("bemerkungen"), bemerkungen);
   links->addRow(QStringLiteral("Bemerkungen:"), bemerkungen);
   const auto mitKnopf = [this, seite](QWidget *feld, const QString &spalte) {
@@ -570,7 +569,6 @@ QWidget *TGruppenstammdaten2::detailseite() {
   Tabulabel->setObjectName(QStringLiteral("Tabulabel"));
   auto *tabu = new QPlainTextEdit(seite);
   tabu->setObjectName(QStringLiteral("tabumemo"));
-  tabu->setTabChangesFocus(true);
   tabu->setMaximumHeight(70);
   m_felder.insert(QStringLiteral("tabu"), tabu);
   Tabuhinweis = new QLabel(seite);

@@ -243,7 +243,6 @@ void TBenutzer::aufbauen() {
   Bemerkungenedit = new QPlainTextEdit(Detailsgruppe);
   Bemerkungenedit->setObjectName(QStringLiteral("bemerkungen"));
   Bemerkungenedit->setFixedHeight(60);
-  Bemerkungenedit->setTabChangesFocus(true);
   Bemerkungenedit->installEventFilter(this);
   m_felder.append({QStringLiteral("bemerkungen"), Bemerkungenedit});
   Datenbindungsetzen(Bemerkungenedit, {TDatensteuerart::Edit, QStringLiteral("Nutzer"), QStringLiteral("bemerkungen"), {}});

@@ -618,7 +618,6 @@ void TKonfigurationsform::aufbauen() {
     auto memo = [](const char *name) {
       auto *m = new QPlainTextEdit;
       m->setObjectName(s(name));
-      m->setTabChangesFocus(true);
       return m;
     };
     l->addWidget(new QLabel(QStringLiteral("Text vor dem Dienstplan:")), 0, 0);

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QScopedValueRollback>
 #include <QTableView>
 #include <QToolButton>
@@ -103,6 +105,14 @@ public:
 
 protected:
   bool eventFilter(QObject *objekt, QEvent *ereignis) override {
+    if (ereignis->type() == QEvent::Polish) {
+      // A memo keeps its line breaks for Enter, never a Tab: Tab goes on to the next control.
+      if (auto *memo = qobject_cast<QPlainTextEdit *>(objekt))
+        memo->setTabChangesFocus(true);
+      else if (auto *text = qobject_cast<QTextEdit *>(objekt))
+        text->setTabChangesFocus(true);
+      return false;
+    }
     if (ereignis->type() != QEvent::KeyPress || g_weiterreichen)
       return false;
     // The key goes up from the focused control to its parents; it is looked at once, there.

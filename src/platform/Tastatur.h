@@ -12,6 +12,7 @@ class QAbstractItemView;
 //   one (before the first one) it goes on to the next (previous) control of the window. A grid
 //   that is only a list gives Tab to the window at once. Ctrl+Tab and Ctrl+Shift+Tab leave a grid
 //   at once. A cell's editor that Tab leaves gives its text to the cell first.
+// - Tab and Shift+Tab in a memo move the focus on, as everywhere else; the memo takes no Tab.
 void Tastatureinrichten();
 
 // Tab and Shift+Tab from a grid as above, for the grid itself or the editor of one of its cells

@@ -92,7 +92,6 @@ TFuehrungGruppe::TFuehrungGruppe(TFuehrungen &form) : QObject(&form), f(form) {
                                     QStyle::SP_MessageBoxInformation);
   Bemerkungencaption = label(QStringLiteral("Bemerkungen im Gruppendatensatz:"), QStringLiteral("Bemerkungencaption"));
   Bemerkungenmemo = benannt(new QPlainTextEdit(s), QStringLiteral("Gruppenbemerkungenmemo"));
-  Bemerkungenmemo->setTabChangesFocus(true);
   Bemerkungenmemo->setMinimumHeight(34);
   Institutionbild = label(QString(), QStringLiteral("Institutionbild"));
   Institutionbild->setPixmap(ribbonSymbol(QStyle::SP_DirHomeIcon).pixmap(32, 32));

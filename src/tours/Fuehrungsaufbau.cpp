@@ -220,10 +220,8 @@ void TFuehrungen::aufbauen() {
   Bemerkungenmemo = benannt(new QPlainTextEdit(b), QStringLiteral("Bemerkungenmemo"));
   Bemerkungen2label = label(QStringLiteral("Bemerkungen:"), QStringLiteral("Bemerkungen2label"));
   Bemerkungen2memo = benannt(new QPlainTextEdit(b), QStringLiteral("Bemerkungen2memo"));
-  for (QPlainTextEdit *m : {Bemerkungenmemo, Bemerkungen2memo}) {
-    m->setTabChangesFocus(true);
+  for (QPlainTextEdit *m : {Bemerkungenmemo, Bemerkungen2memo})
     m->setMinimumHeight(34);
-  }
 
   {
     auto *g = new QGridLayout;

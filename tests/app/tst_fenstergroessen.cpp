@@ -62,6 +62,7 @@
 #include <QAbstractItemView>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -126,6 +127,11 @@ INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilneh
 INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (100, 50);
 DELETE FROM statistikeingaben;
 INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, herkunft) VALUES (1, '2026-05-04 09:00', 40, 1), (2, '2026-05-05 09:00', 12, 2);
+DELETE FROM guidezeiten; DELETE FROM guideverfuegbarkeit;
+INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, beginn, ende, grund, ganztaegig) VALUES
+ (1, 2, 0, '2026-05-18 09:00', '2026-05-18 12:00', 'Arzttermin', 0);
+INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende, grund) VALUES
+ (1, 2, '2026-05-11 08:00', '2026-05-11 18:00', 'Sonderdienst');
 )SQL";
 
 // Runs f on the window of type T that the click on knopf opens modally.
@@ -296,6 +302,30 @@ QStringList tabFaengt(QWidget *w) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
       if (drin())
         fehler << QStringLiteral("%1: Strg+Tab bleibt in %2").arg(klasse, gitter->objectName());
+    }
+  }
+  // Nor in a memo: Tab and Shift+Tab go on to the next (previous) control, the text stays as it was.
+  for (QAbstractScrollArea *memo : w->findChildren<QAbstractScrollArea *>()) {
+    auto *einfach = qobject_cast<QPlainTextEdit *>(memo);
+    auto *reich = qobject_cast<QTextEdit *>(memo);
+    if ((!einfach && !reich) || memo->window() != w || !(memo->focusPolicy() & Qt::TabFocus))
+      continue;
+    seiteZeigen(memo);
+    if (!memo->isVisible() || !memo->isEnabled())
+      continue;
+    const auto text = [einfach, reich] { return einfach ? einfach->toPlainText() : reich->toPlainText(); };
+    const QString vorher = text();
+    for (const bool vor : {true, false}) {
+      memo->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      if (QApplication::focusWidget() != memo)
+        continue;
+      QTest::keyClick(memo, vor ? Qt::Key_Tab : Qt::Key_Backtab, vor ? Qt::NoModifier : Qt::ShiftModifier);
+      if (QApplication::focusWidget() == memo || text() != vorher)
+        fehler << QStringLiteral("%1: %2 bleibt im Memo %3").arg(klasse, vor ? QStringLiteral("Tab") : QStringLiteral("Umschalt+Tab"),
+                                                                   memo->objectName());
+      if (!w->isVisible())
+        return fehler;
     }
   }
   return fehler;
@@ -856,8 +886,8 @@ private slots:
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
   }
 
-  // Tab never stays caught in a grid: from inside every grid of every window a user reaches, Tab
-  // and Shift+Tab come to another control of the window.
+  // Tab never stays caught in a grid or a memo: from inside every grid and memo of every window a
+  // user reaches, Tab and Shift+Tab come to another control of the window.
   void tabVerlaesstJedesGitter_data() {
     QTest::addColumn<Fensterweg>("weg");
     jedesFensterzeilen();
