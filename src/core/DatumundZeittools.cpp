@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 
 namespace {
 
@@ -480,25 +479,6 @@ void uhrzeitAblehnen(QComboBox *box) {
     box->setFocus();
 }
 
-// The stored time while the box shows it, else the text read. A time refused: zeigen shows the
-// stored time again before the message, which takes the focus from the box: the box's own
-// take-over on leaving must find nothing more to refuse.
-std::optional<QDateTime> uhrzeitUebernehmen(QComboBox *box, const QDate &datum, const std::function<void()> &zeigen) {
-  const bool unveraendert = Uhrzeitunveraendert(box);
-  const std::optional<QDateTime> zeitpunkt = unveraendert ? uhrzeitGemerkt(box, datum) : uhrzeitLesen(box, datum);
-  if (zeitpunkt) {
-    if (box && !unveraendert && box->property(kUhrzeittext).isValid())
-      uhrzeitMerken(box, *zeitpunkt);
-    return zeitpunkt;
-  }
-  if (box) {
-    zeigen();
-    // A click that took the focus from the box does not act on the time kept.
-    Klickverwerfen(box);
-  }
-  uhrzeitAblehnen(box);
-  return std::nullopt;
-}
 }  // namespace
 
 std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum) {
@@ -509,25 +489,30 @@ std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum) {
 }
 
 std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum) {
-  return uhrzeitUebernehmen(box, datum, [box] {
-    // A box filled by the program shows its stored time again, in its list; another keeps the text.
+  // The stored time while the box shows it, else the text read.
+  const bool unveraendert = Uhrzeitunveraendert(box);
+  const std::optional<QDateTime> zeitpunkt = unveraendert ? uhrzeitGemerkt(box, datum) : uhrzeitLesen(box, datum);
+  if (zeitpunkt) {
+    if (box && !unveraendert && box->property(kUhrzeittext).isValid())
+      uhrzeitMerken(box, *zeitpunkt);
+    return zeitpunkt;
+  }
+  if (box && box->property(kUhrzeittext).isValid()) {
+    // The box shows the stored time again, in its list, before the message takes the focus from
+    // it: its own take-over on leaving finds nothing more to refuse. A box the program did not
+    // fill keeps the text.
     const QVariant wert = box->property(kUhrzeitwert);
-    if (!box->property(kUhrzeittext).isValid())
-      return;
     const QPoint stunden = box->property(kUhrzeitstunden).toPoint();
     if (wert.typeId() == QMetaType::QTime)
       Uhrzeitlistefuellen(box, stunden.x(), stunden.y(), wert.toTime());
     else
       Uhrzeitlistefuellen(box, stunden.x(), stunden.y(), wert.toDateTime());
-  });
-}
-
-std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QDateTime &alt, bool schicht) {
-  return uhrzeitUebernehmen(box, datum, [=] { Uhrzeitlistefuellen(box, schicht, alt); });
-}
-
-std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QTime &alt, bool schicht) {
-  return uhrzeitUebernehmen(box, datum, [=] { Uhrzeitlistefuellen(box, schicht, alt); });
+  }
+  // A click that took the focus from the box does not act on the time kept.
+  if (box)
+    Klickverwerfen(box);
+  uhrzeitAblehnen(box);
+  return std::nullopt;
 }
 
 std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &datum) {

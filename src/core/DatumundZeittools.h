@@ -182,10 +182,6 @@ std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &dat
 // A time refused is told, the box shows the stored time again, in the list it had, and a click
 // that left the box does not act: nullopt, the caller keeps its value.
 std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum);
-// The same for a box whose refused text shows alt again, in the program's time list (schicht: the
-// shift hours). The time of day alone for a box of a weekly time.
-std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QDateTime &alt, bool schicht = false);
-std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum, const QTime &alt, bool schicht = false);
 
 // A date field beside a time box, the two showing one stored date-time: the field shows its day,
 // today for an empty one, and keeps the day shown.

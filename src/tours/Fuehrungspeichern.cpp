@@ -167,7 +167,7 @@ bool TFuehrungen::Zeitenuebernehmen() {
   if (bis.isValid() && !endezeitbox->currentText().trimmed().isEmpty()) {
     const std::optional<QTime> getippt = Uhrzeittextlesen(endezeitbox->currentText());
     if (!getippt) {
-      Uhrzeituebernehmen(endezeitbox, bis.date(), bis);  // tells the user
+      Uhrzeituebernehmen(endezeitbox, bis.date());  // tells the user
       return zurueck(endezeitbox);
     }
     if (*getippt != QTime(bis.time().hour(), bis.time().minute()) && !Endeeintragen(*getippt))

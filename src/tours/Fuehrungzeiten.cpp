@@ -114,7 +114,7 @@ void TFuehrungen::beginnzeitboxChange() {
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   if (text.trimmed().isEmpty() || !von.isValid())
     return;
-  if (const std::optional<QDateTime> neu = Uhrzeituebernehmen(beginnzeitbox, von.date(), von)) {
+  if (const std::optional<QDateTime> neu = Uhrzeituebernehmen(beginnzeitbox, von.date())) {
     beginnzeitbox->setProperty(kZuletzt, text);
     Fuehrung.setzen(QStringLiteral("von"), *neu);
     Ankunftmitnehmen(von);
