@@ -358,6 +358,44 @@ private slots:
     QCOMPARE(nachher, erwartet);
   }
 
+  // The booking editor's series is stored whole or not at all: cut off before any of its
+  // statements, no copy and no series key stays without the others, and the user is told.
+  void serieGanzOderGar() {
+    TESTDATENBANK(m_db);
+    std::unique_ptr<TRaumbelegungen> e;
+    QStringList nachher;
+    Schnittfolgepruefen(
+        m_modul.Connection, v(),
+        [&] {
+          e.reset();
+          init();
+          QVERIFY(m_db.sqlLaden("DELETE FROM gruppen WHERE zaehler = 4; INSERT INTO gruppen (zaehler, name) VALUES (4, 'Malschule');"
+                                "UPDATE raumbelegungen SET gruppennr = 4 WHERE zaehler = 10;"));
+          e = std::make_unique<TRaumbelegungen>(nullptr, 10);
+        },
+        [&] {
+          m_antworten = {Antwort::Ja};
+          beimZeigen<TTerminserie>([](TTerminserie *s) {
+            s->Dateedit1->setDate(QDate(2024, 5, 6));
+            s->Dateedit2->setDate(QDate(2024, 5, 7));
+            s->beginnzeitbox->setEditText("10:00");
+            s->endezeitbox->setEditText("11:00");
+            QTest::mouseClick(s->EintragenButton, Qt::LeftButton);
+          });
+          e->Serieknopf->click();
+        },
+        [&] {
+          return QStringList{wert("SELECT COUNT(*) FROM raumbelegungen").toString(),
+                             wert("SELECT COALESCE(serienzaehler, '') FROM raumbelegungen WHERE zaehler = 10").toString(),
+                             wert("SELECT COUNT(*) FROM raumbelegungen WHERE serienzaehler = 10 AND gruppennr = 4 "
+                                  "AND TIME(von) = '10:00:00' AND TIME(bis) = '11:00:00'").toString()};
+        },
+        nachher);
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(nachher, (QStringList{"4", "10", "2"}));
+  }
+
   // Day, week and month open the calendar: from the planner at its day, from the booking editor
   // at the booking's start; the editor closes when the booking was deleted in the calendar.
   void kalender() {
