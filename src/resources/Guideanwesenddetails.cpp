@@ -49,9 +49,10 @@ TGuideanwesendzeiten::TGuideanwesendzeiten(QWidget *eltern)
   druckenseite();
   ansichtseite(false);
 
-  Grid->spalteAnhaengen(QStringLiteral("datumbegin"), QStringLiteral("Datumbegin"), 140);
-  Grid->spalteAnhaengen(QStringLiteral("datumende"), QStringLiteral("Datumende"), 140);
-  Grid->spalteAnhaengen(QStringLiteral("grund"), QStringLiteral("Grund"), 300);
+  // German captions (Feldtitel) in place of the field names.
+  Grid->spalteAnhaengen(QStringLiteral("datumbegin"), QString(), 140);
+  Grid->spalteAnhaengen(QStringLiteral("datumende"), QString(), 140);
+  Grid->spalteAnhaengen(QStringLiteral("grund"), QString(), 300);
 
   Gruppe->setTitle(QStringLiteral("Verfügbarkeit"));
   Grundmemo->setMaximumHeight(60);

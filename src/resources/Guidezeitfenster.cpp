@@ -245,8 +245,15 @@ void Abwesenheitsspaltenanhaengen(TTMSDBFalkonGrid *grid, int zeitraumbreite, in
   grid->spalteAnhaengen(QStringLiteral("w"), QStringLiteral("W"), 22);
   grid->spalteAnhaengen(QStringLiteral("zeitraum"), QStringLiteral("Zeitraum"), zeitraumbreite);
   grid->spalteAnhaengen(QStringLiteral("grund"), QStringLiteral("Grund"), grundbreite);
-  for (const char *feld : {"Beginn", "Ende", "Wiederholendanfang", "Wiederholendende", "Wochentag", "Wochentagbeginn",
-                           "Wochentagende", "ganztaegig"})
-    grid->spalteAnhaengen(QString::fromLatin1(feld).toLower(), QString::fromLatin1(feld), feldbreite);
+  // The row's fields under their German captions (Feldtitel).
+  for (const char *feld : {"beginn", "ende", "wiederholendanfang", "wiederholendende", "wochentag", "wochentagbeginn", "wochentagende",
+                           "ganztaegig"})
+    grid->spalteAnhaengen(QString::fromLatin1(feld), QString(), feldbreite);
   grid->hinweisErmitteln = [](int, int spalte) { return spalte == 0 ? QStringLiteral("w: wiederholend") : QString(); };
+  // A whole-day absence is marked as a weekly one is in "W".
+  grid->textErmitteln = [grid](int, int spalte, const QVariant &wert) {
+    if (grid->spalte(spalte).FieldName != QLatin1String("ganztaegig"))
+      return QString();
+    return wert.toInt() == 1 ? QStringLiteral("X") : QStringLiteral("");
+  };
 }

@@ -8,6 +8,7 @@
 #include "platform/Uhr.h"
 #include "resources/Guideanwesenddetails.h"
 #include "resources/Guidezeitdetails.h"
+#include "resources/Guides.h"
 #include "resources/Kalender.h"
 #include "tours/Terminserie.h"
 
@@ -68,6 +69,61 @@ private slots:
       return;
     QVERIFY(m_db.sqlLaden("DELETE FROM guides; DELETE FROM guidezeiten; DELETE FROM guideverfuegbarkeit;"
                           "INSERT INTO guides (zaehler, name, vorname) VALUES (2, 'Berg', 'Ida'), (3, 'Cornelsen', 'Tom');"));
+  }
+
+  // The lists of absences and presences show German captions, not the field names, and the
+  // whole-day flag as the weekly one: "X" or nothing.
+  void spaltentitel_data() {
+    QTest::addColumn<QString>("fenster");
+    QTest::addColumn<QStringList>("titel");
+    const QStringList abwesenheit{"W",         "Zeitraum",         "Grund",          "Beginn", "Ende", "wiederholend ab", "wiederholend bis",
+                                  "Wochentag", "Wochentag Beginn", "Wochentag Ende", "ganztägig"};
+    QTest::newRow("Abwesenheit") << "Abwesenheit" << abwesenheit;
+    QTest::newRow("Guideliste") << "Guideliste" << abwesenheit;
+    QTest::newRow("Anwesenheit") << "Anwesenheit" << QStringList{"Datum Beginn", "Datum Ende", "Grund"};
+  }
+  void spaltentitel() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, fenster);
+    QFETCH(QStringList, titel);
+    QVERIFY(m_db.sqlLaden("INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, ganztaegig, wochentag, beginn, ende) VALUES"
+                          " (50, 2, 1, 1, 'Montag', NULL, NULL), (51, 2, 0, 0, NULL, '2024-05-06 09:00', '2024-05-06 12:00'),"
+                          " (52, 2, 0, NULL, NULL, '2024-05-07 09:00', '2024-05-07 12:00');"
+                          "INSERT INTO guideverfuegbarkeit (guidezaehler, datumbegin, datumende) VALUES (2, '2024-05-06', '2024-05-07');"));
+    std::unique_ptr<QWidget> w;
+    TTMSDBFalkonGrid *grid = nullptr;
+    if (fenster == "Abwesenheit") {
+      auto *f = new Tguidezeitdetail;
+      f->Guidezaehler = 2;
+      f->sqlausfuehren();
+      grid = f->Grid;
+      w.reset(f);
+    } else if (fenster == "Guideliste") {
+      auto *f = new TGuidelist;
+      QVERIFY(f->guideZeigen(2));
+      grid = f->ZGrid;
+      w.reset(f);
+    } else {
+      auto *f = new TGuideanwesendzeiten;
+      f->Guidezaehler = 2;
+      f->lesen();
+      grid = f->Grid;
+      w.reset(f);
+    }
+    QStringList gezeigt;
+    for (int i = 0; i < grid->spaltenanzahl(); ++i)
+      gezeigt << grid->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+    QCOMPARE(gezeigt, titel);
+    const int ganz = grid->spaltenindex("ganztaegig");
+    if (fenster == "Anwesenheit") {
+      QCOMPARE(ganz, -1);
+      return;
+    }
+    QStringList marken;
+    for (int z = 0; z < grid->zeilenanzahl(); ++z)
+      marken << grid->wert(z, "zaehler").toString() + ":" + grid->zellentext(0, z) + grid->zellentext(ganz, z);
+    marken.sort();
+    QCOMPARE(marken, (QStringList{"50:XX", "51:", "52:"}));
   }
 
   void kalenderMarkiertUndEntmarkiert() {
