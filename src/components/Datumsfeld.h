@@ -17,3 +17,18 @@ public:
 protected:
   void mousePressEvent(QMouseEvent *ereignis) override;
 };
+
+// The same for a date and a time ("dd.MM.yyyy hh:mm"): an empty stored time shows empty and
+// stays so.
+class TDatumzeitfeld : public TDatumzeiteingabe {
+  Q_OBJECT
+public:
+  explicit TDatumzeitfeld(QWidget *eltern = nullptr);
+  // An invalid date-time empties the field.
+  void setDatumZeit(const QDateTime &zeitpunkt);
+  // Invalid when the field is empty; while the user types as TDatumsfeld::datum.
+  QDateTime datumZeit() const;
+
+protected:
+  void mousePressEvent(QMouseEvent *ereignis) override;
+};

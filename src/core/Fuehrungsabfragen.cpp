@@ -374,10 +374,12 @@ QDateTime Fuehrungsendeausrichten(const QDateTime &von, const QDateTime &bis) {
 
 QString Endevorbeginntext(const QString &was) { return QStringLiteral("Das Ende liegt vor dem Beginn der %1.").arg(was); }
 
+bool Endevorbeginn(const QDateTime &beginn, const QDateTime &ende) { return beginn.isValid() && ende.isValid() && ende < beginn; }
+
 QString Fuehrungszeitenfehler(const QDateTime &ankunft, const QDateTime &von, const QDateTime &bis) {
   if (!von.isValid())
     return {};
-  if (bis.isValid() && bis < von)
+  if (Endevorbeginn(von, bis))
     return Endevorbeginntext() + QStringLiteral("\rBitte korrigieren Sie den Beginn oder das Ende.");
   if (ankunft.isValid() && ankunft > von)
     return QStringLiteral("Die Ankunft liegt nach dem Beginn der Führung.\rBitte korrigieren Sie die Ankunft oder den Beginn.");

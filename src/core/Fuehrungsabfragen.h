@@ -124,8 +124,11 @@ QDateTime Fuehrungsendeausrichten(const QDateTime &von, const QDateTime &bis);
 // Empty when they hold (an invalid time checks nothing).
 QString Fuehrungszeitenfehler(const QDateTime &ankunft, const QDateTime &von, const QDateTime &bis);
 // "Das Ende liegt vor dem Beginn der Führung.": a typed end that is refused. was names what
-// ends ("Anwesenheit", "Raumbelegung", "Aktivität").
+// ends ("Abwesenheit", "Anwesenheit", "Raumbelegung", "Aktivität").
 QString Endevorbeginntext(const QString &was = QStringLiteral("Führung"));
+// Whether a span ends before it begins: both are given and the end is the earlier. An empty
+// side checks nothing.
+bool Endevorbeginn(const QDateTime &beginn, const QDateTime &ende);
 // The arrival of a tour whose start moves from altvon to neuvon: the same time before the start.
 // Invalid when one of them is.
 QDateTime Ankunftverschieben(const QDateTime &ankunft, const QDateTime &altvon, const QDateTime &neuvon);

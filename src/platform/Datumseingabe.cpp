@@ -148,6 +148,8 @@ private:
 
 namespace {
 const char *kKlickverlassen = "velmorKlickverlassen";
+// The window refused what a field gave as it was left (Klickverwerfen).
+const char *kAbgelehnt = "velmorAbgelehnt";
 
 // Notes while a field's leaving is handled that a click on another control took the focus.
 class TKlickbeobachter : public QObject {
@@ -168,7 +170,12 @@ protected:
 void Klickbeobachten(QWidget *feld) { feld->installEventFilter(new TKlickbeobachter(feld)); }
 
 void Klickverwerfen(QWidget *feld) {
-  if (feld && feld->property(kKlickverlassen).toBool()) {
+  if (!feld)
+    return;
+  // A date field learns so once it has told that it has finished: the click or shortcut that
+  // ended its typing does not act either.
+  feld->setProperty(kAbgelehnt, true);
+  if (feld->property(kKlickverlassen).toBool()) {
     feld->setProperty(kKlickverlassen, false);
     new TDruckverwerfer(feld->window());
   }
@@ -208,7 +215,7 @@ void TDatumstextfeld<Basis>::keyPressEvent(QKeyEvent *ereignis) {
   }
   if (taste == Qt::Key_Delete && leerMoeglich()) {
     tippen(false);
-    this->setDate(this->minimumDate());
+    this->setDateTime(this->minimumDateTime());
     emit this->editingFinished();
     return;
   }
@@ -235,7 +242,7 @@ void TDatumstextfeld<Basis>::keyPressEvent(QKeyEvent *ereignis) {
   }
   tippen(true);
   // The blank of an empty field gives way to what is typed.
-  if (leerMoeglich() && this->lineEdit()->text() == this->specialValueText() && this->date() == this->minimumDate())
+  if (leerMoeglich() && this->lineEdit()->text() == this->specialValueText() && this->dateTime() == this->minimumDateTime())
     this->lineEdit()->clear();
   // Typed as into a text field: the value's own sections would take the dots as a jump to the
   // next section and drop them, and refuse a digit typed into a full section.
@@ -267,14 +274,25 @@ void TDatumstextfeld<Basis>::focusOutEvent(QFocusEvent *ereignis) {
   // Focus that goes to the calendar, a message box or another window does not leave the field.
   // A click moves the focus before the press arrives: a way out that only throws away takes the
   // text with it, and a text refused keeps the press from acting.
+  const bool verlaesst = ereignis->reason() != Qt::ActiveWindowFocusReason && ereignis->reason() != Qt::PopupFocusReason;
+  bool verworfen = false;
   if (ereignis->reason() == Qt::MouseFocusReason && m_tippt && verwerfenderWeg(QApplication::focusWidget()) &&
       QApplication::focusWidget()->window() == this->window()) {
     verwerfen();
-  } else if (ereignis->reason() != Qt::ActiveWindowFocusReason && ereignis->reason() != Qt::PopupFocusReason) {
-    if (!verlassen() && ereignis->reason() == Qt::MouseFocusReason)
+  } else if (verlaesst) {
+    if (!verlassen() && ereignis->reason() == Qt::MouseFocusReason) {
       new TDruckverwerfer(this->window());
+      verworfen = true;
+    }
   }
+  // The field tells it has finished; a value its window refuses then (an end before the start)
+  // keeps the click from acting as a text refused does. The focus going to that message's box
+  // leaves nothing.
+  if (verlaesst)
+    this->setProperty(kAbgelehnt, false);
   Basis::focusOutEvent(ereignis);
+  if (verlaesst && !verworfen && ereignis->reason() == Qt::MouseFocusReason && this->property(kAbgelehnt).toBool())
+    new TDruckverwerfer(this->window());
 }
 
 template <class Basis>
@@ -325,9 +343,10 @@ void TDatumstextfeld<Basis>::verwerfen() {
 
 template <class Basis>
 bool TDatumstextfeld<Basis>::beenden() {
+  this->setProperty(kAbgelehnt, false);
   const bool genommen = verlassen();
   emit this->editingFinished();
-  return genommen;
+  return genommen && !this->property(kAbgelehnt).toBool();
 }
 
 template <class Basis>
@@ -426,11 +445,14 @@ TDatumzeiteingabe::TDatumzeiteingabe(QWidget *eltern) : TDatumstextfeld<QDateTim
 
 std::optional<QDateTime> TDatumzeiteingabe::wertLesen(const QString &text, QString &meldung) const {
   const QString t = text.simplified();
+  // In a field that may be empty an empty text is its blank.
+  if (t.isEmpty() && leerMoeglich())
+    return minimumDateTime();
   const qsizetype luecke = t.indexOf(QLatin1Char(' '));
   QString tag = t.left(luecke);
   Datumtextjahrergaenzen(tag);
   const std::optional<QDate> d = Datumtextlesen(tag);
-  if (!d || *d < minimumDate() || *d > maximumDate()) {
+  if (!d || *d < minimumDate() || *d > maximumDate() || (leerMoeglich() && *d == minimumDate())) {
     meldung = kKeinDatum;
     return std::nullopt;
   }

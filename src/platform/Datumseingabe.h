@@ -27,7 +27,9 @@ bool Verwerfend(const QWidget *weg);
 
 // A field judged as it is left (a time box) is watched (Klickbeobachten): when a
 // click on another control of its window takes the focus from it and its text is refused then
-// (Klickverwerfen, from the refusal), that click does not act, as for a date field.
+// (Klickverwerfen, from the refusal), that click does not act, as for a date field. A window that
+// refuses the value a date field gives as it tells it has finished (an end before the start) calls
+// Klickverwerfen on the field too: the click or shortcut that ended the field's typing stops.
 void Klickbeobachten(QWidget *feld);
 void Klickverwerfen(QWidget *feld);
 

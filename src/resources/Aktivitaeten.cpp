@@ -1,5 +1,6 @@
 #include "Aktivitaeten.h"
 
+#include "components/Datumsfeld.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Fuehrungsabfragen.h"
@@ -61,12 +62,10 @@ TAktivitaeten::TAktivitaeten(int aktivitaet, QWidget *eltern) : QDialog(eltern),
   auto *gruppe = new QGroupBox(QStringLiteral("Aktivität"), this);
   gruppe->setObjectName(QStringLiteral("GroupBox1"));
   auto *form = new QFormLayout(gruppe);
-  Beginn = new TDatumzeiteingabe(gruppe);
+  Beginn = new TDatumzeitfeld(gruppe);
   Beginn->setObjectName(QStringLiteral("Beginn"));
-  Beginn->setCalendarPopup(true);
-  Ende = new TDatumzeiteingabe(gruppe);
+  Ende = new TDatumzeitfeld(gruppe);
   Ende->setObjectName(QStringLiteral("Ende"));
-  Ende->setCalendarPopup(true);
   beginlabel = new QLabel(gruppe);
   beginlabel->setObjectName(QStringLiteral("beginlabel"));
   endelabel = new QLabel(gruppe);
@@ -115,22 +114,43 @@ TAktivitaeten::TAktivitaeten(int aktivitaet, QWidget *eltern) : QDialog(eltern),
                                                           zeile->alsDatumZeit(QStringLiteral("letzteaenderung"))));
   connect(Beginn, &QDateTimeEdit::dateTimeChanged, this, &TAktivitaeten::beschriftungen);
   connect(Ende, &QDateTimeEdit::dateTimeChanged, this, &TAktivitaeten::beschriftungen);
+  connect(Ende, &QDateTimeEdit::editingFinished, this, &TAktivitaeten::endePruefen);
   beschriftungen();
 }
 
 void TAktivitaeten::felderAnzeigen(const TDatensatz &zeile) {
-  Beginn->setDateTime(zeile.alsDatumZeit(QStringLiteral("beginn")));
-  Ende->setDateTime(zeile.alsDatumZeit(QStringLiteral("ende")));
+  Beginn->setDatumZeit(zeile.alsDatumZeit(QStringLiteral("beginn")));
+  Ende->setDatumZeit(zeile.alsDatumZeit(QStringLiteral("ende")));
+  m_ende = Ende->datumZeit();
   Name->setText(zeile.alsText(QStringLiteral("name")));
   Standort->setText(zeile.alsText(QStringLiteral("standort")));
   Bemerkungen->setPlainText(zeile.alsText(QStringLiteral("bemerkungen")));
 }
 
 void TAktivitaeten::beschriftungen() {
-  beginlabel->setText(QStringLiteral("Beginn: ") + Wochentagkurzname(Beginn->date()) + QStringLiteral(", ") +
-                      Beginn->date().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ") +
-                      Beginn->time().toString(QStringLiteral("hh:mm")));
-  endelabel->setText(QStringLiteral("Ende: ") + Ende->time().toString(QStringLiteral("hh:mm")));
+  const QDateTime beginn = Beginn->datumZeit();
+  beginlabel->setText(QStringLiteral("Beginn: ") +
+                      (beginn.isValid() ? Wochentagkurzname(beginn.date()) + QStringLiteral(", ") + Datumstextbilden(beginn) +
+                                              QStringLiteral(", ") + Uhrzeittextbilden(beginn)
+                                        : QString()));
+  endelabel->setText(QStringLiteral("Ende: ") + Uhrzeittextbilden(Ende->datumZeit()));
+}
+
+bool TAktivitaeten::endePruefen() {
+  const QDateTime ende = Ende->datumZeit();
+  if (ende == m_ende)
+    return true;
+  if (Endevorbeginn(Beginn->datumZeit(), ende)) {
+    // The field shows its end again before the message takes the focus from it; the click that
+    // left it does not act.
+    Ende->setDatumZeit(m_ende);
+    Klickverwerfen(Ende);
+    Meldungen::hinweis(Endevorbeginntext(QStringLiteral("Aktivität")), this);
+    Ende->setFocus();
+    return false;
+  }
+  m_ende = ende;
+  return true;
 }
 
 // The edits and the memo have the same slots; only a user with the right changes the text.
@@ -149,20 +169,24 @@ bool TAktivitaeten::speichern() {
   TDatenbank *d = Datenbank();
   if (!m_geladen || !d || !Konfig.benutzeraktivitaetenschreiben)
     return true;
+  if (!endePruefen())
+    return false;
+  const QDateTime beginn = Beginn->datumZeit();
+  const QDateTime ende = Ende->datumZeit();
   TDatensatz neu = m_vorher;
-  neu.setzen(QStringLiteral("beginn"), Beginn->dateTime());
-  neu.setzen(QStringLiteral("ende"), Ende->dateTime());
+  neu.setzen(QStringLiteral("beginn"), beginn.isValid() ? QVariant(beginn) : QVariant());
+  neu.setzen(QStringLiteral("ende"), ende.isValid() ? QVariant(ende) : QVariant());
   neu.setzen(QStringLiteral("name"), Name->text());
   neu.setzen(QStringLiteral("standort"), Standort->text());
   neu.setzen(QStringLiteral("bemerkungen"), Bemerkungen->toPlainText());
   if (neu.unterschiede(m_vorher).isEmpty())
     return true;
-  // A change of start or end never leaves the activity ending before it begins: nothing is
-  // stored until one is corrected. An old row that ends before it begins keeps its times when
-  // only another field changes.
-  const bool beginnNeu = Beginn->dateTime() != m_vorher.alsDatumZeit(QStringLiteral("beginn"));
-  const bool endeNeu = Ende->dateTime() != m_vorher.alsDatumZeit(QStringLiteral("ende"));
-  if ((beginnNeu || endeNeu) && Ende->dateTime() < Beginn->dateTime()) {
+  // A start moved past the end leaves the end as it is: the close says so and stores nothing
+  // until one is corrected. An old row that ends before it begins keeps its times when only
+  // another field changes.
+  const bool beginnNeu = beginn != m_vorher.alsDatumZeit(QStringLiteral("beginn"));
+  const bool endeNeu = ende != m_vorher.alsDatumZeit(QStringLiteral("ende"));
+  if ((beginnNeu || endeNeu) && Endevorbeginn(beginn, ende)) {
     Meldungen::hinweis(Endevorbeginntext(QStringLiteral("Aktivität")), this);
     (beginnNeu ? Beginn : Ende)->setFocus();
     return false;

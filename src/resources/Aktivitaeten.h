@@ -6,11 +6,11 @@
 #include <QList>
 
 class QAction;
-class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
+class TDatumzeitfeld;
 class TStatusleiste;
 class TVerbindung;
 
@@ -32,8 +32,9 @@ public:
   // Writes the changed fields; false (reported) when the write failed.
   bool speichern();
 
-  QDateTimeEdit *Beginn = nullptr;
-  QDateTimeEdit *Ende = nullptr;
+  // Both may show empty: an empty stored time stays empty.
+  TDatumzeitfeld *Beginn = nullptr;
+  TDatumzeitfeld *Ende = nullptr;
   QLabel *beginlabel = nullptr;
   QLabel *endelabel = nullptr;
   QLineEdit *Name = nullptr;
@@ -63,6 +64,10 @@ private:
   void felderAnzeigen(const TDatensatz &zeile);
   void beschriftungen();
   void bearbeiten(const char *aktion, bool aendert);
+  // An end typed before the start is refused: told, the field shows the end it had again. False
+  // then.
+  bool endePruefen();
   TDatensatz m_vorher;
+  QDateTime m_ende;  // the end the field held before the user typed
   bool m_geladen = false;
 };

@@ -150,6 +150,10 @@ void zeitfaelle(QMap<QString, Editor> &e) {
   fall("Raumbelegung", "Beginn leer", raum.arg("von = NULL"));
   fall("Raumbelegung", "Sekunden", raum.arg("von = '2026-06-10 10:00:30', bis = '2026-06-10 11:00:45'"));
   fall("Raumbelegung", "übersprungene Stunde", raum.arg("von = '2027-03-28 01:00', bis = '2027-03-28 02:30'"));
+  // The activity's fields show an empty time empty, and give it back so.
+  const QString aktivitaet = "UPDATE aktivitaeten SET %1 WHERE zaehler = 3";
+  fall("Aktivität", "Ende leer", aktivitaet.arg("ende = NULL"));
+  fall("Aktivität", "Beginn leer", aktivitaet.arg("beginn = NULL"));
   const QString abwesend = "UPDATE guidezeiten SET %1 WHERE zaehler = 6";
   fall("Abwesenheit eines Guides", "Ende leer", abwesend.arg("ende = NULL"));
   fall("Abwesenheit eines Guides", "Sekunden", abwesend.arg("beginn = '2026-06-10 09:00:30', ende = '2026-06-10 12:00:45'"));
