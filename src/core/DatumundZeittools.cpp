@@ -522,10 +522,11 @@ std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &dat
   return std::nullopt;
 }
 
-void Tagzeigen(QDateEdit *feld, const QDateTime &zeitpunkt) {
+void Tagzeigen(QDateEdit *feld, const QDateTime &zeitpunkt, const QDateTime &beginn) {
   if (!feld)
     return;
-  feld->setDate(Datumleerpruefen(zeitpunkt) ? Uhr::heute() : zeitpunkt.date());
+  const QDate tag = !Datumleerpruefen(zeitpunkt) ? zeitpunkt.date() : !Datumleerpruefen(beginn) ? beginn.date() : Uhr::heute();
+  feld->setDate(tag);
   feld->setProperty(kTag, feld->date());
 }
 

@@ -184,8 +184,9 @@ std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &dat
 std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum);
 
 // A date field beside a time box, the two showing one stored date-time: the field shows its day,
-// today for an empty one, and keeps the day shown.
-void Tagzeigen(QDateEdit *feld, const QDateTime &zeitpunkt);
+// and keeps the day shown. An empty one shows the day of beginn (an end beside its start: a time
+// typed beside an empty end lies on the start's day), today without one.
+void Tagzeigen(QDateEdit *feld, const QDateTime &zeitpunkt, const QDateTime &beginn = {});
 // The date-time such a pair stands for: the stored one as it is while neither was changed (an
 // empty one stays empty); the box's time on a day chosen, an empty box there at midnight. A time
 // refused: as Uhrzeituebernehmen.

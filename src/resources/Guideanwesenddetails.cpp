@@ -82,8 +82,8 @@ TGuideanwesendzeiten::TGuideanwesendzeiten(QWidget *eltern)
   connect(Anpassenknopf, &QToolButton::clicked, this, [this] { Grid->Spaltenwahl(this); });
   connect(Aktualisierenknopf, &QToolButton::clicked, this, &TGuideanwesendzeiten::lesen);
 
-  zeitpunktAnmelden(Beginnfeld, beginnzeitbox, QStringLiteral("datumbegin"));
-  zeitpunktAnmelden(Endefeld, endezeitbox, QStringLiteral("datumende"));
+  // The shown row offers the shift hours.
+  zeitraumAnmelden(Beginnfeld, beginnzeitbox, QStringLiteral("datumbegin"), Endefeld, endezeitbox, QStringLiteral("datumende"), true);
 }
 
 void TGuideanwesendzeiten::abfragen() {
@@ -113,9 +113,7 @@ void TGuideanwesendzeiten::steuerungAnzeigen() {
     return;
   }
   Grundmemo->setPlainText(m_zeile.alsText(QStringLiteral("grund")));
-  // The shown row offers the shift hours.
-  zeitpunktZeigen(Beginnfeld, beginnzeitbox, QStringLiteral("datumbegin"), true);
-  zeitpunktZeigen(Endefeld, endezeitbox, QStringLiteral("datumende"), true);
+  zeitraumZeigen();
 }
 
 void TGuideanwesendzeiten::hinzufuegen() {
@@ -130,6 +128,7 @@ void TGuideanwesendzeiten::hinzufuegen() {
   if (!Datensatznachspeichern(d->Guideverfuegbarkeit, z))
     return;
   m_schluessel = z.alsInt(QStringLiteral("zaehler"));
+  m_neueZeile = m_schluessel;
   lesen();
 }
 

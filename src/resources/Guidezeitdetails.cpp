@@ -138,8 +138,8 @@ Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern)
     connect(b->lineEdit(), &QLineEdit::editingFinished, this, [this, b, s] { zeitUebernehmen(b, s); });
     uebernahmeAnmelden([this, b, s] { return zeitUebernehmen(b, s); });
   }
-  zeitpunktAnmelden(DateTimePickerbeginn, beginnzeitbox, QStringLiteral("beginn"));
-  zeitpunktAnmelden(DateTimePickerende, endezeitbox, QStringLiteral("ende"));
+  zeitraumAnmelden(DateTimePickerbeginn, beginnzeitbox, QStringLiteral("beginn"), DateTimePickerende, endezeitbox, QStringLiteral("ende"),
+                   false);
   for (auto [feld, spalte] : {std::pair{Abdemfeld, QStringLiteral("wiederholendanfang")},
                               std::pair{Biszumfeld, QStringLiteral("wiederholendende")}}) {
     TDatumsfeld *f = feld;
@@ -172,6 +172,8 @@ void Tguidezeitdetail::abfragen() {
 }
 
 TTabelle &Tguidezeitdetail::tabelle() { return Datenbank()->Guidezeiten; }
+
+bool Tguidezeitdetail::ganzeTage() const { return m_zeile.alsBool(QStringLiteral("ganztaegig")); }
 
 void Tguidezeitdetail::steuerungAnzeigen() {
   const bool zeilen = m_schluessel > 0;
@@ -217,8 +219,7 @@ void Tguidezeitdetail::steuerungAnzeigen() {
   } else {
     CheckBox2->setChecked(ganz);
     CheckBox1->setChecked(false);
-    zeitpunktZeigen(DateTimePickerbeginn, beginnzeitbox, QStringLiteral("beginn"), false);
-    zeitpunktZeigen(DateTimePickerende, endezeitbox, QStringLiteral("ende"), false);
+    zeitraumZeigen();
   }
   Abdemfeld->setDatum(m_zeile.alsDatum(QStringLiteral("wiederholendanfang")));
   Biszumfeld->setDatum(m_zeile.alsDatum(QStringLiteral("wiederholendende")));
@@ -234,6 +235,15 @@ bool Tguidezeitdetail::zeitUebernehmen(QComboBox *box, const QString &spalte) {
   const QTime zeit = t->isValid() ? t->time() : QTime();
   if (zeit == m_zeile.alsZeit(spalte))
     return true;
+  // The daily span ends after it begins; an end of 00:00 is none (the old time value 0).
+  const bool ende = spalte == QLatin1String("wochentagende");
+  const QTime beginn = ende ? m_zeile.alsZeit(QStringLiteral("wochentagbeginn")) : zeit;
+  const QTime bis = ende ? zeit : m_zeile.alsZeit(QStringLiteral("wochentagende"));
+  if (beginn.isValid() && bis.isValid() && bis != QTime(0, 0) && bis < beginn) {
+    Uhrzeitlistefuellen(box, false, m_zeile.alsZeit(spalte));
+    endeVorBeginnMelden(box);
+    return false;
+  }
   schreiben([spalte, zeit](TDatensatz &z) { z.setzen(spalte, zeit.isValid() ? QVariant(zeit) : QVariant()); });
   return true;
 }
@@ -264,6 +274,7 @@ void Tguidezeitdetail::hinzufuegen() {
   if (!Datensatznachspeichern(d->Guidezeiten, z))
     return;
   m_schluessel = z.alsInt(QStringLiteral("zaehler"));
+  m_neueZeile = m_schluessel;
   sqlausfuehren();
 }
 

@@ -51,9 +51,12 @@ protected:
   void abfragen() override;
   TTabelle &tabelle() override;
   void steuerungAnzeigen() override;
+  // A whole-day absence runs from its first day to its last: only the days count.
+  bool ganzeTage() const override;
 
 private:
-  // False when the box's time was refused: told, and the box shows the row's time again.
+  // False when the box's time was refused (no time, or a weekly end before its start): told, and
+  // the box shows the row's time again.
   bool zeitUebernehmen(QComboBox *box, const QString &spalte);
   void kopfGeklickt(int spalte);
 };

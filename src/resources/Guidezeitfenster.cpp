@@ -4,6 +4,7 @@
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
+#include "core/Fuehrungsabfragen.h"
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
 #include "platform/Datumseingabe.h"
@@ -20,7 +21,7 @@
 #include <QToolButton>
 
 TGuidezeitfenster::TGuidezeitfenster(QWidget *eltern, const QString &name, const QString &was, const QString &eintrag)
-    : TListenfenster(eltern, name, was) {
+    : TListenfenster(eltern, name, was), m_was(was) {
   Modulwort = QStringLiteral("guides");
   Eingabetasteeinrichten(this, true);
   TRibbonGruppe *g = startseite()->gruppe(was);
@@ -74,31 +75,80 @@ QDateEdit *TGuidezeitfenster::datumfeld(const QString &name) {
   return e;
 }
 
-void TGuidezeitfenster::zeitpunktAnmelden(QDateEdit *feld, QComboBox *box, const QString &spalte) {
-  const auto uebernehmen = [this, feld, box, spalte] { return zeitpunktUebernehmen(feld, box, spalte); };
-  connect(box, &QComboBox::activated, this, uebernehmen);
-  connect(box->lineEdit(), &QLineEdit::editingFinished, this, uebernehmen);
-  connect(feld, &QDateEdit::editingFinished, this, uebernehmen);
-  connect(feld->calendarWidget(), &QCalendarWidget::clicked, this, uebernehmen);
-  uebernahmeAnmelden(uebernehmen);
+void TGuidezeitfenster::zeitraumAnmelden(QDateEdit *beginnfeld, QComboBox *beginnbox, const QString &beginn, QDateEdit *endefeld,
+                                         QComboBox *endebox, const QString &ende, bool schicht) {
+  m_beginn = {beginnfeld, beginnbox, beginn};
+  m_ende = {endefeld, endebox, ende};
+  m_schicht = schicht;
+  for (const bool istEnde : {false, true}) {
+    const TZeitpunkt &z = istEnde ? m_ende : m_beginn;
+    const auto uebernehmen = [this, istEnde] { return zeitpunktUebernehmen(istEnde); };
+    connect(z.box, &QComboBox::activated, this, uebernehmen);
+    connect(z.box->lineEdit(), &QLineEdit::editingFinished, this, uebernehmen);
+    connect(z.feld, &QDateEdit::editingFinished, this, uebernehmen);
+    connect(z.feld->calendarWidget(), &QCalendarWidget::clicked, this, uebernehmen);
+    uebernahmeAnmelden(uebernehmen);
+  }
 }
 
-void TGuidezeitfenster::zeitpunktZeigen(QDateEdit *feld, QComboBox *box, const QString &spalte, bool schicht) {
-  const QDateTime zeitpunkt = m_zeile.alsDatumZeit(spalte);
-  Tagzeigen(feld, zeitpunkt);
-  Uhrzeitlistefuellen(box, schicht, zeitpunkt);
+void TGuidezeitfenster::zeitpunktZeigen(const TZeitpunkt &z, const QDateTime &beginn) {
+  const QDateTime zeitpunkt = m_zeile.alsDatumZeit(z.spalte);
+  Tagzeigen(z.feld, zeitpunkt, beginn);
+  Uhrzeitlistefuellen(z.box, m_schicht, zeitpunkt);
 }
 
-bool TGuidezeitfenster::zeitpunktUebernehmen(QDateEdit *feld, QComboBox *box, const QString &spalte) {
-  if (aendern || m_schluessel <= 0 || !feld->isEnabled())
+void TGuidezeitfenster::zeitraumZeigen() {
+  zeitpunktZeigen(m_beginn);
+  // The day beside an empty end is the start's.
+  zeitpunktZeigen(m_ende, m_zeile.alsDatumZeit(m_beginn.spalte));
+}
+
+void TGuidezeitfenster::endeVorBeginnMelden(QWidget *feld) {
+  Klickverwerfen(feld);
+  Meldungen::hinweis(Endevorbeginntext(m_was), this);
+  feld->setFocus();
+}
+
+bool TGuidezeitfenster::zeitpunktUebernehmen(bool istEnde) {
+  const TZeitpunkt &z = istEnde ? m_ende : m_beginn;
+  if (aendern || m_schluessel <= 0 || !z.feld->isEnabled())
     return true;
-  const std::optional<QDateTime> t = Zeitpunktuebernehmen(feld, box);
+  // The time box when its text was typed or picked, else the date field.
+  QWidget *getippt = Uhrzeitunveraendert(z.box) ? static_cast<QWidget *>(z.feld) : z.box;
+  const std::optional<QDateTime> t = Zeitpunktuebernehmen(z.feld, z.box);
   if (!t)
     return false;
-  if (*t == m_zeile.alsDatumZeit(spalte))
+  const QDateTime bisher = m_zeile.alsDatumZeit(z.spalte);
+  if (*t == bisher)
     return true;
+  const QDateTime beginn = istEnde ? m_zeile.alsDatumZeit(m_beginn.spalte) : *t;
+  QDateTime ende = istEnde ? *t : m_zeile.alsDatumZeit(m_ende.spalte);
+  // The end a row just added was given lies on its start's day, wherever the start goes.
+  bool endeFolgt = false;
+  if (!istEnde && m_schluessel == m_neueZeile && bisher.isValid() && beginn.isValid() && ende.isValid() && beginn.date() != bisher.date())
+    if (const std::optional<QDateTime> e = Zeitpunktbilden(beginn.date(), ende.time())) {
+      ende = *e;
+      endeFolgt = true;
+    }
+  const bool vorBeginn = ganzeTage() ? Endevorbeginn(Wandzeit(beginn.date(), QTime(0, 0)), Wandzeit(ende.date(), QTime(0, 0)))
+                                     : Endevorbeginn(beginn, ende);
+  if (vorBeginn) {
+    // Nothing is stored that ends before it begins: the field shows the row's value again.
+    zeitpunktZeigen(z, istEnde ? m_zeile.alsDatumZeit(m_beginn.spalte) : QDateTime());
+    endeVorBeginnMelden(getippt);
+    return false;
+  }
+  // An end the user chose stays where it is.
+  if (istEnde)
+    m_neueZeile = 0;
+  const QString spalte = z.spalte;
   const QVariant wert = t->isValid() ? QVariant(*t) : QVariant();
-  schreiben([spalte, wert](TDatensatz &z) { z.setzen(spalte, wert); });
+  const QString endespalte = m_ende.spalte;
+  schreiben([spalte, wert, endeFolgt, endespalte, ende](TDatensatz &zeile) {
+    zeile.setzen(spalte, wert);
+    if (endeFolgt)
+      zeile.setzen(endespalte, ende);
+  });
   return true;
 }
 

@@ -70,21 +70,43 @@ protected:
 
   static QComboBox *zeitbox(const QString &name);
   static QDateEdit *datumfeld(const QString &name);
-  // A date field and a time box beside it on one date-time column: filled from the row shown
-  // (zeitpunktZeigen), taken over when either is left or picked and on every way out. What they
-  // still show stands for the row's value as stored; only a day or time the user chose is written.
-  void zeitpunktAnmelden(QDateEdit *feld, QComboBox *box, const QString &spalte);
-  void zeitpunktZeigen(QDateEdit *feld, QComboBox *box, const QString &spalte, bool schicht);
-  bool zeitpunktUebernehmen(QDateEdit *feld, QComboBox *box, const QString &spalte);
+  // The start and the end of a row, each a date field and a time box beside it on one date-time
+  // column (the time boxes with the shift hours with schicht): filled from the row shown
+  // (zeitraumZeigen), taken over when either is left or picked and on every way out. What they
+  // still show stands for the row's value as stored; only a day or time the user chose is
+  // written. An end before the start is refused (endeVorBeginnMelden), whichever of them was
+  // typed; the end of a row just added follows a start typed on another day.
+  void zeitraumAnmelden(QDateEdit *beginnfeld, QComboBox *beginnbox, const QString &beginn, QDateEdit *endefeld, QComboBox *endebox,
+                        const QString &ende, bool schicht);
+  void zeitraumZeigen();
+  // Whether only the days of the start and the end count (a whole-day absence).
+  virtual bool ganzeTage() const { return false; }
+  // Tells that the end lies before the start ("Das Ende liegt vor dem Beginn der Abwesenheit.")
+  // after the field refused shows the row's value again: the click that left it does not act,
+  // and the field has the focus.
+  void endeVorBeginnMelden(QWidget *feld);
 
   TDatensatz m_zeile;
   TDatensatz m_vorher;
   int m_schluessel = 0;
+  // The row "hinzufügen" added in this opening while its end is the one it was given: it follows
+  // the start to another day.
+  int m_neueZeile = 0;
 
 private:
+  struct TZeitpunkt {
+    QDateEdit *feld = nullptr;
+    QComboBox *box = nullptr;
+    QString spalte;
+  };
+  void zeitpunktZeigen(const TZeitpunkt &z, const QDateTime &beginn = {});
+  bool zeitpunktUebernehmen(bool ende);
   bool grundGeaendert() const;
   std::vector<std::function<bool()>> m_uebernahmen;
   bool m_behalten = false;    // the last write failed and the fields keep what was typed
+  QString m_was;              // "Abwesenheit" or "Anwesenheit"
+  TZeitpunkt m_beginn, m_ende;
+  bool m_schicht = false;
 };
 
 // The columns of a list of absences (the query sqlguidezeiten): "W", "Zeitraum", "Grund" and

@@ -400,7 +400,7 @@ void TRaumbelegungen::buchungAnzeigen() {
   const QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
   const QDateTime bis = m_buchung.alsDatumZeit(QStringLiteral("bis"));
   Tagzeigen(Vonfeld, von);
-  Tagzeigen(Bisfeld, bis);
+  Tagzeigen(Bisfeld, bis, von);
   Uhrzeitlistefuellen(beginnzeitbox, false, von);
   Uhrzeitlistefuellen(endezeitbox, false, bis);
   Teilnehmeredit->setText(m_buchung.alsText(QStringLiteral("teilnehmerzahl")));

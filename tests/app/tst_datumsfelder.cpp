@@ -1,4 +1,5 @@
 #include "Abteilungsrechte.h"
+#include "Berlinerzeit.h"
 #include "Bildschirmfoto.h"
 #include "Eingabe.h"
 #include "Testdatenbank.h"
@@ -64,6 +65,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -110,7 +112,7 @@ INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, gruppennr) VALUES
 // A guide's presence and a notice for the windows that have a date field of their own.
 const char *kWegedaten = R"SQL(
 DELETE FROM guideverfuegbarkeit; DELETE FROM infos;
-INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende, grund) VALUES (70, 1, '2024-05-15 08:00', '2024-05-19 18:00', 'Saison');
+INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende, grund) VALUES (70, 1, '2024-05-15 08:00', '2026-12-31 18:00', 'Saison');
 INSERT INTO infos (zaehler, eintragsdatum, nutzername, fuer, bemerkungen) VALUES (5, '2024-05-08 07:00', 'tom', 'Jeder', 'Kasse');
 )SQL";
 
@@ -560,10 +562,15 @@ class TestDatumsfelder : public QObject {
                " | " + m_gereicht.join(", ");
       };
       w.fenster.reset(f);
-    } else if (name == "Aktivität") {
+    } else if (name == "Aktivität" || name == "Aktivität, Ende vor Beginn") {
       auto *f = new TAktivitaeten(7);
       w.feld = f->Beginn;
       w.eingabe = "Alles:31.12.202 14:30";
+      if (name.endsWith("vor Beginn")) {
+        w.feld = f->Ende;
+        w.eingabe = "Alles:09.05.2024 09:00";
+        w.meldung = "Das Ende liegt vor dem Beginn der Aktivität.";
+      }
       w.gehandelt = zeile("SELECT CONCAT_WS(' | ', beginn, ende, letzteaenderung) FROM aktivitaeten WHERE zaehler = 7");
       w.fenster.reset(f);
     } else if (name == "Raumbelegung" || name == "Raumbelegung, Beginnzeit") {
@@ -585,28 +592,53 @@ class TestDatumsfelder : public QObject {
       w.gehandelt = zeile("SELECT CONCAT_WS(' | ', nichtverfuegbarvon, nichtverfuegbarbis, thema) FROM themen WHERE zaehler = 1");
       w.fenster.reset(f);
     } else if (name.startsWith("Guidezeiten, ")) {
-      // The absence of a few hours, once or every Thursday.
-      if (!m_db.sqlLaden(name.endsWith("wöchentlich")
-                                       ? "UPDATE guidezeiten SET wiederholend = 1, ganztaegig = 0, wochentag = 'Donnerstag',"
-                                         " wochentagbeginn = '10:00', wochentagende = '12:00' WHERE zaehler = 60;"
-                                       : "UPDATE guidezeiten SET ganztaegig = 0, beginn = '2024-05-03 10:00', ende = '2024-05-03 12:00'"
-                                         " WHERE zaehler = 60;"))
+      // The absence of a few hours, once or every Thursday, and a second one to turn to in the list.
+      const bool woechentlich = name.contains("wöchentlich");
+      if (!m_db.sqlLaden(QString(woechentlich ? "UPDATE guidezeiten SET wiederholend = 1, ganztaegig = 0, wochentag = 'Donnerstag',"
+                                                " wochentagbeginn = '10:00', wochentagende = '12:00' WHERE zaehler = 60;"
+                                              : "UPDATE guidezeiten SET ganztaegig = 0, beginn = '2024-05-03 10:00', ende = '2024-05-03 12:00'"
+                                                " WHERE zaehler = 60;") +
+                         "INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, ganztaegig, beginn, ende) VALUES"
+                         " (61, 1, 0, 1, '2024-05-20 00:00', '2024-05-20 23:45');"))
         return w;
       auto *f = new Tguidezeitdetail;
       f->Guidezaehler = 1;
       f->sqlausfuehren();
-      zeitbox(name.endsWith("wöchentlich") ? f->ComboBox2 : name.endsWith("Endezeit") ? f->endezeitbox : f->beginnzeitbox);
+      if (name == "Guidezeiten, Ende vor Beginn")
+        w.feld = f->DateTimePickerende;
+      else
+        zeitbox(woechentlich ? (name.endsWith("vor Beginn") ? f->ComboBox3 : f->ComboBox2)
+                             : name.contains("Endezeit") ? f->endezeitbox : f->beginnzeitbox);
+      // An end before the start: the day before, or 09:00 before 10:00.
+      if (name.endsWith("vor Beginn")) {
+        w.eingabe = w.feld == f->DateTimePickerende ? "Alles:02.05.2024" : "09:00";
+        w.meldung = "Das Ende liegt vor dem Beginn der Abwesenheit.";
+      }
       w.gehandelt = zeile("SELECT CONCAT_WS(' | ', beginn, ende, wochentagbeginn, wochentagende) FROM guidezeiten WHERE zaehler = 60");
       w.fenster.reset(f);
     } else if (name == "Anwesenheit" || name.startsWith("Anwesenheit, ")) {
+      // The presence ends on the day it begins for a time before its start, and a second one to
+      // turn to in the list.
+      if (!m_db.sqlLaden(QString(name.endsWith("Endezeit vor Beginn") ? "UPDATE guideverfuegbarkeit SET datumende = '2024-05-15 18:00'"
+                                                                         " WHERE zaehler = 70;"
+                                                                       : "") +
+                         "INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende) VALUES"
+                         " (71, 1, '2024-05-25 08:00', '2024-05-25 18:00');"))
+        return w;
       auto *f = new TGuideanwesendzeiten;
       f->Guidezaehler = 1;
       f->lesen();
       w.feld = f->Beginnfeld;
       if (name.endsWith("Beginnzeit"))
         zeitbox(f->beginnzeitbox);
-      else if (name.endsWith("Endezeit"))
+      else if (name.contains("Endezeit"))
         zeitbox(f->endezeitbox);
+      else if (name.endsWith("vor Beginn"))
+        w.feld = f->Endefeld;
+      if (name.endsWith("vor Beginn")) {
+        w.eingabe = w.feld == f->Endefeld ? "Alles:14.05.2024" : "07:00";
+        w.meldung = "Das Ende liegt vor dem Beginn der Anwesenheit.";
+      }
       w.gehandelt = zeile("SELECT CONCAT_WS(' | ', datumbegin, datumende) FROM guideverfuegbarkeit WHERE zaehler = 70");
       w.fenster.reset(f);
     } else if (name == "Infoforum") {
@@ -732,11 +764,13 @@ private slots:
     QTest::addColumn<QString>("fenster");
     QTest::addColumn<QString>("weg");
     QTest::addColumn<bool>("haelt");
-    const auto zeilen = [](const char *fenster, const QStringList &halten, const QStringList &verwerfen) {
+    QTest::addColumn<bool>("berlin");
+    const auto zeilen = [](const char *fenster, const QStringList &halten, const QStringList &verwerfen, bool berlin = false) {
+      const char *zone = berlin ? ", Berlin" : "";
       for (const QString &weg : halten)
-        QTest::addRow("%s, %s", fenster, qPrintable(weg)) << QString::fromUtf8(fenster) << weg << true;
+        QTest::addRow("%s, %s%s", fenster, qPrintable(weg), zone) << QString::fromUtf8(fenster) << weg << true << berlin;
       for (const QString &weg : verwerfen)
-        QTest::addRow("%s, %s", fenster, qPrintable(weg)) << QString::fromUtf8(fenster) << weg << false;
+        QTest::addRow("%s, %s%s", fenster, qPrintable(weg), zone) << QString::fromUtf8(fenster) << weg << false << berlin;
     };
     // Dialogs whose cancel stores nothing.
     zeilen("Zeitraum", {"Enter", "&OK"}, {"Escape", "Schließkreuz", "&Abbrechen"});
@@ -756,12 +790,29 @@ private slots:
     for (const char *fenster : {"Führungsliste", "Kalender", "Historie", "Erinnerungen", "Reservierungen", "Raumplanung", "Planung",
                                 "Aktivitäten", "Raumbelegungsliste"})
       zeilen(fenster, {"Enter"}, {"Escape", "Schließkreuz", "schließen"});
+    // An end typed before its start is refused with the window's message by every way that takes
+    // it, leaving the field and turning to another row of the list among them; on a German
+    // machine's clock too.
+    for (const bool berlin : {false, true}) {
+      for (const char *fenster : {"Guidezeiten, Ende vor Beginn", "Anwesenheit, Ende vor Beginn"})
+        zeilen(fenster, {"Tab", "Enter", "Escape", "Schließkreuz", "schließen", "Zeile"}, {}, berlin);
+      for (const char *fenster : {"Guidezeiten, Endezeit vor Beginn", "Guidezeiten, wöchentlich Ende vor Beginn",
+                                  "Anwesenheit, Endezeit vor Beginn"})
+        zeilen(fenster, {"Tab", "Escape", "Schließkreuz", "schließen", "Zeile"}, {}, berlin);
+      zeilen("Aktivität, Ende vor Beginn", {"Tab", "Enter", "Escape", "Schließkreuz", "schließen"}, {}, berlin);
+    }
   }
   void wegeHinaus() {
     QFETCH(QString, fenster);
     QFETCH(QString, weg);
     QFETCH(bool, haelt);
+    QFETCH(bool, berlin);
     TESTDATENBANK(m_db);
+    std::optional<TBerlinerzeit> zone;
+    if (berlin) {
+      zone.emplace();
+      QVERIFY2(TBerlinerzeit::vorhanden(), "Die Zeitzone Europe/Berlin fehlt (tzdata).");
+    }
     QVERIFY(m_db.sqlLaden(kZeitraumdaten));
     QVERIFY(m_db.sqlLaden(kWegedaten));
     TListenfenster::infoAnzeigenSetzen([](QWidget *) {});
@@ -772,7 +823,7 @@ private slots:
     seiteZeigen(w.feld);
     QVERIFY2(w.feld->isVisible() && w.feld->isEnabled(), qPrintable(fenster));
     QAbstractButton *knopf = nullptr;
-    if (weg != "Enter" && weg != "Escape" && weg != "Schließkreuz") {
+    if (weg != "Enter" && weg != "Escape" && weg != "Schließkreuz" && weg != "Tab" && weg != "Zeile") {
       for (QAbstractButton *b : w.fenster->findChildren<QAbstractButton *>())
         if (b->text() == weg && b->isVisible())
           knopf = b;
@@ -798,6 +849,14 @@ private slots:
     QWidget *fokus = QApplication::focusWidget();
     if (weg == "Enter") {
       QTest::keyClick(fokus, Qt::Key_Return);
+    } else if (weg == "Tab") {
+      QTest::keyClick(fokus, Qt::Key_Tab);
+    } else if (weg == "Zeile") {
+      // A click on the other row of the list.
+      auto *grid = w.fenster->findChild<TTMSDBFalkonGrid *>("Grid");
+      QVERIFY(grid && grid->zeilenanzahl() == 2);
+      const QModelIndex andere = grid->model()->index(1 - grid->aktuelleZeile(), 1);
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(andere).center());
     } else if (weg == "Escape") {
       QTest::keyClick(fokus, Qt::Key_Escape);
     } else if (weg == "Schließkreuz") {
@@ -820,6 +879,140 @@ private slots:
       QVERIFY2(!w.fenster->isVisible(), qPrintable(bericht));
       QCOMPARE(Meldungen::gezeigt(), QStringList());
     }
+  }
+
+  // The day shown beside an empty end, or beside the end of a row just added, is the start's day:
+  // an end time typed lies on it, an end day typed beside an empty time is taken at midnight, and
+  // the end of a row just added follows a start typed on another day. What ends before its start
+  // is refused. The activity shows its empty end empty.
+  void endeAmTagDesBeginns_data() {
+    QTest::addColumn<QString>("fenster");
+    QTest::addColumn<bool>("neu");            // the row "hinzufügen" adds, else the stored one with an empty end
+    QTest::addColumn<QString>("feld");        // "Beginn", "Ende" (the date field) or "Endezeit"
+    QTest::addColumn<QString>("eingabe");
+    QTest::addColumn<QString>("tag");         // what the end's date field shows first
+    QTest::addColumn<QString>("gespeichert"); // start | end as stored ("-" for none)
+    QTest::addColumn<QString>("meldung");
+    QTest::addColumn<bool>("berlin");
+    for (const bool berlin : {false, true}) {
+      const auto zeile = [berlin](const char *name, const QString &fenster, bool neu, const QString &feld, const QString &eingabe,
+                                  const QString &tag, const QString &gespeichert, const QString &meldung = {}) {
+        QTest::addRow("%s%s", name, berlin ? ", Berlin" : "") << fenster << neu << feld << eingabe << tag << gespeichert << meldung << berlin;
+      };
+      zeile("Anwesenheit, neu, später begonnen", "Anwesenheit", true, "Beginn", "23.05.2024", "08.05.2024",
+            "2024-05-23 00:00:00 | 2024-05-23 23:45:00");
+      zeile("Anwesenheit, neu, früher begonnen", "Anwesenheit", true, "Beginn", "01.05.2024", "08.05.2024",
+            "2024-05-01 00:00:00 | 2024-05-01 23:45:00");
+      zeile("Anwesenheit, Ende leer, Uhrzeit", "Anwesenheit", false, "Endezeit", "17:00", "15.05.2024",
+            "2024-05-15 09:00:00 | 2024-05-15 17:00:00");
+      zeile("Anwesenheit, Ende leer, nächster Tag", "Anwesenheit", false, "Ende", "16.05.2024", "15.05.2024",
+            "2024-05-15 09:00:00 | 2024-05-16 00:00:00");
+      zeile("Anwesenheit, Ende leer, Vortag", "Anwesenheit", false, "Ende", "14.05.2024", "15.05.2024", "2024-05-15 09:00:00 | -",
+            "Das Ende liegt vor dem Beginn der Anwesenheit.");
+      zeile("Abwesenheit, neu, später begonnen", "Abwesenheit", true, "Beginn", "21.05.2024", "08.05.2024",
+            "2024-05-21 00:00:00 | 2024-05-21 23:45:00");
+      zeile("Abwesenheit, Ende leer, Uhrzeit", "Abwesenheit", false, "Endezeit", "17:00", "13.05.2024",
+            "2024-05-13 09:00:00 | 2024-05-13 17:00:00");
+      zeile("Raumbelegung, Ende leer, Uhrzeit", "Raumbelegung", false, "Endezeit", "17:00", "05.05.2024",
+            "2024-05-05 10:00:00 | 2024-05-05 17:00:00");
+      zeile("Aktivität, Ende leer", "Aktivität", false, "Ende", "09.05.2024 17:00", "", "2024-05-09 10:00:00 | 2024-05-09 17:00:00");
+    }
+  }
+  void endeAmTagDesBeginns() {
+    QFETCH(QString, fenster);
+    QFETCH(bool, neu);
+    QFETCH(QString, feld);
+    QFETCH(QString, eingabe);
+    QFETCH(QString, tag);
+    QFETCH(QString, gespeichert);
+    QFETCH(QString, meldung);
+    QFETCH(bool, berlin);
+    TESTDATENBANK(m_db);
+    std::optional<TBerlinerzeit> zone;
+    if (berlin) {
+      zone.emplace();
+      QVERIFY2(TBerlinerzeit::vorhanden(), "Die Zeitzone Europe/Berlin fehlt (tzdata).");
+    }
+    QVERIFY(m_db.sqlLaden(kZeitraumdaten));
+    QVERIFY(m_db.sqlLaden(kWegedaten));
+    QVERIFY(m_db.sqlLaden("UPDATE guideverfuegbarkeit SET datumbegin = '2024-05-15 09:00', datumende = NULL WHERE zaehler = 70;"
+                          "UPDATE guidezeiten SET ganztaegig = 0, beginn = '2024-05-13 09:00', ende = NULL WHERE zaehler = 60;"
+                          "UPDATE raumbelegungen SET bis = NULL WHERE zaehler = 50;"
+                          "UPDATE aktivitaeten SET ende = NULL WHERE zaehler = 7;"));
+    std::unique_ptr<QWidget> w;
+    TGuidezeitfenster *guidezeiten = nullptr;
+    QDateTimeEdit *beginn = nullptr, *ende = nullptr;
+    QComboBox *endezeit = nullptr;
+    QString sql;
+    int schluessel = 0;
+    if (fenster == "Anwesenheit") {
+      auto *f = new TGuideanwesendzeiten;
+      f->Guidezaehler = 1;
+      f->lesen();
+      guidezeiten = f;
+      beginn = f->Beginnfeld;
+      ende = f->Endefeld;
+      endezeit = f->endezeitbox;
+      sql = "SELECT CONCAT_WS(' | ', IFNULL(datumbegin, '-'), IFNULL(datumende, '-')) FROM guideverfuegbarkeit WHERE zaehler = %1";
+    } else if (fenster == "Abwesenheit") {
+      auto *f = new Tguidezeitdetail;
+      f->Guidezaehler = 1;
+      f->sqlausfuehren();
+      guidezeiten = f;
+      beginn = f->DateTimePickerbeginn;
+      ende = f->DateTimePickerende;
+      endezeit = f->endezeitbox;
+      sql = "SELECT CONCAT_WS(' | ', IFNULL(beginn, '-'), IFNULL(ende, '-')) FROM guidezeiten WHERE zaehler = %1";
+    } else if (fenster == "Raumbelegung") {
+      auto *f = new TRaumbelegungen(nullptr, 50);
+      w.reset(f);
+      beginn = f->Vonfeld;
+      ende = f->Bisfeld;
+      endezeit = f->endezeitbox;
+      schluessel = 50;
+      sql = "SELECT CONCAT_WS(' | ', IFNULL(von, '-'), IFNULL(bis, '-')) FROM raumbelegungen WHERE zaehler = %1";
+    } else {
+      auto *f = new TAktivitaeten(7);
+      w.reset(f);
+      beginn = f->Beginn;
+      ende = f->Ende;
+      schluessel = 7;
+      sql = "SELECT CONCAT_WS(' | ', IFNULL(beginn, '-'), IFNULL(ende, '-')) FROM aktivitaeten WHERE zaehler = %1";
+    }
+    if (guidezeiten)
+      w.reset(guidezeiten);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    if (guidezeiten) {
+      if (neu) {
+        guidezeiten->Hinzufuegenknopf->click();
+        // The absence just added, once: from today to today.
+        if (auto *f = qobject_cast<Tguidezeitdetail *>(guidezeiten))
+          f->RadioButton2->click();
+      }
+      schluessel = guidezeiten->aktuellerSchluessel();
+    }
+    QVERIFY(schluessel > 0);
+    QCOMPARE(ende->text().trimmed(), tag);
+    Meldungen::gezeigtLeeren();
+
+    if (feld == "Endezeit") {
+      QLineEdit *zeile = endezeit->lineEdit();
+      QTest::mouseClick(zeile, Qt::LeftButton);
+      QTest::keyClick(zeile, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(zeile, eingabe);
+      QTest::keyClick(zeile, Qt::Key_Tab);
+    } else {
+      QDateTimeEdit *datumsfeld = feld == "Beginn" ? beginn : ende;
+      eintippen(datumsfeld, "Alles:" + eingabe);
+      if (QTest::currentTestFailed())
+        return;
+      QTest::keyClick(datumsfeld, Qt::Key_Tab);
+    }
+    w->close();
+    QTRY_VERIFY2(!w->isVisible(), qPrintable(Meldungen::gezeigt().join(" | ")));
+    QCOMPARE(Meldungen::gezeigt(), meldung.isEmpty() ? QStringList() : QStringList{meldung});
+    QCOMPARE(wert(sql.arg(schluessel)), gespeichert);
   }
 
   // A date field that gets the focus as its window opens, or back from the message that refused

@@ -405,16 +405,18 @@ private slots:
       QTest::keyClick(beginn, Qt::Key_Up);
     ende->setFocus();
     emit beginn->editingFinished();  // as leaving it does
+    // The end of the row just added followed its start to the 5th.
+    QCOMPARE(ende->date(), QDate(2024, 5, 5));
     ende->setSelectedSection(QDateTimeEdit::DaySection);
     for (int i = 0; i < 4; ++i)
       QTest::keyClick(ende, Qt::Key_Up);
-    QCOMPARE(ende->date(), QDate(2024, 5, 7));
+    QCOMPARE(ende->date(), QDate(2024, 5, 9));
     QTest::keyClick(ende, Qt::Key_Escape);
     QVERIFY(!fenster->isVisible());
     const QString tabelle = anwesenheit ? "guideverfuegbarkeit" : "guidezeiten";
     const QString spalten = anwesenheit ? "DATE(datumbegin), DATE(datumende)" : "DATE(beginn), DATE(ende)";
     QCOMPARE(v().einzelwert(QString("SELECT CONCAT_WS('|', %1) FROM %2 WHERE zaehler = ?").arg(spalten, tabelle), {z}).toString(),
-             QString("2024-05-05|2024-05-07"));
+             QString("2024-05-05|2024-05-09"));
   }
   // A date typed into "ab dem:" is taken over by Escape and by closing as by leaving the field;
   // a text that is no date, also one that read as a date on its way ("31.12.20" before the
