@@ -1,6 +1,5 @@
 #include "Aktivitaeten.h"
 
-#include "components/Datumsfeld.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Fuehrungsabfragen.h"

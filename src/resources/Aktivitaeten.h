@@ -1,4 +1,5 @@
 #pragma once
+#include "components/Datumsfeld.h"
 #include "platform/Datensatz.h"
 
 #include <QDate>
@@ -10,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
-class TDatumzeitfeld;
 class TStatusleiste;
 class TVerbindung;
 

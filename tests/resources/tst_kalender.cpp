@@ -1057,8 +1057,9 @@ private slots:
 
   // "Aktivität bearbeiten" (activity 9, 08.05. 10:30 to 12:00) stores no end before its start:
   // every way out says so and stays open, nothing is stored or stamped; the next way out after a
-  // correction stores it. Also when another workstation moved the end meanwhile: start and end
-  // are held as one. No history rows. An invalid correction: none needed.
+  // correction stores it. An end typed before the start goes back to the stored end; a start
+  // moved past the end stays in sight. Also when another workstation moved the end meanwhile:
+  // start and end are held as one. No history rows. An invalid correction: none needed.
   void aktivitaetEndeVorBeginn_data() {
     QTest::addColumn<QString>("ausweg");  // "schließen", "Escape", "Fenster"
     QTest::addColumn<QDateTime>("beginn");  // entered; invalid: untouched
@@ -1129,12 +1130,16 @@ private slots:
       QCOMPARE(zeile().alsDatumZeit("letzteaenderung"), gelesen.alsDatumZeit("letzteaenderung"));
       if (beginn.isValid())
         QCOMPARE(e.Beginn->dateTime(), beginn);
-      // A second way out without a correction: the same answer.
-      Meldungen::gezeigtLeeren();
-      hinaus(e);
-      QVERIFY(e.isVisible());
-      QCOMPARE(Meldungen::gezeigt(), QStringList{"Das Ende liegt vor dem Beginn der Aktivität."});
-      QCOMPARE(zeile().alsDatumZeit("ende"), gelesen.alsDatumZeit("ende"));
+      if (ende.isValid()) {
+        QCOMPARE(e.Ende->dateTime(), gelesen.alsDatumZeit("ende"));
+      } else {
+        // A second way out without a correction: the same answer.
+        Meldungen::gezeigtLeeren();
+        hinaus(e);
+        QVERIFY(e.isVisible());
+        QCOMPARE(Meldungen::gezeigt(), QStringList{"Das Ende liegt vor dem Beginn der Aktivität."});
+        QCOMPARE(zeile().alsDatumZeit("ende"), gelesen.alsDatumZeit("ende"));
+      }
       Meldungen::gezeigtLeeren();
       e.Ende->setDateTime(korrektur);
       hinaus(e);
