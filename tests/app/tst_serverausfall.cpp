@@ -484,7 +484,7 @@ private slots:
         "INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl) VALUES (7, '2026-06-10 09:00', 50);"
         "INSERT INTO fuehrungen (zaehler, von, bis, teilnehmerzahl, guidenr) VALUES (40, '2026-06-10 10:00', '2026-06-10 11:00', 20, 2);"
         "INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, ganztaegig, beginn, ende, grund)"
-        " VALUES (60, 2, 0, 1, '2026-06-12 08:00', '2026-06-12 12:00', 'Kurs');"
+        " VALUES (60, 2, 0, 1, '2026-06-12 08:00', '2026-06-14 12:00', 'Kurs');"
         "INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende, grund)"
         " VALUES (70, 2, '2026-06-15 08:00', '2026-06-19 18:00', 'Saison');"
         "INSERT INTO gruppen (zaehler, name, vorname, ort) VALUES (1, 'Schmidt', 'Anna', 'Berlin');"
