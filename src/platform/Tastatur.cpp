@@ -17,6 +17,23 @@ namespace {
 // Set while the grid hands a Tab on to the window: that Tab is Qt's own again.
 bool g_weiterreichen = false;
 
+// The mark of a grid whose current row fields show.
+const char *const kFuehrtFelder = "velmorGitterfuehrtfelder";
+
+// A key that Qt's type-ahead would take in the grid: printable text without Ctrl, Alt or Meta,
+// other than a Space that ticks the current cell's check box.
+bool tippsuchtaste(const QAbstractItemView *gitter, const QKeyEvent *taste) {
+  if (taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return false;
+  const QString text = taste->text();
+  if (text.isEmpty())
+    return false;
+  for (const QChar c : text)
+    if (!c.isPrint())
+      return false;
+  return !(taste->key() == Qt::Key_Space && (gitter->currentIndex().flags() & Qt::ItemIsUserCheckable));
+}
+
 // A cell the keyboard works on: a check box to tick, or a text the view lets the user edit.
 bool bearbeitbar(const QAbstractItemView *gitter, const QModelIndex &zelle) {
   const Qt::ItemFlags f = zelle.flags();
@@ -131,6 +148,11 @@ protected:
         knopf->click();
       return true;
     }
+    if (w->property(kFuehrtFelder).toBool()) {
+      // The grid itself, not an editor in one of its cells.
+      if (auto *gitter = qobject_cast<QAbstractItemView *>(w); gitter && tippsuchtaste(gitter, taste))
+        return true;
+    }
     if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
       return false;
     if (mod & (Qt::AltModifier | Qt::MetaModifier))
@@ -177,6 +199,11 @@ bool Gittertabulator(QAbstractItemView *gitter, bool vor) {
   if (editor && nurText(ziel))
     gitter->edit(ziel);
   return true;
+}
+
+void Gitterfuehrtfelder(QAbstractItemView *gitter) {
+  if (gitter)
+    gitter->setProperty(kFuehrtFelder, true);
 }
 
 void Tastatureinrichten() {

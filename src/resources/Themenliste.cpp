@@ -608,6 +608,10 @@ void TThemenliste::hinzufuegen() {
     if (Grid->wert(i, QStringLiteral("zaehler")).toInt() == neu.toInt())
       Grid->setAktuelleZeile(i);
   themaLaden(neu.toInt());
+  // What is typed next goes into the new topic's name.
+  Seiten->setCurrentIndex(0);
+  if (QWidget *name = editor(QStringLiteral("thema")); name && name->isEnabled())
+    name->setFocus(Qt::TabFocusReason);
 }
 
 void TThemenliste::loeschen() {
