@@ -3,6 +3,7 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -116,9 +117,19 @@ void weiterreichen(QAbstractItemView *gitter, bool vor) {
   gitter->setTabKeyNavigation(bisher);
 }
 
+// A list or grid with no row to stand on.
+bool ohneZeilen(const QAbstractItemView *gitter) {
+  const QAbstractItemModel *modell = gitter->model();
+  return !modell || modell->rowCount(gitter->rootIndex()) == 0;
+}
+
 class TTastenweiche : public QObject {
 public:
   explicit TTastenweiche(QObject *anwendung) : QObject(anwendung) {}
+
+private:
+  // Empty lists passed by in a row (a window of nothing but empty lists ends somewhere).
+  int m_vorbei = 0;
 
 protected:
   bool eventFilter(QObject *objekt, QEvent *ereignis) override {
@@ -128,6 +139,17 @@ protected:
         memo->setTabChangesFocus(true);
       else if (auto *text = qobject_cast<QTextEdit *>(objekt))
         text->setTabChangesFocus(true);
+      return false;
+    }
+    if (ereignis->type() == QEvent::FocusIn) {
+      // A list or grid without rows shows no focus and takes nothing typed: Tab passes it by.
+      const Qt::FocusReason grund = static_cast<QFocusEvent *>(ereignis)->reason();
+      auto *gitter = qobject_cast<QAbstractItemView *>(objekt);
+      if (gitter && (grund == Qt::TabFocusReason || grund == Qt::BacktabFocusReason) && ohneZeilen(gitter) &&
+          gitter == QApplication::focusWidget() && m_vorbei < 20) {
+        const QScopedValueRollback<int> vorbei(m_vorbei, m_vorbei + 1);
+        weiterreichen(gitter, grund == Qt::TabFocusReason);
+      }
       return false;
     }
     if (ereignis->type() != QEvent::KeyPress || g_weiterreichen)

@@ -13,6 +13,7 @@ class QAbstractItemView;
 //   that is only a list gives Tab to the window at once. Ctrl+Tab and Ctrl+Shift+Tab leave a grid
 //   at once. A cell's editor that Tab leaves gives its text to the cell first.
 // - Tab and Shift+Tab in a memo move the focus on, as everywhere else; the memo takes no Tab.
+// - A list or grid without rows is no Tab stop: it would show no focus and swallow what is typed.
 // - Letters, digits and the other printable keys typed in a grid marked by Gitterfuehrtfelder
 //   move it to no other row.
 void Tastatureinrichten();

@@ -292,6 +292,9 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
   Unterthemengrid->horizontalHeader()->setStretchLastSection(true);
   ol->addWidget(Unterthemengrid);
   Seiten->addTab(unter, QStringLiteral("untergeordnete Themen"));
+  // The origins stand beside the pages: Tab reaches them after the page's fields, not before the
+  // topic's name.
+  QWidget::setTabOrder(Unterthemengrid, Herkunftchecklistbox);
 
   if (d) {
     for (const TDatensatz &h : d->Herkunft.auswaehlen({}, {QStringLiteral("herkunft")})) {

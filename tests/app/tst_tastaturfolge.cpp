@@ -381,6 +381,40 @@ private slots:
              0);
   }
 
+  // A new topic typed with the keyboard alone from "hinzufügen": each value, followed by Tab, lands
+  // in its own field (no stop between them swallows one), as read back after the close.
+  void themaInTabfolge() {
+    TESTDATENBANK(m_db);
+    Abteilungsrechtesetzen();
+    QVERIFY(m_db.sqlLaden(kListenzeilen));
+    TThemenliste f;
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    // The origins beside the pages have entries (a list Tab reaches before the name would take it).
+    QVERIFY(f.Herkunftchecklistbox->count() > 0);
+    f.Hinzufuegenknopf->click();
+    const int thema = f.gewaehltesThema();
+    QVERIFY(thema > 62);
+    for (const QString &text : {QStringLiteral("Hafenrundgang"), QStringLiteral("Harbour walk"), QStringLiteral("Hafen"),
+                                QStringLiteral("12,50"), QStringLiteral("8,00"), QStringLiteral("1,5")}) {
+      QWidget *feld = QApplication::focusWidget();
+      QVERIFY(feld);
+      QTest::keyClicks(feld, text);
+      QTest::keyClick(feld, Qt::Key_Tab);
+    }
+    f.close();
+    QTRY_VERIFY(!f.isVisible());
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    const TDatensatz z = m_db.verbindung().zeilen(QStringLiteral("SELECT * FROM themen WHERE zaehler = ?"), {thema}).value(0);
+    QCOMPARE(z.alsText("thema"), QStringLiteral("Hafenrundgang"));
+    QCOMPARE(z.alsText("themaenglisch"), QStringLiteral("Harbour walk"));
+    QCOMPARE(z.alsText("fuehrungsplanungstitel"), QStringLiteral("Hafen"));
+    QCOMPARE(z.alsDouble("preis"), 12.5);
+    QCOMPARE(z.alsDouble("preiserm"), 8.0);
+    QCOMPARE(z.alsDouble("laenge"), 1.5);
+  }
+
   // The visitor counts with the keyboard alone, from the window's opening: Tab through the list to
   // "hinzufügen" and Enter, on through the list to the page "Dateneingabe", and the day, the time
   // and the count typed, each followed by Tab.
