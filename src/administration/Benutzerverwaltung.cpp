@@ -18,6 +18,7 @@
 #include "platform/Verbindung.h"
 #include "platform/Nachschlagebox.h"
 #include "platform/Fensterlauf.h"
+#include "platform/Tastatur.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -213,6 +214,7 @@ void TBenutzer::aufbauen() {
   Benutzergrid = new TTMSDBFalkonGrid(zentralbereich());
   Benutzergrid->setObjectName(QStringLiteral("Benutzergrid"));
   Benutzergrid->automatischeSpalten = false;
+  Gitterfuehrtfelder(Benutzergrid);
   // The grid shows logged-in and guide users by their own colours.
   Benutzergrid->setDifferentROWColor(false);
   Benutzergrid->zellenfarbeErmitteln = [this](int zeile, int) -> QColor {
@@ -611,7 +613,9 @@ void TBenutzer::HinzufuegenClick() {
   TBenutzeranlegen dialog(this);
   if (Fensterausfuehren(dialog) != QDialog::Accepted)
     return;
-  Benutzeranlegen(dialog.Benutzernameedit->text(), dialog.Kennwortedit->text());
+  // What is typed next goes into the new user.
+  if (Benutzeranlegen(dialog.Benutzernameedit->text(), dialog.Kennwortedit->text()) > 0 && Nameedit->isEnabled())
+    Nameedit->setFocus(Qt::TabFocusReason);
 }
 
 int TBenutzer::Benutzeranlegen(const QString &benutzername, const QString &kennwort) {

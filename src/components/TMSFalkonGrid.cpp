@@ -371,10 +371,9 @@ public:
     if (c >= g->m_fixedCols)
       f |= Qt::ItemIsSelectable;
     if (g->istBearbeitbar(c, r)) {
-      f |= Qt::ItemIsEditable;
+      // A check box is ticked (click, Space), never typed into: a letter opens no text editor on it.
       const TZellenExtra *e = extra(c, r);
-      if (e && e->checkbox >= 0)
-        f |= Qt::ItemIsUserCheckable;
+      f |= e && e->checkbox >= 0 ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     }
     return f;
   }

@@ -381,7 +381,8 @@ TPlaner::TPlaner(QWidget *eltern) : QAbstractScrollArea(eltern), d(std::make_uni
   d->schriftenSetzen(basis);
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-  setFocusPolicy(Qt::StrongFocus);
+  // Taken by a click (the wheel, the arrows), never by Tab: the plan shows no focus of its own.
+  setFocusPolicy(Qt::ClickFocus);
   m_hinweisTimer = new QTimer(this);
   m_hinweisTimer->setSingleShot(true);
   connect(m_hinweisTimer, &QTimer::timeout, this, &TPlaner::hinweisZeigen);

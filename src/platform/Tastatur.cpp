@@ -3,6 +3,7 @@
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -16,6 +17,23 @@ namespace {
 
 // Set while the grid hands a Tab on to the window: that Tab is Qt's own again.
 bool g_weiterreichen = false;
+
+// The mark of a grid whose current row fields show.
+const char *const kFuehrtFelder = "velmorGitterfuehrtfelder";
+
+// A key that Qt's type-ahead would take in the grid: printable text without Ctrl, Alt or Meta,
+// other than a Space that ticks the current cell's check box.
+bool tippsuchtaste(const QAbstractItemView *gitter, const QKeyEvent *taste) {
+  if (taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return false;
+  const QString text = taste->text();
+  if (text.isEmpty())
+    return false;
+  for (const QChar c : text)
+    if (!c.isPrint())
+      return false;
+  return !(taste->key() == Qt::Key_Space && (gitter->currentIndex().flags() & Qt::ItemIsUserCheckable));
+}
 
 // A cell the keyboard works on: a check box to tick, or a text the view lets the user edit.
 bool bearbeitbar(const QAbstractItemView *gitter, const QModelIndex &zelle) {
@@ -99,9 +117,19 @@ void weiterreichen(QAbstractItemView *gitter, bool vor) {
   gitter->setTabKeyNavigation(bisher);
 }
 
+// A list or grid with no row to stand on.
+bool ohneZeilen(const QAbstractItemView *gitter) {
+  const QAbstractItemModel *modell = gitter->model();
+  return !modell || modell->rowCount(gitter->rootIndex()) == 0;
+}
+
 class TTastenweiche : public QObject {
 public:
   explicit TTastenweiche(QObject *anwendung) : QObject(anwendung) {}
+
+private:
+  // Empty lists passed by in a row (a window of nothing but empty lists ends somewhere).
+  int m_vorbei = 0;
 
 protected:
   bool eventFilter(QObject *objekt, QEvent *ereignis) override {
@@ -111,6 +139,17 @@ protected:
         memo->setTabChangesFocus(true);
       else if (auto *text = qobject_cast<QTextEdit *>(objekt))
         text->setTabChangesFocus(true);
+      return false;
+    }
+    if (ereignis->type() == QEvent::FocusIn) {
+      // A list or grid without rows shows no focus and takes nothing typed: Tab passes it by.
+      const Qt::FocusReason grund = static_cast<QFocusEvent *>(ereignis)->reason();
+      auto *gitter = qobject_cast<QAbstractItemView *>(objekt);
+      if (gitter && (grund == Qt::TabFocusReason || grund == Qt::BacktabFocusReason) && ohneZeilen(gitter) &&
+          gitter == QApplication::focusWidget() && m_vorbei < 20) {
+        const QScopedValueRollback<int> vorbei(m_vorbei, m_vorbei + 1);
+        weiterreichen(gitter, grund == Qt::TabFocusReason);
+      }
       return false;
     }
     if (ereignis->type() != QEvent::KeyPress || g_weiterreichen)
@@ -130,6 +169,11 @@ protected:
       if (!taste->isAutoRepeat())
         knopf->click();
       return true;
+    }
+    if (w->property(kFuehrtFelder).toBool()) {
+      // The grid itself, not an editor in one of its cells.
+      if (auto *gitter = qobject_cast<QAbstractItemView *>(w); gitter && tippsuchtaste(gitter, taste))
+        return true;
     }
     if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
       return false;
@@ -177,6 +221,11 @@ bool Gittertabulator(QAbstractItemView *gitter, bool vor) {
   if (editor && nurText(ziel))
     gitter->edit(ziel);
   return true;
+}
+
+void Gitterfuehrtfelder(QAbstractItemView *gitter) {
+  if (gitter)
+    gitter->setProperty(kFuehrtFelder, true);
 }
 
 void Tastatureinrichten() {

@@ -13,7 +13,16 @@ class QAbstractItemView;
 //   that is only a list gives Tab to the window at once. Ctrl+Tab and Ctrl+Shift+Tab leave a grid
 //   at once. A cell's editor that Tab leaves gives its text to the cell first.
 // - Tab and Shift+Tab in a memo move the focus on, as everywhere else; the memo takes no Tab.
+// - A list or grid without rows is no Tab stop: it would show no focus and swallow what is typed.
+// - Letters, digits and the other printable keys typed in a grid marked by Gitterfuehrtfelder
+//   move it to no other row.
 void Tastatureinrichten();
+
+// Marks a grid (or list) whose current row the window's fields show. Typed there, a text meant
+// for a field would move the grid to the row it starts, and what is typed next would land in that
+// row's fields: Qt's type-ahead search is off in it. The arrows, the Page keys, Home, End and a
+// click still move it, and Space still ticks a check box in it.
+void Gitterfuehrtfelder(QAbstractItemView *gitter);
 
 // Tab and Shift+Tab from a grid as above, for the grid itself or the editor of one of its cells
 // (vor: Tab); true when the key was taken.

@@ -9,6 +9,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Datumseingabe.h"
 #include "platform/Eingabetaste.h"
+#include "platform/Tastatur.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -40,6 +41,7 @@ TGuidezeitfenster::TGuidezeitfenster(QWidget *eltern, const QString &name, const
   Grid->automatischeSpalten = false;
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  Gitterfuehrtfelder(Grid);
   Gruppe = new QGroupBox;
   Gruppe->setObjectName(QStringLiteral("Gruppe"));
   Grundmemo = new QPlainTextEdit;
@@ -52,7 +54,13 @@ TGuidezeitfenster::TGuidezeitfenster(QWidget *eltern, const QString &name, const
             Qt::UniqueConnection);
   });
   connect(Loeschenknopf, &QToolButton::clicked, this, [this] { loeschen(); });
-  connect(Hinzufuegenknopf, &QToolButton::clicked, this, [this] { hinzufuegen(); });
+  connect(Hinzufuegenknopf, &QToolButton::clicked, this, [this] {
+    const int vorher = m_schluessel;
+    hinzufuegen();
+    // What is typed next goes into the new row.
+    if (m_schluessel > 0 && m_schluessel != vorher && Grundmemo->isEnabled())
+      Grundmemo->setFocus(Qt::TabFocusReason);
+  });
   connect(Kalenderknopf, &QToolButton::clicked, this, [this] { kalender(); });
   connect(Excelknopf, &QToolButton::clicked, Grid, &TTMSDBFalkonGrid::savetoXLSWITHDialog);
 }

@@ -14,6 +14,7 @@
 #include "platform/Verbindung.h"
 #include "platform/Datumseingabe.h"
 #include "platform/Eingabetaste.h"
+#include "platform/Tastatur.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,6 +104,7 @@ TInfoforum::TInfoforum(QWidget *eltern) : QDialog(eltern) {
   auto *il = new QHBoxLayout(infos);
   Liste = new QListWidget;
   Liste->setObjectName(QStringLiteral("Liste"));
+  Gitterfuehrtfelder(Liste);
   il->addWidget(Liste, 1);
   auto *panel = new QFormLayout;
   Absenderlabel = new QLabel;
@@ -268,8 +270,11 @@ void TInfoforum::neu() {
   anzeigen();
   // The user writes the text into the new message.
   for (int z = 0; z < Infos.size(); ++z)
-    if (Infos[z].alsInt(QStringLiteral("zaehler")) == schluessel.toInt())
+    if (Infos[z].alsInt(QStringLiteral("zaehler")) == schluessel.toInt()) {
       Liste->setCurrentRow(z);
+      if (Empfaengerbox->isEnabled())
+        Empfaengerbox->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void TInfoforum::loeschen() {

@@ -15,6 +15,7 @@
 #include "components/Fuehrungssuche.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Eingabetaste.h"
+#include "platform/Tastatur.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -68,6 +69,7 @@ Traeume::Traeume(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("Raeum
   Grid->automatischeSpalten = false;
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  Gitterfuehrtfelder(Grid);
   for (const char *feld : {"Bezeichnung", "Nummer", "Ansprechpartner", "Bemerkungen", "Stockwerk"})
     Grid->spalteAnhaengen(QString::fromLatin1(feld).toLower(), QString::fromLatin1(feld), 140);
   Grid->PrintSettings.TitleLines = QStringList{QStringLiteral("Räume")};

@@ -292,6 +292,9 @@ TThemenliste::TThemenliste(QWidget *eltern) : TListenfenster(eltern, QStringLite
   Unterthemengrid->horizontalHeader()->setStretchLastSection(true);
   ol->addWidget(Unterthemengrid);
   Seiten->addTab(unter, QStringLiteral("untergeordnete Themen"));
+  // The origins stand beside the pages: Tab reaches them after the page's fields, not before the
+  // topic's name.
+  QWidget::setTabOrder(Unterthemengrid, Herkunftchecklistbox);
 
   if (d) {
     for (const TDatensatz &h : d->Herkunft.auswaehlen({}, {QStringLiteral("herkunft")})) {
@@ -608,6 +611,10 @@ void TThemenliste::hinzufuegen() {
     if (Grid->wert(i, QStringLiteral("zaehler")).toInt() == neu.toInt())
       Grid->setAktuelleZeile(i);
   themaLaden(neu.toInt());
+  // What is typed next goes into the new topic's name.
+  Seiten->setCurrentIndex(0);
+  if (QWidget *name = editor(QStringLiteral("thema")); name && name->isEnabled())
+    name->setFocus(Qt::TabFocusReason);
 }
 
 void TThemenliste::loeschen() {

@@ -19,6 +19,7 @@
 #include "platform/Zahlfeld.h"
 #include "platform/Datumseingabe.h"
 #include "platform/Eingabetaste.h"
+#include "platform/Tastatur.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,6 +173,7 @@ TStatistikeingabe::TStatistikeingabe(QWidget *eltern)
   Grid->automatischeSpalten = false;
   Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
   Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+  Gitterfuehrtfelder(Grid);
   Grid->spalteAnhaengen(QStringLiteral("Datum"), QStringLiteral("Datum"), 140);
   Grid->spalteAnhaengen(QStringLiteral("Besucheranzahl"), QStringLiteral("Besucheranzahl"), 100);
   Grid->spalteAnhaengen(QStringLiteral("Name"), QStringLiteral("Besucherzählpunkt"), 180);
@@ -578,6 +580,9 @@ void TStatistikeingabe::hinzufuegen() {
     if (Grid->wert(i, QStringLiteral("zaehler")).toInt() == erste)
       Grid->setAktuelleZeile(i);
   zeileGewaehlt();
+  // What is typed next goes into the new entry.
+  if (erste > 0 && gewaehlterEintrag() == erste && Dateedit3->isEnabled())
+    Dateedit3->setFocus(Qt::TabFocusReason);
 }
 
 void TStatistikeingabe::Datensatzloeschen() {

@@ -55,8 +55,12 @@
 #include "tours/Terminserie.h"
 #include "tours/Umbuchung.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QTabBar>
 #include <QFile>
 #include <QLineEdit>
 #include <QAbstractItemView>
@@ -328,6 +332,59 @@ QStringList tabFaengt(QWidget *w) {
         return fehler;
     }
   }
+  return fehler;
+}
+
+// A Tab stop a user sees and types into: a field, a button or check box, a list or grid with rows,
+// a slider, a row of page tabs. Any other widget (a frame, a container, a scrolling area, an empty
+// list) would take the focus out of sight and swallow what is typed there.
+bool zeigtFokusUndNimmtTasten(QWidget *x) {
+  if (auto *g = qobject_cast<QGroupBox *>(x))
+    return g->isCheckable();
+  if (auto *liste = qobject_cast<QAbstractItemView *>(x))
+    return liste->model() && liste->model()->rowCount(liste->rootIndex()) > 0;
+  return qobject_cast<QAbstractButton *>(x) || qobject_cast<QLineEdit *>(x) || qobject_cast<QAbstractSpinBox *>(x) ||
+         qobject_cast<QComboBox *>(x) || qobject_cast<QAbstractItemView *>(x) || qobject_cast<QPlainTextEdit *>(x) ||
+         qobject_cast<QTextEdit *>(x) || qobject_cast<QAbstractSlider *>(x) || qobject_cast<QTabBar *>(x);
+}
+
+QString widgetname(const QWidget *x) {
+  QString n = x->objectName();
+  for (const QWidget *e = x->parentWidget(); n.isEmpty() && e && !e->isWindow(); e = e->parentWidget())
+    if (!e->objectName().isEmpty())
+      n = QStringLiteral("in ") + e->objectName();
+  return QString::fromLatin1(x->metaObject()->className()) + (n.isEmpty() ? QString() : QStringLiteral(" ") + n);
+}
+
+// The Tab stops of a window that show no focus or take no keys: Tab is pressed round the window
+// from its first stop, once as it opens and once with each page of its tab widgets in front.
+QStringList tabstoppOhneFokus(QWidget *w) {
+  const QString klasse = QString::fromLatin1(w->metaObject()->className());
+  QStringList fehler;
+  const auto runde = [&] {
+    QWidget *start = w->nextInFocusChain();
+    while (start != w && !((start->focusPolicy() & Qt::TabFocus) && start->isVisible() && start->isEnabled() && start->window() == w))
+      start = start->nextInFocusChain();
+    if (start == w)
+      return;
+    const QList<QWidget *> folge = tabfolge(start);
+    for (qsizetype i = 0; i < folge.size(); ++i) {
+      QWidget *x = folge.at(i);
+      if (x->window() == w && !zeigtFokusUndNimmtTasten(x))
+        fehler << QStringLiteral("%1: %2 nach %3").arg(klasse, widgetname(x), widgetname(folge.at((i + folge.size() - 1) % folge.size())));
+    }
+  };
+  runde();
+  for (QTabWidget *seiten : w->findChildren<QTabWidget *>()) {
+    if (seiten->window() != w)
+      continue;
+    for (int i = 0; i < seiten->count() && w->isVisible(); ++i) {
+      seiten->setCurrentIndex(i);
+      if (seiten->isVisible())
+        runde();
+    }
+  }
+  fehler.removeDuplicates();
   return fehler;
 }
 
@@ -896,6 +953,28 @@ private slots:
     TESTDATENBANK(m_db);
     QFETCH(Fensterweg, weg);
     const QStringList fehler = inJedemFenster(weg, tabFaengt);
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
+  }
+
+  // Every Tab stop of every window a user reaches shows its focus and takes keys: what is typed
+  // after a Tab lands in a field or acts on a control, never in a container out of sight.
+  void jederTabstoppNimmtTasten_data() {
+    QTest::addColumn<Fensterweg>("weg");
+    jedesFensterzeilen();
+    // A department without origins, one without topics: the editors' check lists stay empty.
+    const auto ohne = [](const QString &sql, const QString &knopf) {
+      return Fensterweg([sql, knopf](THauptmenue &menue, const Pruefung &pruefen) {
+        QVERIFY(Datenbank()->Connection.aendern(sql) >= 0);
+        ausDemHauptmenue(knopf, false)(menue, pruefen);
+      });
+    };
+    QTest::newRow("Themen ohne Herkunft") << ohne(QStringLiteral("DELETE FROM herkunft"), QStringLiteral("ThemenButton"));
+    QTest::newRow("Guides ohne Themen") << ohne(QStringLiteral("DELETE FROM themen"), QStringLiteral("Guidebutton"));
+  }
+  void jederTabstoppNimmtTasten() {
+    TESTDATENBANK(m_db);
+    QFETCH(Fensterweg, weg);
+    const QStringList fehler = inJedemFenster(weg, tabstoppOhneFokus);
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
   }
 

@@ -1,5 +1,9 @@
+#include "Abteilungsrechte.h"
+#include "Modaldialog.h"
 #include "Testdatenbank.h"
+#include "administration/Benutzerverwaltung.h"
 #include "components/Fuehrungssuche.h"
+#include "components/TMSDBFalkonGrid.h"
 #include "core/DatumundZeittools.h"
 #include "core/Kennwortaenderung.h"
 #include "core/Zeitraum.h"
@@ -13,13 +17,21 @@
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "resources/Guideanwesenddetails.h"
+#include "resources/Guides.h"
+#include "resources/Guidezeitdetails.h"
+#include "resources/Infoforum.h"
+#include "resources/Raumliste.h"
+#include "resources/Themenliste.h"
 #include "statistics/Statistikeingabe.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QtTest>
 
@@ -49,6 +61,53 @@ template <class T> Kleindialog kleindialog(T *d) {
   k.fenster.reset(d);
   k.abbruch = [d] { return d->abbruch; };
   return k;
+}
+
+// An editor whose fields show the current row of its list: the list, its "hinzufügen", the field
+// that takes the new row's first entry, the field the test types into, and the key of the row the
+// fields show.
+struct Listeneditor {
+  std::unique_ptr<QDialog> fenster;
+  QAbstractItemView *gitter = nullptr;
+  QAbstractButton *hinzufuegen = nullptr;
+  QWidget *erstesFeld = nullptr;
+  QWidget *feld = nullptr;
+  std::function<int()> schluessel;
+  std::function<void()> vorHinzufuegen = {};  // answers what "hinzufügen" asks
+};
+using Listeneditorbau = std::function<Listeneditor()>;
+Q_DECLARE_METATYPE(Listeneditorbau)
+
+// Two rows in each list besides the one the test adds, whose texts start with digits as dates,
+// times and room names do.
+const char *kListenzeilen = R"SQL(
+DELETE FROM guides; DELETE FROM guidezeiten; DELETE FROM guideverfuegbarkeit; DELETE FROM statistikeingaben; DELETE FROM raeume;
+DELETE FROM infos; DELETE FROM themen; DELETE FROM herkunft; DELETE FROM herkunftzuordnung; DELETE FROM nutzerhistorie;
+DELETE FROM nutzer WHERE zaehler > 1;
+INSERT INTO herkunft (zaehler, herkunft) VALUES (3, 'Nord');
+INSERT INTO guides (zaehler, name, vorname) VALUES (2, 'Berg', 'Ida'), (4, 'Zeza', 'Ina');
+INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, beginn, ende, grund, ganztaegig) VALUES
+ (11, 2, 0, '2026-06-01 09:00', '2026-06-01 12:00', '09:00 Arzt', 0), (12, 2, 0, '2026-06-09 09:00', '2026-06-09 12:00', '0 Urlaub', 0);
+INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende, grund) VALUES
+ (21, 2, '2026-06-01 09:00', '2026-06-01 12:00', 'Frühdienst'), (22, 2, '2026-06-09 09:00', '2026-06-09 12:00', 'Kasse');
+INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, herkunft) VALUES (31, '2026-06-01 09:00', 40, 3), (32, '2026-06-09 09:00', 12, 3);
+INSERT INTO raeume (zaehler, nummer, bezeichnung) VALUES (41, '012', '0.12 Werkraum'), (42, '090', '09 Foyer');
+INSERT INTO infos (zaehler, eintragsdatum, nutzername, nutzernr, bemerkungen, fuer) VALUES
+ (51, '2026-06-01 07:00', 'tina', 1, 'Heizung aus', 'Jeder'), (52, '2026-06-09 07:00', 'tina', 1, 'Kasse zu', 'Jeder');
+INSERT INTO themen (zaehler, thema, fuehrungsplanungstitel) VALUES (61, 'Altstadt', 'Altstadt'), (62, 'Hafen', 'Hafen');
+INSERT INTO nutzer (zaehler, benutzername, name) VALUES (5, '0815', 'Aushilfe'), (6, '09kasse', 'Kasse');
+)SQL";
+
+// Every row of a table as text, by key.
+QMap<int, QString> tabellenzeilen(TVerbindung &v, const QString &tabelle) {
+  QMap<int, QString> zeilen;
+  for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT * FROM `%1`").arg(tabelle))) {
+    QStringList werte;
+    for (const QString &spalte : z.spalten())
+      werte << spalte + QLatin1Char('=') + (z.istNull(spalte) ? QStringLiteral("NULL") : z.alsText(spalte));
+    zeilen[z.alsInt(QStringLiteral("zaehler"))] = werte.join(QLatin1Char('|'));
+  }
+  return zeilen;
 }
 
 // Entries typed with the keyboard only: a click into the first field, then text and Tab from field
@@ -159,6 +218,201 @@ private slots:
     QCOMPARE(e.gespeichert(), gespeichert);
     QCOMPARE(Meldungen::gezeigt(), QStringList());
     e.fenster->close();
+  }
+
+  // In every editor whose fields show the list's current row, "hinzufügen" puts the focus into the
+  // new row's first field; digits and letters typed while the list has the focus move it to no
+  // other row, so that what is typed next goes into the new row and no other row changes.
+  void getipptImGitter_data() {
+    QTest::addColumn<Listeneditorbau>("bau");
+    QTest::addColumn<QString>("tabelle");
+    QTest::addColumn<QString>("eingabe");  // typed into the field of the new row
+    QTest::addColumn<QString>("spalte");
+    QTest::addColumn<QString>("gespeichert");
+
+    const auto guidezeiten = [](TGuidezeitfenster *f) {
+      Listeneditor e;
+      e.fenster.reset(f);
+      f->Guidezaehler = 2;
+      e.gitter = f->Grid;
+      e.hinzufuegen = f->Hinzufuegenknopf;
+      e.erstesFeld = e.feld = f->Grundmemo;
+      e.schluessel = [f] { return f->aktuellerSchluessel(); };
+      return e;
+    };
+    QTest::newRow("Abwesenheit eines Guides") << Listeneditorbau([guidezeiten] {
+      auto *f = new Tguidezeitdetail;
+      Listeneditor e = guidezeiten(f);
+      f->sqlausfuehren();
+      return e;
+    }) << "guidezeiten" << "Besprechung" << "grund" << "Besprechung";
+    QTest::newRow("Anwesenheit eines Guides") << Listeneditorbau([guidezeiten] {
+      auto *f = new TGuideanwesendzeiten;
+      Listeneditor e = guidezeiten(f);
+      f->lesen();
+      return e;
+    }) << "guideverfuegbarkeit" << "Besprechung" << "grund" << "Besprechung";
+    QTest::newRow("Besucherzahlen") << Listeneditorbau([] {
+      auto *f = new TStatistikeingabe;
+      Listeneditor e;
+      e.fenster.reset(f);
+      e.gitter = f->Grid;
+      e.hinzufuegen = f->AdvToolBarButton3;
+      e.erstesFeld = f->Dateedit3;
+      e.feld = f->DBBesucherzahledit;
+      e.schluessel = [f] { return f->gewaehlterEintrag(); };
+      return e;
+    }) << "statistikeingaben" << "17" << "besucheranzahl" << "17";
+    QTest::newRow("Benutzer") << Listeneditorbau([] {
+      auto *f = new TBenutzer;
+      Listeneditor e;
+      e.fenster.reset(f);
+      e.gitter = f->Benutzergrid;
+      e.hinzufuegen = f->Hinzufuegenknopf;
+      e.erstesFeld = e.feld = f->Nameedit;
+      e.schluessel = [f] { return f->aktuellerBenutzer(); };
+      // The new user's login name and password come first.
+      e.vorHinzufuegen = [] {
+        beimZeigen<TBenutzeranlegen>([](TBenutzeranlegen *d) {
+          d->Benutzernameedit->setText(QStringLiteral("nina"));
+          d->Kennwortedit->setText(QStringLiteral("Geheim-123"));
+          d->Bestaetigungedit->setText(QStringLiteral("Geheim-123"));
+          d->OKbuttonClick();
+        });
+      };
+      return e;
+    }) << "nutzer" << "Nina Neu" << "name" << "Nina Neu";
+    QTest::newRow("Räume") << Listeneditorbau([] {
+      auto *f = new Traeume;
+      Listeneditor e;
+      e.fenster.reset(f);
+      e.gitter = f->Grid;
+      e.hinzufuegen = f->Hinzufuegenknopf;
+      e.erstesFeld = f->Bezeichnungedit;
+      // A room is stored with its number.
+      e.feld = f->Nummeredit;
+      e.schluessel = [f] { return f->aktuellerRaum(); };
+      return e;
+    }) << "raeume" << "103" << "nummer" << "103";
+    QTest::newRow("Info-Forum") << Listeneditorbau([] {
+      auto *f = new TInfoforum;
+      Listeneditor e;
+      e.fenster.reset(f);
+      e.gitter = f->Liste;
+      e.hinzufuegen = f->Neuknopf;
+      e.erstesFeld = f->Empfaengerbox;
+      e.feld = f->Bemerkungen;
+      e.schluessel = [f] { return f->aktuelleInfo(); };
+      return e;
+    }) << "infos" << "Heizung an" << "bemerkungen" << "Heizung an";
+    // The topic and the guide list look the typed text up by name (their own type-ahead, shown in
+    // the status bar): a time matches no name.
+    QTest::newRow("Themen") << Listeneditorbau([] {
+      auto *f = new TThemenliste;
+      Listeneditor e;
+      e.fenster.reset(f);
+      e.gitter = f->Grid;
+      e.hinzufuegen = f->Hinzufuegenknopf;
+      e.erstesFeld = e.feld = f->editor(QStringLiteral("thema"));
+      e.schluessel = [f] { return f->gewaehltesThema(); };
+      return e;
+    }) << "themen" << "Hafenrundgang" << "thema" << "Hafenrundgang";
+    QTest::newRow("Guides") << Listeneditorbau([] {
+      auto *f = new TGuidelist;
+      Listeneditor e;
+      e.fenster.reset(f);
+      e.gitter = f->Grid;
+      e.hinzufuegen = f->Hinzufuegenknopf;
+      e.erstesFeld = e.feld = f->Nameedit;
+      e.schluessel = [f] { return f->aktuellerGuide(); };
+      return e;
+    }) << "guides" << "Neumann" << "name" << "Neumann";
+  }
+  void getipptImGitter() {
+    TESTDATENBANK(m_db);
+    QFETCH(Listeneditorbau, bau);
+    QFETCH(QString, tabelle);
+    QFETCH(QString, eingabe);
+    QFETCH(QString, spalte);
+    QFETCH(QString, gespeichert);
+    Abteilungsrechtesetzen();
+    QVERIFY(m_db.sqlLaden(kListenzeilen));
+    Uhr::setzen(QDateTime(QDate(2026, 6, 10), QTime(8, 0)));
+    TVerbindung &v = m_db.verbindung();
+    const QMap<int, QString> vorher = tabellenzeilen(v, tabelle);
+    QVERIFY(vorher.size() >= 2);
+
+    Listeneditor e = bau();
+    e.fenster->resize(1280, 800);
+    e.fenster->show();
+    QVERIFY(QTest::qWaitForWindowActive(e.fenster.get()));
+    if (e.vorHinzufuegen)
+      e.vorHinzufuegen();
+    QVERIFY(e.hinzufuegen->isEnabled());
+    e.hinzufuegen->click();
+    const int neu = e.schluessel();
+    QVERIFY(neu > 0 && !vorher.contains(neu));
+    QCOMPARE(e.fenster->focusWidget(), e.erstesFeld);
+    // Offscreen, a window is not made active again when a dialog that "hinzufügen" opened has gone.
+    e.fenster->activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), e.erstesFeld);
+
+    // Typed while the list has the focus.
+    e.gitter->setFocus(Qt::BacktabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), e.gitter);
+    QTest::keyClicks(e.gitter, QStringLiteral("09:00"));
+    QCOMPARE(e.schluessel(), neu);
+
+    e.feld->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(e.feld, eingabe);
+    QTest::keyClick(e.feld, Qt::Key_Tab);
+    QCOMPARE(e.schluessel(), neu);
+    e.fenster->close();
+    QTRY_VERIFY(!e.fenster->isVisible());
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+
+    const QMap<int, QString> nachher = tabellenzeilen(v, tabelle);
+    for (auto z = vorher.cbegin(); z != vorher.cend(); ++z)
+      QCOMPARE(nachher.value(z.key()), z.value());
+    QCOMPARE(v.einzelwert(QStringLiteral("SELECT `%1` FROM `%2` WHERE zaehler = ?").arg(spalte, tabelle), {neu}).toString(), gespeichert);
+    // No history names a row the user did not add.
+    QCOMPARE(v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM nutzerhistorie WHERE tabellenname = ? AND datensatzzaehler <> ?"),
+                          {tabelle, neu}).toInt(),
+             0);
+  }
+
+  // A new topic typed with the keyboard alone from "hinzufügen": each value, followed by Tab, lands
+  // in its own field (no stop between them swallows one), as read back after the close.
+  void themaInTabfolge() {
+    TESTDATENBANK(m_db);
+    Abteilungsrechtesetzen();
+    QVERIFY(m_db.sqlLaden(kListenzeilen));
+    TThemenliste f;
+    f.resize(1280, 800);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    // The origins beside the pages have entries (a list Tab reaches before the name would take it).
+    QVERIFY(f.Herkunftchecklistbox->count() > 0);
+    f.Hinzufuegenknopf->click();
+    const int thema = f.gewaehltesThema();
+    QVERIFY(thema > 62);
+    for (const QString &text : {QStringLiteral("Hafenrundgang"), QStringLiteral("Harbour walk"), QStringLiteral("Hafen"),
+                                QStringLiteral("12,50"), QStringLiteral("8,00"), QStringLiteral("1,5")}) {
+      QWidget *feld = QApplication::focusWidget();
+      QVERIFY(feld);
+      QTest::keyClicks(feld, text);
+      QTest::keyClick(feld, Qt::Key_Tab);
+    }
+    f.close();
+    QTRY_VERIFY(!f.isVisible());
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    const TDatensatz z = m_db.verbindung().zeilen(QStringLiteral("SELECT * FROM themen WHERE zaehler = ?"), {thema}).value(0);
+    QCOMPARE(z.alsText("thema"), QStringLiteral("Hafenrundgang"));
+    QCOMPARE(z.alsText("themaenglisch"), QStringLiteral("Harbour walk"));
+    QCOMPARE(z.alsText("fuehrungsplanungstitel"), QStringLiteral("Hafen"));
+    QCOMPARE(z.alsDouble("preis"), 12.5);
+    QCOMPARE(z.alsDouble("preiserm"), 8.0);
+    QCOMPARE(z.alsDouble("laenge"), 1.5);
   }
 
   // The visitor counts with the keyboard alone, from the window's opening: Tab through the list to

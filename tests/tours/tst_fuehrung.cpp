@@ -1723,6 +1723,42 @@ private slots:
     QCOMPARE(f.Guides->Guidenamelabel->text(), QString("Vidora, Rezor"));
   }
 
+  // The check boxes of the guide grid are ticked with Space (or a click), never typed into: a
+  // letter on one opens no text editor and changes nothing; Space books the row's guide as primary
+  // ("gebucht") or adds him ("zusätzlich").
+  void guidegitterHakenMitTasten_data() {
+    QTest::addColumn<int>("spalte");
+    QTest::addColumn<QString>("gebucht");  // the tour's guides after Space
+    QTest::newRow("gebucht") << int(TFuehrungGuides::SpalteGebucht) << "4|";
+    QTest::newRow("zusätzlich") << int(TFuehrungGuides::SpalteZusaetzlich) << "2|4";
+  }
+  void guidegitterHakenMitTasten() {
+    TESTDATENBANK(m_db);
+    QFETCH(int, spalte);
+    QFETCH(QString, gebucht);
+    TFuehrungen f(100);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    TTMSFalkonGrid *g = f.Guides->Grid1;
+    const QString guides = "SELECT CONCAT(f.guidenr, '|', IFNULL(GROUP_CONCAT(z.guide ORDER BY z.guide), '')) FROM fuehrungen f "
+                           "LEFT JOIN guidefuehrungen z ON z.fuehrung = f.zaehler WHERE f.zaehler = 100 GROUP BY f.zaehler";
+    QCOMPARE(v().einzelwert(guides).toString(), QString("2|"));
+    const int zeile = f.Guides->zeileVonGuide(4);
+    QVERIFY(zeile > 0);
+    g->setFocus(Qt::TabFocusReason);
+    g->setCurrentIndex(g->model()->index(zeile - g->FixedRows(), spalte));
+    QTest::keyClicks(g, "xy");
+    // An editor opened on the cell would hold the focus.
+    QCOMPARE(QApplication::focusWidget(), g);
+    for (const QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
+      QVERIFY(!e->isVisible());
+    QCOMPARE(g->Cells(spalte, zeile), QString());
+    QCOMPARE(v().einzelwert(guides).toString(), QString("2|"));
+    QTest::keyClick(g, Qt::Key_Space);
+    QCOMPARE(v().einzelwert(guides).toString(), gebucht);
+    f.close();
+  }
+
   void guideAnfrageUndZusatz() {
     TESTDATENBANK(m_db);
     TFuehrungen f(100);
