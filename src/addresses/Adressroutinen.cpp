@@ -242,11 +242,15 @@ int Gruppeentfernen(TVerbindung &v, int gruppe, const QString &name) {
   if (gruppe <= 0)
     return 0;
   bool ok = true;
+  // No tour or room booking is left naming the address, as group or as contact; posted plain.
   for (const char *tabelle : {"fuehrungen", "raumbelegungen"})
-    ok = ok && v.aendern(QStringLiteral("UPDATE `%1` SET gruppennr = NULL, ansprechpartnernr = NULL, ansprechpartner = '' "
-                                        "WHERE gruppennr = ?")
-                             .arg(QLatin1String(tabelle)),
-                         {gruppe}) >= 0;
+    ok = ok &&
+         v.aendern(QStringLiteral("UPDATE `%1` SET gruppennr = NULL, ansprechpartnernr = NULL, ansprechpartner = '' WHERE gruppennr = ?")
+                       .arg(QLatin1String(tabelle)),
+                   {gruppe}) >= 0 &&
+         v.aendern(QStringLiteral("UPDATE `%1` SET ansprechpartnernr = NULL, ansprechpartner = '' WHERE ansprechpartnernr = ?")
+                       .arg(QLatin1String(tabelle)),
+                   {gruppe}) >= 0;
   // Rows that exist only for this address.
   for (const char *sql : {"DELETE FROM gruppenbrechtigungen WHERE gruppennr = ?",
                           "DELETE FROM gruppennrkategorienr WHERE gruppennr = ?",

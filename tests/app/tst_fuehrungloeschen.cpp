@@ -16,6 +16,8 @@
 #include "addresses/Gruppenliste2.h"
 #include "components/Searchedit.h"
 #include "planning/Fuehrungsverwaltung.h"
+#include "planning/Planungsroutinen.h"
+#include "addresses/Adresslistenroutinen.h"
 #include "resources/Raumbelegung.h"
 #include "resources/Raumplanung.h"
 #include "resources/Raumroutinen.h"
@@ -205,6 +207,9 @@ class TestFuehrungloeschen : public QObject {
 private slots:
   void initTestCase() {
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
+      // The address delete's question about the tours of the group.
+      if (a.text.startsWith("Zur gewählten Gruppe"))
+        return Antwort::Ja;
       if (a.art != Meldungsart::Frage)
         return Antwort::Ok;
       if (a.text.startsWith("Sollen auch alle dazugehörigen Gruppen"))
@@ -560,6 +565,114 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler NOT IN (10, 12) OR ansprechpartnervon <> 10"), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungeneinzelbesucher") + zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE NOT (fuehrung = 100 AND raumbuchung = 50)"), 0);
+  }
+
+  // Contact 13 of tour 101 and of its room booking 51 (or, for the copy of the contact person,
+  // its main address 11) is deleted in the address list, or was gone already in older rows that
+  // still name it. The delete leaves no tour or booking naming it, posted plain with its one
+  // history row. What is made from those rows (a copy, a series, split parts, a merge, the room
+  // planner's new booking, a copy of the contact) is made without it, and nobody is told of
+  // another workstation.
+  void ohneVerschwundeneAdresse_data() {
+    QTest::addColumn<QString>("schreiber");
+    QTest::addColumn<int>("adresse");
+    QTest::addColumn<bool>("adressliste");  // deleted in the address list, else gone in older rows
+    QTest::addColumn<int>("fuehrungen");    // new tours, room bookings and addresses
+    QTest::addColumn<int>("buchungen");
+    QTest::addColumn<int>("adressen");
+    struct Zeile {
+      const char *schreiber;
+      int adresse, fuehrungen, buchungen, adressen;
+    };
+    for (bool liste : {true, false})
+      for (const Zeile &z : {Zeile{"Führung kopiert", 13, 1, 0, 0}, Zeile{"Führungsserie", 13, 1, 1, 0}, Zeile{"Führung gesplittet", 13, 1, 0, 0},
+                             Zeile{"Splittteile zusammengeführt", 13, 1, 0, 0}, Zeile{"Raumplaner: neue Buchung", 13, 0, 1, 0},
+                             Zeile{"Raumbuchung kopiert", 13, 0, 1, 0}, Zeile{"Raumbuchungsserie", 13, 0, 1, 0},
+                             Zeile{"Ansprechpartner kopiert", 11, 0, 0, 1}})
+        QTest::newRow(qPrintable(QString::fromUtf8(z.schreiber) + (liste ? ", in der Adressliste gelöscht" : ", früher verschwunden")))
+            << QString::fromUtf8(z.schreiber) << z.adresse << liste << z.fuehrungen << z.buchungen << z.adressen;
+  }
+  void ohneVerschwundeneAdresse() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, schreiber);
+    QFETCH(int, adresse);
+    QFETCH(bool, adressliste);
+    QFETCH(int, fuehrungen);
+    QFETCH(int, buchungen);
+    QFETCH(int, adressen);
+    Konfig.benutzerraeumeschreiben = true;
+    Konfig.benutzergruppenverwschreiben = true;
+    TVerbindung &hier = m_modul.Connection;
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET ansprechpartner = 'Frau Lang' WHERE zaehler = 101; "
+                          "UPDATE raumbelegungen SET gruppennr = 11, ansprechpartnernr = 13, ansprechpartner = 'Frau Lang' WHERE zaehler = 51;"));
+    const auto verweise = [&](const char *tabelle, int zaehler) {
+      return v().zeilen(QStringLiteral("SELECT gruppennr, ansprechpartnernr, ansprechpartner, letzteaenderung FROM %1 WHERE zaehler = ?")
+                            .arg(QLatin1String(tabelle)),
+                        {zaehler})
+          .value(0);
+    };
+    if (adressliste) {
+      QVERIFY(Gruppeloeschen(adresse));
+      QCOMPARE(zahl(QStringLiteral("SELECT COUNT(*) FROM gruppen WHERE zaehler = %1").arg(adresse)), 0);
+      // Neither the tour nor the booking names the address; the group stays when only the
+      // contact went. Posted plain: no stamp, and the delete's history row alone.
+      for (const auto &[tabelle, zaehler] : {std::pair{"fuehrungen", 101}, std::pair{"raumbelegungen", 51}}) {
+        const TDatensatz z = verweise(tabelle, zaehler);
+        QVERIFY2(z.istNull("ansprechpartnernr") && z.alsText("ansprechpartner").isEmpty(), tabelle);
+        QCOMPARE(z.alsSchluessel("gruppennr"), adresse == 13 ? 11 : 0);
+        QVERIFY(z.istNull("letzteaenderung"));
+      }
+      QCOMPARE(v().zeilen("SELECT vorgang FROM nutzerhistorie").size(), 1);
+      // Its contact persons stay with it.
+      QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler = 13 AND ansprechpartnervon = 11"), adresse == 11 ? 1 : 0);
+    } else {
+      QVERIFY(m_db.sqlLaden(QStringLiteral("DELETE FROM gruppen WHERE zaehler = %1;").arg(adresse)));
+    }
+    Meldungen::gezeigtLeeren();
+
+    const QDateTime naechsteWoche(kTag.addDays(7), QTime(13, 0));
+    if (schreiber == "Führung kopiert") {
+      QVERIFY(Fuehrungkopieren(hier, 101, naechsteWoche, naechsteWoche.addSecs(3600), FuehrungsvorgabenausKonfig(hier)) > 0);
+    } else if (schreiber == "Führungsserie") {
+      QCOMPARE(Fuehrungserieeintragen(hier, 101, {{naechsteWoche, naechsteWoche.addSecs(3600)}}, FuehrungsvorgabenausKonfig(hier)).size(), 1);
+    } else if (schreiber == "Führung gesplittet") {
+      QVERIFY(Fuehrungaufsplitten(hier, 101, [](TSplittwahl &w) { w.teile = 2; return true; }, FuehrungsvorgabenausKonfig(hier)));
+    } else if (schreiber == "Splittteile zusammengeführt") {
+      QVERIFY(Planfuehrungzusammenfuehren(hier, 101) > 0);
+    } else if (schreiber == "Raumplaner: neue Buchung") {
+      // The planner opened for tour 101 with the contact its form showed.
+      TRaumplanung p;
+      p.Fuehrung_Gruppennr = 11;
+      p.Fuehrung_Ansprechpnr = "13";
+      p.Fuehrung_bis = QDateTime(kTag, QTime(14, 0));
+      QTimer waechter;
+      jedesMalBeantworten<TRaumbelegungen>(waechter, [](TRaumbelegungen *e, int) { e->close(); });
+      p.Raumbelegunganlegen(20, 24, 0);
+      QVERIFY(p.Fuehrung_Raumbelegungszaehler > 51);
+    } else if (schreiber == "Raumbuchung kopiert") {
+      QVERIFY(Raumbelegungkopieren(hier, 51, false, false, QDateTime(), QDateTime(), 0) > 51);
+    } else if (schreiber == "Raumbuchungsserie") {
+      QString meldung;
+      QCOMPARE(Raumbelegungserieanlegen(hier, 51, {kTag.addDays(7)}, QTime(13, 0), QTime(14, 0), 0, &meldung), 1);
+      QCOMPARE(meldung, QString());
+    } else if (schreiber == "Ansprechpartner kopiert") {
+      QVERIFY(Adressekopieren(13) > 13);
+    } else {
+      QFAIL(qPrintable(schreiber));
+    }
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+
+    // The new rows name no contact, and the tour's group where it stays.
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler > 101"), fuehrungen);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler > 51"), buchungen);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler > 13"), adressen);
+    for (const char *tabelle : {"fuehrungen", "raumbelegungen"})
+      QCOMPARE(zahl(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE zaehler > %2 AND (ansprechpartnernr IS NOT NULL OR "
+                                   "COALESCE(ansprechpartner, '') <> '' OR gruppennr <> 11)")
+                        .arg(QLatin1String(tabelle))
+                        .arg(qstrcmp(tabelle, "fuehrungen") == 0 ? 101 : 51)),
+               0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler > 13 AND (ansprechpartnervon IS NOT NULL OR name <> 'KOPIE: Lang')"), 0);
   }
 
   // The delete holds the address longer than this workstation waits: the server ends the room
