@@ -87,7 +87,15 @@ int Adressekopieren(int gruppe) {
       werte.insert(s, quelle->wert(s));
   werte.insert(QStringLiteral("name"), QStringLiteral("KOPIE: ") + quelle->alsText(QStringLiteral("name")));
   TTransaktion t(v);
-  const int neu = t.ok() ? Gruppeanlegen(false, false, werte) : 0;
+  // The copy takes the address's rights: the address is read with a lock first, so that one
+  // deleted at another workstation meanwhile, its rights with it, is not copied open to everyone.
+  const QString fehlt = t.ok() ? Verweisesichern(v, QStringLiteral("gruppenbrechtigungen"), {{QStringLiteral("gruppennr"), gruppe}})
+                               : Meldungen::fehlerhafteAbfrage();
+  if (!fehlt.isEmpty()) {
+    Meldungen::fehler(fehlt);
+    return 0;
+  }
+  const int neu = Gruppeanlegen(false, false, werte);
   bool ok = neu > 0 &&
             v.aendern(QStringLiteral("INSERT INTO gruppenbrechtigungen (gruppennr, nutzernr) "
                                      "SELECT ?, nutzernr FROM gruppenbrechtigungen WHERE gruppennr = ? ORDER BY zaehler"),

@@ -101,7 +101,7 @@ struct TRechnungsadresse {
   QString name, strasse, plz, ort, anrede, blz, bankkontonr;
 };
 // Gives the address a billing row when it has none (key <= 0: nothing). False when the
-// write failed (reported).
+// write failed or the address is gone (reported).
 bool Rechnungsadresseanlegen(int gruppe);
 // The billing row of the address as it is (empty fields stay empty); without one the
 // address's own name, street, postal code, place and salutation with empty bank fields.

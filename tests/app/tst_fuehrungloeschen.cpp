@@ -14,7 +14,10 @@
 #include "core/Eintragschreiben.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenliste2.h"
+#include "addresses/Gruppenstammdatenunit2.h"
+#include "addresses/Verteilerlisten.h"
 #include "components/Searchedit.h"
+#include "components/TMSFalkonGrid.h"
 #include "planning/Fuehrungsverwaltung.h"
 #include "planning/Planungsroutinen.h"
 #include "addresses/Adresslistenroutinen.h"
@@ -26,6 +29,8 @@
 #include "tours/Fuehrung.h"
 #include "tours/Fuehrunggruppe.h"
 #include "tours/Fuehrungbesucher.h"
+#include "tours/Fuehrungguides.h"
+#include "tours/Guideverfuegbarkeit.h"
 #include "tours/Fuehrungkopieren.h"
 #include "tours/Fuehrungstatus.h"
 #include "tours/Raumbelegungskopien.h"
@@ -33,6 +38,8 @@
 #include <QApplication>
 #include <QThread>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -423,6 +430,15 @@ private slots:
       QTest::newRow(schreiber) << schreiber << adresse;
     // The series of the booking the delete takes: the booking itself is gone.
     QTest::newRow("Raumbuchungsserie") << "Raumbuchungsserie" << "Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht.";
+    // Rows of their own SQL that name tour 101, address 11 or booking 51; a window keeps what it
+    // shows as stored.
+    for (const char *schreiber : {"Einzelbesucher der Führung", "Interesse an der Führung", "Guide zusätzlich angekreuzt",
+                                  "Guideanfrage angekreuzt"})
+      QTest::newRow(schreiber) << schreiber << "Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht.";
+    for (const char *schreiber : {"Kategorie angekreuzt", "Verteilerliste angekreuzt", "Rechnungsadresse angelegt", "Verteilerliste erzeugt",
+                                  "Adresse kopiert"})
+      QTest::newRow(schreiber) << schreiber << adresse;
+    QTest::newRow("Gerät angekreuzt") << "Gerät angekreuzt" << "Die Raumbuchung wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
   }
   void verknuepfungNachLoeschen() {
     TESTDATENBANK(m_db);
@@ -431,8 +447,24 @@ private slots:
     Konfig.benutzerraeumeschreiben = true;
     Konfig.benutzergruppenverwschreiben = true;
     TVerbindung &hier = m_modul.Connection;
-    // Room booking 51 is booked for the tour's group and contact.
-    QVERIFY(m_db.sqlLaden("UPDATE raumbelegungen SET gruppennr = 11, ansprechpartnernr = 13 WHERE zaehler = 51;"));
+    // Room booking 51 is booked for the tour's group and contact. A category, a distribution
+    // list, a device and a third guide to tick.
+    QVERIFY(m_db.sqlLaden("UPDATE raumbelegungen SET gruppennr = 11, ansprechpartnernr = 13 WHERE zaehler = 51; "
+                          "UPDATE fuehrungen SET ankunft = von WHERE zaehler = 101; DELETE FROM kategorien; DELETE FROM verteilerprio; DELETE FROM geraete; DELETE FROM raumgeraete; "
+                          "DELETE FROM interesseanfuehrung; DELETE FROM guideanfragenabsagen; DELETE FROM gruppennrverteilerprionr; "
+                          "DELETE FROM gruppenrechnungsadressen; DELETE FROM gruppenbrechtigungen; "
+                          "INSERT INTO kategorien (zaehler, kategorie, ebene) VALUES (1, 'Schule', 0); "
+                          "INSERT INTO verteilerprio (zaehler, verteilerprio, automatisch) VALUES (1, 'Rundbrief', 0); "
+                          "INSERT INTO geraete (zaehler, geraet) VALUES (1, 'Beamer'); "
+                          "INSERT INTO guides (zaehler, name, vorname, farbe, mo, di, mi, do, fr, sa, so) VALUES "
+                          "(3, 'Nord', 'Nina', 0, 1, 1, 1, 1, 1, 1, 1);"));
+    // The tour form shows every guide before the delete begins (showing them stores the tour and its address).
+    std::unique_ptr<TFuehrungen> formular;
+    if (schreiber.startsWith("Guide")) {
+      formular = std::make_unique<TFuehrungen>(101);
+      QVERIFY(formular->geladen());
+      formular->Guides->AlleGuidescheckbox->click();
+    }
     Fremdsitzung andere(m_db.daten());
     loeschenBisVorBestaetigung(andere);
 
@@ -441,7 +473,8 @@ private slots:
     bool scharf = false, gesendet = false;
     TVerbindung::beobachterSetzen([&](TVerbindung &wer, const QString &sql) {
       static const QRegularExpression schreiben("^(INSERT INTO|UPDATE) `?(fuehrungen|raumbelegungen|gruppen|fuehrungeneinzelbesucher)[` ]");
-      if (!scharf || gesendet || &wer != &hier || !(sql.contains("LOCK IN SHARE MODE") || schreiben.match(sql).hasMatch()))
+      if (!scharf || gesendet || &wer != &hier ||
+          !(sql.contains("LOCK IN SHARE MODE") || sql.contains("FOR UPDATE") || schreiben.match(sql).hasMatch()))
         return;
       gesendet = true;
       andere.senden("DO SLEEP(0.3)");
@@ -528,6 +561,58 @@ private slots:
     } else if (schreiber == "Führungen umgruppiert") {
       scharf = true;
       QVERIFY(!Fuehrungenumgruppieren(hier, 10, 11));
+    } else if (schreiber == "Einzelbesucher der Führung") {
+      TFuehrungen f(101);
+      QVERIFY(f.geladen());
+      adresseWaehlen(10, &scharf);
+      f.Besucher->Besucherhinzufuegen();
+    } else if (schreiber == "Interesse an der Führung") {
+      scharf = true;
+      Guideinteressesetzen(hier, 101, 3, false);
+    } else if (schreiber.startsWith("Guide")) {
+      // The tick goes back to what is stored.
+      TFuehrungGuides &g = *formular->Guides;
+      const int zeile = g.zeileVonGuide(3);
+      QVERIFY(zeile > 0);
+      const int spalte = schreiber.contains("zusätzlich") ? TFuehrungGuides::SpalteZusaetzlich : TFuehrungGuides::SpalteAnfrage;
+      g.Grid1->SetCheckBoxState(spalte, zeile, true);
+      scharf = true;
+      g.Checkboxklick(spalte, zeile, true);
+      bool an = true;
+      g.Grid1->GetCheckBoxState(spalte, zeile, an);
+      QVERIFY(!an);
+    } else if (schreiber == "Kategorie angekreuzt" || schreiber == "Verteilerliste angekreuzt") {
+      // The editor of address 11, opened before the delete: the tick goes back to what is stored.
+      TGruppenstammdaten2 a(nullptr, 11);
+      scharf = true;
+      if (schreiber.startsWith("Kategorie")) {
+        QTreeWidgetItem *kategorie = a.Kategorienbaum->topLevelItem(0);
+        kategorie->setCheckState(0, Qt::Checked);
+        QCOMPARE(kategorie->checkState(0), Qt::Unchecked);
+      } else {
+        a.Verteilercheckliste->item(0)->setCheckState(Qt::Checked);
+        QCOMPARE(a.Verteilercheckliste->item(0)->checkState(), Qt::Unchecked);
+      }
+    } else if (schreiber == "Rechnungsadresse angelegt") {
+      scharf = true;
+      QVERIFY(!Rechnungsadresseanlegen(11));
+    } else if (schreiber == "Verteilerliste erzeugt") {
+      // The list held address 10 before: it keeps it as it was.
+      QVERIFY(m_db.sqlLaden("INSERT INTO gruppennrverteilerprionr (gruppennr, verteilerprionr) VALUES (10, 1);"));
+      scharf = true;
+      QVERIFY(!Verteilerverknuepfen(hier, 1, {10, 11}, &gezeigt));
+      QCOMPARE(zahl("SELECT COUNT(*) FROM gruppennrverteilerprionr WHERE gruppennr = 10 AND verteilerprionr = 1"), 1);
+      QVERIFY(m_db.sqlLaden("DELETE FROM gruppennrverteilerprionr;"));
+    } else if (schreiber == "Adresse kopiert") {
+      scharf = true;
+      QCOMPARE(Adressekopieren(11), 0);
+    } else if (schreiber == "Gerät angekreuzt") {
+      // The editor of booking 51, opened before the delete: the tick goes back to what is stored.
+      TRaumbelegungen e(nullptr, 51);
+      QListWidgetItem *geraet = e.Geraeteliste->item(0);
+      scharf = true;
+      geraet->setCheckState(Qt::Checked);
+      QCOMPARE(geraet->checkState(), Qt::Unchecked);
     } else {
       scharf = true;
       const TEintragsergebnis r = Fuehrungsspaltenschreiben(hier, 100, {{schreiber, schreiber == "raumbelegungszaehler" ? 51 : 11}});
@@ -565,6 +650,10 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler NOT IN (10, 12) OR ansprechpartnervon <> 10"), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungeneinzelbesucher") + zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE NOT (fuehrung = 100 AND raumbuchung = 50)"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM guidefuehrungen WHERE NOT (guide = 2 AND fuehrung = 101)"), 0);
+    for (const char *tabelle : {"interesseanfuehrung", "guideanfragenabsagen", "gruppennrkategorienr", "gruppennrverteilerprionr",
+                                "gruppenrechnungsadressen", "gruppenbrechtigungen", "raumgeraete"})
+      QVERIFY2(zahl(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabelle))) == 0, tabelle);
   }
 
   // Contact 13 of tour 101 and of its room booking 51 (or, for the copy of the contact person,
