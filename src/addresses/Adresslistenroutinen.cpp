@@ -86,21 +86,29 @@ int Adressekopieren(int gruppe) {
     if (!ausgenommen.contains(s.toLower()))
       werte.insert(s, quelle->wert(s));
   werte.insert(QStringLiteral("name"), QStringLiteral("KOPIE: ") + quelle->alsText(QStringLiteral("name")));
-  TTransaktion t(v);
-  // The copy takes the address's rights: the address is read with a lock first, so that one
-  // deleted at another workstation meanwhile, its rights with it, is not copied open to everyone.
-  const QString fehlt = t.ok() ? Verweisesichern(v, QStringLiteral("gruppenbrechtigungen"), {{QStringLiteral("gruppennr"), gruppe}})
-                               : Meldungen::fehlerhafteAbfrage();
+  QString fehlt;
+  int neu = 0;
+  bool ok = false;
+  {
+    TTransaktion t(v);
+    // The copy takes the address's rights: the address is read with a lock first, so that one
+    // deleted at another workstation meanwhile, its rights with it, is not copied open to everyone.
+    fehlt = t.ok() ? Verweisesichern(v, QStringLiteral("gruppenbrechtigungen"), {{QStringLiteral("gruppennr"), gruppe}})
+                   : Meldungen::fehlerhafteAbfrage();
+    if (fehlt.isEmpty()) {
+      neu = Gruppeanlegen(false, false, werte);
+      ok = neu > 0 &&
+           v.aendern(QStringLiteral("INSERT INTO gruppenbrechtigungen (gruppennr, nutzernr) "
+                                    "SELECT ?, nutzernr FROM gruppenbrechtigungen WHERE gruppennr = ? ORDER BY zaehler"),
+                     {neu, gruppe}) >= 0 &&
+           t.bestaetigen();
+    }
+  }
   if (!fehlt.isEmpty()) {
     Meldungen::fehler(fehlt);
     return 0;
   }
-  const int neu = Gruppeanlegen(false, false, werte);
-  bool ok = neu > 0 &&
-            v.aendern(QStringLiteral("INSERT INTO gruppenbrechtigungen (gruppennr, nutzernr) "
-                                     "SELECT ?, nutzernr FROM gruppenbrechtigungen WHERE gruppennr = ? ORDER BY zaehler"),
-                      {neu, gruppe}) >= 0;
-  if (!ok || !t.bestaetigen()) {
+  if (!ok) {
     if (neu > 0)  // Gruppeanlegen reports its own failure
       Meldungen::fehler(Meldungen::fehlerhafteAbfrage());
     return 0;
