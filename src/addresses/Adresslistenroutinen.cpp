@@ -2,6 +2,7 @@
 
 #include "Adressroutinen.h"
 #include "core/Datenbanken.h"
+#include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
 #include "core/Tools.h"
@@ -68,9 +69,15 @@ int Adressekopieren(int gruppe) {
   TTabelle *gruppen = gruppentabelle();
   if (!d || !gruppen)
     return 0;
-  const std::optional<TDatensatz> quelle = gruppen->finden(gruppe);
+  std::optional<TDatensatz> quelle = gruppen->finden(gruppe);
   if (!quelle)
     return 0;
+  TVerbindung &v = d->Connection;
+  // A contact whose main address went before is copied as one without it.
+  if (!Verwaisteverweiseleeren(v, gruppen->name(), *quelle)) {
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage());
+    return 0;
+  }
   static const QStringList ausgenommen{QStringLiteral("zaehler"), QStringLiteral("angelegtvonnutzernr"),
                                        QStringLiteral("angelegtam"), QStringLiteral("letzteaenderung"),
                                        QStringLiteral("letzteaenderungvon")};
@@ -79,14 +86,29 @@ int Adressekopieren(int gruppe) {
     if (!ausgenommen.contains(s.toLower()))
       werte.insert(s, quelle->wert(s));
   werte.insert(QStringLiteral("name"), QStringLiteral("KOPIE: ") + quelle->alsText(QStringLiteral("name")));
-  TVerbindung &v = d->Connection;
-  TTransaktion t(v);
-  const int neu = t.ok() ? Gruppeanlegen(false, false, werte) : 0;
-  bool ok = neu > 0 &&
-            v.aendern(QStringLiteral("INSERT INTO gruppenbrechtigungen (gruppennr, nutzernr) "
-                                     "SELECT ?, nutzernr FROM gruppenbrechtigungen WHERE gruppennr = ? ORDER BY zaehler"),
-                      {neu, gruppe}) >= 0;
-  if (!ok || !t.bestaetigen()) {
+  QString fehlt;
+  int neu = 0;
+  bool ok = false;
+  {
+    TTransaktion t(v);
+    // The copy takes the address's rights: the address is read with a lock first, so that one
+    // deleted at another workstation meanwhile, its rights with it, is not copied open to everyone.
+    fehlt = t.ok() ? Verweisesichern(v, QStringLiteral("gruppenbrechtigungen"), {{QStringLiteral("gruppennr"), gruppe}})
+                   : Meldungen::fehlerhafteAbfrage();
+    if (fehlt.isEmpty()) {
+      neu = Gruppeanlegen(false, false, werte);
+      ok = neu > 0 &&
+           v.aendern(QStringLiteral("INSERT INTO gruppenbrechtigungen (gruppennr, nutzernr) "
+                                    "SELECT ?, nutzernr FROM gruppenbrechtigungen WHERE gruppennr = ? ORDER BY zaehler"),
+                     {neu, gruppe}) >= 0 &&
+           t.bestaetigen();
+    }
+  }
+  if (!fehlt.isEmpty()) {
+    Meldungen::fehler(fehlt);
+    return 0;
+  }
+  if (!ok) {
     if (neu > 0)  // Gruppeanlegen reports its own failure
       Meldungen::fehler(Meldungen::fehlerhafteAbfrage());
     return 0;

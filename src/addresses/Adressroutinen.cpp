@@ -242,11 +242,15 @@ int Gruppeentfernen(TVerbindung &v, int gruppe, const QString &name) {
   if (gruppe <= 0)
     return 0;
   bool ok = true;
+  // No tour or room booking is left naming the address, as group or as contact; posted plain.
   for (const char *tabelle : {"fuehrungen", "raumbelegungen"})
-    ok = ok && v.aendern(QStringLiteral("UPDATE `%1` SET gruppennr = NULL, ansprechpartnernr = NULL, ansprechpartner = '' "
-                                        "WHERE gruppennr = ?")
-                             .arg(QLatin1String(tabelle)),
-                         {gruppe}) >= 0;
+    ok = ok &&
+         v.aendern(QStringLiteral("UPDATE `%1` SET gruppennr = NULL, ansprechpartnernr = NULL, ansprechpartner = '' WHERE gruppennr = ?")
+                       .arg(QLatin1String(tabelle)),
+                   {gruppe}) >= 0 &&
+         v.aendern(QStringLiteral("UPDATE `%1` SET ansprechpartnernr = NULL, ansprechpartner = '' WHERE ansprechpartnernr = ?")
+                       .arg(QLatin1String(tabelle)),
+                   {gruppe}) >= 0;
   // Rows that exist only for this address.
   for (const char *sql : {"DELETE FROM gruppenbrechtigungen WHERE gruppennr = ?",
                           "DELETE FROM gruppennrkategorienr WHERE gruppennr = ?",
@@ -355,12 +359,23 @@ bool Rechnungsadresseanlegen(int gruppe) {
   TDatenbank *d = Datenbank();
   if (!d || gruppe <= 0)
     return true;
-  // One statement, so that two workstations do not both add a row.
-  const int n = d->Connection.aendern(QStringLiteral("INSERT INTO gruppenrechnungsadressen (gruppe) SELECT ? FROM DUAL "
-                                                     "WHERE NOT EXISTS (SELECT 1 FROM gruppenrechnungsadressen WHERE gruppe = ?)"),
-                                      {gruppe, gruppe});
-  if (n < 0) {
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage());
+  TVerbindung &v = d->Connection;
+  QString meldung;
+  {
+    // The address is read with a lock first: one deleted at another workstation gets no row.
+    TTransaktion t(v);
+    meldung = t.ok() ? Verweisesichern(v, QStringLiteral("gruppenrechnungsadressen"), {{QStringLiteral("gruppe"), gruppe}})
+                     : Meldungen::fehlerhafteAbfrage();
+    // One statement, so that two workstations do not both add a row.
+    if (meldung.isEmpty() &&
+        (v.aendern(QStringLiteral("INSERT INTO gruppenrechnungsadressen (gruppe) SELECT ? FROM DUAL "
+                                  "WHERE NOT EXISTS (SELECT 1 FROM gruppenrechnungsadressen WHERE gruppe = ?)"),
+                   {gruppe, gruppe}) < 0 ||
+         !t.bestaetigen()))
+      meldung = Meldungen::fehlerhafteAbfrage();
+  }
+  if (!meldung.isEmpty()) {
+    Meldungen::fehler(meldung);
     return false;
   }
   return true;

@@ -45,14 +45,15 @@ int Ansprechpartneranlegen(int gruppe, bool ausBuchung, const QVariantMap &werte
 
 // Deletes the address after the question "Gruppendatensatz "<name>" wirklich löschen?" and,
 // when tours or room bookings name it as group, a second question that names them. Those
-// tours and room bookings are left without group and contact; the address's permission,
+// tours and room bookings are left without group and contact, and those that name it as
+// their contact without that contact (its name emptied too); the address's permission,
 // category, distribution-list and billing rows go with it; a history row "Datensatz
 // gelöscht" (the address's name as table text) is written; all in one transaction. Its
 // contact persons stay. Needs the address write right ("Sie haben keine Schreibrechte.").
 // True only when the address was deleted; a key that is not there asks nothing.
 bool Gruppeloeschen(int gruppe, QWidget *eltern = nullptr);
 // The delete itself, without questions or rights test, inside the caller's transaction on
-// verbindung: tours and room bookings detached, the address's own link rows removed, the
+// verbindung: tours and room bookings detached from it as group and as contact, the address's own link rows removed, the
 // history row (name as table text) written, the row deleted. Answers the rows deleted (0 when
 // the address was gone), -1 on an error (the caller's transaction is failed then).
 int Gruppeentfernen(TVerbindung &verbindung, int gruppe, const QString &name);
@@ -100,7 +101,7 @@ struct TRechnungsadresse {
   QString name, strasse, plz, ort, anrede, blz, bankkontonr;
 };
 // Gives the address a billing row when it has none (key <= 0: nothing). False when the
-// write failed (reported).
+// write failed or the address is gone (reported).
 bool Rechnungsadresseanlegen(int gruppe);
 // The billing row of the address as it is (empty fields stay empty); without one the
 // address's own name, street, postal code, place and salutation with empty bank fields.

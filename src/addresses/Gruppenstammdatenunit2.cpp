@@ -488,17 +488,16 @@ QWidget *TGruppenstammdaten2::verteilerseite() {
   if (d) {
     // The manual lists; automatic ones are conditions and never appear here.
     for (const TDatensatz &z : d->Connection.zeilen(
-             QStringLiteral("SELECT v.zaehler, v.verteilerprio, v.beschreibung, "
-                            "EXISTS (SELECT 1 FROM gruppennrverteilerprionr l WHERE l.gruppennr = ? AND l.verteilerprionr = v.zaehler) AS drin "
+             QStringLiteral("SELECT v.zaehler, v.verteilerprio, v.beschreibung "
                             "FROM verteilerprio v WHERE COALESCE(v.verteilerprio, '') <> '' AND COALESCE(v.automatisch, 0) = 0 "
-                            "ORDER BY v.verteilerprio, v.zaehler"),
-             {m_gruppe})) {
+                            "ORDER BY v.verteilerprio, v.zaehler"))) {
       auto *item = new QListWidgetItem(z.alsText(QStringLiteral("verteilerprio")), Verteilercheckliste);
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-      item->setCheckState(z.alsBool(QStringLiteral("drin")) ? Qt::Checked : Qt::Unchecked);
+      item->setCheckState(Qt::Unchecked);
       item->setToolTip(z.alsText(QStringLiteral("beschreibung")));
       Verteiler << z.alsText(QStringLiteral("zaehler"));
     }
+    verteilerAnzeigen();
     // The category tree: main categories with their sub-categories, both with check boxes.
     const QList<TDatensatz> links =
         d->Connection.zeilen(QStringLiteral("SELECT kategorienr FROM gruppennrkategorienr WHERE gruppennr = ?"), {m_gruppe});
@@ -1289,24 +1288,53 @@ void TGruppenstammdaten2::homepageOeffnen(const QString &spalte) {
   Webadresseoeffnen(url.toString(), this);
 }
 
+void TGruppenstammdaten2::verteilerAnzeigen() {
+  TDatenbank *d = Datenbank();
+  if (!d)
+    return;
+  QSet<QString> drin;
+  for (const TDatensatz &z : d->Connection.zeilen(QStringLiteral("SELECT verteilerprionr FROM gruppennrverteilerprionr WHERE gruppennr = ?"),
+                                                  {m_gruppe}))
+    drin.insert(z.alsText(QStringLiteral("verteilerprionr")));
+  const QSignalBlocker sperre(Verteilercheckliste);
+  for (int i = 0; i < Verteilercheckliste->count(); ++i)
+    Verteilercheckliste->item(i)->setCheckState(drin.contains(Verteiler.value(i)) ? Qt::Checked : Qt::Unchecked);
+}
+
 void TGruppenstammdaten2::verteilerGeklickt() {
   TDatenbank *d = Datenbank();
   if (!d || !Schreibrechtpruefen(m_schreiben, this))
     return;
   TVerbindung &v = d->Connection;
-  TTransaktion t(v);
-  bool ok = t.ok();
-  for (int i = 0; ok && i < Verteilercheckliste->count(); ++i) {
-    const int liste = Verteiler.value(i).toInt();
-    if (Verteilercheckliste->item(i)->checkState() == Qt::Checked)
-      ok = v.aendern(QStringLiteral("INSERT INTO gruppennrverteilerprionr (gruppennr, verteilerprionr) SELECT ?, ? FROM DUAL WHERE NOT EXISTS "
-                                    "(SELECT 1 FROM gruppennrverteilerprionr WHERE gruppennr = ? AND verteilerprionr = ?)"),
-                     {m_gruppe, liste, m_gruppe, liste}) >= 0;
-    else
-      ok = v.aendern(QStringLiteral("DELETE FROM gruppennrverteilerprionr WHERE gruppennr = ? AND verteilerprionr = ?"), {m_gruppe, liste}) >= 0;
+  QString meldung;
+  {
+    TTransaktion t(v);
+    bool ok = t.ok();
+    // A list ticked names the address: it is read with a lock first, so that one deleted at
+    // another workstation gets none.
+    for (int i = 0; ok && i < Verteilercheckliste->count(); ++i)
+      if (Verteilercheckliste->item(i)->checkState() == Qt::Checked) {
+        meldung = Verweisesichern(v, QStringLiteral("gruppennrverteilerprionr"), {{QStringLiteral("gruppennr"), m_gruppe}});
+        ok = meldung.isEmpty();
+        break;
+      }
+    for (int i = 0; ok && i < Verteilercheckliste->count(); ++i) {
+      const int liste = Verteiler.value(i).toInt();
+      if (Verteilercheckliste->item(i)->checkState() == Qt::Checked)
+        ok = v.aendern(QStringLiteral("INSERT INTO gruppennrverteilerprionr (gruppennr, verteilerprionr) SELECT ?, ? FROM DUAL WHERE NOT EXISTS "
+                                      "(SELECT 1 FROM gruppennrverteilerprionr WHERE gruppennr = ? AND verteilerprionr = ?)"),
+                       {m_gruppe, liste, m_gruppe, liste}) >= 0;
+      else
+        ok = v.aendern(QStringLiteral("DELETE FROM gruppennrverteilerprionr WHERE gruppennr = ? AND verteilerprionr = ?"), {m_gruppe, liste}) >= 0;
+    }
+    if (meldung.isEmpty() && (!ok || !t.bestaetigen()))
+      meldung = Meldungen::fehlerhafteAbfrage();
   }
-  if (!ok || !t.bestaetigen())
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+  if (meldung.isEmpty())
+    return;
+  // Nothing was stored: the ticks show what is.
+  verteilerAnzeigen();
+  Meldungen::fehler(meldung, this);
 }
 
 void TGruppenstammdaten2::kategorieGeaendert(QTreeWidgetItem *item) {
@@ -1322,13 +1350,26 @@ void TGruppenstammdaten2::kategorieGeaendert(QTreeWidgetItem *item) {
     return;
   }
   TVerbindung &v = d->Connection;
-  const int n = an ? v.aendern(QStringLiteral("INSERT INTO gruppennrkategorienr (gruppennr, kategorienr) SELECT ?, ? FROM DUAL WHERE NOT EXISTS "
-                                              "(SELECT 1 FROM gruppennrkategorienr WHERE gruppennr = ? AND kategorienr = ?)"),
-                               {m_gruppe, kategorie, m_gruppe, kategorie})
-                   : v.aendern(QStringLiteral("DELETE FROM gruppennrkategorienr WHERE gruppennr = ? AND kategorienr = ?"), {m_gruppe, kategorie});
-  if (n < 0) {
+  QString meldung;
+  {
+    TTransaktion t(v);
+    // A category ticked names the address: it is read with a lock first, so that one deleted at
+    // another workstation gets none.
+    meldung = !t.ok() ? Meldungen::fehlerhafteAbfrage()
+              : an    ? Verweisesichern(v, QStringLiteral("gruppennrkategorienr"), {{QStringLiteral("gruppennr"), m_gruppe}})
+                      : QString();
+    const int n =
+        !meldung.isEmpty() ? -1
+        : an ? v.aendern(QStringLiteral("INSERT INTO gruppennrkategorienr (gruppennr, kategorienr) SELECT ?, ? FROM DUAL WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM gruppennrkategorienr WHERE gruppennr = ? AND kategorienr = ?)"),
+                         {m_gruppe, kategorie, m_gruppe, kategorie})
+             : v.aendern(QStringLiteral("DELETE FROM gruppennrkategorienr WHERE gruppennr = ? AND kategorienr = ?"), {m_gruppe, kategorie});
+    if (meldung.isEmpty() && (n < 0 || !t.bestaetigen()))
+      meldung = Meldungen::fehlerhafteAbfrage();
+  }
+  if (!meldung.isEmpty()) {
     item->setCheckState(0, an ? Qt::Unchecked : Qt::Checked);
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+    Meldungen::fehler(meldung, this);
     return;
   }
   QFont f = item->font(0);

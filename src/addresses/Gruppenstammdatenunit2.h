@@ -105,6 +105,8 @@ public:
   void mailSchreiben(const QString &spalte);
   void homepageOeffnen(const QString &spalte);
   void verteilerGeklickt();
+  // The ticks of the distribution lists as stored.
+  void verteilerAnzeigen();
   void kategorieGeaendert(QTreeWidgetItem *item);
   void ansprechpartnerNeu();
   void ansprechpartnerBearbeiten(int kontakt = 0);

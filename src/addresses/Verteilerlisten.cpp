@@ -2,6 +2,7 @@
 
 #include "Adresslistenroutinen.h"
 
+#include "core/Eintragschreiben.h"
 #include "core/Tools.h"
 #include "platform/IniFile.h"
 #include "platform/Meldungen.h"
@@ -596,11 +597,22 @@ bool Verteileradressenermitteln(TVerbindung &verbindung, const QString &bedingun
   return true;
 }
 
-bool Verteilerverknuepfen(TVerbindung &verbindung, int liste, const QList<int> &adressen) {
+bool Verteilerverknuepfen(TVerbindung &verbindung, int liste, const QList<int> &adressen, QString *meldung) {
+  if (meldung)
+    *meldung = Meldungen::fehlerhafteAbfrage();
   if (liste <= 0)
     return false;
   TTransaktion t(verbindung);
-  bool ok = t.ok() && verbindung.aendern(QStringLiteral("DELETE FROM gruppennrverteilerprionr WHERE verteilerprionr = ?"), {liste}) >= 0;
+  // The addresses are read with a lock first: one deleted at another workstation since the list
+  // was selected gets no link, and the list stays as it was.
+  const QString fehlt = t.ok() ? Verweisesichern(verbindung, QStringLiteral("gruppennrverteilerprionr"), QStringLiteral("gruppennr"), adressen)
+                               : Meldungen::fehlerhafteAbfrage();
+  if (!fehlt.isEmpty()) {
+    if (meldung)
+      *meldung = fehlt;
+    return false;
+  }
+  bool ok = verbindung.aendern(QStringLiteral("DELETE FROM gruppennrverteilerprionr WHERE verteilerprionr = ?"), {liste}) >= 0;
   // In blocks, so that a long list does not make one huge statement.
   for (int anfang = 0; ok && anfang < adressen.size(); anfang += 500) {
     const QList<int> block = adressen.mid(anfang, 500);

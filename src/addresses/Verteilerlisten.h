@@ -79,8 +79,10 @@ QString Verteilerbedingungbilden(const TVerteilerkriterien &kriterien);
 // the query fails.
 bool Verteileradressenermitteln(TVerbindung &verbindung, const QString &bedingung, QList<int> &adressen,
                                 QString *fehler = nullptr);
-// Replaces every link of the list by links to the given addresses, in one transaction.
-bool Verteilerverknuepfen(TVerbindung &verbindung, int liste, const QList<int> &adressen);
+// Replaces every link of the list by links to the given addresses, in one transaction. False
+// when a write failed or one of the addresses is gone meanwhile (nothing stored then); *meldung
+// gets what to tell the user.
+bool Verteilerverknuepfen(TVerbindung &verbindung, int liste, const QList<int> &adressen, QString *meldung = nullptr);
 
 // The condition of an automatic list for the address list's filter (over gruppen joined with
 // the category links). A missing condition gives an empty one; one that cannot be read is

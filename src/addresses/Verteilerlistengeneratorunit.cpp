@@ -441,6 +441,7 @@ void TVerteilerlistengenerator::Verteileranwenden() {
   const std::optional<TDatensatz> z = listenzeile(d->Connection, name, true);
   if (!z)
     return;
-  if (!Verteilerverknuepfen(d->Connection, z->alsInt(QStringLiteral("zaehler")), adressen))
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+  QString meldung;
+  if (!Verteilerverknuepfen(d->Connection, z->alsInt(QStringLiteral("zaehler")), adressen, &meldung))
+    Meldungen::fehler(meldung, this);
 }

@@ -3,12 +3,12 @@
 #include "Datenbanken.h"
 #include "Konfiguration.h"
 #include "Tablehistory.h"
-#include "platform/Gesperrtlesen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
 #include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 
 #include <optional>
 
@@ -236,25 +236,76 @@ TEintragsergebnis Spaltenposten(TTabelle &tabelle, const QVariant &schluessel, c
 
 namespace {
 
-// The links that a delete elsewhere takes along with the row they name, when nothing else names
-// it ("löschen (!)" with its addresses, a tour's room booking, the address list's delete).
+// Every link the program writes from a row to a tour, an address or a room booking: a write
+// that names one reads it first with a lock. text: the column that shows what the link names (a
+// contact's name), emptied with it.
 struct TVerweis {
-  const char *tabelle, *spalte, *ziel;
+  const char *tabelle, *spalte, *ziel, *text;
 };
 const TVerweis kVerweise[] = {
-    {"fuehrungen", "gruppennr", "gruppen"},
-    {"fuehrungen", "ansprechpartnernr", "gruppen"},
-    {"fuehrungen", "raumbelegungszaehler", "raumbelegungen"},
-    {"raumbelegungen", "gruppennr", "gruppen"},
-    {"raumbelegungen", "ansprechpartnernr", "gruppen"},
-    {"fuehrungeneinzelbesucher", "gruppe", "gruppen"},
-    {"gruppen", "ansprechpartnervon", "gruppen"},
-    {"fuehrungenraeume", "raumbuchung", "raumbelegungen"},
+    {"fuehrungen", "gruppennr", "gruppen", nullptr},
+    {"fuehrungen", "ansprechpartnernr", "gruppen", "ansprechpartner"},
+    {"fuehrungen", "raumbelegungszaehler", "raumbelegungen", nullptr},
+    {"raumbelegungen", "gruppennr", "gruppen", nullptr},
+    {"raumbelegungen", "ansprechpartnernr", "gruppen", "ansprechpartner"},
+    {"fuehrungeneinzelbesucher", "gruppe", "gruppen", nullptr},
+    {"fuehrungeneinzelbesucher", "fuehrung", "fuehrungen", nullptr},
+    {"gruppen", "ansprechpartnervon", "gruppen", nullptr},
+    {"fuehrungenraeume", "raumbuchung", "raumbelegungen", nullptr},
+    {"fuehrungenraeume", "fuehrung", "fuehrungen", nullptr},
+    {"guidefuehrungen", "fuehrung", "fuehrungen", nullptr},
+    {"guideanfragenabsagen", "fuehrung", "fuehrungen", nullptr},
+    {"interesseanfuehrung", "fuehrung", "fuehrungen", nullptr},
+    {"gruppennrkategorienr", "gruppennr", "gruppen", nullptr},
+    {"gruppennrverteilerprionr", "gruppennr", "gruppen", nullptr},
+    {"gruppenbrechtigungen", "gruppennr", "gruppen", nullptr},
+    {"gruppenrechnungsadressen", "gruppe", "gruppen", nullptr},
+    {"raumgeraete", "raumzaehler", "raumbelegungen", nullptr},
 };
 
+const TVerweis *verweis(const QString &tabelle, const QString &spalte) {
+  for (const TVerweis &x : kVerweise)
+    if (tabelle.compare(QLatin1String(x.tabelle), Qt::CaseInsensitive) == 0 && spalte.compare(QLatin1String(x.spalte), Qt::CaseInsensitive) == 0)
+      return &x;
+  return nullptr;
+}
+
 QString Verweismeldung(const char *ziel) {
+  if (qstrcmp(ziel, "fuehrungen") == 0)
+    return TTabelle::meldungGeloescht();
   return qstrcmp(ziel, "raumbelegungen") == 0 ? QStringLiteral("Die Raumbuchung wurde inzwischen an einem anderen Arbeitsplatz gelöscht.")
                                               : QStringLiteral("Die Adresse wurde inzwischen an einem anderen Arbeitsplatz gelöscht.");
+}
+
+// Which of the keys of ziel are there, in blocks. gesperrt: read with a lock inside the caller's
+// transaction (a delete still running is waited for, and one after it sees the link); a tour,
+// whose links are written together with its own summaries, at once for writing, so that two
+// such writes wait for each other instead of both holding it for reading. Else a plain read:
+// what the caller's transaction sees. nullopt on a failed read.
+std::optional<QSet<int>> vorhanden(TVerbindung &v, const char *ziel, const QList<int> &schluessel, bool gesperrt) {
+  QSet<int> da, gesehen;
+  QVariantList werte;
+  for (int s : schluessel)
+    if (s > 0 && !gesehen.contains(s)) {
+      gesehen.insert(s);
+      werte << s;
+    }
+  const QString sperre = !gesperrt ? QString()
+                         : qstrcmp(ziel, "fuehrungen") == 0 ? QStringLiteral(" FOR UPDATE")
+                                                            : QStringLiteral(" LOCK IN SHARE MODE");
+  for (const TBedingung &b : TBedingung::inBloecken(QStringLiteral("zaehler"), werte)) {
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM %1").arg(QLatin1String(ziel)) + b.where() + sperre, b.werte()))
+      return std::nullopt;
+    while (q.next())
+      da.insert(q.value(0).toInt());
+  }
+  return da;
+}
+
+// What the user reads after a failed read of a check.
+QString Lesefehlermeldung(TVerbindung &v) {
+  return v.letzterFehlerSperre() ? TTabelle::meldungGesperrt() : QStringLiteral("Fehlerhafte SQL-Abfrage.");
 }
 
 }  // namespace
@@ -265,13 +316,53 @@ std::optional<QString> Verweisepruefen(TVerbindung &v, const QString &tabelle, c
     if (tabelle.compare(QLatin1String(x.tabelle), Qt::CaseInsensitive) != 0 || !spalten.contains(spalte, Qt::CaseInsensitive) ||
         zeile.alsInt(spalte) <= 0)
       continue;
-    QSet<int> da;
-    if (!Gesperrtlesen(v, QStringLiteral("SELECT zaehler FROM %1 WHERE zaehler = ?").arg(QLatin1String(x.ziel)), {zeile.alsInt(spalte)}, da))
+    const std::optional<QSet<int>> da = vorhanden(v, x.ziel, {zeile.alsInt(spalte)}, true);
+    if (!da)
       return std::nullopt;
-    if (da.isEmpty())
+    if (da->isEmpty())
       return Verweismeldung(x.ziel);
   }
   return QString();
+}
+
+QString Verweisesichern(TVerbindung &v, const QString &tabelle, const QVariantHash &verweise) {
+  Q_ASSERT(v.inTransaktion());
+  TDatensatz zeile;
+  for (auto it = verweise.cbegin(); it != verweise.cend(); ++it)
+    zeile.setzen(it.key(), it.value());
+  const std::optional<QString> fehlt = Verweisepruefen(v, tabelle, zeile, verweise.keys());
+  return fehlt ? *fehlt : Lesefehlermeldung(v);
+}
+
+QString Verweisesichern(TVerbindung &v, const QString &tabelle, const QString &spalte, const QList<int> &schluessel) {
+  Q_ASSERT(v.inTransaktion());
+  const TVerweis *x = verweis(tabelle, spalte);
+  if (!x)
+    return QString();
+  const std::optional<QSet<int>> da = vorhanden(v, x->ziel, schluessel, true);
+  if (!da)
+    return Lesefehlermeldung(v);
+  for (int s : schluessel)
+    if (s > 0 && !da->contains(s))
+      return Verweismeldung(x->ziel);
+  return QString();
+}
+
+bool Verwaisteverweiseleeren(TVerbindung &v, const QString &tabelle, TDatensatz &zeile) {
+  for (const TVerweis &x : kVerweise) {
+    const QString spalte = QLatin1String(x.spalte);
+    if (tabelle.compare(QLatin1String(x.tabelle), Qt::CaseInsensitive) != 0 || !zeile.hat(spalte) || zeile.alsInt(spalte) <= 0)
+      continue;
+    const std::optional<QSet<int>> da = vorhanden(v, x.ziel, {zeile.alsInt(spalte)}, false);
+    if (!da)
+      return false;
+    if (!da->isEmpty())
+      continue;
+    zeile.setzenNull(spalte);
+    if (x.text && !zeile.istNull(QLatin1String(x.text)))
+      zeile.setzen(QLatin1String(x.text), QString());
+  }
+  return true;
 }
 
 void Verweiseanmelden() {

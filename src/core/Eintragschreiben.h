@@ -110,6 +110,19 @@ TEintragsergebnis Spaltenposten(TTabelle &tabelle, const QVariant &schluessel, c
 // (Verweiseanmelden, at the data module's start); a write of its own SQL calls it.
 std::optional<QString> Verweisepruefen(TVerbindung &verbindung, const QString &tabelle, const TDatensatz &zeile, const QStringList &spalten);
 void Verweiseanmelden();
+// The same check for a write of its own SQL, inside the caller's transaction: verweise holds the
+// links the write names (a column of tabelle → the key it holds). Empty when their rows are there;
+// else what to tell the user: the row that is gone (then nothing of the write may be stored), or
+// the failed read (which fails the transaction).
+QString Verweisesichern(TVerbindung &verbindung, const QString &tabelle, const QVariantHash &verweise);
+// The same for many rows that name one key each through one column (a distribution list).
+QString Verweisesichern(TVerbindung &verbindung, const QString &tabelle, const QString &spalte, const QList<int> &schluessel);
+// A copy, a series or a new row made from another row names no row that was gone already when
+// the row was read: older rows may still name an address deleted before its delete cleared every
+// link. Such links of zeile (a row of tabelle) are emptied, each with the text that names it (a
+// contact's name); what the caller's transaction sees is read without a lock, so that a row a
+// delete takes while the write runs is still met by the write's own check. False when the read failed.
+bool Verwaisteverweiseleeren(TVerbindung &verbindung, const QString &tabelle, TDatensatz &zeile);
 
 // The table object for a table on a connection: the data module's own when it is the module's
 // connection (its columns are read already), else one of its own.

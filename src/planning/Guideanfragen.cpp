@@ -2,6 +2,7 @@
 
 #include "components/Briefanreden.h"
 #include "core/DatumundZeittools.h"
+#include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
@@ -86,7 +87,12 @@ bool Guideeignungpruefen(TVerbindung &v, int guide, int themennr, const QString 
   return sprache.isEmpty() || Guidesprichtsprache(v, guide, sprache);
 }
 
-bool Guideanfrageeintragen(TVerbindung &v, int guidezaehler, int Fuehrungszaehler) {
+bool Guideanfrageeintragen(TVerbindung &v, int guidezaehler, int Fuehrungszaehler, QString *meldung) {
+  const QString fehlt = Verweisesichern(v, QStringLiteral("guideanfragenabsagen"), {{QStringLiteral("fuehrung"), Fuehrungszaehler}});
+  if (meldung)
+    *meldung = fehlt.isEmpty() ? Meldungen::fehlerhafteAbfrage() : fehlt;
+  if (!fehlt.isEmpty())
+    return false;
   const QDateTime jetzt = Uhr::jetzt();
   const int n = v.aendern(QStringLiteral("UPDATE guideanfragenabsagen SET anfrageguide = ? WHERE fuehrung = ? AND guide = ?"),
                           {jetzt, Fuehrungszaehler, guidezaehler});
@@ -188,14 +194,30 @@ bool Guideanfragemailen(TVerbindung &v, const TGuideanfrage &a, const QList<TDat
   const QString betreff = QStringLiteral("Anfrage Führungen vom ") + a.vonText + QStringLiteral(" bis zum ") + a.bisText;
   if (!versandt(Mailsenden(empfaenger, betreff, text, a.trenner, bcc, nullptr, fenster)))
     return false;
-  // Recorded once the mail is out: a request that never left is no request.
-  TTransaktion t(v);
-  for (int g : std::as_const(guides))
-    if (g > 0)
-      for (int f : std::as_const(genommen))
-        Guideanfrageeintragen(v, g, f);
-  if (!t.bestaetigen())
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), fenster);
+  // Recorded once the mail is out: a request that never left is no request. The mail went out
+  // for every tour it lists; only one deleted at another workstation meanwhile gets no row.
+  QString meldung;
+  {
+    TTransaktion t(v);
+    bool ok = t.ok();
+    QSet<int> weg;
+    for (int g : std::as_const(guides))
+      for (int f : std::as_const(genommen)) {
+        if (!ok || g <= 0 || weg.contains(f))
+          continue;
+        QString fehlt;
+        if (Guideanfrageeintragen(v, g, f, &fehlt))
+          continue;
+        // A failed statement ends the whole; a tour that is gone only its own row.
+        ok = !v.transaktionFehlgeschlagen();
+        weg.insert(f);
+        meldung = fehlt;
+      }
+    if (!ok || !t.bestaetigen())
+      meldung = Meldungen::fehlerhafteAbfrage();
+  }
+  if (!meldung.isEmpty())
+    Meldungen::fehler(meldung, fenster);
   return true;
 }
 

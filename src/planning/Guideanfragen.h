@@ -35,8 +35,10 @@ bool Guidefuehrtthema(TVerbindung &verbindung, int guide, int themennr);
 // The guide may be asked for the tour: leads its topic and, when it has a language, speaks it.
 bool Guideeignungpruefen(TVerbindung &verbindung, int guide, int themennr, const QString &sprache);
 // Records that the guide was asked for the tour now: one row per tour and guide, a second
-// request renews its time. False when the write failed.
-bool Guideanfrageeintragen(TVerbindung &verbindung, int guidezaehler, int Fuehrungszaehler);
+// request renews its time. Inside the caller's transaction, which holds the tour read with a
+// lock: a tour deleted at another workstation gets no row. False when the tour is gone or the
+// write failed; *meldung then gets what to tell the user.
+bool Guideanfrageeintragen(TVerbindung &verbindung, int guidezaehler, int Fuehrungszaehler, QString *meldung = nullptr);
 
 // The tour rows the mails read, in the order of the keys; tours no longer there are left out.
 QList<TDatensatz> Mailfuehrungenlesen(TVerbindung &verbindung, const QList<int> &fuehrungen);

@@ -507,7 +507,7 @@ int Planfuehrungzusammenfuehren(TVerbindung &v, int fuehrung) {
     // A number is drawn, then the tour's own number is taken: the counter advances by one.
     Buchungsnummererzeugen(v, true);
     n.setzen(QStringLiteral("buchungsnr"), q->wert(QStringLiteral("buchungsnr")));
-    const QVariant neu = Fuehrungshonorarsetzen(v, n) ? fuehrungen.einfuegen(n) : QVariant();
+    const QVariant neu = Verwaisteverweiseleeren(v, kTabelle, n) && Fuehrungshonorarsetzen(v, n) ? fuehrungen.einfuegen(n) : QVariant();
     if (!neu.isValid()) {
       fehler = true;
     } else {

@@ -375,13 +375,7 @@ void TRaumbelegungen::laden() {
   GruppenAnsprechpartneranzeigen();
   Gruppenfelderanzeigen(!m_gruppe.leer());
   letzterGruppenname = Gruppennamenedit->text();
-  // Devices of the booking.
-  if (d) {
-    const QSet<int> da = Verknuepfungenlesen(d->Connection, TVerknuepfung::Raumgeraete, m_buchungnr);
-    const QSignalBlocker sperre(Geraeteliste);
-    for (int i = 0; i < Geraeteliste->count(); ++i)
-      Geraeteliste->item(i)->setCheckState(da.contains(Geraeteliste->item(i)->data(Qt::UserRole).toInt()) ? Qt::Checked : Qt::Unchecked);
-  }
+  geraeteAnzeigen();
   stempelpanel()->setText(stempel());
   statusAktualisieren();
 }
@@ -1045,6 +1039,16 @@ void TRaumbelegungen::plzVerlassen() {
   gruppeSpeichern();
 }
 
+void TRaumbelegungen::geraeteAnzeigen() {
+  TDatenbank *d = Datenbank();
+  if (!d)
+    return;
+  const QSet<int> da = Verknuepfungenlesen(d->Connection, TVerknuepfung::Raumgeraete, m_buchungnr);
+  const QSignalBlocker sperre(Geraeteliste);
+  for (int i = 0; i < Geraeteliste->count(); ++i)
+    Geraeteliste->item(i)->setCheckState(da.contains(Geraeteliste->item(i)->data(Qt::UserRole).toInt()) ? Qt::Checked : Qt::Unchecked);
+}
+
 void TRaumbelegungen::Geraetegeklickt() {
   TDatenbank *d = Datenbank();
   if (!d || m_buchungnr <= 0 || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
@@ -1056,8 +1060,12 @@ void TRaumbelegungen::Geraetegeklickt() {
     if (Geraeteliste->item(i)->checkState() == Qt::Checked)
       an.insert(g);
   }
-  if (!Verknuepfungensetzen(d->Connection, TVerknuepfung::Raumgeraete, m_buchungnr, gezeigt, an))
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+  QString meldung;
+  if (Verknuepfungensetzen(d->Connection, TVerknuepfung::Raumgeraete, m_buchungnr, gezeigt, an, &meldung))
+    return;
+  // Nothing was stored: the ticks show what is.
+  geraeteAnzeigen();
+  Meldungen::fehler(meldung, this);
 }
 
 // --- Series and calendar --------------------------------------------------------------------

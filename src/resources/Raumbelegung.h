@@ -72,6 +72,8 @@ public:
   void Ansprechpartneranlegen();
   void Gruppendetails();
   void Geraetegeklickt();
+  // The ticks of the devices as stored.
+  void geraeteAnzeigen();
   void GruppenAnsprechpartneranzeigen();
   // Lays out the panel for an institution or a person (nothing while an address editor shows).
   void Institutionsfelderanzeigen(bool allesanzeigen);

@@ -390,6 +390,11 @@ void TRaumplanung::Raumbelegunganlegen(int a, int b, int spalte) {
   const int raum = Raeumezaehlerliste.value(spalte).toInt();
   if (raum > 0 && d->Raeume.finden(raum))
     z.setzen(QStringLiteral("raumnr"), raum);
+  // The tour's group and contact as they are now: one gone already is not named.
+  if (!Verwaisteverweiseleeren(d->Connection, d->Raumbelegungen.name(), z)) {
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+    return;
+  }
   const QVariant neu = d->Raumbelegungen.einfuegen(z);
   if (!neu.isValid() || neu.toInt() <= 0) {
     // The tour's address may be gone meanwhile: the message says so.

@@ -1,5 +1,6 @@
 #include "Verknuepfungen.h"
 
+#include "core/Eintragschreiben.h"
 #include "platform/Verbindung.h"
 
 #include <QSqlQuery>
@@ -49,7 +50,10 @@ QSet<int> Verknuepfungenlesen(TVerbindung &v, TVerknuepfung art, int besitzer, b
   return ziele;
 }
 
-bool Verknuepfungensetzen(TVerbindung &v, TVerknuepfung art, int besitzer, const QSet<int> &angezeigt, const QSet<int> &angekreuzt) {
+bool Verknuepfungensetzen(TVerbindung &v, TVerknuepfung art, int besitzer, const QSet<int> &angezeigt, const QSet<int> &angekreuzt,
+                          QString *meldung) {
+  if (meldung)
+    *meldung = QStringLiteral("Fehlerhafte SQL-Abfrage.");
   if (besitzer <= 0)
     return false;
   const TLinktabelle t = tabelle(art);
@@ -57,6 +61,13 @@ bool Verknuepfungensetzen(TVerbindung &v, TVerknuepfung art, int besitzer, const
   TTransaktion transaktion(v);
   if (!transaktion.ok())
     return false;
+  // The owner the rows name, when the program keeps it among its links (a room booking), is read
+  // with a lock first: one deleted at another workstation gets none.
+  if (const QString fehlt = Verweisesichern(v, tab, {{b, besitzer}}); !fehlt.isEmpty()) {
+    if (meldung)
+      *meldung = fehlt;
+    return false;
+  }
   // Read under a lock so that two workstations ticking at once do not both add the pair.
   QSqlQuery q = v.neueAbfrage();
   if (!v.ausfuehren(q, QStringLiteral("SELECT `%1` FROM `%2` WHERE `%3` = ? FOR UPDATE").arg(z, tab, b), {besitzer}))

@@ -20,7 +20,8 @@ QSet<int> Verknuepfungenlesen(TVerbindung &verbindung, TVerknuepfung art, int be
 
 // Makes the links of the owner match a check list: for each target the list shows, a ticked
 // one gets its row when it has none and an unticked one loses its rows (duplicates too).
-// Targets the list does not show keep their rows. Runs in one transaction; false when a
-// statement failed (nothing written then). No message: the caller reports.
+// Targets the list does not show keep their rows. Runs in one transaction; an owner that names
+// a room booking is read with a lock first. False when a statement failed or that booking is
+// gone (nothing written then); *meldung gets what to tell the user, who is told by the caller.
 bool Verknuepfungensetzen(TVerbindung &verbindung, TVerknuepfung art, int besitzer, const QSet<int> &angezeigt,
-                          const QSet<int> &angekreuzt);
+                          const QSet<int> &angekreuzt, QString *meldung = nullptr);

@@ -7,6 +7,7 @@
 #include "components/TMSFalkonGrid.h"
 #include "core/Abfragebauer.h"
 #include "core/Datenbanken.h"
+#include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/Farben.h"
@@ -524,7 +525,18 @@ void TFuehrungGuides::Checkboxklick(int spalte, int zeile, bool an) {
   const int fuehrung = f.fuehrungsnr();
   // The rows of the tick, and with them what the tour's summaries derive from them, posted plain
   // at once: no later close writes them in another user's name.
+  QString meldung = Meldungen::fehlerhafteAbfrage();
   const auto zeilenschreiben = [&] {
+    // A tick names the tour: it is read with a lock first, so that one deleted at another
+    // workstation gets no row.
+    if (an) {
+      const QString fehlt = Verweisesichern(v, spalte == SpalteZusaetzlich ? QStringLiteral("guidefuehrungen") : QStringLiteral("guideanfragenabsagen"),
+                                            {{QStringLiteral("fuehrung"), fuehrung}});
+      if (!fehlt.isEmpty()) {
+        meldung = fehlt;
+        return false;
+      }
+    }
     if (spalte == SpalteZusaetzlich) {
       if (an)
         return Guidezuordnungpruefen(v, guide, fuehrung) ||
@@ -555,7 +567,7 @@ void TFuehrungGuides::Checkboxklick(int spalte, int zeile, bool an) {
     f.Spaltendirektschreiben(Fuehrungszusammenfassungsspalten(), [&] {
       if (zeilenschreiben() && Fuehrungsableitungenposten(v, fuehrung))
         return true;
-      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), &f);
+      Meldungen::hinweis(meldung, &f);
       return false;
     });
   }

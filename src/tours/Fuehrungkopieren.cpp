@@ -64,9 +64,12 @@ bool gesamtpreissetzen(TVerbindung &v, TDatensatz &f) {
 // found, -2 when a write failed.
 int kopieren(TVerbindung &v, TTabelle &fuehrungen, const QStringList &jaNein, int quelle, const QDateTime &von, const QDateTime &bis,
              const TFuehrungsvorgaben &vorgaben) {
-  const std::optional<TDatensatz> q = fuehrungen.finden(quelle);
+  std::optional<TDatensatz> q = fuehrungen.finden(quelle);
   if (!q)
     return fuehrungen.letzterFehler().isEmpty() ? -1 : -2;
+  // A group or contact the tour names that was gone already when it was read is not copied.
+  if (!Verwaisteverweiseleeren(v, fuehrungen.name(), *q))
+    return -2;
 
   TDatensatz neu = fuehrungen.neuerDatensatz();
   for (const char *spalte : kKopierspalten)
@@ -398,7 +401,7 @@ bool Fuehrungaufsplitten(TVerbindung &v, int fuehrung, const TSplittdialog &dial
       if (vorgaben.teilnehmerinlehreraufsplitten)
         teil.setzen(QStringLiteral("anzahlschueler"), anteil);
       // Derived values after guide, topic and times are set.
-      ok = Fuehrungshonorarsetzen(v, teil, vorgaben.honorarabhaengigvomguide) && gesamtpreissetzen(v, teil);
+      ok = Verwaisteverweiseleeren(v, fuehrungen.name(), teil) && Fuehrungshonorarsetzen(v, teil, vorgaben.honorarabhaengigvomguide) && gesamtpreissetzen(v, teil);
       const QVariant schluessel = ok ? fuehrungen.einfuegen(teil) : QVariant();
       ok = schluessel.isValid();
       if (!ok)

@@ -2,6 +2,7 @@
 #include "platform/Uhr.h"
 
 #include "core/DatumundZeittools.h"
+#include "core/Eintragschreiben.h"
 #include "platform/Datensatz.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
@@ -201,11 +202,21 @@ void Guideinteressesetzen(TVerbindung &v, int fuehrung, int guide, bool zurueckz
     Meldungen::hinweis(QStringLiteral("Sie haben bereits Ihr Interesse für die gewählte Führung gezeigt."));
   } else if (zurueckziehen) {
     Meldungen::hinweis(QStringLiteral("Sie hatten noch kein Interesse an der gewählten Führung gezeigt."));
-  } else if (v.aendern(QStringLiteral("INSERT INTO interesseanfuehrung (fuehrung, guide) VALUES (?, ?)"), {fuehrung, guide}) < 0) {
-    // The unique index turns away the second click of a double click, or another workstation's.
-    Meldungen::hinweis(v.letzterFehlerDoppelt() ? QStringLiteral("Sie haben bereits Ihr Interesse für die gewählte Führung gezeigt.")
-                                                : Meldungen::fehlerhafteAbfrage());
   } else {
-    Meldungen::hinweis(QStringLiteral("Ihr Interesse an der gewählten Führung wurde abgespeichert."));
+    // The tour is read with a lock first: one deleted at another workstation gets no interest.
+    QString meldung;
+    {
+      TTransaktion t(v);
+      meldung = t.ok() ? Verweisesichern(v, QStringLiteral("interesseanfuehrung"), {{QStringLiteral("fuehrung"), fuehrung}})
+                       : Meldungen::fehlerhafteAbfrage();
+      if (meldung.isEmpty() &&
+          v.aendern(QStringLiteral("INSERT INTO interesseanfuehrung (fuehrung, guide) VALUES (?, ?)"), {fuehrung, guide}) < 0)
+        // The unique index turns away the second click of a double click, or another workstation's.
+        meldung = v.letzterFehlerDoppelt() ? QStringLiteral("Sie haben bereits Ihr Interesse für die gewählte Führung gezeigt.")
+                                           : Meldungen::fehlerhafteAbfrage();
+      if (meldung.isEmpty() && !t.bestaetigen())
+        meldung = Meldungen::fehlerhafteAbfrage();
+    }
+    Meldungen::hinweis(meldung.isEmpty() ? QStringLiteral("Ihr Interesse an der gewählten Führung wurde abgespeichert.") : meldung);
   }
 }

@@ -26,9 +26,12 @@ int Raumbelegungschreiben(TVerbindung &v, TTabelle &raum, int quelle, bool serie
                           const QDateTime &bis, int ziel, int benutzernr) {
   if (!raum.oeffnen())
     return -2;
-  const std::optional<TDatensatz> q = raum.finden(quelle);
+  std::optional<TDatensatz> q = raum.finden(quelle);
   if (!q)
     return raum.letzterFehler().isEmpty() ? -1 : -2;
+  // An address the booking names that was gone already when it was read is not copied.
+  if (!Verwaisteverweiseleeren(v, raum.name(), *q))
+    return -2;
 
   TTransaktion transaktion(v);
   if (!transaktion.ok())

@@ -14,8 +14,13 @@
 #include "core/Eintragschreiben.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenliste2.h"
+#include "addresses/Gruppenstammdatenunit2.h"
+#include "addresses/Verteilerlisten.h"
 #include "components/Searchedit.h"
+#include "components/TMSFalkonGrid.h"
 #include "planning/Fuehrungsverwaltung.h"
+#include "planning/Planungsroutinen.h"
+#include "addresses/Adresslistenroutinen.h"
 #include "resources/Raumbelegung.h"
 #include "resources/Raumplanung.h"
 #include "resources/Raumroutinen.h"
@@ -24,6 +29,8 @@
 #include "tours/Fuehrung.h"
 #include "tours/Fuehrunggruppe.h"
 #include "tours/Fuehrungbesucher.h"
+#include "tours/Fuehrungguides.h"
+#include "tours/Guideverfuegbarkeit.h"
 #include "tours/Fuehrungkopieren.h"
 #include "tours/Fuehrungstatus.h"
 #include "tours/Raumbelegungskopien.h"
@@ -31,6 +38,8 @@
 #include <QApplication>
 #include <QThread>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -205,6 +214,9 @@ class TestFuehrungloeschen : public QObject {
 private slots:
   void initTestCase() {
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
+      // The address delete's question about the tours of the group.
+      if (a.text.startsWith("Zur gewählten Gruppe"))
+        return Antwort::Ja;
       if (a.art != Meldungsart::Frage)
         return Antwort::Ok;
       if (a.text.startsWith("Sollen auch alle dazugehörigen Gruppen"))
@@ -418,6 +430,15 @@ private slots:
       QTest::newRow(schreiber) << schreiber << adresse;
     // The series of the booking the delete takes: the booking itself is gone.
     QTest::newRow("Raumbuchungsserie") << "Raumbuchungsserie" << "Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht.";
+    // Rows of their own SQL that name tour 101, address 11 or booking 51; a window keeps what it
+    // shows as stored.
+    for (const char *schreiber : {"Einzelbesucher der Führung", "Interesse an der Führung", "Guide zusätzlich angekreuzt",
+                                  "Guideanfrage angekreuzt"})
+      QTest::newRow(schreiber) << schreiber << "Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht.";
+    for (const char *schreiber : {"Kategorie angekreuzt", "Verteilerliste angekreuzt", "Rechnungsadresse angelegt", "Verteilerliste erzeugt",
+                                  "Adresse kopiert"})
+      QTest::newRow(schreiber) << schreiber << adresse;
+    QTest::newRow("Gerät angekreuzt") << "Gerät angekreuzt" << "Die Raumbuchung wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
   }
   void verknuepfungNachLoeschen() {
     TESTDATENBANK(m_db);
@@ -426,8 +447,24 @@ private slots:
     Konfig.benutzerraeumeschreiben = true;
     Konfig.benutzergruppenverwschreiben = true;
     TVerbindung &hier = m_modul.Connection;
-    // Room booking 51 is booked for the tour's group and contact.
-    QVERIFY(m_db.sqlLaden("UPDATE raumbelegungen SET gruppennr = 11, ansprechpartnernr = 13 WHERE zaehler = 51;"));
+    // Room booking 51 is booked for the tour's group and contact. A category, a distribution
+    // list, a device and a third guide to tick.
+    QVERIFY(m_db.sqlLaden("UPDATE raumbelegungen SET gruppennr = 11, ansprechpartnernr = 13 WHERE zaehler = 51; "
+                          "UPDATE fuehrungen SET ankunft = von WHERE zaehler = 101; DELETE FROM kategorien; DELETE FROM verteilerprio; DELETE FROM geraete; DELETE FROM raumgeraete; "
+                          "DELETE FROM interesseanfuehrung; DELETE FROM guideanfragenabsagen; DELETE FROM gruppennrverteilerprionr; "
+                          "DELETE FROM gruppenrechnungsadressen; DELETE FROM gruppenbrechtigungen; "
+                          "INSERT INTO kategorien (zaehler, kategorie, ebene) VALUES (1, 'Schule', 0); "
+                          "INSERT INTO verteilerprio (zaehler, verteilerprio, automatisch) VALUES (1, 'Rundbrief', 0); "
+                          "INSERT INTO geraete (zaehler, geraet) VALUES (1, 'Beamer'); "
+                          "INSERT INTO guides (zaehler, name, vorname, farbe, mo, di, mi, do, fr, sa, so) VALUES "
+                          "(3, 'Nord', 'Nina', 0, 1, 1, 1, 1, 1, 1, 1);"));
+    // The tour form shows every guide before the delete begins (showing them stores the tour and its address).
+    std::unique_ptr<TFuehrungen> formular;
+    if (schreiber.startsWith("Guide")) {
+      formular = std::make_unique<TFuehrungen>(101);
+      QVERIFY(formular->geladen());
+      formular->Guides->AlleGuidescheckbox->click();
+    }
     Fremdsitzung andere(m_db.daten());
     loeschenBisVorBestaetigung(andere);
 
@@ -436,7 +473,8 @@ private slots:
     bool scharf = false, gesendet = false;
     TVerbindung::beobachterSetzen([&](TVerbindung &wer, const QString &sql) {
       static const QRegularExpression schreiben("^(INSERT INTO|UPDATE) `?(fuehrungen|raumbelegungen|gruppen|fuehrungeneinzelbesucher)[` ]");
-      if (!scharf || gesendet || &wer != &hier || !(sql.contains("LOCK IN SHARE MODE") || schreiben.match(sql).hasMatch()))
+      if (!scharf || gesendet || &wer != &hier ||
+          !(sql.contains("LOCK IN SHARE MODE") || sql.contains("FOR UPDATE") || schreiben.match(sql).hasMatch()))
         return;
       gesendet = true;
       andere.senden("DO SLEEP(0.3)");
@@ -523,6 +561,58 @@ private slots:
     } else if (schreiber == "Führungen umgruppiert") {
       scharf = true;
       QVERIFY(!Fuehrungenumgruppieren(hier, 10, 11));
+    } else if (schreiber == "Einzelbesucher der Führung") {
+      TFuehrungen f(101);
+      QVERIFY(f.geladen());
+      adresseWaehlen(10, &scharf);
+      f.Besucher->Besucherhinzufuegen();
+    } else if (schreiber == "Interesse an der Führung") {
+      scharf = true;
+      Guideinteressesetzen(hier, 101, 3, false);
+    } else if (schreiber.startsWith("Guide")) {
+      // The tick goes back to what is stored.
+      TFuehrungGuides &g = *formular->Guides;
+      const int zeile = g.zeileVonGuide(3);
+      QVERIFY(zeile > 0);
+      const int spalte = schreiber.contains("zusätzlich") ? TFuehrungGuides::SpalteZusaetzlich : TFuehrungGuides::SpalteAnfrage;
+      g.Grid1->SetCheckBoxState(spalte, zeile, true);
+      scharf = true;
+      g.Checkboxklick(spalte, zeile, true);
+      bool an = true;
+      g.Grid1->GetCheckBoxState(spalte, zeile, an);
+      QVERIFY(!an);
+    } else if (schreiber == "Kategorie angekreuzt" || schreiber == "Verteilerliste angekreuzt") {
+      // The editor of address 11, opened before the delete: the tick goes back to what is stored.
+      TGruppenstammdaten2 a(nullptr, 11);
+      scharf = true;
+      if (schreiber.startsWith("Kategorie")) {
+        QTreeWidgetItem *kategorie = a.Kategorienbaum->topLevelItem(0);
+        kategorie->setCheckState(0, Qt::Checked);
+        QCOMPARE(kategorie->checkState(0), Qt::Unchecked);
+      } else {
+        a.Verteilercheckliste->item(0)->setCheckState(Qt::Checked);
+        QCOMPARE(a.Verteilercheckliste->item(0)->checkState(), Qt::Unchecked);
+      }
+    } else if (schreiber == "Rechnungsadresse angelegt") {
+      scharf = true;
+      QVERIFY(!Rechnungsadresseanlegen(11));
+    } else if (schreiber == "Verteilerliste erzeugt") {
+      // The list held address 10 before: it keeps it as it was.
+      QVERIFY(m_db.sqlLaden("INSERT INTO gruppennrverteilerprionr (gruppennr, verteilerprionr) VALUES (10, 1);"));
+      scharf = true;
+      QVERIFY(!Verteilerverknuepfen(hier, 1, {10, 11}, &gezeigt));
+      QCOMPARE(zahl("SELECT COUNT(*) FROM gruppennrverteilerprionr WHERE gruppennr = 10 AND verteilerprionr = 1"), 1);
+      QVERIFY(m_db.sqlLaden("DELETE FROM gruppennrverteilerprionr;"));
+    } else if (schreiber == "Adresse kopiert") {
+      scharf = true;
+      QCOMPARE(Adressekopieren(11), 0);
+    } else if (schreiber == "Gerät angekreuzt") {
+      // The editor of booking 51, opened before the delete: the tick goes back to what is stored.
+      TRaumbelegungen e(nullptr, 51);
+      QListWidgetItem *geraet = e.Geraeteliste->item(0);
+      scharf = true;
+      geraet->setCheckState(Qt::Checked);
+      QCOMPARE(geraet->checkState(), Qt::Unchecked);
     } else {
       scharf = true;
       const TEintragsergebnis r = Fuehrungsspaltenschreiben(hier, 100, {{schreiber, schreiber == "raumbelegungszaehler" ? 51 : 11}});
@@ -560,6 +650,118 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler NOT IN (10, 12) OR ansprechpartnervon <> 10"), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungeneinzelbesucher") + zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE NOT (fuehrung = 100 AND raumbuchung = 50)"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM guidefuehrungen WHERE NOT (guide = 2 AND fuehrung = 101)"), 0);
+    for (const char *tabelle : {"interesseanfuehrung", "guideanfragenabsagen", "gruppennrkategorienr", "gruppennrverteilerprionr",
+                                "gruppenrechnungsadressen", "gruppenbrechtigungen", "raumgeraete"})
+      QVERIFY2(zahl(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabelle))) == 0, tabelle);
+  }
+
+  // Contact 13 of tour 101 and of its room booking 51 (or, for the copy of the contact person,
+  // its main address 11) is deleted in the address list, or was gone already in older rows that
+  // still name it. The delete leaves no tour or booking naming it, posted plain with its one
+  // history row. What is made from those rows (a copy, a series, split parts, a merge, the room
+  // planner's new booking, a copy of the contact) is made without it, and nobody is told of
+  // another workstation.
+  void ohneVerschwundeneAdresse_data() {
+    QTest::addColumn<QString>("schreiber");
+    QTest::addColumn<int>("adresse");
+    QTest::addColumn<bool>("adressliste");  // deleted in the address list, else gone in older rows
+    QTest::addColumn<int>("fuehrungen");    // new tours, room bookings and addresses
+    QTest::addColumn<int>("buchungen");
+    QTest::addColumn<int>("adressen");
+    struct Zeile {
+      const char *schreiber;
+      int adresse, fuehrungen, buchungen, adressen;
+    };
+    for (bool liste : {true, false})
+      for (const Zeile &z : {Zeile{"Führung kopiert", 13, 1, 0, 0}, Zeile{"Führungsserie", 13, 1, 1, 0}, Zeile{"Führung gesplittet", 13, 1, 0, 0},
+                             Zeile{"Splittteile zusammengeführt", 13, 1, 0, 0}, Zeile{"Raumplaner: neue Buchung", 13, 0, 1, 0},
+                             Zeile{"Raumbuchung kopiert", 13, 0, 1, 0}, Zeile{"Raumbuchungsserie", 13, 0, 1, 0},
+                             Zeile{"Ansprechpartner kopiert", 11, 0, 0, 1}})
+        QTest::newRow(qPrintable(QString::fromUtf8(z.schreiber) + (liste ? ", in der Adressliste gelöscht" : ", früher verschwunden")))
+            << QString::fromUtf8(z.schreiber) << z.adresse << liste << z.fuehrungen << z.buchungen << z.adressen;
+  }
+  void ohneVerschwundeneAdresse() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, schreiber);
+    QFETCH(int, adresse);
+    QFETCH(bool, adressliste);
+    QFETCH(int, fuehrungen);
+    QFETCH(int, buchungen);
+    QFETCH(int, adressen);
+    Konfig.benutzerraeumeschreiben = true;
+    Konfig.benutzergruppenverwschreiben = true;
+    TVerbindung &hier = m_modul.Connection;
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET ansprechpartner = 'Frau Lang' WHERE zaehler = 101; "
+                          "UPDATE raumbelegungen SET gruppennr = 11, ansprechpartnernr = 13, ansprechpartner = 'Frau Lang' WHERE zaehler = 51;"));
+    const auto verweise = [&](const char *tabelle, int zaehler) {
+      return v().zeilen(QStringLiteral("SELECT gruppennr, ansprechpartnernr, ansprechpartner, letzteaenderung FROM %1 WHERE zaehler = ?")
+                            .arg(QLatin1String(tabelle)),
+                        {zaehler})
+          .value(0);
+    };
+    if (adressliste) {
+      QVERIFY(Gruppeloeschen(adresse));
+      QCOMPARE(zahl(QStringLiteral("SELECT COUNT(*) FROM gruppen WHERE zaehler = %1").arg(adresse)), 0);
+      // Neither the tour nor the booking names the address; the group stays when only the
+      // contact went. Posted plain: no stamp, and the delete's history row alone.
+      for (const auto &[tabelle, zaehler] : {std::pair{"fuehrungen", 101}, std::pair{"raumbelegungen", 51}}) {
+        const TDatensatz z = verweise(tabelle, zaehler);
+        QVERIFY2(z.istNull("ansprechpartnernr") && z.alsText("ansprechpartner").isEmpty(), tabelle);
+        QCOMPARE(z.alsSchluessel("gruppennr"), adresse == 13 ? 11 : 0);
+        QVERIFY(z.istNull("letzteaenderung"));
+      }
+      QCOMPARE(v().zeilen("SELECT vorgang FROM nutzerhistorie").size(), 1);
+      // Its contact persons stay with it.
+      QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler = 13 AND ansprechpartnervon = 11"), adresse == 11 ? 1 : 0);
+    } else {
+      QVERIFY(m_db.sqlLaden(QStringLiteral("DELETE FROM gruppen WHERE zaehler = %1;").arg(adresse)));
+    }
+    Meldungen::gezeigtLeeren();
+
+    const QDateTime naechsteWoche(kTag.addDays(7), QTime(13, 0));
+    if (schreiber == "Führung kopiert") {
+      QVERIFY(Fuehrungkopieren(hier, 101, naechsteWoche, naechsteWoche.addSecs(3600), FuehrungsvorgabenausKonfig(hier)) > 0);
+    } else if (schreiber == "Führungsserie") {
+      QCOMPARE(Fuehrungserieeintragen(hier, 101, {{naechsteWoche, naechsteWoche.addSecs(3600)}}, FuehrungsvorgabenausKonfig(hier)).size(), 1);
+    } else if (schreiber == "Führung gesplittet") {
+      QVERIFY(Fuehrungaufsplitten(hier, 101, [](TSplittwahl &w) { w.teile = 2; return true; }, FuehrungsvorgabenausKonfig(hier)));
+    } else if (schreiber == "Splittteile zusammengeführt") {
+      QVERIFY(Planfuehrungzusammenfuehren(hier, 101) > 0);
+    } else if (schreiber == "Raumplaner: neue Buchung") {
+      // The planner opened for tour 101 with the contact its form showed.
+      TRaumplanung p;
+      p.Fuehrung_Gruppennr = 11;
+      p.Fuehrung_Ansprechpnr = "13";
+      p.Fuehrung_bis = QDateTime(kTag, QTime(14, 0));
+      QTimer waechter;
+      jedesMalBeantworten<TRaumbelegungen>(waechter, [](TRaumbelegungen *e, int) { e->close(); });
+      p.Raumbelegunganlegen(20, 24, 0);
+      QVERIFY(p.Fuehrung_Raumbelegungszaehler > 51);
+    } else if (schreiber == "Raumbuchung kopiert") {
+      QVERIFY(Raumbelegungkopieren(hier, 51, false, false, QDateTime(), QDateTime(), 0) > 51);
+    } else if (schreiber == "Raumbuchungsserie") {
+      QString meldung;
+      QCOMPARE(Raumbelegungserieanlegen(hier, 51, {kTag.addDays(7)}, QTime(13, 0), QTime(14, 0), 0, &meldung), 1);
+      QCOMPARE(meldung, QString());
+    } else if (schreiber == "Ansprechpartner kopiert") {
+      QVERIFY(Adressekopieren(13) > 13);
+    } else {
+      QFAIL(qPrintable(schreiber));
+    }
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+
+    // The new rows name no contact, and the tour's group where it stays.
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler > 101"), fuehrungen);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler > 51"), buchungen);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler > 13"), adressen);
+    for (const char *tabelle : {"fuehrungen", "raumbelegungen"})
+      QCOMPARE(zahl(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE zaehler > %2 AND (ansprechpartnernr IS NOT NULL OR "
+                                   "COALESCE(ansprechpartner, '') <> '' OR gruppennr <> 11)")
+                        .arg(QLatin1String(tabelle))
+                        .arg(qstrcmp(tabelle, "fuehrungen") == 0 ? 101 : 51)),
+               0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler > 13 AND (ansprechpartnervon IS NOT NULL OR name <> 'KOPIE: Lang')"), 0);
   }
 
   // The delete holds the address longer than this workstation waits: the server ends the room

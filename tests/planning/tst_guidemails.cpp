@@ -184,6 +184,26 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM guideanfragenabsagen"), 0);
   }
 
+  // A tour the list read and the mail lists, deleted at another workstation before the mail went
+  // out: the requests of the other tours are recorded, the gone tour gets none, and the user is
+  // told.
+  void anfrageGeloeschteFuehrung() {
+    QVERIFY(m_db->sqlLaden("INSERT INTO fuehrungen (zaehler, von, bis, themennr, sprache) VALUES "
+                           "(45, '2024-03-20 10:00', '2024-03-20 11:00', 1, 'deutsch');"));
+    const QList<TDatensatz> gelesen = Mailfuehrungenlesen(v(), {42, 45});
+    QCOMPARE(gelesen.size(), 2);
+    QVERIFY(m_db->sqlLaden("DELETE FROM fuehrungen WHERE zaehler = 45;"));
+    TGuideanfrage a;
+    a.empfaenger = "rezor@guides.example;petra@guides.example";
+    a.guides = {2, 3};
+    QVERIFY(Guideanfragemailen(v(), a, gelesen, nullptr));
+    QCOMPARE(m_server->mails().size(), 1);
+    QVERIFY(text(m_server->mails().first()).contains("Angebotsnr.: 45"));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM guideanfragenabsagen WHERE fuehrung = 42 AND guide IN (2, 3)"), 2);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM guideanfragenabsagen WHERE fuehrung = 45"), 0);
+    QCOMPARE(m_meldungen, QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."});
+  }
+
   // A personal duty plan: the tours the guide leads or accompanies, with the guide's address.
   void dienstplanPersoenlich() {
     Konfig.Dienstplan_anrede = true;

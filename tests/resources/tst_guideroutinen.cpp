@@ -31,7 +31,8 @@ private slots:
       return;
     QVERIFY(m_db.sqlLaden("DELETE FROM guides; DELETE FROM guidethemen; DELETE FROM guideangebote; DELETE FROM herkunftzuordnung;"
                           "DELETE FROM guidehostsprachen; DELETE FROM guidezeiten; DELETE FROM guideverfuegbarkeit;"
-                          "DELETE FROM sprachen; DELETE FROM raumgeraete;"
+                          "DELETE FROM sprachen; DELETE FROM raumgeraete; DELETE FROM raumbelegungen WHERE zaehler = 1;"
+                          "INSERT INTO raumbelegungen (zaehler) VALUES (1);"
                           "INSERT INTO guides (zaehler, name) VALUES (1, 'Adler'), (2, 'Berg');"
                           "INSERT INTO sprachen (zaehler, sprache) VALUES (4, 'Englisch'), (7, 'Deutsch');"));
   }

@@ -18,7 +18,8 @@ private slots:
       return;
     QVERIFY(m_db.sqlLaden(
         "DELETE FROM raeume; DELETE FROM raumbelegungen; DELETE FROM raumgeraete; DELETE FROM technik;"
-        "DELETE FROM fuehrungenraeume; DELETE FROM fuehrungen; DELETE FROM herkunftzuordnung;"
+        "DELETE FROM fuehrungenraeume; DELETE FROM fuehrungen; DELETE FROM herkunftzuordnung; DELETE FROM gruppen WHERE zaehler = 7;"
+        "INSERT INTO gruppen (zaehler, institution, organisation) VALUES (7, 1, 'Druckerei Lenz');"
         "INSERT INTO raeume (zaehler, nummer, bezeichnung) VALUES (1, '101', 'Saal'), (2, '102', 'Werkraum');"
         "INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, thema, teilnehmerzahl, gruppennr, caterer) VALUES"
         " (10, 1, '2024-05-03 10:00', '2024-05-03 12:00', 'Druckwerkstatt', 20, 7, 'Café Lenz'),"

@@ -57,7 +57,8 @@ private slots:
       return;
     QVERIFY(m_db.sqlLaden("DROP TRIGGER IF EXISTS schreibfehler;"
                           "DELETE FROM fuehrungen; DELETE FROM nutzerhistorie; DELETE FROM themen; DELETE FROM guides;"
-                          "DELETE FROM raumbelegungen; DELETE FROM fuehrungenraeume;"
+                          "DELETE FROM raumbelegungen; DELETE FROM fuehrungenraeume; DELETE FROM gruppen WHERE zaehler = 5;"
+                          "INSERT INTO gruppen (zaehler, institution, organisation) VALUES (5, 1, 'Lessing-Schule');"
                           "INSERT INTO guides (zaehler, name, stundensatz, istaudioguide) VALUES (1, 'Noch niemand', 0, 0),"
                           " (2, 'Zeza', 30, 0), (3, 'Audioguide', 0, 1);"
                           "INSERT INTO themen (zaehler, thema, preismitteilnehmerzahlmul, honorarprostunde) VALUES (1, 'Rundgang', 1, 24);"));
