@@ -798,32 +798,31 @@ void TRaumbelegungen::gruppeVerknuepfen(int gruppe, bool ausSuche) {
     return;
   gruppeSpeichern();
   gruppeLaden(gruppe);
-  if (m_gruppe.leer())
-    return;
-  if (!ausSuche) {
-    buchungSchreiben([gruppe](TDatensatz &b) { b.setzen(QStringLiteral("gruppennr"), gruppe); });
-    GruppenAnsprechpartneranzeigen();
-    Gruppenfelderanzeigen(!m_gruppe.leer());
-    return;
+  // An address deleted since the picker showed it is not found here: the booking's write
+  // refuses it as it refuses one deleted while the write runs, with its message, and the panel
+  // shows again the group the booking keeps.
+  const bool suchflaggen = ausSuche && !m_gruppe.leer();
+  if (suchflaggen) {
+    bool aendern = false;
+    if (m_gruppe.istNull(QStringLiteral("institution"))) {
+      m_gruppe.setzen(QStringLiteral("institution"), 1);
+      aendern = true;
+    }
+    if (m_gruppe.istNull(QStringLiteral("datennichtweiterverarbeit"))) {
+      m_gruppe.setzen(QStringLiteral("datennichtweiterverarbeit"), 0);
+      aendern = true;
+    }
+    if (aendern && !Datensatznachspeichern(d->Gruppen, m_gruppe, &m_gruppeVorher) && !d->Gruppen.eingabenBehalten())
+      gruppeLaden(gruppe);
   }
-  bool aendern = false;
-  if (m_gruppe.istNull(QStringLiteral("institution"))) {
-    m_gruppe.setzen(QStringLiteral("institution"), 1);
-    aendern = true;
-  }
-  if (m_gruppe.istNull(QStringLiteral("datennichtweiterverarbeit"))) {
-    m_gruppe.setzen(QStringLiteral("datennichtweiterverarbeit"), 0);
-    aendern = true;
-  }
-  if (aendern && !Datensatznachspeichern(d->Gruppen, m_gruppe, &m_gruppeVorher) && !d->Gruppen.eingabenBehalten())
-    gruppeLaden(gruppe);
-  const QString zahlungsart = m_gruppe.alsText(QStringLiteral("zahlungsart"));
-  buchungSchreiben([gruppe, zahlungsart](TDatensatz &b) {
+  const QString zahlungsart = suchflaggen ? m_gruppe.alsText(QStringLiteral("zahlungsart")) : QString();
+  const bool gespeichert = buchungSchreiben([gruppe, zahlungsart](TDatensatz &b) {
     b.setzen(QStringLiteral("gruppennr"), gruppe);
     if (!zahlungsart.isEmpty())
       b.setzen(QStringLiteral("zahlungsart"), zahlungsart);
   });
-  Nachschlagebox::wertSetzen(Zahlungsartbox, m_buchung.wert(QStringLiteral("zahlungsart")));
+  if (gespeichert && !zahlungsart.isEmpty())
+    Nachschlagebox::wertSetzen(Zahlungsartbox, m_buchung.wert(QStringLiteral("zahlungsart")));
   GruppenAnsprechpartneranzeigen();
   Gruppenfelderanzeigen(!m_gruppe.leer());
 }
