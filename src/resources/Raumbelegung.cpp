@@ -565,15 +565,28 @@ bool TRaumbelegungen::buchungSchreiben(const std::function<void(TDatensatz &)> &
     return false;
   } else {
     Meldungen::fehler(t.meldung(), this);
-    // Deleted at another workstation: nothing is left to save, and the window goes.
-    if (Geloeschtbeenden(t, this)) {
-      m_buchung = TDatensatz();
-      return false;
-    }
   }
+  // Deleted at another workstation, also when the conflict's merge found it gone.
+  if (geloeschtBeenden(&t))
+    return false;
   if (!t.eingabenBehalten())
     laden();
   return false;
+}
+
+bool TRaumbelegungen::geloeschtBeenden(const TTabelle *geschrieben, const QString &meldung) {
+  TDatenbank *d = Datenbank();
+  if (geschrieben) {
+    if (geschrieben->letztesErgebnis() != TSchreibergebnis::Geloescht)
+      return false;
+  } else if (!d || m_buchungnr <= 0 || d->Raumbelegungen.finden(m_buchungnr) || !d->Raumbelegungen.letzterFehler().isEmpty()) {
+    return false;
+  }
+  if (!meldung.isEmpty())
+    Meldungen::fehler(meldung, this);
+  m_buchung = TDatensatz();
+  done(QDialog::Rejected);
+  return true;
 }
 
 void TRaumbelegungen::verweisZuruecknehmen() {
@@ -754,11 +767,8 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
       // server was gone until it is back.
       if (d->Raumbelegungen.eingabenBehalten())
         return false;
-      // Deleted at another workstation: nothing is left to save, and the window goes.
-      if (Geloeschtbeenden(d->Raumbelegungen, this)) {
-        m_buchung = TDatensatz();
+      if (geloeschtBeenden(&d->Raumbelegungen))
         return false;
-      }
       const bool konflikt = d->Raumbelegungen.letztesErgebnis() == TSchreibergebnis::Konflikt;
       laden();
       return !konflikt;
@@ -1055,7 +1065,8 @@ void TRaumbelegungen::Geraetegeklickt() {
     if (Geraeteliste->item(i)->checkState() == Qt::Checked)
       an.insert(g);
   }
-  if (!Verknuepfungensetzen(d->Connection, TVerknuepfung::Raumgeraete, m_buchungnr, gezeigt, an))
+  if (!Verknuepfungensetzen(d->Connection, TVerknuepfung::Raumgeraete, m_buchungnr, gezeigt, an) &&
+      !geloeschtBeenden(nullptr, TTabelle::meldungGeloescht()))
     Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
 }
 
@@ -1092,7 +1103,7 @@ void TRaumbelegungen::serie() {
       Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
     else
       Meldungen::hinweis(meldung, this);
-    if (!d->Connection.letzterFehlerAusfall())
+    if (!d->Connection.letzterFehlerAusfall() && !geloeschtBeenden(nullptr))
       laden();
     return;
   }
@@ -1104,19 +1115,16 @@ void TRaumbelegungen::detailsDrucken(bool vorschau) {
   // The sheet shows what is stored: the fields as they stand are saved first.
   if (m_buchungnr <= 0 || !speichernIntern(false))
     return;
-  Raumdetailsdrucken(this, m_buchungnr, vorschau,
-                     QStringLiteral("Raumbelegung (Nr.: ") + Zahlmitnullenauffuellen(m_buchungnr, 6) + QLatin1Char(')'));
+  if (!Raumdetailsdrucken(this, m_buchungnr, vorschau,
+                          QStringLiteral("Raumbelegung (Nr.: ") + Zahlmitnullenauffuellen(m_buchungnr, 6) + QLatin1Char(')')))
+    geloeschtBeenden(nullptr, TTabelle::meldungGeloescht());
 }
 
 void TRaumbelegungen::kalender(bool tag, bool woche, bool monat) {
-  TDatenbank *d = Datenbank();
   const QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
   Kalenderanzeigen(tag, woche, monat, von.isValid() ? von.date() : Uhr::heute());
   // The booking may have been deleted from the calendar.
-  if (d && !d->Raumbelegungen.finden(m_buchungnr)) {
-    m_buchung = TDatensatz();
-    close();
-  }
+  geloeschtBeenden(nullptr);
 }
 
 // --- Events -----------------------------------------------------------------------------------

@@ -710,6 +710,57 @@ private slots:
     QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie").toInt(), 0);
   }
 
+  // The room booking editor whose booking the other workstation deleted: every action that meets
+  // it gone ends alike, with one message, and the window closes, whether a count was typed or
+  // not. Nothing is written: no copy, no link, no stamp on an address, no history row.
+  void raumbelegungGeloescht_data() {
+    QTest::addColumn<QString>("aktion");
+    QTest::addColumn<bool>("getippt");
+    for (const char *aktion : {"Serie", "Seitenansicht", "Gruppe aus der Liste", "Ansprechpartner gewählt"})
+      for (const bool getippt : {false, true})
+        QTest::newRow(qPrintable(QString(aktion) + (getippt ? ", Teilnehmer getippt" : ""))) << QString(aktion) << getippt;
+  }
+  void raumbelegungGeloescht() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, aktion);
+    QFETCH(bool, getippt);
+    QCOMPARE(v().aendern("UPDATE raumbelegungen SET gruppennr = 10 WHERE zaehler = 10"), 1);
+    TRaumbelegungen e(nullptr, 10);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    if (getippt)
+      textSetzen(e.Teilnehmeredit, "17");
+    QCOMPARE(v().aendern("DELETE FROM raumbelegungen WHERE zaehler = 10"), 1);
+    QStringList erwartet{TTabelle::meldungGeloescht()};
+    if (aktion == "Serie") {
+      beimZeigen<TTerminserie>([](TTerminserie *s) {
+        s->Dateedit1->setDate(QDate(2026, 6, 17));
+        s->Dateedit2->setDate(QDate(2026, 6, 17));
+        QTest::mouseClick(s->EintragenButton, Qt::LeftButton);
+      });
+      erwartet.prepend("Soll diese Raumbelegung wirklich 1x eingetragen werden?");
+      e.Serieknopf->click();
+    } else if (aktion == "Seitenansicht") {
+      e.Seitenansichtknopf->click();
+    } else if (aktion == "Gruppe aus der Liste") {
+      beimZeigen<TGruppenlisten2>([](TGruppenlisten2 *l) {
+        QVERIFY(l->positionieren(1));
+        l->uebernahmebutton->click();
+      });
+      e.Gruppenbutton2->click();
+    } else {
+      QCOMPARE(e.ComboBox2->count(), 1);
+      e.ComboBox2->setCurrentIndex(0);
+      emit e.ComboBox2->activated(0);
+    }
+    QCOMPARE(Meldungen::gezeigt(), erwartet);
+    QTRY_VERIFY(!e.isVisible());
+    QCOMPARE(wert("SELECT COUNT(*) FROM raumbelegungen").toInt(), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM raumgeraete").toInt(), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppen WHERE letzteaenderung <> '2026-01-01 08:00'").toInt(), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie").toInt(), 0);
+  }
+
   void langerEintrag_data() {
     QTest::addColumn<QString>("editor");
     for (const QString &name : editoren().keys())
