@@ -1152,11 +1152,10 @@ void TPlanung::Planfuehrungkopieren() {
     return;
   TVerbindung &v = verbindung();
   neuefuehrungeingefuegt = true;
+  // A copy refused has said why (the right, the tour or a row it names gone, a failed write).
   const int kopie = Fuehrungkopieren(v, Planauswahlzaehler, QDateTime(), QDateTime(), FuehrungsvorgabenausKonfig(v));
-  if (kopie < 0) {
-    Meldungen::hinweis(QStringLiteral("Es konnte keine Kopie erstellt werden."));
+  if (kopie < 0)
     return;
-  }
   Nutzerhistorieschreiben(v, QStringLiteral("Datensatz angelegt"), kopie, QStringLiteral("fuehrungen"));
   if (!Fuehrunglesen(Datenbank()->Fuehrungen, kopie)) {
     Meldungen::hinweis(QStringLiteral("Der Eintrag wurde nicht mehr gefunden. Ggf. wurde dieser bereits gelöscht."));
