@@ -49,7 +49,6 @@
 namespace {
 
 const QString kAbwesenheiten = QStringLiteral("Guide - Abwesenheiten");
-const QString kKeineAuswahl = QStringLiteral("Es wurde kein Eintrag ausgewählt.");
 const QString kPlanungsansicht = QStringLiteral("Fuehrungsplanung");
 const QString kTrenner = QString(63, QLatin1Char('-'));
 const QColor kUeberKapazitaet(0xED, 0x7E, 0x7E);
@@ -136,7 +135,7 @@ bool TPlanung::Auswahlbearbeitbar() {
     return false;
   if (Planauswahlzaehler >= 0)
     return true;
-  Meldungen::hinweis(kKeineAuswahl);
+  Meldungen::hinweis(Meldungen::keineAuswahl());
   return false;
 }
 
@@ -1113,7 +1112,7 @@ void TPlanung::hinzufuegen() {
   const int spalte = Plan->auswahlSpalte();
   if (Plan->auswahlBeginn() < 0 || spalte < 0) {
     if (Schreibrechtpruefen())
-      Meldungen::hinweis(kKeineAuswahl);
+      Meldungen::hinweis(Meldungen::keineAuswahl());
     return;
   }
   if (spalte >= Themenzaehlerliste.size())
