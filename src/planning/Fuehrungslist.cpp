@@ -63,7 +63,6 @@ const QString TFuehrungsliste::Standardsortierung = QStringLiteral("von, name, a
 
 namespace {
 
-const QString kKeinEintrag = QStringLiteral("Es wurde kein Eintrag ausgewählt.");
 const QString kAnsicht = QStringLiteral("Fuehrungsliste");
 // An empty date field holds this day (its text is blank).
 const QDate kLeer(1899, 12, 30);
@@ -1328,7 +1327,7 @@ int TFuehrungsliste::bearbeitbareFuehrung() {
     return 0;
   const int fuehrung = gewaehlteFuehrung();
   if (fuehrung <= 0)
-    Meldungen::hinweis(kKeinEintrag, this);
+    Meldungen::hinweis(Meldungen::keineAuswahl(), this);
   return fuehrung;
 }
 

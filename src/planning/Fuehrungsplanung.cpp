@@ -49,7 +49,6 @@
 namespace {
 
 const QString kAbwesenheiten = QStringLiteral("Guide - Abwesenheiten");
-const QString kKeineAuswahl = QStringLiteral("Es wurde kein Eintrag ausgewählt.");
 const QString kPlanungsansicht = QStringLiteral("Fuehrungsplanung");
 const QString kTrenner = QString(63, QLatin1Char('-'));
 const QColor kUeberKapazitaet(0xED, 0x7E, 0x7E);
@@ -136,7 +135,7 @@ bool TPlanung::Auswahlbearbeitbar() {
     return false;
   if (Planauswahlzaehler >= 0)
     return true;
-  Meldungen::hinweis(kKeineAuswahl);
+  Meldungen::hinweis(Meldungen::keineAuswahl());
   return false;
 }
 
@@ -1113,7 +1112,7 @@ void TPlanung::hinzufuegen() {
   const int spalte = Plan->auswahlSpalte();
   if (Plan->auswahlBeginn() < 0 || spalte < 0) {
     if (Schreibrechtpruefen())
-      Meldungen::hinweis(kKeineAuswahl);
+      Meldungen::hinweis(Meldungen::keineAuswahl());
     return;
   }
   if (spalte >= Themenzaehlerliste.size())
@@ -1152,11 +1151,10 @@ void TPlanung::Planfuehrungkopieren() {
     return;
   TVerbindung &v = verbindung();
   neuefuehrungeingefuegt = true;
+  // A copy refused has said why (the right, the tour or a row it names gone, a failed write).
   const int kopie = Fuehrungkopieren(v, Planauswahlzaehler, QDateTime(), QDateTime(), FuehrungsvorgabenausKonfig(v));
-  if (kopie < 0) {
-    Meldungen::hinweis(QStringLiteral("Es konnte keine Kopie erstellt werden."));
+  if (kopie < 0)
     return;
-  }
   Nutzerhistorieschreiben(v, QStringLiteral("Datensatz angelegt"), kopie, QStringLiteral("fuehrungen"));
   if (!Fuehrunglesen(Datenbank()->Fuehrungen, kopie)) {
     Meldungen::hinweis(QStringLiteral("Der Eintrag wurde nicht mehr gefunden. Ggf. wurde dieser bereits gelöscht."));

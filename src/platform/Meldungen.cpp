@@ -213,6 +213,8 @@ QString Meldungen::fehlerhafteAbfrage() { return g_datenbankausfall ? verbindung
 
 QString Meldungen::ungueltigeZahl() { return QStringLiteral("Bitte geben Sie eine gültige Zahl ein."); }
 
+QString Meldungen::keineAuswahl() { return QStringLiteral("Es wurde kein Eintrag ausgewählt."); }
+
 QString Meldungen::verbindungUnterbrochen() {
   return QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen. Ihre Eingaben bleiben erhalten; "
                         "bitte versuchen Sie es noch einmal, sobald der Server wieder erreichbar ist.");

@@ -43,6 +43,8 @@ bool ausfallSchliessen(QWidget *eltern = nullptr);
 bool schliessenErlaubt(QWidget *fenster, const std::function<bool()> &schliessenregeln);
 // "Bitte geben Sie eine gültige Zahl ein.": a number field holds what is no number.
 QString ungueltigeZahl();
+// "Es wurde kein Eintrag ausgewählt.": an action that needs a selected row or cell has none.
+QString keineAuswahl();
 // Set by the connection layer after every statement it sent: whether it failed because the
 // server could not be reached. While it is set, every box whose text begins with
 // "Fehlerhafte SQL-Abfrage." tells of the outage instead.

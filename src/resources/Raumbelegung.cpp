@@ -559,15 +559,28 @@ bool TRaumbelegungen::buchungSchreiben(const std::function<void(TDatensatz &)> &
     return false;
   } else {
     Meldungen::fehler(t.meldung(), this);
-    // Deleted at another workstation: nothing is left to save, and the window goes.
-    if (Geloeschtbeenden(t, this)) {
-      m_buchung = TDatensatz();
-      return false;
-    }
   }
+  // Deleted at another workstation, also when the conflict's merge found it gone.
+  if (geloeschtBeenden(&t))
+    return false;
   if (!t.eingabenBehalten())
     laden();
   return false;
+}
+
+bool TRaumbelegungen::geloeschtBeenden(const TTabelle *geschrieben, const QString &meldung) {
+  TDatenbank *d = Datenbank();
+  if (geschrieben) {
+    if (geschrieben->letztesErgebnis() != TSchreibergebnis::Geloescht)
+      return false;
+  } else if (!d || m_buchungnr <= 0 || d->Raumbelegungen.finden(m_buchungnr) || !d->Raumbelegungen.letzterFehler().isEmpty()) {
+    return false;
+  }
+  if (!meldung.isEmpty())
+    Meldungen::fehler(meldung, this);
+  m_buchung = TDatensatz();
+  done(QDialog::Rejected);
+  return true;
 }
 
 void TRaumbelegungen::verweisZuruecknehmen() {
@@ -748,11 +761,8 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
       // server was gone until it is back.
       if (d->Raumbelegungen.eingabenBehalten())
         return false;
-      // Deleted at another workstation: nothing is left to save, and the window goes.
-      if (Geloeschtbeenden(d->Raumbelegungen, this)) {
-        m_buchung = TDatensatz();
+      if (geloeschtBeenden(&d->Raumbelegungen))
         return false;
-      }
       const bool konflikt = d->Raumbelegungen.letztesErgebnis() == TSchreibergebnis::Konflikt;
       laden();
       return !konflikt;
@@ -792,32 +802,31 @@ void TRaumbelegungen::gruppeVerknuepfen(int gruppe, bool ausSuche) {
     return;
   gruppeSpeichern();
   gruppeLaden(gruppe);
-  if (m_gruppe.leer())
-    return;
-  if (!ausSuche) {
-    buchungSchreiben([gruppe](TDatensatz &b) { b.setzen(QStringLiteral("gruppennr"), gruppe); });
-    GruppenAnsprechpartneranzeigen();
-    Gruppenfelderanzeigen(!m_gruppe.leer());
-    return;
+  // An address deleted since the picker showed it is not found here: the booking's write
+  // refuses it as it refuses one deleted while the write runs, with its message, and the panel
+  // shows again the group the booking keeps.
+  const bool suchflaggen = ausSuche && !m_gruppe.leer();
+  if (suchflaggen) {
+    bool aendern = false;
+    if (m_gruppe.istNull(QStringLiteral("institution"))) {
+      m_gruppe.setzen(QStringLiteral("institution"), 1);
+      aendern = true;
+    }
+    if (m_gruppe.istNull(QStringLiteral("datennichtweiterverarbeit"))) {
+      m_gruppe.setzen(QStringLiteral("datennichtweiterverarbeit"), 0);
+      aendern = true;
+    }
+    if (aendern && !Datensatznachspeichern(d->Gruppen, m_gruppe, &m_gruppeVorher) && !d->Gruppen.eingabenBehalten())
+      gruppeLaden(gruppe);
   }
-  bool aendern = false;
-  if (m_gruppe.istNull(QStringLiteral("institution"))) {
-    m_gruppe.setzen(QStringLiteral("institution"), 1);
-    aendern = true;
-  }
-  if (m_gruppe.istNull(QStringLiteral("datennichtweiterverarbeit"))) {
-    m_gruppe.setzen(QStringLiteral("datennichtweiterverarbeit"), 0);
-    aendern = true;
-  }
-  if (aendern && !Datensatznachspeichern(d->Gruppen, m_gruppe, &m_gruppeVorher) && !d->Gruppen.eingabenBehalten())
-    gruppeLaden(gruppe);
-  const QString zahlungsart = m_gruppe.alsText(QStringLiteral("zahlungsart"));
-  buchungSchreiben([gruppe, zahlungsart](TDatensatz &b) {
+  const QString zahlungsart = suchflaggen ? m_gruppe.alsText(QStringLiteral("zahlungsart")) : QString();
+  const bool gespeichert = buchungSchreiben([gruppe, zahlungsart](TDatensatz &b) {
     b.setzen(QStringLiteral("gruppennr"), gruppe);
     if (!zahlungsart.isEmpty())
       b.setzen(QStringLiteral("zahlungsart"), zahlungsart);
   });
-  Nachschlagebox::wertSetzen(Zahlungsartbox, m_buchung.wert(QStringLiteral("zahlungsart")));
+  if (gespeichert && !zahlungsart.isEmpty())
+    Nachschlagebox::wertSetzen(Zahlungsartbox, m_buchung.wert(QStringLiteral("zahlungsart")));
   GruppenAnsprechpartneranzeigen();
   Gruppenfelderanzeigen(!m_gruppe.leer());
 }
@@ -1063,7 +1072,10 @@ void TRaumbelegungen::Geraetegeklickt() {
   QString meldung;
   if (Verknuepfungensetzen(d->Connection, TVerknuepfung::Raumgeraete, m_buchungnr, gezeigt, an, &meldung))
     return;
-  // Nothing was stored: the ticks show what is.
+  // The booking itself gone: the editor ends after the message. Otherwise nothing was stored
+  // and the ticks show what is.
+  if (geloeschtBeenden(nullptr, meldung))
+    return;
   geraeteAnzeigen();
   Meldungen::fehler(meldung, this);
 }
@@ -1101,7 +1113,7 @@ void TRaumbelegungen::serie() {
       Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
     else
       Meldungen::hinweis(meldung, this);
-    if (!d->Connection.letzterFehlerAusfall())
+    if (!d->Connection.letzterFehlerAusfall() && !geloeschtBeenden(nullptr))
       laden();
     return;
   }
@@ -1113,19 +1125,16 @@ void TRaumbelegungen::detailsDrucken(bool vorschau) {
   // The sheet shows what is stored: the fields as they stand are saved first.
   if (m_buchungnr <= 0 || !speichernIntern(false))
     return;
-  Raumdetailsdrucken(this, m_buchungnr, vorschau,
-                     QStringLiteral("Raumbelegung (Nr.: ") + Zahlmitnullenauffuellen(m_buchungnr, 6) + QLatin1Char(')'));
+  if (!Raumdetailsdrucken(this, m_buchungnr, vorschau,
+                          QStringLiteral("Raumbelegung (Nr.: ") + Zahlmitnullenauffuellen(m_buchungnr, 6) + QLatin1Char(')')))
+    geloeschtBeenden(nullptr, TTabelle::meldungGeloescht());
 }
 
 void TRaumbelegungen::kalender(bool tag, bool woche, bool monat) {
-  TDatenbank *d = Datenbank();
   const QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
   Kalenderanzeigen(tag, woche, monat, von.isValid() ? von.date() : Uhr::heute());
   // The booking may have been deleted from the calendar.
-  if (d && !d->Raumbelegungen.finden(m_buchungnr)) {
-    m_buchung = TDatensatz();
-    close();
-  }
+  geloeschtBeenden(nullptr);
 }
 
 // --- Events -----------------------------------------------------------------------------------

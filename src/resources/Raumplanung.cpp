@@ -167,12 +167,7 @@ TRaumplanung::TRaumplanung(QWidget *eltern) : TListenfenster(eltern, QStringLite
   connect(AdvGlowButton2, &QToolButton::clicked, this, &TRaumplanung::Auswahloeffnen);
   connect(deletebutton, &QToolButton::clicked, this, &TRaumplanung::Auswahlloeschen);
   connect(copybutton, &QToolButton::clicked, this, &TRaumplanung::Auswahlkopieren);
-  connect(ToolButton6, &QToolButton::clicked, this, [this] {
-    if (Planer->auswahlBeginn() < 0)
-      return;
-    const int s = Planerzellen::ersteZeile(Konfig.fuehrungsbeginn);
-    Raumbelegunganlegen(Planer->auswahlBeginn() + s, Planer->auswahlEnde() + s, Planer->auswahlSpalte());
-  });
+  connect(ToolButton6, &QToolButton::clicked, this, &TRaumplanung::hinzufuegen);
   connect(ToolButton3, &QToolButton::clicked, this, [this] {
     Raumplanungslisteanzeigen(this, tag());
     raumbelegungenanzeigen(tag());
@@ -408,6 +403,16 @@ void TRaumplanung::Raumbelegunganlegen(int a, int b, int spalte) {
   raumbelegungenanzeigen(t);
 }
 
+void TRaumplanung::hinzufuegen() {
+  if (Planer->auswahlBeginn() < 0 || Planer->auswahlSpalte() < 0) {
+    if (Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
+      Meldungen::hinweis(Meldungen::keineAuswahl(), this);
+    return;
+  }
+  const int s = Planerzellen::ersteZeile(Konfig.fuehrungsbeginn);
+  Raumbelegunganlegen(Planer->auswahlBeginn() + s, Planer->auswahlEnde() + s, Planer->auswahlSpalte());
+}
+
 void TRaumplanung::Auswahloeffnen() {
   TDatenbank *d = Datenbank();
   if (d && Auswahlzaehler > 0 && d->Raumbelegungen.finden(Auswahlzaehler))
@@ -513,10 +518,8 @@ void TRaumplanung::kontextmenue(const QPoint &global, const QString &schluessel)
     if (Planer->auswahlBeginn() < 0)
       return;
     QAction *neu = menue.addAction(QStringLiteral("neue Buchung"));
-    if (menue.exec(global) == neu) {
-      const int s = Planerzellen::ersteZeile(Konfig.fuehrungsbeginn);
-      Raumbelegunganlegen(Planer->auswahlBeginn() + s, Planer->auswahlEnde() + s, Planer->auswahlSpalte());
-    }
+    if (menue.exec(global) == neu)
+      hinzufuegen();
     return;
   }
   Auswahlzaehler = schluessel.toInt();

@@ -49,6 +49,9 @@ public:
   void Raumpositionenfuellen();
   // Cells counted from midnight; the end is the first cell after the selection.
   void Raumbelegunganlegen(int a, int b, int spalte);
+  // "&hinzufügen" and "neue Buchung": a new booking over the selected cells; without any, the
+  // user is told and nothing is made.
+  void hinzufuegen();
   void Auswahloeffnen();
   void Auswahlkopieren();
   void Auswahlloeschen();

@@ -425,8 +425,9 @@ private slots:
     QTest::newRow("Führung: Raumbuchung") << "raumbelegungszaehler" << "Die Raumbuchung wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
     for (const char *schreiber : {"Führungsformular: Gruppe aus der Adressliste", "Raumbuchung: Gruppe aus der Adressliste",
                                   "Raumbuchung: Gruppe aus der Adressliste, sonst nichts",
-                                  "Führung kopiert", "Führungsserie", "Raumplaner: neue Buchung",
-                                  "Raumbuchung kopiert", "Ansprechpartner angelegt", "Einzelbesucher", "Führungen umgruppiert"})
+                                  "Führung kopiert", "Planer: Führung kopiert", "Führungsserie", "Raumplaner: neue Buchung",
+                                  "Raumbuchung kopiert", "Raumplaner: Buchung kopiert", "Ansprechpartner angelegt", "Einzelbesucher",
+                                  "Führungen umgruppiert"})
       QTest::newRow(schreiber) << schreiber << adresse;
     // The series of the booking the delete takes: the booking itself is gone.
     QTest::newRow("Raumbuchungsserie") << "Raumbuchungsserie" << "Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht.";
@@ -528,6 +529,18 @@ private slots:
       QCOMPARE(Fuehrungkopieren(hier, 101, QDateTime(kTag.addDays(7), QTime(13, 0)), QDateTime(kTag.addDays(7), QTime(14, 0)),
                                 FuehrungsvorgabenausKonfig(hier)),
                -1);
+    } else if (schreiber == "Planer: Führung kopiert") {
+      // The planner's copy of tour 101: one message, the copy's own.
+      TPlanung p;
+      p.Dateedit1->setDate(kTag);
+      p.show();
+      p.setWindowState(Qt::WindowNoState);
+      p.resize(1280, 800);
+      QApplication::processEvents();
+      QVERIFY(p.Plan->eintrag("101"));
+      p.Plan->eintragWaehlen("101");
+      scharf = true;
+      p.Planfuehrungkopieren();
     } else if (schreiber == "Führungsserie") {
       scharf = true;
       QCOMPARE(Fuehrungserieeintragen(hier, 101, {{QDateTime(kTag.addDays(7), QTime(13, 0)), QDateTime(kTag.addDays(7), QTime(14, 0))}},
@@ -547,6 +560,13 @@ private slots:
     } else if (schreiber == "Raumbuchung kopiert") {
       scharf = true;
       QCOMPARE(Raumbelegungkopieren(hier, 51, false, false, QDateTime(), QDateTime(), 0), -1);
+    } else if (schreiber == "Raumplaner: Buchung kopiert") {
+      TRaumplanung p;
+      p.Auswahlzaehler = 51;
+      QTimer waechter;
+      jedesMalBeantworten<TRaumbelegungen>(waechter, [](TRaumbelegungen *e, int) { e->close(); });
+      scharf = true;
+      p.Auswahlkopieren();
     } else if (schreiber == "Raumbuchungsserie") {
       scharf = true;
       QCOMPARE(Raumbelegungserieanlegen(hier, 51, {kTag.addDays(7)}, QTime(13, 0), QTime(14, 0), 0, &gezeigt), -1);

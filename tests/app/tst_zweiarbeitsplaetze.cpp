@@ -5,7 +5,10 @@
 #include "Testdatenbank.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppendatensatzbereinigungen.h"
+#include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenstammdatenunit2.h"
+#include "addresses/Gruppenwahl.h"
+#include "components/Searchedit.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/Feldtitel.h"
@@ -27,6 +30,7 @@
 #include "statistics/Statistikeingabe.h"
 #include "tours/Fuehrung.h"
 #include "tours/Fuehrunggruppe.h"
+#include "tours/Terminserie.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -623,6 +627,138 @@ private slots:
                               "Die Raumbelegung gehört jetzt zur Adresse \"Schmidt, Anna\"."));
     QCOMPARE(wert("SELECT gruppennr FROM raumbelegungen WHERE zaehler = 10").toInt(), 1);
     QCOMPARE(wert("SELECT COUNT(*) FROM gruppen WHERE teldienst = '030 8000' OR telefon = '030 8000'").toInt(), 0);
+  }
+
+  // The room booking editor's pick of an address that the other workstation deleted after the
+  // picker showed it: the user is told, the booking keeps the group it has (the school, or none
+  // for the name search) and the panel shows it with what was typed there; the pick stores
+  // nothing and stamps nothing. The close stores every entry, also one typed after the pick.
+  void raumbelegungAdresseVorDerWahlGeloescht_data() {
+    QTest::addColumn<QString>("weg");
+    QTest::newRow("Adressliste") << "Adressliste";
+    QTest::newRow("Namenssuche") << "Namenssuche";
+  }
+  void raumbelegungAdresseVorDerWahlGeloescht() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, weg);
+    const bool liste = weg == "Adressliste";
+    if (liste)
+      QCOMPARE(v().aendern("UPDATE raumbelegungen SET gruppennr = 10, ansprechpartnernr = 12, ansprechpartner = 'Frau Berg' "
+                           "WHERE zaehler = 10"),
+               1);
+    const auto buchung = [this] {
+      return v().zeilen("SELECT gruppennr, ansprechpartnernr, teilnehmerzahl, letzteaenderung FROM raumbelegungen WHERE zaehler = 10").value(0);
+    };
+    const auto strasse = [this] { return wert("SELECT strassedienst FROM gruppen WHERE zaehler = 10").toString(); };
+    TRaumbelegungen e(nullptr, 10);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    textSetzen(e.Teilnehmeredit, "17");
+    if (liste) {
+      QVERIFY(e.Strasseedit->isVisible());  // the school's business street, empty yet
+      textSetzen(e.Strasseedit, "Schulweg 5");
+    }
+    // The picker offers Anna Schmidt (1); the other workstation deletes her before "übernehmen".
+    bool geloescht = false;
+    const auto dortLoeschen = [this, &geloescht] { geloescht = v().aendern("DELETE FROM gruppen WHERE zaehler = 1") == 1; };
+    if (liste) {
+      beimZeigen<TGruppenlisten2>([&](TGruppenlisten2 *l) {
+        QVERIFY(l->positionieren(1));
+        dortLoeschen();
+        l->uebernahmebutton->click();
+      });
+      e.Gruppenbutton2->click();
+    } else {
+      beimZeigen<TGruppenauswahl>([&](TGruppenauswahl *w) {
+        QCOMPARE(w->anzahlgruppen, 1);
+        dortLoeschen();
+        w->Uebernehmenbutton->click();
+      });
+      e.Gruppennamenedit->setText("Schmidt");
+      e.Gruppennameverlassen();
+    }
+    QVERIFY(geloescht);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Die Adresse wurde inzwischen an einem anderen Arbeitsplatz gelöscht."});
+    QCOMPARE(e.gruppe().alsInt("zaehler"), liste ? 10 : 0);
+    QCOMPARE(e.Gruppennamenedit->text(), QString(liste ? "Lessing-Schule" : ""));
+    QCOMPARE(e.Strasseedit->isVisible(), liste);
+    QCOMPARE(e.Teilnehmeredit->text(), QString("17"));
+    if (liste) {
+      QCOMPARE(e.Strasseedit->text(), QString("Schulweg 5"));
+      QCOMPARE(e.ComboBox2->currentText(), QString("Berg, Ida"));
+      QCOMPARE(strasse(), QString("Schulweg 5"));  // stored when the list opened, for its editor
+    }
+    TDatensatz b = buchung();
+    QCOMPARE(b.alsInt("gruppennr"), liste ? 10 : 0);
+    QVERIFY(b.istNull("teilnehmerzahl"));
+    QCOMPARE(b.alsDatumZeit("letzteaenderung"), QDateTime(QDate(2026, 1, 1), QTime(8, 0)));
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppen").toInt(), 2);
+
+    if (liste)
+      textSetzen(e.Strasseedit, "Schulweg 7");
+    Meldungen::gezeigtLeeren();
+    QVERIFY2(e.speichern(), qPrintable(Meldungen::gezeigt().join(" | ")));
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    b = buchung();
+    QCOMPARE(b.alsInt("gruppennr"), liste ? 10 : 0);
+    QCOMPARE(b.alsInt("ansprechpartnernr"), liste ? 12 : 0);
+    QCOMPARE(b.alsInt("teilnehmerzahl"), 17);
+    QCOMPARE(b.alsDatumZeit("letzteaenderung"), kHier);
+    if (liste)
+      QCOMPARE(strasse(), QString("Schulweg 7"));
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppen").toInt(), 2);
+    QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie").toInt(), 0);
+  }
+
+  // The room booking editor whose booking the other workstation deleted: every action that meets
+  // it gone ends alike, with one message, and the window closes, whether a count was typed or
+  // not. Nothing is written: no copy, no link, no stamp on an address, no history row.
+  void raumbelegungGeloescht_data() {
+    QTest::addColumn<QString>("aktion");
+    QTest::addColumn<bool>("getippt");
+    for (const char *aktion : {"Serie", "Seitenansicht", "Gruppe aus der Liste", "Ansprechpartner gewählt"})
+      for (const bool getippt : {false, true})
+        QTest::newRow(qPrintable(QString(aktion) + (getippt ? ", Teilnehmer getippt" : ""))) << QString(aktion) << getippt;
+  }
+  void raumbelegungGeloescht() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, aktion);
+    QFETCH(bool, getippt);
+    QCOMPARE(v().aendern("UPDATE raumbelegungen SET gruppennr = 10 WHERE zaehler = 10"), 1);
+    TRaumbelegungen e(nullptr, 10);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    if (getippt)
+      textSetzen(e.Teilnehmeredit, "17");
+    QCOMPARE(v().aendern("DELETE FROM raumbelegungen WHERE zaehler = 10"), 1);
+    QStringList erwartet{TTabelle::meldungGeloescht()};
+    if (aktion == "Serie") {
+      beimZeigen<TTerminserie>([](TTerminserie *s) {
+        s->Dateedit1->setDate(QDate(2026, 6, 17));
+        s->Dateedit2->setDate(QDate(2026, 6, 17));
+        QTest::mouseClick(s->EintragenButton, Qt::LeftButton);
+      });
+      erwartet.prepend("Soll diese Raumbelegung wirklich 1x eingetragen werden?");
+      e.Serieknopf->click();
+    } else if (aktion == "Seitenansicht") {
+      e.Seitenansichtknopf->click();
+    } else if (aktion == "Gruppe aus der Liste") {
+      beimZeigen<TGruppenlisten2>([](TGruppenlisten2 *l) {
+        QVERIFY(l->positionieren(1));
+        l->uebernahmebutton->click();
+      });
+      e.Gruppenbutton2->click();
+    } else {
+      QCOMPARE(e.ComboBox2->count(), 1);
+      e.ComboBox2->setCurrentIndex(0);
+      emit e.ComboBox2->activated(0);
+    }
+    QCOMPARE(Meldungen::gezeigt(), erwartet);
+    QTRY_VERIFY(!e.isVisible());
+    QCOMPARE(wert("SELECT COUNT(*) FROM raumbelegungen").toInt(), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM raumgeraete").toInt(), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppen WHERE letzteaenderung <> '2026-01-01 08:00'").toInt(), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie").toInt(), 0);
   }
 
   void langerEintrag_data() {

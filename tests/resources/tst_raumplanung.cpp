@@ -249,6 +249,34 @@ private slots:
     QCOMPARE(Meldungen::gezeigt().count("Sie haben keine Schreibrechte."), 3);
   }
 
+  // "&hinzufügen" needs selected cells: without any the user is told, as in the tour planner,
+  // and no booking is made nor editor opened. The write right is checked first.
+  void hinzufuegenOhneAuswahl_data() {
+    QTest::addColumn<bool>("recht");
+    QTest::addColumn<QString>("meldung");
+    QTest::newRow("mit Schreibrecht") << true << "Es wurde kein Eintrag ausgewählt.";
+    QTest::newRow("ohne Schreibrecht") << false << "Sie haben keine Schreibrechte.";
+  }
+  void hinzufuegenOhneAuswahl() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, recht);
+    QFETCH(QString, meldung);
+    Konfig.benutzerraeumeschreiben = recht;
+    int editoren = 0;
+    QTimer waechter;
+    jedesMalBeantworten<TRaumbelegungen>(waechter, [&editoren](TRaumbelegungen *e, int n) {
+      editoren = n;
+      e->close();
+    });
+    TRaumplanung f;
+    QCOMPARE(f.Planer->auswahlBeginn(), -1);
+    f.ToolButton6->click();
+    waechter.stop();
+    QCOMPARE(Meldungen::gezeigt(), QStringList{meldung});
+    QCOMPARE(editoren, 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM raumbelegungen").toInt(), 2);
+  }
+
   void loeschenMitSerie_data() {
     QTest::addColumn<bool>("ganzeSerie");
     QTest::addColumn<int>("uebrig");
