@@ -182,7 +182,8 @@ public:
   // time again, and the caller stores nothing.
   bool Zeitenuebernehmen();
   // A typed end time: on the start's day, or refused with "Das Ende liegt vor dem Beginn der
-  // Führung." (the box shows the form's end again). Answers whether it was taken.
+  // Führung." (the box shows the form's end again and takes the focus). Answers whether it was
+  // taken.
   bool Endeeintragen(const QTime &zeit);
   // The arrival follows a start moved from altvon, keeping its distance, unless typed here.
   void Ankunftmitnehmen(const QDateTime &altvon);

@@ -533,15 +533,32 @@ class TestDatumsfelder : public QObject {
     if (name == "Zeitraum") {
       auto *f = new TZeitraum;
       dialog(f, f->Endeedit);
-    } else if (name == "Umbuchung") {
+    } else if (name == "Umbuchung" || name == "Umbuchung, Zeit") {
+      // As the planners open it: the time box shows the booking's start.
       auto *f = new TUmbuchung;
+      Uhrzeitlistefuellen(f->zeitbox, false, QDateTime(QDate(2024, 5, 9), QTime(10, 0)));
       dialog(f, f->Dateedit1);
-    } else if (name == "Serie") {
+      if (name.endsWith("Zeit")) {
+        zeitbox(f->zeitbox);
+        w.gehandelt = [f] {
+          return QString("abbruch %1, %2").arg(f->abbruch).arg(f->neuerBeginn().value_or(QDateTime()).toString("dd.MM.yyyy hh:mm"));
+        };
+      }
+    } else if (name == "Serie" || name.startsWith("Serie, ")) {
       auto *f = new TTerminserie;
       f->Dateedit1->setDate(QDate(2024, 5, 1));
       f->Dateedit2->setDate(QDate(2024, 5, 31));
       w.feld = f->Dateedit2;
       w.gehandelt = [f] { return QString("abbruch %1, %2 Termine").arg(f->abbruch).arg(f->zeiten.size()); };
+      // A tour's series: its times in the boxes.
+      if (name.contains("zeit")) {
+        f->Fuehrungszeitensetzen(QDateTime(QDate(2024, 5, 9), QTime(10, 0)), QDateTime(QDate(2024, 5, 9), QTime(11, 30)));
+        zeitbox(name.endsWith("Beginnzeit") ? f->beginnzeitbox : f->endezeitbox);
+        w.gehandelt = [f] {
+          const auto zeit = [](const std::optional<QTime> &z) { return z ? z->toString("hh:mm") : QString("-"); };
+          return QString("abbruch %1, %2 bis %3").arg(f->abbruch).arg(zeit(f->beginn()), zeit(f->ende()));
+        };
+      }
       w.fenster.reset(f);
     } else if (name == "Führung" || name.startsWith("Führung, ")) {
       auto *f = new TFuehrungen(100);
@@ -708,7 +725,9 @@ private slots:
     // Nothing on the way is taken.
     QCOMPARE(feld->date(), vorher);
     QTest::keyClick(feld, Qt::Key_Tab);
-    QVERIFY(!feld->hasFocus());
+    // A date refused takes the focus back, its date selected: what is typed next replaces it.
+    QCOMPARE(feld->hasFocus(), erwartet == vorher);
+    QCOMPARE(feld->findChild<QLineEdit *>()->selectedText(), erwartet == vorher ? feld->text() : QString());
     QCOMPARE(feld->date(), erwartet);
     QCOMPARE(feld->text(), erwartet.toString("dd.MM.yyyy"));
     QCOMPARE(gemeldet, erwartet == vorher ? QList<QDate>() : QList<QDate>{erwartet});
@@ -867,6 +886,98 @@ private slots:
     QCOMPARE(feld->date(), QDate(2026, 12, 19));
     if (mitZeit)
       QCOMPARE(feld->time(), QTime(10, 30));
+    w.fenster->hide();
+  }
+
+  // A time box that gets the focus from the keyboard (Tab), back from the message that refused
+  // what was typed, or back from the question of a tour moved to another day, holds its whole
+  // text selected: a time typed with keys replaces it ("10:30", not "10:0010:30"), and it is what
+  // the window stores. After the refusal the focus is back in the refused box.
+  void ganzeUhrzeitGetippt_data() {
+    QTest::addColumn<QString>("fenster");
+    QTest::addColumn<QString>("ankunft");
+    QTest::addColumn<QString>("zeit");         // typed
+    QTest::addColumn<QString>("gespeichert");  // what the window holds then, as its gehandelt() shows it
+    const QList<std::tuple<const char *, const char *, const char *>> fenster{
+        {"Führung, Beginnzeit", "10:30", "2024-05-09 10:30:00"},
+        {"Führung, Endezeit", "11:45", "2024-05-09 11:45:00"},
+        {"Raumbelegung, Beginnzeit", "10:30", "2024-05-09 10:30:00"},
+        {"Guidezeiten, Beginnzeit", "10:30", "2024-05-03 10:30:00"},
+        {"Guidezeiten, Endezeit", "11:45", "2024-05-03 11:45:00"},
+        {"Guidezeiten, wöchentlich", "10:30", "10:30:00"},
+        {"Anwesenheit, Beginnzeit", "08:30", "2024-05-15 08:30:00"},
+        {"Anwesenheit, Endezeit", "17:45", "2024-05-19 17:45:00"},
+        {"Statistikeingabe, Uhrzeit", "10:30", "2024-05-05 10:30:00"},
+        {"Umbuchung, Zeit", "10:30", "abbruch 0, 08.05.2024 10:30"},
+        {"Serie, Beginnzeit", "10:30", "abbruch 0, 10:30 bis 11:30"},
+        {"Serie, Endezeit", "11:45", "abbruch 0, 10:00 bis 11:45"},
+    };
+    for (const auto &[name, zeit, gespeichert] : fenster)
+      for (const char *ankunft : {"Tab", "nach der Meldung"})
+        QTest::addRow("%s, %s", name, ankunft) << name << ankunft << zeit << gespeichert;
+    // The tour moved to another day: the question comes as the date field is left for the start's time.
+    QTest::addRow("Führung, Beginnzeit, nach der Frage") << "Führung, Beginnzeit" << "nach der Frage" << "10:30" << "2024-05-16 10:30:00";
+  }
+  void ganzeUhrzeitGetippt() {
+    QFETCH(QString, fenster);
+    QFETCH(QString, ankunft);
+    QFETCH(QString, zeit);
+    QFETCH(QString, gespeichert);
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden(kZeitraumdaten));
+    QVERIFY(m_db.sqlLaden(kWegedaten));
+    TWegefenster w = wegefensterOeffnen(fenster);
+    auto *box = qobject_cast<QComboBox *>(w.feld);
+    QVERIFY(w.fenster && box);
+    w.fenster->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.fenster.get()));
+    seiteZeigen(box);
+    const auto kasten = kastenNimmtFokus();
+    Meldungen::gezeigtLeeren();
+    // The way the window takes what it holds: a dialog's button, an editor's close.
+    QPushButton *ok = nullptr;
+    for (QPushButton *b : w.fenster->findChildren<QPushButton *>())
+      if (b->text() == "&OK" || b->text() == "&Eintragen")
+        ok = b;
+    const auto nehmen = [&] {
+      if (ok)
+        QTest::mouseClick(ok, Qt::LeftButton);
+      else
+        w.fenster->close();
+      QTest::qWait(0);
+    };
+    const auto imFeld = [box] {
+      QWidget *fokus = QApplication::focusWidget();
+      return fokus && (fokus == box || box->isAncestorOf(fokus));
+    };
+    if (ankunft == "Tab") {
+      // From the control before it in the Tab chain.
+      box->setFocus(Qt::MouseFocusReason);
+      QTest::keyClick(box, Qt::Key_Tab, Qt::ShiftModifier);
+      QVERIFY(!imFeld());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } else if (ankunft == "nach der Meldung") {
+      eingeben(w);
+      if (QTest::currentTestFailed())
+        return;
+      nehmen();
+      QVERIFY(w.fenster->isVisible());
+      QCOMPARE(Meldungen::gezeigt(), QStringList{w.meldung});
+    } else {
+      auto *f = static_cast<TFuehrungen *>(w.fenster.get());
+      // The start's day beside its time: Shift+Tab goes back to the time.
+      eintippen(f->Dateedit1, "Alles:16.05.2024");
+      QTest::keyClick(f->Dateedit1, Qt::Key_Tab, Qt::ShiftModifier);
+      QCOMPARE(Meldungen::gezeigt().filter("verschieben?").size(), 1);
+    }
+    QVERIFY2(imFeld(), qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("kein Fokus")));
+    QTest::keyClicks(QApplication::focusWidget(), zeit);
+    QCOMPARE(box->currentText(), zeit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Meldungen::gezeigtLeeren();
+    nehmen();
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    QVERIFY2(w.gehandelt().contains(gespeichert), qPrintable(w.gehandelt()));
     w.fenster->hide();
   }
 
@@ -1245,7 +1356,8 @@ private slots:
     // Nothing on the way is taken.
     QCOMPARE(feld->dateTime(), vorher);
     QTest::keyClick(feld, Qt::Key_Tab);
-    QVERIFY(!feld->hasFocus());
+    // A text refused takes the focus back.
+    QCOMPARE(feld->hasFocus(), !meldung.isEmpty());
     QCOMPARE(feld->dateTime(), erwartet);
     QCOMPARE(feld->text(), erwartet.toString("dd.MM.yyyy hh:mm"));
     QCOMPARE(gemeldet, erwartet == vorher ? QList<QDateTime>() : QList<QDateTime>{erwartet});
