@@ -297,12 +297,3 @@ void TFuehrungen::Teilnehmerdetailsanzeigen() {
   preisberechnen(true, true);
   Preiszusammenfassung();
 }
-
-void TFuehrungen::AltersstrukturLeeren() {
-  if (!m_geladen || !schreiben())
-    return;
-  Fuehrung.setzenNull(QStringLiteral("fuehrungenaltersstruktur"));
-  Fuehrungsfelder->anzeigen(QStringLiteral("fuehrungenaltersstruktur"));
-  Fuehrungspeichern();
-  Datengeaendert = true;
-}

@@ -5,10 +5,13 @@
 #include "core/Anmeldungen.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
+#include "core/Fuehrungsabfragen.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
 #include "core/Tools.h"
 #include "core/Zeitraum.h"
+#include "addresses/Adressroutinen.h"
+#include "components/Searchedit.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/TMSFalkonGrid.h"
 #include "components/Vorlagenmenues.h"
@@ -36,6 +39,9 @@
 #include "statistics/Nutzerhistorienliste.h"
 #include "statistics/Statistikeingabe.h"
 #include "tours/Fuehrung.h"
+#include "tours/Fuehrungbesucher.h"
+#include "tours/Fuehrungdokumente.h"
+#include "tours/Fuehrungsdokumente.h"
 #include "tours/Fuehrunggruppe.h"
 #include "tours/Fuehrungguides.h"
 #include "tours/Fuehrungraeume.h"
@@ -58,6 +64,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -130,6 +137,21 @@ INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilneh
 UPDATE fuehrungen SET guidenr = 2, honorar = 0, zuzahlendeteilnehmer = 25, ansprechpartnernr = 12, gesplittetvon = 100, raumbelegungszaehler = 51
  WHERE zaehler = 100;
 INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (100, 51);
+)SQL";
+
+// What the clear buttons, the group page and the visitor page act on: every cleared field holds a
+// value, the topic has a sub-topic, the tour a single visitor (the address Berg, with a mail).
+const char *kFelddaten = R"SQL(
+DELETE FROM unterthemen; DELETE FROM fuehrungeneinzelbesucher; DELETE FROM interesseanfuehrung; DELETE FROM guideanfragenabsagen;
+DELETE FROM honorarmittel; DELETE FROM fuehrungenaltersstruktur;
+INSERT INTO unterthemen (zaehler, titel, thema, preis, laenge, ausgeblendet) VALUES (1, 'Türme', 1, 5, 1.5, 0);
+INSERT INTO honorarmittel (zaehler, honorarmittel) VALUES (1, 'Stiftung');
+INSERT INTO fuehrungenaltersstruktur (zaehler, name) VALUES (1, 'Klasse 5 bis 7');
+UPDATE fuehrungen SET kategorie = 'Schule', subthema = 1, gruppentyp = 'Gymnasium', gruppenbundesland = 'Berlin', GruppenBezirk = 'Mitte',
+ honorarmittelzaehler = 1, fuehrungenaltersstruktur = 1 WHERE zaehler = 100;
+UPDATE gruppen SET typ = 'Schule', aufmerksamdurch = 'Presse' WHERE zaehler = 10;
+UPDATE gruppen SET email = 'ben.berg@example.org' WHERE zaehler = 11;
+INSERT INTO fuehrungeneinzelbesucher (zaehler, fuehrung, gruppe, plaetze) VALUES (1, 100, 11, 2);
 )SQL";
 
 const QString kKeinDatum = QStringLiteral("Bitte geben Sie ein gültiges Datum ein.");
@@ -250,6 +272,42 @@ protected:
 private:
   QStringList &m_liste;
 };
+
+// The columns a row buffer holds otherwise than its snapshot; NULL counts as no.
+QStringList geaenderteSpalten(const TDatensatz &zeile, const TDatensatz &vorher) {
+  QStringList spalten;
+  for (const TDatensatz::Aenderung &a : zeile.unterschiede(vorher))
+    if (!((a.alt.isNull() && a.neu.toString() == "0") || (a.neu.isNull() && a.alt.toString() == "0") ||
+          (a.alt.isNull() && a.neu.typeId() == QMetaType::Bool && !a.neu.toBool()) ||
+          (a.neu.isNull() && a.alt.typeId() == QMetaType::Bool && !a.alt.toBool())))
+      spalten << a.spalte;
+  return spalten;
+}
+
+// What a form shows, control by control: the texts of its fields and boxes, its ticks, the ticks
+// and texts of its grids, and which of them are shown.
+QStringList formularstand(const QWidget *fenster) {
+  QStringList stand;
+  // Hidden itself, not only with a page that is not in front.
+  const auto sichtbar = [](const QWidget *w) { return w->isHidden() ? QStringLiteral(" (verborgen)") : QString(); };
+  for (const QLineEdit *e : fenster->findChildren<QLineEdit *>())
+    stand << e->objectName() + ": " + e->text() + sichtbar(e);
+  for (const QComboBox *c : fenster->findChildren<QComboBox *>())
+    stand << c->objectName() + ": " + c->currentText() + sichtbar(c);
+  for (const QAbstractButton *b : fenster->findChildren<QAbstractButton *>())
+    if (b->isCheckable())
+      stand << b->objectName() + QString(": %1").arg(b->isChecked()) + sichtbar(b);
+  for (const TTMSFalkonGrid *g : fenster->findChildren<TTMSFalkonGrid *>())
+    for (int r = 0; r < g->RowCount(); ++r)
+      for (int c = 0; c < g->ColCount(); ++c) {
+        bool an = false;
+        const bool kasten = g->HasCheckBox(c, r) && (g->GetCheckBoxState(c, r, an), true);
+        stand << QString("%1 %2/%3: %4%5").arg(g->objectName()).arg(c).arg(r).arg(g->Cells(c, r)).arg(kasten ? QString(an ? " [x]" : " [ ]") : QString());
+      }
+  // A page brought to the front raises its widgets among their siblings.
+  stand.sort();
+  return stand;
+}
 
 QString datumstext(const QVariant &wert) { return wert.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")); }
 
@@ -573,7 +631,16 @@ class TestDatumsfelder : public QObject {
         return wert("SELECT CONCAT_WS(' | ', von, bis, IFNULL(ankunft, '-'), IFNULL(guidenr, '-'), IFNULL(storno, '-'), IFNULL(sab, '-'), "
                     "IFNULL(raumbelegungszaehler, '-'), IFNULL(letzteaenderung, '-'), IFNULL(letzteaenderungvon, '-'), "
                     "(SELECT COUNT(*) FROM fuehrungen), (SELECT COUNT(*) FROM raumbelegungen), (SELECT COUNT(*) FROM nutzerhistorie), "
-                    "(SELECT COUNT(*) FROM dokumentegesendet)) FROM fuehrungen WHERE zaehler = 100") +
+                    "(SELECT COUNT(*) FROM dokumentegesendet), "
+                    // group and contact, the cleared fields, the group's own, and what the pages' ticks and buttons write
+                    "IFNULL(gruppennr, '-'), IFNULL(ansprechpartnernr, '-'), IFNULL(kategorie, '-'), IFNULL(subthema, '-'), "
+                    "IFNULL(gruppentyp, '-'), IFNULL(gruppenbundesland, '-'), IFNULL(GruppenBezirk, '-'), IFNULL(honorarmittelzaehler, '-'), "
+                    "IFNULL(fuehrungenaltersstruktur, '-'), "
+                    "(SELECT CONCAT_WS('/', IFNULL(typ, '-'), IFNULL(aufmerksamdurch, '-'), IFNULL(letzteaenderung, '-')) FROM gruppen "
+                    " WHERE zaehler = 10), (SELECT COUNT(*) FROM gruppen), (SELECT COUNT(*) FROM guidefuehrungen), "
+                    "(SELECT COUNT(*) FROM guideanfragenabsagen), (SELECT COUNT(*) FROM interesseanfuehrung), "
+                    "(SELECT IFNULL(GROUP_CONCAT(CONCAT_WS('/', zaehler, plaetze, IFNULL(bestaetigtam, '-'))), '-') FROM fuehrungeneinzelbesucher)) "
+                    "FROM fuehrungen WHERE zaehler = 100") +
                " | " + m_gereicht.join(", ");
       };
       w.fenster.reset(f);
@@ -981,10 +1048,12 @@ private slots:
     w.fenster->hide();
   }
 
-  // Every action of the tour form that stores the tour before it acts, with a time the form
-  // refuses typed into "Endet um" (a start and a date refused the same way once): the action
-  // stops after the one message, the box shows the stored time again, the tour stays as stored
-  // (no stamp, no history row) and nothing is booked, opened, mailed, printed or copied.
+  // Every action of the tour form, with a time the form refuses typed into "Endet um" (a start
+  // and a date refused the same way once): the action stops after the one message, the box shows
+  // the stored time again, the form shows what it showed and holds the tour as stored (no stamp,
+  // no history row), and nothing is booked, created, deleted, opened, mailed, printed or copied.
+  // The buttons of the tool bar and of every page, the clear buttons, the ticks, double clicks and
+  // menus of the grids, the room notice's link and the group name left with a new name.
   void fuehrungsaktionen_data() {
     QTest::addColumn<QString>("feld");
     QTest::addColumn<QString>("aktion");
@@ -993,7 +1062,24 @@ private slots:
          {"gebucht", "keinen Guide zuweisen", "Guides", "neue Raumbelegung", "neue Raumbuchung hinzufügen", "gewählte Raumbuchung löschen",
           "Word", "PDF", "Excel", "Rechnung", "Textfelder", "&Drucken", "&Seitenansicht", "E-Mail an die Gruppe",
           "E-Mail an den Ansprechpartner", "E-Mail an den Guide", "E-Mail an alle Guides", "Teilnehmerdetails",
-          "gesplittete Führung öffnen", "Serie", "Storno"})
+          "gesplittete Führung öffnen", "Serie", "Storno",
+          // the group page
+          "Gruppenliste", "Gruppen", "Gruppe in der Führung löschen", "Gruppendetails", "Ansprechpartnerdaten ändern",
+          "neuen Ansprechpartner anlegen", "Ansprechpartner in der Führung löschen", "Typ-Feld leeren", "Aufmerksam-Feld leeren",
+          "Gruppenname",
+          // the clear buttons of the form
+          "Kategorie leeren", "Subthema entfernen", "Altersstruktur leeren", "Schultyp leeren", "Bundesland leeren", "Bezirk leeren",
+          "Honorarmittel leeren",
+          // the tool bar
+          "Webschnittstelle", "Historie", "Tag", "Woche", "Monat", "Planung", "Pflichtfelder", "über diese Software",
+          "Anwenderhandbuch öffnen", "annehmen", "ablehnen", "Bemerkungen zum gewählten Thema",
+          // guides, rooms, split parts, visitors, documents
+          "Guidedaten bearbeiten", "Guide doppelt angeklickt", "zusätzlicher Guide", "Anfrage an den Guide", "Absage des Guides",
+          "Rechnung des Guides", "Anfragetext des Guides", "gewählte Raumbuchung öffnen", "Raumbuchung doppelt angeklickt",
+          "Raumhinweis öffnen", "Raumhinweis löschen", "gesplittete Führung löschen", "Einzelbesucher hinzufügen",
+          "Einzelbesucher löschen", "Besucherliste drucken", "Besucherliste exportieren", "Einzelbesucher bestätigt",
+          "Einzelbesucher doppelt angeklickt", "Anfrage an den Einzelbesucher", "Dokument doppelt angeklickt", "Dokumente mailen",
+          "Dokumente löschen", "gesendetes Dokument doppelt angeklickt"})
       QTest::addRow("Endezeit, %s", aktion) << "Endezeit" << aktion << false;
     // Leaving the box for the grid refuses the start, or the date, at once: the click that left
     // it does not act, also while a real message box runs its own event loop.
@@ -1003,6 +1089,9 @@ private slots:
     // An end typed before the start is refused the same way, with its own message.
     QTest::addRow("Endezeit vor dem Beginn, gebucht") << "Endezeit vor dem Beginn" << "gebucht" << false;
     QTest::addRow("Endezeit vor dem Beginn, neue Raumbelegung") << "Endezeit vor dem Beginn" << "neue Raumbelegung" << false;
+    QTest::addRow("Endezeit vor dem Beginn, Gruppe in der Führung löschen")
+        << "Endezeit vor dem Beginn" << "Gruppe in der Führung löschen" << false;
+    QTest::addRow("Endezeit vor dem Beginn, Kategorie leeren") << "Endezeit vor dem Beginn" << "Kategorie leeren" << false;
   }
   void fuehrungsaktionen() {
     QFETCH(QString, feld);
@@ -1011,7 +1100,29 @@ private slots:
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden(kZeitraumdaten));
     QVERIFY(m_db.sqlLaden(kAktionsdaten));
+    QVERIFY(m_db.sqlLaden(kFelddaten));
+    // Every field with a clear button shown, documents in the tour's folder (one of them recorded
+    // as sent), the manual in the template folder; a guide's own buttons for a guide.
+    const TKonfig konfig = Konfig;
+    const auto konfigZurueck = qScopeGuard([konfig] { Konfig = konfig; });
     Konfig.FuherungDetailszumgebuchtenGuideanzeigen = true;
+    Konfig.FuehrungKategorieanzeigen = Konfig.FuehrungTypanzeigen = Konfig.FuehrungBezirkanzeigen = true;
+    Konfig.FuehrungHonorarmittelanzeigen = Konfig.FuehrungGruppenAufmerksamanzeigen = true;
+    if (aktion == "annehmen" || aktion == "ablehnen")
+      Konfig.benutzerguidezaehler = 3;
+    QTemporaryDir ordner;
+    QVERIFY(ordner.isValid());
+    QVERIFY(QDir(ordner.path()).mkpath("Dokumente") && QDir(ordner.path()).mkpath("Vorlagen/Handbücher"));
+    const QString dokument = ordner.filePath("Dokumente/Bestätigung_100.docx");
+    for (const QString &datei : {dokument, ordner.filePath("Vorlagen/Handbücher/Anwenderhandbuch Velmor Bildungsmodul.pdf")}) {
+      QFile d(datei);
+      QVERIFY(d.open(QIODevice::WriteOnly) && d.write("x") == 1);
+    }
+    Konfig.wordformularspeicherpfad = ordner.filePath("Dokumente");
+    Konfig.Worddokumenteinordnernabspeichern = false;
+    Konfig.zentralervorlagenpfad = ordner.filePath("Vorlagen");
+    QVERIFY(m_db.verbindung().aendern("INSERT INTO dokumentegesendet (gesendetam, dateiname, dateityp, fuehrung) VALUES (?, ?, 'Datei', 100)",
+                                      {QDateTime(kHeute, QTime(7, 0)), dokument}) == 1);
     // What the actions start, each in place of its window, program or print.
     Raumplanungsfenstersetzen([this](QWidget *, const TRaumplanungsauftrag &) {
       m_gereicht << "Raumplanung";
@@ -1019,7 +1130,18 @@ private slots:
     });
     TFuehrungen::TAnschluesse fenster;
     fenster.Guideliste = [this](QWidget *, int guide) { m_gereicht << QString("Guideliste %1").arg(guide); };
+    fenster.Raumbelegung = [this](QWidget *, int buchung) { m_gereicht << QString("Raumbelegung %1").arg(buchung); };
+    fenster.Webanfragen = [this](QWidget *, int fuehrung) { m_gereicht << QString("Webanfragen %1").arg(fuehrung); };
     TFuehrungen::Anschluessesetzen(fenster);
+    Adresseditorsetzen([this](QWidget *, int gruppe, const QString &, int) {
+      m_gereicht << QString("Adresse %1").arg(gruppe);
+      return false;
+    });
+    Historienfenstersetzen([this](QWidget *, const QString &tabelle, int datensatz, const QString &, int, bool) {
+      m_gereicht << QString("Historie %1 %2").arg(tabelle).arg(datensatz);
+    });
+    Kalenderfenstersetzen([this](bool, bool, bool, const QDate &tag) { m_gereicht << "Kalender " + tag.toString("dd.MM.yyyy"); });
+    Planungsfenstersetzen([this](const QDate &tag) { m_gereicht << "Planung " + tag.toString("dd.MM.yyyy"); });
     Desktopoeffnersetzen([this](const QUrl &u) {
       m_gereicht << u.toString();
       return true;
@@ -1032,6 +1154,10 @@ private slots:
     const auto zurueck = qScopeGuard([] {
       Raumplanungsfenstersetzen({});
       TFuehrungen::Anschluessesetzen({});
+      Adresseditorsetzen({});
+      Historienfenstersetzen({});
+      Kalenderfenstersetzen({});
+      Planungsfenstersetzen({});
       Desktopoeffnersetzen({});
       Mailversand::programmstarterSetzen({});
       Tdruckformulare::ausgabeSetzen({});
@@ -1051,14 +1177,25 @@ private slots:
     const QMetaObject::Connection mailvorlagen =
         connect(MailPopup(), &QMenu::aboutToShow, this, [this] { m_gereicht << "Mailvorlagen"; });
     const auto ohneMailvorlagen = qScopeGuard([mailvorlagen] { disconnect(mailvorlagen); });
-    // What the action acts on is chosen before: a guide in the grid, a room booking in its list.
+    // What the action acts on is chosen before: a guide in the grid, a room booking in its list,
+    // a visitor, a split part, a document.
     TTMSFalkonGrid *guides = f->Guides->Grid1;
-    guides->setCurrentIndex(guides->model()->index(f->Guides->zeileVonGuide(3) - guides->FixedRows(), TFuehrungGuides::SpalteName));
+    const int guidezeile = f->Guides->zeileVonGuide(3) - guides->FixedRows();
+    guides->setCurrentIndex(guides->model()->index(guidezeile, TFuehrungGuides::SpalteName));
     f->Raeume->RaumGrid->setCurrentIndex(f->Raeume->RaumGrid->model()->index(0, TFuehrungRaeume::SpalteRaum));
+    TTMSFalkonGrid *besucher = f->Besucher->besuchergrid;
+    besucher->setCurrentIndex(besucher->model()->index(0, TFuehrungBesucher::SpalteName));
+    f->Status->Grid2->setCurrentIndex(f->Status->Grid2->model()->index(0, 2));
+    QTableWidget *dokumente = f->Dokumentteil->Dokumente->Listbox1;
+    QCOMPARE(dokumente->rowCount(), 1);
+    dokumente->item(0, 0)->setCheckState(Qt::Checked);
     seiteZeigen(w.feld);
     auto *zeitbox = qobject_cast<QComboBox *>(w.feld);
     auto *datumsfeld = qobject_cast<QDateEdit *>(w.feld);
     const QString vorher = zeitbox ? zeitbox->currentText() : datumsfeld->text();
+    const QStringList formVorher = formularstand(f);
+    const TDatensatz fuehrungVorher = f->Fuehrung;
+    const TDatensatz gruppeVorher = f->Gruppe;
     const QString gehandelt = w.gehandelt();
     Meldungen::gezeigtLeeren();
     const auto kasten = kastenNimmtFokus();
@@ -1077,6 +1214,7 @@ private slots:
     if (QTest::currentTestFailed())
       return;
 
+    TFuehrungGruppe *gruppe = f->Gruppenteil;
     const QHash<QString, QAbstractButton *> knoepfe{
         {"keinen Guide zuweisen", f->Guides->KeinGuidebutton},
         {"Guides", f->Guidesbutton},
@@ -1090,22 +1228,102 @@ private slots:
         {"Textfelder", f->Textfelderbutton},
         {"&Drucken", f->Druckenbutton},
         {"&Seitenansicht", f->Seitenansichtbutton},
-        {"E-Mail an die Gruppe", f->Gruppenteil->Gruppenmailbutton},
-        {"E-Mail an den Ansprechpartner", f->Gruppenteil->Ansprechpartnermailbutton},
+        {"E-Mail an die Gruppe", gruppe->Gruppenmailbutton},
+        {"E-Mail an den Ansprechpartner", gruppe->Ansprechpartnermailbutton},
         {"E-Mail an den Guide", f->Guides->Guidemailbutton},
         {"E-Mail an alle Guides", f->Guides->Allemailbutton},
         {"Teilnehmerdetails", f->Teilnehmerdetailsbutton},
         {"Serie", f->ToolButton17},
         {"Storno", f->Stornobox},
+        {"Gruppenliste", gruppe->Gruppenbutton2},
+        {"Gruppen", f->Gruppenbutton},
+        {"Gruppe in der Führung löschen", gruppe->SpeedButton3},
+        {"Gruppendetails", gruppe->SpeedButton16},
+        {"Ansprechpartnerdaten ändern", gruppe->SpeedButton8},
+        {"neuen Ansprechpartner anlegen", gruppe->SpeedButton9},
+        {"Ansprechpartner in der Führung löschen", gruppe->SpeedButton7},
+        {"Typ-Feld leeren", gruppe->SpeedButton14},
+        {"Aufmerksam-Feld leeren", gruppe->SpeedButton15},
+        {"Kategorie leeren", f->Kategorieleerenbutton},
+        {"Subthema entfernen", f->Subthemaentfernenbutton},
+        {"Altersstruktur leeren", f->Altersstrukturleerenbutton},
+        {"Schultyp leeren", f->Schultypleerenbutton},
+        {"Bundesland leeren", f->Bundeslandleerenbutton},
+        {"Bezirk leeren", f->Bezirkleerenbutton},
+        {"Honorarmittel leeren", f->Honorarmittelleerenbutton},
+        {"Webschnittstelle", f->Webbutton},
+        {"Historie", f->Historiebutton},
+        {"Tag", f->Tagbutton},
+        {"Woche", f->Wochebutton},
+        {"Monat", f->Monatbutton},
+        {"Planung", f->Planungbutton},
+        {"Pflichtfelder", f->Pflichtfelderbutton},
+        {"über diese Software", f->Infobutton},
+        {"Anwenderhandbuch öffnen", f->Handbuchbutton},
+        {"annehmen", f->Annehmenbutton},
+        {"ablehnen", f->Ablehnenbutton},
+        {"Bemerkungen zum gewählten Thema", f->Themenbemerkungenbutton},
+        {"Guidedaten bearbeiten", f->Guides->Guidebearbeitenbutton},
+        {"gewählte Raumbuchung öffnen", f->Raeume->Oeffnenbutton},
+        {"Einzelbesucher hinzufügen", f->Besucher->SpeedButton25},
+        {"Einzelbesucher löschen", f->Besucher->SpeedButton24},
+        {"Besucherliste drucken", f->Besucher->SpeedButton26},
+        {"Besucherliste exportieren", f->Besucher->SpeedButton27},
+        {"Dokumente mailen", f->Dokumentteil->Dokumente->SpeedButton17},
+        {"Dokumente löschen", f->Dokumentteil->Dokumente->SpeedButton18},
     };
-    if (aktion == "gebucht") {
-      seitenKlicken(guides);
-      kaestchenKlicken(guides, guides->model()->index(f->Guides->zeileVonGuide(3) - guides->FixedRows(), TFuehrungGuides::SpalteGebucht));
-    } else if (aktion == "gesplittete Führung öffnen") {
-      TTMSFalkonGrid *teile = f->Status->Grid2;
-      seitenKlicken(teile);
-      QVERIFY(teile->isVisible());
-      doppelklicken(teile, teile->model()->index(0, 2));
+    // A tick of a grid's cell: the guide's, the visitor's.
+    const QHash<QString, std::pair<TTMSFalkonGrid *, QModelIndex>> kaestchen{
+        {"gebucht", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteGebucht)}},
+        {"zusätzlicher Guide", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteZusaetzlich)}},
+        {"Anfrage an den Guide", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteAnfrage)}},
+        {"Absage des Guides", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteAbsage)}},
+        {"Rechnung des Guides", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteRechnung)}},
+        {"Einzelbesucher bestätigt", {besucher, besucher->model()->index(0, TFuehrungBesucher::SpalteBestaetigt)}},
+    };
+    // A double click on a row, a click on a cell that opens a menu.
+    const QHash<QString, std::pair<QTableView *, QModelIndex>> doppelt{
+        {"gesplittete Führung öffnen", {f->Status->Grid2, f->Status->Grid2->model()->index(0, 2)}},
+        {"Guide doppelt angeklickt", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteName)}},
+        {"Raumbuchung doppelt angeklickt", {f->Raeume->RaumGrid, f->Raeume->RaumGrid->model()->index(0, TFuehrungRaeume::SpalteRaum)}},
+        {"Einzelbesucher doppelt angeklickt", {besucher, besucher->model()->index(0, TFuehrungBesucher::SpalteName)}},
+        {"Dokument doppelt angeklickt", {dokumente, dokumente->model()->index(0, 2)}},
+        {"gesendetes Dokument doppelt angeklickt",
+         {f->Dokumentteil->Versand->HGrid, f->Dokumentteil->Versand->HGrid->model()->index(0, 1)}},
+    };
+    const QHash<QString, std::pair<QTableView *, QModelIndex>> menuezelle{
+        {"Anfragetext des Guides", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteAnfragetext)}},
+        {"Anfrage an den Einzelbesucher", {besucher, besucher->model()->index(0, TFuehrungBesucher::SpalteAnfrage)}},
+    };
+    if (kaestchen.contains(aktion)) {
+      const auto [grid, zelle] = kaestchen.value(aktion);
+      seitenKlicken(grid);
+      QVERIFY2(grid->isVisible() && zelle.isValid(), qPrintable(aktion));
+      kaestchenKlicken(grid, zelle);
+    } else if (doppelt.contains(aktion) || menuezelle.contains(aktion)) {
+      const auto [grid, zelle] = doppelt.contains(aktion) ? doppelt.value(aktion) : menuezelle.value(aktion);
+      seitenKlicken(grid);
+      QVERIFY2(grid->isVisible() && zelle.isValid(), qPrintable(aktion));
+      grid->scrollTo(zelle);
+      if (doppelt.contains(aktion))
+        doppelklicken(grid, zelle);
+      else
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(zelle).center());
+    } else if (aktion == "Gruppenname") {
+      // A name no address has: it would be made at once.
+      seitenKlicken(gruppe->Namefeld);
+      QTest::mouseClick(gruppe->Namefeld, Qt::LeftButton);
+      QTest::keyClick(gruppe->Namefeld, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(gruppe->Namefeld, "Neue Schule");
+      QTest::keyClick(gruppe->Namefeld, Qt::Key_Tab);
+    } else if (aktion.startsWith("Raumhinweis")) {
+      QVERIFY(f->HTMLabel1->isVisible());
+      emit f->HTMLabel1->linkActivated(aktion.endsWith("öffnen") ? "oeffnen" : "loeschen");
+    } else if (aktion == "gesplittete Führung löschen") {
+      seitenKlicken(f->Status->Grid2);
+      QAction *loeschen = f->Status->Splittmenue->actions().value(1);
+      QVERIFY(loeschen && loeschen->isEnabled());
+      loeschen->trigger();
     } else {
       QAbstractButton *knopf = knoepfe.value(aktion);
       QVERIFY2(knopf, qPrintable(aktion));
@@ -1121,9 +1339,17 @@ private slots:
     QCOMPARE(Meldungen::gezeigt(), QStringList{w.meldung});
     QCOMPARE(zeitbox ? zeitbox->currentText() : datumsfeld->text(), vorher);
     QCOMPARE(w.gehandelt(), gehandelt);
-    // The form holds the tour as stored: a later close stores nothing of the action either.
-    QCOMPARE(f->Fuehrung.alsSchluessel("guidenr"), 2);
-    QVERIFY(!f->Fuehrung.alsBool("storno") && !f->Stornobox->isChecked());
+    QVERIFY(QFile::exists(dokument));
+    // The form holds the tour as stored and shows it as before: a later close stores nothing of
+    // the action either. A group name typed stays typed, to be taken when the field is left again.
+    if (aktion == "Gruppenname") {
+      QCOMPARE(gruppe->Namefeld->text(), QStringLiteral("Neue Schule"));
+      const QSignalBlocker sperre(gruppe->Namefeld);
+      gruppe->Namefeld->setText(gruppe->Gruppennamebisher);
+    }
+    QCOMPARE(formularstand(f), formVorher);
+    QCOMPARE(geaenderteSpalten(f->Fuehrung, fuehrungVorher), QStringList());
+    QCOMPARE(geaenderteSpalten(f->Gruppe, gruppeVorher), QStringList());
     f->hide();
   }
 
