@@ -373,6 +373,8 @@ void uhrzeitlisteZeigen(QComboBox *box, int vonStunde, int bisStunde, const QStr
     return;
   const QSignalBlocker sperre(box);
   box->setEditable(true);
+  // Taken whole by what is typed, as a date field is.
+  Ganzauswahlgeben(box);
   box->clear();
   box->addItems(Uhrzeitlisteerstellen(vonStunde, bisStunde));
   const int index = text.isEmpty() ? -1 : box->findText(text, Qt::MatchExactly);

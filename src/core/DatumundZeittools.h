@@ -143,7 +143,8 @@ int Schichtstunde(const QString &text, int vorgabe);
 // Fills a time box with the quarter hours of the hours vonStunde..bisStunde and shows
 // the time as "hh:mm", selecting its entry when there is one (10:10 is shown without a
 // selection). An invalid time or 00:00 (a time of 0) shows an empty box. The box becomes
-// editable; filling sends no change signals. The box keeps the time it was given: while it
+// editable and selects its whole text as a date field does (Ganzauswahlgeben); filling sends no
+// change signals. The box keeps the time it was given: while it
 // shows it, Uhrzeituebernehmen gives that time back as it is.
 void Uhrzeitlistefuellen(QComboBox *box, int vonStunde, int bisStunde, const QTime &zeit);
 // As above for the time of a date-time; an invalid date-time or one at or before

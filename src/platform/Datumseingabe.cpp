@@ -4,6 +4,7 @@
 #include "Uhr.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -169,6 +170,52 @@ protected:
 
 void Klickbeobachten(QWidget *feld) { feld->installEventFilter(new TKlickbeobachter(feld)); }
 
+bool Ganzauswaehlen(Qt::FocusReason grund, bool tipptGerade) {
+  return !tipptGerade && grund != Qt::MouseFocusReason && grund != Qt::PopupFocusReason;
+}
+
+namespace {
+// Selects a time box's whole text as the focus arrives (Ganzauswaehlen). The box is typed into
+// from the user's first key in it until the focus leaves it for another control of its window; a
+// text the program puts in (a refused time shown as before) is none typed.
+class TGanzauswahl : public QObject {
+public:
+  explicit TGanzauswahl(QComboBox *box) : QObject(box), m_box(box) {
+    if (QLineEdit *zeile = box->lineEdit())
+      connect(zeile, &QLineEdit::textEdited, this, [this] { m_getippt = true; });
+  }
+
+protected:
+  bool eventFilter(QObject *, QEvent *ereignis) override {
+    QLineEdit *zeile = m_box->lineEdit();
+    if (!zeile)
+      return false;
+    const auto *fokus = static_cast<QFocusEvent *>(ereignis);
+    if (ereignis->type() == QEvent::FocusIn) {
+      // Before the box's own handling, which keeps a selection it finds.
+      if (Ganzauswaehlen(fokus->reason(), m_getippt && zeile->isModified()))
+        zeile->selectAll();
+    } else if (ereignis->type() == QEvent::FocusOut && fokus->reason() != Qt::ActiveWindowFocusReason &&
+               fokus->reason() != Qt::PopupFocusReason) {
+      m_getippt = false;
+    }
+    return false;
+  }
+
+private:
+  QComboBox *m_box;
+  bool m_getippt = false;
+};
+}  // namespace
+
+void Ganzauswahlgeben(QComboBox *box) {
+  static const char *const kGanzauswahl = "velmorGanzauswahl";
+  if (!box || box->property(kGanzauswahl).toBool())
+    return;
+  box->setProperty(kGanzauswahl, true);
+  box->installEventFilter(new TGanzauswahl(box));
+}
+
 void Klickverwerfen(QWidget *feld) {
   if (!feld)
     return;
@@ -255,8 +302,7 @@ void TDatumstextfeld<Basis>::focusInEvent(QFocusEvent *ereignis) {
   // Reached by the keyboard, given the focus as its window opens or back from a message, the
   // whole value is selected: what is typed replaces it. A click selects the number under the
   // pointer instead; a text being typed (the window was left meanwhile) stays as it is.
-  const Qt::FocusReason grund = ereignis->reason();
-  if (!m_tippt && grund != Qt::MouseFocusReason && grund != Qt::PopupFocusReason)
+  if (Ganzauswaehlen(ereignis->reason(), m_tippt))
     this->selectAll();
 }
 
@@ -276,11 +322,13 @@ void TDatumstextfeld<Basis>::focusOutEvent(QFocusEvent *ereignis) {
   // text with it, and a text refused keeps the press from acting.
   const bool verlaesst = ereignis->reason() != Qt::ActiveWindowFocusReason && ereignis->reason() != Qt::PopupFocusReason;
   bool verworfen = false;
+  bool abgelehnt = false;
   if (ereignis->reason() == Qt::MouseFocusReason && m_tippt && verwerfenderWeg(QApplication::focusWidget()) &&
       QApplication::focusWidget()->window() == this->window()) {
     verwerfen();
   } else if (verlaesst) {
-    if (!verlassen() && ereignis->reason() == Qt::MouseFocusReason) {
+    abgelehnt = !verlassen();
+    if (abgelehnt && ereignis->reason() == Qt::MouseFocusReason) {
       new TDruckverwerfer(this->window());
       verworfen = true;
     }
@@ -291,8 +339,13 @@ void TDatumstextfeld<Basis>::focusOutEvent(QFocusEvent *ereignis) {
   if (verlaesst)
     this->setProperty(kAbgelehnt, false);
   Basis::focusOutEvent(ereignis);
-  if (verlaesst && !verworfen && ereignis->reason() == Qt::MouseFocusReason && this->property(kAbgelehnt).toBool())
+  const bool fensterLehntAb = verlaesst && this->property(kAbgelehnt).toBool();
+  if (!verworfen && fensterLehntAb && ereignis->reason() == Qt::MouseFocusReason)
     new TDruckverwerfer(this->window());
+  // After a refused text or value the focus comes back to the field, its value selected: what is
+  // typed next replaces it instead of landing in the control the focus was on its way to.
+  if ((abgelehnt || fensterLehntAb) && this->isVisible() && this->isEnabled())
+    this->setFocus(Qt::OtherFocusReason);
 }
 
 template <class Basis>

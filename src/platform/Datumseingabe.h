@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QComboBox;
+
 // Reads a date typed as "d.m.yyyy" (day and month with one or two digits; a year
 // of one or two digits lies within 50 years of today). nullopt when it is no date.
 std::optional<QDate> Datumtextlesen(const QString &text);
@@ -25,6 +27,16 @@ std::optional<QTime> Uhrzeittextlesen(const QString &text);
 void Verwerfendmarkieren(QWidget *weg);
 bool Verwerfend(const QWidget *weg);
 
+// Whether a text that gets the focus for this reason is selected whole, so that what is typed
+// replaces it: the focus from the keyboard, at its window's opening or back from a message. Not
+// from a click (the text takes the cursor where it was clicked), not back from a popup, and not
+// while a text being typed waits (the window was left meanwhile): it stays as it is. One rule for
+// the date fields and the time boxes.
+bool Ganzauswaehlen(Qt::FocusReason grund, bool tipptGerade);
+// Gives a time box (an editable combo box) that rule: typed into is what the user typed since the
+// box got the focus and the program has not replaced since. Installed once per box.
+void Ganzauswahlgeben(QComboBox *box);
+
 // A field judged as it is left (a time box) is watched (Klickbeobachten): when a
 // click on another control of its window takes the focus from it and its text is refused then
 // (Klickverwerfen, from the refusal), that click does not act, as for a date field. A window that
@@ -40,7 +52,8 @@ void Klickverwerfen(QWidget *feld);
 // whole value. What is typed stays in sight and is taken only when
 // typing ends: the field is left, Enter or Escape is pressed or its window closes, so a value half
 // typed is never taken. A text that is no value is refused then with its message, and the field
-// keeps its value. The arrow keys step the part of the value the cursor is in, as before.
+// keeps its value and takes the focus back. The arrow keys step the part of the value the cursor
+// is in, as before.
 // Whatever else of the window the user turns to while typing ends it first, as leaving the field
 // does: a click on another of its controls (also one that takes no focus, as a ribbon button) or
 // a shortcut of the window. A text refused then keeps that click or shortcut from acting. A window

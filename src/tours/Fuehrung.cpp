@@ -411,13 +411,15 @@ void TFuehrungen::Verweisezuruecknehmen() {
 bool TFuehrungen::Fuehrungspeichern() {
   if (!m_geladen || m_geloescht || !schreiben())
     return false;
-  // No store writes the old times while a box shows other ones; the close takes them itself.
-  if (!m_imSchliessen && !Zeitenuebernehmen())
+  // No store writes the old times while a box shows other ones.
+  if (!Zeitenpruefen())
     return false;
   const TSchreiben e = zeileschreiben(TZeile::Fuehrung);
   Schreibfehlermelden(e);
   return e == TSchreiben::Ok;
 }
+
+bool TFuehrungen::Zeitenpruefen() { return m_imSchliessen || !schreiben() || Zeitenuebernehmen(); }
 
 bool TFuehrungen::Vorabspeichern() {
   if (!m_geladen || m_geloescht)
@@ -1027,7 +1029,6 @@ void TFuehrungen::verbinden() {
       Fuehrung.setzen(QStringLiteral("bis"), *neu);
   });
   connect(Teilnehmerdetailsbutton, &QToolButton::clicked, this, &TFuehrungen::Teilnehmerdetailsanzeigen);
-  connect(Altersstrukturleerenbutton, &QToolButton::clicked, this, &TFuehrungen::AltersstrukturLeeren);
   connect(Schliessenbutton, &QToolButton::clicked, this, &QDialog::close);
 
   Fuehrungsfelder->binden(Teilnehmernichtgesplittetbox, QStringLiteral("teilnehmernichtgesplittet"), TFeldart::JaNein);

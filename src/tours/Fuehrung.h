@@ -112,6 +112,13 @@ public:
   // (Fuehrungspeichern). False when the action must not run: a time was refused or the store
   // failed. Without the write right nothing is stored and the action runs.
   bool Vorabspeichern();
+  // The one check before every action of the form, also one that only changes what the form
+  // holds or opens a window beside it (a clear button, a link removed, a contact made, a list
+  // opened): the times typed into the boxes are taken, as a store takes them (Zeitenuebernehmen).
+  // False after the one message when one is refused: the action does nothing, and the form stays
+  // as stored. Without the write right nothing can be typed there; during the close, the close
+  // takes them itself.
+  bool Zeitenpruefen();
   // The same for the group row.
   bool Gruppespeichern();
   // Reads the tour again after a write of another routine or window and shows it; what this
@@ -175,14 +182,14 @@ public:
   // With verlassen the participants edit was left (the price summary follows).
   void TeilnehmerChange(bool verlassen);
   void Teilnehmerdetailsanzeigen();
-  void AltersstrukturLeeren();
 
   // The times of the boxes into the row (the close, a letter), aligned to the start. False after
   // the message when a box holds no time or an end before the start: the box shows the form's
   // time again, and the caller stores nothing.
   bool Zeitenuebernehmen();
   // A typed end time: on the start's day, or refused with "Das Ende liegt vor dem Beginn der
-  // Führung." (the box shows the form's end again). Answers whether it was taken.
+  // Führung." (the box shows the form's end again and takes the focus). Answers whether it was
+  // taken.
   bool Endeeintragen(const QTime &zeit);
   // The arrival follows a start moved from altvon, keeping its distance, unless typed here.
   void Ankunftmitnehmen(const QDateTime &altvon);

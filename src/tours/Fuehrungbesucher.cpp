@@ -19,6 +19,7 @@
 #include "platform/Verbindung.h"
 
 #include <QGridLayout>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -80,7 +81,10 @@ TFuehrungBesucher::TFuehrungBesucher(TFuehrungen &form) : QObject(&form), f(form
   });
   connect(SpeedButton25, &QToolButton::clicked, this, &TFuehrungBesucher::Besucherhinzufuegen);
   connect(SpeedButton26, &QToolButton::clicked, this, &TFuehrungBesucher::Listedrucken);
-  connect(SpeedButton27, &QToolButton::clicked, this, [this] { besuchergrid->savetoXLSWITHDialog(); });
+  connect(SpeedButton27, &QToolButton::clicked, this, [this] {
+    if (f.Zeitenpruefen())
+      besuchergrid->savetoXLSWITHDialog();
+  });
 }
 
 int TFuehrungBesucher::besucherInZeile(int zeile) const {
@@ -164,6 +168,13 @@ void TFuehrungBesucher::Bestaetigunggeaendert(int zeile, bool an) {
   const int besucher = besucherInZeile(zeile);
   if (besucher <= 0 || !Konfig.benutzerfuehrungenschreiben)
     return;
+  // A tick is an action: a time the form refuses leaves it as stored.
+  if (!f.Zeitenpruefen()) {
+    const QSignalBlocker sperre(besuchergrid);
+    besuchergrid->SetCheckBoxState(SpalteBestaetigt, zeile, !an);
+    besuchergrid->viewport()->update();
+    return;
+  }
   const QVariant wert = an ? QVariant(Uhr::jetzt()) : QVariant();
   if (f.verbindung().aendern(QStringLiteral("UPDATE fuehrungeneinzelbesucher SET bestaetigtam = ? WHERE zaehler = ?"), {wert, besucher}) < 0)
     Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), &f);
@@ -173,7 +184,7 @@ void TFuehrungBesucher::Bestaetigunggeaendert(int zeile, bool an) {
 
 void TFuehrungBesucher::Besucherloeschen(int zeile) {
   const int besucher = besucherInZeile(zeile);
-  if (besucher <= 0 || !Konfig.benutzerfuehrungenschreiben)
+  if (besucher <= 0 || !Konfig.benutzerfuehrungenschreiben || !f.Zeitenpruefen())
     return;
   if (!Meldungen::frage(QStringLiteral("Soll die gewählte Einzelbesucherbuchung wirklich gelöscht werden?"), &f))
     return;
@@ -183,6 +194,8 @@ void TFuehrungBesucher::Besucherloeschen(int zeile) {
 }
 
 void TFuehrungBesucher::Listedrucken() {
+  if (!f.Zeitenpruefen())
+    return;
   QString thema;
   if (const std::optional<TDatensatz> t = f.thema())
     thema = t->alsText(QStringLiteral("thema"));
@@ -194,7 +207,7 @@ void TFuehrungBesucher::Listedrucken() {
 
 void TFuehrungBesucher::Adresseoeffnen(int zeile) {
   const int gruppe = besucherInZeile(zeile) > 0 ? besuchergrid->Cells(SpalteGruppe, zeile).toInt() : 0;
-  if (gruppe <= 0 || !Adresseditorverfuegbar())
+  if (gruppe <= 0 || !Adresseditorverfuegbar() || !f.Zeitenpruefen())
     return;
   f.Gruppespeichern();
   ::Adresseoeffnen(gruppe, true, {}, f.fuehrungsnr(), &f);
@@ -205,7 +218,7 @@ void TFuehrungBesucher::Adresseoeffnen(int zeile) {
 }
 
 void TFuehrungBesucher::Besucherhinzufuegen() {
-  if (!f.geladen() || !Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f))
+  if (!f.geladen() || !Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f) || !f.Zeitenpruefen())
     return;
   TAdresslistenaufruf aufruf;
   aufruf.uebernehmen = true;
@@ -231,7 +244,7 @@ void TFuehrungBesucher::Besucherhinzufuegen() {
 }
 
 void TFuehrungBesucher::Mailmenue(int zeile, const QPoint &ort) {
-  if (!f.geladen() || besucherInZeile(zeile) <= 0 || !Konfig.benutzerfuehrungenschreiben)
+  if (!f.geladen() || besucherInZeile(zeile) <= 0 || !Konfig.benutzerfuehrungenschreiben || !f.Zeitenpruefen())
     return;
   if (besuchergrid->Cells(SpalteMail, zeile).trimmed().isEmpty()) {
     Meldungen::hinweis(QStringLiteral("Für die gewählte Gruppe wurde keine E-Mailadresse hinterlegt."), &f);

@@ -31,6 +31,8 @@ TFuehrungDokumente::TFuehrungDokumente(TFuehrungen &form) : QObject(&form), f(fo
   l = new QVBoxLayout(f.Historieseite);
   l->setContentsMargins(2, 2, 2, 2);
   l->addWidget(Versand);
+  Dokumente->Aktionpruefen = [this] { return f.Zeitenpruefen(); };
+  Versand->Aktionpruefen = [this] { return f.Zeitenpruefen(); };
   connect(Dokumente, &TFuehrungsdokumenteseite::sichtbarkeitGeaendert, this,
           [this](bool sichtbar) { f.AdvOfficePager1->setTabVisible(f.AdvOfficePager1->indexOf(f.Dokumenteseite), sichtbar); });
 
@@ -202,7 +204,8 @@ void TFuehrungDokumente::Mailmenuevorbereiten(QToolButton *knopf) {
 
 void TFuehrungDokumente::Guideanfragemenue(int zeile, const QPoint &ort) {
   const int guide = f.Guides->guideInZeile(zeile);
-  if (!f.geladen() || guide <= 0 || guide == Konfig.nichtgebuchterGuide.trimmed().toInt() || !Konfig.benutzerfuehrungenschreiben)
+  if (!f.geladen() || guide <= 0 || guide == Konfig.nichtgebuchterGuide.trimmed().toInt() || !Konfig.benutzerfuehrungenschreiben ||
+      !f.Zeitenpruefen())
     return;
   if (f.Guides->Grid1->Cells(TFuehrungGuides::SpalteMail, zeile).trimmed().isEmpty()) {
     Meldungen::hinweis(QStringLiteral("Für den gewählten Guide wurde keine E-Mailadresse hinterlegt."), &f);

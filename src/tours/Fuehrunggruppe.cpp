@@ -422,7 +422,7 @@ void TFuehrungGruppe::Ansprechpartnergewaehlt() {
 }
 
 void TFuehrungGruppe::Ansprechpartnerloesen() {
-  if (!f.geladen() || !Konfig.benutzerfuehrungenschreiben)
+  if (!f.geladen() || !Konfig.benutzerfuehrungenschreiben || !f.Zeitenpruefen())
     return;
   if (!f.Gruppe.leer()) {
     f.Gruppe.setzenNull(QStringLiteral("ansprechpartner"));
@@ -465,7 +465,7 @@ void TFuehrungGruppe::Ansprechpartnerbearbeiten() {
 
 void TFuehrungGruppe::Ansprechpartneranlegen() {
   const int gruppe = f.Gruppe.alsSchluessel(QStringLiteral("zaehler"));
-  if (!Konfig.benutzerfuehrungenschreiben || !Adresseditorverfuegbar() || gruppe <= 0)
+  if (!Konfig.benutzerfuehrungenschreiben || !Adresseditorverfuegbar() || gruppe <= 0 || !f.Zeitenpruefen())
     return;
   f.Gruppespeichern();
   {
@@ -501,7 +501,7 @@ void TFuehrungGruppe::Ansprechpartneranlegen() {
 
 void TFuehrungGruppe::Gruppendetails() {
   const int gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
-  if (gruppe <= 0 || !Adresseditorverfuegbar())
+  if (gruppe <= 0 || !Adresseditorverfuegbar() || !f.Zeitenpruefen())
     return;
   f.Gruppespeichern();
   bool geaendert = false;
@@ -516,7 +516,7 @@ void TFuehrungGruppe::Gruppendetails() {
 // --- The group ----------------------------------------------------------------------------------
 
 void TFuehrungGruppe::Gruppenlisteoeffnen() {
-  if (!f.geladen())
+  if (!f.geladen() || !f.Zeitenpruefen())
     return;
   // The list starts on the tour's group, else searches the typed name.
   const int bisher = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
@@ -549,7 +549,7 @@ void TFuehrungGruppe::Gruppeneuzeigen() {
 }
 
 void TFuehrungGruppe::Gruppeloesen() {
-  if (!f.geladen() || !Konfig.benutzerfuehrungenschreiben)
+  if (!f.geladen() || !Konfig.benutzerfuehrungenschreiben || !f.Zeitenpruefen())
     return;
   if (!Gruppennamebisher.isEmpty() &&
       !Meldungen::frage(QStringLiteral("Gruppenverknüpfung wirklich löschen?\rDer Gruppendatensatz wird dabei nicht gelöscht."), &f))
@@ -645,6 +645,10 @@ void TFuehrungGruppe::Namefeldverlassen() {
   QString &bisher = Gruppennamebisher;
   if (text == bisher)
     return;
+  // A time the form refuses stops the name too: no address is found, picked, made or renamed.
+  // The name stays typed, and the next leaving of the field (or the close) takes it.
+  if (!f.Zeitenpruefen())
+    return;
 
   // A confirmed name changed: rename the address.
   if (!bisher.isEmpty() && !text.isEmpty()) {
@@ -725,7 +729,7 @@ void TFuehrungGruppe::Postleitzahlverlassen() {
 }
 
 void TFuehrungGruppe::Feldleeren(const QString &spalte) {
-  if (f.Gruppe.leer() || !Konfig.benutzerfuehrungenschreiben)
+  if (f.Gruppe.leer() || !Konfig.benutzerfuehrungenschreiben || !f.Zeitenpruefen())
     return;
   f.Gruppe.setzenNull(spalte);
   f.Gruppenfelder->anzeigen(spalte);

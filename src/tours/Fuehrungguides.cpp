@@ -521,6 +521,13 @@ void TFuehrungGuides::Checkboxklick(int spalte, int zeile, bool an) {
   const int guide = guideInZeile(zeile);
   if (guide <= 0 || zeile < 1 || !Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben, &f))
     return;
+  // A tick is an action: a time the form refuses leaves it as stored.
+  if (!f.Zeitenpruefen()) {
+    const QSignalBlocker sperre(Grid1);
+    Grid1->SetCheckBoxState(spalte, zeile, !an);
+    Grid1->viewport()->update();
+    return;
+  }
   TVerbindung &v = f.verbindung();
   const int fuehrung = f.fuehrungsnr();
   // The rows of the tick, and with them what the tour's summaries derive from them, posted plain

@@ -196,7 +196,7 @@ void TFuehrungRaeume::Raumbuchungoeffnen(int zeile) {
 
 void TFuehrungRaeume::Raumbelegungbearbeiten(int buchung) {
   const auto &editor = TFuehrungen::Anschluesse().Raumbelegung;
-  if (!editor || !f.geladen())
+  if (!editor || !f.geladen() || !f.Zeitenpruefen())
     return;
   if (f.verbindung().einzelwert(QStringLiteral("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = ?"), {buchung}).toInt() > 0)
     editor(&f, buchung);

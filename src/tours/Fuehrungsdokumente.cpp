@@ -310,13 +310,17 @@ TFuehrungsdokumenteseite::TFuehrungsdokumenteseite(QWidget *eltern) : QWidget(el
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(Listbox1, 1);
   layout->addLayout(knoepfe);
-  connect(Listbox1, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
-    if (QTableWidgetItem *e = Listbox1->item(r, 2))
+  const auto darf = [this] { return !Aktionpruefen || Aktionpruefen(); };
+  connect(Listbox1, &QTableWidget::cellDoubleClicked, this, [this, darf](int r, int) {
+    if (QTableWidgetItem *e = Listbox1->item(r, 2); e && darf())
       Fuehrungsdokumentoeffnen(m_fuehrung, e->text(), this);
   });
-  connect(SpeedButton17, &QPushButton::clicked, this, [this] { Fuehrungsdokumentemailen(m_fuehrung, angehakt(), this); });
-  connect(SpeedButton18, &QPushButton::clicked, this, [this] {
-    if (Fuehrungsdokumenteloeschen(m_fuehrung, angehakt(), this))
+  connect(SpeedButton17, &QPushButton::clicked, this, [this, darf] {
+    if (darf())
+      Fuehrungsdokumentemailen(m_fuehrung, angehakt(), this);
+  });
+  connect(SpeedButton18, &QPushButton::clicked, this, [this, darf] {
+    if (darf() && Fuehrungsdokumenteloeschen(m_fuehrung, angehakt(), this))
       Dokumentelistefuellen();
   });
 }
@@ -374,7 +378,7 @@ TFuehrungsversandliste::TFuehrungsversandliste(QWidget *eltern) : QWidget(eltern
   connect(HGrid, &QTableWidget::cellDoubleClicked, this, [this](int r, int) {
     const QTableWidgetItem *e = HGrid->item(r, 1);
     const QTableWidgetItem *typ = HGrid->item(r, 3);
-    if (e && typ && typ->text() == QLatin1String("Datei") && QFileInfo(e->text()).isFile())
+    if (e && typ && typ->text() == QLatin1String("Datei") && QFileInfo(e->text()).isFile() && (!Aktionpruefen || Aktionpruefen()))
       Worddokumentoeffnen(e->text(), this);
   });
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QPushButton;
 class QTableWidget;
 
@@ -76,6 +78,9 @@ public:
   // Refills the list; false (and the page unusable) when there is no folder or no document.
   bool Dokumentelistefuellen();
   QStringList angehakt() const;
+  // Asked before each action of the page (open, mail, delete): false stops it. The tour form
+  // gives its check of the times typed (TFuehrungen::Zeitenpruefen).
+  std::function<bool()> Aktionpruefen;
 
   QTableWidget *Listbox1;
   QPushButton *SpeedButton17;  // "E-Mail schreiben"
@@ -96,6 +101,8 @@ public:
   explicit TFuehrungsversandliste(QWidget *eltern = nullptr);
   void setFuehrung(int fuehrung);
   void Versandlistefuellen();
+  // Asked before a document is opened: false stops it (as on the documents page).
+  std::function<bool()> Aktionpruefen;
   QTableWidget *HGrid;
 
 private:

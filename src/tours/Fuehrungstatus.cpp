@@ -84,7 +84,7 @@ bool TFuehrungStatus::Statusgeaendert(const QString &spalte) {
       return true;
     // The cancellation is stored with the placeholder guide at once: a time the form refuses
     // keeps the tour as it is.
-    const bool ja = f.Zeitenuebernehmen() &&
+    const bool ja = f.Zeitenpruefen() &&
                     (!Konfig.warnungenbeimloeschenanzeigen || Meldungen::frage(QStringLiteral("Soll dieses Angebot wirklich storniert werden?"), &f));
     if (ja) {
       f.Datengeaendert = true;
@@ -189,7 +189,7 @@ void TFuehrungStatus::Splittfuehrungoeffnen(int zeile) {
 
 void TFuehrungStatus::Splittfuehrungloeschen(int zeile) {
   const int teil = teilInZeile(zeile);
-  if (teil <= 0 || !Konfig.benutzerfuehrungenschreiben)
+  if (teil <= 0 || !Konfig.benutzerfuehrungenschreiben || !f.Zeitenpruefen())
     return;
   if (!Meldungen::frage(QStringLiteral("Soll das gewählte Angebot am ") + Grid2->Cells(2, zeile) + QStringLiteral(" wirklich gelöscht werden?"), &f))
     return;

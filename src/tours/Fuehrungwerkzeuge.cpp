@@ -22,6 +22,8 @@
 #include <QToolButton>
 
 TFuehrungWerkzeuge::TFuehrungWerkzeuge(TFuehrungen &form) : QObject(&form), f(form) {
+  // Every button of the form acts only after the form's check of its times (Zeitenpruefen): a
+  // time refused there stops it after its one message.
   connect(f.Tagbutton, &QToolButton::clicked, this, [this] { Kalender(true, false, false); });
   connect(f.Wochebutton, &QToolButton::clicked, this, [this] { Kalender(false, true, false); });
   connect(f.Monatbutton, &QToolButton::clicked, this, [this] { Kalender(false, false, true); });
@@ -29,16 +31,28 @@ TFuehrungWerkzeuge::TFuehrungWerkzeuge(TFuehrungen &form) : QObject(&form), f(fo
   // The tour's history with its address's, without period limit. The form stays shown: hiding
   // it would end its exec() and close it without its checks.
   connect(f.Historiebutton, &QToolButton::clicked, this, [this] {
+    if (!f.Zeitenpruefen())
+      return;
     const int gruppe = f.Fuehrung.alsSchluessel(QStringLiteral("gruppennr"));
     Historienfensteranzeigen(&f, QStringLiteral("fuehrungen"), f.fuehrungsnr(), gruppe > 0 ? QStringLiteral("gruppen") : QString(), gruppe, true);
   });
   connect(f.Pflichtfelderbutton, &QToolButton::clicked, this, &TFuehrungWerkzeuge::Pflichtfelder);
-  connect(f.Infobutton, &QToolButton::clicked, this, [] { Infoanzeigen(); });
-  connect(f.Handbuchbutton, &QToolButton::clicked, this, [this] { Handbuchoeffnen(&f, QStringLiteral("bildung")); });
-  connect(f.Annehmenbutton, &QToolButton::clicked, this,
-          [this] { Guideinteressesetzen(f.verbindung(), f.fuehrungsnr(), Konfig.benutzerguidezaehler, false); });
-  connect(f.Ablehnenbutton, &QToolButton::clicked, this,
-          [this] { Guideinteressesetzen(f.verbindung(), f.fuehrungsnr(), Konfig.benutzerguidezaehler, true); });
+  connect(f.Infobutton, &QToolButton::clicked, this, [this] {
+    if (f.Zeitenpruefen())
+      Infoanzeigen();
+  });
+  connect(f.Handbuchbutton, &QToolButton::clicked, this, [this] {
+    if (f.Zeitenpruefen())
+      Handbuchoeffnen(&f, QStringLiteral("bildung"));
+  });
+  connect(f.Annehmenbutton, &QToolButton::clicked, this, [this] {
+    if (f.Zeitenpruefen())
+      Guideinteressesetzen(f.verbindung(), f.fuehrungsnr(), Konfig.benutzerguidezaehler, false);
+  });
+  connect(f.Ablehnenbutton, &QToolButton::clicked, this, [this] {
+    if (f.Zeitenpruefen())
+      Guideinteressesetzen(f.verbindung(), f.fuehrungsnr(), Konfig.benutzerguidezaehler, true);
+  });
   connect(f.Themenbemerkungenbutton, &QToolButton::clicked, this, &TFuehrungWerkzeuge::Themenbemerkungen);
   connect(f.Kategorieleerenbutton, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("kategorie")); });
   connect(f.Subthemaentfernenbutton, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("subthema")); });
@@ -46,9 +60,10 @@ TFuehrungWerkzeuge::TFuehrungWerkzeuge(TFuehrungen &form) : QObject(&form), f(fo
   connect(f.Bundeslandleerenbutton, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("gruppenbundesland")); });
   connect(f.Bezirkleerenbutton, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("GruppenBezirk")); });
   connect(f.Honorarmittelleerenbutton, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("honorarmittelzaehler")); });
+  connect(f.Altersstrukturleerenbutton, &QToolButton::clicked, this, [this] { Feldleeren(QStringLiteral("fuehrungenaltersstruktur")); });
   connect(f.Guidesbutton, &QToolButton::clicked, this, [this] { f.Guides->Guidelisteoeffnen(f.Guides->gewaehlterGuide()); });
   connect(f.Webbutton, &QToolButton::clicked, this, [this] {
-    if (const auto &web = TFuehrungen::Anschluesse().Webanfragen; web && f.geladen())
+    if (const auto &web = TFuehrungen::Anschluesse().Webanfragen; web && f.geladen() && f.Zeitenpruefen())
       web(&f, f.fuehrungsnr());
   });
   connect(f.Raumbelegungbutton, &QToolButton::clicked, this, [this] {
@@ -115,7 +130,7 @@ void TFuehrungWerkzeuge::Feldgeaendert(const QString &spalte) {
 }
 
 void TFuehrungWerkzeuge::Feldleeren(const QString &spalte) {
-  if (!f.geladen() || !Konfig.benutzerfuehrungenschreiben)
+  if (!f.geladen() || !Konfig.benutzerfuehrungenschreiben || !f.Zeitenpruefen())
     return;
   f.Fuehrung.setzenNull(spalte);
   f.Fuehrungsfelder->anzeigen(spalte);
@@ -145,6 +160,8 @@ void TFuehrungWerkzeuge::Planung() {
 }
 
 void TFuehrungWerkzeuge::Pflichtfelder() {
+  if (!f.Zeitenpruefen())
+    return;
   TTabreihenfolge dialog(&f);
   dialog.Comp = &f;
   dialog.Fenstername = f.windowTitle();
@@ -154,6 +171,8 @@ void TFuehrungWerkzeuge::Pflichtfelder() {
 }
 
 void TFuehrungWerkzeuge::Themenbemerkungen() {
+  if (!f.Zeitenpruefen())
+    return;
   f.Themenauswahlaktualisieren();
   const int thema = f.Fuehrung.alsSchluessel(QStringLiteral("themennr"));
   if (thema <= 0)

@@ -159,6 +159,7 @@ bool TFuehrungen::Endeeintragen(const QTime &zeit) {
     Uhrzeitlistefuellen(endezeitbox, false, Fuehrung.alsDatumZeit(QStringLiteral("bis")));
     Klickverwerfen(endezeitbox);
     Meldungen::hinweis(bis ? Endevorbeginntext() : QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!"), this);
+    endezeitbox->setFocus();
     return false;
   }
   Fuehrung.setzen(QStringLiteral("bis"), *bis);
@@ -295,13 +296,4 @@ void TFuehrungen::Teilnehmerdetailsanzeigen() {
   Splittnichtuebernommenmelden(nichtuebernommen);
   preisberechnen(true, true);
   Preiszusammenfassung();
-}
-
-void TFuehrungen::AltersstrukturLeeren() {
-  if (!m_geladen || !schreiben())
-    return;
-  Fuehrung.setzenNull(QStringLiteral("fuehrungenaltersstruktur"));
-  Fuehrungsfelder->anzeigen(QStringLiteral("fuehrungenaltersstruktur"));
-  Fuehrungspeichern();
-  Datengeaendert = true;
 }

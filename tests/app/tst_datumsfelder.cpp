@@ -6,10 +6,13 @@
 #include "core/Anmeldungen.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
+#include "core/Fuehrungsabfragen.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
 #include "core/Tools.h"
 #include "core/Zeitraum.h"
+#include "addresses/Adressroutinen.h"
+#include "components/Searchedit.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/TMSFalkonGrid.h"
 #include "components/Vorlagenmenues.h"
@@ -37,6 +40,9 @@
 #include "statistics/Nutzerhistorienliste.h"
 #include "statistics/Statistikeingabe.h"
 #include "tours/Fuehrung.h"
+#include "tours/Fuehrungbesucher.h"
+#include "tours/Fuehrungdokumente.h"
+#include "tours/Fuehrungsdokumente.h"
 #include "tours/Fuehrunggruppe.h"
 #include "tours/Fuehrungguides.h"
 #include "tours/Fuehrungraeume.h"
@@ -59,6 +65,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -132,6 +139,21 @@ INSERT INTO fuehrungen (zaehler, von, bis, themennr, gruppennr, guidenr, teilneh
 UPDATE fuehrungen SET guidenr = 2, honorar = 0, zuzahlendeteilnehmer = 25, ansprechpartnernr = 12, gesplittetvon = 100, raumbelegungszaehler = 51
  WHERE zaehler = 100;
 INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (100, 51);
+)SQL";
+
+// What the clear buttons, the group page and the visitor page act on: every cleared field holds a
+// value, the topic has a sub-topic, the tour a single visitor (the address Berg, with a mail).
+const char *kFelddaten = R"SQL(
+DELETE FROM unterthemen; DELETE FROM fuehrungeneinzelbesucher; DELETE FROM interesseanfuehrung; DELETE FROM guideanfragenabsagen;
+DELETE FROM honorarmittel; DELETE FROM fuehrungenaltersstruktur;
+INSERT INTO unterthemen (zaehler, titel, thema, preis, laenge, ausgeblendet) VALUES (1, 'Türme', 1, 5, 1.5, 0);
+INSERT INTO honorarmittel (zaehler, honorarmittel) VALUES (1, 'Stiftung');
+INSERT INTO fuehrungenaltersstruktur (zaehler, name) VALUES (1, 'Klasse 5 bis 7');
+UPDATE fuehrungen SET kategorie = 'Schule', subthema = 1, gruppentyp = 'Gymnasium', gruppenbundesland = 'Berlin', GruppenBezirk = 'Mitte',
+ honorarmittelzaehler = 1, fuehrungenaltersstruktur = 1 WHERE zaehler = 100;
+UPDATE gruppen SET typ = 'Schule', aufmerksamdurch = 'Presse' WHERE zaehler = 10;
+UPDATE gruppen SET email = 'ben.berg@example.org' WHERE zaehler = 11;
+INSERT INTO fuehrungeneinzelbesucher (zaehler, fuehrung, gruppe, plaetze) VALUES (1, 100, 11, 2);
 )SQL";
 
 const QString kKeinDatum = QStringLiteral("Bitte geben Sie ein gültiges Datum ein.");
@@ -252,6 +274,42 @@ protected:
 private:
   QStringList &m_liste;
 };
+
+// The columns a row buffer holds otherwise than its snapshot; NULL counts as no.
+QStringList geaenderteSpalten(const TDatensatz &zeile, const TDatensatz &vorher) {
+  QStringList spalten;
+  for (const TDatensatz::Aenderung &a : zeile.unterschiede(vorher))
+    if (!((a.alt.isNull() && a.neu.toString() == "0") || (a.neu.isNull() && a.alt.toString() == "0") ||
+          (a.alt.isNull() && a.neu.typeId() == QMetaType::Bool && !a.neu.toBool()) ||
+          (a.neu.isNull() && a.alt.typeId() == QMetaType::Bool && !a.alt.toBool())))
+      spalten << a.spalte;
+  return spalten;
+}
+
+// What a form shows, control by control: the texts of its fields and boxes, its ticks, the ticks
+// and texts of its grids, and which of them are shown.
+QStringList formularstand(const QWidget *fenster) {
+  QStringList stand;
+  // Hidden itself, not only with a page that is not in front.
+  const auto sichtbar = [](const QWidget *w) { return w->isHidden() ? QStringLiteral(" (verborgen)") : QString(); };
+  for (const QLineEdit *e : fenster->findChildren<QLineEdit *>())
+    stand << e->objectName() + ": " + e->text() + sichtbar(e);
+  for (const QComboBox *c : fenster->findChildren<QComboBox *>())
+    stand << c->objectName() + ": " + c->currentText() + sichtbar(c);
+  for (const QAbstractButton *b : fenster->findChildren<QAbstractButton *>())
+    if (b->isCheckable())
+      stand << b->objectName() + QString(": %1").arg(b->isChecked()) + sichtbar(b);
+  for (const TTMSFalkonGrid *g : fenster->findChildren<TTMSFalkonGrid *>())
+    for (int r = 0; r < g->RowCount(); ++r)
+      for (int c = 0; c < g->ColCount(); ++c) {
+        bool an = false;
+        const bool kasten = g->HasCheckBox(c, r) && (g->GetCheckBoxState(c, r, an), true);
+        stand << QString("%1 %2/%3: %4%5").arg(g->objectName()).arg(c).arg(r).arg(g->Cells(c, r)).arg(kasten ? QString(an ? " [x]" : " [ ]") : QString());
+      }
+  // A page brought to the front raises its widgets among their siblings.
+  stand.sort();
+  return stand;
+}
 
 QString datumstext(const QVariant &wert) { return wert.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")); }
 
@@ -535,15 +593,32 @@ class TestDatumsfelder : public QObject {
     if (name == "Zeitraum") {
       auto *f = new TZeitraum;
       dialog(f, f->Endeedit);
-    } else if (name == "Umbuchung") {
+    } else if (name == "Umbuchung" || name == "Umbuchung, Zeit") {
+      // As the planners open it: the time box shows the booking's start.
       auto *f = new TUmbuchung;
+      Uhrzeitlistefuellen(f->zeitbox, false, QDateTime(QDate(2024, 5, 9), QTime(10, 0)));
       dialog(f, f->Dateedit1);
-    } else if (name == "Serie") {
+      if (name.endsWith("Zeit")) {
+        zeitbox(f->zeitbox);
+        w.gehandelt = [f] {
+          return QString("abbruch %1, %2").arg(f->abbruch).arg(f->neuerBeginn().value_or(QDateTime()).toString("dd.MM.yyyy hh:mm"));
+        };
+      }
+    } else if (name == "Serie" || name.startsWith("Serie, ")) {
       auto *f = new TTerminserie;
       f->Dateedit1->setDate(QDate(2024, 5, 1));
       f->Dateedit2->setDate(QDate(2024, 5, 31));
       w.feld = f->Dateedit2;
       w.gehandelt = [f] { return QString("abbruch %1, %2 Termine").arg(f->abbruch).arg(f->zeiten.size()); };
+      // A tour's series: its times in the boxes.
+      if (name.contains("zeit")) {
+        f->Fuehrungszeitensetzen(QDateTime(QDate(2024, 5, 9), QTime(10, 0)), QDateTime(QDate(2024, 5, 9), QTime(11, 30)));
+        zeitbox(name.endsWith("Beginnzeit") ? f->beginnzeitbox : f->endezeitbox);
+        w.gehandelt = [f] {
+          const auto zeit = [](const std::optional<QTime> &z) { return z ? z->toString("hh:mm") : QString("-"); };
+          return QString("abbruch %1, %2 bis %3").arg(f->abbruch).arg(zeit(f->beginn()), zeit(f->ende()));
+        };
+      }
       w.fenster.reset(f);
     } else if (name == "Führung" || name.startsWith("Führung, ")) {
       auto *f = new TFuehrungen(100);
@@ -558,7 +633,16 @@ class TestDatumsfelder : public QObject {
         return wert("SELECT CONCAT_WS(' | ', von, bis, IFNULL(ankunft, '-'), IFNULL(guidenr, '-'), IFNULL(storno, '-'), IFNULL(sab, '-'), "
                     "IFNULL(raumbelegungszaehler, '-'), IFNULL(letzteaenderung, '-'), IFNULL(letzteaenderungvon, '-'), "
                     "(SELECT COUNT(*) FROM fuehrungen), (SELECT COUNT(*) FROM raumbelegungen), (SELECT COUNT(*) FROM nutzerhistorie), "
-                    "(SELECT COUNT(*) FROM dokumentegesendet)) FROM fuehrungen WHERE zaehler = 100") +
+                    "(SELECT COUNT(*) FROM dokumentegesendet), "
+                    // group and contact, the cleared fields, the group's own, and what the pages' ticks and buttons write
+                    "IFNULL(gruppennr, '-'), IFNULL(ansprechpartnernr, '-'), IFNULL(kategorie, '-'), IFNULL(subthema, '-'), "
+                    "IFNULL(gruppentyp, '-'), IFNULL(gruppenbundesland, '-'), IFNULL(GruppenBezirk, '-'), IFNULL(honorarmittelzaehler, '-'), "
+                    "IFNULL(fuehrungenaltersstruktur, '-'), "
+                    "(SELECT CONCAT_WS('/', IFNULL(typ, '-'), IFNULL(aufmerksamdurch, '-'), IFNULL(letzteaenderung, '-')) FROM gruppen "
+                    " WHERE zaehler = 10), (SELECT COUNT(*) FROM gruppen), (SELECT COUNT(*) FROM guidefuehrungen), "
+                    "(SELECT COUNT(*) FROM guideanfragenabsagen), (SELECT COUNT(*) FROM interesseanfuehrung), "
+                    "(SELECT IFNULL(GROUP_CONCAT(CONCAT_WS('/', zaehler, plaetze, IFNULL(bestaetigtam, '-'))), '-') FROM fuehrungeneinzelbesucher)) "
+                    "FROM fuehrungen WHERE zaehler = 100") +
                " | " + m_gereicht.join(", ");
       };
       w.fenster.reset(f);
@@ -740,7 +824,9 @@ private slots:
     // Nothing on the way is taken.
     QCOMPARE(feld->date(), vorher);
     QTest::keyClick(feld, Qt::Key_Tab);
-    QVERIFY(!feld->hasFocus());
+    // A date refused takes the focus back, its date selected: what is typed next replaces it.
+    QCOMPARE(feld->hasFocus(), erwartet == vorher);
+    QCOMPARE(feld->findChild<QLineEdit *>()->selectedText(), erwartet == vorher ? feld->text() : QString());
     QCOMPARE(feld->date(), erwartet);
     QCOMPARE(feld->text(), erwartet.toString("dd.MM.yyyy"));
     QCOMPARE(gemeldet, erwartet == vorher ? QList<QDate>() : QList<QDate>{erwartet});
@@ -1063,10 +1149,104 @@ private slots:
     w.fenster->hide();
   }
 
-  // Every action of the tour form that stores the tour before it acts, with a time the form
-  // refuses typed into "Endet um" (a start and a date refused the same way once): the action
-  // stops after the one message, the box shows the stored time again, the tour stays as stored
-  // (no stamp, no history row) and nothing is booked, opened, mailed, printed or copied.
+  // A time box that gets the focus from the keyboard (Tab), back from the message that refused
+  // what was typed, or back from the question of a tour moved to another day, holds its whole
+  // text selected: a time typed with keys replaces it ("10:30", not "10:0010:30"), and it is what
+  // the window stores. After the refusal the focus is back in the refused box.
+  void ganzeUhrzeitGetippt_data() {
+    QTest::addColumn<QString>("fenster");
+    QTest::addColumn<QString>("ankunft");
+    QTest::addColumn<QString>("zeit");         // typed
+    QTest::addColumn<QString>("gespeichert");  // what the window holds then, as its gehandelt() shows it
+    const QList<std::tuple<const char *, const char *, const char *>> fenster{
+        {"Führung, Beginnzeit", "10:30", "2024-05-09 10:30:00"},
+        {"Führung, Endezeit", "11:45", "2024-05-09 11:45:00"},
+        {"Raumbelegung, Beginnzeit", "10:30", "2024-05-09 10:30:00"},
+        {"Guidezeiten, Beginnzeit", "10:30", "2024-05-03 10:30:00"},
+        {"Guidezeiten, Endezeit", "11:45", "2024-05-03 11:45:00"},
+        {"Guidezeiten, wöchentlich", "10:30", "10:30:00"},
+        {"Anwesenheit, Beginnzeit", "08:30", "2024-05-15 08:30:00"},
+        {"Anwesenheit, Endezeit", "17:45", "2024-05-19 17:45:00"},
+        {"Statistikeingabe, Uhrzeit", "10:30", "2024-05-05 10:30:00"},
+        {"Umbuchung, Zeit", "10:30", "abbruch 0, 08.05.2024 10:30"},
+        {"Serie, Beginnzeit", "10:30", "abbruch 0, 10:30 bis 11:30"},
+        {"Serie, Endezeit", "11:45", "abbruch 0, 10:00 bis 11:45"},
+    };
+    for (const auto &[name, zeit, gespeichert] : fenster)
+      for (const char *ankunft : {"Tab", "nach der Meldung"})
+        QTest::addRow("%s, %s", name, ankunft) << name << ankunft << zeit << gespeichert;
+    // The tour moved to another day: the question comes as the date field is left for the start's time.
+    QTest::addRow("Führung, Beginnzeit, nach der Frage") << "Führung, Beginnzeit" << "nach der Frage" << "10:30" << "2024-05-16 10:30:00";
+  }
+  void ganzeUhrzeitGetippt() {
+    QFETCH(QString, fenster);
+    QFETCH(QString, ankunft);
+    QFETCH(QString, zeit);
+    QFETCH(QString, gespeichert);
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden(kZeitraumdaten));
+    QVERIFY(m_db.sqlLaden(kWegedaten));
+    TWegefenster w = wegefensterOeffnen(fenster);
+    auto *box = qobject_cast<QComboBox *>(w.feld);
+    QVERIFY(w.fenster && box);
+    w.fenster->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.fenster.get()));
+    seiteZeigen(box);
+    const auto kasten = kastenNimmtFokus();
+    Meldungen::gezeigtLeeren();
+    // The way the window takes what it holds: a dialog's button, an editor's close.
+    QPushButton *ok = nullptr;
+    for (QPushButton *b : w.fenster->findChildren<QPushButton *>())
+      if (b->text() == "&OK" || b->text() == "&Eintragen")
+        ok = b;
+    const auto nehmen = [&] {
+      if (ok)
+        QTest::mouseClick(ok, Qt::LeftButton);
+      else
+        w.fenster->close();
+      QTest::qWait(0);
+    };
+    const auto imFeld = [box] {
+      QWidget *fokus = QApplication::focusWidget();
+      return fokus && (fokus == box || box->isAncestorOf(fokus));
+    };
+    if (ankunft == "Tab") {
+      // From the control before it in the Tab chain.
+      box->setFocus(Qt::MouseFocusReason);
+      QTest::keyClick(box, Qt::Key_Tab, Qt::ShiftModifier);
+      QVERIFY(!imFeld());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } else if (ankunft == "nach der Meldung") {
+      eingeben(w);
+      if (QTest::currentTestFailed())
+        return;
+      nehmen();
+      QVERIFY(w.fenster->isVisible());
+      QCOMPARE(Meldungen::gezeigt(), QStringList{w.meldung});
+    } else {
+      auto *f = static_cast<TFuehrungen *>(w.fenster.get());
+      // The start's day beside its time: Shift+Tab goes back to the time.
+      eintippen(f->Dateedit1, "Alles:16.05.2024");
+      QTest::keyClick(f->Dateedit1, Qt::Key_Tab, Qt::ShiftModifier);
+      QCOMPARE(Meldungen::gezeigt().filter("verschieben?").size(), 1);
+    }
+    QVERIFY2(imFeld(), qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString("kein Fokus")));
+    QTest::keyClicks(QApplication::focusWidget(), zeit);
+    QCOMPARE(box->currentText(), zeit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Meldungen::gezeigtLeeren();
+    nehmen();
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    QVERIFY2(w.gehandelt().contains(gespeichert), qPrintable(w.gehandelt()));
+    w.fenster->hide();
+  }
+
+  // Every action of the tour form, with a time the form refuses typed into "Endet um" (a start
+  // and a date refused the same way once): the action stops after the one message, the box shows
+  // the stored time again, the form shows what it showed and holds the tour as stored (no stamp,
+  // no history row), and nothing is booked, created, deleted, opened, mailed, printed or copied.
+  // The buttons of the tool bar and of every page, the clear buttons, the ticks, double clicks and
+  // menus of the grids, the room notice's link and the group name left with a new name.
   void fuehrungsaktionen_data() {
     QTest::addColumn<QString>("feld");
     QTest::addColumn<QString>("aktion");
@@ -1075,7 +1255,24 @@ private slots:
          {"gebucht", "keinen Guide zuweisen", "Guides", "neue Raumbelegung", "neue Raumbuchung hinzufügen", "gewählte Raumbuchung löschen",
           "Word", "PDF", "Excel", "Rechnung", "Textfelder", "&Drucken", "&Seitenansicht", "E-Mail an die Gruppe",
           "E-Mail an den Ansprechpartner", "E-Mail an den Guide", "E-Mail an alle Guides", "Teilnehmerdetails",
-          "gesplittete Führung öffnen", "Serie", "Storno"})
+          "gesplittete Führung öffnen", "Serie", "Storno",
+          // the group page
+          "Gruppenliste", "Gruppen", "Gruppe in der Führung löschen", "Gruppendetails", "Ansprechpartnerdaten ändern",
+          "neuen Ansprechpartner anlegen", "Ansprechpartner in der Führung löschen", "Typ-Feld leeren", "Aufmerksam-Feld leeren",
+          "Gruppenname",
+          // the clear buttons of the form
+          "Kategorie leeren", "Subthema entfernen", "Altersstruktur leeren", "Schultyp leeren", "Bundesland leeren", "Bezirk leeren",
+          "Honorarmittel leeren",
+          // the tool bar
+          "Webschnittstelle", "Historie", "Tag", "Woche", "Monat", "Planung", "Pflichtfelder", "über diese Software",
+          "Anwenderhandbuch öffnen", "annehmen", "ablehnen", "Bemerkungen zum gewählten Thema",
+          // guides, rooms, split parts, visitors, documents
+          "Guidedaten bearbeiten", "Guide doppelt angeklickt", "zusätzlicher Guide", "Anfrage an den Guide", "Absage des Guides",
+          "Rechnung des Guides", "Anfragetext des Guides", "gewählte Raumbuchung öffnen", "Raumbuchung doppelt angeklickt",
+          "Raumhinweis öffnen", "Raumhinweis löschen", "gesplittete Führung löschen", "Einzelbesucher hinzufügen",
+          "Einzelbesucher löschen", "Besucherliste drucken", "Besucherliste exportieren", "Einzelbesucher bestätigt",
+          "Einzelbesucher doppelt angeklickt", "Anfrage an den Einzelbesucher", "Dokument doppelt angeklickt", "Dokumente mailen",
+          "Dokumente löschen", "gesendetes Dokument doppelt angeklickt"})
       QTest::addRow("Endezeit, %s", aktion) << "Endezeit" << aktion << false;
     // Leaving the box for the grid refuses the start, or the date, at once: the click that left
     // it does not act, also while a real message box runs its own event loop.
@@ -1085,6 +1282,9 @@ private slots:
     // An end typed before the start is refused the same way, with its own message.
     QTest::addRow("Endezeit vor dem Beginn, gebucht") << "Endezeit vor dem Beginn" << "gebucht" << false;
     QTest::addRow("Endezeit vor dem Beginn, neue Raumbelegung") << "Endezeit vor dem Beginn" << "neue Raumbelegung" << false;
+    QTest::addRow("Endezeit vor dem Beginn, Gruppe in der Führung löschen")
+        << "Endezeit vor dem Beginn" << "Gruppe in der Führung löschen" << false;
+    QTest::addRow("Endezeit vor dem Beginn, Kategorie leeren") << "Endezeit vor dem Beginn" << "Kategorie leeren" << false;
   }
   void fuehrungsaktionen() {
     QFETCH(QString, feld);
@@ -1093,7 +1293,29 @@ private slots:
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden(kZeitraumdaten));
     QVERIFY(m_db.sqlLaden(kAktionsdaten));
+    QVERIFY(m_db.sqlLaden(kFelddaten));
+    // Every field with a clear button shown, documents in the tour's folder (one of them recorded
+    // as sent), the manual in the template folder; a guide's own buttons for a guide.
+    const TKonfig konfig = Konfig;
+    const auto konfigZurueck = qScopeGuard([konfig] { Konfig = konfig; });
     Konfig.FuherungDetailszumgebuchtenGuideanzeigen = true;
+    Konfig.FuehrungKategorieanzeigen = Konfig.FuehrungTypanzeigen = Konfig.FuehrungBezirkanzeigen = true;
+    Konfig.FuehrungHonorarmittelanzeigen = Konfig.FuehrungGruppenAufmerksamanzeigen = true;
+    if (aktion == "annehmen" || aktion == "ablehnen")
+      Konfig.benutzerguidezaehler = 3;
+    QTemporaryDir ordner;
+    QVERIFY(ordner.isValid());
+    QVERIFY(QDir(ordner.path()).mkpath("Dokumente") && QDir(ordner.path()).mkpath("Vorlagen/Handbücher"));
+    const QString dokument = ordner.filePath("Dokumente/Bestätigung_100.docx");
+    for (const QString &datei : {dokument, ordner.filePath("Vorlagen/Handbücher/Anwenderhandbuch Velmor Bildungsmodul.pdf")}) {
+      QFile d(datei);
+      QVERIFY(d.open(QIODevice::WriteOnly) && d.write("x") == 1);
+    }
+    Konfig.wordformularspeicherpfad = ordner.filePath("Dokumente");
+    Konfig.Worddokumenteinordnernabspeichern = false;
+    Konfig.zentralervorlagenpfad = ordner.filePath("Vorlagen");
+    QVERIFY(m_db.verbindung().aendern("INSERT INTO dokumentegesendet (gesendetam, dateiname, dateityp, fuehrung) VALUES (?, ?, 'Datei', 100)",
+                                      {QDateTime(kHeute, QTime(7, 0)), dokument}) == 1);
     // What the actions start, each in place of its window, program or print.
     Raumplanungsfenstersetzen([this](QWidget *, const TRaumplanungsauftrag &) {
       m_gereicht << "Raumplanung";
@@ -1101,7 +1323,18 @@ private slots:
     });
     TFuehrungen::TAnschluesse fenster;
     fenster.Guideliste = [this](QWidget *, int guide) { m_gereicht << QString("Guideliste %1").arg(guide); };
+    fenster.Raumbelegung = [this](QWidget *, int buchung) { m_gereicht << QString("Raumbelegung %1").arg(buchung); };
+    fenster.Webanfragen = [this](QWidget *, int fuehrung) { m_gereicht << QString("Webanfragen %1").arg(fuehrung); };
     TFuehrungen::Anschluessesetzen(fenster);
+    Adresseditorsetzen([this](QWidget *, int gruppe, const QString &, int) {
+      m_gereicht << QString("Adresse %1").arg(gruppe);
+      return false;
+    });
+    Historienfenstersetzen([this](QWidget *, const QString &tabelle, int datensatz, const QString &, int, bool) {
+      m_gereicht << QString("Historie %1 %2").arg(tabelle).arg(datensatz);
+    });
+    Kalenderfenstersetzen([this](bool, bool, bool, const QDate &tag) { m_gereicht << "Kalender " + tag.toString("dd.MM.yyyy"); });
+    Planungsfenstersetzen([this](const QDate &tag) { m_gereicht << "Planung " + tag.toString("dd.MM.yyyy"); });
     Desktopoeffnersetzen([this](const QUrl &u) {
       m_gereicht << u.toString();
       return true;
@@ -1114,6 +1347,10 @@ private slots:
     const auto zurueck = qScopeGuard([] {
       Raumplanungsfenstersetzen({});
       TFuehrungen::Anschluessesetzen({});
+      Adresseditorsetzen({});
+      Historienfenstersetzen({});
+      Kalenderfenstersetzen({});
+      Planungsfenstersetzen({});
       Desktopoeffnersetzen({});
       Mailversand::programmstarterSetzen({});
       Tdruckformulare::ausgabeSetzen({});
@@ -1133,14 +1370,25 @@ private slots:
     const QMetaObject::Connection mailvorlagen =
         connect(MailPopup(), &QMenu::aboutToShow, this, [this] { m_gereicht << "Mailvorlagen"; });
     const auto ohneMailvorlagen = qScopeGuard([mailvorlagen] { disconnect(mailvorlagen); });
-    // What the action acts on is chosen before: a guide in the grid, a room booking in its list.
+    // What the action acts on is chosen before: a guide in the grid, a room booking in its list,
+    // a visitor, a split part, a document.
     TTMSFalkonGrid *guides = f->Guides->Grid1;
-    guides->setCurrentIndex(guides->model()->index(f->Guides->zeileVonGuide(3) - guides->FixedRows(), TFuehrungGuides::SpalteName));
+    const int guidezeile = f->Guides->zeileVonGuide(3) - guides->FixedRows();
+    guides->setCurrentIndex(guides->model()->index(guidezeile, TFuehrungGuides::SpalteName));
     f->Raeume->RaumGrid->setCurrentIndex(f->Raeume->RaumGrid->model()->index(0, TFuehrungRaeume::SpalteRaum));
+    TTMSFalkonGrid *besucher = f->Besucher->besuchergrid;
+    besucher->setCurrentIndex(besucher->model()->index(0, TFuehrungBesucher::SpalteName));
+    f->Status->Grid2->setCurrentIndex(f->Status->Grid2->model()->index(0, 2));
+    QTableWidget *dokumente = f->Dokumentteil->Dokumente->Listbox1;
+    QCOMPARE(dokumente->rowCount(), 1);
+    dokumente->item(0, 0)->setCheckState(Qt::Checked);
     seiteZeigen(w.feld);
     auto *zeitbox = qobject_cast<QComboBox *>(w.feld);
     auto *datumsfeld = qobject_cast<QDateEdit *>(w.feld);
     const QString vorher = zeitbox ? zeitbox->currentText() : datumsfeld->text();
+    const QStringList formVorher = formularstand(f);
+    const TDatensatz fuehrungVorher = f->Fuehrung;
+    const TDatensatz gruppeVorher = f->Gruppe;
     const QString gehandelt = w.gehandelt();
     Meldungen::gezeigtLeeren();
     const auto kasten = kastenNimmtFokus();
@@ -1159,6 +1407,7 @@ private slots:
     if (QTest::currentTestFailed())
       return;
 
+    TFuehrungGruppe *gruppe = f->Gruppenteil;
     const QHash<QString, QAbstractButton *> knoepfe{
         {"keinen Guide zuweisen", f->Guides->KeinGuidebutton},
         {"Guides", f->Guidesbutton},
@@ -1172,22 +1421,102 @@ private slots:
         {"Textfelder", f->Textfelderbutton},
         {"&Drucken", f->Druckenbutton},
         {"&Seitenansicht", f->Seitenansichtbutton},
-        {"E-Mail an die Gruppe", f->Gruppenteil->Gruppenmailbutton},
-        {"E-Mail an den Ansprechpartner", f->Gruppenteil->Ansprechpartnermailbutton},
+        {"E-Mail an die Gruppe", gruppe->Gruppenmailbutton},
+        {"E-Mail an den Ansprechpartner", gruppe->Ansprechpartnermailbutton},
         {"E-Mail an den Guide", f->Guides->Guidemailbutton},
         {"E-Mail an alle Guides", f->Guides->Allemailbutton},
         {"Teilnehmerdetails", f->Teilnehmerdetailsbutton},
         {"Serie", f->ToolButton17},
         {"Storno", f->Stornobox},
+        {"Gruppenliste", gruppe->Gruppenbutton2},
+        {"Gruppen", f->Gruppenbutton},
+        {"Gruppe in der Führung löschen", gruppe->SpeedButton3},
+        {"Gruppendetails", gruppe->SpeedButton16},
+        {"Ansprechpartnerdaten ändern", gruppe->SpeedButton8},
+        {"neuen Ansprechpartner anlegen", gruppe->SpeedButton9},
+        {"Ansprechpartner in der Führung löschen", gruppe->SpeedButton7},
+        {"Typ-Feld leeren", gruppe->SpeedButton14},
+        {"Aufmerksam-Feld leeren", gruppe->SpeedButton15},
+        {"Kategorie leeren", f->Kategorieleerenbutton},
+        {"Subthema entfernen", f->Subthemaentfernenbutton},
+        {"Altersstruktur leeren", f->Altersstrukturleerenbutton},
+        {"Schultyp leeren", f->Schultypleerenbutton},
+        {"Bundesland leeren", f->Bundeslandleerenbutton},
+        {"Bezirk leeren", f->Bezirkleerenbutton},
+        {"Honorarmittel leeren", f->Honorarmittelleerenbutton},
+        {"Webschnittstelle", f->Webbutton},
+        {"Historie", f->Historiebutton},
+        {"Tag", f->Tagbutton},
+        {"Woche", f->Wochebutton},
+        {"Monat", f->Monatbutton},
+        {"Planung", f->Planungbutton},
+        {"Pflichtfelder", f->Pflichtfelderbutton},
+        {"über diese Software", f->Infobutton},
+        {"Anwenderhandbuch öffnen", f->Handbuchbutton},
+        {"annehmen", f->Annehmenbutton},
+        {"ablehnen", f->Ablehnenbutton},
+        {"Bemerkungen zum gewählten Thema", f->Themenbemerkungenbutton},
+        {"Guidedaten bearbeiten", f->Guides->Guidebearbeitenbutton},
+        {"gewählte Raumbuchung öffnen", f->Raeume->Oeffnenbutton},
+        {"Einzelbesucher hinzufügen", f->Besucher->SpeedButton25},
+        {"Einzelbesucher löschen", f->Besucher->SpeedButton24},
+        {"Besucherliste drucken", f->Besucher->SpeedButton26},
+        {"Besucherliste exportieren", f->Besucher->SpeedButton27},
+        {"Dokumente mailen", f->Dokumentteil->Dokumente->SpeedButton17},
+        {"Dokumente löschen", f->Dokumentteil->Dokumente->SpeedButton18},
     };
-    if (aktion == "gebucht") {
-      seitenKlicken(guides);
-      kaestchenKlicken(guides, guides->model()->index(f->Guides->zeileVonGuide(3) - guides->FixedRows(), TFuehrungGuides::SpalteGebucht));
-    } else if (aktion == "gesplittete Führung öffnen") {
-      TTMSFalkonGrid *teile = f->Status->Grid2;
-      seitenKlicken(teile);
-      QVERIFY(teile->isVisible());
-      doppelklicken(teile, teile->model()->index(0, 2));
+    // A tick of a grid's cell: the guide's, the visitor's.
+    const QHash<QString, std::pair<TTMSFalkonGrid *, QModelIndex>> kaestchen{
+        {"gebucht", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteGebucht)}},
+        {"zusätzlicher Guide", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteZusaetzlich)}},
+        {"Anfrage an den Guide", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteAnfrage)}},
+        {"Absage des Guides", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteAbsage)}},
+        {"Rechnung des Guides", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteRechnung)}},
+        {"Einzelbesucher bestätigt", {besucher, besucher->model()->index(0, TFuehrungBesucher::SpalteBestaetigt)}},
+    };
+    // A double click on a row, a click on a cell that opens a menu.
+    const QHash<QString, std::pair<QTableView *, QModelIndex>> doppelt{
+        {"gesplittete Führung öffnen", {f->Status->Grid2, f->Status->Grid2->model()->index(0, 2)}},
+        {"Guide doppelt angeklickt", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteName)}},
+        {"Raumbuchung doppelt angeklickt", {f->Raeume->RaumGrid, f->Raeume->RaumGrid->model()->index(0, TFuehrungRaeume::SpalteRaum)}},
+        {"Einzelbesucher doppelt angeklickt", {besucher, besucher->model()->index(0, TFuehrungBesucher::SpalteName)}},
+        {"Dokument doppelt angeklickt", {dokumente, dokumente->model()->index(0, 2)}},
+        {"gesendetes Dokument doppelt angeklickt",
+         {f->Dokumentteil->Versand->HGrid, f->Dokumentteil->Versand->HGrid->model()->index(0, 1)}},
+    };
+    const QHash<QString, std::pair<QTableView *, QModelIndex>> menuezelle{
+        {"Anfragetext des Guides", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteAnfragetext)}},
+        {"Anfrage an den Einzelbesucher", {besucher, besucher->model()->index(0, TFuehrungBesucher::SpalteAnfrage)}},
+    };
+    if (kaestchen.contains(aktion)) {
+      const auto [grid, zelle] = kaestchen.value(aktion);
+      seitenKlicken(grid);
+      QVERIFY2(grid->isVisible() && zelle.isValid(), qPrintable(aktion));
+      kaestchenKlicken(grid, zelle);
+    } else if (doppelt.contains(aktion) || menuezelle.contains(aktion)) {
+      const auto [grid, zelle] = doppelt.contains(aktion) ? doppelt.value(aktion) : menuezelle.value(aktion);
+      seitenKlicken(grid);
+      QVERIFY2(grid->isVisible() && zelle.isValid(), qPrintable(aktion));
+      grid->scrollTo(zelle);
+      if (doppelt.contains(aktion))
+        doppelklicken(grid, zelle);
+      else
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(zelle).center());
+    } else if (aktion == "Gruppenname") {
+      // A name no address has: it would be made at once.
+      seitenKlicken(gruppe->Namefeld);
+      QTest::mouseClick(gruppe->Namefeld, Qt::LeftButton);
+      QTest::keyClick(gruppe->Namefeld, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(gruppe->Namefeld, "Neue Schule");
+      QTest::keyClick(gruppe->Namefeld, Qt::Key_Tab);
+    } else if (aktion.startsWith("Raumhinweis")) {
+      QVERIFY(f->HTMLabel1->isVisible());
+      emit f->HTMLabel1->linkActivated(aktion.endsWith("öffnen") ? "oeffnen" : "loeschen");
+    } else if (aktion == "gesplittete Führung löschen") {
+      seitenKlicken(f->Status->Grid2);
+      QAction *loeschen = f->Status->Splittmenue->actions().value(1);
+      QVERIFY(loeschen && loeschen->isEnabled());
+      loeschen->trigger();
     } else {
       QAbstractButton *knopf = knoepfe.value(aktion);
       QVERIFY2(knopf, qPrintable(aktion));
@@ -1203,9 +1532,17 @@ private slots:
     QCOMPARE(Meldungen::gezeigt(), QStringList{w.meldung});
     QCOMPARE(zeitbox ? zeitbox->currentText() : datumsfeld->text(), vorher);
     QCOMPARE(w.gehandelt(), gehandelt);
-    // The form holds the tour as stored: a later close stores nothing of the action either.
-    QCOMPARE(f->Fuehrung.alsSchluessel("guidenr"), 2);
-    QVERIFY(!f->Fuehrung.alsBool("storno") && !f->Stornobox->isChecked());
+    QVERIFY(QFile::exists(dokument));
+    // The form holds the tour as stored and shows it as before: a later close stores nothing of
+    // the action either. A group name typed stays typed, to be taken when the field is left again.
+    if (aktion == "Gruppenname") {
+      QCOMPARE(gruppe->Namefeld->text(), QStringLiteral("Neue Schule"));
+      const QSignalBlocker sperre(gruppe->Namefeld);
+      gruppe->Namefeld->setText(gruppe->Gruppennamebisher);
+    }
+    QCOMPARE(formularstand(f), formVorher);
+    QCOMPARE(geaenderteSpalten(f->Fuehrung, fuehrungVorher), QStringList());
+    QCOMPARE(geaenderteSpalten(f->Gruppe, gruppeVorher), QStringList());
     f->hide();
   }
 
@@ -1438,7 +1775,8 @@ private slots:
     // Nothing on the way is taken.
     QCOMPARE(feld->dateTime(), vorher);
     QTest::keyClick(feld, Qt::Key_Tab);
-    QVERIFY(!feld->hasFocus());
+    // A text refused takes the focus back.
+    QCOMPARE(feld->hasFocus(), !meldung.isEmpty());
     QCOMPARE(feld->dateTime(), erwartet);
     QCOMPARE(feld->text(), erwartet.toString("dd.MM.yyyy hh:mm"));
     QCOMPARE(gemeldet, erwartet == vorher ? QList<QDateTime>() : QList<QDateTime>{erwartet});

@@ -627,12 +627,14 @@ private slots:
       scharf = true;
       QCOMPARE(Adressekopieren(11), 0);
     } else if (schreiber == "Gerät angekreuzt") {
-      // The editor of booking 51, opened before the delete: the tick goes back to what is stored.
+      // The editor of booking 51, opened before the delete: its own booking gone, it ends after
+      // the one message.
       TRaumbelegungen e(nullptr, 51);
+      e.show();
       QListWidgetItem *geraet = e.Geraeteliste->item(0);
       scharf = true;
       geraet->setCheckState(Qt::Checked);
-      QCOMPARE(geraet->checkState(), Qt::Unchecked);
+      QVERIFY(!e.isVisible());
     } else {
       scharf = true;
       const TEintragsergebnis r = Fuehrungsspaltenschreiben(hier, 100, {{schreiber, schreiber == "raumbelegungszaehler" ? 51 : 11}});

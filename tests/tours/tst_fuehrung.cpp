@@ -1912,7 +1912,8 @@ private slots:
     // Still typing: the date the text reads as, else the one the field had.
     QCOMPARE(feld->datum(), datum);
     QTest::keyClick(feld, Qt::Key_Tab);
-    QVERIFY(!feld->hasFocus());
+    // A text refused takes the focus back.
+    QCOMPARE(feld->hasFocus(), abgelehnt);
     QCOMPARE(feld->datum(), datum);
     QCOMPARE(f.Fuehrung.alsDatum("reserviertbis"), datum);
     QCOMPARE(feld->text(), datum.isValid() ? datum.toString("dd.MM.yyyy") : QString(" "));
