@@ -17,6 +17,9 @@ namespace {
 // Set while the grid hands a Tab on to the window: that Tab is Qt's own again.
 bool g_weiterreichen = false;
 
+// The mark of a window that sees every key first (Tastenvorschau).
+const char *const kTastenvorschau = "velmorTastenvorschau";
+
 // A cell the keyboard works on: a check box to tick, or a text the view lets the user edit.
 bool bearbeitbar(const QAbstractItemView *gitter, const QModelIndex &zelle) {
   const Qt::ItemFlags f = zelle.flags();
@@ -126,6 +129,9 @@ protected:
       auto *knopf = qobject_cast<QAbstractButton *>(w);
       if (!knopf || !(qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w)) || !knopf->isEnabled())
         return false;
+      // A window that sees every key first decides about Enter itself.
+      if (w->window()->property(kTastenvorschau).toBool())
+        return false;
       // Held down, the key clicks once, as Space does.
       if (!taste->isAutoRepeat())
         knopf->click();
@@ -177,6 +183,15 @@ bool Gittertabulator(QAbstractItemView *gitter, bool vor) {
   if (editor && nurText(ziel))
     gitter->edit(ziel);
   return true;
+}
+
+void Tastenvorschau(QWidget *fenster, QObject *filter) {
+  if (!fenster)
+    return;
+  fenster->setProperty(kTastenvorschau, true);
+  if (filter)
+    for (QWidget *w : fenster->findChildren<QWidget *>())
+      w->installEventFilter(filter);
 }
 
 void Tastatureinrichten() {

@@ -1,6 +1,8 @@
 #pragma once
 
 class QAbstractItemView;
+class QObject;
+class QWidget;
 
 // The keyboard in every window of the program, installed once on the application where the
 // program sets it up (it holds for every window made after that):
@@ -14,6 +16,12 @@ class QAbstractItemView;
 //   at once. A cell's editor that Tab leaves gives its text to the cell first.
 // - Tab and Shift+Tab in a memo move the focus on, as everywhere else; the memo takes no Tab.
 void Tastatureinrichten();
+
+// A window that sees every key before its controls: filter (when given) is installed on every
+// control the window holds now, so it gets each key first, and Enter on a focused button is the
+// window's key like any other, not a click of the button (Space and a click still press it).
+// Without a filter, Enter on a button goes on up to the window's own Enter (Eingabetasteeinrichten).
+void Tastenvorschau(QWidget *fenster, QObject *filter = nullptr);
 
 // Tab and Shift+Tab from a grid as above, for the grid itself or the editor of one of its cells
 // (vor: Tab); true when the key was taken.

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -815,20 +816,56 @@ private slots:
     QCOMPARE(ohneFeld(e), QStringList());
   }
 
-  // Cancelling the pick keeps the group the booking had.
-  void gruppenwahlAbgebrochen() {
+  // The pick answered by a click or a key on one of its buttons. Cancelling keeps the group the
+  // booking had. The pick sees every key first: Enter takes its selected row (Goethe) on any
+  // button; only "Neue Person hinzufügen" pressed makes an address of the typed name.
+  void gruppenwahlBeantwortet_data() {
+    QTest::addColumn<QString>("knopf");
+    QTest::addColumn<int>("taste");   // 0: a click
+    QTest::addColumn<int>("gruppe");  // the booking's group afterwards; -1: a new address
+    QTest::newRow("Abbrechen, Klick") << "Abbrechenbutton" << 0 << 40;
+    QTest::newRow("Abbrechen, Leertaste") << "Abbrechenbutton" << int(Qt::Key_Space) << 40;
+    QTest::newRow("Abbrechen, Enter") << "Abbrechenbutton" << int(Qt::Key_Return) << 41;
+    QTest::newRow("Neue Person, Enter") << "Personbutton" << int(Qt::Key_Return) << 41;
+    QTest::newRow("Neue Institution, Enter") << "Institutionbutton" << int(Qt::Key_Enter) << 41;
+    QTest::newRow("Neue Person, Leertaste") << "Personbutton" << int(Qt::Key_Space) << -1;
+  }
+  void gruppenwahlBeantwortet() {
     TESTDATENBANK(m_db);
+    QFETCH(QString, knopf);
+    QFETCH(int, taste);
+    QFETCH(int, gruppe);
     QVERIFY(m_db.sqlLaden("DELETE FROM gruppen;"
                           "INSERT INTO gruppen (zaehler, name, organisation, institution) VALUES (40, '', '', 1),"
                           " (41, 'Goethe', 'Goethe-Verein', 1);"
                           "UPDATE raumbelegungen SET gruppennr = 40 WHERE zaehler = 10;"));
     TRaumbelegungen e(nullptr, 10);
-    beimZeigen<TGruppenauswahl>([](TGruppenauswahl *w) { w->Abbrechenbutton->click(); });
+    bool gefunden = false;
+    beimZeigen<TGruppenauswahl>([&](TGruppenauswahl *w) {
+      auto *b = w->findChild<QPushButton *>(knopf);
+      gefunden = b && QTest::qWaitForWindowActive(w) && w->gewaehlterSchluessel() == 41;
+      if (gefunden && taste == 0) {
+        QTest::mouseClick(b, Qt::LeftButton);
+      } else if (gefunden) {
+        b->setFocus(Qt::TabFocusReason);
+        gefunden = QApplication::focusWidget() == b;
+        QTest::keyClick(b, Qt::Key(taste));
+      }
+      if (w->isVisible())
+        w->reject();
+    });
     e.Gruppennamenedit->setText("Goethe");
     e.Gruppennameverlassen();
-    QCOMPARE(e.Gruppennamenedit->text(), QString());
+    QVERIFY(gefunden);
+    if (gruppe == 40)
+      QCOMPARE(e.Gruppennamenedit->text(), QString());
     QVERIFY(e.speichern());
-    QCOMPARE(wert("SELECT gruppennr FROM raumbelegungen WHERE zaehler = 10").toInt(), 40);
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppen").toInt(), gruppe < 0 ? 3 : 2);
+    const int nr = wert("SELECT gruppennr FROM raumbelegungen WHERE zaehler = 10").toInt();
+    if (gruppe < 0)
+      QCOMPARE(wert("SELECT name FROM gruppen WHERE zaehler = ?", {nr}).toString(), QString("Goethe"));
+    else
+      QCOMPARE(nr, gruppe);
   }
 
   // A number field refuses what is no number when the user leaves it, as the tour form does:

@@ -1420,6 +1420,83 @@ private slots:
     QVERIFY(f.Gruppenteil->Namefeld->text().isEmpty());
   }
 
+  // The pick answered from each of its buttons, by Enter, Space or a click. The pick sees every key
+  // first: Enter takes the selected row (Lessing-Gymnasium) wherever the focus is; Space and a
+  // click press the button. Only a button that asks for a new address makes one.
+  void gruppenwahlJederKnopf_data() {
+    QTest::addColumn<QString>("knopf");
+    QTest::addColumn<QString>("weg");
+    QTest::addColumn<int>("gruppe");  // the tour's group afterwards: 13 the selected row, -1 a new one, 0 none
+    QTest::addColumn<bool>("institution");
+    QTest::addColumn<bool>("bearbeitet");  // the address editor opened on the selected row, the pick left open
+    const QList<QPair<QString, QString>> knoepfe{{"Übernehmen", "Uebernehmenbutton"},
+                                                {"Neue Person", "Personbutton"},
+                                                {"Neue Institution", "Institutionbutton"},
+                                                {"Bearbeiten", "Bearbeitenbutton"},
+                                                {"Abbrechen", "Abbrechenbutton"}};
+    for (const auto &[name, knopf] : knoepfe)
+      QTest::newRow(qPrintable(name + ", Enter")) << knopf << "Enter" << 13 << false << false;
+    for (const QString weg : {"Leertaste", "Klick"}) {
+      QTest::newRow(qPrintable("Übernehmen, " + weg)) << "Uebernehmenbutton" << weg << 13 << false << false;
+      QTest::newRow(qPrintable("Neue Person, " + weg)) << "Personbutton" << weg << -1 << false << false;
+      QTest::newRow(qPrintable("Neue Institution, " + weg)) << "Institutionbutton" << weg << -1 << true << false;
+      QTest::newRow(qPrintable("Bearbeiten, " + weg)) << "Bearbeitenbutton" << weg << 0 << false << true;
+      QTest::newRow(qPrintable("Abbrechen, " + weg)) << "Abbrechenbutton" << weg << 0 << false << false;
+    }
+  }
+  void gruppenwahlJederKnopf() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, knopf);
+    QFETCH(QString, weg);
+    QFETCH(int, gruppe);
+    QFETCH(bool, institution);
+    QFETCH(bool, bearbeitet);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gruppennr = NULL, ansprechpartnernr = NULL WHERE zaehler = 101"));
+    const int adressen = zahl("SELECT COUNT(*) FROM gruppen");
+    QList<int> geoeffnet;
+    Adresseditorsetzen([&geoeffnet](QWidget *, int g, const QString &, int) {
+      geoeffnet << g;
+      return false;
+    });
+    const auto zurueck = qScopeGuard([] { Adresseditorsetzen({}); });
+    TFuehrungen f(101);
+    bool gefunden = false, offen = false;
+    beimZeigen<TGruppenauswahl>([&](TGruppenauswahl *d) {
+      auto *b = d->findChild<QPushButton *>(knopf);
+      gefunden = b && b->isEnabled() && QTest::qWaitForWindowActive(d) && d->gewaehlterSchluessel() == 13;
+      if (!gefunden) {
+        d->reject();
+        return;
+      }
+      if (weg == "Klick") {
+        QTest::mouseClick(b, Qt::LeftButton);
+      } else {
+        b->setFocus(Qt::TabFocusReason);
+        gefunden = QApplication::focusWidget() == b;
+        QTest::keyClick(b, weg == "Enter" ? Qt::Key_Return : Qt::Key_Space);
+      }
+      offen = d->isVisible();
+      if (offen)
+        d->reject();  // the user closes the pick after the editor
+    });
+    f.Gruppenteil->Namefeld->setText("Lessing");
+    f.Gruppenteil->Namefeldverlassen();
+    QVERIFY(gefunden);
+    QCOMPARE(offen, bearbeitet);
+    QCOMPARE(geoeffnet, bearbeitet ? QList<int>{13} : QList<int>{});
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen"), adressen + (gruppe < 0 ? 1 : 0));
+    const QVariant nr = wert("SELECT gruppennr FROM fuehrungen WHERE zaehler = 101");
+    if (gruppe == 0) {
+      QVERIFY(nr.isNull());
+    } else if (gruppe > 0) {
+      QCOMPARE(nr.toInt(), gruppe);
+    } else {
+      const TDatensatz g = v().zeilen("SELECT * FROM gruppen WHERE zaehler = ?", {nr}).value(0);
+      QCOMPARE(g.alsBool("institution"), institution);
+      QCOMPARE(g.alsText(institution ? "organisation" : "name"), QString("Lessing"));
+    }
+  }
+
   // The group as the user gives it: the first letters, the suggestion picked with the arrow
   // keys and Enter, "Übernehmen" in the pick. One pick, and the tour keeps the group.
   void gruppeUeberDieSuche() {
