@@ -48,7 +48,7 @@ class TestRaumplanung : public QObject {
 
   TVerbindung &v() { return m_db.verbindung(); }
   QVariant wert(const QString &sql, const QVariantList &werte = {}) { return v().einzelwert(sql, werte); }
-  static QDateTime zeit(int h, int m, int tag = 3) { return QDateTime(QDate(2024, 5, tag), QTime(h, m)); }
+  static QDateTime zeit(int h, int m, int tag = 3) { return Wandzeit(QDate(2024, 5, tag), QTime(h, m)); }
   // The booking editor opened by the planner is closed at once.
   static void editorSchliessen() {
     beimZeigen<TRaumbelegungen>([](TRaumbelegungen *e) { e->close(); });
@@ -56,7 +56,7 @@ class TestRaumplanung : public QObject {
 
 private slots:
   void initTestCase() {
-    Uhr::setzen(QDateTime(QDate(2024, 5, 3), QTime(9, 0)));
+    Uhr::setzen(Wandzeit(QDate(2024, 5, 3), QTime(9, 0)));
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
       if (a.art != Meldungsart::Frage)
         return Antwort::Ok;
@@ -71,7 +71,7 @@ private slots:
     Konfig = TKonfig();
   }
   void init() {
-    Uhr::setzen(QDateTime(QDate(2024, 5, 3), QTime(9, 0)));
+    Uhr::setzen(Wandzeit(QDate(2024, 5, 3), QTime(9, 0)));
     Meldungen::gezeigtLeeren();
     m_antworten.clear();
     Konfig = TKonfig();
@@ -233,7 +233,7 @@ private slots:
     QCOMPARE(f.Planer->eintrag("10")->farbe, QColor(0, 255, 0));
     // Within the column only the times change.
     QVERIFY(f.Planer->eintragGroesseAendern("10", TPlanerlage{1, 7, 14}));
-    QCOMPARE(wert("SELECT bis FROM raumbelegungen WHERE zaehler = 10").toDateTime(), zeit(11, 30));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT bis FROM raumbelegungen WHERE zaehler = 10")), zeit(11, 30));
     QCOMPARE(wert("SELECT raumnr FROM raumbelegungen WHERE zaehler = 10").toInt(), 2);
   }
 
@@ -754,12 +754,12 @@ private slots:
       e.SpeedButton3->click();
       QVERIFY(spalte("gruppennr").isNull());
     }
-    QCOMPARE(spalte("letzteaenderung").toDateTime(), Uhr::jetzt());
+    QCOMPARE(Feldwert::alsDatumZeit(spalte("letzteaenderung")), Uhr::jetzt());
     QVERIFY(e.stempelpanel()->text().contains(Uhr::jetzt().toString("hh:mm")));
     Uhr::setzen(Uhr::jetzt().addSecs(600));
     QTest::keyClick(e.Teilnehmeredit, Qt::Key_Escape);
     QVERIFY(!e.isVisible());
-    QCOMPARE(spalte("letzteaenderung").toDateTime(), Uhr::jetzt());
+    QCOMPARE(Feldwert::alsDatumZeit(spalte("letzteaenderung")), Uhr::jetzt());
     QVERIFY(Meldungen::gezeigt().size() <= 1);  // the question before the group goes
   }
 
