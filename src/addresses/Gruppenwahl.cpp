@@ -6,6 +6,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
+#include "platform/Tastatur.h"
 #include "platform/Verbindung.h"
 
 #include <QGroupBox>
@@ -125,9 +126,9 @@ TGruppenauswahl::TGruppenauswahl(QWidget *owner) : QDialog(owner) {
   connect(Grid, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex &index) { zeileuebernehmen(index.row() + Grid->FixedRows()); });
 
-  // The window sees the keys before its controls.
-  for (QWidget *w : findChildren<QWidget *>())
-    w->installEventFilter(this);
+  // The window sees the keys before its controls: Enter takes the selected row wherever the
+  // focus is, on a button too.
+  Tastenvorschau(this, this);
 }
 
 void TGruppenauswahl::makegrid() {

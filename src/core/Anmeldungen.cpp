@@ -8,6 +8,7 @@
 #include "platform/Kennwort.h"
 #include "platform/Meldungen.h"
 #include "platform/Ribbon.h"
+#include "platform/Tastatur.h"
 
 #include <QApplication>
 #include <QFont>
@@ -146,9 +147,9 @@ TAnmeldung::TAnmeldung(QWidget *eltern) : QDialog(eltern) {
   haupt->addLayout(unten);
   haupt->setSizeConstraint(QLayout::SetFixedSize);
 
-  for (QWidget *w : {static_cast<QWidget *>(Benutzernameedit), static_cast<QWidget *>(Kennwortedit),
-                     static_cast<QWidget *>(OKbutton), static_cast<QWidget *>(Abbrechenbutton)})
-    w->installEventFilter(this);
+  // The dialog sees every key first: Enter is a login attempt wherever the focus is, on
+  // "&Abbrechen" too.
+  Tastenvorschau(this, this);
   connect(OKbutton, &QPushButton::clicked, this, &TAnmeldung::Anmeldungpruefen);
   connect(Abbrechenbutton, &QPushButton::clicked, this, &TAnmeldung::AbbrechenbuttonClick);
 

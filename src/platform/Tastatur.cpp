@@ -35,6 +35,9 @@ bool tippsuchtaste(const QAbstractItemView *gitter, const QKeyEvent *taste) {
   return !(taste->key() == Qt::Key_Space && (gitter->currentIndex().flags() & Qt::ItemIsUserCheckable));
 }
 
+// The mark of a window that sees every key first (Tastenvorschau).
+const char *const kTastenvorschau = "velmorTastenvorschau";
+
 // A cell the keyboard works on: a check box to tick, or a text the view lets the user edit.
 bool bearbeitbar(const QAbstractItemView *gitter, const QModelIndex &zelle) {
   const Qt::ItemFlags f = zelle.flags();
@@ -165,6 +168,9 @@ protected:
       auto *knopf = qobject_cast<QAbstractButton *>(w);
       if (!knopf || !(qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w)) || !knopf->isEnabled())
         return false;
+      // A window that sees every key first decides about Enter itself.
+      if (w->window()->property(kTastenvorschau).toBool())
+        return false;
       // Held down, the key clicks once, as Space does.
       if (!taste->isAutoRepeat())
         knopf->click();
@@ -226,6 +232,15 @@ bool Gittertabulator(QAbstractItemView *gitter, bool vor) {
 void Gitterfuehrtfelder(QAbstractItemView *gitter) {
   if (gitter)
     gitter->setProperty(kFuehrtFelder, true);
+}
+
+void Tastenvorschau(QWidget *fenster, QObject *filter) {
+  if (!fenster)
+    return;
+  fenster->setProperty(kTastenvorschau, true);
+  if (filter)
+    for (QWidget *w : fenster->findChildren<QWidget *>())
+      w->installEventFilter(filter);
 }
 
 void Tastatureinrichten() {

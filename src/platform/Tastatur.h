@@ -1,6 +1,8 @@
 #pragma once
 
 class QAbstractItemView;
+class QObject;
+class QWidget;
 
 // The keyboard in every window of the program, installed once on the application where the
 // program sets it up (it holds for every window made after that):
@@ -23,6 +25,12 @@ void Tastatureinrichten();
 // row's fields: Qt's type-ahead search is off in it. The arrows, the Page keys, Home, End and a
 // click still move it, and Space still ticks a check box in it.
 void Gitterfuehrtfelder(QAbstractItemView *gitter);
+
+// A window that sees every key before its controls: filter (when given) is installed on every
+// control the window holds now, so it gets each key first, and Enter on a focused button is the
+// window's key like any other, not a click of the button (Space and a click still press it).
+// Without a filter, Enter on a button goes on up to the window's own Enter (Eingabetasteeinrichten).
+void Tastenvorschau(QWidget *fenster, QObject *filter = nullptr);
 
 // Tab and Shift+Tab from a grid as above, for the grid itself or the editor of one of its cells
 // (vor: Tab); true when the key was taken.

@@ -25,6 +25,7 @@
 #include "platform/Fensterlauf.h"
 #include "platform/Sanduhr.h"
 #include "platform/Eingabetaste.h"
+#include "platform/Tastatur.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -131,7 +132,9 @@ void TGuidelist::Fuehrungslistesetzen(TFuehrungsliste liste) { fuehrungsliste() 
 
 TGuidelist::TGuidelist(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("Guidelist"), QStringLiteral("Guidelist")) {
   Modulwort = QStringLiteral("guides");
+  // The window sees every key first: Enter moves the focus on from every control, from a button too.
   Eingabetasteeinrichten(this, true);
+  Tastenvorschau(this);
   TDatenbank *d = Datenbank();
   const bool guidenutzer = Konfig.benutzerguidezaehler > 0;
 

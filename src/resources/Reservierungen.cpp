@@ -185,11 +185,12 @@ void TReservierung::loeschen() {
     Meldungen::hinweis(Fuehrungloeschenmeldung(e), this);
     return;
   }
+  // The list no longer shows the tour while its group is offered.
+  abfragen();
   // The group is offered once its tour is gone: deleting it first would detach the tour, which
   // then no longer holds what the list read. Its answers change nothing of the tour's delete.
-  if (gruppe > 0 && gruppeloeschen())
-    gruppeloeschen()(gruppe);
-  abfragen();
+  if (gruppe > 0 && gruppeloeschen() && gruppeloeschen()(gruppe))
+    abfragen();
 }
 
 TReservierung *Reservierungenvorbereiten(QWidget *menue) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QDateTime kJetzt(QDate(2025, 3, 4), QTime(10, 15));
+const QDateTime kJetzt = Wandzeit(QDate(2025, 3, 4), QTime(10, 15));
 
 } // namespace
 

@@ -154,7 +154,7 @@ private slots:
     QVERIFY(QDir().mkpath(dokumente()));
     QVERIFY(QDir().mkpath(export_()));
     Programmordnersetzen(programm());
-    Uhr::setzen(QDateTime(kTag, QTime(8, 0)));
+    Uhr::setzen(Wandzeit(kTag, QTime(8, 0)));
     Anmeldungerfolgreich = true;
     // Nothing opens on the desktop.
     Desktopoeffnersetzen([](const QUrl &) { return true; });
@@ -366,7 +366,7 @@ private slots:
     QCOMPARE(f.alsInt("teilnehmerzahl"), 20);
     QVERIFY(f.alsBool("bestaetigt"));
     QCOMPARE(f.alsText("zahlungsart"), QStringLiteral("Rechnung"));
-    QCOMPARE(f.alsDatumZeit("von"), QDateTime(kTag, QTime(10, 0)));
+    QCOMPARE(f.alsDatumZeit("von"), Wandzeit(kTag, QTime(10, 0)));
     QVERIFY(planung->Plan->eintrag(QString::number(tour)));
 
     // The planner's lists go to the print layer over the tours it shows.

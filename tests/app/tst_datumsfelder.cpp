@@ -761,7 +761,7 @@ private slots:
     QVERIFY(m_ordner.isValid());
     qputenv("VELMOR_REGISTRY_DATEI", m_ordner.filePath("registry.json").toUtf8());
     Programmordnersetzen(m_ordner.path());
-    Uhr::setzen(QDateTime(kHeute, QTime(8, 0)));
+    Uhr::setzen(Wandzeit(kHeute, QTime(8, 0)));
     Anmeldungerfolgreich = true;
     Meldungen::beantworterSetzen([](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok; });
     if (m_db.bereit())
@@ -833,7 +833,7 @@ private slots:
     const QStringList meldungen = Meldungen::gezeigt();
     QCOMPARE(meldungen.contains(kKeinDatum), erwartet == vorher);
     if (auto *f = qobject_cast<TFuehrungen *>(w.get())) {
-      QCOMPARE(f->Fuehrung.alsDatumZeit("von"), QDateTime(erwartet, QTime(10, 0)));
+      QCOMPARE(f->Fuehrung.alsDatumZeit("von"), Wandzeit(erwartet, QTime(10, 0)));
       // One question for the one date taken.
       QCOMPARE(meldungen.filter("verschieben?").size(), erwartet == vorher ? 0 : 1);
     }
@@ -1729,18 +1729,18 @@ private slots:
     QTest::addColumn<QDateTime>("erwartet");
     QTest::addColumn<QString>("meldung");
     for (const char *feldname : {"Beginn", "Ende"}) {
-      const QDateTime vorher(QDate(2024, 5, 9), QString(feldname) == "Beginn" ? QTime(10, 0) : QTime(11, 30));
+      const QDateTime vorher = Wandzeit(QDate(2024, 5, 9), QString(feldname) == "Beginn" ? QTime(10, 0) : QTime(11, 30));
       const QTime zeit = vorher.time();
-      QTest::addRow("%s, Klick und 18", feldname) << feldname << "Klick:18" << QDateTime(QDate(2024, 5, 18), zeit) << QString();
+      QTest::addRow("%s, Klick und 18", feldname) << feldname << "Klick:18" << Wandzeit(QDate(2024, 5, 18), zeit) << QString();
       QTest::addRow("%s, Monat angeklickt", feldname) << feldname << "Monat:7" << vorher.addMonths(2) << QString();
       QTest::addRow("%s, Stunde angeklickt", feldname)
-          << feldname << "Stunde:14" << QDateTime(vorher.date(), QTime(14, zeit.minute())) << QString();
+          << feldname << "Stunde:14" << Wandzeit(vorher.date(), QTime(14, zeit.minute())) << QString();
       QTest::addRow("%s, Minute angeklickt", feldname)
-          << feldname << "Minute:45" << QDateTime(vorher.date(), QTime(zeit.hour(), 45)) << QString();
+          << feldname << "Minute:45" << Wandzeit(vorher.date(), QTime(zeit.hour(), 45)) << QString();
       QTest::addRow("%s, ganzer Wert", feldname)
-          << feldname << "Alles:31.12.2026 14:30" << QDateTime(QDate(2026, 12, 31), QTime(14, 30)) << QString();
+          << feldname << "Alles:31.12.2026 14:30" << Wandzeit(QDate(2026, 12, 31), QTime(14, 30)) << QString();
       QTest::addRow("%s, ohne Jahr", feldname)
-          << feldname << "Alles:24.12 9:15" << QDateTime(QDate(2024, 12, 24), QTime(9, 15)) << QString();
+          << feldname << "Alles:24.12 9:15" << Wandzeit(QDate(2024, 12, 24), QTime(9, 15)) << QString();
       QTest::addRow("%s, halbes Datum", feldname) << feldname << "Alles:31.12.202 14:30" << vorher << kKeinDatum;
       QTest::addRow("%s, halbe Uhrzeit", feldname) << feldname << "Alles:31.12.2026 14:" << vorher << kKeineUhrzeit;
       QTest::addRow("%s, ohne Uhrzeit", feldname) << feldname << "Alles:31.12.2026" << vorher << kKeineUhrzeit;

@@ -232,7 +232,7 @@ private slots:
     Fuehrungsformularsetzen({});
   }
   void init() {
-    Uhr::setzen(QDateTime(kTag, QTime(9, 0)));
+    Uhr::setzen(Wandzeit(kTag, QTime(9, 0)));
     Konfig = TKonfig();
     Konfig.fuehrungsbeginn = 8;
     Konfig.fuehrungsende = 18;
@@ -347,7 +347,7 @@ private slots:
       oeffnen();
       // This workstation stored the tour: the arrival the form derives, the count typed.
       const TDatensatz z = fuehrung(101);
-      QCOMPARE(z.alsDatumZeit("ankunft"), QDateTime(kTag, QTime(13, 0)));
+      QCOMPARE(z.alsDatumZeit("ankunft"), Wandzeit(kTag, QTime(13, 0)));
       QCOMPARE(z.alsInt("teilnehmerzahl"), teilnehmer.isEmpty() ? 10 : teilnehmer.toInt());
       Meldungen::gezeigtLeeren();
     });
@@ -526,7 +526,7 @@ private slots:
       }
     } else if (schreiber == "Führung kopiert") {
       scharf = true;
-      QCOMPARE(Fuehrungkopieren(hier, 101, QDateTime(kTag.addDays(7), QTime(13, 0)), QDateTime(kTag.addDays(7), QTime(14, 0)),
+      QCOMPARE(Fuehrungkopieren(hier, 101, Wandzeit(kTag.addDays(7), QTime(13, 0)), Wandzeit(kTag.addDays(7), QTime(14, 0)),
                                 FuehrungsvorgabenausKonfig(hier)),
                -1);
     } else if (schreiber == "Planer: Führung kopiert") {
@@ -543,7 +543,7 @@ private slots:
       p.Planfuehrungkopieren();
     } else if (schreiber == "Führungsserie") {
       scharf = true;
-      QCOMPARE(Fuehrungserieeintragen(hier, 101, {{QDateTime(kTag.addDays(7), QTime(13, 0)), QDateTime(kTag.addDays(7), QTime(14, 0))}},
+      QCOMPARE(Fuehrungserieeintragen(hier, 101, {{Wandzeit(kTag.addDays(7), QTime(13, 0)), Wandzeit(kTag.addDays(7), QTime(14, 0))}},
                                       FuehrungsvorgabenausKonfig(hier)),
                QList<int>());
     } else if (schreiber == "Raumplaner: neue Buchung") {
@@ -551,7 +551,7 @@ private slots:
       TRaumplanung p;
       p.Fuehrung_Gruppennr = 11;
       p.Fuehrung_Ansprechpnr = "13";
-      p.Fuehrung_bis = QDateTime(kTag, QTime(14, 0));
+      p.Fuehrung_bis = Wandzeit(kTag, QTime(14, 0));
       QTimer waechter;
       jedesMalBeantworten<TRaumbelegungen>(waechter, [](TRaumbelegungen *e, int) { e->close(); });
       scharf = true;

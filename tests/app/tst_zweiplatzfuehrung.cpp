@@ -31,6 +31,7 @@
 #include "Fremdsitzung.h"
 #include "Modaldialog.h"
 #include "Verbindungsschnitt.h"
+#include "platform/Datensatz.h"
 
 #include <memory>
 #include <optional>
@@ -62,8 +63,8 @@ INSERT INTO fuehrungen (zaehler, von, bis, ankunft, themennr, guidenr, gruppennr
   'Zeza, Ina', 100, NULL, 41, '2026-01-01 08:00', 'Alt');
 )SQL";
 
-const QDateTime kDort(QDate(2026, 6, 10), QTime(7, 30));
-const QDateTime kHier(QDate(2026, 6, 10), QTime(8, 0));
+const QDateTime kDort = Wandzeit(QDate(2026, 6, 10), QTime(7, 30));
+const QDateTime kHier = Wandzeit(QDate(2026, 6, 10), QTime(8, 0));
 
 } // namespace
 
@@ -323,7 +324,7 @@ private slots:
       stempel("fuehrungen", 40, true);
     } else {
       QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
-      QCOMPARE(wert("SELECT letzteaenderung FROM fuehrungen WHERE zaehler = 40").toDateTime(), QDateTime(QDate(2026, 1, 1), QTime(8, 0)));
+      QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT letzteaenderung FROM fuehrungen WHERE zaehler = 40")), Wandzeit(QDate(2026, 1, 1), QTime(8, 0)));
     }
   }
 
@@ -495,7 +496,7 @@ private slots:
     f->Dateedit1->setDate(QDate(2026, 6, 9));
     // The guide grid stores the new start at once and meets the other workstation's change.
     QVERIFY2(meldungen().contains("Bis: 11.06.2026 11:00 (Ihre Eingabe: 09.06.2026 11:00)"), qPrintable(meldungen()));
-    QCOMPARE(f->Fuehrung.alsDatumZeit("bis"), QDateTime(QDate(2026, 6, 9), QTime(11, 0)));
+    QCOMPARE(f->Fuehrung.alsDatumZeit("bis"), Wandzeit(QDate(2026, 6, 9), QTime(11, 0)));
     QCOMPARE(f->Dateedit2->date(), QDate(2026, 6, 9));
     // The grid shown again through the conflict lists each guide once.
     int zeilen = 0;
@@ -885,7 +886,7 @@ private slots:
       const int zeile = f->Guides->zeileVonGuide(2);
       QVERIFY(zeile > 0);
       f->Guides->Checkboxklick(TFuehrungGuides::SpalteAnfrage, zeile, true);
-      QCOMPARE(wert("SELECT letzteguideanfrage FROM fuehrungen WHERE zaehler = 40").toDateTime(), kHier);
+      QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT letzteguideanfrage FROM fuehrungen WHERE zaehler = 40")), kHier);
       QVERIFY(f->Schliessenpruefen());  // "Es wurden keine Guidedaten angegeben. Eingabe abbrechen?" → Ja
     }
     QCOMPARE(historie("fuehrungen", 40), QStringList());
@@ -978,7 +979,7 @@ private slots:
     QCOMPARE(v().aendern("UPDATE fuehrungen SET bemerkungen = '<br>Zeile 1<br>Zeile 2', ankunft = NULL WHERE zaehler = 40"), 1);
     const auto f = oeffnen(40);
     QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 40").toString(), QString("Zeile 1\rZeile 2"));
-    QCOMPARE(wert("SELECT ankunft FROM fuehrungen WHERE zaehler = 40").toDateTime(), QDateTime(QDate(2026, 6, 10), QTime(10, 0)));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT ankunft FROM fuehrungen WHERE zaehler = 40")), Wandzeit(QDate(2026, 6, 10), QTime(10, 0)));
     QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
     QVERIFY2(f->Schliessenpruefen(), qPrintable(meldungen()));
     QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));

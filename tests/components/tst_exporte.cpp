@@ -215,7 +215,7 @@ private slots:
       QVERIFY2(!datei.isEmpty(), qPrintable(fehler));
     }
     QVERIFY(m_db->sqlLaden("DELETE FROM gruppen WHERE zaehler > 100 OR name IN ('Özdemir', 'Berg');"));
-    const QDateTime jetzt(QDate(2025, 3, 5), QTime(14, 30));
+    const QDateTime jetzt = Wandzeit(QDate(2025, 3, 5), QTime(14, 30));
     Uhr::setzen(jetzt);
     Importdateiwahlsetzen([datei](QWidget *) { return datei; });
     // Another workstation searches for the new addresses before any program wrote their search

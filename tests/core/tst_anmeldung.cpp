@@ -9,6 +9,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -270,6 +271,55 @@ private slots:
     QTest::keyClick(a.Kennwortedit, Qt::Key_Enter);
     QVERIFY(Anmeldungerfolgreich);
     QVERIFY(!a.isVisible());
+  }
+
+  // The dialog sees every key first: Enter is an attempt wherever the focus is, on a button too
+  // (never the cancel of "&Abbrechen"); Space presses the focused button.
+  void tastenAufJedemFeld_data() {
+    QTest::addColumn<QString>("feld");
+    QTest::addColumn<int>("taste");
+    QTest::addColumn<QString>("kennwort");
+    QTest::addColumn<int>("versuche");
+    QTest::addColumn<bool>("erfolg");
+    const int enter = Qt::Key_Return, leer = Qt::Key_Space;
+    QTest::newRow("Enter im Benutzernamen") << "Benutzername" << enter << "Passwort1" << 1 << true;
+    QTest::newRow("Enter im Kennwort") << "Kennwort" << int(Qt::Key_Enter) << "Passwort1" << 1 << true;
+    QTest::newRow("Enter auf OK") << "OK" << enter << "Passwort1" << 1 << true;
+    QTest::newRow("Enter auf Abbrechen") << "Abbrechen" << enter << "Passwort1" << 1 << true;
+    QTest::newRow("Enter auf Abbrechen, falsches Kennwort") << "Abbrechen" << enter << "falsch" << 1 << false;
+    QTest::newRow("Leertaste auf OK") << "OK" << leer << "Passwort1" << 1 << true;
+    QTest::newRow("Leertaste auf Abbrechen") << "Abbrechen" << leer << "Passwort1" << 0 << false;
+  }
+  void tastenAufJedemFeld() {
+    TESTDATENBANK(*m_db);
+    QFETCH(QString, feld);
+    QFETCH(int, taste);
+    QFETCH(QString, kennwort);
+    QFETCH(int, versuche);
+    QFETCH(bool, erfolg);
+    TAnmeldung a;
+    a.show();
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+    a.Benutzernameedit->setText("bert");
+    a.Kennwortedit->setText(kennwort);
+    const QMap<QString, QWidget *> felder{{"Benutzername", a.Benutzernameedit},
+                                          {"Kennwort", a.Kennwortedit},
+                                          {"OK", a.OKbutton},
+                                          {"Abbrechen", a.Abbrechenbutton}};
+    QWidget *w = felder.value(feld);
+    w->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), w);
+    QTest::keyClick(w, Qt::Key(taste));
+    QCOMPARE(Anmeldeversuche, versuche);
+    QCOMPARE(Anmeldungerfolgreich, erfolg);
+    QCOMPARE(angemeldet("bert"), erfolg ? 1 : 0);
+    // A failed attempt leaves the dialog open, the password emptied and focused.
+    const bool offen = versuche > 0 && !erfolg;
+    QCOMPARE(a.isVisible(), offen);
+    if (offen) {
+      QCOMPARE(a.Kennwortedit->text(), QString());
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(a.Kennwortedit));
+    }
   }
 
   void abbrechenUndEscape() {

@@ -10,7 +10,7 @@
 
 namespace {
 // Today is 15.06.2024; with 30 days the purge works on 18.12.2023 00:00 .. 16.05.2024 00:00.
-const QDateTime kJetzt(QDate(2024, 6, 15), QTime(14, 0));
+const QDateTime kJetzt = Wandzeit(QDate(2024, 6, 15), QTime(14, 0));
 
 const QStringList kSpalten{"bemerkungen", "ansprechpartner", "zahlungsart", "buchungsnr", "preis", "fuehrungenaltersstruktur"};
 
@@ -98,8 +98,8 @@ private slots:
 
   void zeitraumBeginntUmMitternacht() {
     const TDatenschutzzeitraum z = Datenschutzzeitraum(QDate(2024, 6, 15), 30);
-    QCOMPARE(z.bis, QDateTime(QDate(2024, 5, 16), QTime(0, 0)));
-    QCOMPARE(z.ab, QDateTime(QDate(2023, 12, 18), QTime(0, 0)));
+    QCOMPARE(z.bis, Wandzeit(QDate(2024, 5, 16), QTime(0, 0)));
+    QCOMPARE(z.ab, Wandzeit(QDate(2023, 12, 18), QTime(0, 0)));
   }
 
   void leertDieGewaehltenFelderAlterTouren_data() {

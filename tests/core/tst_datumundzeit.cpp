@@ -488,7 +488,7 @@ private slots:
     const auto ergebnis = Uhrzeitauslesen(&box, tag);
     QCOMPARE(ergebnis.has_value(), gueltig);
     if (gueltig) {
-      QCOMPARE(*ergebnis, QDateTime(tag, zeit));
+      QCOMPARE(*ergebnis, Wandzeit(tag, zeit));
       QVERIFY(Meldungen::gezeigt().isEmpty());
     } else {
       QCOMPARE(Meldungen::gezeigt(), QStringList{"Bitte geben Sie eine gültige Uhrzeit ein!"});

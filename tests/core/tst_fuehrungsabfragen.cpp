@@ -38,7 +38,7 @@ INSERT INTO fuehrungen (zaehler, von, bis, guidenr) VALUES
  (22, '2024-06-03 14:00', '2024-06-03 15:00', 4), (23, '2024-06-03 16:00', '2024-06-03 17:00', 4);
 )SQL";
 
-QDateTime um(int stunde, int minute = 0) { return QDateTime(QDate(2024, 6, 3), QTime(stunde, minute)); }
+QDateTime um(int stunde, int minute = 0) { return Wandzeit(QDate(2024, 6, 3), QTime(stunde, minute)); }
 
 } // namespace
 
@@ -55,7 +55,7 @@ class TestFuehrungsabfragen : public QObject {
 
 private slots:
   void initTestCase() {
-    Uhr::setzen(QDateTime(QDate(2024, 3, 1), QTime(8, 30)));
+    Uhr::setzen(Wandzeit(QDate(2024, 3, 1), QTime(8, 30)));
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &) { return m_antworten.isEmpty() ? Antwort::Ok : m_antworten.takeFirst(); });
   }
   void cleanupTestCase() {

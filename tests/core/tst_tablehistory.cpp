@@ -9,7 +9,7 @@
 #include <QtTest>
 
 namespace {
-const QDateTime kJetzt(QDate(2024, 11, 4), QTime(14, 30, 5));
+const QDateTime kJetzt = Wandzeit(QDate(2024, 11, 4), QTime(14, 30, 5));
 
 TDatensatz gruppe(int zaehler) {
   TDatensatz d(QStringLiteral("gruppen"), {"zaehler", "name", "teilnehmer", "preis", "geburtsdatum", "geberinnerung", "angelegtam",
@@ -107,7 +107,7 @@ private slots:
     QTest::newRow("Datum") << "geburtsdatum" << QVariant(QDate(1970, 3, 5)) << QVariant(QDate(1970, 3, 6)) << true << "05.03.1970"
                            << "06.03.1970";
     QTest::newRow("Datum als Zeitpunkt") << "geburtsdatum" << QVariant(QDate(1970, 3, 5))
-                                         << QVariant(QDateTime(QDate(1970, 3, 5), QTime(0, 0))) << false << "" << "";
+                                         << QVariant(Wandzeit(QDate(1970, 3, 5), QTime(0, 0))) << false << "" << "";
     QTest::newRow("ja/nein NULL zu nein") << "geberinnerung" << null << QVariant(false) << false << "" << "";
     QTest::newRow("ja/nein NULL zu ja") << "geberinnerung" << null << QVariant(true) << true << "" << "1";
     QTest::newRow("ja/nein 1 zu nein") << "geberinnerung" << QVariant(1) << QVariant(false) << true << "1" << "0";

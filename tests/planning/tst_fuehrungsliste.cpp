@@ -156,7 +156,7 @@ private slots:
     TFuehrungsliste::Gruppenlistesetzen({});
   }
   void init() {
-    Uhr::setzen(QDateTime(QDate(2024, 11, 6), QTime(10, 0)));
+    Uhr::setzen(Wandzeit(QDate(2024, 11, 6), QTime(10, 0)));
     Konfig = TKonfig();
     Konfig.nichtgebuchterGuide = QStringLiteral("1");
     Konfig.benutzerfuehrungenschreiben = true;
@@ -692,7 +692,7 @@ private slots:
     TESTDATENBANK(m_db);
     Konfig.BenutzerHerkunft = QStringLiteral("süd");
     Konfig.ReservierunginTagen = 3;
-    Uhr::setzen(QDateTime(QDate(2024, 11, 6), QTime(14, 50)));
+    Uhr::setzen(Wandzeit(QDate(2024, 11, 6), QTime(14, 50)));
     QList<int> geoeffnet;
     bool abbrechen = true;
     Fuehrungsformularsetzen([&](QWidget *, int fuehrung, bool neu) {
@@ -715,8 +715,8 @@ private slots:
     f->neu();
     const int neu = -geoeffnet[1];
     const TDatensatz t = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = ?", {neu}).value(0);
-    QCOMPARE(t.alsDatumZeit("von"), QDateTime(QDate(2024, 11, 6), QTime(14, 30)));
-    QCOMPARE(t.alsDatumZeit("ankunft"), QDateTime(QDate(2024, 11, 6), QTime(14, 0)));
+    QCOMPARE(t.alsDatumZeit("von"), Wandzeit(QDate(2024, 11, 6), QTime(14, 30)));
+    QCOMPARE(t.alsDatumZeit("ankunft"), Wandzeit(QDate(2024, 11, 6), QTime(14, 0)));
     QCOMPARE(t.alsInt("guidenr"), 1);
     QCOMPARE(t.alsText("sprache"), QString("deutsch"));
     QCOMPARE(t.alsText("anreise"), QString("Bus"));
@@ -994,7 +994,7 @@ private slots:
     TESTDATENBANK(m_db);
     QString neu = "INSERT INTO fuehrungen (zaehler, von, bis, themennr, buchungsnr) VALUES ";
     for (int i = 0; i < 17; ++i) {
-      const QDateTime von(QDate(2024, 11, 8), QTime(6, 0).addSecs(i * 1800));
+      const QDateTime von = Wandzeit(QDate(2024, 11, 8), QTime(6, 0).addSecs(i * 1800));
       neu += QStringLiteral("%1(%2, '%3', '%4', 1, '%5')")
                  .arg(i ? ", " : "")
                  .arg(200 + i)

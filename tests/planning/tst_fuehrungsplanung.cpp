@@ -143,7 +143,7 @@ private slots:
     // Saved views go into a store of the test's own.
     QVERIFY(m_ordner.isValid());
     qputenv("VELMOR_REGISTRY_DATEI", m_ordner.filePath("registry.json").toUtf8());
-    Uhr::setzen(QDateTime(kTag, QTime(9, 0)));
+    Uhr::setzen(Wandzeit(kTag, QTime(9, 0)));
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
       if (a.art != Meldungsart::Frage)
         return Antwort::Ok;
@@ -403,7 +403,7 @@ private slots:
     p->hinzufuegen();
     const int neu = wert("SELECT MAX(zaehler) FROM fuehrungen").toInt();
     QCOMPARE(fuehrung(neu).alsInt("themennr"), 4);
-    QCOMPARE(fuehrung(neu).alsDatumZeit("bis"), QDateTime(kTag, QTime(15, 0)));
+    QCOMPARE(fuehrung(neu).alsDatumZeit("bis"), Wandzeit(kTag, QTime(15, 0)));
     QCOMPARE(p->Plan->eintrag(QString::number(neu))->lage, (TPlanerlage{0, 24, 28}));
 
     beimZeigen<Tansprechpartnersuche>([](Tansprechpartnersuche *d) {
@@ -445,7 +445,7 @@ private slots:
     ziehen(p->Plan->viewport(), r.center(), p->Plan->zellenrechteck(2, 4).center());
     QVERIFY(!p->Plan->eintragVerschieben("102", TPlanerlage{2, 4, 5}));
     QCOMPARE(p->Plan->eintrag("102")->lage, (TPlanerlage{1, 0, 1}));
-    QCOMPARE(fuehrung(102).alsDatumZeit("von"), QDateTime(kTag, QTime(6, 0)));
+    QCOMPARE(fuehrung(102).alsDatumZeit("von"), Wandzeit(kTag, QTime(6, 0)));
     // Absences cannot be selected.
     QTest::mouseClick(p->Plan->viewport(), Qt::LeftButton, Qt::NoModifier, p->Plan->eintragsrechteck("Guide:3").center());
     QCOMPARE(p->Planauswahlzaehler, -1);
@@ -478,9 +478,9 @@ private slots:
     QVERIFY(neu > 104);
     const TDatensatz f = fuehrung(neu);
     QCOMPARE(f.alsInt("themennr"), thema);
-    QCOMPARE(f.alsDatumZeit("von"), QDateTime(kTag, QTime(10, 0)));
-    QCOMPARE(f.alsDatumZeit("bis"), QDateTime(kTag, bis));
-    QCOMPARE(f.alsDatumZeit("ankunft"), QDateTime(kTag, QTime(9, 30)));
+    QCOMPARE(f.alsDatumZeit("von"), Wandzeit(kTag, QTime(10, 0)));
+    QCOMPARE(f.alsDatumZeit("bis"), Wandzeit(kTag, bis));
+    QCOMPARE(f.alsDatumZeit("ankunft"), Wandzeit(kTag, QTime(9, 30)));
     QCOMPARE(f.alsInt("guidenr"), 1);
     QCOMPARE(f.alsText("sprache"), QStringLiteral("deutsch"));
     QCOMPARE(f.alsText("anreise"), QStringLiteral("Bus"));
@@ -547,8 +547,8 @@ private slots:
     TDatensatz f = fuehrung(100);
     QCOMPARE(f.alsInt("themennr"), 2);
     QCOMPARE(f.alsDouble("preis"), 8.0);
-    QCOMPARE(f.alsDatumZeit("von"), QDateTime(kTag, QTime(10, 0)));
-    QCOMPARE(f.alsDatumZeit("bis"), QDateTime(kTag, QTime(12, 0)));  // the museum's length of 2 hours
+    QCOMPARE(f.alsDatumZeit("von"), Wandzeit(kTag, QTime(10, 0)));
+    QCOMPARE(f.alsDatumZeit("bis"), Wandzeit(kTag, QTime(12, 0)));  // the museum's length of 2 hours
     QCOMPARE(f.alsDouble("honorar"), 80.0);
     QVERIFY(f.istNull("raumbelegungszaehler"));
     QCOMPARE(wert("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50").toInt(), 0);
@@ -560,12 +560,12 @@ private slots:
     QVERIFY(p->Plan->eintragVerschieben("101", TPlanerlage{1, 12, 18}));
     QTRY_COMPARE(fuehrung(101).alsInt("themennr"), 2);
     QCOMPARE(fuehrung(101).alsDouble("preis"), 4.0);  // reduced
-    QCOMPARE(fuehrung(101).alsDatumZeit("ankunft"), QDateTime(kTag, QTime(10, 30)));  // half an hour before, as before
+    QCOMPARE(fuehrung(101).alsDatumZeit("ankunft"), Wandzeit(kTag, QTime(10, 30)));  // half an hour before, as before
     QCOMPARE(spuren(101), kSpurlos);
 
     QVERIFY(p->Plan->eintragVerschieben("103", TPlanerlage{1, 20, 28}));
-    QTRY_COMPARE(fuehrung(103).alsDatumZeit("von"), QDateTime(kTag, QTime(13, 0)));
-    QCOMPARE(fuehrung(103).alsDatumZeit("bis"), QDateTime(kTag, QTime(15, 0)));
+    QTRY_COMPARE(fuehrung(103).alsDatumZeit("von"), Wandzeit(kTag, QTime(13, 0)));
+    QCOMPARE(fuehrung(103).alsDatumZeit("bis"), Wandzeit(kTag, QTime(15, 0)));
     QCOMPARE(fuehrung(103).alsInt("themennr"), 2);
     QCOMPARE(spuren(103), kSpurlos);
 
@@ -573,8 +573,8 @@ private slots:
     v().aendern("UPDATE fuehrungen SET raumbelegungszaehler = 51 WHERE zaehler = 102");
     QTRY_VERIFY(p->Plan->eintrag("102"));
     QVERIFY(p->Plan->eintragGroesseAendern("102", TPlanerlage{1, 0, 6}));
-    QTRY_COMPARE(fuehrung(102).alsDatumZeit("bis"), QDateTime(kTag, QTime(9, 30)));
-    QCOMPARE(fuehrung(102).alsDatumZeit("von"), QDateTime(kTag, QTime(8, 0)));
+    QTRY_COMPARE(fuehrung(102).alsDatumZeit("bis"), Wandzeit(kTag, QTime(9, 30)));
+    QCOMPARE(fuehrung(102).alsDatumZeit("von"), Wandzeit(kTag, QTime(8, 0)));
     QCOMPARE(fuehrung(102).alsDouble("honorar"), 60.0);
     QCOMPARE(fuehrung(102).alsInt("raumbelegungszaehler"), 51);
     QCOMPARE(spuren(102), kSpurlos);
@@ -626,8 +626,8 @@ private slots:
     }
     QCOMPARE(Meldungen::gezeigt(), QStringList{TTabelle::meldungKonflikt()});
     const TDatensatz f = fuehrung(101);
-    QCOMPARE(f.alsDatumZeit("von"), QDateTime(kTag, von));
-    QCOMPARE(f.alsDatumZeit("bis"), QDateTime(kTag, bis));
+    QCOMPARE(f.alsDatumZeit("von"), Wandzeit(kTag, von));
+    QCOMPARE(f.alsDatumZeit("bis"), Wandzeit(kTag, bis));
     QCOMPARE(spuren(101), kSpurlos);
     const Planerzellen::Bereich b = Planerzellen::fuehrungsbereich(f.alsDatumZeit("von"), f.alsDatumZeit("bis"), 8, 18);
     QTRY_COMPARE(p->Plan->eintrag("101")->lage, (TPlanerlage{0, b.beginn, b.ende}));
@@ -697,8 +697,8 @@ private slots:
     const TDatensatz f = fuehrung(neu);
     QCOMPARE(f.alsInt("teilnehmerzahl"), 36);
     QCOMPARE(f.alsInt("zuzahlendeteilnehmer"), 36);
-    QCOMPARE(f.alsDatumZeit("von"), QDateTime(kTag, QTime(15, 0)));
-    QCOMPARE(f.alsDatumZeit("bis"), QDateTime(kTag, QTime(17, 0)));
+    QCOMPARE(f.alsDatumZeit("von"), Wandzeit(kTag, QTime(15, 0)));
+    QCOMPARE(f.alsDatumZeit("bis"), Wandzeit(kTag, QTime(17, 0)));
     QCOMPARE(f.alsText("buchungsnr"), QStringLiteral("00103/2024"));
     QCOMPARE(f.alsInt("guidenr"), 1);
     QVERIFY(f.istNull("gesplittetvon"));
@@ -716,9 +716,9 @@ private slots:
     teil101Umbuchen(*p, Antwort::Nein);
     QCOMPARE(Meldungen::gezeigt().value(0),
              QStringLiteral("Diese Führung wurde aufgesplittet.\rSollen die anderen Führungen (3) auch verschoben werden?"));
-    QCOMPARE(fuehrung(101).alsDatumZeit("von"), QDateTime(QDate(2024, 5, 8), QTime(9, 0)));
-    QCOMPARE(fuehrung(101).alsDatumZeit("bis"), QDateTime(QDate(2024, 5, 8), QTime(10, 30)));
-    QCOMPARE(fuehrung(100).alsDatumZeit("von"), QDateTime(kTag, QTime(10, 0)));
+    QCOMPARE(fuehrung(101).alsDatumZeit("von"), Wandzeit(QDate(2024, 5, 8), QTime(9, 0)));
+    QCOMPARE(fuehrung(101).alsDatumZeit("bis"), Wandzeit(QDate(2024, 5, 8), QTime(10, 30)));
+    QCOMPARE(fuehrung(100).alsDatumZeit("von"), Wandzeit(kTag, QTime(10, 0)));
     QVERIFY(!p->Plan->eintrag("101"));
     // Yes: every part gets the start.
     p->Dateedit1->setDate(QDate(2024, 5, 8));
@@ -731,10 +731,10 @@ private slots:
     p->Plan->eintragWaehlen("101");
     p->umbuchen();
     for (int z : {100, 101, 103})
-      QCOMPARE(fuehrung(z).alsDatumZeit("von"), QDateTime(QDate(2024, 5, 8), QTime(13, 15)));
+      QCOMPARE(fuehrung(z).alsDatumZeit("von"), Wandzeit(QDate(2024, 5, 8), QTime(13, 15)));
     // The parts take the rebooked tour's length.
     for (int z : {100, 101, 103})
-      QCOMPARE(fuehrung(z).alsDatumZeit("bis"), QDateTime(QDate(2024, 5, 8), QTime(14, 45)));
+      QCOMPARE(fuehrung(z).alsDatumZeit("bis"), Wandzeit(QDate(2024, 5, 8), QTime(14, 45)));
     // Neither the tour nor the other parts are stamped or recorded.
     for (int z : {100, 101, 103})
       QCOMPARE(spuren(z), kSpurlos);
@@ -748,7 +748,7 @@ private slots:
     p->Plan->eintragWaehlen("101");
     p->umbuchen();
     QCOMPARE(Meldungen::gezeigt(), QStringList{QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!")});
-    QCOMPARE(fuehrung(101).alsDatumZeit("von"), QDateTime(QDate(2024, 5, 8), QTime(13, 15)));
+    QCOMPARE(fuehrung(101).alsDatumZeit("von"), Wandzeit(QDate(2024, 5, 8), QTime(13, 15)));
   }
 
   // The planner shows the parts of a split; another workstation changes one part's end and
@@ -765,11 +765,11 @@ private slots:
     QTest::addColumn<double>("honorar");
     QTest::addColumn<QString>("genannt");
     QTest::newRow("Teil am gezeigten Tag") << 103 << false << "bis = '2024-05-06 17:00', honorar = 120"
-                                           << QDateTime(kTag, QTime(14, 0)) << QDateTime(kTag, QTime(17, 0)) << 120.0
+                                           << Wandzeit(kTag, QTime(14, 0)) << Wandzeit(kTag, QTime(17, 0)) << 120.0
                                            << "Buchungsnr. 00103/2024 (06.05.2024 14:00): Bis: 06.05.2024 17:00\r"
                                               "Buchungsnr. 00103/2024 (06.05.2024 14:00): Termin: 06.05.2024 14:00";
     QTest::newRow("Teil an einem anderen Tag") << 104 << true << "bis = '2024-05-07 12:30', honorar = 75"
-                                               << QDateTime(QDate(2024, 5, 7), QTime(10, 0)) << QDateTime(QDate(2024, 5, 7), QTime(12, 30))
+                                               << Wandzeit(QDate(2024, 5, 7), QTime(10, 0)) << Wandzeit(QDate(2024, 5, 7), QTime(12, 30))
                                                << 75.0
                                                << "Altstadt-Rundgang (07.05.2024 10:00): Bis: 07.05.2024 12:30\r"
                                                   "Altstadt-Rundgang (07.05.2024 10:00): Termin: 07.05.2024 10:00";
@@ -808,8 +808,8 @@ private slots:
         QCOMPARE(f.alsDatumZeit("bis"), bis);
         QCOMPARE(f.alsDouble("honorar"), honorar);
       } else {
-        QCOMPARE(f.alsDatumZeit("von"), QDateTime(QDate(2024, 5, 8), QTime(9, 0)));
-        QCOMPARE(f.alsDatumZeit("bis"), QDateTime(QDate(2024, 5, 8), QTime(10, 30)));
+        QCOMPARE(f.alsDatumZeit("von"), Wandzeit(QDate(2024, 5, 8), QTime(9, 0)));
+        QCOMPARE(f.alsDatumZeit("bis"), Wandzeit(QDate(2024, 5, 8), QTime(10, 30)));
       }
       QCOMPARE(spuren(z), kSpurlos);
     }
@@ -839,7 +839,7 @@ private slots:
     p->Planfuehrungkopieren();
     const int kopie = wert("SELECT MAX(zaehler) FROM fuehrungen").toInt();
     QVERIFY(kopie > 104);
-    QCOMPARE(fuehrung(kopie).alsDatumZeit("von"), QDateTime(kTag, QTime(10, 30)));
+    QCOMPARE(fuehrung(kopie).alsDatumZeit("von"), Wandzeit(kTag, QTime(10, 30)));
     QCOMPARE(fuehrung(kopie).alsInt("guidenr"), 1);
     QVERIFY(p->Plan->eintrag(QString::number(kopie)));
 
@@ -971,7 +971,7 @@ private slots:
     sql += zeilen.join(",") + ";";
     sql += "UPDATE herkunft SET maxteilnpromin = 130;";
     QVERIFY(m_db.sqlLaden(sql));
-    Uhr::setzen(QDateTime(kTag, QTime(11, 20)));  // the line of the current time in view
+    Uhr::setzen(Wandzeit(kTag, QTime(11, 20)));  // the line of the current time in view
     auto p = planung();
     p->CheckBox5->setChecked(true);
     p->CheckBox2->setChecked(true);
@@ -982,7 +982,7 @@ private slots:
     QApplication::processEvents();
     const QImage bild = p->grab().toImage();
     QCOMPARE(bild.size(), QSize(1280, 800));
-    Uhr::setzen(QDateTime(kTag, QTime(9, 0)));
+    Uhr::setzen(Wandzeit(kTag, QTime(9, 0)));
     QVERIFY(bildSpeichern(bild, QStringLiteral("planung_tag")));
   }
 };

@@ -1,4 +1,5 @@
 #include "planning/Planungsroutinen.h"
+#include "platform/Uhr.h"
 
 #include <QtTest>
 
@@ -170,15 +171,15 @@ private slots:
     TWochengrenzen g{};
     for (int i = 0; i < 7; ++i)
       g[i] = grenzen[i];
-    const QList<QDateTime> termine{QDateTime(QDate(2024, 5, 7), QTime(10, 0)), QDateTime(QDate(2024, 5, 7), QTime(14, 0)),
-                                   QDateTime(QDate(2024, 5, 8), QTime(9, 0))};
+    const QList<QDateTime> termine{Wandzeit(QDate(2024, 5, 7), QTime(10, 0)), Wandzeit(QDate(2024, 5, 7), QTime(14, 0)),
+                                   Wandzeit(QDate(2024, 5, 8), QTime(9, 0))};
     QCOMPARE(Naechsterfreiertag(QDate(2024, 5, 6), termine, g, 366), erwartet);
   }
   // A tour at midnight counts for the day it starts on only: Tuesday has one tour, not two.
   void freierTagZaehltDieFuehrungUmMitternachtAmFolgetag() {
     TWochengrenzen g{};
     g.fill(2);
-    const QList<QDateTime> termine{QDateTime(QDate(2024, 5, 7), QTime(10, 0)), QDateTime(QDate(2024, 5, 8), QTime(0, 0))};
+    const QList<QDateTime> termine{Wandzeit(QDate(2024, 5, 7), QTime(10, 0)), Wandzeit(QDate(2024, 5, 8), QTime(0, 0))};
     QCOMPARE(Naechsterfreiertag(QDate(2024, 5, 6), termine, g, 366), QDate(2024, 5, 7));
   }
 };

@@ -1,5 +1,6 @@
 #include "platform/Eingabetaste.h"
 #include "platform/Fensterlauf.h"
+#include "platform/Tastatur.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -224,20 +225,25 @@ private slots:
   }
 
   // Enter in a window set up for it: a field presses no push button; with "weiter" the focus moves
-  // on, except in a memo, which takes the line break. A button that has the focus is clicked.
+  // on, except in a memo, which takes the line break. A button that has the focus is clicked,
+  // unless the window sees every key first: then Enter is the window's there too.
   void eingabetaste_data() {
     QTest::addColumn<bool>("weiter");
+    QTest::addColumn<bool>("vorschau");
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("fokusDanach");
     QTest::addColumn<int>("geklickt");
-    QTest::newRow("weiter aus dem Textfeld") << true << "Nachname" << "Knopf" << 0;
-    QTest::newRow("der Knopf mit dem Fokus wird geklickt") << true << "Knopf" << "Knopf" << 1;
-    QTest::newRow("ohne weiter auch") << false << "Knopf" << "Knopf" << 1;
-    QTest::newRow("Memo bricht die Zeile") << true << "Memo" << "Memo" << 0;
-    QTest::newRow("ohne weiter bleibt der Fokus") << false << "Nachname" << "Nachname" << 0;
+    QTest::newRow("weiter aus dem Textfeld") << true << false << "Nachname" << "Knopf" << 0;
+    QTest::newRow("der Knopf mit dem Fokus wird geklickt") << true << false << "Knopf" << "Knopf" << 1;
+    QTest::newRow("ohne weiter auch") << false << false << "Knopf" << "Knopf" << 1;
+    QTest::newRow("Memo bricht die Zeile") << true << false << "Memo" << "Memo" << 0;
+    QTest::newRow("ohne weiter bleibt der Fokus") << false << false << "Nachname" << "Nachname" << 0;
+    QTest::newRow("Fenster sieht die Tasten zuerst: weiter auch vom Knopf") << true << true << "Knopf" << "Memo" << 0;
+    QTest::newRow("Fenster sieht die Tasten zuerst: weiter aus dem Textfeld") << true << true << "Nachname" << "Knopf" << 0;
   }
   void eingabetaste() {
     QFETCH(bool, weiter);
+    QFETCH(bool, vorschau);
     QFETCH(QString, start);
     QFETCH(QString, fokusDanach);
     QFETCH(int, geklickt);
@@ -262,6 +268,8 @@ private slots:
     QWidget::setTabOrder(memo, ort);
     int klicks = 0;
     connect(knopf, &QPushButton::clicked, [&] { ++klicks; });
+    if (vorschau)
+      Tastenvorschau(&fenster);
     fenster.show();
     QVERIFY(QTest::qWaitForWindowActive(&fenster));
     QVERIFY(!knopf->isDefault());

@@ -1,5 +1,6 @@
 #include "Berlinerzeit.h"
 #include "platform/Planerzellen.h"
+#include "platform/Uhr.h"
 
 #include <QtTest>
 
@@ -54,7 +55,7 @@ private slots:
     QFETCH(int, beginn);
     QFETCH(int, ende);
     const QDate tag(2024, 5, 6);
-    const Bereich b = fuehrungsbereich(QDateTime(tag, von), QDateTime(tag, bis), 8, 18);
+    const Bereich b = fuehrungsbereich(Wandzeit(tag, von), Wandzeit(tag, bis), 8, 18);
     QCOMPARE(b.beginn, beginn);
     QCOMPARE(b.ende, ende);
     QVERIFY(!b.abgeschnitten);
@@ -68,14 +69,14 @@ private slots:
     QTest::addColumn<int>("beginn");
     QTest::addColumn<int>("ende");
     const QDate t(2024, 5, 6);
-    QTest::newRow("ganz davor") << QDateTime(t, QTime(6, 0)) << QDateTime(t, QTime(7, 0)) << 18 << 0 << 1;
-    QTest::newRow("beginnt davor") << QDateTime(t, QTime(7, 0)) << QDateTime(t, QTime(9, 0)) << 18 << 0 << 4;
-    QTest::newRow("endet danach") << QDateTime(t, QTime(17, 30)) << QDateTime(t, QTime(19, 0)) << 18 << 38 << 41;
-    QTest::newRow("ganz danach") << QDateTime(t, QTime(20, 0)) << QDateTime(t, QTime(21, 0)) << 18 << 40 << 41;
-    QTest::newRow("über Mitternacht") << QDateTime(t, QTime(23, 0)) << QDateTime(t.addDays(1), QTime(1, 0)) << 24 << 60 << 64;
-    QTest::newRow("bis Mitternacht") << QDateTime(t, QTime(23, 0)) << QDateTime(t.addDays(1), QTime(0, 0)) << 24 << 60 << 64;
-    QTest::newRow("Ende vor Beginn") << QDateTime(t, QTime(12, 0)) << QDateTime(t, QTime(11, 0)) << 18 << 16 << 17;
-    QTest::newRow("ohne Ende") << QDateTime(t, QTime(12, 0)) << QDateTime() << 18 << 16 << 17;
+    QTest::newRow("ganz davor") << Wandzeit(t, QTime(6, 0)) << Wandzeit(t, QTime(7, 0)) << 18 << 0 << 1;
+    QTest::newRow("beginnt davor") << Wandzeit(t, QTime(7, 0)) << Wandzeit(t, QTime(9, 0)) << 18 << 0 << 4;
+    QTest::newRow("endet danach") << Wandzeit(t, QTime(17, 30)) << Wandzeit(t, QTime(19, 0)) << 18 << 38 << 41;
+    QTest::newRow("ganz danach") << Wandzeit(t, QTime(20, 0)) << Wandzeit(t, QTime(21, 0)) << 18 << 40 << 41;
+    QTest::newRow("über Mitternacht") << Wandzeit(t, QTime(23, 0)) << Wandzeit(t.addDays(1), QTime(1, 0)) << 24 << 60 << 64;
+    QTest::newRow("bis Mitternacht") << Wandzeit(t, QTime(23, 0)) << Wandzeit(t.addDays(1), QTime(0, 0)) << 24 << 60 << 64;
+    QTest::newRow("Ende vor Beginn") << Wandzeit(t, QTime(12, 0)) << Wandzeit(t, QTime(11, 0)) << 18 << 16 << 17;
+    QTest::newRow("ohne Ende") << Wandzeit(t, QTime(12, 0)) << QDateTime() << 18 << 16 << 17;
   }
   void begrenzung() {
     QFETCH(QDateTime, von);
@@ -91,13 +92,13 @@ private slots:
   void zeitpunkte() {
     const QDate tag(2024, 5, 6);
     // Items count from the first shown row; selections from midnight.
-    QCOMPARE(zeitpunktAbBeginn(tag, 0, 8), QDateTime(tag, QTime(8, 0)));
-    QCOMPARE(zeitpunktAbBeginn(tag, 9, 8), QDateTime(tag, QTime(10, 15)));
+    QCOMPARE(zeitpunktAbBeginn(tag, 0, 8), Wandzeit(tag, QTime(8, 0)));
+    QCOMPARE(zeitpunktAbBeginn(tag, 9, 8), Wandzeit(tag, QTime(10, 15)));
     QCOMPARE(abMitternacht(9, 8), 41);
-    QCOMPARE(zeitpunkt(tag, 41), QDateTime(tag, QTime(10, 15)));
+    QCOMPARE(zeitpunkt(tag, 41), Wandzeit(tag, QTime(10, 15)));
     // 24:00 is the next day's midnight, not an invalid time.
-    QCOMPARE(zeitpunkt(tag, 96), QDateTime(tag.addDays(1), QTime(0, 0)));
-    QCOMPARE(zeitpunktAbBeginn(tag, 64, 8), QDateTime(tag.addDays(1), QTime(0, 0)));
+    QCOMPARE(zeitpunkt(tag, 96), Wandzeit(tag.addDays(1), QTime(0, 0)));
+    QCOMPARE(zeitpunktAbBeginn(tag, 64, 8), Wandzeit(tag.addDays(1), QTime(0, 0)));
   }
 
   // A cell is the wall clock's time of its row on every night (Europe/Berlin), and a range of

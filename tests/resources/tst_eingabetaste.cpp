@@ -69,6 +69,10 @@ private slots:
     QTest::addColumn<QString>("feld");
     QTest::newRow("Guides: Nachname") << "Guides" << "Nachname";
     QTest::newRow("Guides: Emailadresse") << "Guides" << "Emailadresse";
+    // The guide list sees every key first: Enter anywhere moves on, from a button too.
+    QTest::newRow("Guides: Farbe wählen") << "Guides" << "Farbe wählen";
+    QTest::newRow("Guides: bearbeiten (ABWESEND)") << "Guides" << "bearbeiten";
+    QTest::newRow("Guides: hinzufügen") << "Guides" << "hinzufügen";
     QTest::newRow("Räume: Raumname") << "Räume" << "Raumname";
     QTest::newRow("Raumbelegung: Caterer") << "Raumbelegung" << "Caterer";
     QTest::newRow("Raumbelegung: Teilnehmeranzahl") << "Raumbelegung" << "Teilnehmeranzahl";
@@ -84,7 +88,12 @@ private slots:
       auto *g = new TGuidelist;
       w.reset(g);
       QVERIFY(g->guideZeigen(2));
-      start = feld == "Nachname" ? g->Nameedit : g->Emailedit;
+      const QMap<QString, QWidget *> felder{{"Nachname", g->Nameedit},
+                                            {"Emailadresse", g->Emailedit},
+                                            {"Farbe wählen", g->Farbebutton},
+                                            {"bearbeiten", g->Abwesendbutton},
+                                            {"hinzufügen", g->Hinzufuegenknopf}};
+      start = felder.value(feld);
     } else if (fenster == "Räume") {
       auto *r = new Traeume;
       w.reset(r);

@@ -5,6 +5,7 @@
 #include "resources/Guideroutinen.h"
 #include "resources/Verknuepfungen.h"
 #include "tours/Guideverfuegbarkeit.h"
+#include "platform/Uhr.h"
 
 #include <QtTest>
 
@@ -93,7 +94,7 @@ private slots:
 
   void neuerGuide() {
     TESTDATENBANK(m_db);
-    const QDateTime jetzt(QDate(2024, 5, 3), QTime(9, 30));
+    const QDateTime jetzt = Wandzeit(QDate(2024, 5, 3), QTime(9, 30));
     const int g = Guideanlegen(v(), 5, 2, jetzt);
     QVERIFY(g > 2);
     const TDatensatz z = v().zeilen("SELECT * FROM guides WHERE zaehler = ?", {g}).value(0);
@@ -200,20 +201,20 @@ private slots:
     QTest::addColumn<QDateTime>("bis");
     QTest::addColumn<bool>("frei");
     const QDate montag(2024, 5, 6);
-    QTest::newRow("neu: Montag") << "neu" << QDateTime(montag, QTime(10, 0)) << QDateTime(montag, QTime(11, 0)) << false;
-    QTest::newRow("neu: Dienstag") << "neu" << QDateTime(montag.addDays(1), QTime(10, 0)) << QDateTime(montag.addDays(1), QTime(11, 0))
+    QTest::newRow("neu: Montag") << "neu" << Wandzeit(montag, QTime(10, 0)) << Wandzeit(montag, QTime(11, 0)) << false;
+    QTest::newRow("neu: Dienstag") << "neu" << Wandzeit(montag.addDays(1), QTime(10, 0)) << Wandzeit(montag.addDays(1), QTime(11, 0))
                                    << true;
-    QTest::newRow("wiederholend: vormittags") << "wiederholend" << QDateTime(montag, QTime(12, 0)) << QDateTime(montag, QTime(14, 0))
+    QTest::newRow("wiederholend: vormittags") << "wiederholend" << Wandzeit(montag, QTime(12, 0)) << Wandzeit(montag, QTime(14, 0))
                                               << false;
-    QTest::newRow("wiederholend: nachmittags") << "wiederholend" << QDateTime(montag, QTime(13, 30))
-                                               << QDateTime(montag, QTime(15, 0)) << true;
-    QTest::newRow("einmalig: heute") << "einmalig" << QDateTime(QDate(2024, 5, 3), QTime(16, 0))
-                                     << QDateTime(QDate(2024, 5, 3), QTime(17, 0)) << false;
-    QTest::newRow("einmalig: Montag") << "einmalig" << QDateTime(montag, QTime(10, 0)) << QDateTime(montag, QTime(11, 0)) << true;
-    QTest::newRow("Kalender: Tag") << "kalender" << QDateTime(QDate(2024, 5, 8), QTime(23, 50))
-                                   << QDateTime(QDate(2024, 5, 9), QTime(0, 30)) << false;
-    QTest::newRow("Kalender: anderer Tag") << "kalender" << QDateTime(QDate(2024, 5, 10), QTime(10, 0))
-                                           << QDateTime(QDate(2024, 5, 10), QTime(11, 0)) << true;
+    QTest::newRow("wiederholend: nachmittags") << "wiederholend" << Wandzeit(montag, QTime(13, 30))
+                                               << Wandzeit(montag, QTime(15, 0)) << true;
+    QTest::newRow("einmalig: heute") << "einmalig" << Wandzeit(QDate(2024, 5, 3), QTime(16, 0))
+                                     << Wandzeit(QDate(2024, 5, 3), QTime(17, 0)) << false;
+    QTest::newRow("einmalig: Montag") << "einmalig" << Wandzeit(montag, QTime(10, 0)) << Wandzeit(montag, QTime(11, 0)) << true;
+    QTest::newRow("Kalender: Tag") << "kalender" << Wandzeit(QDate(2024, 5, 8), QTime(23, 50))
+                                   << Wandzeit(QDate(2024, 5, 9), QTime(0, 30)) << false;
+    QTest::newRow("Kalender: anderer Tag") << "kalender" << Wandzeit(QDate(2024, 5, 10), QTime(10, 0))
+                                           << Wandzeit(QDate(2024, 5, 10), QTime(11, 0)) << true;
   }
   void abwesenheitBlockiert() {
     TESTDATENBANK(m_db);
@@ -254,15 +255,15 @@ private slots:
     QCOMPARE(z.alsZeit("wochentagende"), QTime(23, 45));
     Abwesenheiteinmaligsetzen(z, heute);
     QVERIFY(z.istNull("wochentag"));
-    QCOMPARE(z.alsDatumZeit("beginn"), QDateTime(heute, QTime(0, 0)));
-    QCOMPARE(z.alsDatumZeit("ende"), QDateTime(heute, QTime(23, 45)));  // set by the new row: kept
+    QCOMPARE(z.alsDatumZeit("beginn"), Wandzeit(heute, QTime(0, 0)));
+    QCOMPARE(z.alsDatumZeit("ende"), Wandzeit(heute, QTime(23, 45)));  // set by the new row: kept
     Abwesenheitwiederholendsetzen(z);
     QVERIFY(z.istNull("beginn"));
     QCOMPARE(z.alsText("wochentag"), QString("Montag"));
     QCOMPARE(z.alsZeit("wochentagbeginn"), QTime(8, 0));
     QCOMPARE(z.alsZeit("wochentagende"), QTime(13, 0));
     Abwesenheiteinmaligsetzen(z, heute);
-    QCOMPARE(z.alsDatumZeit("ende"), QDateTime(heute, QTime(0, 0)));
+    QCOMPARE(z.alsDatumZeit("ende"), Wandzeit(heute, QTime(0, 0)));
     // A new row takes the daily times of the absence shown.
     TDatensatz vorlage(QStringLiteral("guidezeiten"), {});
     vorlage.setzen("wochentagbeginn", QTime(9, 0));
@@ -303,7 +304,7 @@ private slots:
     const auto zeit = [](const QString &text) { return text.isEmpty() ? QTime(0, 0) : QTime::fromString(text, "hh:mm"); };
     QVERIFY(Anwesenheitstageanlegen(v(), 2, tageGelesen, zeit(beginn), zeit(ende)));
     QCOMPARE(anzahl("SELECT COUNT(*) FROM guideverfuegbarkeit WHERE guidezaehler = 2"), tage.size());
-    const QDateTime start(QDate(2024, 5, tag), von);
+    const QDateTime start = Wandzeit(QDate(2024, 5, tag), von);
     QCOMPARE(Guideanwesenheitpruefen(v(), 2, start, start.addSecs(3600)), verfuegbar);
     QVERIFY(Guideanwesenheitpruefen(v(), 1, start, start.addSecs(3600)));
     // Deleting every row makes the guide available again.

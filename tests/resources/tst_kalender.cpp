@@ -38,6 +38,7 @@
 
 #include "Bildschirmfoto.h"
 #include "Modaldialog.h"
+#include "platform/Datensatz.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ class TestKalender : public QObject {
 
 private slots:
   void initTestCase() {
-    Uhr::setzen(QDateTime(kTag, QTime(12, 0)));
+    Uhr::setzen(Wandzeit(kTag, QTime(12, 0)));
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? m_antwort : Antwort::Ok; });
     if (m_db.bereit())
       QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
@@ -653,8 +654,8 @@ private slots:
     f.hinzufuegen();
     const QList<TDatensatz> neu = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler > 102");
     QCOMPARE(neu.size(), 1);
-    QCOMPARE(neu[0].alsDatumZeit("von"), QDateTime(QDate(2024, 5, 7), QTime(10, 0)));
-    QCOMPARE(neu[0].alsDatumZeit("bis"), QDateTime(QDate(2024, 5, 7), QTime(11, 0)));
+    QCOMPARE(neu[0].alsDatumZeit("von"), Wandzeit(QDate(2024, 5, 7), QTime(10, 0)));
+    QCOMPARE(neu[0].alsDatumZeit("bis"), Wandzeit(QDate(2024, 5, 7), QTime(11, 0)));
     QCOMPARE(neu[0].alsInt("themennr"), 1);
   }
 
@@ -701,8 +702,8 @@ private slots:
     const int neu = p.Aktivitaetanlegen(24 + 32, 25 + 32);
     QVERIFY(neu > 0);
     const TDatensatz a = v().zeilen(QString("SELECT * FROM aktivitaeten WHERE zaehler = %1").arg(neu)).value(0);
-    QCOMPARE(a.alsDatumZeit("beginn"), QDateTime(QDate(2024, 5, 7), QTime(14, 0)));
-    QCOMPARE(a.alsDatumZeit("ende"), QDateTime(QDate(2024, 5, 7), QTime(15, 0)));
+    QCOMPARE(a.alsDatumZeit("beginn"), Wandzeit(QDate(2024, 5, 7), QTime(14, 0)));
+    QCOMPARE(a.alsDatumZeit("ende"), Wandzeit(QDate(2024, 5, 7), QTime(15, 0)));
     QCOMPARE(a.alsText("name"), QStringLiteral("Aufbau"));
 
     // Moving needs the right and writes at once.
@@ -723,7 +724,7 @@ private slots:
     Konfig.benutzeraktivitaetenschreiben = true;
     QVERIFY(p.ToolButton3->isEnabled());
     QVERIFY(p.verschieben(1, TPlanerlage{3, 12, 16}));
-    QCOMPARE(v().einzelwert("SELECT beginn FROM aktivitaeten WHERE zaehler = 1").toDateTime(), QDateTime(QDate(2024, 5, 9), QTime(11, 0)));
+    QCOMPARE(Feldwert::alsDatumZeit(v().einzelwert("SELECT beginn FROM aktivitaeten WHERE zaehler = 1")), Wandzeit(QDate(2024, 5, 9), QTime(11, 0)));
 
     // Deleting with nothing selected asks nothing.
     Meldungen::gezeigtLeeren();
@@ -911,13 +912,13 @@ private slots:
     QCOMPARE(themen(), (QStringList{"Museum", "Hafen", "Altstadt"}));
     QTest::keyClick(t.Grid, '6');
     QCOMPARE(t.gewaehltesThema(), 3);
-    Uhr::setzen(QDateTime(kTag, QTime(12, 0, 2)));
+    Uhr::setzen(Wandzeit(kTag, QTime(12, 0, 2)));
     t.Tippsucheablaufen();
     QCOMPARE(t.Suchpanel->text(), QStringLiteral("6"));
-    Uhr::setzen(QDateTime(kTag, QTime(12, 0, 3)));
+    Uhr::setzen(Wandzeit(kTag, QTime(12, 0, 3)));
     t.Tippsucheablaufen();
     QVERIFY(t.s.isEmpty() && t.Suchpanel->text().isEmpty());
-    Uhr::setzen(QDateTime(kTag, QTime(12, 0)));
+    Uhr::setzen(Wandzeit(kTag, QTime(12, 0)));
     // "Thema" again sorts by name, ascending.
     emit t.Grid->horizontalHeader()->sectionClicked(t.Grid->spaltenindex("thema"));
     QCOMPARE(themen(), (QStringList{"Altstadt", "Hafen", "Museum"}));
@@ -1051,7 +1052,7 @@ private slots:
     QCOMPARE(z.alsText("standort"), QStringLiteral("Foyer"));
     QVERIFY(z.istNull("name"));
     QVERIFY(z.istNull("bemerkungen"));
-    QCOMPARE(z.alsDatumZeit("beginn"), QDateTime(kTag, QTime(10, 20, 30)));
+    QCOMPARE(z.alsDatumZeit("beginn"), Wandzeit(kTag, QTime(10, 20, 30)));
     QCOMPARE(z.alsDatumZeit("letzteaenderung"), Uhr::jetzt());
   }
 
@@ -1070,7 +1071,7 @@ private slots:
     QTest::addColumn<QDateTime>("von");  // stored in the end
     QTest::addColumn<QDateTime>("bis");
     const QString ende = "Das Ende liegt vor dem Beginn der Aktivität.";
-    const auto um = [](int h, int m, int tage = 0) { return QDateTime(kTag.addDays(tage), QTime(h, m)); };
+    const auto um = [](int h, int m, int tage = 0) { return Wandzeit(kTag.addDays(tage), QTime(h, m)); };
     const QDateTime nie;
     QTest::newRow("Beginn nach dem Ende, schließen") << "schließen" << um(14, 30) << nie << nie << ende << um(15, 30) << um(14, 30)
                                                      << um(15, 30);
@@ -1177,8 +1178,8 @@ private slots:
     QVERIFY(!verschoben);
     QCOMPARE(Meldungen::gezeigt(), QStringList{TTabelle::meldungKonflikt()});
     const TDatensatz z = v().zeilen("SELECT beginn, ende FROM aktivitaeten WHERE zaehler = 9").value(0);
-    QCOMPARE(z.alsDatumZeit("beginn"), QDateTime(kTag, QTime(10, 45)));
-    QCOMPARE(z.alsDatumZeit("ende"), QDateTime(kTag, QTime(11, 0)));
+    QCOMPARE(z.alsDatumZeit("beginn"), Wandzeit(kTag, QTime(10, 45)));
+    QCOMPARE(z.alsDatumZeit("ende"), Wandzeit(kTag, QTime(11, 0)));
   }
 };
 

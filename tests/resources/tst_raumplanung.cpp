@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -47,7 +48,7 @@ class TestRaumplanung : public QObject {
 
   TVerbindung &v() { return m_db.verbindung(); }
   QVariant wert(const QString &sql, const QVariantList &werte = {}) { return v().einzelwert(sql, werte); }
-  static QDateTime zeit(int h, int m, int tag = 3) { return QDateTime(QDate(2024, 5, tag), QTime(h, m)); }
+  static QDateTime zeit(int h, int m, int tag = 3) { return Wandzeit(QDate(2024, 5, tag), QTime(h, m)); }
   // The booking editor opened by the planner is closed at once.
   static void editorSchliessen() {
     beimZeigen<TRaumbelegungen>([](TRaumbelegungen *e) { e->close(); });
@@ -55,7 +56,7 @@ class TestRaumplanung : public QObject {
 
 private slots:
   void initTestCase() {
-    Uhr::setzen(QDateTime(QDate(2024, 5, 3), QTime(9, 0)));
+    Uhr::setzen(Wandzeit(QDate(2024, 5, 3), QTime(9, 0)));
     Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) {
       if (a.art != Meldungsart::Frage)
         return Antwort::Ok;
@@ -70,7 +71,7 @@ private slots:
     Konfig = TKonfig();
   }
   void init() {
-    Uhr::setzen(QDateTime(QDate(2024, 5, 3), QTime(9, 0)));
+    Uhr::setzen(Wandzeit(QDate(2024, 5, 3), QTime(9, 0)));
     Meldungen::gezeigtLeeren();
     m_antworten.clear();
     Konfig = TKonfig();
@@ -232,7 +233,7 @@ private slots:
     QCOMPARE(f.Planer->eintrag("10")->farbe, QColor(0, 255, 0));
     // Within the column only the times change.
     QVERIFY(f.Planer->eintragGroesseAendern("10", TPlanerlage{1, 7, 14}));
-    QCOMPARE(wert("SELECT bis FROM raumbelegungen WHERE zaehler = 10").toDateTime(), zeit(11, 30));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT bis FROM raumbelegungen WHERE zaehler = 10")), zeit(11, 30));
     QCOMPARE(wert("SELECT raumnr FROM raumbelegungen WHERE zaehler = 10").toInt(), 2);
   }
 
@@ -781,12 +782,12 @@ private slots:
       e.SpeedButton3->click();
       QVERIFY(spalte("gruppennr").isNull());
     }
-    QCOMPARE(spalte("letzteaenderung").toDateTime(), Uhr::jetzt());
+    QCOMPARE(Feldwert::alsDatumZeit(spalte("letzteaenderung")), Uhr::jetzt());
     QVERIFY(e.stempelpanel()->text().contains(Uhr::jetzt().toString("hh:mm")));
     Uhr::setzen(Uhr::jetzt().addSecs(600));
     QTest::keyClick(e.Teilnehmeredit, Qt::Key_Escape);
     QVERIFY(!e.isVisible());
-    QCOMPARE(spalte("letzteaenderung").toDateTime(), Uhr::jetzt());
+    QCOMPARE(Feldwert::alsDatumZeit(spalte("letzteaenderung")), Uhr::jetzt());
     QVERIFY(Meldungen::gezeigt().size() <= 1);  // the question before the group goes
   }
 
@@ -843,20 +844,56 @@ private slots:
     QCOMPARE(ohneFeld(e), QStringList());
   }
 
-  // Cancelling the pick keeps the group the booking had.
-  void gruppenwahlAbgebrochen() {
+  // The pick answered by a click or a key on one of its buttons. Cancelling keeps the group the
+  // booking had. The pick sees every key first: Enter takes its selected row (Goethe) on any
+  // button; only "Neue Person hinzufügen" pressed makes an address of the typed name.
+  void gruppenwahlBeantwortet_data() {
+    QTest::addColumn<QString>("knopf");
+    QTest::addColumn<int>("taste");   // 0: a click
+    QTest::addColumn<int>("gruppe");  // the booking's group afterwards; -1: a new address
+    QTest::newRow("Abbrechen, Klick") << "Abbrechenbutton" << 0 << 40;
+    QTest::newRow("Abbrechen, Leertaste") << "Abbrechenbutton" << int(Qt::Key_Space) << 40;
+    QTest::newRow("Abbrechen, Enter") << "Abbrechenbutton" << int(Qt::Key_Return) << 41;
+    QTest::newRow("Neue Person, Enter") << "Personbutton" << int(Qt::Key_Return) << 41;
+    QTest::newRow("Neue Institution, Enter") << "Institutionbutton" << int(Qt::Key_Enter) << 41;
+    QTest::newRow("Neue Person, Leertaste") << "Personbutton" << int(Qt::Key_Space) << -1;
+  }
+  void gruppenwahlBeantwortet() {
     TESTDATENBANK(m_db);
+    QFETCH(QString, knopf);
+    QFETCH(int, taste);
+    QFETCH(int, gruppe);
     QVERIFY(m_db.sqlLaden("DELETE FROM gruppen;"
                           "INSERT INTO gruppen (zaehler, name, organisation, institution) VALUES (40, '', '', 1),"
                           " (41, 'Goethe', 'Goethe-Verein', 1);"
                           "UPDATE raumbelegungen SET gruppennr = 40 WHERE zaehler = 10;"));
     TRaumbelegungen e(nullptr, 10);
-    beimZeigen<TGruppenauswahl>([](TGruppenauswahl *w) { w->Abbrechenbutton->click(); });
+    bool gefunden = false;
+    beimZeigen<TGruppenauswahl>([&](TGruppenauswahl *w) {
+      auto *b = w->findChild<QPushButton *>(knopf);
+      gefunden = b && QTest::qWaitForWindowActive(w) && w->gewaehlterSchluessel() == 41;
+      if (gefunden && taste == 0) {
+        QTest::mouseClick(b, Qt::LeftButton);
+      } else if (gefunden) {
+        b->setFocus(Qt::TabFocusReason);
+        gefunden = QApplication::focusWidget() == b;
+        QTest::keyClick(b, Qt::Key(taste));
+      }
+      if (w->isVisible())
+        w->reject();
+    });
     e.Gruppennamenedit->setText("Goethe");
     e.Gruppennameverlassen();
-    QCOMPARE(e.Gruppennamenedit->text(), QString());
+    QVERIFY(gefunden);
+    if (gruppe == 40)
+      QCOMPARE(e.Gruppennamenedit->text(), QString());
     QVERIFY(e.speichern());
-    QCOMPARE(wert("SELECT gruppennr FROM raumbelegungen WHERE zaehler = 10").toInt(), 40);
+    QCOMPARE(wert("SELECT COUNT(*) FROM gruppen").toInt(), gruppe < 0 ? 3 : 2);
+    const int nr = wert("SELECT gruppennr FROM raumbelegungen WHERE zaehler = 10").toInt();
+    if (gruppe < 0)
+      QCOMPARE(wert("SELECT name FROM gruppen WHERE zaehler = ?", {nr}).toString(), QString("Goethe"));
+    else
+      QCOMPARE(nr, gruppe);
   }
 
   // A number field refuses what is no number when the user leaves it, as the tour form does:

@@ -1,6 +1,7 @@
 #include "Testdatenbank.h"
 #include "platform/Datensatz.h"
 #include "platform/Tabelle.h"
+#include "platform/Uhr.h"
 #include "resources/Raumroutinen.h"
 #include "tours/Raumbelegungskopien.h"
 
@@ -34,16 +35,16 @@ private slots:
     QTest::addColumn<QDateTime>("von");
     QTest::addColumn<QDateTime>("bis");
     QTest::addColumn<QDateTime>("erwartet");
+    // Times as a row holds them: the wall clock, whatever the machine's zone.
     const QDate d(2024, 5, 3);
-    QTest::newRow("richtig herum") << QDateTime(d, QTime(10, 0)) << QDateTime(d, QTime(12, 0)) << QDateTime(d, QTime(12, 0));
-    QTest::newRow("gleich") << QDateTime(d, QTime(10, 0)) << QDateTime(d, QTime(10, 0)) << QDateTime(d, QTime(10, 0));
-    QTest::newRow("Ende vor Beginn am Tag") << QDateTime(d, QTime(10, 0)) << QDateTime(d, QTime(9, 0)) << QDateTime(d, QTime(11, 30));
-    QTest::newRow("Ende am Vortag") << QDateTime(d, QTime(22, 0)) << QDateTime(d.addDays(-1), QTime(23, 0))
-                                    << QDateTime(d, QTime(23, 0));
-    QTest::newRow("über Mitternacht") << QDateTime(d, QTime(23, 0)) << QDateTime(d.addDays(-2), QTime(9, 0))
-                                      << QDateTime(d.addDays(1), QTime(0, 30));
-    QTest::newRow("Ende leer") << QDateTime(d, QTime(10, 0)) << QDateTime() << QDateTime(d, QTime(11, 30));
-    QTest::newRow("Beginn leer") << QDateTime() << QDateTime(d, QTime(9, 0)) << QDateTime(d, QTime(9, 0));
+    const auto um = [d](int tage, int h, int m) { return Wandzeit(d.addDays(tage), QTime(h, m)); };
+    QTest::newRow("richtig herum") << um(0, 10, 0) << um(0, 12, 0) << um(0, 12, 0);
+    QTest::newRow("gleich") << um(0, 10, 0) << um(0, 10, 0) << um(0, 10, 0);
+    QTest::newRow("Ende vor Beginn am Tag") << um(0, 10, 0) << um(0, 9, 0) << um(0, 11, 30);
+    QTest::newRow("Ende am Vortag") << um(0, 22, 0) << um(-1, 23, 0) << um(0, 23, 0);
+    QTest::newRow("über Mitternacht") << um(0, 23, 0) << um(-2, 9, 0) << um(1, 0, 30);
+    QTest::newRow("Ende leer") << um(0, 10, 0) << QDateTime() << um(0, 11, 30);
+    QTest::newRow("Beginn leer") << QDateTime() << um(0, 9, 0) << um(0, 9, 0);
   }
   void zeitennormalisieren() {
     QFETCH(QDateTime, von);

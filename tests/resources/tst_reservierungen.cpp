@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
@@ -221,15 +222,25 @@ private slots:
     QCOMPARE(nachher, (QStringList{"0", "1", "1", "1", "0", "2024-11-01 08:00:00 Bert"}));
   }
 
-  // The group is offered after its tour is gone: answered "Ja", both go, and the tour is not
-  // held back by the group's delete having detached it.
+  // The group is offered after its tour is gone, over a list that no longer shows the tour:
+  // answered "Ja", both go, and the tour is not held back by the group's delete having detached it.
   void loeschenMitDerGruppe() {
     TESTDATENBANK(m_db);
     TReservierung::Gruppeloeschensetzen([](int nr) { return Gruppeloeschen(nr); });
     TReservierung f;
+    QList<int> waehrendDerFrage{-1};
+    Meldungen::beantworterSetzen([&](const Meldungsanfrage &a) {
+      if (a.text.startsWith("Gruppendatensatz"))
+        waehrendDerFrage = schluessel(f);
+      return a.art == Meldungsart::Frage ? Antwort::Ja : Antwort::Ok;
+    });
+    const auto zurueck = qScopeGuard([this] {
+      Meldungen::beantworterSetzen([this](const Meldungsanfrage &a) { return a.art == Meldungsart::Frage ? m_antwort : Antwort::Ok; });
+    });
     QVERIFY(f.fuehrungWaehlen(100));
     f.Loeschenknopf->click();
     QCOMPARE(Meldungen::gezeigt(), (QStringList{"Reservierung wirklich löschen?", "Gruppendatensatz \"Klasse 7b\" wirklich löschen?"}));
+    QCOMPARE(waehrendDerFrage, QList<int>{103});
     QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100"), 0);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM gruppen WHERE zaehler = 10"), 0);
     QCOMPARE(schluessel(f), QList<int>{103});

@@ -75,7 +75,7 @@ class TestBuchungsdialoge : public QObject {
 
 private slots:
   void initTestCase() {
-    Uhr::setzen(QDateTime(QDate(2024, 3, 1), QTime(8, 30)));
+    Uhr::setzen(Wandzeit(QDate(2024, 3, 1), QTime(8, 30)));
     Meldungen::beantworterSetzen([](const Meldungsanfrage &) { return Antwort::Ok; });
   }
   void cleanupTestCase() {
@@ -290,7 +290,7 @@ private slots:
   void serieUeberDieUebersprungeneStunde() {
     BERLINER_ZEIT();
     TTerminserie d;
-    d.Fuehrungszeitensetzen(QDateTime(QDate(2027, 3, 27), QTime(2, 30)), QDateTime(QDate(2027, 3, 27), QTime(4, 0)));
+    d.Fuehrungszeitensetzen(Wandzeit(QDate(2027, 3, 27), QTime(2, 30)), Wandzeit(QDate(2027, 3, 27), QTime(4, 0)));
     d.Dateedit1->setDate(QDate(2027, 3, 27));
     d.Dateedit2->setDate(QDate(2027, 3, 29));
     d.show();
@@ -365,7 +365,7 @@ private slots:
     QTest::mouseClick(d.OKButton, Qt::LeftButton);
     QVERIFY(!d.abbruch);
     QVERIFY(d.oeffnen->isChecked());
-    QCOMPARE(d.neuerBeginn(), std::optional<QDateTime>(QDateTime(QDate(2024, 6, 3), QTime(10, 0))));
+    QCOMPARE(d.neuerBeginn(), std::optional<QDateTime>(Wandzeit(QDate(2024, 6, 3), QTime(10, 0))));
 
     TUmbuchung abbruch;
     abbruch.show();

@@ -57,6 +57,7 @@
 #include "Bildschirmfoto.h"
 #include "Eingabe.h"
 #include "Modaldialog.h"
+#include "platform/Datensatz.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ class TestFuehrung : public QObject {
 
 private slots:
   void initTestCase() {
-    Uhr::setzen(QDateTime(QDate(2026, 5, 4), QTime(9, 0)));
+    Uhr::setzen(Wandzeit(QDate(2026, 5, 4), QTime(9, 0)));
     Programmordnersetzen(m_ordner.path());
     antwortenLassen();
     if (m_db.bereit())
@@ -402,15 +403,15 @@ private slots:
     waehlen(f.ThemenComboBox, "Altstadt");
     QCOMPARE(zahl("SELECT themennr FROM fuehrungen WHERE zaehler = 101"), 1);
     // The end follows the topic's length, the price its price, the fee its rate.
-    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 101").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(12, 0)));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT bis FROM fuehrungen WHERE zaehler = 101")), Wandzeit(QDate(2026, 5, 11), QTime(12, 0)));
     QCOMPARE(f.endezeitbox->currentText(), QString("12:00"));
     QCOMPARE(f.Preisedit->text(), QString("5,00"));
     QCOMPARE(wert("SELECT honorar FROM fuehrungen WHERE zaehler = 101").toDouble(), 30.0);
     QVERIFY(f.themageaendert);
 
     zeitWaehlen(f.beginnzeitbox, "14:15");
-    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 101").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(14, 15)));
-    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 101").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(15, 45)));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT von FROM fuehrungen WHERE zaehler = 101")), Wandzeit(QDate(2026, 5, 11), QTime(14, 15)));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT bis FROM fuehrungen WHERE zaehler = 101")), Wandzeit(QDate(2026, 5, 11), QTime(15, 45)));
 
     // A sub-topic brings its own length and price.
     waehlen(f.Subthemabox, "Für Kinder");
@@ -419,10 +420,10 @@ private slots:
 
     // The end typed by hand is stored with its fee.
     zeitWaehlen(f.endezeitbox, "16:15");
-    QCOMPARE(f.Fuehrung.alsDatumZeit("bis"), QDateTime(QDate(2026, 5, 11), QTime(16, 15)));
+    QCOMPARE(f.Fuehrung.alsDatumZeit("bis"), Wandzeit(QDate(2026, 5, 11), QTime(16, 15)));
     QCOMPARE(wert("SELECT honorar FROM fuehrungen WHERE zaehler = 101").toDouble(), 40.0);
     QVERIFY(f.Schliessenpruefen());
-    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 101").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(16, 15)));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT bis FROM fuehrungen WHERE zaehler = 101")), Wandzeit(QDate(2026, 5, 11), QTime(16, 15)));
   }
 
   // A tour's times as the user enters them (tour 100: 10:00 to 11:30, meeting at 09:45, a topic of
@@ -445,38 +446,38 @@ private slots:
     const QString ende = "Das Ende liegt vor dem Beginn der Führung.";
     const QString korrigieren = ende + "\rBitte korrigieren Sie den Beginn oder das Ende.";
     const QString ohneLaenge = "UPDATE themen SET laenge = 0 WHERE zaehler = 1";
-    QTest::newRow("Länge über Mitternacht") << "" << "" << "23:30" << "" << "" << true << QDateTime(t, QTime(23, 30))
-                                            << QDateTime(n, QTime(1, 0)) << QDateTime(t, QTime(23, 15)) << 30.0;
-    QTest::newRow("Ende vor dem Beginn getippt") << "" << "" << "" << "09:00" << ende << true << QDateTime(t, QTime(10, 0))
-                                                 << QDateTime(t, QTime(11, 30)) << QDateTime(t, QTime(9, 45)) << 30.0;
-    QTest::newRow("23:30, Ende 23:00 getippt") << "" << "" << "23:30" << "23:00" << ende << true << QDateTime(t, QTime(23, 30))
-                                               << QDateTime(n, QTime(1, 0)) << QDateTime(t, QTime(23, 15)) << 30.0;
-    QTest::newRow("23:30, Ende 00:15 getippt") << "" << "" << "23:30" << "00:15" << ende << true << QDateTime(t, QTime(23, 30))
-                                               << QDateTime(n, QTime(1, 0)) << QDateTime(t, QTime(23, 15)) << 30.0;
+    QTest::newRow("Länge über Mitternacht") << "" << "" << "23:30" << "" << "" << true << Wandzeit(t, QTime(23, 30))
+                                            << Wandzeit(n, QTime(1, 0)) << Wandzeit(t, QTime(23, 15)) << 30.0;
+    QTest::newRow("Ende vor dem Beginn getippt") << "" << "" << "" << "09:00" << ende << true << Wandzeit(t, QTime(10, 0))
+                                                 << Wandzeit(t, QTime(11, 30)) << Wandzeit(t, QTime(9, 45)) << 30.0;
+    QTest::newRow("23:30, Ende 23:00 getippt") << "" << "" << "23:30" << "23:00" << ende << true << Wandzeit(t, QTime(23, 30))
+                                               << Wandzeit(n, QTime(1, 0)) << Wandzeit(t, QTime(23, 15)) << 30.0;
+    QTest::newRow("23:30, Ende 00:15 getippt") << "" << "" << "23:30" << "00:15" << ende << true << Wandzeit(t, QTime(23, 30))
+                                               << Wandzeit(n, QTime(1, 0)) << Wandzeit(t, QTime(23, 15)) << 30.0;
     QTest::newRow("Ende am Tag nach dem Beginn") << "UPDATE fuehrungen SET bis = '2026-05-12 11:30' WHERE zaehler = 100" << "" << ""
-                                                 << "" << "" << true << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(11, 30))
-                                                 << QDateTime(t, QTime(9, 45)) << 30.0;
-    QTest::newRow("Beginn 12:00, Ende vom Öffnen getippt") << "" << "" << "12:00" << "11:30" << ende << true << QDateTime(t, QTime(12, 0))
-                                                           << QDateTime(t, QTime(13, 30)) << QDateTime(t, QTime(11, 45)) << 30.0;
-    QTest::newRow("Ende getippt") << "" << "" << "" << "12:30" << "" << true << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(12, 30))
-                                  << QDateTime(t, QTime(9, 45)) << 50.0;
+                                                 << "" << "" << true << Wandzeit(t, QTime(10, 0)) << Wandzeit(t, QTime(11, 30))
+                                                 << Wandzeit(t, QTime(9, 45)) << 30.0;
+    QTest::newRow("Beginn 12:00, Ende vom Öffnen getippt") << "" << "" << "12:00" << "11:30" << ende << true << Wandzeit(t, QTime(12, 0))
+                                                           << Wandzeit(t, QTime(13, 30)) << Wandzeit(t, QTime(11, 45)) << 30.0;
+    QTest::newRow("Ende getippt") << "" << "" << "" << "12:30" << "" << true << Wandzeit(t, QTime(10, 0)) << Wandzeit(t, QTime(12, 30))
+                                  << Wandzeit(t, QTime(9, 45)) << 50.0;
     QTest::newRow("ohne Länge, Beginn nach dem Ende") << ohneLaenge << "" << "11:45" << "" << korrigieren << false
-                                                      << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(11, 30))
-                                                      << QDateTime(t, QTime(9, 45)) << -1.0;
+                                                      << Wandzeit(t, QTime(10, 0)) << Wandzeit(t, QTime(11, 30))
+                                                      << Wandzeit(t, QTime(9, 45)) << -1.0;
     QTest::newRow("ohne Länge, Beginn nach dem Ende, Ende getippt") << ohneLaenge << "" << "11:45" << "12:45" << korrigieren << true
-                                                                    << QDateTime(t, QTime(11, 45)) << QDateTime(t, QTime(12, 45))
-                                                                    << QDateTime(t, QTime(11, 30)) << 20.0;
-    QTest::newRow("ohne Länge, Beginn vor dem Ende") << ohneLaenge << "" << "11:00" << "" << "" << true << QDateTime(t, QTime(11, 0))
-                                                     << QDateTime(t, QTime(11, 30)) << QDateTime(t, QTime(10, 45)) << 10.0;
-    QTest::newRow("Ankunft mit dem Beginn später") << "" << "" << "11:30" << "" << "" << true << QDateTime(t, QTime(11, 30))
-                                                   << QDateTime(t, QTime(13, 0)) << QDateTime(t, QTime(11, 15)) << 30.0;
-    QTest::newRow("Ankunft mit dem Beginn früher") << "" << "" << "09:00" << "" << "" << true << QDateTime(t, QTime(9, 0))
-                                                   << QDateTime(t, QTime(10, 30)) << QDateTime(t, QTime(8, 45)) << 30.0;
-    QTest::newRow("Ankunft getippt bleibt") << "" << "09:00" << "11:30" << "" << "" << true << QDateTime(t, QTime(11, 30))
-                                            << QDateTime(t, QTime(13, 0)) << QDateTime(t, QTime(9, 0)) << 30.0;
+                                                                    << Wandzeit(t, QTime(11, 45)) << Wandzeit(t, QTime(12, 45))
+                                                                    << Wandzeit(t, QTime(11, 30)) << 20.0;
+    QTest::newRow("ohne Länge, Beginn vor dem Ende") << ohneLaenge << "" << "11:00" << "" << "" << true << Wandzeit(t, QTime(11, 0))
+                                                     << Wandzeit(t, QTime(11, 30)) << Wandzeit(t, QTime(10, 45)) << 10.0;
+    QTest::newRow("Ankunft mit dem Beginn später") << "" << "" << "11:30" << "" << "" << true << Wandzeit(t, QTime(11, 30))
+                                                   << Wandzeit(t, QTime(13, 0)) << Wandzeit(t, QTime(11, 15)) << 30.0;
+    QTest::newRow("Ankunft mit dem Beginn früher") << "" << "" << "09:00" << "" << "" << true << Wandzeit(t, QTime(9, 0))
+                                                   << Wandzeit(t, QTime(10, 30)) << Wandzeit(t, QTime(8, 45)) << 30.0;
+    QTest::newRow("Ankunft getippt bleibt") << "" << "09:00" << "11:30" << "" << "" << true << Wandzeit(t, QTime(11, 30))
+                                            << Wandzeit(t, QTime(13, 0)) << Wandzeit(t, QTime(9, 0)) << 30.0;
     QTest::newRow("Ankunft getippt nach dem Beginn") << "" << "10:15" << "" << "" << "Die Ankunft liegt nach dem Beginn der Führung."
-                                                     << false << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(11, 30))
-                                                     << QDateTime(t, QTime(9, 45)) << -1.0;
+                                                     << false << Wandzeit(t, QTime(10, 0)) << Wandzeit(t, QTime(11, 30))
+                                                     << Wandzeit(t, QTime(9, 45)) << -1.0;
   }
   void zeiten() {
     TESTDATENBANK(m_db);
@@ -527,7 +528,7 @@ private slots:
     TESTDATENBANK(m_db);
     TFuehrungen f(100);
     zeitWaehlen(f.beginnzeitbox, "14:00");
-    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(15, 30)));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100")), Wandzeit(QDate(2026, 5, 11), QTime(15, 30)));
     QCOMPARE(f.Dateedit2->date(), QDate(2026, 5, 11));
     QStringList bis;
     for (const TDatensatz &h : v().zeilen("SELECT CONCAT(feldwert, ' > ', neuerfeldwert) AS w FROM nutzerhistorie "
@@ -542,7 +543,7 @@ private slots:
     // A time that is no time keeps the start.
     zeitWaehlen(f.beginnzeitbox, "25:99");
     QVERIFY(gezeigt("Bitte geben Sie eine gültige Uhrzeit ein!"));
-    QCOMPARE(f.Fuehrung.alsDatumZeit("von"), QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
+    QCOMPARE(f.Fuehrung.alsDatumZeit("von"), Wandzeit(QDate(2026, 5, 11), QTime(10, 0)));
     // Letters in a number field: the field shows the stored number again.
     Meldungen::gezeigtLeeren();
     zahlEingeben(f.Teilnehmeredit, "zwölf");
@@ -581,8 +582,8 @@ private slots:
     TFuehrungen f(100);
     zeitWaehlen(beginn ? f.beginnzeitbox : f.endezeitbox, "25:70");
     QCOMPARE(Meldungen::gezeigt().count(meldung), meldungenBeimVerlassen);
-    QCOMPARE(f.Fuehrung.alsDatumZeit("von"), QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
-    QCOMPARE(f.Fuehrung.alsDatumZeit("bis"), QDateTime(QDate(2026, 5, 11), ende));
+    QCOMPARE(f.Fuehrung.alsDatumZeit("von"), Wandzeit(QDate(2026, 5, 11), QTime(10, 0)));
+    QCOMPARE(f.Fuehrung.alsDatumZeit("bis"), Wandzeit(QDate(2026, 5, 11), ende));
     QCOMPARE(f.themageaendert, beginn);
     if (beginn)
       QCOMPARE(f.beginnzeitbox->currentText(), QString("10:00"));
@@ -593,8 +594,8 @@ private slots:
       QCOMPARE(f.endezeitbox->currentText(), QString("12:00"));
       QVERIFY(f.Schliessenpruefen());
     }
-    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
-    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), ende));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT von FROM fuehrungen WHERE zaehler = 100")), Wandzeit(QDate(2026, 5, 11), QTime(10, 0)));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100")), Wandzeit(QDate(2026, 5, 11), ende));
   }
 
   void datumVerschoben() {
@@ -605,15 +606,15 @@ private slots:
     f.Dateedit1->setDate(QDate(2026, 5, 12));
     QVERIFY(gezeigt("Führung wirklich zum 12.05.2026 verschieben?"));
     QCOMPARE(f.Dateedit1->date(), QDate(2026, 5, 11));
-    QCOMPARE(f.Fuehrung.alsDatumZeit("von"), QDateTime(QDate(2026, 5, 11), QTime(10, 0)));
+    QCOMPARE(f.Fuehrung.alsDatumZeit("von"), Wandzeit(QDate(2026, 5, 11), QTime(10, 0)));
     m_antworten.clear();
     f.Dateedit1->setDate(QDate(2026, 5, 12));
     QVERIFY(f.Datengeaendert);
     QVERIFY(f.Schliessenpruefen());
     // The end and the arrival stay on the start's day.
-    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(10, 0)));
-    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(11, 30)));
-    QCOMPARE(wert("SELECT ankunft FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(9, 45)));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT von FROM fuehrungen WHERE zaehler = 100")), Wandzeit(QDate(2026, 5, 12), QTime(10, 0)));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT bis FROM fuehrungen WHERE zaehler = 100")), Wandzeit(QDate(2026, 5, 12), QTime(11, 30)));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT ankunft FROM fuehrungen WHERE zaehler = 100")), Wandzeit(QDate(2026, 5, 12), QTime(9, 45)));
   }
 
   // A tour past midnight moved to another day still ends the day after its start.
@@ -625,9 +626,9 @@ private slots:
     f.Dateedit1->setDate(QDate(2026, 5, 14));
     QVERIFY(f.Schliessenpruefen());
     const TDatensatz z = v().zeilen("SELECT von, bis, ankunft FROM fuehrungen WHERE zaehler = 100").first();
-    QCOMPARE(z.alsDatumZeit("von"), QDateTime(QDate(2026, 5, 14), QTime(23, 30)));
-    QCOMPARE(z.alsDatumZeit("bis"), QDateTime(QDate(2026, 5, 15), QTime(1, 0)));
-    QCOMPARE(z.alsDatumZeit("ankunft"), QDateTime(QDate(2026, 5, 14), QTime(23, 15)));
+    QCOMPARE(z.alsDatumZeit("von"), Wandzeit(QDate(2026, 5, 14), QTime(23, 30)));
+    QCOMPARE(z.alsDatumZeit("bis"), Wandzeit(QDate(2026, 5, 15), QTime(1, 0)));
+    QCOMPARE(z.alsDatumZeit("ankunft"), Wandzeit(QDate(2026, 5, 14), QTime(23, 15)));
   }
 
   // The date picker shows the tour's day, and a move back to the day the form opened with is a
@@ -642,14 +643,14 @@ private slots:
     const QDate t(2026, 5, 11), n(2026, 5, 12), v(2026, 5, 14), w(2026, 5, 15);
     const QString mitternacht = "UPDATE fuehrungen SET von = '2026-05-11 23:30', bis = '2026-05-12 01:00', "
                                 "ankunft = '2026-05-11 23:15' WHERE zaehler = 100";
-    QTest::newRow("tagsüber hin und zurück") << "" << "14.05.2026 11.05.2026" << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(11, 30))
-                                             << QDateTime(t, QTime(9, 45));
-    QTest::newRow("über Mitternacht hin und zurück") << mitternacht << "14.05.2026 11.05.2026" << QDateTime(t, QTime(23, 30))
-                                                     << QDateTime(n, QTime(1, 0)) << QDateTime(t, QTime(23, 15));
-    QTest::newRow("verschoben, dann Nein") << "" << "14.05.2026 !20.05.2026" << QDateTime(v, QTime(10, 0)) << QDateTime(v, QTime(11, 30))
-                                           << QDateTime(v, QTime(9, 45));
-    QTest::newRow("über Mitternacht verschoben, dann Nein") << mitternacht << "14.05.2026 !20.05.2026" << QDateTime(v, QTime(23, 30))
-                                                            << QDateTime(w, QTime(1, 0)) << QDateTime(v, QTime(23, 15));
+    QTest::newRow("tagsüber hin und zurück") << "" << "14.05.2026 11.05.2026" << Wandzeit(t, QTime(10, 0)) << Wandzeit(t, QTime(11, 30))
+                                             << Wandzeit(t, QTime(9, 45));
+    QTest::newRow("über Mitternacht hin und zurück") << mitternacht << "14.05.2026 11.05.2026" << Wandzeit(t, QTime(23, 30))
+                                                     << Wandzeit(n, QTime(1, 0)) << Wandzeit(t, QTime(23, 15));
+    QTest::newRow("verschoben, dann Nein") << "" << "14.05.2026 !20.05.2026" << Wandzeit(v, QTime(10, 0)) << Wandzeit(v, QTime(11, 30))
+                                           << Wandzeit(v, QTime(9, 45));
+    QTest::newRow("über Mitternacht verschoben, dann Nein") << mitternacht << "14.05.2026 !20.05.2026" << Wandzeit(v, QTime(23, 30))
+                                                            << Wandzeit(w, QTime(1, 0)) << Wandzeit(v, QTime(23, 15));
   }
   void datumZurueck() {
     TESTDATENBANK(m_db);
@@ -825,20 +826,20 @@ private slots:
     const QString nachMitternacht = "UPDATE fuehrungen SET von = '2026-05-11 00:15', bis = '2026-05-11 01:45', "
                                     "ankunft = '2026-05-10 23:45' WHERE zaehler = 100";
     const QString spaeteAnkunft = "UPDATE fuehrungen SET ankunft = '2026-05-11 10:15' WHERE zaehler = 100";
-    QTest::newRow("Beginn 00:00, Treffen am Vorabend") << "" << true << "00:00" << true << QDateTime(t, QTime(0, 0))
-                                                       << QDateTime(vt, QTime(23, 45));
-    QTest::newRow("gespeichert nach Mitternacht, unverändert") << nachMitternacht << true << "" << true << QDateTime(t, QTime(0, 15))
-                                                               << QDateTime(vt, QTime(23, 45));
+    QTest::newRow("Beginn 00:00, Treffen am Vorabend") << "" << true << "00:00" << true << Wandzeit(t, QTime(0, 0))
+                                                       << Wandzeit(vt, QTime(23, 45));
+    QTest::newRow("gespeichert nach Mitternacht, unverändert") << nachMitternacht << true << "" << true << Wandzeit(t, QTime(0, 15))
+                                                               << Wandzeit(vt, QTime(23, 45));
     QTest::newRow("gespeichert nach Mitternacht, Beginn später") << nachMitternacht << true << "00:45" << true
-                                                                 << QDateTime(t, QTime(0, 45)) << QDateTime(t, QTime(0, 15));
-    QTest::newRow("ohne Ankunftsfeld, Ankunft nach dem Beginn") << spaeteAnkunft << false << "" << true << QDateTime(t, QTime(10, 0))
-                                                                << QDateTime(t, QTime(10, 15));
-    QTest::newRow("ohne Ankunftsfeld, Beginn verschoben") << spaeteAnkunft << false << "11:00" << true << QDateTime(t, QTime(11, 0))
-                                                          << QDateTime(t, QTime(11, 15));
+                                                                 << Wandzeit(t, QTime(0, 45)) << Wandzeit(t, QTime(0, 15));
+    QTest::newRow("ohne Ankunftsfeld, Ankunft nach dem Beginn") << spaeteAnkunft << false << "" << true << Wandzeit(t, QTime(10, 0))
+                                                                << Wandzeit(t, QTime(10, 15));
+    QTest::newRow("ohne Ankunftsfeld, Beginn verschoben") << spaeteAnkunft << false << "11:00" << true << Wandzeit(t, QTime(11, 0))
+                                                          << Wandzeit(t, QTime(11, 15));
     QTest::newRow("älterer Satz, Ankunft nach dem Beginn, unverändert") << spaeteAnkunft << true << "" << true
-                                                                        << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(10, 15));
+                                                                        << Wandzeit(t, QTime(10, 0)) << Wandzeit(t, QTime(10, 15));
     QTest::newRow("älterer Satz, Ankunft nach dem Beginn, Beginn verschoben")
-        << spaeteAnkunft << true << "11:00" << false << QDateTime(t, QTime(10, 0)) << QDateTime(t, QTime(10, 15));
+        << spaeteAnkunft << true << "11:00" << false << Wandzeit(t, QTime(10, 0)) << Wandzeit(t, QTime(10, 15));
   }
   void ankunftEigenerTag() {
     TESTDATENBANK(m_db);
@@ -872,7 +873,7 @@ private slots:
     zeitWaehlen(f.beginnzeitbox, "10:15");
     QVERIFY(f.Schliessenpruefen());
     QVERIFY(!gezeigt("Die Ankunft liegt nach dem Beginn der Führung."));
-    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 100").toDateTime(), QDateTime(QDate(2026, 5, 11), QTime(10, 15)));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT von FROM fuehrungen WHERE zaehler = 100")), Wandzeit(QDate(2026, 5, 11), QTime(10, 15)));
   }
 
   void teilnehmerUndZahlungsart() {
@@ -1029,7 +1030,7 @@ private slots:
     QVERIFY(z.istNull("reserviertbis"));  // a changed tour gives up its reservation
     QCOMPARE(z.alsText("absageguides"), QString("R.V.:03.05."));
     QCOMPARE(z.alsText("guiderechnungerhaltenspalte"), QString("I.Z.:20.05."));
-    QCOMPARE(z.alsDatumZeit("letzteguideanfrage"), QDateTime(QDate(2026, 5, 4), QTime(8, 0)));
+    QCOMPARE(z.alsDatumZeit("letzteguideanfrage"), Wandzeit(QDate(2026, 5, 4), QTime(8, 0)));
     QCOMPARE(z.alsText("gebuchteguidesspalte"), QString("Noch niemand"));
     // One history row per field the close changed since the form opened, the summaries of the
     // guide requests and guides too, and who changed it last: the close stamps before it takes
@@ -1073,7 +1074,7 @@ private slots:
     }
     // Topics and times of the parts stay their own.
     QCOMPARE(zahl("SELECT themennr FROM fuehrungen WHERE zaehler = 201"), 2);
-    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 202").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(12, 0)));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT von FROM fuehrungen WHERE zaehler = 202")), Wandzeit(QDate(2026, 5, 12), QTime(12, 0)));
     // A second close in the same opening asks no more.
     Meldungen::gezeigtLeeren();
     {
@@ -1096,9 +1097,9 @@ private slots:
     }
     QVERIFY(gezeigt("Diese Führung wurde aufgesplittet und die Zeiten haben sich geändert."));
     // Every part starts at the new start and ends after its own topic's length.
-    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 200").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(15, 30)));
-    QCOMPARE(wert("SELECT bis FROM fuehrungen WHERE zaehler = 201").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(15, 0)));
-    QCOMPARE(wert("SELECT von FROM fuehrungen WHERE zaehler = 202").toDateTime(), QDateTime(QDate(2026, 5, 12), QTime(14, 0)));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT bis FROM fuehrungen WHERE zaehler = 200")), Wandzeit(QDate(2026, 5, 12), QTime(15, 30)));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT bis FROM fuehrungen WHERE zaehler = 201")), Wandzeit(QDate(2026, 5, 12), QTime(15, 0)));
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT von FROM fuehrungen WHERE zaehler = 202")), Wandzeit(QDate(2026, 5, 12), QTime(14, 0)));
   }
 
   // The edited part is reserved, the others are not: the close ends its reservation after the
@@ -1276,7 +1277,7 @@ private slots:
     const TDatensatz z = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = ?", {neu}).first();
     QCOMPARE(z.alsInt("themennr"), 2);
     QCOMPARE(z.alsInt("teilnehmerzahl"), 18);
-    QCOMPARE(z.alsDatumZeit("bis"), QDateTime(QDate(2026, 5, 13), QTime(11, 0)));
+    QCOMPARE(z.alsDatumZeit("bis"), Wandzeit(QDate(2026, 5, 13), QTime(11, 0)));
     QCOMPARE(z.alsDouble("preis"), 4.0);
     QCOMPARE(z.alsText("gruppenbeschreibung"), QString("Kita O'Hara"));
     const TDatensatz g = v().zeilen("SELECT * FROM gruppen WHERE zaehler = ?", {z.alsInt("gruppennr")}).first();
@@ -1418,6 +1419,83 @@ private slots:
     f.Gruppenteil->Namefeldverlassen();
     QVERIFY(wert("SELECT gruppennr FROM fuehrungen WHERE zaehler = 101").isNull());
     QVERIFY(f.Gruppenteil->Namefeld->text().isEmpty());
+  }
+
+  // The pick answered from each of its buttons, by Enter, Space or a click. The pick sees every key
+  // first: Enter takes the selected row (Lessing-Gymnasium) wherever the focus is; Space and a
+  // click press the button. Only a button that asks for a new address makes one.
+  void gruppenwahlJederKnopf_data() {
+    QTest::addColumn<QString>("knopf");
+    QTest::addColumn<QString>("weg");
+    QTest::addColumn<int>("gruppe");  // the tour's group afterwards: 13 the selected row, -1 a new one, 0 none
+    QTest::addColumn<bool>("institution");
+    QTest::addColumn<bool>("bearbeitet");  // the address editor opened on the selected row, the pick left open
+    const QList<QPair<QString, QString>> knoepfe{{"Übernehmen", "Uebernehmenbutton"},
+                                                {"Neue Person", "Personbutton"},
+                                                {"Neue Institution", "Institutionbutton"},
+                                                {"Bearbeiten", "Bearbeitenbutton"},
+                                                {"Abbrechen", "Abbrechenbutton"}};
+    for (const auto &[name, knopf] : knoepfe)
+      QTest::newRow(qPrintable(name + ", Enter")) << knopf << "Enter" << 13 << false << false;
+    for (const QString weg : {"Leertaste", "Klick"}) {
+      QTest::newRow(qPrintable("Übernehmen, " + weg)) << "Uebernehmenbutton" << weg << 13 << false << false;
+      QTest::newRow(qPrintable("Neue Person, " + weg)) << "Personbutton" << weg << -1 << false << false;
+      QTest::newRow(qPrintable("Neue Institution, " + weg)) << "Institutionbutton" << weg << -1 << true << false;
+      QTest::newRow(qPrintable("Bearbeiten, " + weg)) << "Bearbeitenbutton" << weg << 0 << false << true;
+      QTest::newRow(qPrintable("Abbrechen, " + weg)) << "Abbrechenbutton" << weg << 0 << false << false;
+    }
+  }
+  void gruppenwahlJederKnopf() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, knopf);
+    QFETCH(QString, weg);
+    QFETCH(int, gruppe);
+    QFETCH(bool, institution);
+    QFETCH(bool, bearbeitet);
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gruppennr = NULL, ansprechpartnernr = NULL WHERE zaehler = 101"));
+    const int adressen = zahl("SELECT COUNT(*) FROM gruppen");
+    QList<int> geoeffnet;
+    Adresseditorsetzen([&geoeffnet](QWidget *, int g, const QString &, int) {
+      geoeffnet << g;
+      return false;
+    });
+    const auto zurueck = qScopeGuard([] { Adresseditorsetzen({}); });
+    TFuehrungen f(101);
+    bool gefunden = false, offen = false;
+    beimZeigen<TGruppenauswahl>([&](TGruppenauswahl *d) {
+      auto *b = d->findChild<QPushButton *>(knopf);
+      gefunden = b && b->isEnabled() && QTest::qWaitForWindowActive(d) && d->gewaehlterSchluessel() == 13;
+      if (!gefunden) {
+        d->reject();
+        return;
+      }
+      if (weg == "Klick") {
+        QTest::mouseClick(b, Qt::LeftButton);
+      } else {
+        b->setFocus(Qt::TabFocusReason);
+        gefunden = QApplication::focusWidget() == b;
+        QTest::keyClick(b, weg == "Enter" ? Qt::Key_Return : Qt::Key_Space);
+      }
+      offen = d->isVisible();
+      if (offen)
+        d->reject();  // the user closes the pick after the editor
+    });
+    f.Gruppenteil->Namefeld->setText("Lessing");
+    f.Gruppenteil->Namefeldverlassen();
+    QVERIFY(gefunden);
+    QCOMPARE(offen, bearbeitet);
+    QCOMPARE(geoeffnet, bearbeitet ? QList<int>{13} : QList<int>{});
+    QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen"), adressen + (gruppe < 0 ? 1 : 0));
+    const QVariant nr = wert("SELECT gruppennr FROM fuehrungen WHERE zaehler = 101");
+    if (gruppe == 0) {
+      QVERIFY(nr.isNull());
+    } else if (gruppe > 0) {
+      QCOMPARE(nr.toInt(), gruppe);
+    } else {
+      const TDatensatz g = v().zeilen("SELECT * FROM gruppen WHERE zaehler = ?", {nr}).value(0);
+      QCOMPARE(g.alsBool("institution"), institution);
+      QCOMPARE(g.alsText(institution ? "organisation" : "name"), QString("Lessing"));
+    }
   }
 
   // The group as the user gives it: the first letters, the suggestion picked with the arrow
@@ -2436,7 +2514,7 @@ private slots:
     QCOMPARE(geoeffnet.size(), 1);
     QVERIFY(geoeffnet.first().toString().startsWith("mailto:zeza@example.org?subject=Anfrage"));
     QCOMPARE(zahl("SELECT COUNT(*) FROM dokumentegesendet WHERE empfengertyp = 'Guide' AND empfaenger = 2 AND fuehrung = 100"), 1);
-    QCOMPARE(wert("SELECT anfrageguide FROM guideanfragenabsagen WHERE guide = 2 AND fuehrung = 100").toDateTime(), Uhr::jetzt());
+    QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT anfrageguide FROM guideanfragenabsagen WHERE guide = 2 AND fuehrung = 100")), Uhr::jetzt());
     // A guide without an address gets no menu.
     f.Guides->Grid1->setCells(TFuehrungGuides::SpalteMail, f.Guides->zeileVonGuide(2), QString());
     f.Dokumentteil->Guideanfragemenue(f.Guides->zeileVonGuide(2), {});

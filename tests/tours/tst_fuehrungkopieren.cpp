@@ -6,14 +6,14 @@
 #include <QtTest>
 
 namespace {
-const QDateTime kVon(QDate(2024, 5, 10), QTime(10, 0));
-const QDateTime kJetzt(QDate(2024, 3, 1), QTime(8, 30));
+const QDateTime kVon = Wandzeit(QDate(2024, 5, 10), QTime(10, 0));
+const QDateTime kJetzt = Wandzeit(QDate(2024, 3, 1), QTime(8, 30));
 
 // The same times on each day.
 QList<std::pair<QDateTime, QDateTime>> termine(const QList<QDate> &tage, const QTime &beginn, const QTime &ende) {
   QList<std::pair<QDateTime, QDateTime>> l;
   for (const QDate &t : tage)
-    l.append({QDateTime(t, beginn), QDateTime(t, ende)});
+    l.append({Wandzeit(t, beginn), Wandzeit(t, ende)});
   return l;
 }
 } // namespace
@@ -146,7 +146,7 @@ private slots:
       QCOMPARE(t.alsText("sprache"), QString("englisch"));
       QCOMPARE(t.alsDatumZeit("von"), kVon);
       QCOMPARE(t.alsDatumZeit("ankunft"), kVon);  // no arrival: the start
-      QCOMPARE(t.alsDatumZeit("angelegtam"), QDateTime(QDate(2024, 1, 2), QTime(9, 0)));
+      QCOMPARE(t.alsDatumZeit("angelegtam"), Wandzeit(QDate(2024, 1, 2), QTime(9, 0)));
       QCOMPARE(t.alsDatumZeit("letzteaenderung"), kJetzt);
       QCOMPARE(t.alsInt("angelegtvonnutzernr"), 7);
       QVERIFY(t.istNull("honorarmittelzaehler"));
@@ -332,7 +332,7 @@ private slots:
                           " zahlungsdatum, sab, smo, reserviertbis, raumbelegungszaehler, preis) VALUES (10, '2024-05-10 10:00',"
                           " '2024-05-10 11:00', '2024-05-10 09:30', 1, 20, 18, 2, 1, '00042/24', 2, 0, 99, 10, 1, '2024-04-01',"
                           " '2024-05-01', 1, '2024-04-15', 4, 5);"));
-    const QDateTime neuVon(QDate(2024, 6, 3), QTime(14, 0));
+    const QDateTime neuVon = Wandzeit(QDate(2024, 6, 3), QTime(14, 0));
     const int kopie = Fuehrungkopieren(v(), 10, neuVon, neuVon.addSecs(7200), m_vorgaben);
     QVERIFY(kopie > 10);
     const TDatensatz k = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = ?", {kopie}).value(0);
@@ -390,13 +390,13 @@ private slots:
     QCOMPARE(anzahl("SELECT serienzaehler FROM raumbelegungen WHERE zaehler = 40"), 40);
     for (int i = 0; i < 3; ++i) {
       const TDatensatz k = v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = ?", {kopien[i]}).value(0);
-      QCOMPARE(k.alsDatumZeit("von"), QDateTime(tage[i], QTime(14, 0)));
-      QCOMPARE(k.alsDatumZeit("bis"), QDateTime(tage[i], QTime(15, 30)));
+      QCOMPARE(k.alsDatumZeit("von"), Wandzeit(tage[i], QTime(14, 0)));
+      QCOMPARE(k.alsDatumZeit("bis"), Wandzeit(tage[i], QTime(15, 30)));
       const int raum = k.alsInt("raumbelegungszaehler");
       QVERIFY(raum > 40);
       const TDatensatz r = v().zeilen("SELECT * FROM raumbelegungen WHERE zaehler = ?", {raum}).value(0);
       QCOMPARE(r.alsInt("serienzaehler"), 40);
-      QCOMPARE(r.alsDatumZeit("von"), QDateTime(tage[i], QTime(14, 0)));
+      QCOMPARE(r.alsDatumZeit("von"), Wandzeit(tage[i], QTime(14, 0)));
       QCOMPARE(r.alsText("thema"), QString("Rundgang"));
       QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE fuehrung = ? AND raumbuchung = ?", {kopien[i], raum}), 1);
     }

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/Textdokument.h"
 #include "tours/Fuehrungsdokumente.h"
+#include "platform/Uhr.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -296,15 +297,15 @@ private slots:
   }
 
   void briefende() {
-    const QDateTime von(QDate(2024, 3, 5), QTime(10, 0));
+    const QDateTime von = Wandzeit(QDate(2024, 3, 5), QTime(10, 0));
     // A letter takes the end as the close does: on the start's day, unless it lies on the next day
     // already and would then end before the start (a length passed midnight). A time before the
     // start on its own day is no tour past midnight: it stays, and the close refuses it.
-    QCOMPARE(Fuehrungsendeausrichten(von, QDateTime(QDate(2024, 3, 6), QTime(11, 30))), QDateTime(QDate(2024, 3, 5), QTime(11, 30)));
-    QCOMPARE(Fuehrungsendeausrichten(von, QDateTime(QDate(2024, 3, 5), QTime(12, 0))), QDateTime(QDate(2024, 3, 5), QTime(12, 0)));
-    QCOMPARE(Fuehrungsendeausrichten(von, QDateTime(QDate(2024, 3, 6), QTime(9, 0))), QDateTime(QDate(2024, 3, 6), QTime(9, 0)));
-    QCOMPARE(Fuehrungsendeausrichten(von, QDateTime(QDate(2024, 3, 5), QTime(9, 0))), QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
-    QCOMPARE(Fuehrungsendeausrichten(von, QDateTime(QDate(2024, 3, 8), QTime(9, 0))), QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    QCOMPARE(Fuehrungsendeausrichten(von, Wandzeit(QDate(2024, 3, 6), QTime(11, 30))), Wandzeit(QDate(2024, 3, 5), QTime(11, 30)));
+    QCOMPARE(Fuehrungsendeausrichten(von, Wandzeit(QDate(2024, 3, 5), QTime(12, 0))), Wandzeit(QDate(2024, 3, 5), QTime(12, 0)));
+    QCOMPARE(Fuehrungsendeausrichten(von, Wandzeit(QDate(2024, 3, 6), QTime(9, 0))), Wandzeit(QDate(2024, 3, 6), QTime(9, 0)));
+    QCOMPARE(Fuehrungsendeausrichten(von, Wandzeit(QDate(2024, 3, 5), QTime(9, 0))), Wandzeit(QDate(2024, 3, 5), QTime(9, 0)));
+    QCOMPARE(Fuehrungsendeausrichten(von, Wandzeit(QDate(2024, 3, 8), QTime(9, 0))), Wandzeit(QDate(2024, 3, 5), QTime(9, 0)));
     Fuehrungsbriefvorbereiten(42, true);
     QVERIFY(Alspdfsenden);
     QCOMPARE(Popupkontext, QStringLiteral("fuehrungen"));

@@ -2,13 +2,14 @@
 #include "platform/Datensatz.h"
 #include "platform/Meldungen.h"
 #include "tours/Guideverfuegbarkeit.h"
+#include "platform/Uhr.h"
 
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TDatensatz)
 
 namespace {
-QDateTime zeit(const char *text) { return QDateTime::fromString(QString::fromLatin1(text), "dd.MM.yyyy hh:mm"); }
+QDateTime zeit(const char *text) { return Wandzeit(QDateTime::fromString(QString::fromLatin1(text), "dd.MM.yyyy hh:mm")); }
 
 TDatensatz einmalig(const char *beginn, const char *ende, bool ganztaegig) {
   TDatensatz e("guidezeiten", {"wiederholend", "ganztaegig", "beginn", "ende"});

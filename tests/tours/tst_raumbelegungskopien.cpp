@@ -7,7 +7,7 @@
 #include <QtTest>
 
 namespace {
-const QDateTime kJetzt(QDate(2024, 3, 1), QTime(8, 30));
+const QDateTime kJetzt = Wandzeit(QDate(2024, 3, 1), QTime(8, 30));
 }
 
 class TestRaumbelegungskopien : public QObject {
@@ -41,7 +41,7 @@ private slots:
 
   void kopieAlsSerieAufNeuenZeitraum() {
     TESTDATENBANK(m_db);
-    const QDateTime von(QDate(2024, 6, 3), QTime(14, 0));
+    const QDateTime von = Wandzeit(QDate(2024, 6, 3), QTime(14, 0));
     const int neu = Raumbelegungkopieren(v(), 40, true, false, von, von.addSecs(3600), -1, 7);
     QVERIFY(neu > 41);
     QCOMPARE(zeile(40).alsInt("serienzaehler"), 40);
@@ -66,17 +66,17 @@ private slots:
 
   void kopieAufVorhandeneBehaeltZeitraumUndAnlage() {
     TESTDATENBANK(m_db);
-    QCOMPARE(Raumbelegungkopieren(v(), 40, false, true, QDateTime(QDate(2030, 1, 1), QTime(1, 0)), {}, 41, 7), 41);
+    QCOMPARE(Raumbelegungkopieren(v(), 40, false, true, Wandzeit(QDate(2030, 1, 1), QTime(1, 0)), {}, 41, 7), 41);
     const TDatensatz k = zeile(41);
     QCOMPARE(k.alsInt("raumnr"), 2);
     QCOMPARE(k.alsText("caterer"), QString("Kantine"));
     QCOMPARE(k.alsText("thema"), QString("Rundgang"));
     QCOMPARE(k.alsInt("teilnehmerzahl"), 25);
     QVERIFY(k.istNull("gruppennr"));
-    QCOMPARE(k.alsDatumZeit("von"), QDateTime(QDate(2024, 5, 17), QTime(10, 0)));
-    QCOMPARE(k.alsDatumZeit("bis"), QDateTime(QDate(2024, 5, 17), QTime(12, 0)));
+    QCOMPARE(k.alsDatumZeit("von"), Wandzeit(QDate(2024, 5, 17), QTime(10, 0)));
+    QCOMPARE(k.alsDatumZeit("bis"), Wandzeit(QDate(2024, 5, 17), QTime(12, 0)));
     QCOMPARE(k.alsInt("angelegtvonnutzernr"), 2);
-    QCOMPARE(k.alsDatumZeit("angelegtam"), QDateTime(QDate(2024, 1, 5), QTime(8, 0)));
+    QCOMPARE(k.alsDatumZeit("angelegtam"), Wandzeit(QDate(2024, 1, 5), QTime(8, 0)));
     QCOMPARE(k.alsDatumZeit("letzteaenderung"), kJetzt);
     QCOMPARE(k.alsInt("guide"), 5);
   }
@@ -107,7 +107,7 @@ private slots:
     QVERIFY(Raumserieaendern(v(), 40, 41));
     m_antwort = Antwort::Ja;
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen WHERE caterer = 'Kantine' AND raumnr = 2"), 3);
-    QCOMPARE(zeile(42).alsDatumZeit("von"), QDateTime(QDate(2024, 5, 24), QTime(10, 0)));
+    QCOMPARE(zeile(42).alsDatumZeit("von"), Wandzeit(QDate(2024, 5, 24), QTime(10, 0)));
     QCOMPARE(zeile(43).alsText("caterer"), QString("fremd"));
     // No series key: nothing to ask and nothing to change.
     Meldungen::gezeigtLeeren();
