@@ -25,6 +25,7 @@
 #include "core/Fuehrungsabfragen.h"
 #include "tours/Guideverfuegbarkeit.h"
 #include "core/Preise.h"
+#include "core/Zeilenstand.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Sanduhr.h"
 #include "platform/Datumseingabe.h"
@@ -796,8 +797,8 @@ void TTagesuebersicht::loeschen() {
       QVariant stand;
       for (const TDatensatz &f : std::as_const(m_fuehrungen))
         if (f.alsInt(QStringLiteral("zaehler")) == selitem)
-          stand = f.wert(Fuehrungsstandfeld());
-      const TSchreibergebnis r = Fuehrungloeschen(d->Connection, selitem, Fuehrungwiegezeigt(d->Connection, stand));
+          stand = f.wert(Zeilenstandfeld(TStandtabelle::Fuehrungen));
+      const TSchreibergebnis r = Fuehrungloeschen(d->Connection, selitem, Wiegezeigt(TStandtabelle::Fuehrungen, stand));
       if (r != TSchreibergebnis::Ok && r != TSchreibergebnis::Geloescht) {
         // The message comes over the overview as it is now.
         aktualisieren();
