@@ -743,6 +743,8 @@ TAnweisung TDatenbank::RaumbelegungenSQL(const TRaumbelegungsfilter &f) {
     l.ausdruck(QStringLiteral("CONCAT(`gruppen`.`plz`, ' ', `gruppen`.`ort`)"), QStringLiteral("ort"));
     for (const char *sp : {"strasse", "telefon", "fax", "handy", "organisation", "gruppenbezeichnung", "bemerkungen"})
       l.spalte(QStringLiteral("gruppen"), QLatin1String(sp));
+    // What the views read of each booking: its delete goes only while the booking still holds it.
+    l.ausdruck(Zeilenstandausdruck(TStandtabelle::Raumbelegungen), Zeilenstandfeld(TStandtabelle::Raumbelegungen));
   });
   const TSpaltenliste &s = *liste;
 
