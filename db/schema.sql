@@ -3,8 +3,12 @@
 -- Loaded into an empty database. Every table is InnoDB with utf8mb4 text.
 -- No foreign keys and no triggers: references are plain INT columns holding the
 -- zaehler of the referenced row (0, -1 or NULL mean none), and the program
--- deletes dependent rows itself. Every column but the key may hold NULL;
--- a yes/no column is TINYINT(1), and NULL counts as no.
+-- deletes dependent rows itself. Every column but the key (and a row's version,
+-- below) may hold NULL; a yes/no column is TINYINT(1), and NULL counts as no.
+-- Tours and room bookings carry a version of the row that the server writes with
+-- every change of the row, whichever program writes it: `zeilenstand`, invisible
+-- to SELECT * and never written by the program. A view reads it with its rows, and
+-- a delete goes only while the row still holds the version that was read.
 -- Keys are assigned by the database (AUTO_INCREMENT) in every table that has one.
 -- Money (prices, fees, hourly rates, totals) is DECIMAL(10,2) euro, so that a
 -- stored amount reads back exactly as it was computed and shown; percentages are
@@ -98,6 +102,8 @@ CREATE TABLE `fuehrungen` (
   -- an invoicing run that has claimed the tour and the stamp it gets once the run's file is complete
   `exportlauf` INT NULL,
   `exportvormerkung` DATETIME NULL,
+  -- the row's version (see the head of this file)
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   KEY `ix_fuehrungen_von` (`von`),
   KEY `ix_fuehrungen_gruppennr` (`gruppennr`),
   -- whether a tour still uses a contact person or a room booking (read with a lock by a delete)
@@ -779,6 +785,8 @@ CREATE TABLE `raumbelegungen` (
   `herkunft` INT NULL,
   `thema` VARCHAR(255) NULL,
   `serienzaehler` INT NULL,
+  -- the row's version (see the head of this file)
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   -- a booking overlaps a period by its start or by its end
   KEY `ix_raumbelegungen_von` (`von`),
   KEY `ix_raumbelegungen_bis` (`bis`),

@@ -26,6 +26,7 @@
 #include "platform/Planer.h"
 #include "platform/RadioGroup.h"
 #include "platform/Uhr.h"
+#include "resources/Raumplanung.h"
 #include "resources/Tagesuebersicht.h"
 #include "statistics/Statistikmatrix.h"
 
@@ -456,6 +457,22 @@ int main(int argc, char **argv) {
                     k.resize(1280, 800);
                     k.grab();
                     pruefsumme += quint64(k.Plan->eintraege().size());
+                  }});
+  // The room planner as the main menu opens it, on the day, until it is painted.
+  fenster.append({QStringLiteral("Raumplaner Tag öffnen und zeichnen"),
+                  [&] {
+                    TRaumbelegungsfilter r;
+                    r.beginn = tag;
+                    r.ende = tag;
+                    r.aktuellesortierung = QStringLiteral("von");
+                    return d.RaumbelegungenSQL(r);
+                  },
+                  {},
+                  [&] {
+                    TRaumplanung p;
+                    p.resize(1280, 800);
+                    p.grab();
+                    pruefsumme += quint64(p.Planer->eintraege().size());
                   }});
   // The designed reports of the month the tour list shows, written as PDF.
   const auto bericht = [&](const QString &name, Tdruckformulare::Formular formular) {

@@ -12,6 +12,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
 #include "core/Preise.h"
+#include "core/Zeilenstand.h"
 
 #include <QHash>
 #include <QSet>
@@ -448,7 +449,7 @@ void tourliste(TVerbindung &v, TBau &b, const TDatensatz &q, const TDatensatz &f
 
   for (const QString &spalte : q.spalten()) {
     // What the row held when it was read is the program's own check, no text of the tour.
-    if (spalte.contains(QLatin1String("zaehler"), Qt::CaseInsensitive) || spalte.compare(Fuehrungsstandfeld(), Qt::CaseInsensitive) == 0)
+    if (spalte.contains(QLatin1String("zaehler"), Qt::CaseInsensitive) || spalte.compare(Zeilenstandfeld(TStandtabelle::Fuehrungen), Qt::CaseInsensitive) == 0)
       continue;
     const QString name = spalte.toLower();
     QString wert;

@@ -7,6 +7,7 @@
 #include "core/DatumundZeittools.h"
 #include "core/Fuehrungsabfragen.h"
 #include "core/Konfiguration.h"
+#include "core/Zeilenstand.h"
 #include "platform/Meldungen.h"
 #include "platform/Sanduhr.h"
 #include "platform/Uhr.h"
@@ -429,8 +430,8 @@ std::shared_ptr<const TSpaltenliste> alleSpalten(const QString &art, const QList
   });
 }
 
-// The columns of the tour query (the group's columns as the table has them; the tour's own
-// columns for what its row held when it was read).
+// The columns of the tour query (the group's and the tour's columns as the tables have them),
+// with the tour's state as read, for a delete only as read.
 std::shared_ptr<const TSpaltenliste> fuehrungsspaltenliste(const QStringList &gruppenspalten, const QStringList &tourspalten) {
   return gemerkt(merkname(QStringLiteral("fuehrungen"), {gruppenspalten, tourspalten}), [&](TSpaltenliste &l) {
   // Long texts are read by key when they are first asked for: a sorted statement that
@@ -475,7 +476,7 @@ std::shared_ptr<const TSpaltenliste> fuehrungsspaltenliste(const QStringList &gr
   l.spalte(QStringLiteral("unterthemen"), QStringLiteral("titel"), QStringLiteral("subthematitel"));
   l.spalte(QStringLiteral("honorarmittel"), QStringLiteral("honorarmittel"));
   l.spalte(QStringLiteral("fuehrungenaltersstruktur"), QStringLiteral("name"), QStringLiteral("Altersstrukturname"));
-  l.ausdruck(Fuehrungsstandausdruck(tourspalten), Fuehrungsstandfeld());
+  l.ausdruck(Zeilenstandausdruck(TStandtabelle::Fuehrungen), Zeilenstandfeld(TStandtabelle::Fuehrungen));
   });
 }
 
@@ -742,6 +743,8 @@ TAnweisung TDatenbank::RaumbelegungenSQL(const TRaumbelegungsfilter &f) {
     l.ausdruck(QStringLiteral("CONCAT(`gruppen`.`plz`, ' ', `gruppen`.`ort`)"), QStringLiteral("ort"));
     for (const char *sp : {"strasse", "telefon", "fax", "handy", "organisation", "gruppenbezeichnung", "bemerkungen"})
       l.spalte(QStringLiteral("gruppen"), QLatin1String(sp));
+    // What the views read of each booking: its delete goes only while the booking still holds it.
+    l.ausdruck(Zeilenstandausdruck(TStandtabelle::Raumbelegungen), Zeilenstandfeld(TStandtabelle::Raumbelegungen));
   });
   const TSpaltenliste &s = *liste;
 
@@ -858,8 +861,8 @@ TAnweisung TDatenbank::ReservierungenSQL(const QDate &von, const QDate &bis) {
   QList<TTabelle *> tabellen{&Fuehrungen, &Gruppen, &Guides, &Themen};
   // What the list read of each tour: its delete goes only while the tour still holds it.
   const auto liste = alleSpalten(QStringLiteral("reservierungen"), tabellen, a.fehler,
-                                 [](TSpaltenliste &l, const QList<QStringList> &spalten) {
-                                   l.ausdruck(Fuehrungsstandausdruck(spalten.first()), Fuehrungsstandfeld());
+                                 [](TSpaltenliste &l, const QList<QStringList> &) {
+                                   l.ausdruck(Zeilenstandausdruck(TStandtabelle::Fuehrungen), Zeilenstandfeld(TStandtabelle::Fuehrungen));
                                  });
   if (!liste)
     return a;

@@ -327,16 +327,6 @@ bool Fuehrungsableitungenposten(TVerbindung &v, int fuehrung) {
   return Eintragschreiben(fuehrungen, e).ok();
 }
 
-QString Fuehrungsstandausdruck(const QStringList &spalten) {
-  // QUOTE writes NULL bare and every value quoted, so no two rows give the same text.
-  QStringList teile;
-  for (const QString &s : spalten)
-    teile << QStringLiteral("QUOTE(`fuehrungen`.`%1`)").arg(s);
-  return QStringLiteral("MD5(CONCAT_WS(',', ") + teile.join(QStringLiteral(", ")) + QStringLiteral("))");
-}
-
-QString Fuehrungsstandfeld() { return QStringLiteral("fuehrungsstand"); }
-
 const QStringList &Fuehrungszusammenfassungsspalten() {
   static const QStringList s{QStringLiteral("absageguides"), QStringLiteral("guiderechnungerhaltenspalte"),
                              QStringLiteral("letzteguideanfrage"), QStringLiteral("gebuchteguidesspalte")};

@@ -102,12 +102,6 @@ bool Fuehrungsableitungenposten(TVerbindung &verbindung, int fuehrung);
 // The columns of a tour that summarise other tables (requests, booked guides): derived, never
 // a user's entry.
 const QStringList &Fuehrungszusammenfassungsspalten();
-// What a row of fuehrungen holds, as one value: every one of its columns (spalten, in the
-// table's order), NULL told apart from any text. A read that carries it can tell at its write
-// whether the row still holds what was read, whoever wrote it since, stamped or not.
-QString Fuehrungsstandausdruck(const QStringList &spalten);
-// The field of the tour query that carries it.
-QString Fuehrungsstandfeld();
 // The columns of a tour that are checked and kept as one: the times (start, end, arrival), and
 // the four participant counts. The fee is no part of them: it is computed with the store.
 const QList<QStringList> &Fuehrungsspaltensaetze();

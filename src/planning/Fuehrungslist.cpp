@@ -25,6 +25,7 @@
 #include "tours/Fuehrungkopieren.h"
 #include "tours/Fuehrungloeschen.h"
 #include "core/Fuehrungsabfragen.h"
+#include "core/Zeilenstand.h"
 #include "components/Fuehrungssuche.h"
 #include "tours/Splitten.h"
 #include "tours/Teilnehmerdetails.h"
@@ -109,20 +110,6 @@ QString Fuehrungbezeichnung(const QVariant &buchungsnr, const QVariant &von) {
   QString text = nummer.isEmpty() ? QStringLiteral("Führung ohne Buchungsnr.") : QStringLiteral("Buchungsnr. ") + nummer;
   if (const QDateTime beginn = von.toDateTime(); beginn.isValid())
     text += QStringLiteral(" vom ") + beginn.toString(QStringLiteral("dd.MM.yyyy"));
-  return text;
-}
-
-// The tours a delete kept because another workstation changed them after the list read them.
-// The box names the first of many; the details name them all.
-constexpr int kGenannteFuehrungen = 15;
-QString Nichtgeloeschttext(const QStringList &fuehrungen) {
-  QString text = fuehrungen.size() == 1
-                     ? QStringLiteral("1 Führung wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\r")
-                     : QStringLiteral("%1 Führungen wurden inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\r")
-                           .arg(fuehrungen.size());
-  text += fuehrungen.mid(0, kGenannteFuehrungen).join(QLatin1Char('\r'));
-  if (fuehrungen.size() > kGenannteFuehrungen)
-    text += QStringLiteral("\rund %1 weitere (alle in den Details)").arg(fuehrungen.size() - kGenannteFuehrungen);
   return text;
 }
 
@@ -1381,7 +1368,7 @@ void TFuehrungsliste::loeschen() {
   // or not.
   TDatenbank &d = db();
   const TSchreibergebnis e =
-      Fuehrungloeschen(d.Connection, fuehrung, Fuehrungwiegezeigt(d.Connection, d.SQLFuehrungen.wert(zeile, Fuehrungsstandfeld())));
+      Fuehrungloeschen(d.Connection, fuehrung, Wiegezeigt(TStandtabelle::Fuehrungen, d.SQLFuehrungen.wert(zeile, Zeilenstandfeld(TStandtabelle::Fuehrungen))));
   if (e != TSchreibergebnis::Ok) {
     // The message comes over the list as it is now: the user sees what was changed there.
     abfragen();
@@ -1424,7 +1411,7 @@ void TFuehrungsliste::suchen() {
   QStringList felder;
   // What a row held when it was read is nothing to search for.
   for (const QString &f : d.SQLFuehrungen.feldnamen())
-    if (!f.toUpper().contains(QLatin1String("ZAEHLER")) && f != Fuehrungsstandfeld())
+    if (!f.toUpper().contains(QLatin1String("ZAEHLER")) && f != Zeilenstandfeld(TStandtabelle::Fuehrungen))
       felder << f;
   dialog.felderSetzen(felder);
   const int buchungsnr = dialog.ComboBox1->findText(QStringLiteral("buchungsnr"));
@@ -1495,7 +1482,7 @@ void TFuehrungsliste::alleLoeschen() {
   QHash<int, QString> namen;
   for (int z = 0; z < Grid->zeilenanzahl(); ++z) {
     const int fuehrung = Grid->wert(z, QStringLiteral("zaehler")).toInt();
-    fuehrungen.append({fuehrung, Fuehrungwiegezeigt(d.Connection, d.SQLFuehrungen.wert(z, Fuehrungsstandfeld()))});
+    fuehrungen.append({fuehrung, Wiegezeigt(TStandtabelle::Fuehrungen, d.SQLFuehrungen.wert(z, Zeilenstandfeld(TStandtabelle::Fuehrungen)))});
     namen.insert(fuehrung, Fuehrungbezeichnung(Grid->wert(z, QStringLiteral("buchungsnr")), Grid->wert(z, QStringLiteral("von"))));
   }
   int behalten = 0;
@@ -1508,20 +1495,15 @@ void TFuehrungsliste::alleLoeschen() {
   abfragen();
   if (!ok)
     return;
-  QStringList texte;
   QStringList anderswo;
   for (int f : std::as_const(geaendert))
     anderswo << namen.value(f);
-  if (!anderswo.isEmpty())
-    texte << Nichtgeloeschttext(anderswo);
+  QStringList behaltentext;
   if (behalten > 0)
-    texte << QStringLiteral("%1 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet "
-                            "und wurden nicht gelöscht.")
-                 .arg(behalten);
-  if (anderswo.size() > kGenannteFuehrungen)
-    Meldungen::hinweisMitDetails(texte.join(QLatin1Char('\r')), anderswo.join(QLatin1Char('\r')), this);
-  else if (!texte.isEmpty())
-    Meldungen::hinweis(texte.join(QLatin1Char('\r')), this);
+    behaltentext << QStringLiteral("%1 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet "
+                                   "und wurden nicht gelöscht.")
+                        .arg(behalten);
+  Nichtgeloeschtmelden(TStandtabelle::Fuehrungen, anderswo, behaltentext, this);
 }
 
 void TFuehrungsliste::alleSpaltenaktualisieren() {

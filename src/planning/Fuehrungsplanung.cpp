@@ -18,6 +18,7 @@
 #include "tours/Ansprechpartnersuche.h"
 #include "tours/Fuehrungkopieren.h"
 #include "core/Fuehrungsabfragen.h"
+#include "core/Zeilenstand.h"
 #include "tours/Fuehrungloeschen.h"
 #include "components/Fuehrungssuche.h"
 #include "tours/Guideverfuegbarkeit.h"
@@ -762,7 +763,7 @@ void TPlanung::Planaufbauen(const QDate &t) {
     f.bis = q.wert(i, QStringLiteral("bis")).toDateTime();
     for (const char *spalte : {"von", "bis", "ankunft"})
       tour.zeiten.setzen(QLatin1String(spalte), q.wert(i, QLatin1String(spalte)));
-    tour.stand = q.wert(i, Fuehrungsstandfeld());
+    tour.stand = q.wert(i, Zeilenstandfeld(TStandtabelle::Fuehrungen));
     f.themennr = zahl("themennr");
     f.guidenr = zahl("guidenr");
     f.guidegefunden = !q.wert(i, QStringLiteral("guideszaehler")).isNull();

@@ -203,7 +203,7 @@ private:
   void groesseGeaendert(const QString &schluessel, const TPlanerlage &alt, const TPlanerlage &neu);
   // The times of the tour as the planner read them (empty when it shows no such tour).
   TDatensatz gezeigteZeiten(int fuehrung) const;
-  // The whole tour as the planner read it (Fuehrungsstandfeld(); null when it shows no such tour).
+  // The whole tour as the planner read it (Zeilenstandfeld(TStandtabelle::Fuehrungen); null when it shows no such tour).
   QVariant gezeigterStand(int fuehrung) const;
   int themaDerSpalte(int spalte) const;
   int angebotDerSpalte(int spalte) const;

@@ -19,7 +19,7 @@ class TVerbindung;
 // The new key; -1 when a write failed (the booking number is given back then).
 int Fuehrungneuanlegen(TVerbindung &verbindung, const QDateTime &jetzt);
 
-// A tour to delete and what it must still hold then (Fuehrungwiegezeigt); with an empty
+// A tour to delete and what it must still hold then (Wiegezeigt); with an empty
 // condition the tour is deleted as it is.
 struct TFuehrungsloeschung {
   int fuehrung = 0;

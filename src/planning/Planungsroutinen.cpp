@@ -18,6 +18,7 @@
 #include "tours/Fuehrungloeschen.h"
 #include "core/Fuehrungsabfragen.h"
 #include "core/Preise.h"
+#include "core/Zeilenstand.h"
 #include "tours/Raumbelegungskopien.h"
 #include "tours/Splitten.h"
 
@@ -528,7 +529,7 @@ TSchreibergebnis Planfuehrungloeschen(TVerbindung &v, int fuehrung, const QVaria
     return TSchreibergebnis::Fehler;
   // The history row belongs to the same transaction and goes when the delete does not happen.
   Nutzerhistorieschreiben(v, QStringLiteral("Datensatz gelöscht"), fuehrung, kTabelle);
-  const TSchreibergebnis ergebnis = Fuehrungloeschen(v, fuehrung, Fuehrungwiegezeigt(v, stand));
+  const TSchreibergebnis ergebnis = Fuehrungloeschen(v, fuehrung, Wiegezeigt(TStandtabelle::Fuehrungen, stand));
   // Anything but a delete takes the history row back with the transaction.
   if (ergebnis != TSchreibergebnis::Ok)
     return ergebnis;

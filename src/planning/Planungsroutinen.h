@@ -157,7 +157,7 @@ int Planfuehrungzusammenfuehren(TVerbindung &verbindung, int fuehrung);
 
 // Deletes a tour with the rows that exist only for it (room bookings included) and writes
 // the history row "Datensatz gelöscht" with it, only while the tour holds what the planner read
-// (stand: the tour query's Fuehrungsstandfeld(), Fuehrungwiegezeigt). Reports nothing: the
+// (stand: the tour query's Zeilenstandfeld(TStandtabelle::Fuehrungen), Wiegezeigt). Reports nothing: the
 // caller tells a result other than Ok (Fuehrungloeschenmeldung) over the day read again.
 TSchreibergebnis Planfuehrungloeschen(TVerbindung &verbindung, int fuehrung, const QVariant &stand);
 

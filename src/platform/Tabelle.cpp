@@ -74,10 +74,11 @@ bool TTabelle::vorlaufPruefen(const TVorpruefung *pruefung, const TDatensatz &ze
   return false;
 }
 
-// Columns the server computes (search helpers) are never written and not part of a row.
+// Columns the server computes (search helpers) or keeps by itself, invisible (a row's version),
+// are never written and not part of a row.
 static const QString kSpaltenabfrage = QStringLiteral(
     "SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE, TABLE_NAME, NUMERIC_SCALE, COLUMN_TYPE FROM information_schema.COLUMNS "
-    "WHERE TABLE_SCHEMA = DATABASE() AND IS_GENERATED = 'NEVER'");
+    "WHERE TABLE_SCHEMA = DATABASE() AND IS_GENERATED = 'NEVER' AND EXTRA NOT LIKE '%INVISIBLE%'");
 
 bool TTabelle::oeffnen() {
   m_spalten.clear();

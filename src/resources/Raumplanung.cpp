@@ -12,6 +12,7 @@
 #include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "core/Zeilenstand.h"
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
@@ -306,11 +307,15 @@ void TRaumplanung::Raumplanaufbauen() {
   const QString gewaehlt = Planer->gewaehlterEintrag();
   Planer->aktualisierungBeginnen();
   Planer->eintraegeLeeren();
+  m_staende.clear();
   int n = 0;
   if (d && d->sqlraumbelegungen.offen()) {
     n = d->sqlraumbelegungen.anzahl();
-    for (int i = 0; i < n; ++i)
-      Raumbelegungeintragen(zeileLesen(d->sqlraumbelegungen, i));
+    for (int i = 0; i < n; ++i) {
+      const TDatensatz b = zeileLesen(d->sqlraumbelegungen, i);
+      m_staende.insert(b.alsInt(QStringLiteral("zaehler")), b.wert(Zeilenstandfeld(TStandtabelle::Raumbelegungen)));
+      Raumbelegungeintragen(b);
+    }
   }
   Planer->aktualisierungBeenden();
   if (!gewaehlt.isEmpty() && Planer->eintrag(gewaehlt))
@@ -436,9 +441,10 @@ void TRaumplanung::Auswahlloeschen() {
   TDatenbank *d = Datenbank();
   if (!Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this) || !d || Auswahlzaehler <= 0)
     return;
-  if (Raumbelegungloeschenfragen(d->Connection, Auswahlzaehler, this))
+  // Only the booking as the planner shows it.
+  if (Raumbelegungloeschenfragen(d->Connection, Auswahlzaehler, m_staende.value(Auswahlzaehler), this,
+                                 [this] { raumbelegungenanzeigen(tag()); }))
     Auswahlzaehler = -1;
-  raumbelegungenanzeigen(tag());
 }
 
 void TRaumplanung::Auswahlverschieben() {
@@ -509,6 +515,8 @@ bool TRaumplanung::Lageuebernehmen(const QString &schluessel, const TPlanerlage 
     Meldungen::fehler(d->Raumbelegungen.meldung(), this);
     return false;
   }
+  // This workstation's own move: a later delete compares with the booking as it stored it.
+  m_staende.insert(b->alsInt(QStringLiteral("zaehler")), Zeilenstandlesen(d->Connection, TStandtabelle::Raumbelegungen, b->alsInt(QStringLiteral("zaehler"))));
   return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QVariant>
 #include <QStringList>
 
 #include <memory>
@@ -73,6 +75,7 @@ private:
   std::unique_ptr<Tmschecklistbox> m_herkunft;
   QString m_sortierung;
   QList<int> m_raumfarben;  // farbe of the room of each column
+  QHash<int, QVariant> m_staende;  // each booking shown, as the planner read it (its delete goes only as read)
 };
 
 // The main menu's "R&aumbelegungen": the planner for today.

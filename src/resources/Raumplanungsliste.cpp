@@ -11,6 +11,7 @@
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "core/Zeilenstand.h"
 #include "core/Zeitraumfelder.h"
 #include "platform/Fensterabbau.h"
 #include "platform/Meldungen.h"
@@ -26,6 +27,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -329,8 +331,9 @@ void TRaumplanungsliste::loeschen() {
   const int buchung = gewaehlteBuchung();
   if (!d || buchung <= 0)
     return;
-  Raumbelegungloeschenfragen(d->Connection, buchung, this, QStringLiteral("Raumbelegung wirklich löschen?"));
-  aktualisieren();
+  // Only the booking as the list shows it.
+  Raumbelegungloeschenfragen(d->Connection, buchung, Grid->wert(Grid->aktuelleZeile(), Zeilenstandfeld(TStandtabelle::Raumbelegungen)), this,
+                             [this] { aktualisieren(); }, QStringLiteral("Raumbelegung wirklich löschen?"));
 }
 
 void TRaumplanungsliste::alleLoeschen() {
@@ -339,26 +342,45 @@ void TRaumplanungsliste::alleLoeschen() {
     return;
   if (!Meldungen::frage(QStringLiteral("Sollen wirklich alle angezeigten Raumbelegungen gelöscht werden?"), this))
     return;
-  // Every question is asked first; then everything goes in one transaction.
-  QList<int> weg;
+  // Each booking only as the list shows it, the other bookings of a series as they are read at
+  // its question. Every question is asked first; then everything goes in one transaction.
+  const QString standfeld = Zeilenstandfeld(TStandtabelle::Raumbelegungen);
+  QHash<int, TRaumbelegungsloeschung> gezeigt;
+  for (int i = 0; i < Grid->zeilenanzahl(); ++i) {
+    const int buchung = Grid->wert(i, QStringLiteral("zaehler")).toInt();
+    if (buchung > 0 && !gezeigt.contains(buchung))
+      gezeigt.insert(buchung, {buchung, Wiegezeigt(TStandtabelle::Raumbelegungen, Grid->wert(i, standfeld)),
+                               Raumbelegungbezeichnung(Grid->wert(i, QStringLiteral("bezeichnung")), Grid->wert(i, QStringLiteral("von")))});
+  }
+  QList<TRaumbelegungsloeschung> weg;
   QSet<int> erledigt;
   for (int i = 0; i < Grid->zeilenanzahl(); ++i) {
     const int buchung = Grid->wert(i, QStringLiteral("zaehler")).toInt();
     if (buchung <= 0 || erledigt.contains(buchung))
       continue;
-    weg << buchung;
+    weg << gezeigt.value(buchung);
     erledigt.insert(buchung);
     const int serie = Grid->wert(i, QStringLiteral("serienzaehler")).toInt();
     if (serie > 0 && Meldungen::frage(kSerie, this))
-      for (int s : Raumbelegungsserie(d->Connection, serie))
-        if (!erledigt.contains(s)) {
-          weg << s;
-          erledigt.insert(s);
+      for (const TRaumbelegungsloeschung &s : Raumbelegungsserie(d->Connection, serie))
+        if (!erledigt.contains(s.buchung)) {
+          weg << gezeigt.value(s.buchung, s);
+          erledigt.insert(s.buchung);
         }
   }
-  if (!weg.isEmpty() && !Raumbelegungenloeschen(d->Connection, weg))
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+  QList<int> geaendert;
+  const bool ok = weg.isEmpty() || Raumbelegungenloeschen(d->Connection, weg, &geaendert);
+  // The messages come over the list as it is now.
   aktualisieren();
+  if (!ok) {
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+    return;
+  }
+  QStringList behalten;
+  for (const TRaumbelegungsloeschung &b : std::as_const(weg))
+    if (geaendert.contains(b.buchung))
+      behalten << b.bezeichnung;
+  Nichtgeloeschtmelden(TStandtabelle::Raumbelegungen, behalten, {}, this);
 }
 
 void TRaumplanungsliste::filtern() {

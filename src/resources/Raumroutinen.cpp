@@ -5,6 +5,7 @@
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "core/Zeilenstand.h"
 #include "platform/Datensatz.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
@@ -142,25 +143,43 @@ QString Raumbelegungsplanertext(const TDatensatz &b, const QString &ansprechpart
   return t;
 }
 
-bool Raumbelegungloeschenfragen(TVerbindung &v, int buchung, QWidget *eltern, const QString &frage) {
+bool Raumbelegungloeschenfragen(TVerbindung &v, int buchung, const QVariant &stand, QWidget *eltern,
+                                const std::function<void()> &neuLesen, const QString &frage) {
   if (buchung <= 0 || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, eltern))
     return false;
-  const QVariant serie = v.einzelwert(QStringLiteral("SELECT IFNULL(serienzaehler, 0) FROM raumbelegungen WHERE zaehler = ?"), {buchung});
-  if (serie.isNull())
-    return false;  // gone already
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT IFNULL(serienzaehler, 0) FROM raumbelegungen WHERE zaehler = ?"), {buchung})) {
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), eltern);
+    return false;
+  }
+  // A booking gone meanwhile has no series to ask for; its delete tells the user.
+  const int serie = q.next() ? q.value(0).toInt() : 0;
   if (!Meldungen::frage(frage, eltern))
     return false;
-  QList<int> weg{buchung};
-  if (serie.toInt() > 0 &&
+  QList<TRaumbelegungsloeschung> weg{{buchung, Wiegezeigt(TStandtabelle::Raumbelegungen, stand)}};
+  if (serie > 0 &&
       Meldungen::frage(QStringLiteral("Für diese Raumbelegung wurde eine Serie angelegt.\rSoll die komplette Serie gelöscht werden?"), eltern))
-    for (int s : Raumbelegungsserie(v, serie.toInt()))
-      if (!weg.contains(s))
+    for (const TRaumbelegungsloeschung &s : Raumbelegungsserie(v, serie))
+      if (s.buchung != buchung)
         weg << s;
-  if (!Raumbelegungenloeschen(v, weg)) {
+  QList<int> geaendert, geloescht;
+  const bool ok = Raumbelegungenloeschen(v, weg, &geaendert, &geloescht);
+  // The messages come over the view as it is now.
+  neuLesen();
+  if (!ok) {
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), eltern);
     return false;
   }
-  return true;
+  if (geaendert.contains(buchung))
+    Meldungen::hinweis(TTabelle::meldungKonflikt(), eltern);
+  else if (geloescht.contains(buchung) && !stand.isNull())
+    Meldungen::hinweis(TTabelle::meldungGeloescht(), eltern);
+  QStringList serieGeaendert;
+  for (const TRaumbelegungsloeschung &s : std::as_const(weg))
+    if (s.buchung != buchung && geaendert.contains(s.buchung))
+      serieGeaendert << s.bezeichnung;
+  Nichtgeloeschtmelden(TStandtabelle::Raumbelegungen, serieGeaendert, {}, eltern);
+  return !geaendert.contains(buchung);
 }
 
 bool Raumdetailsdrucken(QWidget *eltern, int belegung, bool preview, const QString &titel) {

@@ -5,6 +5,9 @@
 #include <QPair>
 #include <QString>
 #include <QTime>
+#include <QVariant>
+
+#include <functional>
 
 class TDatensatz;
 class TVerbindung;
@@ -59,8 +62,13 @@ QString Raumplanerkopf(const TDatensatz &raum);
 // contact and participants, each line only when it has a value; database text escaped.
 QString Raumbelegungsplanertext(const TDatensatz &buchung, const QString &ansprechpartner);
 
-// Asks the question (the planner's by default) and deletes the booking with its dependants; when it
-// heads or belongs to a series, asks whether the whole series goes too. Checks the rooms write
-// right first. True when something was deleted; a failed write is reported.
-bool Raumbelegungloeschenfragen(TVerbindung &verbindung, int buchung, QWidget *eltern,
+// Asks the question (the planner's by default) and deletes the booking with its dependants, only
+// while it holds stand, its state as the view read it (Zeilenstandfeld); when it heads or belongs
+// to a series, asks whether the whole series goes too, and each other booking of the series goes
+// only as it is read at that question. Checks the rooms write right first. After the delete
+// neuLesen reads the view again; then the user learns that the booking was changed or (when the
+// view had read it) deleted at another workstation, and which of the series were changed and
+// kept. True when the booking is gone; a failed write is reported.
+bool Raumbelegungloeschenfragen(TVerbindung &verbindung, int buchung, const QVariant &stand, QWidget *eltern,
+                                const std::function<void()> &neuLesen,
                                 const QString &frage = QStringLiteral("Raumbelegung wirklich löschen ?"));

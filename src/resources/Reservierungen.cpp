@@ -8,6 +8,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "core/Zeitraumfelder.h"
+#include "core/Zeilenstand.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
@@ -178,7 +179,7 @@ void TReservierung::loeschen() {
   // Only the tour as the list read it: not one another workstation confirmed, counted, invoiced
   // or otherwise changed meanwhile.
   const TSchreibergebnis e =
-      Fuehrungloeschen(d->Connection, fuehrung, Fuehrungwiegezeigt(d->Connection, d->SQLReservierungen.wert(zeile, Fuehrungsstandfeld())));
+      Fuehrungloeschen(d->Connection, fuehrung, Wiegezeigt(TStandtabelle::Fuehrungen, d->SQLReservierungen.wert(zeile, Zeilenstandfeld(TStandtabelle::Fuehrungen))));
   if (e != TSchreibergebnis::Ok) {
     // The message comes over the list as it is now.
     abfragen();

@@ -25,6 +25,7 @@
 #include "core/Fuehrungsabfragen.h"
 #include "tours/Guideverfuegbarkeit.h"
 #include "core/Preise.h"
+#include "core/Zeilenstand.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Sanduhr.h"
 #include "platform/Datumseingabe.h"
@@ -796,8 +797,8 @@ void TTagesuebersicht::loeschen() {
       QVariant stand;
       for (const TDatensatz &f : std::as_const(m_fuehrungen))
         if (f.alsInt(QStringLiteral("zaehler")) == selitem)
-          stand = f.wert(Fuehrungsstandfeld());
-      const TSchreibergebnis r = Fuehrungloeschen(d->Connection, selitem, Fuehrungwiegezeigt(d->Connection, stand));
+          stand = f.wert(Zeilenstandfeld(TStandtabelle::Fuehrungen));
+      const TSchreibergebnis r = Fuehrungloeschen(d->Connection, selitem, Wiegezeigt(TStandtabelle::Fuehrungen, stand));
       if (r != TSchreibergebnis::Ok && r != TSchreibergebnis::Geloescht) {
         // The message comes over the overview as it is now.
         aktualisieren();
@@ -806,10 +807,26 @@ void TTagesuebersicht::loeschen() {
       }
     }
   } else if (selitemtyp.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) {
-    // The one delete of a booking with the rows that exist only for it; the tours forget it.
-    if (Meldungen::frage(QStringLiteral("Soll diese Raumbuchung wirklich gelöscht werden?"), this) &&
-        !Raumbelegungenloeschen(d->Connection, {selitem}))
-      Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+    // The one delete of a booking with the rows that exist only for it, only as the overview read
+    // it; the tours forget it.
+    if (Meldungen::frage(QStringLiteral("Soll diese Raumbuchung wirklich gelöscht werden?"), this)) {
+      QVariant stand;
+      for (const TDatensatz &r : std::as_const(m_raumbelegungen))
+        if (r.alsInt(QStringLiteral("zaehler")) == selitem)
+          stand = r.wert(Zeilenstandfeld(TStandtabelle::Raumbelegungen));
+      QList<int> geaendert, geloescht;
+      const bool ok =
+          Raumbelegungenloeschen(d->Connection, {{selitem, Wiegezeigt(TStandtabelle::Raumbelegungen, stand)}}, &geaendert, &geloescht);
+      // The message comes over the overview as it is now.
+      aktualisieren();
+      if (!ok)
+        Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+      else if (!geaendert.isEmpty())
+        Meldungen::hinweis(TTabelle::meldungKonflikt(), this);
+      else if (!geloescht.isEmpty() && !stand.isNull())
+        Meldungen::hinweis(TTabelle::meldungGeloescht(), this);
+      return;
+    }
   }
   aktualisieren();
 }

@@ -3,6 +3,7 @@
 
 #include "core/Eintragschreiben.h"
 #include "core/Fuehrungsabfragen.h"
+#include "core/Zeilenstand.h"
 #include "platform/Gesperrtlesen.h"
 #include "platform/Verbindung.h"
 
@@ -26,27 +27,6 @@ QString Fuehrungloeschenmeldung(TSchreibergebnis ergebnis) {
   return QStringLiteral("Fehlerhafte SQL-Abfrage.");
 }
 
-namespace {
-// The columns of fuehrungen as the tour query reads them; empty when they cannot be read.
-QStringList Fuehrungsspalten(TVerbindung &v) {
-  TTabellenzugang t(v, QStringLiteral("fuehrungen"));
-  return t->bereit() ? t->spalten() : QStringList();
-}
-}  // namespace
-
-TBedingung Fuehrungwiegezeigt(TVerbindung &v, const QVariant &stand) {
-  const QStringList spalten = stand.isNull() ? QStringList() : Fuehrungsspalten(v);
-  // Without what was read nothing is known to still hold: no tour is deleted then.
-  if (spalten.isEmpty())
-    return TBedingung(QStringLiteral("0"));
-  return TBedingung(Fuehrungsstandausdruck(spalten) + QStringLiteral(" = ?"), {stand});
-}
-
-QString Fuehrungsstandspalte(TVerbindung &v) {
-  const QStringList spalten = Fuehrungsspalten(v);
-  return (spalten.isEmpty() ? QStringLiteral("NULL") : Fuehrungsstandausdruck(spalten)) + QStringLiteral(" AS ") + Fuehrungsstandfeld();
-}
-
 TSchreibergebnis Fuehrungloeschen(TVerbindung &v, int fuehrung, const TBedingung &nochGueltig) {
   if (fuehrung <= 0)
     return TSchreibergebnis::Geloescht;
@@ -54,20 +34,17 @@ TSchreibergebnis Fuehrungloeschen(TVerbindung &v, int fuehrung, const TBedingung
   if (!transaktion.ok())
     return TSchreibergebnis::Fehler;
 
-  // The row lock keeps another workstation from changing the tour until it is gone.
-  QSqlQuery q = v.neueAbfrage();
-  const TBedingung gueltig = nochGueltig.leer() ? TBedingung(QStringLiteral("1")) : nochGueltig;
-  if (!v.ausfuehren(q, QStringLiteral("SELECT (") + gueltig.sql() + QStringLiteral(") FROM fuehrungen WHERE zaehler = ? FOR UPDATE"),
-                    QVariantList(gueltig.werte()) << fuehrung))
-    return TSchreibergebnis::Fehler;
-  // Nothing written: a caller's transaction goes on with the other tours.
-  if (!q.next())
-    return transaktion.bestaetigen() ? TSchreibergebnis::Geloescht : TSchreibergebnis::Fehler;
-  if (q.value(0).toInt() == 0)
-    return transaktion.bestaetigen() ? TSchreibergebnis::Konflikt : TSchreibergebnis::Fehler;
+  // The row lock keeps another workstation from changing the tour until it is gone. A tour gone
+  // or changed writes nothing: a caller's transaction goes on with the other tours.
+  const TSchreibergebnis gelesen = Wiegezeigtsperren(v, TStandtabelle::Fuehrungen, fuehrung, nochGueltig);
+  if (gelesen == TSchreibergebnis::Fehler)
+    return gelesen;
+  if (gelesen != TSchreibergebnis::Ok)
+    return transaktion.bestaetigen() ? gelesen : TSchreibergebnis::Fehler;
 
   // The tour's room bookings: the main one and the linked ones.
   QList<int> raeume;
+  QSqlQuery q = v.neueAbfrage();
   if (!v.ausfuehren(q,
                     QStringLiteral("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = ? AND raumbelegungszaehler > 0 "
                                    "UNION SELECT raumbuchung FROM fuehrungenraeume WHERE fuehrung = ? AND raumbuchung > 0"),

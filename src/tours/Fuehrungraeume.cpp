@@ -8,6 +8,7 @@
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "core/Zeilenstand.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
 
@@ -58,11 +59,16 @@ TFuehrungRaeume::TFuehrungRaeume(TFuehrungen &form) : QObject(&form), f(form) {
 }
 
 void TFuehrungRaeume::Raumbuchungslistefuellen() {
+  // With each booking's state: its delete goes only as the page read it.
   const QList<TDatensatz> zeilen = f.verbindung().zeilen(
-      QStringLiteral("SELECT fr.uid, fr.raumbuchung, r.bezeichnung, r.nummer, rb.von, rb.bis FROM fuehrungenraeume fr "
-                     "JOIN raumbelegungen rb ON rb.zaehler = fr.raumbuchung JOIN raeume r ON r.zaehler = rb.raumnr "
-                     "WHERE fr.fuehrung = ? ORDER BY fr.uid"),
+      QStringLiteral("SELECT fr.uid, fr.raumbuchung, r.bezeichnung, r.nummer, raumbelegungen.von, raumbelegungen.bis, ") +
+          Zeilenstandspalte(TStandtabelle::Raumbelegungen) +
+          QStringLiteral(" FROM fuehrungenraeume fr JOIN raumbelegungen ON raumbelegungen.zaehler = fr.raumbuchung "
+                         "JOIN raeume r ON r.zaehler = raumbelegungen.raumnr WHERE fr.fuehrung = ? ORDER BY fr.uid"),
       {f.fuehrungsnr()});
+  m_staende.clear();
+  for (const TDatensatz &z : zeilen)
+    m_staende.insert(z.alsInt(QStringLiteral("raumbuchung")), z.wert(Zeilenstandfeld(TStandtabelle::Raumbelegungen)));
   RaumGrid->Clear();
   RaumGrid->setColCount(Spaltenanzahl);
   RaumGrid->setFixedRows(1);
@@ -90,13 +96,20 @@ void TFuehrungRaeume::Raumbuchungslistefuellen() {
 void TFuehrungRaeume::Raumhinweisanzeigen() {
   const int raum = f.Fuehrung.alsSchluessel(QStringLiteral("raumbelegungszaehler"));
   f.HTMLabel1->setVisible(raum > 0);
+  m_hauptbuchung = raum;
+  m_hauptstand = QVariant();
   if (raum <= 0)
     return;
-  const QString name = f.verbindung()
-                           .einzelwert(QStringLiteral("SELECT r.bezeichnung FROM raumbelegungen rb JOIN raeume r ON r.zaehler = rb.raumnr "
-                                                      "WHERE rb.zaehler = ?"),
-                                       {raum})
-                           .toString();
+  // The booking's state with its room: "hier löschen" deletes it only as the notice read it.
+  const TDatensatz gelesen =
+      f.verbindung()
+          .zeilen(QStringLiteral("SELECT r.bezeichnung, ") + Zeilenstandspalte(TStandtabelle::Raumbelegungen) +
+                      QStringLiteral(" FROM raumbelegungen LEFT JOIN raeume r ON r.zaehler = raumbelegungen.raumnr "
+                                     "WHERE raumbelegungen.zaehler = ?"),
+                  {raum})
+          .value(0);
+  const QString name = gelesen.alsText(QStringLiteral("bezeichnung"));
+  m_hauptstand = gelesen.wert(Zeilenstandfeld(TStandtabelle::Raumbelegungen));
   // A link that can do nothing here (no room booking editor, no write right) is shown greyed,
   // without its link.
   const QString grau = f.HTMLabel1->palette().color(QPalette::Disabled, QPalette::WindowText).name();
@@ -123,7 +136,7 @@ void TFuehrungRaeume::Raumbuchungloeschen(int zeile) {
   if (!Meldungen::frage(QStringLiteral("Soll die gewählte Raumbelegung wirklich gelöscht werden?"), &f))
     return;
   f.Spaltendirektschreiben({QStringLiteral("raumbelegungszaehler")}, [&] {
-    return ::Raumbuchungloeschen(f.verbindung(), f.fuehrungsnr(), raum);
+    return ::Raumbuchungloeschen(f.verbindung(), f.fuehrungsnr(), raum, m_staende.value(raum));
   });
   Raumhinweisanzeigen();
   Raumbuchungslistefuellen();
@@ -140,7 +153,8 @@ void TFuehrungRaeume::Hinweislink(const QString &link) {
   if (!f.Fuehrungspeichern() || !Meldungen::frage(QStringLiteral("Soll die Raumbelegung wirklich gelöscht werden?"), &f))
     return;
   f.Spaltendirektschreiben({QStringLiteral("raumbelegungszaehler")}, [&] {
-    return Fuehrungsraumbuchungloeschen(f.verbindung(), f.fuehrungsnr());
+    // The booking the notice named, as it read it.
+    return ::Raumbuchungloeschen(f.verbindung(), f.fuehrungsnr(), m_hauptbuchung, m_hauptstand);
   });
   Raumhinweisanzeigen();
   Raumbuchungslistefuellen();

@@ -1,5 +1,7 @@
 #pragma once
+#include <QHash>
 #include <QObject>
+#include <QVariant>
 
 class QToolButton;
 class TFuehrungen;
@@ -40,4 +42,7 @@ private:
   // as they are now.
   void Raumbelegungbearbeiten(int buchung);
   TFuehrungen &f;
+  QHash<int, QVariant> m_staende;  // each booking of the page, as the page read it
+  int m_hauptbuchung = 0;          // the main booking the notice names
+  QVariant m_hauptstand;           // and its state as the notice read it
 };

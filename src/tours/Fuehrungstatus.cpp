@@ -11,6 +11,7 @@
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "core/Zeilenstand.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
@@ -140,7 +141,7 @@ void TFuehrungStatus::Splittfuehrungenanzeigen() {
   const QList<TDatensatz> teile =
       v.zeilen(QStringLiteral("SELECT fuehrungen.zaehler, fuehrungen.von, fuehrungen.teilnehmerzahl, fuehrungen.herkunft, fuehrungen.guidenr, "
                               "t.fuehrungsplanungstitel, ") +
-                   Fuehrungsstandspalte(v) +
+                   Zeilenstandspalte(TStandtabelle::Fuehrungen) +
                    QStringLiteral(" FROM fuehrungen LEFT JOIN themen t ON t.zaehler = fuehrungen.themennr "
                                   "WHERE fuehrungen.gesplittetvon = ? AND fuehrungen.zaehler <> ? ORDER BY fuehrungen.zaehler"),
                {gruppe, f.fuehrungsnr()});
@@ -149,7 +150,7 @@ void TFuehrungStatus::Splittfuehrungenanzeigen() {
     const TDatensatz &t = teile[i];
     const int r = i + 1;
     Grid2->setCells(0, r, QString::number(t.alsInt(QStringLiteral("zaehler"))));
-    m_teilstaende.insert(t.alsInt(QStringLiteral("zaehler")), t.wert(Fuehrungsstandfeld()));
+    m_teilstaende.insert(t.alsInt(QStringLiteral("zaehler")), t.wert(Zeilenstandfeld(TStandtabelle::Fuehrungen)));
     Grid2->setCells(1, r, QString::number(i + 1));
     Grid2->setCells(2, r, t.alsDatumZeit(QStringLiteral("von")).toString(QStringLiteral("dd.MM., hh:mm")));
     Grid2->setCells(3, r, t.alsText(QStringLiteral("fuehrungsplanungstitel")));
@@ -195,7 +196,7 @@ void TFuehrungStatus::Splittfuehrungloeschen(int zeile) {
     return;
   // The one delete of a tour: its room booking and the rows that exist only for it go with it,
   // only while the part is as the page shows it.
-  const TSchreibergebnis e = Fuehrungloeschen(f.verbindung(), teil, Fuehrungwiegezeigt(f.verbindung(), m_teilstaende.value(teil)));
+  const TSchreibergebnis e = Fuehrungloeschen(f.verbindung(), teil, Wiegezeigt(TStandtabelle::Fuehrungen, m_teilstaende.value(teil)));
   // The message comes over the parts as they are now.
   Splittfuehrungenanzeigen();
   if (e != TSchreibergebnis::Ok)

@@ -2,7 +2,7 @@
 
 #include "core/Eintragschreiben.h"
 #include "core/Fuehrungsabfragen.h"
-
+#include "core/Zeilenstand.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/Meldungen.h"
@@ -144,27 +144,14 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
 
 namespace {
 
-// Removes a room booking that still exists with the rows that exist only for it, inside the
-// caller's transaction. False when a statement failed.
-bool Buchungentfernen(TVerbindung &v, int raum) {
-  if (raum <= 0)
-    return true;
-  QSqlQuery q = v.neueAbfrage();
-  if (!v.ausfuehren(q, QStringLiteral("SELECT 1 FROM raumbelegungen WHERE zaehler = ? FOR UPDATE"), {raum}))
-    return false;
-  // A booking deleted elsewhere still leaves link rows that exist only for it.
-  if (!q.next())
-    return v.aendern(QStringLiteral("DELETE FROM fuehrungenraeume WHERE raumbuchung = ?"), {raum}) >= 0;
-  return Raumbelegungenloeschen(v, {raum});
-}
-
-// Removes a booking of a tour: the tour's main booking (raum < 0) or the one given. The tour's
-// raumbelegungszaehler is emptied when it named the booking.
-bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum) {
+// Removes a booking of a tour: the tour's main booking (raum < 0) or the one given, only while it
+// meets nochGueltig. The tour's raumbelegungszaehler is emptied when it named the booking. gelesen:
+// the caller had read the booking, so one gone now was deleted elsewhere since.
+bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum, const TBedingung &nochGueltig, bool gelesen) {
   if (!Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben))
     return false;
   QString meldung = Meldungen::fehlerhafteAbfrage();
-  bool ok = false;
+  bool ok = false, geloescht = false;
   {
     TTransaktion transaktion(v);
     if (transaktion.ok()) {
@@ -177,7 +164,15 @@ bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum) {
       }
       const int haupt = ok ? q.value(0).toInt() : 0;
       const int entfernen = raum < 0 ? haupt : raum;
-      ok = ok && Buchungentfernen(v, entfernen);
+      if (ok && entfernen > 0) {
+        QList<int> geaendert, weg;
+        ok = Raumbelegungenloeschen(v, {{entfernen, nochGueltig}}, &geaendert, &weg);
+        if (ok && !geaendert.isEmpty()) {
+          ok = false;
+          meldung = TTabelle::meldungKonflikt();
+        }
+        geloescht = gelesen && !weg.isEmpty();
+      }
       // The tour forgets the booking, posted plain (the booking's delete empties every tour that
       // named it; this one also when the booking was gone already).
       if (ok && (raum < 0 || (haupt > 0 && haupt == raum)))
@@ -187,24 +182,41 @@ bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum) {
   }
   if (!ok)
     Meldungen::hinweis(meldung);
+  else if (geloescht)
+    Meldungen::hinweis(TTabelle::meldungGeloescht());
   return ok;
 }
 
 } // namespace
 
-bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) { return Raumbuchungentfernen(v, fuehrung, -1); }
+bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) { return Raumbuchungentfernen(v, fuehrung, -1, {}, false); }
 
-bool Raumbuchungloeschen(TVerbindung &v, int fuehrung, int raum) { return Raumbuchungentfernen(v, fuehrung, qMax(0, raum)); }
+bool Raumbuchungloeschen(TVerbindung &v, int fuehrung, int raum, const QVariant &stand) {
+  return Raumbuchungentfernen(v, fuehrung, qMax(0, raum), Wiegezeigt(TStandtabelle::Raumbelegungen, stand), !stand.isNull());
+}
 
-bool Raumbelegungenloeschen(TVerbindung &v, const QList<int> &buchungen) {
+bool Raumbelegungenloeschen(TVerbindung &v, const QList<TRaumbelegungsloeschung> &buchungen, QList<int> *geaendert, QList<int> *geloescht) {
   TTransaktion transaktion(v);
   if (!transaktion.ok())
     return false;
-  for (int raum : buchungen) {
-    if (raum <= 0)
+  QList<int> anderswo, weg;
+  for (const TRaumbelegungsloeschung &b : buchungen) {
+    const int raum = b.buchung;
+    if (raum <= 0 || anderswo.contains(raum) || weg.contains(raum))
       continue;
-    // Devices, technical orders and tour links exist only for the booking; the tours stay and
-    // forget it, posted plain: deleting a booking stamps and records no tour.
+    // The row and its devices are locked: nobody changes them until the booking is gone.
+    const TSchreibergebnis gelesen = Wiegezeigtsperren(v, TStandtabelle::Raumbelegungen, raum, b.nochGueltig);
+    if (gelesen == TSchreibergebnis::Fehler)
+      return false;
+    if (gelesen == TSchreibergebnis::Konflikt) {
+      anderswo << raum;
+      continue;
+    }
+    if (gelesen == TSchreibergebnis::Geloescht)
+      weg << raum;
+    // Devices, technical orders and tour links exist only for the booking (also when it is gone
+    // already); the tours stay and forget it, posted plain: deleting a booking stamps and records
+    // no tour.
     if (v.aendern(QStringLiteral("DELETE FROM raumgeraete WHERE raumzaehler = ?"), {raum}) < 0 ||
         v.aendern(QStringLiteral("DELETE FROM technik WHERE raumbelegungsnr = ?"), {raum}) < 0 ||
         v.aendern(QStringLiteral("DELETE FROM fuehrungenraeume WHERE raumbuchung = ?"), {raum}) < 0)
@@ -220,21 +232,40 @@ bool Raumbelegungenloeschen(TVerbindung &v, const QList<int> &buchungen) {
                                   {{QStringLiteral("raumbelegungszaehler"), raum}})
                .ok())
         return false;
-    if (v.aendern(QStringLiteral("DELETE FROM raumbelegungen WHERE zaehler = ?"), {raum}) < 0)
+    if (gelesen == TSchreibergebnis::Ok && v.aendern(QStringLiteral("DELETE FROM raumbelegungen WHERE zaehler = ?"), {raum}) < 0)
       return false;
   }
-  return transaktion.bestaetigen();
+  if (!transaktion.bestaetigen())
+    return false;
+  if (geaendert)
+    *geaendert = anderswo;
+  if (geloescht)
+    *geloescht = weg;
+  return true;
 }
 
-QList<int> Raumbelegungsserie(TVerbindung &v, int serienzaehler) {
-  QList<int> serie;
+QList<TRaumbelegungsloeschung> Raumbelegungsserie(TVerbindung &v, int serienzaehler) {
+  QList<TRaumbelegungsloeschung> serie;
   if (serienzaehler <= 0)
     return serie;
   QSqlQuery q = v.neueAbfrage();
-  if (v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM raumbelegungen WHERE serienzaehler = ? ORDER BY zaehler"), {serienzaehler}))
+  if (v.ausfuehren(q,
+                   QStringLiteral("SELECT raumbelegungen.zaehler, raumbelegungen.von, raeume.bezeichnung, ") +
+                       Zeilenstandspalte(TStandtabelle::Raumbelegungen) +
+                       QStringLiteral(" FROM raumbelegungen LEFT JOIN raeume ON raeume.zaehler = raumbelegungen.raumnr "
+                                      "WHERE raumbelegungen.serienzaehler = ? ORDER BY raumbelegungen.zaehler"),
+                   {serienzaehler}))
     while (q.next())
-      serie << q.value(0).toInt();
+      serie.append({q.value(0).toInt(), Wiegezeigt(TStandtabelle::Raumbelegungen, q.value(3)), Raumbelegungbezeichnung(q.value(2), q.value(1))});
   return serie;
+}
+
+QString Raumbelegungbezeichnung(const QVariant &raum, const QVariant &von) {
+  const QString name = raum.toString().trimmed();
+  QString text = name.isEmpty() ? QStringLiteral("Raumbelegung") : name;
+  if (const QDateTime beginn = von.toDateTime(); beginn.isValid())
+    text += QStringLiteral(" vom ") + beginn.toString(QStringLiteral("dd.MM.yyyy, hh:mm"));
+  return text;
 }
 
 namespace {

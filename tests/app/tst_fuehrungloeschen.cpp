@@ -17,12 +17,14 @@
 #include "addresses/Gruppenstammdatenunit2.h"
 #include "addresses/Verteilerlisten.h"
 #include "components/Searchedit.h"
+#include "components/TMSDBFalkonGrid.h"
 #include "components/TMSFalkonGrid.h"
 #include "planning/Fuehrungsverwaltung.h"
 #include "planning/Planungsroutinen.h"
 #include "addresses/Adresslistenroutinen.h"
 #include "resources/Raumbelegung.h"
 #include "resources/Raumplanung.h"
+#include "resources/Raumplanungsliste.h"
 #include "resources/Raumroutinen.h"
 #include "resources/Reservierungen.h"
 #include "resources/Tagesuebersicht.h"
@@ -32,6 +34,7 @@
 #include "tours/Fuehrungguides.h"
 #include "tours/Guideverfuegbarkeit.h"
 #include "tours/Fuehrungkopieren.h"
+#include "tours/Fuehrungraeume.h"
 #include "tours/Fuehrungstatus.h"
 #include "tours/Raumbelegungskopien.h"
 
@@ -93,7 +96,7 @@ class TestFuehrungloeschen : public QObject {
 
   TVerbindung &v() { return m_db.verbindung(); }
   int zahl(const QString &sql) { return v().einzelwert(sql).toInt(); }
-  QVariant wert(const QString &sql) { return v().einzelwert(sql); }
+  QVariant wert(const QString &sql, const QVariantList &werte = {}) { return v().einzelwert(sql, werte); }
   TDatensatz fuehrung(int zaehler) { return v().zeilen("SELECT * FROM fuehrungen WHERE zaehler = ?", {zaehler}).value(0); }
 
   // The view a delete starts from: opened on 6 May, it reads tour 101. Then vorher(oeffnen) runs
@@ -162,6 +165,77 @@ class TestFuehrungloeschen : public QObject {
       QFAIL(qPrintable(weg));
     }
   }
+  // The room booking views, each opened on 6 May: it reads room booking 51 of tour 101 (linked to
+  // it, in room "Saal", with a device booked). Then vorher runs, and the user deletes 51 there
+  // `versuche` times: in the list ("&löschen", or "löschen (!)" of every booking it shows, 50
+  // too), the room planner, the day overview, or the tour form of 101 (its page "Raumbuchungen",
+  // or the link of its room notice).
+  static QStringList raumwege() {
+    return {"Raumliste", "Raumliste alle", "Raumplaner", "Tagesübersicht Raum", "Führungsformular Raum", "Führungsformular Hinweis"};
+  }
+  void raumUeber(const QString &weg, const std::function<void()> &vorher, int versuche = 1) {
+    if (weg.startsWith("Raumliste")) {
+      TRaumplanungsliste l;
+      l.Dateedit1->setDate(kTag);
+      l.Dateedit2->setDate(kTag);
+      l.sqlausfuehren = true;
+      l.aktualisieren();
+      QCOMPARE(l.Grid->zeilenanzahl(), 2);
+      vorher();
+      for (int i = 0; i < versuche; ++i) {
+        if (weg == "Raumliste alle") {
+          l.Alleloeschenknopf->click();
+        } else if (l.Grid->zeileWaehlen("zaehler", 51)) {
+          l.Loeschenknopf->click();
+        }
+      }
+    } else if (weg == "Raumplaner") {
+      TRaumplanung p;
+      QVERIFY(p.Planer->eintrag("51"));
+      vorher();
+      for (int i = 0; i < versuche; ++i) {
+        p.Planer->eintragWaehlen("51");
+        if (p.Auswahlzaehler == 51)
+          p.deletebutton->click();
+      }
+    } else if (weg == "Tagesübersicht Raum") {
+      TTagesuebersicht f;
+      f.Dateedit1->setDate(kTag);
+      f.modusSetzen(Kalender::Modus::Tag);
+      f.Zeitraumanzeigen(kTag);
+      QVERIFY(f.Plan->eintrag("R51"));
+      vorher();
+      for (int i = 0; i < versuche; ++i) {
+        f.Plan->eintragWaehlen("R51");
+        if (f.selitem == 51)
+          f.deleteButton->click();
+      }
+    } else if (weg.startsWith("Führungsformular")) {
+      TFuehrungen f(101);
+      QVERIFY(f.geladen());
+      QCOMPARE(f.Raeume->RaumGrid->Cells(TFuehrungRaeume::SpalteRaumbuchung, f.Raeume->RaumGrid->FixedRows()).toInt(), 51);
+      vorher();
+      for (int i = 0; i < versuche; ++i) {
+        if (weg.endsWith("Hinweis"))
+          f.Raeume->Hinweislink("loeschen");
+        else
+          f.Raeume->Raumbuchungloeschen(f.Raeume->RaumGrid->FixedRows());
+      }
+    } else {
+      QFAIL(qPrintable(weg));
+    }
+  }
+  // Room booking 51 as stored: its row and its devices.
+  QStringList raumbuchung(int zaehler) {
+    const TDatensatz z = v().zeilen("SELECT * FROM raumbelegungen WHERE zaehler = ?", {zaehler}).value(0);
+    QStringList werte;
+    for (const QString &s : z.spalten())
+      werte << s + "=" + (z.istNull(s) ? QStringLiteral("NULL") : z.wert(s).toString());
+    werte << "Geräte=" + wert("SELECT GROUP_CONCAT(geraetzaehler ORDER BY geraetzaehler) FROM raumgeraete WHERE raumzaehler = ?", {zaehler})
+                             .toString();
+    return werte;
+  }
+
   // Another workstation's "löschen (!)" of tour 101 with its addresses, up to its commit: it has
   // read with locks that nothing else uses group 11, contact 13 and room booking 51, and deleted
   // them with the tour.
@@ -298,6 +372,86 @@ private slots:
     QVERIFY(fuehrung(101).leer());
     QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51"), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE vorgang = 'Datensatz gelöscht'"), weg == "Planer" ? 1 : 0);
+  }
+
+  // Each room booking view read booking 51; another workstation then moves it to another day,
+  // changes its times, participants or remarks, ticks a device or takes one off, or deletes it.
+  // The view's delete keeps a booking changed there as it is now, with its devices and its link to
+  // tour 101, says so, stamps and records nothing, and reads again: the next try deletes it. In
+  // "löschen (!)" the unchanged booking 50 goes all the same, and the message names 51. A booking
+  // deleted there is simply gone, and nothing names it afterwards.
+  void raumbuchungNurWieGelesen_data() {
+    QTest::addColumn<QString>("weg");
+    QTest::addColumn<QString>("aenderung");
+    for (const QString &weg : raumwege())
+      for (const char *aenderung :
+           {"UPDATE raumbelegungen SET von = '2024-05-07 13:00', bis = '2024-05-07 14:00' WHERE zaehler = 51",
+            "UPDATE raumbelegungen SET bis = '2024-05-06 15:00' WHERE zaehler = 51",
+            "UPDATE raumbelegungen SET teilnehmerzahl = 12 WHERE zaehler = 51",
+            "UPDATE raumbelegungen SET bemerkungen = 'mit Beamer' WHERE zaehler = 51",
+            "INSERT INTO raumgeraete (raumzaehler, geraetzaehler) VALUES (51, 1)", "DELETE FROM raumgeraete WHERE raumzaehler = 51",
+            "DELETE FROM raumbelegungen WHERE zaehler = 51"})
+        QTest::newRow(qPrintable(weg + ": " + QString::fromLatin1(aenderung).section(" WHERE", 0, 0))) << weg << QString::fromLatin1(aenderung);
+  }
+  void raumbuchungNurWieGelesen() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, weg);
+    QFETCH(QString, aenderung);
+    Konfig.benutzerraeumeschreiben = true;
+    const auto vorbereiten = [&] {
+      QVERIFY(m_db.sqlLaden("DELETE FROM raeume; DELETE FROM geraete; DELETE FROM raumgeraete; DELETE FROM technik;"
+                            "INSERT INTO raeume (zaehler, nummer, bezeichnung) VALUES (1, '101', 'Saal');"
+                            "INSERT INTO geraete (zaehler, geraet) VALUES (1, 'Beamer'), (2, 'Mikrofon');"
+                            "INSERT INTO raumgeraete (raumzaehler, geraetzaehler) VALUES (51, 2);"
+                            "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (101, 51);"
+                            "UPDATE raumbelegungen SET herkunft = 1, bemerkungen = 'Stuhlkreis';"));
+    };
+    vorbereiten();
+    const bool geloescht = aenderung.startsWith("DELETE FROM raumbelegungen");
+    QStringList dortGespeichert;
+    raumUeber(weg, [&] {
+      QVERIFY(dort(aenderung));
+      dortGespeichert = raumbuchung(51);
+      Meldungen::gezeigtLeeren();
+    });
+    const QString gezeigt = Meldungen::gezeigt().join(" | ");
+    // Nothing stamped or recorded: the tour keeps its stamp, no history row is written.
+    QVERIFY(fuehrung(101).istNull("letzteaenderung"));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE tabellenname = 'raumbelegungen'"), 0);
+    // "löschen (!)" deletes the other booking the list shows, the other views only 51.
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50"), weg == "Raumliste alle" ? 0 : 1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = 50"), weg == "Raumliste alle" ? 0 : 1);
+    if (geloescht) {
+      QVERIFY2(!gezeigt.contains("geändert"), qPrintable(gezeigt));
+      QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = 51") +
+                   zahl("SELECT COUNT(*) FROM fuehrungen WHERE raumbelegungszaehler = 51") +
+                   zahl("SELECT COUNT(*) FROM raumgeraete WHERE raumzaehler = 51"),
+               0);
+      return;
+    }
+    // After the question, the one message.
+    QCOMPARE(Meldungen::gezeigt().mid(1), QStringList{weg == "Raumliste alle"
+                          ? QString("1 Raumbelegung wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\r"
+                                    "Saal vom 06.05.2024, 13:00")
+                          : TTabelle::meldungKonflikt()});
+    QCOMPARE(raumbuchung(51), dortGespeichert);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE fuehrung = 101 AND raumbuchung = 51"), 1);
+    QCOMPARE(zahl("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 101"), 51);
+
+    // The view reads the booking again after the refusal: the next delete goes through, where the
+    // view still shows it (moved to another day, it is off the day's list, planner and overview).
+    if (aenderung.contains("2024-05-07") && !weg.startsWith("Führungsformular"))
+      return;
+    init();
+    Konfig.benutzerraeumeschreiben = true;
+    vorbereiten();
+    raumUeber(weg, [&] { QVERIFY(dort(aenderung)); }, 2);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = 51") +
+                 zahl("SELECT COUNT(*) FROM fuehrungen WHERE raumbelegungszaehler = 51") +
+                 zahl("SELECT COUNT(*) FROM raumgeraete WHERE raumzaehler = 51"),
+             0);
+    QVERIFY(fuehrung(101).istNull("letzteaenderung"));
   }
 
   // A view's own opening of the tour form is no other workstation's: the form posts what it

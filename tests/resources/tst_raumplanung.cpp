@@ -278,6 +278,25 @@ private slots:
     QCOMPARE(wert("SELECT COUNT(*) FROM raumbelegungen").toInt(), 2);
   }
 
+  // The planner's own move or resize is no other workstation's change: a delete after it goes.
+  void loeschenNachEigenerVerschiebung_data() {
+    QTest::addColumn<bool>("groesse");
+    QTest::newRow("verschoben") << false;
+    QTest::newRow("Größe geändert") << true;
+  }
+  void loeschenNachEigenerVerschiebung() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, groesse);
+    TRaumplanung f;
+    QVERIFY(groesse ? f.Planer->eintragGroesseAendern("10", TPlanerlage{0, 11, 20}) : f.Planer->eintragVerschieben("10", TPlanerlage{1, 7, 12}));
+    QVERIFY(!wert("SELECT letzteaenderung FROM raumbelegungen WHERE zaehler = 10").isNull());
+    f.Planer->eintragWaehlen("10");
+    m_antworten = {Antwort::Ja};
+    f.deletebutton->click();
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Raumbelegung wirklich löschen ?"});
+    QCOMPARE(wert("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 10").toInt(), 0);
+  }
+
   void loeschenMitSerie_data() {
     QTest::addColumn<bool>("ganzeSerie");
     QTest::addColumn<int>("uebrig");
