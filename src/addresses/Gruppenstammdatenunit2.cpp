@@ -40,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -916,7 +917,17 @@ void TGruppenstammdaten2::aktivieren() {
   feld(QStringLiteral("todesdatum"))->setVisible(morwenstal);
   Webschnittstelleknopf->setEnabled(Webanfragenvorhanden(m_gruppe, 0));
   Seiten->widget(0)->setEnabled(true);  // read-only controls stay readable
-  if (m_schreiben && Rechnungsadresseanlegen(m_gruppe)) {
+  if (m_schreiben && !Rechnungsadresseanlegen(m_gruppe)) {
+    // The address itself gone at another workstation: the one message was shown, the editor
+    // ends and its caller reads its list again.
+    TDatenbank *d = Datenbank();
+    if (d && !m_geschlossen && !d->Gruppen.finden(m_gruppe) && d->Gruppen.letzterFehler().isEmpty()) {
+      m_geschlossen = true;
+      geaendert = true;
+      QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+      return;
+    }
+  } else if (m_schreiben) {
     TDatenbank *d = Datenbank();
     if (d && d->GruppenRechnungsadressen.bereit()) {
       const std::optional<TDatensatz> r =

@@ -276,7 +276,16 @@ void TDatumstextfeld<Basis>::keyPressEvent(QKeyEvent *ereignis) {
       ereignis->accept();
       return;
     }
+    // A value its window refuses as the field tells it has finished (an end before the start)
+    // stops Enter as a text refused does: the focus stays in the field.
+    this->setProperty(kAbgelehnt, false);
     Basis::keyPressEvent(ereignis);
+    if (this->property(kAbgelehnt).toBool()) {
+      this->setProperty(kAbgelehnt, false);
+      ereignis->accept();
+      if (this->isVisible() && this->isEnabled())
+        this->setFocus(Qt::OtherFocusReason);
+    }
     return;
   }
   const QString zeichen = ereignis->text();

@@ -354,8 +354,7 @@ void TFuehrungen::Schreibfehlermelden(TSchreiben ergebnis) {
     return;
   case TSchreiben::Geloescht:
     Meldungen::hinweis(m_schreibfehler, this);
-    m_geloescht = true;
-    QTimer::singleShot(0, this, [this] { reject(); });
+    Geloeschtschliessen();
     return;
   case TSchreiben::Konflikt:
     Konfliktaufloesen();
@@ -542,8 +541,7 @@ bool TFuehrungen::Fuehrungneuladen(bool eingabenbehalten) {
     // Not read because the server is gone: the tour is not deleted, and the form keeps it.
     if (verbindung().letzterFehlerAusfall())
       return false;
-    m_geloescht = true;
-    QTimer::singleShot(0, this, [this] { reject(); });
+    Geloeschtschliessen();
     return false;
   }
   Gruppelesen();
@@ -566,6 +564,11 @@ void TFuehrungen::Fuehrunganzeigen() {
   FuehrungendatasourceDataChange();
 }
 
+void TFuehrungen::Geloeschtschliessen() {
+  m_geloescht = true;
+  QTimer::singleShot(0, this, [this] { reject(); });
+}
+
 bool TFuehrungen::Spaltendirektschreiben(const QStringList &spalten, const std::function<bool()> &schreiben) {
   const TDatensatz zeilevorher = Fuehrung, gelesenvorher = m_gelesen;
   const TTablehistory hisvorher = HIS;
@@ -583,6 +586,17 @@ bool TFuehrungen::Spaltendirektschreiben(const QStringList &spalten, const std::
     ok = ok && (geschrieben = schreiben()) && Spaltenlesen(mitStempel, false) && transaktion.bestaetigen();
   }
   if (!ok) {
+    // The tour itself gone at another workstation: the form ends after the one message.
+    TTabelle &fuehrungen = tabelle(db().Fuehrungen);
+    if (!verbindung().letzterFehlerAusfall() && !fuehrungen.finden(fuehrungsnr()) && fuehrungen.letzterFehler().isEmpty()) {
+      if (geschrieben)
+        Meldungen::hinweis(TTabelle::meldungGeloescht(), this);
+      Fuehrung = zeilevorher;
+      m_gelesen = gelesenvorher;
+      HIS = hisvorher;
+      Geloeschtschliessen();
+      return false;
+    }
     // The routine tells of its own failure; anything after it failed the whole as well.
     if (geschrieben)
       Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), this);

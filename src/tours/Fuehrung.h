@@ -361,6 +361,8 @@ private:
   // Tells the user why a store failed and reloads (or closes on a tour deleted meanwhile); after
   // a conflict the form keeps what its user changed where nobody else did.
   void Schreibfehlermelden(TSchreiben ergebnis);
+  // The tour itself is gone at another workstation: the form ends (after its caller's message).
+  void Geloeschtschliessen();
   // A store refused because an address or room booking that the tour was just given has been
   // deleted at another workstation: the tour keeps the link it has stored, the other entries
   // stay. Without this every later store and the close would meet the same refusal.

@@ -960,6 +960,9 @@ private slots:
       QCOMPARE(Meldungen::gezeigt(), QStringList{w.meldung});
       QCOMPARE(datumsfeld ? datumsfeld->text() : zeitbox->currentText(), vorher);
       QCOMPARE(liste(), listeVorher);
+      // What is typed next goes into the field that was refused.
+      if (datumsfeld && (weg == "Enter" || weg == "Tab"))
+        QCOMPARE(QApplication::focusWidget(), fokus);
       w.fenster->hide();
     } else {
       QVERIFY2(!w.fenster->isVisible(), qPrintable(bericht));
@@ -1166,7 +1169,7 @@ private slots:
         {"Guidezeiten, Endezeit", "11:45", "2024-05-03 11:45:00"},
         {"Guidezeiten, wöchentlich", "10:30", "10:30:00"},
         {"Anwesenheit, Beginnzeit", "08:30", "2024-05-15 08:30:00"},
-        {"Anwesenheit, Endezeit", "17:45", "2024-05-19 17:45:00"},
+        {"Anwesenheit, Endezeit", "17:45", "2026-12-31 17:45:00"},
         {"Statistikeingabe, Uhrzeit", "10:30", "2024-05-05 10:30:00"},
         {"Umbuchung, Zeit", "10:30", "abbruch 0, 08.05.2024 10:30"},
         {"Serie, Beginnzeit", "10:30", "abbruch 0, 10:30 bis 11:30"},

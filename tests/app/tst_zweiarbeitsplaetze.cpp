@@ -805,20 +805,33 @@ private slots:
   void geloescht_data() {
     QTest::addColumn<QString>("editor");
     QTest::addColumn<bool>("escape");
+    QTest::addColumn<bool>("wiederGezeigt");
     for (const QString &name : editoren().keys()) {
-      QTest::newRow(qPrintable(name + ": schließen")) << name << false;
-      QTest::newRow(qPrintable(name + ": Escape")) << name << true;
+      QTest::newRow(qPrintable(name + ": schließen")) << name << false << false;
+      QTest::newRow(qPrintable(name + ": Escape")) << name << true << false;
     }
+    // The address editor makes the address's billing row as it comes to the front again.
+    QTest::newRow("Adresse: wieder gezeigt") << "Adresse" << false << true;
   }
   void geloescht() {
     TESTDATENBANK(m_db);
     QFETCH(QString, editor);
     QFETCH(bool, escape);
+    QFETCH(bool, wiederGezeigt);
     const Editor e = editoren().value(editor);
     const std::unique_ptr<QWidget> w(e.oeffnen());
     w->resize(1280, 800);
     w->show();
     QVERIFY(v().aendern(QStringLiteral("DELETE FROM `%1` WHERE zaehler = ?").arg(e.tabelle), {e.schluessel}) == 1);
+    if (wiederGezeigt) {
+      const int rechnungsadressen = wert("SELECT COUNT(*) FROM gruppenrechnungsadressen WHERE gruppe = ?", {e.schluessel}).toInt();
+      w->hide();
+      w->show();
+      QTRY_VERIFY(!w->isVisible());
+      QCOMPARE(Meldungen::gezeigt(), QStringList{"Die Adresse wurde inzwischen an einem anderen Arbeitsplatz gelöscht."});
+      QCOMPARE(wert("SELECT COUNT(*) FROM gruppenrechnungsadressen WHERE gruppe = ?", {e.schluessel}).toInt(), rechnungsadressen);
+      return;
+    }
     tippen(e, w.get(), e.eigen.isEmpty() ? e.gemeinsam : e.eigen, e.eigen.isEmpty() ? e.hier : e.eigenerWert);
     // Leaving a field saves there: the second time there is nothing left to tell.
     if (!e.speichertBeimSchliessen) {

@@ -1199,6 +1199,31 @@ private slots:
     QCOMPARE(wert("SELECT letzteaenderungvon FROM fuehrungen WHERE zaehler = 40").toString(), QString("Alt"));
     QCOMPARE(historie("fuehrungen", 40), (QStringList{"absageguides", "reserviertbis"}));
   }
+
+  // A tick in the guide grid of a form whose tour another workstation deleted before: the one
+  // deletion message, no row naming the tour, and the form ends.
+  void guidehakenNachLoeschen_data() {
+    QTest::addColumn<int>("spalte");
+    QTest::newRow("angefragt") << int(TFuehrungGuides::SpalteAnfrage);
+    QTest::newRow("zusätzlich") << int(TFuehrungGuides::SpalteZusaetzlich);
+  }
+  void guidehakenNachLoeschen() {
+    TESTDATENBANK(m_db);
+    QFETCH(int, spalte);
+    QVERIFY(m_db.sqlLaden("INSERT INTO guides (zaehler, name, vorname, mo, di, mi, do, fr, sa, so) VALUES (3, 'Nord', 'Nina', 1, 1, 1, 1, 1, 1, 1);"));
+    const auto f = oeffnen(40);
+    TFuehrungGuides &g = *f->Guides;
+    g.AlleGuidescheckbox->click();
+    const int zeile = g.zeileVonGuide(3);
+    QVERIFY(zeile > 0);
+    QCOMPARE(v().aendern("DELETE FROM fuehrungen WHERE zaehler = 40"), 1);
+    g.Grid1->SetCheckBoxState(spalte, zeile, true);
+    g.Checkboxklick(spalte, zeile, true);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{TTabelle::meldungGeloescht()});
+    QTRY_VERIFY(!f->isVisible());
+    QCOMPARE(wert("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = 40").toInt(), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM guideanfragenabsagen WHERE fuehrung = 40").toInt(), 0);
+  }
 };
 
 QTEST_MAIN(TestZweiplatzFuehrung)
