@@ -134,11 +134,7 @@ class TestFuehrungloeschen : public QObject {
       }
     } else if (weg == "Planer") {
       TPlanung p;
-      p.Dateedit1->setDate(kTag);
-      p.show();
-      p.setWindowState(Qt::WindowNoState);
-      p.resize(1280, 800);
-      QApplication::processEvents();
+      planerZeigen(p);
       QVERIFY(p.Plan->eintrag("101"));
       p.Plan->eintragWaehlen("101");
       vorher([&] { p.oeffnen(101); });
@@ -266,6 +262,14 @@ class TestFuehrungloeschen : public QObject {
     });
   }
 
+  // The tour planner on 6 May, at its own size.
+  static void planerZeigen(TPlanung &p) {
+    p.Dateedit1->setDate(kTag);
+    p.show();
+    p.setWindowState(Qt::WindowNoState);
+    p.resize(1280, 800);
+    QApplication::processEvents();
+  }
   // Whether a message said the tour was changed elsewhere and not deleted.
   static bool konfliktGemeldet() {
     const QStringList gezeigt = Meldungen::gezeigt();
@@ -686,11 +690,7 @@ private slots:
     } else if (schreiber == "Planer: Führung kopiert") {
       // The planner's copy of tour 101: one message, the copy's own.
       TPlanung p;
-      p.Dateedit1->setDate(kTag);
-      p.show();
-      p.setWindowState(Qt::WindowNoState);
-      p.resize(1280, 800);
-      QApplication::processEvents();
+      planerZeigen(p);
       QVERIFY(p.Plan->eintrag("101"));
       p.Plan->eintragWaehlen("101");
       scharf = true;
