@@ -691,7 +691,7 @@ private slots:
     TDatensatz b = buchung();
     QCOMPARE(b.alsInt("gruppennr"), liste ? 10 : 0);
     QVERIFY(b.istNull("teilnehmerzahl"));
-    QCOMPARE(b.alsDatumZeit("letzteaenderung"), QDateTime(QDate(2026, 1, 1), QTime(8, 0)));
+    QCOMPARE(b.alsDatumZeit("letzteaenderung"), Wandzeit(QDate(2026, 1, 1), QTime(8, 0)));
     QCOMPARE(wert("SELECT COUNT(*) FROM gruppen").toInt(), 2);
 
     if (liste)
@@ -703,7 +703,7 @@ private slots:
     QCOMPARE(b.alsInt("gruppennr"), liste ? 10 : 0);
     QCOMPARE(b.alsInt("ansprechpartnernr"), liste ? 12 : 0);
     QCOMPARE(b.alsInt("teilnehmerzahl"), 17);
-    QCOMPARE(b.alsDatumZeit("letzteaenderung"), kHier);
+    QCOMPARE(b.alsDatumZeit("letzteaenderung"), Wandzeit(kHier));
     if (liste)
       QCOMPARE(strasse(), QString("Schulweg 7"));
     QCOMPARE(wert("SELECT COUNT(*) FROM gruppen").toInt(), 2);
