@@ -109,6 +109,14 @@ Antwort zeigen(const Meldungsanfrage &gestellt, QWidget *eltern) {
   }
 
   QMessageBox box(eltern ? eltern : QApplication::activeWindow());
+  // After the box the window it came over is active again and its field gets the focus back (a
+  // time box then selects its text). A window manager does that; without one nobody would.
+  const QPointer<QWidget> vorher = QApplication::activeWindow();
+  const auto ausfuehren = [&box, &vorher] {
+    box.exec();
+    if (vorher && vorher->isVisible() && !QApplication::activeWindow())
+      vorher->activateWindow();
+  };
   box.setWindowTitle(anfrage.titel.isEmpty() ? programmTitel() : anfrage.titel);
   // Texts carry "\r" as line break; Qt wants "\n".
   QString text = anfrage.text;
@@ -139,7 +147,7 @@ Antwort zeigen(const Meldungsanfrage &gestellt, QWidget *eltern) {
       if (a == Antwort::Abbrechen || (a == Antwort::Nein && !anfrage.knoepfe.contains(Antwort::Abbrechen)))
         box.setEscapeButton(b);
     }
-    box.exec();
+    ausfuehren();
     return knoepfe.value(box.clickedButton(), anfrage.knoepfe.contains(Antwort::Abbrechen) ? Antwort::Abbrechen
                                                                                         : anfrage.knoepfe.last());
   }
@@ -169,7 +177,7 @@ Antwort zeigen(const Meldungsanfrage &gestellt, QWidget *eltern) {
     break;
   }
   }
-  box.exec();
+  ausfuehren();
   return knoepfe.value(box.clickedButton(), anfrage.art == Meldungsart::Information ? Antwort::Ok : Antwort::Nein);
 }
 }

@@ -961,8 +961,12 @@ private slots:
       QCOMPARE(datumsfeld ? datumsfeld->text() : zeitbox->currentText(), vorher);
       QCOMPARE(liste(), listeVorher);
       // What is typed next goes into the field that was refused.
-      if (datumsfeld && (weg == "Enter" || weg == "Tab"))
+      if (datumsfeld && (weg == "Enter" || weg == "Tab")) {
         QCOMPARE(QApplication::focusWidget(), fokus);
+        const QLineEdit *zeile = datumsfeld->findChild<QLineEdit *>();
+        QVERIFY(zeile);
+        QCOMPARE(zeile->selectedText(), zeile->text());
+      }
       w.fenster->hide();
     } else {
       QVERIFY2(!w.fenster->isVisible(), qPrintable(bericht));
