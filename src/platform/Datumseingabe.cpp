@@ -188,7 +188,7 @@ public:
 protected:
   bool eventFilter(QObject *, QEvent *ereignis) override {
     QLineEdit *zeile = m_box->lineEdit();
-    if (!zeile)
+    if (!zeile || (ereignis->type() != QEvent::FocusIn && ereignis->type() != QEvent::FocusOut))
       return false;
     const auto *fokus = static_cast<QFocusEvent *>(ereignis);
     if (ereignis->type() == QEvent::FocusIn) {
