@@ -180,15 +180,19 @@ namespace {
 // text the program puts in (a refused time shown as before) is none typed.
 class TGanzauswahl : public QObject {
 public:
-  explicit TGanzauswahl(QComboBox *box) : QObject(box), m_box(box) {
+  explicit TGanzauswahl(QComboBox *box) : QObject(box) {
     if (QLineEdit *zeile = box->lineEdit())
       connect(zeile, &QLineEdit::textEdited, this, [this] { m_getippt = true; });
   }
 
 protected:
-  bool eventFilter(QObject *, QEvent *ereignis) override {
-    QLineEdit *zeile = m_box->lineEdit();
-    if (!zeile || (ereignis->type() != QEvent::FocusIn && ereignis->type() != QEvent::FocusOut))
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override {
+    if (ereignis->type() != QEvent::FocusIn && ereignis->type() != QEvent::FocusOut)
+      return false;
+    // No box any more while it is torn down (its focus leaves it then).
+    auto *box = qobject_cast<QComboBox *>(objekt);
+    QLineEdit *zeile = box ? box->lineEdit() : nullptr;
+    if (!zeile)
       return false;
     const auto *fokus = static_cast<QFocusEvent *>(ereignis);
     if (ereignis->type() == QEvent::FocusIn) {
@@ -203,7 +207,6 @@ protected:
   }
 
 private:
-  QComboBox *m_box;
   bool m_getippt = false;
 };
 }  // namespace
