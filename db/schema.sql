@@ -5,10 +5,11 @@
 -- zaehler of the referenced row (0, -1 or NULL mean none), and the program
 -- deletes dependent rows itself. Every column but the key (and a row's version,
 -- below) may hold NULL; a yes/no column is TINYINT(1), and NULL counts as no.
--- Tours and room bookings carry a version of the row that the server writes with
--- every change of the row, whichever program writes it: `zeilenstand`, invisible
--- to SELECT * and never written by the program. A view reads it with its rows, and
--- a delete goes only while the row still holds the version that was read.
+-- Every table keyed by `zaehler` (but the address search's pieces) carries a version
+-- of the row that the server writes with every change of the row, whichever program
+-- writes it: `zeilenstand`, invisible to SELECT * and never written by the program.
+-- A view reads it with its rows, and a delete goes only while the row still holds
+-- the version that was read.
 -- Keys are assigned by the database (AUTO_INCREMENT) in every table that has one.
 -- Money (prices, fees, hourly rates, totals) is DECIMAL(10,2) euro, so that a
 -- stored amount reads back exactly as it was computed and shown; percentages are
@@ -126,6 +127,7 @@ CREATE TABLE `fuehrungen` (
 
 CREATE TABLE `guidefuehrungen` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `fuehrung` INT NULL,
   `guide` INT NULL,
   KEY `ix_guidefuehrungen_fuehrung` (`fuehrung`),
@@ -134,6 +136,7 @@ CREATE TABLE `guidefuehrungen` (
 
 CREATE TABLE `guideanfragenabsagen` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `guide` INT NULL,
   `fuehrung` INT NULL,
   `anfrageguide` DATETIME NULL,
@@ -147,6 +150,7 @@ CREATE TABLE `guideanfragenabsagen` (
 
 CREATE TABLE `interesseanfuehrung` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `fuehrung` INT NULL,
   `guide` INT NULL,
   UNIQUE KEY `ix_interesseanfuehrung_fuehrung` (`fuehrung`, `guide`),
@@ -165,6 +169,7 @@ CREATE TABLE `fuehrungenraeume` (
 
 CREATE TABLE `fuehrungeneinzelbesucher` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `fuehrung` INT NULL,
   `gruppe` INT NULL,
   `plaetze` INT NULL,
@@ -210,6 +215,7 @@ CREATE TABLE `exportlaeufe` (
 
 CREATE TABLE `themen` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `thema` VARCHAR(255) NULL,
   `preis` DECIMAL(10,2) NULL,
   `preiserm` DECIMAL(10,2) NULL,
@@ -242,6 +248,7 @@ CREATE TABLE `themen` (
 
 CREATE TABLE `unterthemen` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `titel` VARCHAR(255) NULL,
   `beschreibung` LONGTEXT NULL,
   `thema` INT NULL,
@@ -255,6 +262,7 @@ CREATE TABLE `unterthemen` (
 
 CREATE TABLE `angebote` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `name` VARCHAR(255) NULL,
   `vereinfachtemaske` TINYINT(1) NULL,
   `maxGruppenproTag` INT NULL
@@ -262,36 +270,43 @@ CREATE TABLE `angebote` (
 
 CREATE TABLE `fuehrungenaltersstruktur` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `name` VARCHAR(255) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `honorarmittel` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `honorarmittel` VARCHAR(255) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `treffpunkte` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `treffpunkt` VARCHAR(255) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `zahlungsarten` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `zahlungsart` VARCHAR(25) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `anreise` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `anreise` VARCHAR(50) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `anreisearten` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `anreisearten` VARCHAR(100) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `sprachen` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `sprache` VARCHAR(30) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
@@ -302,6 +317,7 @@ CREATE TABLE `sprachen` (
 -- Addresses: groups, persons, institutions and contact persons of another address.
 CREATE TABLE `gruppen` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `name` VARCHAR(150) NULL,
   `plz` VARCHAR(15) NULL,
   `ort` VARCHAR(40) NULL,
@@ -444,6 +460,7 @@ CREATE TABLE `gruppensuchnachtragteile` (
 
 CREATE TABLE `gruppennrkategorienr` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `gruppennr` INT NULL,
   `kategorienr` INT NULL,
   KEY `ix_gruppennrkategorienr_gruppennr` (`gruppennr`),
@@ -452,6 +469,7 @@ CREATE TABLE `gruppennrkategorienr` (
 
 CREATE TABLE `kategorien` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `kategorie` VARCHAR(255) NULL,
   `oberkategorie` INT NULL,
   `ebene` INT NULL,
@@ -460,6 +478,7 @@ CREATE TABLE `kategorien` (
 
 CREATE TABLE `verteilerprio` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `verteilerprio` VARCHAR(255) NULL,
   `beschreibung` LONGTEXT NULL,
   `automatisch` TINYINT(1) NULL
@@ -467,6 +486,7 @@ CREATE TABLE `verteilerprio` (
 
 CREATE TABLE `gruppennrverteilerprionr` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `gruppennr` INT NULL,
   `verteilerprionr` INT NULL,
   KEY `ix_gruppennrverteilerprionr_gruppennr` (`gruppennr`),
@@ -475,6 +495,7 @@ CREATE TABLE `gruppennrverteilerprionr` (
 
 CREATE TABLE `gruppenbrechtigungen` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `gruppennr` INT NULL,
   `nutzernr` INT NULL,
   KEY `ix_gruppenbrechtigungen_gruppennr` (`gruppennr`),
@@ -483,6 +504,7 @@ CREATE TABLE `gruppenbrechtigungen` (
 
 CREATE TABLE `gruppenrechnungsadressen` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `gruppe` INT NULL,
   `name` VARCHAR(255) NULL,
   `name2` VARCHAR(255) NULL,
@@ -497,59 +519,70 @@ CREATE TABLE `gruppenrechnungsadressen` (
 
 CREATE TABLE `gruppentypen` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `gruppentyp` VARCHAR(100) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `anreden` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `anrede` VARCHAR(255) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `briefanreden` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `briefanrede` VARCHAR(100) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `titel` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `titel` VARCHAR(100) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `suffixe` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `suffix` VARCHAR(50) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `aufmerksam` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `aufmerksamdurch` VARCHAR(100) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `medienressorliste` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `medienressor` VARCHAR(255) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `laender` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `land` VARCHAR(40) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- Filled by the program on first start (the sixteen states and one blank row).
 CREATE TABLE `bundeslaender` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `bundesland` VARCHAR(200) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- Filled by the program on first start (the Berlin districts).
 CREATE TABLE `bezirke` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `stadt` VARCHAR(255) NULL,
   `bezirk` VARCHAR(255) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `plz` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `postleitzahl` VARCHAR(5) NULL,
   `ortsname` VARCHAR(40) NULL,
   `bundesland` VARCHAR(50) NULL,
@@ -562,6 +595,7 @@ CREATE TABLE `plz` (
 
 CREATE TABLE `blz` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `blz` VARCHAR(8) NULL,
   `ort` VARCHAR(50) NULL,
   `bank` VARCHAR(80) NULL,
@@ -571,6 +605,7 @@ CREATE TABLE `blz` (
 -- Written by the outside web booking component.
 CREATE TABLE `webbuchungsanfrage` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `wochentag` VARCHAR(20) NULL,
   `datum` DATETIME NULL,
   `wochentagalternativ` VARCHAR(20) NULL,
@@ -617,6 +652,7 @@ CREATE TABLE `webbuchungsanfrage` (
 
 CREATE TABLE `webbuchungsanfrageangebote` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `angebot` VARCHAR(255) NULL,
   `thema` VARCHAR(255) NULL,
   `webimportzaehler` INT NULL,
@@ -633,6 +669,7 @@ CREATE TABLE `webbuchungsanfrageangebote` (
 
 CREATE TABLE `guides` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `anrede` VARCHAR(20) NULL,
   `name` VARCHAR(50) NULL,
   `vorname` VARCHAR(40) NULL,
@@ -684,6 +721,7 @@ CREATE TABLE `guides` (
 
 CREATE TABLE `guidethemen` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `guidenr` INT NULL,
   `themennr` INT NULL,
   KEY `ix_guidethemen_guidenr` (`guidenr`),
@@ -692,6 +730,7 @@ CREATE TABLE `guidethemen` (
 
 CREATE TABLE `guideangebote` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `guide` INT NULL,
   `angebot` INT NULL,
   KEY `ix_guideangebote_guide` (`guide`),
@@ -700,6 +739,7 @@ CREATE TABLE `guideangebote` (
 
 CREATE TABLE `guidehostsprachen` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `guide` INT NULL,
   `host` INT NULL,
   `sprache` INT NULL,
@@ -709,6 +749,7 @@ CREATE TABLE `guidehostsprachen` (
 
 CREATE TABLE `guidezeiten` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `guidezaehler` INT NULL,
   `wiederholend` TINYINT(1) NULL,
   `wochentag` VARCHAR(25) NULL,
@@ -726,6 +767,7 @@ CREATE TABLE `guidezeiten` (
 
 CREATE TABLE `guideverfuegbarkeit` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `guidezaehler` INT NULL,
   `datumbegin` DATETIME NULL,
   `datumende` DATETIME NULL,
@@ -735,6 +777,7 @@ CREATE TABLE `guideverfuegbarkeit` (
 
 CREATE TABLE `raeume` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `bezeichnung` VARCHAR(100) NULL,
   `nummer` VARCHAR(10) NULL,
   `ansprechpartner` VARCHAR(100) NULL,
@@ -750,6 +793,7 @@ CREATE TABLE `raeume` (
 
 CREATE TABLE `raumgeraete` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `raumzaehler` INT NULL,
   `geraetzaehler` INT NULL,
   KEY `ix_raumgeraete_raumzaehler` (`raumzaehler`),
@@ -758,6 +802,7 @@ CREATE TABLE `raumgeraete` (
 
 CREATE TABLE `geraete` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `geraet` VARCHAR(255) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
@@ -798,6 +843,7 @@ CREATE TABLE `raumbelegungen` (
 
 CREATE TABLE `technik` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `eintragam` DATETIME NULL,
   `nutzernr` INT NULL,
   `nutzername` VARCHAR(200) NULL,
@@ -818,6 +864,7 @@ CREATE TABLE `technik` (
 
 CREATE TABLE `technikempfaenger` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `name` VARCHAR(150) NULL,
   `abteilung` VARCHAR(200) NULL,
   `emailadresse` VARCHAR(150) NULL,
@@ -828,11 +875,13 @@ CREATE TABLE `technikempfaenger` (
 
 CREATE TABLE `technikkategorien` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `kategorie` VARCHAR(100) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `aktivitaeten` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `beginn` DATETIME NULL,
   `ende` DATETIME NULL,
   `name` VARCHAR(255) NULL,
@@ -846,6 +895,7 @@ CREATE TABLE `aktivitaeten` (
 
 CREATE TABLE `infos` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `eintragsdatum` DATETIME NULL,
   `nutzername` VARCHAR(100) NULL,
   `nutzernr` INT NULL,
@@ -864,6 +914,7 @@ CREATE TABLE `infos` (
 -- Users and their rights; created by the set-up script and the user administration.
 CREATE TABLE `nutzer` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   -- one account per name: case does not count, accents do (Müller and Muller are two)
   `benutzername` VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_uca1400_as_ci NULL,
   -- holds a salted libsodium hash (crypto_pwhash_str), not the clear password
@@ -903,6 +954,7 @@ CREATE TABLE `nutzer` (
 
 CREATE TABLE `herkunft` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `herkunft` VARCHAR(255) NULL,
   `kostenstelle` VARCHAR(50) NULL,
   `rechnungsdatei` VARCHAR(255) NULL,
@@ -914,6 +966,7 @@ CREATE TABLE `herkunft` (
 
 CREATE TABLE `herkunftzuordnung` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `herkunft` INT NULL,
   `guide` INT NULL,
   `benutzer` INT NULL,
@@ -931,6 +984,7 @@ CREATE TABLE `herkunftzuordnung` (
 
 CREATE TABLE `nutzerhistorie` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `nutzer` VARCHAR(255) NULL,
   `datum` DATETIME NULL,
   `vorgang` VARCHAR(255) NULL,
@@ -948,6 +1002,7 @@ CREATE TABLE `nutzerhistorie` (
 
 CREATE TABLE `statistikeingaben` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `datum` DATETIME NULL,
   `besucheranzahl` INT NULL,
   `besucherzaehlpunkt` INT NULL,
@@ -962,16 +1017,19 @@ CREATE TABLE `statistikeingaben` (
 
 CREATE TABLE `besucherzaehlpunkte` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `name` VARCHAR(255) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `besucherkategorien` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `name` VARCHAR(255) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `besucherprozentsaetze` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `monat` INT NULL,
   `jahr` INT NULL,
   `prozentsatz` DECIMAL(7,3) NULL
@@ -979,6 +1037,7 @@ CREATE TABLE `besucherprozentsaetze` (
 
 CREATE TABLE `mailvorlagen` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `betreff` VARCHAR(255) NULL,
   `text` LONGTEXT NULL,
   `name` VARCHAR(100) NULL,
@@ -989,6 +1048,7 @@ CREATE TABLE `mailvorlagen` (
 
 CREATE TABLE `mailvorlagenangebote` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `mailvorlage` INT NULL,
   `angebot` INT NULL,
   KEY `ix_mailvorlagenangebote_mailvorlage` (`mailvorlage`),
@@ -997,6 +1057,7 @@ CREATE TABLE `mailvorlagenangebote` (
 
 CREATE TABLE `externedateien` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `dateiname` VARCHAR(255) NULL,
   `kategorie` VARCHAR(200) NULL,
   `thema` VARCHAR(200) NULL
@@ -1004,12 +1065,14 @@ CREATE TABLE `externedateien` (
 
 CREATE TABLE `wordformulare` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `dateiname` VARCHAR(255) NULL
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 -- Scratch rows of the day-list print.
 CREATE TABLE `druck` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `beginn` DATETIME NULL,
   `ende` DATETIME NULL,
   `name` VARCHAR(200) NULL,
@@ -1025,6 +1088,7 @@ CREATE TABLE `druck` (
 
 CREATE TABLE `kontonummern` (
   `zaehler` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  `zeilenstand` DATETIME(6) NOT NULL INVISIBLE DEFAULT CURRENT_TIMESTAMP(6) ON UPDATE CURRENT_TIMESTAMP(6),
   `kontonummer` VARCHAR(100) NULL,
   `herkunft` VARCHAR(100) NULL,
   `angebot` VARCHAR(100) NULL

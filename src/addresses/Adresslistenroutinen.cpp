@@ -1,4 +1,5 @@
 #include "Adresslistenroutinen.h"
+#include "core/Zeilenstand.h"
 
 #include "Adressroutinen.h"
 #include "core/Datenbanken.h"
@@ -220,23 +221,6 @@ bool Adressspaltenallesaktualisieren(TVerbindung &v, const TFortschrittsmelder &
   }
 }
 
-int Adressenloeschen(TVerbindung &v, const QList<int> &keys) {
-  TTransaktion t(v);
-  if (!t.ok())
-    return -1;
-  QList<TDatensatz> zeilen;
-  if (!zeilenLesen(v, keys, zeilen))
-    return -1;
-  int n = 0;
-  for (const TDatensatz &z : std::as_const(zeilen)) {
-    const int r = Gruppeentfernen(v, z.alsInt(QStringLiteral("zaehler")), z.alsText(QStringLiteral("name")));
-    if (r < 0)
-      return -1;
-    n += r;
-  }
-  return t.bestaetigen() ? n : -1;
-}
-
 bool Bildungsdatensaetzesetzen(TVerbindung &v, const QList<int> &keys) {
   TTransaktion t(v);
   bool ok = t.ok();
@@ -253,29 +237,22 @@ bool Bildungsdatensaetzesetzen(TVerbindung &v, const QList<int> &keys) {
   return ok && t.bestaetigen();
 }
 
-int Importierteloeschen(TVerbindung &v) {
-  TTransaktion t(v);
-  if (!t.ok())
-    return -1;
-  QList<TDatensatz> zeilen;
-  {
-    QSqlQuery q = v.neueAbfrage();
-    // Exactly the marker: the collation would also take other letter cases and trailing blanks.
-    if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler, name FROM gruppen WHERE BINARY letzteaenderungvon = BINARY ? FOR UPDATE"),
-                      {Excelimportmarke}))
-      return -1;
-    const TZeilenleser leser(q);
-    while (q.next())
-      zeilen << leser.zeile();
-  }
-  int n = 0;
-  for (const TDatensatz &z : std::as_const(zeilen)) {
-    const int r = Gruppeentfernen(v, z.alsInt(QStringLiteral("zaehler")), z.alsText(QStringLiteral("name")));
-    if (r < 0)
-      return -1;
-    n += r;
-  }
-  return t.bestaetigen() ? n : -1;
+TBedingung Importiertebedingung() {
+  // Exactly the marker: the collation would also take other letter cases and trailing blanks.
+  return TBedingung(QStringLiteral("BINARY letzteaenderungvon = BINARY ?"), {Excelimportmarke});
+}
+
+std::optional<QList<TGezeigteZeile>> Importiertelesen(TVerbindung &v) {
+  const TBedingung b = Importiertebedingung();
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler, name, ") + Zeilenstandspalte(QStringLiteral("gruppen")) + QStringLiteral(" FROM gruppen") +
+                           b.where() + QStringLiteral(" ORDER BY zaehler"),
+                    b.werte()))
+    return std::nullopt;
+  QList<TGezeigteZeile> zeilen;
+  while (q.next())
+    zeilen << TGezeigteZeile{q.value(0).toInt(), q.value(2), q.value(1).toString()};
+  return zeilen;
 }
 
 QByteArray Mailadressencsv(const QList<TDatensatz> &zeilen) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Zeilenloeschen.h"
 #include "platform/Datensatz.h"
 
 #include <QByteArray>
@@ -35,19 +36,16 @@ bool Adressenordnen(TVerbindung &verbindung, const QList<int> &gruppen);
 // when a write failed or the walk was stopped.
 bool Adressspaltenallesaktualisieren(TVerbindung &verbindung, const TFortschrittsmelder &fortschritt = {});
 
-// Deletes the addresses through the one address delete (tours and room bookings detached,
-// their link rows removed, a history row each), all in one transaction. Answers the number
-// deleted, -1 on an error (nothing deleted).
-int Adressenloeschen(TVerbindung &verbindung, const QList<int> &gruppen);
-
 // Marks the addresses as records of the education module (webimport). False on an error.
 bool Bildungsdatensaetzesetzen(TVerbindung &verbindung, const QList<int> &gruppen);
 
 // The marker an outside import leaves in letzteaenderungvon.
 inline const QString Excelimportmarke = QStringLiteral("Excelimport-+@+-");
-// Deletes every address whose letzteaenderungvon is exactly the marker. Answers the number
-// deleted, -1 on an error.
-int Importierteloeschen(TVerbindung &verbindung);
+// The addresses whose letzteaenderungvon is exactly the marker, and that condition: "importierte
+// löschen" deletes them as read when it asks (Gruppenentfernen), and names those imported or
+// changed since. nullopt when the read failed.
+TBedingung Importiertebedingung();
+std::optional<QList<TGezeigteZeile>> Importiertelesen(TVerbindung &verbindung);
 
 // The e-mail CSV file: Windows-1252, lines ended by CR LF, fields separated by ";", header
 // "Organisation;Name;Vorname;Arede;Mailadresse", one line per row whose mail address

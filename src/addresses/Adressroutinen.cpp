@@ -6,6 +6,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
 #include "core/Tools.h"
+#include "core/Zeilenstand.h"
 #include "platform/Bedingung.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
@@ -66,8 +67,13 @@ struct TBelegung {
 TBelegung belegungenZaehlen(TVerbindung &v, const QString &tabelle, int gruppe) {
   TBelegung b;
   QSqlQuery q = v.neueAbfrage();
-  // The table name comes from the fixed list of the caller, never from outside.
-  if (!v.ausfuehren(q, QStringLiteral("SELECT von FROM `%1` WHERE gruppennr = ? ORDER BY zaehler").arg(tabelle), {gruppe})) {
+  // The table name comes from the fixed list of the caller, never from outside. A single
+  // visitor's booking is dated by its tour.
+  const QString sql = tabelle == QLatin1String("fuehrungeneinzelbesucher")
+                          ? QStringLiteral("SELECT f.von FROM fuehrungeneinzelbesucher e LEFT JOIN fuehrungen f ON f.zaehler = e.fuehrung "
+                                           "WHERE e.gruppe = ? ORDER BY e.zaehler")
+                          : QStringLiteral("SELECT von FROM `%1` WHERE gruppennr = ? ORDER BY zaehler").arg(tabelle);
+  if (!v.ausfuehren(q, sql, {gruppe})) {
     b.ok = false;
     return b;
   }
@@ -177,6 +183,11 @@ int Ansprechpartneranlegen(int gruppe, bool ausBuchung, const QVariantMap &werte
 
 bool Gruppeloeschen(int gruppe, QWidget *eltern) {
   TDatenbank *d = Datenbank();
+  return d && Gruppeloeschen(gruppe, Zeilenstandlesen(d->Connection, QStringLiteral("gruppen"), gruppe), eltern);
+}
+
+bool Gruppeloeschen(int gruppe, const QVariant &stand, QWidget *eltern) {
+  TDatenbank *d = Datenbank();
   if (!d || gruppe <= 0)
     return false;
   if (!Konfig.benutzergruppenverwschreiben && !Konfig.superuser) {
@@ -197,12 +208,14 @@ bool Gruppeloeschen(int gruppe, QWidget *eltern) {
   if (!Meldungen::frage(QStringLiteral("Gruppendatensatz \"%1\" wirklich löschen?").arg(name), eltern))
     return false;
 
-  // Tours and room bookings that would lose their group are named; room bookings too when
-  // the address also has tours, so that none is left pointing at a deleted address.
+  // Tours and room bookings that would lose their group are named, and the single visitors'
+  // bookings that go with the address; room bookings too when the address also has tours, so
+  // that none is left pointing at a deleted address.
   TVerbindung &v = d->Connection;
   const TBelegung fuehrungen = belegungenZaehlen(v, QStringLiteral("fuehrungen"), gruppe);
   const TBelegung raumbuchungen = belegungenZaehlen(v, QStringLiteral("raumbelegungen"), gruppe);
-  if (!fuehrungen.ok || !raumbuchungen.ok) {
+  const TBelegung einzelbesucher = belegungenZaehlen(v, QStringLiteral("fuehrungeneinzelbesucher"), gruppe);
+  if (!fuehrungen.ok || !raumbuchungen.ok || !einzelbesucher.ok) {
     Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), eltern);
     return false;
   }
@@ -215,6 +228,12 @@ bool Gruppeloeschen(int gruppe, QWidget *eltern) {
     details << QStringLiteral("existiert eine Raumbuchung am ") + zeitpunkttext(raumbuchungen.von) + QLatin1Char('.');
   else if (raumbuchungen.anzahl > 1)
     details << QStringLiteral("existieren %1 Raumbuchungen.").arg(raumbuchungen.anzahl);
+  if (einzelbesucher.anzahl == 1)
+    details << (einzelbesucher.von.isValid() ? QStringLiteral("existiert eine Einzelbesucherbuchung am ") + zeitpunkttext(einzelbesucher.von) +
+                                                   QLatin1Char('.')
+                                             : QStringLiteral("existiert eine Einzelbesucherbuchung."));
+  else if (einzelbesucher.anzahl > 1)
+    details << QStringLiteral("existieren %1 Einzelbesucherbuchungen.").arg(einzelbesucher.anzahl);
   if (!details.isEmpty()) {
     QString text;
     for (const QString &detail : details)
@@ -224,48 +243,44 @@ bool Gruppeloeschen(int gruppe, QWidget *eltern) {
       return false;
   }
 
-  TTransaktion t(v);
-  const int geloescht = t.ok() ? Gruppeentfernen(v, gruppe, adresse->alsText(QStringLiteral("name"))) : -1;
-  if (geloescht == 0) {
-    Meldungen::hinweis(QStringLiteral("Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."), eltern);
-    return false;  // rolled back: nothing was detached for an address that is gone
-  }
-  if (geloescht < 0 || !t.bestaetigen()) {
-    qWarning().noquote() << "Adresse löschen:" << v.letzterFehler();
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), eltern);
+  const TLoeschergebnis e = Gruppenentfernen(v, {TGezeigteZeile{gruppe, stand, name}});
+  if (!Loeschergebnismelden(e, {QStringLiteral("Adresse"), QStringLiteral("Adressen")}, 1, eltern))
     return false;
-  }
-  return true;
+  return !e.geloescht.isEmpty();
 }
 
-int Gruppeentfernen(TVerbindung &v, int gruppe, const QString &name) {
-  if (gruppe <= 0)
-    return 0;
-  bool ok = true;
-  // No tour or room booking is left naming the address, as group or as contact; posted plain.
-  for (const char *tabelle : {"fuehrungen", "raumbelegungen"})
-    ok = ok &&
-         v.aendern(QStringLiteral("UPDATE `%1` SET gruppennr = NULL, ansprechpartnernr = NULL, ansprechpartner = '' WHERE gruppennr = ?")
-                       .arg(QLatin1String(tabelle)),
-                   {gruppe}) >= 0 &&
-         v.aendern(QStringLiteral("UPDATE `%1` SET ansprechpartnernr = NULL, ansprechpartner = '' WHERE ansprechpartnernr = ?")
-                       .arg(QLatin1String(tabelle)),
-                   {gruppe}) >= 0;
-  // Rows that exist only for this address.
-  for (const char *sql : {"DELETE FROM gruppenbrechtigungen WHERE gruppennr = ?",
-                          "DELETE FROM gruppennrkategorienr WHERE gruppennr = ?",
-                          "DELETE FROM gruppennrverteilerprionr WHERE gruppennr = ?",
-                          "DELETE FROM gruppenrechnungsadressen WHERE gruppe = ?"})
-    ok = ok && v.aendern(QLatin1String(sql), {gruppe}) >= 0;
+TLoeschauftrag Gruppenloeschauftrag(const QList<TGezeigteZeile> &adressen, bool wieJetzt, bool mitHistorie) {
+  TLoeschauftrag a;
+  a.tabelle = QStringLiteral("gruppen");
+  a.zeilen = adressen;
+  a.wieJetzt = wieJetzt;
+  if (!mitHistorie)
+    return a;
   // The history names the address itself, so that the entry still says what was deleted.
-  if (ok)
-    Nutzerhistorieschreiben(v, QStringLiteral("Datensatz gelöscht"), gruppe, name);
-  if (!ok)
-    return -1;
-  const int n = v.aendern(QStringLiteral("DELETE FROM gruppen WHERE zaehler = ?"), {gruppe});
-  if (n < 0 || !Adresssucheaktualisieren(v, {gruppe}))
-    return -1;
-  return n;
+  a.davor = [](TVerbindung &v, const TGezeigteZeile &z, QString *) {
+    const QVariant name = v.einzelwert(QStringLiteral("SELECT name FROM gruppen WHERE zaehler = ?"), {z.schluessel});
+    Nutzerhistorieschreiben(v, QStringLiteral("Datensatz gelöscht"), z.schluessel, name.toString());
+    return TSchreibergebnis::Ok;
+  };
+  return a;
+}
+
+TLoeschergebnis Gruppenentfernen(TVerbindung &v, const QList<TGezeigteZeile> &adressen, bool wieJetzt) {
+  return Zeilenloeschen(v, Gruppenloeschauftrag(adressen, wieJetzt));
+}
+
+bool Leerenansprechpartnerzuruecknehmen(TVerbindung &v, int kontakt, int gruppe) {
+  TLoeschauftrag a{QStringLiteral("gruppen"), {TGezeigteZeile{kontakt, {}, {}}}, true};
+  a.davor = [gruppe](TVerbindung &verbindung, const TGezeigteZeile &z, QString *) {
+    const QVariant leer = verbindung.einzelwert(QStringLiteral("SELECT ansprechpartnervon = ? AND (name IS NULL OR name = '') "
+                                                               "AND COALESCE(institution, 0) = 0 FROM gruppen WHERE zaehler = ?"),
+                                                {gruppe, z.schluessel});
+    if (leer.isNull())
+      return TSchreibergebnis::Fehler;
+    return leer.toInt() == 1 ? TSchreibergebnis::Ok : TSchreibergebnis::Konflikt;
+  };
+  const TLoeschergebnis e = Zeilenloeschen(v, a);
+  return e.ok && !e.geloescht.isEmpty();
 }
 
 // --- Tests ------------------------------------------------------------------------------

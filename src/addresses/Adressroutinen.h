@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Zeilenloeschen.h"
 #include "components/Gruppenspalten.h"
 #include "platform/Datensatz.h"
 
@@ -44,19 +45,26 @@ int Ansprechpartneranlegen(int gruppe, bool ausBuchung, const QVariantMap &werte
 // --- Deleting ---------------------------------------------------------------------------
 
 // Deletes the address after the question "Gruppendatensatz "<name>" wirklich löschen?" and,
-// when tours or room bookings name it as group, a second question that names them. Those
-// tours and room bookings are left without group and contact, and those that name it as
-// their contact without that contact (its name emptied too); the address's permission,
-// category, distribution-list and billing rows go with it; a history row "Datensatz
-// gelöscht" (the address's name as table text) is written; all in one transaction. Its
-// contact persons stay. Needs the address write right ("Sie haben keine Schreibrechte.").
-// True only when the address was deleted; a key that is not there asks nothing.
+// when tours, room bookings or single visitors' bookings name it, a second question that counts
+// them. Only while the address holds stand, its state as the caller read it (Zeilenstandfeld);
+// without one, as it is now. What names it follows (Gruppenentfernen). Needs the address write
+// right ("Sie haben keine Schreibrechte."). True only when the address was deleted; a key that
+// is not there asks nothing.
 bool Gruppeloeschen(int gruppe, QWidget *eltern = nullptr);
-// The delete itself, without questions or rights test, inside the caller's transaction on
-// verbindung: tours and room bookings detached from it as group and as contact, the address's own link rows removed, the
-// history row (name as table text) written, the row deleted. Answers the rows deleted (0 when
-// the address was gone), -1 on an error (the caller's transaction is failed then).
-int Gruppeentfernen(TVerbindung &verbindung, int gruppe, const QString &name);
+bool Gruppeloeschen(int gruppe, const QVariant &stand, QWidget *eltern = nullptr);
+// The delete itself (Zeilenloeschen), without questions or rights test: tours and room bookings
+// that name an address as group lose group, contact and contact name, those that name it as
+// contact only the contact's key (the name on the tour's day stays); its single visitors'
+// bookings and its permission, category, distribution-list and billing rows go with it; a
+// history row "Datensatz gelöscht" (the address's name as table text) is written; its contact
+// persons stay. Each address only while it holds what the view read (wieJetzt: as it is now).
+// Without mitHistorie no history row is written (the tour list's delete of the addresses of its
+// tours, which records none).
+TLoeschauftrag Gruppenloeschauftrag(const QList<TGezeigteZeile> &adressen, bool wieJetzt = false, bool mitHistorie = true);
+TLoeschergebnis Gruppenentfernen(TVerbindung &verbindung, const QList<TGezeigteZeile> &adressen, bool wieJetzt = false);
+// Takes back a contact person the program has just created for gruppe when it is still without
+// a name (and no institution): nothing was entered, so nothing is recorded. True when it went.
+bool Leerenansprechpartnerzuruecknehmen(TVerbindung &verbindung, int kontakt, int gruppe);
 
 // --- Tests ------------------------------------------------------------------------------
 

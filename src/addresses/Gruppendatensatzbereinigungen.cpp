@@ -1,4 +1,5 @@
 #include "Gruppendatensatzbereinigungen.h"
+#include "core/Zeilenstand.h"
 
 #include "Adressroutinen.h"
 #include "Gruppenliste2.h"
@@ -78,6 +79,7 @@ struct TAdresszeile {
   int zaehler = 0;
   bool institution = false;
   QString name, plz, strasse, ort, typ;
+  QVariant stand;
 };
 
 bool zaehlen(TVerbindung &v, const QString &sql, QHash<int, int> &anzahl) {
@@ -165,7 +167,8 @@ QList<TDublettenzeile> Dublettensuchen(TVerbindung &v, const TDublettensuche &su
   QHash<int, int> index;  // key → position in adressen
   {
     QSqlQuery q = v.neueAbfrage();
-    if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler, institution, name, plz, strasse, ort, typ FROM gruppen ORDER BY zaehler")))
+    if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler, institution, name, plz, strasse, ort, typ, ") +
+                             Zeilenstandspalte(QStringLiteral("gruppen")) + QStringLiteral(" FROM gruppen ORDER BY zaehler")))
       return ergebnis;
     while (q.next()) {
       TAdresszeile a;
@@ -176,6 +179,7 @@ QList<TDublettenzeile> Dublettensuchen(TVerbindung &v, const TDublettensuche &su
       a.strasse = q.value(4).toString();
       a.ort = q.value(5).toString();
       a.typ = q.value(6).toString();
+      a.stand = q.value(7);
       index.insert(a.zaehler, int(adressen.size()));
       adressen << a;
     }
@@ -198,6 +202,7 @@ QList<TDublettenzeile> Dublettensuchen(TVerbindung &v, const TDublettensuche &su
     z.name = a.name;
     z.anschrift = a.strasse + QLatin1Char(',') + a.plz + QLatin1Char(' ') + a.ort;
     z.typ = a.typ;
+    z.stand = a.stand;
     z.fuehrungen = fuehrungen.value(a.zaehler);
     z.ansprechpartner = kontakte.value(a.zaehler);
     z.fraktion = fraktion;
@@ -327,7 +332,8 @@ bool Adressenzusammenfuehren(TVerbindung &v, int ziel, const QList<int> &quellen
                 {ziel, quelle});
     if (!ok)
       return false;
-    if (quellenloeschen && Gruppeentfernen(v, quelle, name.toString()) < 0)
+    // Everything that named it names the target now: it goes as it is.
+    if (quellenloeschen && !Gruppenentfernen(v, {TGezeigteZeile{quelle, {}, name.toString()}}, true).ok)
       return false;
   }
   return t.bestaetigen();
@@ -539,12 +545,10 @@ void TGruppendatensatzbereinigung::loeschen(int zeile) {
   }
   if (!Meldungen::frage(QStringLiteral("Gruppe \"%1\" wirklich löschen?").arg(z.schluessel), this))
     return;
-  TTransaktion t(d->Connection);
-  const int n = t.ok() ? Gruppeentfernen(d->Connection, z.zaehler, z.name) : -1;
-  if (n < 0 || !t.bestaetigen()) {
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  // Only the address as the search read it.
+  const TLoeschergebnis e = Gruppenentfernen(d->Connection, {TGezeigteZeile{z.zaehler, z.stand, z.name}});
+  if (!Loeschergebnismelden(e, {QStringLiteral("Adresse"), QStringLiteral("Adressen")}, 1, this) || !e.geaendert.isEmpty())
     return;
-  }
   z.zaehler = 0;
   zeilenAnzeigen();
 }

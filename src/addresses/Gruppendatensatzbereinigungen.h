@@ -36,6 +36,7 @@ struct TDublettenzeile {
   bool fraktion = false;  // listed as member of a fraction (not only as empty key or without tours)
   int nr = 0;           // position within its key, from 1
   bool gesperrt = false;  // the per-address rights withhold it from the user: no delete, no merge
+  QVariant stand;         // the address's state as the search read it: its delete goes only while it holds it
 };
 
 struct TDublettensuche {

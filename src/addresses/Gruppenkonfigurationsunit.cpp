@@ -57,9 +57,6 @@ TGruppenkonfiguration::TGruppenkonfiguration(QWidget *eltern) : QDialog(eltern) 
     Hauptkategorien->Bedingung = TBedingung(QStringLiteral("(ebene IS NULL OR ebene = 0)"));
     Hauptkategorien->Ordnung = {kKategorie};
     Hauptkategorien->Loeschfrage = QStringLiteral("Kategorie wirklich löschen?\rAlle Unterkategorien werden ebenfalls gelöscht!");
-    Hauptkategorien->Loeschen = [db](const TDatensatz &z, QString *fehler) {
-      return Kategoriemitunterkategorienloeschen(db->Connection, z.alsInt(QStringLiteral("zaehler")), fehler) >= 0;
-    };
     Unterkategorien = new TNachschlageliste(db->Kategorien2, {spalte(kKategorie)}, unter);
     Unterkategorien->setObjectName(QStringLiteral("Unterkategorien"));
     Unterkategorien->Ordnung = {kKategorie};

@@ -1,4 +1,6 @@
 #include "Gruppenliste2.h"
+#include "core/Fuehrungsabfragen.h"
+#include "core/Zeilenstand.h"
 
 #include "Adresslistenroutinen.h"
 #include "Adressroutinen.h"
@@ -967,10 +969,11 @@ void TGruppenlisten2::loeschen() {
   const int zeile = Grid->aktuelleZeile();
   const int nachbar = zeile == 0 ? Grid->wert(1, QStringLiteral("zaehler")).toInt()
                                  : Grid->wert(zeile - 1, QStringLiteral("zaehler")).toInt();
-  if (!Gruppeloeschen(gruppe, this))
-    return;
+  // Only the address as the list shows it.
+  const bool geloescht = Gruppeloeschen(gruppe, Grid->wert(zeile, Zeilenstandfeld(QStringLiteral("gruppen"))), this);
   sqlausfuehren();
-  positionieren(nachbar);
+  if (geloescht)
+    positionieren(nachbar);
 }
 
 void TGruppenlisten2::kopieren() {
@@ -1051,12 +1054,25 @@ void TGruppenlisten2::alleloeschen() {
   if (!Meldungen::frage(QStringLiteral("Sollen wirklich ALLE angezeigten Gruppendatensätze gelöscht werden?"), this) ||
       !Meldungen::frage(kSicher, this))
     return;
+  // Every address as the list shows it.
+  QList<TGezeigteZeile> zeilen;
+  {
+    TGemeinsameAbfrage &q = d->SQLGruppen;
+    const QString standfeld = Zeilenstandfeld(QStringLiteral("gruppen"));
+    QSet<int> gesehen;
+    for (int r = 0; r < q.anzahl(); ++r) {
+      const int k = q.wert(r, QStringLiteral("zaehler")).toInt();
+      if (k > 0 && !gesehen.contains(k)) {  // the category join may repeat an address
+        gesehen.insert(k);
+        zeilen << TGezeigteZeile{k, q.wert(r, standfeld), Gruppennamebilden(q.TAbfragemodell::datensatz(r))};
+      }
+    }
+  }
   TSanduhr sanduhr;
-  const int n = Adressenloeschen(d->Connection, angezeigteSchluessel());
+  const TLoeschergebnis e = Gruppenentfernen(d->Connection, zeilen);
   sanduhr.ende();
-  if (n < 0)
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
   sqlausfuehren();
+  Loeschergebnismelden(e, {QStringLiteral("Adresse"), QStringLiteral("Adressen")}, int(zeilen.size()), this);
 }
 
 void TGruppenlisten2::alsBildungsdatensatzsetzen() {
@@ -1091,12 +1107,21 @@ void TGruppenlisten2::importierteloeschen() {
   if (!Meldungen::frage(QStringLiteral("Sollen wirklich ALLE importierten Gruppendatensätze gelöscht werden?"), this))
     return;
   TSanduhr sanduhr;
-  const int n = Importierteloeschen(d->Connection);
-  sanduhr.ende();
-  if (n < 0)
+  // The imported addresses as they were when the question was answered.
+  const std::optional<QList<TGezeigteZeile>> zeilen = Importiertelesen(d->Connection);
+  if (!zeilen) {
+    sanduhr.ende();
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
-  else if (n > 0)
+    return;
+  }
+  TLoeschauftrag a = Gruppenloeschauftrag(*zeilen);
+  a.bereich = Importiertebedingung();
+  const TLoeschergebnis e = Zeilenloeschen(d->Connection, a);
+  sanduhr.ende();
+  if (!e.geloescht.isEmpty())
     sqlausfuehren();  // no deleted row stays on the list
+  Loeschergebnismelden(e, {QStringLiteral("Adresse"), QStringLiteral("Adressen")}, int(zeilen->size()), this,
+                       [](const TDatensatz &z) { return Gruppennamebilden(z); });
 }
 
 // --- Exports, letters and other windows ----------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "Gruppenstammdatenunit2.h"
+#include "core/Verknuepfungen.h"
 
 #include "Adressroutinen.h"
 #include "Gruppenliste2.h"
@@ -1137,8 +1138,7 @@ bool TGruppenstammdaten2::schliessenPruefen() {
   TVerbindung &v = d->Connection;
   if (verwerfen) {
     // The new row goes again, with what was linked to it meanwhile.
-    TTransaktion t(v);
-    if (!t.ok() || Gruppeentfernen(v, m_gruppe, z.alsText(QStringLiteral("name"))) < 0 || !t.bestaetigen())
+    if (!Gruppenentfernen(v, {TGezeigteZeile{m_gruppe, {}, {}}}, true).ok)
       qWarning().noquote() << "Neue Adresse verwerfen:" << v.letzterFehler();
     return true;
   }
@@ -1199,7 +1199,7 @@ bool TGruppenstammdaten2::schliessenPruefen() {
     // changed columns this form left alone).
     if (!Gruppenspaltenaktualisieren(m_gruppe))
       return false;
-    if (tot && verbindung.aendern(QStringLiteral("DELETE FROM gruppennrverteilerprionr WHERE gruppennr = ?"), {m_gruppe}) < 0)
+    if (tot && !Verknuepfungenleeren(verbindung, TVerknuepfung::GruppeVerteiler, m_gruppe))
       return false;
     if (anders)
       historieGeschrieben = m_historie.d(verbindung, bearbeitet);
@@ -1316,32 +1316,17 @@ void TGruppenstammdaten2::verteilerGeklickt() {
   TDatenbank *d = Datenbank();
   if (!d || !Schreibrechtpruefen(m_schreiben, this))
     return;
-  TVerbindung &v = d->Connection;
-  QString meldung;
-  {
-    TTransaktion t(v);
-    bool ok = t.ok();
-    // A list ticked names the address: it is read with a lock first, so that one deleted at
-    // another workstation gets none.
-    for (int i = 0; ok && i < Verteilercheckliste->count(); ++i)
-      if (Verteilercheckliste->item(i)->checkState() == Qt::Checked) {
-        meldung = Verweisesichern(v, QStringLiteral("gruppennrverteilerprionr"), {{QStringLiteral("gruppennr"), m_gruppe}});
-        ok = meldung.isEmpty();
-        break;
-      }
-    for (int i = 0; ok && i < Verteilercheckliste->count(); ++i) {
-      const int liste = Verteiler.value(i).toInt();
-      if (Verteilercheckliste->item(i)->checkState() == Qt::Checked)
-        ok = v.aendern(QStringLiteral("INSERT INTO gruppennrverteilerprionr (gruppennr, verteilerprionr) SELECT ?, ? FROM DUAL WHERE NOT EXISTS "
-                                      "(SELECT 1 FROM gruppennrverteilerprionr WHERE gruppennr = ? AND verteilerprionr = ?)"),
-                       {m_gruppe, liste, m_gruppe, liste}) >= 0;
-      else
-        ok = v.aendern(QStringLiteral("DELETE FROM gruppennrverteilerprionr WHERE gruppennr = ? AND verteilerprionr = ?"), {m_gruppe, liste}) >= 0;
-    }
-    if (meldung.isEmpty() && (!ok || !t.bestaetigen()))
-      meldung = Meldungen::fehlerhafteAbfrage();
+  // The address and a list ticked are read with a lock first, so that one deleted at another
+  // workstation gets no link.
+  QSet<int> angezeigt, angekreuzt;
+  for (int i = 0; i < Verteilercheckliste->count(); ++i) {
+    const int liste = Verteiler.value(i).toInt();
+    angezeigt.insert(liste);
+    if (Verteilercheckliste->item(i)->checkState() == Qt::Checked)
+      angekreuzt.insert(liste);
   }
-  if (meldung.isEmpty())
+  QString meldung;
+  if (Verknuepfungensetzen(d->Connection, TVerknuepfung::GruppeVerteiler, m_gruppe, angezeigt, angekreuzt, &meldung))
     return;
   // Nothing was stored: the ticks show what is.
   verteilerAnzeigen();
@@ -1360,25 +1345,11 @@ void TGruppenstammdaten2::kategorieGeaendert(QTreeWidgetItem *item) {
     Schreibrechtpruefen(false, this);
     return;
   }
-  TVerbindung &v = d->Connection;
+  // The address and the category ticked are read with a lock first, so that one deleted at
+  // another workstation gets no link.
   QString meldung;
-  {
-    TTransaktion t(v);
-    // A category ticked names the address: it is read with a lock first, so that one deleted at
-    // another workstation gets none.
-    meldung = !t.ok() ? Meldungen::fehlerhafteAbfrage()
-              : an    ? Verweisesichern(v, QStringLiteral("gruppennrkategorienr"), {{QStringLiteral("gruppennr"), m_gruppe}})
-                      : QString();
-    const int n =
-        !meldung.isEmpty() ? -1
-        : an ? v.aendern(QStringLiteral("INSERT INTO gruppennrkategorienr (gruppennr, kategorienr) SELECT ?, ? FROM DUAL WHERE NOT EXISTS "
-                                        "(SELECT 1 FROM gruppennrkategorienr WHERE gruppennr = ? AND kategorienr = ?)"),
-                         {m_gruppe, kategorie, m_gruppe, kategorie})
-             : v.aendern(QStringLiteral("DELETE FROM gruppennrkategorienr WHERE gruppennr = ? AND kategorienr = ?"), {m_gruppe, kategorie});
-    if (meldung.isEmpty() && (n < 0 || !t.bestaetigen()))
-      meldung = Meldungen::fehlerhafteAbfrage();
-  }
-  if (!meldung.isEmpty()) {
+  if (!Verknuepfungensetzen(d->Connection, TVerknuepfung::GruppeKategorien, m_gruppe, {kategorie}, an ? QSet<int>{kategorie} : QSet<int>(),
+                            &meldung)) {
     item->setCheckState(0, an ? Qt::Unchecked : Qt::Checked);
     Meldungen::fehler(meldung, this);
     return;

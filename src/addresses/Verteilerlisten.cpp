@@ -1,4 +1,5 @@
 #include "Verteilerlisten.h"
+#include "core/Verknuepfungen.h"
 
 #include "Adresslistenroutinen.h"
 
@@ -602,31 +603,15 @@ bool Verteilerverknuepfen(TVerbindung &verbindung, int liste, const QList<int> &
     *meldung = Meldungen::fehlerhafteAbfrage();
   if (liste <= 0)
     return false;
-  TTransaktion t(verbindung);
   // The addresses are read with a lock first: one deleted at another workstation since the list
-  // was selected gets no link, and the list stays as it was.
-  const QString fehlt = t.ok() ? Verweisesichern(verbindung, QStringLiteral("gruppennrverteilerprionr"), QStringLiteral("gruppennr"), adressen)
-                               : Meldungen::fehlerhafteAbfrage();
-  if (!fehlt.isEmpty()) {
-    if (meldung)
-      *meldung = fehlt;
+  // was selected gets no link, and the list stays as it was. Every address the list names now
+  // and is not among them loses its link.
+  bool gelesen = false;
+  const QSet<int> jetzt = Verknuepfungenlesen(verbindung, TVerknuepfung::VerteilerGruppen, liste, &gelesen);
+  if (!gelesen)
     return false;
-  }
-  bool ok = verbindung.aendern(QStringLiteral("DELETE FROM gruppennrverteilerprionr WHERE verteilerprionr = ?"), {liste}) >= 0;
-  // In blocks, so that a long list does not make one huge statement.
-  for (int anfang = 0; ok && anfang < adressen.size(); anfang += 500) {
-    const QList<int> block = adressen.mid(anfang, 500);
-    QStringList zeilen;
-    QVariantList werte;
-    for (int gruppe : block) {
-      zeilen << QStringLiteral("(?, ?)");
-      werte << gruppe << liste;
-    }
-    ok = verbindung.aendern(QStringLiteral("INSERT INTO gruppennrverteilerprionr (gruppennr, verteilerprionr) VALUES ") +
-                                zeilen.join(QStringLiteral(", ")),
-                            werte) >= 0;
-  }
-  return ok && t.bestaetigen();
+  const QSet<int> neu(adressen.cbegin(), adressen.cend());
+  return Verknuepfungensetzen(verbindung, TVerknuepfung::VerteilerGruppen, liste, jetzt + neu, neu, meldung);
 }
 
 TBedingung Verteilerautomatischbedingung(TVerbindung &verbindung, const QString &name, QWidget *eltern) {

@@ -1,4 +1,6 @@
 #include "Verteilerlistengeneratorunit.h"
+#include "core/Zeilenstand.h"
+#include "core/Zeilenloeschen.h"
 
 #include "Adresslistenroutinen.h"
 #include "Verteilerlisten.h"
@@ -34,9 +36,10 @@ bool recht(QWidget *fenster) {
 // The list row of that name (letter case ignored, or exactly with genau); empty when none.
 std::optional<TDatensatz> listenzeile(TVerbindung &v, const QString &name, bool genau) {
   const QList<TDatensatz> z =
-      v.zeilen(genau ? QStringLiteral("SELECT * FROM verteilerprio WHERE BINARY verteilerprio = BINARY ? ORDER BY zaehler LIMIT 1")
-                     : QStringLiteral("SELECT * FROM verteilerprio WHERE BINARY LOWER(verteilerprio) = BINARY LOWER(?) "
-                                      "ORDER BY zaehler LIMIT 1"),
+      v.zeilen(QStringLiteral("SELECT verteilerprio.*, ") + Zeilenstandspalte(QStringLiteral("verteilerprio")) +
+                   (genau ? QStringLiteral(" FROM verteilerprio WHERE BINARY verteilerprio = BINARY ? ORDER BY zaehler LIMIT 1")
+                          : QStringLiteral(" FROM verteilerprio WHERE BINARY LOWER(verteilerprio) = BINARY LOWER(?) "
+                                           "ORDER BY zaehler LIMIT 1")),
                {name});
   if (z.isEmpty())
     return std::nullopt;
@@ -292,6 +295,7 @@ void TVerteilerlistengenerator::laden() {
   const std::optional<TDatensatz> z = listenzeile(d->Connection, name, false);
   Automatischcheck->setChecked(z && z->alsBool(QStringLiteral("automatisch")));
   Edit2->setText(z ? z->alsText(QStringLiteral("beschreibung")) : QString());
+  m_geladen = z ? *z : TDatensatz();
   Loeschenbutton->setEnabled(true);
   Umbenennenbutton->setEnabled(true);
 }
@@ -335,6 +339,9 @@ void TVerteilerlistengenerator::speichern() {
     if (v.aendern(QStringLiteral("UPDATE verteilerprio SET automatisch = ?, beschreibung = ? WHERE BINARY verteilerprio = BINARY ?"),
                   {Automatischcheck->isChecked(), Edit2->text(), name}) < 0)
       Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+    // The window shows the list as it stored it.
+    if (const std::optional<TDatensatz> z = listenzeile(v, name, false))
+      m_geladen = *z;
     return;
   }
   if (!Meldungen::frage(QStringLiteral("Es wird eine neue Verteilerliste mit den gewählten Attributen angelegt.\rWirklich neu anlegen?"), this))
@@ -362,10 +369,13 @@ void TVerteilerlistengenerator::loeschen() {
     return;
   const std::optional<TDatensatz> z = listenzeile(d->Connection, name, false);
   if (z) {
-    if (d->Connection.aendern(QStringLiteral("DELETE FROM verteilerprio WHERE zaehler = ?"), {z->alsInt(QStringLiteral("zaehler"))}) < 0) {
-      Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+    // The list as the window loaded it; one named without loading as it is found now.
+    const QString standfeld = Zeilenstandfeld(QStringLiteral("verteilerprio"));
+    const int liste = z->alsInt(QStringLiteral("zaehler"));
+    const QVariant stand = m_geladen.alsInt(QStringLiteral("zaehler")) == liste ? m_geladen.wert(standfeld) : z->wert(standfeld);
+    const TLoeschergebnis e = Zeilenloeschen(d->Connection, {QStringLiteral("verteilerprio"), {TGezeigteZeile{liste, stand, name}}});
+    if (!Loeschergebnismelden(e, {QStringLiteral("Verteilerliste"), QStringLiteral("Verteilerlisten")}, 1, this) || e.geloescht.isEmpty())
       return;
-    }
     const int i = ComboBox1->findText(name, Qt::MatchFixedString);
     if (i >= 0)
       ComboBox1->removeItem(i);

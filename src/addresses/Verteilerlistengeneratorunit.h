@@ -55,6 +55,7 @@ public slots:
   void feldEntfernenClick();
 
 private:
+  TDatensatz m_geladen;  // the list as "&Laden" read it (its state: a delete goes only while it holds it)
   void knoepfeAktualisieren();
   void kategorienFuellen();
   void kategorieGeaendert(QTreeWidgetItem *item);

@@ -1,4 +1,6 @@
 #include "WebbuchungsanfragenUnit.h"
+#include "core/Zeilenstand.h"
+#include "core/Zeilenloeschen.h"
 
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
@@ -154,7 +156,9 @@ void TWebbuchungsanfragen::aktualisieren() {
   TDatenbank *d = Datenbank();
   if (!d)
     return;
-  const bool ok = Grid->oeffnen(d->Connection, QStringLiteral("SELECT * FROM webbuchungsanfrage") + m_auswahl.anfragen.where() +
+  const bool ok = Grid->oeffnen(d->Connection,
+                                QStringLiteral("SELECT webbuchungsanfrage.*, ") + Zeilenstandspalte(QStringLiteral("webbuchungsanfrage")) +
+                                    QStringLiteral(" FROM webbuchungsanfrage") + m_auswahl.anfragen.where() +
                                                     QStringLiteral(" ORDER BY zaehler"),
                                 m_auswahl.anfragen.werte()) &&
                   Angebotegrid->oeffnen(d->Connection, QStringLiteral("SELECT * FROM webbuchungsanfrageangebote") +
@@ -184,14 +188,11 @@ void TWebbuchungsanfragen::loeschen() {
   const int anfrage = Grid->wert(zeile, QStringLiteral("zaehler")).toInt();
   if (!Meldungen::frage(QStringLiteral("Webdaten wirklich löschen?\rDadurch wird diese Anfrage ggf. erneut angelegt."), this))
     return;
-  // The offer lines exist only for their request: they go with it.
-  TVerbindung &v = d->Connection;
-  TTransaktion t(v);
-  const bool ok = t.ok() && v.aendern(QStringLiteral("DELETE FROM webbuchungsanfrageangebote WHERE webimportzaehler = ?"), {anfrage}) >= 0 &&
-                  v.aendern(QStringLiteral("DELETE FROM webbuchungsanfrage WHERE zaehler = ?"), {anfrage}) >= 0 && t.bestaetigen();
-  if (!ok)
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  // Only the request as the list shows it; the offer lines exist only for it and go with it.
+  const TLoeschergebnis e = Zeilenloeschen(
+      d->Connection, {QStringLiteral("webbuchungsanfrage"), {TGezeigteZeile{anfrage, Grid->wert(zeile, Zeilenstandfeld(QStringLiteral("webbuchungsanfrage"))), {}}}});
   aktualisieren();
+  Loeschergebnismelden(e, {QStringLiteral("Anfrage"), QStringLiteral("Anfragen")}, 1, this);
 }
 
 void TWebbuchungsanfragen::angebotKopieren(int zeile, int spalte) {

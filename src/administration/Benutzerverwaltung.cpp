@@ -1,4 +1,7 @@
 #include "Benutzerverwaltung.h"
+#include "core/Zeilenstand.h"
+#include "core/Zeilenloeschen.h"
+#include "core/Verknuepfungen.h"
 
 #include "core/Datenbanken.h"
 #include "core/Datenbindung.h"
@@ -458,9 +461,15 @@ void TBenutzer::Datensatzanzeigen() {
   m_laden = true;
   const int zaehler = aktuellerBenutzer();
   m_datensatz = TDatensatz();
+  m_stand = QVariant();
+  // The row with its state: a delete goes only while the user holds what the window shows.
   if (zaehler > 0 && Datenbank())
-    if (std::optional<TDatensatz> d = Datenbank()->Nutzer.finden(zaehler))
-      m_datensatz = *d;
+    if (const QList<TDatensatz> l = Datenbank()->Nutzer.auswaehlen(TBedingung::gleich(QStringLiteral("zaehler"), zaehler), {}, 1,
+                                                                   {Zeilenstandspalte(kNutzer)});
+        !l.isEmpty()) {
+      m_stand = l.first().wert(Zeilenstandfeld(kNutzer));
+      m_datensatz = l.first().ohne(Zeilenstandfeld(kNutzer));
+    }
   const TDatensatz &d = m_datensatz;
   for (const auto &[spalte, w] : m_felder) {
     if (auto *e = qobject_cast<QLineEdit *>(w))
@@ -596,11 +605,14 @@ bool TBenutzer::speichern(bool listeNeu) {
     return false;
   }
   historie.d(*m_verbindung, ohnePasswort(neu));
+  // This window's own store: the row holds what it shows, locked until the commit.
+  const QVariant stand = Zeilenstandlesen(*m_verbindung, kNutzer, zaehler);
   if (!t.bestaetigen()) {
     schreibfehler(m_verbindung->letzterFehler(), this);
     return false;
   }
   m_datensatz = neu;
+  m_stand = stand;
   if (listeNeu)
     QTimer::singleShot(0, this, &TBenutzer::Listeaktualisieren);
   return true;
@@ -700,26 +712,23 @@ void TBenutzer::LoeschenClick() {
   if (!Meldungen::frage(QStringLiteral("Benutzer ") + m_datensatz.alsText(QStringLiteral("name")) + QStringLiteral(" wirklich löschen?"),
                         this))
     return;
-  TDatenbank *db = Datenbank();
-  // The user's origin assignments exist only for the user and go with it.
-  TTransaktion t(*m_verbindung);
-  if (!t.ok()) {
-    schreibfehler(m_verbindung->letzterFehler(), this);
-    return;
-  }
-  if (m_datensatz.alsBool(QStringLiteral("superuser")) && letzterSuperuser(zaehler)) {
-    Meldungen::hinweis(QStringLiteral("Der letzte Superuser kann nicht gelöscht werden."), this);
-    return;
-  }
-  if (db->Herkunftzuordnung.loeschenWo(TBedingung::gleich(QStringLiteral("benutzer"), zaehler)) < 0 ||
-      !db->Nutzer.loeschen(zaehler)) {
-    schreibfehler(m_verbindung->letzterFehler(), this);
-    return;
-  }
-  Nutzerhistorieschreiben(*m_verbindung, QStringLiteral("Datensatz gelöscht"), zaehler, kNutzer, QStringLiteral("benutzername"),
-                          m_datensatz.alsText(QStringLiteral("benutzername")), {});
-  if (!t.bestaetigen()) {
-    schreibfehler(m_verbindung->letzterFehler(), this);
+  // Only the user as the window shows it; its origin assignments exist only for it and go with it.
+  TLoeschauftrag a{kNutzer, {TGezeigteZeile{zaehler, m_stand, m_datensatz.alsText(QStringLiteral("name"))}}};
+  const TDatensatz gezeigt = m_datensatz;
+  a.davor = [this, gezeigt](TVerbindung &v, const TGezeigteZeile &z, QString *grund) {
+    if (gezeigt.alsBool(QStringLiteral("superuser")) && letzterSuperuser(z.schluessel)) {
+      *grund = QStringLiteral("Der letzte Superuser kann nicht gelöscht werden.");
+      return TSchreibergebnis::Konflikt;
+    }
+    Nutzerhistorieschreiben(v, QStringLiteral("Datensatz gelöscht"), z.schluessel, kNutzer, QStringLiteral("benutzername"),
+                            gezeigt.alsText(QStringLiteral("benutzername")), {});
+    return TSchreibergebnis::Ok;
+  };
+  const TLoeschergebnis e = Zeilenloeschen(*m_verbindung, a);
+  if (!e.ok || e.geloescht.isEmpty()) {
+    // The message comes over the list as it is now.
+    Listeaktualisieren();
+    Loeschergebnismelden(e, {QStringLiteral("Benutzer"), QStringLiteral("Benutzer")}, 1, this);
     return;
   }
   m_datensatz = TDatensatz();
@@ -776,32 +785,17 @@ void TBenutzer::HerkunftlisteClick() {
   const int zaehler = aktuellerBenutzer();
   if (zaehler <= 0)
     return;
-  TTabelle &zuordnung = Datenbank()->Herkunftzuordnung;
-  const TBedingung desBenutzers = TBedingung::gleich(QStringLiteral("benutzer"), zaehler);
-  QSet<int> vorhanden;
-  for (const TDatensatz &z : zuordnung.auswaehlen(desBenutzers))
-    vorhanden.insert(z.alsInt(QStringLiteral("herkunft")));
-
-  TTransaktion t(*m_verbindung);
-  bool ok = t.ok();
-  for (int i = 0; ok && i < Herkunftliste->count(); ++i) {
+  // The origins the list shows, each ticked or not: one rule for every check list of links.
+  QSet<int> angezeigt, angekreuzt;
+  for (int i = 0; i < Herkunftliste->count(); ++i) {
     const int herkunft = HerkunftstrList.value(i).toInt();
-    if (herkunft <= 0)
-      continue;
-    const bool angehakt = Herkunftliste->item(i)->checkState() == Qt::Checked;
-    if (angehakt && !vorhanden.contains(herkunft)) {
-      TDatensatz d = zuordnung.neuerDatensatz();
-      d.setzen(QStringLiteral("benutzer"), zaehler);
-      d.setzen(QStringLiteral("herkunft"), herkunft);
-      ok = zuordnung.einfuegen(d).isValid();
-      vorhanden.insert(herkunft);
-    } else if (!angehakt && vorhanden.contains(herkunft)) {
-      ok = zuordnung.loeschenWo(desBenutzers.und(TBedingung::gleich(QStringLiteral("herkunft"), herkunft))) >= 0;
-      vorhanden.remove(herkunft);
-    }
+    angezeigt.insert(herkunft);
+    if (Herkunftliste->item(i)->checkState() == Qt::Checked)
+      angekreuzt.insert(herkunft);
   }
-  if (!ok || !t.bestaetigen()) {
-    schreibfehler(m_verbindung->letzterFehler(), this);
+  QString meldung;
+  if (!Verknuepfungensetzen(*m_verbindung, TVerknuepfung::BenutzerHerkunft, zaehler, angezeigt, angekreuzt, &meldung)) {
+    Meldungen::fehler(meldung, this);
     Datensatzanzeigen();
   }
 }
@@ -836,10 +830,13 @@ bool TBenutzer::Kennwortsetzen(const QString &kennwort) {
   }
   // The history notes that the password changed, never its value.
   Nutzerhistorieschreiben(*m_verbindung, QStringLiteral("Datensatz geändert"), zaehler, kNutzer, QStringLiteral("passwort"));
+  const QVariant stand = Zeilenstandlesen(*m_verbindung, kNutzer, zaehler);
   if (!t.bestaetigen()) {
     schreibfehler(m_verbindung->letzterFehler(), this);
     return false;
   }
+  if (m_datensatz.alsInt(QStringLiteral("zaehler")) == zaehler)
+    m_stand = stand;
   Kennwortedit->clear();
   m_datensatz.setzen(QStringLiteral("passwort"), hash);
   if (m_datensatz.alsInt(QStringLiteral("zaehler")) == zaehler)

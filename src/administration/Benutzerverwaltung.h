@@ -114,6 +114,7 @@ private:
 
   TVerbindung *m_verbindung = nullptr;
   TDatensatz m_datensatz;  // the current user as stored
+  QVariant m_stand;        // its state as the window read it (a delete goes only while it holds it)
   bool m_laden = false;
   bool m_speichert = false;
   QList<QPair<QString, QWidget *>> m_felder;  // column → input

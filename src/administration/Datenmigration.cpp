@@ -1,4 +1,5 @@
 #include "Datenmigration.h"
+#include "core/Zeilenloeschen.h"
 
 #include "addresses/Adressroutinen.h"
 #include "platform/Tabelle.h"
@@ -51,8 +52,9 @@ public:
         return m_ergebnis;
     for (const TDatensatz &l : laender) {
       if (m_staaten.contains(l.alsText(txt("land")))) {
-        if (!m_laender.loeschen(l.wert(txt("zaehler"))))
-          return fehler(m_laender.letzterFehler());
+        // A country the migration turns into a state goes as it was read inside the migration.
+        if (!Zeilenloeschenwiejetzt(m_v, m_laender.name(), {l.alsInt(txt("zaehler"))}).ok)
+          return fehler(m_v.letzterFehler());
         ++m_ergebnis.laender;
       }
       schritt();

@@ -4,6 +4,7 @@
 #include "Datenmigration.h"
 #include "core/Konfiguration.h"
 #include "core/Listenpflege.h"
+#include "core/Zeilenstand.h"
 #include "core/MySQLDatenbankDatenunit.h"
 #include "core/Nachschlageliste.h"
 #include "core/Tools.h"
@@ -1415,13 +1416,17 @@ void listeLeeren(TNachschlageliste *liste, QWidget *eltern) {
   if (!Meldungen::frage(QStringLiteral("Sollten wirklich alle Datensätze gelöscht werden?"), eltern) ||
       !Meldungen::frage(QStringLiteral("Sind Sie sich wirklich sicher?\rDieser Vorgang kann NICHT rückgängig gemacht werden!"), eltern))
     return;
-  QString fehler;
+  // Every row as the list shows it; one added or changed at another workstation meanwhile stays.
+  QList<TGezeigteZeile> zeilen;
+  const QString feld = Zeilenstandfeld(liste->tabelle().name());
+  for (int z = 0; z < liste->zeilenanzahl(); ++z)
+    zeilen << TGezeigteZeile{liste->wert(z, liste->tabelle().schluessel()).toInt(), liste->wert(z, feld),
+                             liste->Eindeutig.isEmpty() ? QString() : liste->wert(z, liste->Eindeutig).toString()};
   TSanduhr sanduhr;
-  const int n = Nachschlagelisteleeren(liste->tabelle(), &fehler);
+  const TLoeschergebnis e = Nachschlagezeilenloeschen(liste->tabelle(), zeilen);
   sanduhr.ende();
-  if (n < 0)
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + fehler, eltern);
   liste->laden();
+  Loeschergebnismelden(e, {QStringLiteral("Eintrag"), QStringLiteral("Einträge")}, int(zeilen.size()), eltern);
 }
 } // namespace
 
@@ -1536,8 +1541,7 @@ void TKonfigurationsform::Mailvorlageneu() {
     return;
   }
   if (!Mailvorlageoeffnen(schluessel.toInt())) {
-    QString fehler;
-    Nachschlagezeileloeschen(db->Mailvorlagen, schluessel, &fehler);
+    Nachschlagezeilenloeschen(db->Mailvorlagen, {TGezeigteZeile{schluessel.toInt(), {}, {}}}, true);
     m->laden();
   }
 }

@@ -1,4 +1,5 @@
 #include "Mailvorlagebearbeiten.h"
+#include "core/Verknuepfungen.h"
 
 #include "Felderlisten.h"
 #include "Vorlagenmenues.h"
@@ -124,26 +125,16 @@ void TMailvorlagenbearbeitenformular::FelderlisteClick() { Felderlisteanzeigen(m
 void TMailvorlagenbearbeitenformular::OKClick() {
   TDatenbank *db = Datenbank();
   if (db && m_vorlage > 0) {
-    TVerbindung &v = db->Connection;
-    TTransaktion t(v);
-    bool ok = t.ok();
-    for (int i = 0; ok && i < AngeboteListBox->count(); ++i) {
+    QSet<int> angezeigt, angekreuzt;
+    for (int i = 0; i < AngeboteListBox->count(); ++i) {
       const int angebot = Angebotestrlist.value(i).toInt();
-      if (angebot <= 0)
-        continue;
-      const bool angehakt = AngeboteListBox->item(i)->checkState() == Qt::Checked;
-      const QVariant vorhanden = v.einzelwert(
-          QStringLiteral("SELECT COUNT(*) FROM mailvorlagenangebote WHERE mailvorlage = ? AND angebot = ?"), {m_vorlage, angebot});
-      if (vorhanden.isNull()) {
-        ok = false;
-      } else if (angehakt && vorhanden.toInt() == 0) {
-        ok = v.aendern(QStringLiteral("INSERT INTO mailvorlagenangebote (mailvorlage, angebot) VALUES (?, ?)"), {m_vorlage, angebot}) >= 0;
-      } else if (!angehakt && vorhanden.toInt() > 0) {
-        ok = v.aendern(QStringLiteral("DELETE FROM mailvorlagenangebote WHERE mailvorlage = ? AND angebot = ?"), {m_vorlage, angebot}) >= 0;
-      }
+      angezeigt.insert(angebot);
+      if (AngeboteListBox->item(i)->checkState() == Qt::Checked)
+        angekreuzt.insert(angebot);
     }
-    if (!ok || !t.bestaetigen()) {
-      Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage.\r") + v.letzterFehler(), this);
+    QString meldung;
+    if (!Verknuepfungensetzen(db->Connection, TVerknuepfung::MailvorlageAngebote, m_vorlage, angezeigt, angekreuzt, &meldung)) {
+      Meldungen::fehler(meldung, this);
       return;
     }
   }

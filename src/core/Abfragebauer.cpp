@@ -801,7 +801,10 @@ TAnweisung TDatenbank::NutzerhistorieSQL(const TNutzerhistorienfilter &f) {
     return a;
   }
   const auto liste = gemerkt(merkname(QStringLiteral("nutzerhistorie"), {spalten}),
-                            [&](TSpaltenliste &l) { l.alle(QStringLiteral("nutzerhistorie"), spalten); });
+                            [&](TSpaltenliste &l) {
+                              l.alle(QStringLiteral("nutzerhistorie"), spalten);
+                              l.ausdruck(Zeilenstandausdruck(QStringLiteral("nutzerhistorie")), Zeilenstandfeld(QStringLiteral("nutzerhistorie")));
+                            });
   const TSpaltenliste &s = *liste;
   const auto aufloesen = [&](const QString &n) { return s.sortierspalte(n); };
 
@@ -899,7 +902,10 @@ TAnweisung TDatenbank::ThemenSQL(bool ausgeblendet, const QString &sortierung, b
     return a;
   }
   const auto liste = gemerkt(merkname(QStringLiteral("themen"), {spalten}),
-                            [&](TSpaltenliste &l) { l.alle(QStringLiteral("themen"), spalten); });
+                            [&](TSpaltenliste &l) {
+                              l.alle(QStringLiteral("themen"), spalten);
+                              l.ausdruck(Zeilenstandausdruck(QStringLiteral("themen")), Zeilenstandfeld(QStringLiteral("themen")));
+                            });
   const TSpaltenliste &s = *liste;
   a.sql = QStringLiteral("SELECT ") + s.sql() + QStringLiteral(" FROM `themen`");
   if (ausgeblendet)
@@ -946,6 +952,7 @@ TAnweisung TDatenbank::GruppenSQL(const TGruppenfilter &f) {
     l.alle(QStringLiteral("gruppen"), gruppenspalten);
     l.alle(QStringLiteral("gruppennrkategorienr"), linkspalten);
     l.spalte(QStringLiteral("gruppen"), QStringLiteral("zaehler"), QStringLiteral("gruppenzaehler"));
+    l.ausdruck(Zeilenstandausdruck(QStringLiteral("gruppen")), Zeilenstandfeld(QStringLiteral("gruppen")));
   });
   const TSpaltenliste &s = *liste;
 
@@ -1084,7 +1091,10 @@ TAnweisung TDatenbank::GuidesSQL(const TGuidefilter &f) {
     return a;
   }
   const auto liste = gemerkt(merkname(QStringLiteral("guides"), {spalten}),
-                            [&](TSpaltenliste &l) { l.alle(QStringLiteral("guides"), spalten); });
+                            [&](TSpaltenliste &l) {
+                              l.alle(QStringLiteral("guides"), spalten);
+                              l.ausdruck(Zeilenstandausdruck(QStringLiteral("guides")), Zeilenstandfeld(QStringLiteral("guides")));
+                            });
   const TSpaltenliste &s = *liste;
   // Guides with a linked row that matches the condition.
   const auto verknuepft = [](const QString &tabelle, const QString &guidespalte, const TBedingung &b) {
@@ -1142,7 +1152,9 @@ TAnweisung TDatenbank::StatistikeingabenSQL(const TStatistikfilter &f) {
     return a;
   }
   QList<TTabelle *> tabellen{&Statistikeingaben, &Herkunft, &Besucherzaehlpunkte, &Besucherkategorien};
-  const auto liste = alleSpalten(QStringLiteral("statistikeingaben"), tabellen, a.fehler);
+  const auto liste = alleSpalten(QStringLiteral("statistikeingaben"), tabellen, a.fehler, [](TSpaltenliste &l, const QList<QStringList> &) {
+    l.ausdruck(Zeilenstandausdruck(QStringLiteral("statistikeingaben")), Zeilenstandfeld(QStringLiteral("statistikeingaben")));
+  });
   if (!liste)
     return a;
   const TSpaltenliste &s = *liste;
@@ -1180,6 +1192,7 @@ TAnweisung TDatenbank::GuidezeitenSQL(int Guidenr, const QString &sortierung, bo
   }
   const auto liste = gemerkt(merkname(QStringLiteral("guidezeiten"), {spalten}), [&](TSpaltenliste &l) {
     l.alle(QStringLiteral("guidezeiten"), spalten);
+    l.ausdruck(Zeilenstandausdruck(QStringLiteral("guidezeiten")), Zeilenstandfeld(QStringLiteral("guidezeiten")));
     // The lists show "X" for a weekly absence and the period as one text.
     l.ausdruck(QStringLiteral("IF(`guidezeiten`.`wiederholend` = 1, 'X', '')"), QStringLiteral("w"));
     l.ausdruck(QStringLiteral(

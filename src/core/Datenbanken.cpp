@@ -1,4 +1,5 @@
 #include "Datenbanken.h"
+#include "Zeilenstand.h"
 
 #include "Adresssuche.h"
 #include "Buchungszaehler.h"
@@ -92,6 +93,7 @@ TDatenbank::TDatenbank() {
     g_datenbank = this;
   Adresssucheanmelden();
   Verweiseanmelden();
+  Eigenstaendeanmelden();
 }
 
 TDatenbank::~TDatenbank() {

@@ -3,6 +3,7 @@
 #include "Datenbanken.h"
 #include "Konfiguration.h"
 #include "Tablehistory.h"
+#include "Verweise.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
@@ -236,53 +237,12 @@ TEintragsergebnis Spaltenposten(TTabelle &tabelle, const QVariant &schluessel, c
 
 namespace {
 
-// Every link the program writes from a row to a tour, an address or a room booking: a write
-// that names one reads it first with a lock. text: the column that shows what the link names (a
-// contact's name), emptied with it.
-struct TVerweis {
-  const char *tabelle, *spalte, *ziel, *text;
-};
-const TVerweis kVerweise[] = {
-    {"fuehrungen", "gruppennr", "gruppen", nullptr},
-    {"fuehrungen", "ansprechpartnernr", "gruppen", "ansprechpartner"},
-    {"fuehrungen", "raumbelegungszaehler", "raumbelegungen", nullptr},
-    {"raumbelegungen", "gruppennr", "gruppen", nullptr},
-    {"raumbelegungen", "ansprechpartnernr", "gruppen", "ansprechpartner"},
-    {"fuehrungeneinzelbesucher", "gruppe", "gruppen", nullptr},
-    {"fuehrungeneinzelbesucher", "fuehrung", "fuehrungen", nullptr},
-    {"gruppen", "ansprechpartnervon", "gruppen", nullptr},
-    {"fuehrungenraeume", "raumbuchung", "raumbelegungen", nullptr},
-    {"fuehrungenraeume", "fuehrung", "fuehrungen", nullptr},
-    {"guidefuehrungen", "fuehrung", "fuehrungen", nullptr},
-    {"guideanfragenabsagen", "fuehrung", "fuehrungen", nullptr},
-    {"interesseanfuehrung", "fuehrung", "fuehrungen", nullptr},
-    {"gruppennrkategorienr", "gruppennr", "gruppen", nullptr},
-    {"gruppennrverteilerprionr", "gruppennr", "gruppen", nullptr},
-    {"gruppenbrechtigungen", "gruppennr", "gruppen", nullptr},
-    {"gruppenrechnungsadressen", "gruppe", "gruppen", nullptr},
-    {"raumgeraete", "raumzaehler", "raumbelegungen", nullptr},
-};
-
-const TVerweis *verweis(const QString &tabelle, const QString &spalte) {
-  for (const TVerweis &x : kVerweise)
-    if (tabelle.compare(QLatin1String(x.tabelle), Qt::CaseInsensitive) == 0 && spalte.compare(QLatin1String(x.spalte), Qt::CaseInsensitive) == 0)
-      return &x;
-  return nullptr;
-}
-
-QString Verweismeldung(const char *ziel) {
-  if (qstrcmp(ziel, "fuehrungen") == 0)
-    return TTabelle::meldungGeloescht();
-  return qstrcmp(ziel, "raumbelegungen") == 0 ? QStringLiteral("Die Raumbuchung wurde inzwischen an einem anderen Arbeitsplatz gelöscht.")
-                                              : QStringLiteral("Die Adresse wurde inzwischen an einem anderen Arbeitsplatz gelöscht.");
-}
-
 // Which of the keys of ziel are there, in blocks. gesperrt: read with a lock inside the caller's
 // transaction (a delete still running is waited for, and one after it sees the link); a tour,
 // whose links are written together with its own summaries, at once for writing, so that two
 // such writes wait for each other instead of both holding it for reading. Else a plain read:
 // what the caller's transaction sees. nullopt on a failed read.
-std::optional<QSet<int>> vorhanden(TVerbindung &v, const char *ziel, const QList<int> &schluessel, bool gesperrt) {
+std::optional<QSet<int>> vorhanden(TVerbindung &v, const QString &ziel, const QList<int> &schluessel, bool gesperrt) {
   QSet<int> da, gesehen;
   QVariantList werte;
   for (int s : schluessel)
@@ -291,11 +251,12 @@ std::optional<QSet<int>> vorhanden(TVerbindung &v, const char *ziel, const QList
       werte << s;
     }
   const QString sperre = !gesperrt ? QString()
-                         : qstrcmp(ziel, "fuehrungen") == 0 ? QStringLiteral(" FOR UPDATE")
-                                                            : QStringLiteral(" LOCK IN SHARE MODE");
-  for (const TBedingung &b : TBedingung::inBloecken(QStringLiteral("zaehler"), werte)) {
+                         : ziel.compare(QLatin1String("fuehrungen"), Qt::CaseInsensitive) == 0 ? QStringLiteral(" FOR UPDATE")
+                                                                                             : QStringLiteral(" LOCK IN SHARE MODE");
+  const QString schluesselspalte = Verweisschluessel(ziel);
+  for (const TBedingung &b : TBedingung::inBloecken(schluesselspalte, werte)) {
     QSqlQuery q = v.neueAbfrage();
-    if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM %1").arg(QLatin1String(ziel)) + b.where() + sperre, b.werte()))
+    if (!v.ausfuehren(q, QStringLiteral("SELECT `%1` FROM `%2`").arg(schluesselspalte, ziel) + b.where() + sperre, b.werte()))
       return std::nullopt;
     while (q.next())
       da.insert(q.value(0).toInt());
@@ -308,19 +269,20 @@ QString Lesefehlermeldung(TVerbindung &v) {
   return v.letzterFehlerSperre() ? TTabelle::meldungGesperrt() : QStringLiteral("Fehlerhafte SQL-Abfrage.");
 }
 
+bool tabellengleich(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
 }  // namespace
 
 std::optional<QString> Verweisepruefen(TVerbindung &v, const QString &tabelle, const TDatensatz &zeile, const QStringList &spalten) {
-  for (const TVerweis &x : kVerweise) {
+  for (const TVerweis &x : Verweise()) {
     const QString spalte = QLatin1String(x.spalte);
-    if (tabelle.compare(QLatin1String(x.tabelle), Qt::CaseInsensitive) != 0 || !spalten.contains(spalte, Qt::CaseInsensitive) ||
-        zeile.alsInt(spalte) <= 0)
+    if (!x.pruefen || !tabellengleich(tabelle, x.tabelle) || !spalten.contains(spalte, Qt::CaseInsensitive) || zeile.alsInt(spalte) <= 0)
       continue;
-    const std::optional<QSet<int>> da = vorhanden(v, x.ziel, {zeile.alsInt(spalte)}, true);
+    const std::optional<QSet<int>> da = vorhanden(v, QLatin1String(x.ziel), {zeile.alsInt(spalte)}, true);
     if (!da)
       return std::nullopt;
     if (da->isEmpty())
-      return Verweismeldung(x.ziel);
+      return Verweismeldung(QLatin1String(x.ziel));
   }
   return QString();
 }
@@ -336,24 +298,33 @@ QString Verweisesichern(TVerbindung &v, const QString &tabelle, const QVariantHa
 
 QString Verweisesichern(TVerbindung &v, const QString &tabelle, const QString &spalte, const QList<int> &schluessel) {
   Q_ASSERT(v.inTransaktion());
-  const TVerweis *x = verweis(tabelle, spalte);
-  if (!x)
+  const TVerweis *x = Verweis(tabelle, spalte);
+  if (!x || !x->pruefen)
     return QString();
-  const std::optional<QSet<int>> da = vorhanden(v, x->ziel, schluessel, true);
+  const std::optional<QSet<int>> da = vorhanden(v, QLatin1String(x->ziel), schluessel, true);
   if (!da)
     return Lesefehlermeldung(v);
   for (int s : schluessel)
     if (s > 0 && !da->contains(s))
-      return Verweismeldung(x->ziel);
+      return Verweismeldung(QLatin1String(x->ziel));
   return QString();
 }
 
 bool Verwaisteverweiseleeren(TVerbindung &v, const QString &tabelle, TDatensatz &zeile) {
-  for (const TVerweis &x : kVerweise) {
+  for (const TVerweis &x : Verweise()) {
     const QString spalte = QLatin1String(x.spalte);
-    if (tabelle.compare(QLatin1String(x.tabelle), Qt::CaseInsensitive) != 0 || !zeile.hat(spalte) || zeile.alsInt(spalte) <= 0)
+    if (!x.pruefen || !tabellengleich(tabelle, x.tabelle) || !zeile.hat(spalte))
       continue;
-    const std::optional<QSet<int>> da = vorhanden(v, x.ziel, {zeile.alsInt(spalte)}, false);
+    // What a delete left of the row it named (a contact's name) is no part of a new row.
+    if (x.leerwert != 0 && zeile.alsInt(spalte) == x.leerwert) {
+      zeile.setzenNull(spalte);
+      if (x.text && !zeile.istNull(QLatin1String(x.text)))
+        zeile.setzen(QLatin1String(x.text), QString());
+      continue;
+    }
+    if (zeile.alsInt(spalte) <= 0)
+      continue;
+    const std::optional<QSet<int>> da = vorhanden(v, QLatin1String(x.ziel), {zeile.alsInt(spalte)}, false);
     if (!da)
       return false;
     if (!da->isEmpty())
@@ -367,8 +338,9 @@ bool Verwaisteverweiseleeren(TVerbindung &v, const QString &tabelle, TDatensatz 
 
 void Verweiseanmelden() {
   QHash<QString, QStringList> spalten;  // table → its links
-  for (const TVerweis &x : kVerweise)
-    spalten[QLatin1String(x.tabelle)] << QLatin1String(x.spalte);
+  for (const TVerweis &x : Verweise())
+    if (x.pruefen)
+      spalten[QLatin1String(x.tabelle)] << QLatin1String(x.spalte);
   for (auto it = spalten.cbegin(); it != spalten.cend(); ++it)
     TTabelle::vorlaufSetzen(it.key(), it.value(), [t = it.key()](TVerbindung &v, const TDatensatz &zeile, const QStringList &geschrieben) {
       return Verweisepruefen(v, t, zeile, geschrieben);

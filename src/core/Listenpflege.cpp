@@ -5,89 +5,18 @@
 #include "platform/Verbindung.h"
 
 namespace {
-
-struct TListenverweis {
-  const char *tabelle;
-  const char *verweistabelle;
-  const char *spalte;
-};
-
-// Rows that exist only to link a lookup row to something else. Rows that merely name a lookup
-// value (tours, addresses) keep it.
-const TListenverweis kVerweise[] = {
-    {"kategorien", "gruppennrkategorienr", "kategorienr"},
-    {"angebote", "guideangebote", "angebot"},
-    {"angebote", "mailvorlagenangebote", "angebot"},
-    {"mailvorlagen", "mailvorlagenangebote", "mailvorlage"},
-    {"herkunft", "herkunftzuordnung", "herkunft"},
-    {"themen", "guidethemen", "themennr"},
-    {"themen", "herkunftzuordnung", "thema"},
-    {"geraete", "raumgeraete", "geraetzaehler"},
-    {"verteilerprio", "gruppennrverteilerprionr", "verteilerprionr"},
-};
-
-void fehlerSetzen(QString *fehler, const QString &text) {
+void listenfehlerSetzen(QString *fehler, const QString &text) {
   if (fehler)
     *fehler = text;
 }
+}  // namespace
 
-// Deletes the link rows of the rows of tabelle that the condition (on tabelle, "?" bound to
-// werte) selects.
-bool verweiseLoeschen(TVerbindung &v, const QString &tabelle, const QString &bedingung, const QVariantList &werte, QString *fehler) {
-  for (const TListenverweis &r : kVerweise) {
-    if (tabelle.compare(QLatin1String(r.tabelle), Qt::CaseInsensitive) != 0)
-      continue;
-    const QString sql = QStringLiteral("DELETE FROM `%1` WHERE `%2` IN (SELECT `zaehler` FROM `%3` WHERE %4)")
-                            .arg(QLatin1String(r.verweistabelle), QLatin1String(r.spalte), QLatin1String(r.tabelle), bedingung);
-    if (v.aendern(sql, werte) < 0) {
-      fehlerSetzen(fehler, v.letzterFehler());
-      return false;
-    }
-  }
-  return true;
-}
-
-} // namespace
-
-bool Nachschlagezeileloeschen(TTabelle &tabelle, const QVariant &schluessel, QString *fehler) {
-  TVerbindung &v = tabelle.verbindung();
-  TTransaktion t(v);
-  if (!t.ok()) {
-    fehlerSetzen(fehler, v.letzterFehler());
-    return false;
-  }
-  if (!verweiseLoeschen(v, tabelle.name(), QStringLiteral("`zaehler` = ?"), {schluessel}, fehler))
-    return false;
-  if (!tabelle.loeschen(schluessel)) {
-    fehlerSetzen(fehler, tabelle.letzterFehler());
-    return false;
-  }
-  if (!t.bestaetigen()) {
-    fehlerSetzen(fehler, v.letzterFehler());
-    return false;
-  }
-  return true;
-}
-
-int Nachschlagelisteleeren(TTabelle &tabelle, QString *fehler) {
-  TVerbindung &v = tabelle.verbindung();
-  TTransaktion t(v);
-  if (!t.ok()) {
-    fehlerSetzen(fehler, v.letzterFehler());
-    return -1;
-  }
-  if (!verweiseLoeschen(v, tabelle.name(), QStringLiteral("1=1"), {}, fehler))
-    return -1;
-  const int n = tabelle.loeschenWo(TBedingung(QStringLiteral("1=1")));
-  if (n < 0) {
-    fehlerSetzen(fehler, tabelle.letzterFehler());
-    return -1;
-  }
-  if (!t.bestaetigen()) {
-    fehlerSetzen(fehler, v.letzterFehler());
-    return -1;
-  }
-  return n;
+TLoeschergebnis Nachschlagezeilenloeschen(TTabelle &tabelle, const QList<TGezeigteZeile> &zeilen, bool wieJetzt) {
+  TLoeschauftrag a;
+  a.tabelle = tabelle.name();
+  a.zeilen = zeilen;
+  a.wieJetzt = wieJetzt;
+  return Zeilenloeschen(tabelle.verbindung(), a);
 }
 
 TBedingung Kategorienebene(const TDatensatz &kategorie) {
@@ -97,55 +26,34 @@ TBedingung Kategorienebene(const TDatensatz &kategorie) {
   return TBedingung(QStringLiteral("`ebene` = ? AND `oberkategorie` <=> ?"), {ebene, kategorie.wert(QStringLiteral("oberkategorie"))});
 }
 
-int Kategoriemitunterkategorienloeschen(TVerbindung &v, int kategorie, QString *fehler) {
-  TTransaktion t(v);
-  if (!t.ok()) {
-    fehlerSetzen(fehler, v.letzterFehler());
-    return -1;
-  }
-  const QString auswahl = QStringLiteral("`zaehler` = ? OR (`oberkategorie` = ? AND `ebene` = 1)");
-  if (!verweiseLoeschen(v, QStringLiteral("kategorien"), auswahl, {kategorie, kategorie}, fehler))
-    return -1;
-  const int n = v.aendern(QStringLiteral("DELETE FROM `kategorien` WHERE ") + auswahl, {kategorie, kategorie});
-  if (n < 0) {
-    fehlerSetzen(fehler, v.letzterFehler());
-    return -1;
-  }
-  if (!t.bestaetigen()) {
-    fehlerSetzen(fehler, v.letzterFehler());
-    return -1;
-  }
-  return n;
-}
-
 int Gruppentypneuzuordnen(TTabelle &gruppentypen, TTabelle &gruppen, const QVariant &gruppentyp, const QString &alt,
                           const QString &neu, QString *fehler) {
   TVerbindung &v = gruppentypen.verbindung();
   // A name longer than its columns is refused, not stored shortened.
   for (const QString &zulang : {gruppen.zulang(QStringLiteral("typ"), neu), gruppentypen.zulang(QStringLiteral("gruppentyp"), neu)})
     if (!zulang.isEmpty()) {
-      fehlerSetzen(fehler, zulang);
+      listenfehlerSetzen(fehler, zulang);
       return -1;
     }
   TTransaktion t(v);
   if (!t.ok()) {
-    fehlerSetzen(fehler, v.letzterFehler());
+    listenfehlerSetzen(fehler, v.letzterFehler());
     return -1;
   }
   // BINARY: "schule" and "Schule " are other types than "Schule".
   const int n = v.aendern(QStringLiteral("UPDATE `gruppen` SET `typ` = ? WHERE BINARY `typ` = BINARY ?"),
                           {neu, alt});
   if (n < 0) {
-    fehlerSetzen(fehler, v.letzterFehler());
+    listenfehlerSetzen(fehler, v.letzterFehler());
     return -1;
   }
   if (v.aendern(QStringLiteral("UPDATE `gruppentypen` SET `gruppentyp` = ? WHERE `zaehler` = ?"),
                 {neu, gruppentyp}) < 0) {
-    fehlerSetzen(fehler, v.letzterFehler());
+    listenfehlerSetzen(fehler, v.letzterFehler());
     return -1;
   }
   if (!t.bestaetigen()) {
-    fehlerSetzen(fehler, v.letzterFehler());
+    listenfehlerSetzen(fehler, v.letzterFehler());
     return -1;
   }
   return n;

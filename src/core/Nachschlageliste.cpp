@@ -1,4 +1,5 @@
 #include "Nachschlageliste.h"
+#include "Zeilenstand.h"
 
 #include "Feldtitel.h"
 #include "Listenpflege.h"
@@ -301,7 +302,7 @@ bool TNachschlageliste::laden() {
   const int alt = aktuelleZeile();
   m_neu = -1;
   Modell->beginResetModel();
-  Modell->m_zeilen = m_tabelle.auswaehlen(Bedingung, Ordnung);
+  Modell->m_zeilen = m_tabelle.auswaehlen(Bedingung, Ordnung, -1, {Zeilenstandspalte(m_tabelle.name())});
   Modell->endResetModel();
   int z = zeileMitSchluessel(schluessel);
   if (z < 0)
@@ -368,8 +369,16 @@ void TNachschlageliste::knoepfeAktualisieren() {
   Loeschenknopf->setEnabled(m_tabelle.offen() && zeilenanzahl() > 0);
 }
 
+std::optional<TDatensatz> TNachschlageliste::gezeigteZeilelesen(const QVariant &schluessel) {
+  const QList<TDatensatz> l =
+      m_tabelle.auswaehlen(TBedingung::gleich(m_tabelle.schluessel(), schluessel), {}, 1, {Zeilenstandspalte(m_tabelle.name())});
+  if (l.isEmpty())
+    return std::nullopt;
+  return l.first();
+}
+
 void TNachschlageliste::zeileNeuLesen(int z) {
-  const std::optional<TDatensatz> neu = m_tabelle.finden(wert(z, m_tabelle.schluessel()));
+  const std::optional<TDatensatz> neu = gezeigteZeilelesen(wert(z, m_tabelle.schluessel()));
   if (neu) {
     Modell->m_zeilen[z] = *neu;
     emit Modell->dataChanged(Modell->index(z, 0), Modell->index(z, m_spalten.size() - 1));
@@ -544,7 +553,7 @@ bool TNachschlageliste::neueZeileSpeichern(const QString &feld, const QVariant &
   }
   const int z = m_neu;
   m_neu = -1;
-  if (const std::optional<TDatensatz> gelesen = m_tabelle.finden(schluessel))
+  if (const std::optional<TDatensatz> gelesen = gezeigteZeilelesen(schluessel))
     Modell->m_zeilen[z] = *gelesen;
   else
     Modell->m_zeilen[z].setzen(m_tabelle.schluessel(), schluessel);
@@ -625,19 +634,11 @@ bool TNachschlageliste::Datensatzloeschen() {
   if (z < 0 || !Meldungen::frage(Loeschfrage, this) || !rechtPruefen())
     return false;
   const TDatensatz weg = zeile(z);
-  QString fehler;
-  const bool ok = Loeschen ? Loeschen(weg, &fehler) : Nachschlagezeileloeschen(m_tabelle, weg.wert(m_tabelle.schluessel()), &fehler);
-  if (!ok) {
-    schreibfehler(fehler, this);
-    return false;
-  }
-  const int i = zeileMitSchluessel(weg.wert(m_tabelle.schluessel()));
-  if (i >= 0) {
-    Modell->beginRemoveRows({}, i, i);
-    Modell->m_zeilen.removeAt(i);
-    Modell->endRemoveRows();
-  }
-  setAktuelleZeile(qMin(z, zeilenanzahl() - 1));
-  knoepfeAktualisieren();
-  return true;
+  // Only the row as the list shows it.
+  const QString name = Eindeutig.isEmpty() ? QString() : weg.alsText(Eindeutig);
+  const TLoeschergebnis e = Nachschlagezeilenloeschen(
+      m_tabelle, {TGezeigteZeile{weg.alsInt(m_tabelle.schluessel()), weg.wert(Zeilenstandfeld(m_tabelle.name())), name}});
+  // The message comes over the list as it is now.
+  laden();
+  return Loeschergebnismelden(e, {QStringLiteral("Eintrag"), QStringLiteral("Einträge")}, 1, this) && !e.geloescht.isEmpty();
 }

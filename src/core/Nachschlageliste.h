@@ -79,8 +79,6 @@ public:
   std::function<QColor(const TDatensatz &zeile)> Zeilenfarbe;
   // After a row was written: the row as it was and as it is now.
   std::function<void(const TDatensatz &vorher, const TDatensatz &nachher)> Geaendert;
-  // Deletes a row; empty: the row with its link rows (Nachschlagezeileloeschen).
-  std::function<bool(const TDatensatz &zeile, QString *fehler)> Loeschen;
   QString Loeschfrage = QStringLiteral("Datensatz löschen?");
 
   QToolBar *Werkzeugleiste = nullptr;
@@ -113,7 +111,8 @@ public:
   bool Datensatzeinfuegen();
   // The row that was added but holds no value yet (-1: none).
   int neueZeile() const { return m_neu; }
-  // Asks Loeschfrage and deletes the current row on "&Ja".
+  // Asks Loeschfrage and deletes the current row on "&Ja", only as the list read it, with the link
+  // rows that exist only for it (Nachschlagezeilenloeschen); the list reads again.
   bool Datensatzloeschen();
   // Adds a tool button after the standard ones.
   QToolButton *knopfHinzufuegen(const QString &text, const QString &hinweis, const QString &name);
@@ -136,6 +135,8 @@ private:
   void neueZeileVerwerfen();
   void knoepfeAktualisieren();
   void zeileNeuLesen(int zeile);
+  // The row with its state as the list reads it; nullopt when it is gone or the read failed.
+  std::optional<TDatensatz> gezeigteZeilelesen(const QVariant &schluessel);
   // Inside the caller's transaction: whether another row of this list (among EindeutigUnter of
   // the row written, zeile) holds the value of Eindeutig already (told to the user then, and the
   // list shows that row), locking what it read until the transaction ends, so that two

@@ -1,4 +1,5 @@
 #include "Tools.h"
+#include "Verknuepfungen.h"
 
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
@@ -652,18 +653,10 @@ bool Guidesprachesetzen(int guidenr, const QString &sprachname, bool hinzufuegen
   }
   if (sprachnr == 0)
     return true;
-  int n;
-  if (hinzufuegen)
-    // One statement, so that two workstations do not both add the pair.
-    n = d->Connection.aendern(QStringLiteral("INSERT INTO guidehostsprachen (guide, sprache) SELECT ?, ? FROM DUAL "
-                                             "WHERE NOT EXISTS (SELECT 1 FROM guidehostsprachen WHERE guide = ? AND "
-                                             "sprache = ?)"),
-                              {guidenr, sprachnr, guidenr, sprachnr});
-  else
-    n = d->Connection.aendern(QStringLiteral("DELETE FROM guidehostsprachen WHERE guide = ? AND sprache = ?"),
-                              {guidenr, sprachnr});
-  if (n < 0) {
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."));
+  QString meldung;
+  if (!Verknuepfungensetzen(d->Connection, TVerknuepfung::GuideSprachen, guidenr, {sprachnr},
+                            hinzufuegen ? QSet<int>{sprachnr} : QSet<int>(), &meldung)) {
+    Meldungen::fehler(meldung);
     return false;
   }
   return true;

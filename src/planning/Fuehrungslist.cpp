@@ -1367,18 +1367,17 @@ void TFuehrungsliste::loeschen() {
   // Only the tour as the list showed it: not one another workstation changed meanwhile, stamped
   // or not.
   TDatenbank &d = db();
+  QString grund;
   const TSchreibergebnis e =
-      Fuehrungloeschen(d.Connection, fuehrung, Wiegezeigt(TStandtabelle::Fuehrungen, d.SQLFuehrungen.wert(zeile, Zeilenstandfeld(TStandtabelle::Fuehrungen))));
-  if (e != TSchreibergebnis::Ok) {
+      Fuehrungloeschen(d.Connection, fuehrung, d.SQLFuehrungen.wert(zeile, Zeilenstandfeld(TStandtabelle::Fuehrungen)), &grund);
+  if (e != TSchreibergebnis::Ok && e != TSchreibergebnis::Geloescht) {
     // The message comes over the list as it is now: the user sees what was changed there.
     abfragen();
-    Meldungen::fehler(Fuehrungloeschenmeldung(e), this);
+    Meldungen::fehler(Fuehrungloeschenmeldung(e, grund), this);
     return;
   }
   Datengeaendert = true;
   abfragen();
-  if (Grid->zeilenanzahl() > 0)
-    Grid->setAktuelleZeile(qMin(zeile, Grid->zeilenanzahl() - 1));
 }
 
 void TFuehrungsliste::kopieren() {
@@ -1478,32 +1477,32 @@ void TFuehrungsliste::alleLoeschen() {
     return;
   // Each tour only as the list shows it, like a single delete.
   TDatenbank &d = db();
-  QList<TFuehrungsloeschung> fuehrungen;
-  QHash<int, QString> namen;
-  for (int z = 0; z < Grid->zeilenanzahl(); ++z) {
-    const int fuehrung = Grid->wert(z, QStringLiteral("zaehler")).toInt();
-    fuehrungen.append({fuehrung, Wiegezeigt(TStandtabelle::Fuehrungen, d.SQLFuehrungen.wert(z, Zeilenstandfeld(TStandtabelle::Fuehrungen)))});
-    namen.insert(fuehrung, Fuehrungbezeichnung(Grid->wert(z, QStringLiteral("buchungsnr")), Grid->wert(z, QStringLiteral("von"))));
-  }
+  QList<TGezeigteZeile> fuehrungen;
+  for (int z = 0; z < Grid->zeilenanzahl(); ++z)
+    fuehrungen.append({Grid->wert(z, QStringLiteral("zaehler")).toInt(), d.SQLFuehrungen.wert(z, Zeilenstandfeld(TStandtabelle::Fuehrungen)),
+                       Fuehrungbezeichnung(Grid->wert(z, QStringLiteral("buchungsnr")), Grid->wert(z, QStringLiteral("von")))});
   int behalten = 0;
-  QList<int> geaendert;
+  TLoeschergebnis ergebnis;
   bool ok = false;
   {
     TSanduhr sanduhr;
-    ok = Fuehrungenloeschen(d.Connection, fuehrungen, mitGruppen, &behalten, &geaendert);
+    ok = Fuehrungenloeschen(d.Connection, fuehrungen, mitGruppen, &ergebnis, &behalten);
   }
   abfragen();
   if (!ok)
     return;
-  QStringList anderswo;
-  for (int f : std::as_const(geaendert))
-    anderswo << namen.value(f);
-  QStringList behaltentext;
+  QStringList texte;
+  if (const QString text = Loeschergebnistext(ergebnis, {QStringLiteral("Führung"), QStringLiteral("Führungen")}, int(fuehrungen.size()));
+      !text.isEmpty())
+    texte << text;
   if (behalten > 0)
-    behaltentext << QStringLiteral("%1 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet "
-                                   "und wurden nicht gelöscht.")
-                        .arg(behalten);
-  Nichtgeloeschtmelden(TStandtabelle::Fuehrungen, anderswo, behaltentext, this);
+    texte << QStringLiteral("%1 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet "
+                            "und wurden nicht gelöscht.")
+                 .arg(behalten);
+  QStringList namen;
+  for (const TGezeigteZeile &z : std::as_const(ergebnis.geaendert))
+    namen << z.bezeichnung;
+  Loeschhinweis(texte, namen, this);
 }
 
 void TFuehrungsliste::alleSpaltenaktualisieren() {

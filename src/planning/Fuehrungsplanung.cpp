@@ -1179,15 +1179,16 @@ void TPlanung::Planfuehrungloeschen() {
     return;
   neuefuehrungeingefuegt = true;
   // Only the tour as the planner read it: not one another workstation changed meanwhile.
-  const TSchreibergebnis e = ::Planfuehrungloeschen(verbindung(), fuehrung, gezeigterStand(fuehrung));
+  QString grund;
+  const TSchreibergebnis e = ::Planfuehrungloeschen(verbindung(), fuehrung, gezeigterStand(fuehrung), &grund);
   if (e != TSchreibergebnis::Konflikt && e != TSchreibergebnis::Fehler)
     Planauswahlzaehler = -1;
   if (ThemenohneBuchungenausblenden1->isChecked())
     Themenpositionenfuellen();
   fuehrungenanzeigen(tag());
   // The message comes over the day as it is now.
-  if (e != TSchreibergebnis::Ok)
-    Meldungen::hinweis(Fuehrungloeschenmeldung(e), this);
+  if (const QString meldung = Fuehrungloeschenmeldung(e, grund); !meldung.isEmpty())
+    Meldungen::hinweis(meldung, this);
 }
 
 QVariant TPlanung::gezeigterStand(int fuehrung) const {
@@ -1199,8 +1200,12 @@ QVariant TPlanung::gezeigterStand(int fuehrung) const {
 
 TDatensatz TPlanung::gezeigteZeiten(int fuehrung) const {
   for (const Tour &t : std::as_const(*m_touren))
-    if (t.f.zaehler == fuehrung)
-      return t.zeiten;
+    if (t.f.zaehler == fuehrung) {
+      // With the state the planner read: a room booking changed elsewhere since stays.
+      TDatensatz gezeigt = t.zeiten;
+      gezeigt.setzen(Zeilenstandfeld(TStandtabelle::Fuehrungen), t.stand);
+      return gezeigt;
+    }
   return {};
 }
 

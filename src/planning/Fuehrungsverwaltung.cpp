@@ -53,88 +53,66 @@ QList<QList<int>> bloecke(const QList<int> &schluessel) {
   return teile;
 }
 
-// The web booking requests of a tour: requests made for it go with their offer rows; an offer
-// row of the tour goes, and its request when no other offer row belongs to it any more.
+// The web booking requests of a tour that name it only through their offer rows (by the web's
+// id): an offer row of the tour goes with it, and then its request when no other offer row
+// belongs to it any more. Requests made for the tour go with it by their own link.
 bool Webanfragenloeschen(TVerbindung &v, int fuehrung) {
   const QVariant anfragen = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM webbuchungsanfrage WHERE fuehrungsnr = ?"), {fuehrung});
   if (anfragen.isNull())
     return false;
-  if (anfragen.toInt() > 0) {
-    return v.aendern(QStringLiteral("DELETE FROM webbuchungsanfrageangebote WHERE webimportzaehler IN "
-                                    "(SELECT zaehler FROM webbuchungsanfrage WHERE fuehrungsnr = ?)"),
-                     {fuehrung}) >= 0 &&
-           v.aendern(QStringLiteral("DELETE FROM webbuchungsanfrage WHERE fuehrungsnr = ?"), {fuehrung}) >= 0;
-  }
+  if (anfragen.toInt() > 0)
+    return true;
   QStringList webids;
+  QList<int> angebote;
   {
     QSqlQuery q = v.neueAbfrage();
-    if (!v.ausfuehren(q, QStringLiteral("SELECT DISTINCT webid FROM webbuchungsanfrageangebote WHERE fuehrungsnr = ? AND webid <> ''"),
-                      {fuehrung}))
+    if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler, webid FROM webbuchungsanfrageangebote WHERE fuehrungsnr = ? FOR UPDATE"), {fuehrung}))
+      return false;
+    while (q.next()) {
+      angebote << q.value(0).toInt();
+      if (const QString id = q.value(1).toString(); !id.isEmpty() && !webids.contains(id))
+        webids << id;
+    }
+  }
+  if (!angebote.isEmpty() && !Zeilenloeschenwiejetzt(v, QStringLiteral("webbuchungsanfrageangebote"), angebote).ok)
+    return false;
+  QList<int> verwaist;
+  for (const QString &id : std::as_const(webids)) {
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM webbuchungsanfrage WHERE id = ? AND NOT EXISTS "
+                                        "(SELECT 1 FROM webbuchungsanfrageangebote WHERE webid = ?) FOR UPDATE"),
+                      {id, id}))
       return false;
     while (q.next())
-      webids << q.value(0).toString();
+      verwaist << q.value(0).toInt();
   }
-  if (v.aendern(QStringLiteral("DELETE FROM webbuchungsanfrageangebote WHERE fuehrungsnr = ?"), {fuehrung}) < 0)
-    return false;
-  for (const QString &id : webids)
-    if (v.aendern(QStringLiteral("DELETE FROM webbuchungsanfrage WHERE id = ? AND NOT EXISTS "
-                                 "(SELECT 1 FROM webbuchungsanfrageangebote WHERE webid = ?)"),
-                  {id, id}) < 0)
-      return false;
-  return true;
+  return verwaist.isEmpty() || Zeilenloeschenwiejetzt(v, QStringLiteral("webbuchungsanfrage"), verwaist).ok;
 }
 
-// Deletes the address rows among the keys that nothing uses, with their link rows; a contact
-// person deleted frees its main address for the next round. *geloescht and *behalten count
-// the rows deleted and the existing rows kept. The uses are read with a lock, inside the
+// Deletes the address rows among the keys that nothing uses, with what exists only for them; a
+// contact person deleted frees its main address for the next round. *geloescht and *behalten
+// count the rows deleted and the existing rows kept. The uses are read with a lock, inside the
 // caller's transaction: a tour or booking another workstation stores for an address meanwhile
 // keeps it.
 bool Gruppenloeschenwennfrei(TVerbindung &v, QList<int> schluessel, int *geloescht, int *behalten) {
-  int weg = 0;
+  int weg = 0, vorhanden = 0;
   for (;;) {
-    QSet<int> benutzt;
-    for (const QList<int> &b : bloecke(schluessel)) {
-      const QString in = QStringLiteral(" IN (") + fragezeichen(b.size()) + QLatin1Char(')');
-      const QVariantList w = alsWerte(b);
-      for (const char *sql : {"SELECT gruppennr FROM fuehrungen WHERE gruppennr",
-                              "SELECT ansprechpartnernr FROM fuehrungen WHERE ansprechpartnernr",
-                              "SELECT gruppennr FROM raumbelegungen WHERE gruppennr",
-                              "SELECT ansprechpartnernr FROM raumbelegungen WHERE ansprechpartnernr",
-                              "SELECT gruppe FROM fuehrungeneinzelbesucher WHERE gruppe",
-                              "SELECT ansprechpartnervon FROM gruppen WHERE ansprechpartnervon"})
-        if (!Gesperrtlesen(v, QLatin1String(sql) + in, w, benutzt))
-          return false;
-    }
-    QList<int> frei;
-    QList<int> rest;
+    QList<TGezeigteZeile> zeilen;
     for (int s : std::as_const(schluessel))
-      (benutzt.contains(s) ? rest : frei) << s;
-    int dieseRunde = 0;
-    for (const QList<int> &b : bloecke(frei)) {
-      const QString in = QStringLiteral(" IN (") + fragezeichen(b.size()) + QLatin1Char(')');
-      const QVariantList w = alsWerte(b);
-      for (const char *sql : {"DELETE FROM gruppennrkategorienr WHERE gruppennr", "DELETE FROM gruppennrverteilerprionr WHERE gruppennr",
-                              "DELETE FROM gruppenbrechtigungen WHERE gruppennr", "DELETE FROM gruppenrechnungsadressen WHERE gruppe"})
-        if (v.aendern(QLatin1String(sql) + in, w) < 0)
-          return false;
-      const int n = v.aendern(QStringLiteral("DELETE FROM gruppen WHERE zaehler") + in, w);
-      if (n < 0 || !Adresssucheaktualisieren(v, b))
-        return false;
-      dieseRunde += n;
-    }
-    weg += dieseRunde;
-    schluessel = rest;
-    if (dieseRunde == 0 || rest.isEmpty())
-      break;
-  }
-  int vorhanden = 0;
-  for (const QList<int> &b : bloecke(schluessel)) {
-    const QVariant n = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppen WHERE zaehler IN (") + fragezeichen(b.size()) +
-                                        QLatin1Char(')'),
-                                    alsWerte(b));
-    if (n.isNull())
+      zeilen << TGezeigteZeile{s, {}, {}};
+    TLoeschauftrag a = Gruppenloeschauftrag(zeilen, true, false);
+    a.nurWennFrei = true;
+    const TLoeschergebnis e = Zeilenloeschen(v, a);
+    if (!e.ok)
       return false;
-    vorhanden += n.toInt();
+    weg += e.geloescht.size();
+    QList<int> rest;
+    for (const TGezeigteZeile &z : e.benutzt)
+      rest << z.schluessel;
+    vorhanden = rest.size();
+    if (e.geloescht.isEmpty() || rest.isEmpty())
+      break;
+    schluessel = rest;
   }
   if (geloescht)
     *geloescht = weg;
@@ -206,28 +184,20 @@ int Fuehrungneuanlegen(TVerbindung &v, const QDateTime &jetzt) {
   return schluessel;
 }
 
-bool Fuehrungenloeschen(TVerbindung &v, const QList<TFuehrungsloeschung> &fuehrungen, bool mitGruppen, int *behalten,
-                        QList<int> *geaendert) {
+bool Fuehrungenloeschen(TVerbindung &v, const QList<TGezeigteZeile> &fuehrungen, bool mitGruppen, TLoeschergebnis *ergebnis,
+                        int *behalten) {
   if (behalten)
     *behalten = 0;
-  if (geaendert)
-    geaendert->clear();
-  QList<TFuehrungsloeschung> liste;
-  QSet<int> gesehen;
-  for (const TFuehrungsloeschung &f : fuehrungen)
-    if (f.fuehrung > 0 && !gesehen.contains(f.fuehrung)) {
-      gesehen.insert(f.fuehrung);
-      liste << f;
-    }
   QList<int> schluessel;
-  for (const TFuehrungsloeschung &f : std::as_const(liste))
-    schluessel << f.fuehrung;
+  for (const TGezeigteZeile &f : fuehrungen)
+    if (f.schluessel > 0)
+      schluessel << f.schluessel;
   // The addresses of the tours, read under the lock that their deletes hold on to.
   QHash<int, QPair<int, int>> adressen;
   TTransaktion t(v);
   bool ok = t.ok();
   if (ok && mitGruppen) {
-    for (const QList<int> &b : bloecke(schluessel)) {
+    for (const QList<int> &b : bloecke(eindeutig(schluessel))) {
       QSqlQuery q = v.neueAbfrage();
       ok = v.ausfuehren(q, QStringLiteral("SELECT zaehler, gruppennr, ansprechpartnernr FROM fuehrungen WHERE zaehler IN (") +
                                fragezeichen(b.size()) + QStringLiteral(") FOR UPDATE"),
@@ -238,23 +208,25 @@ bool Fuehrungenloeschen(TVerbindung &v, const QList<TFuehrungsloeschung> &fuehru
         adressen.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt()});
     }
   }
+  TLoeschauftrag a = Fuehrungsloeschauftrag(fuehrungen);
+  a.davor = [raeume = a.davor](TVerbindung &verbindung, const TGezeigteZeile &z, QString *grund) {
+    const TSchreibergebnis e = raeume(verbindung, z, grund);
+    if (e != TSchreibergebnis::Ok)
+      return e;
+    return Webanfragenloeschen(verbindung, z.schluessel) ? TSchreibergebnis::Ok : TSchreibergebnis::Fehler;
+  };
+  TLoeschergebnis e;
+  if (ok) {
+    e = Zeilenloeschen(v, a);
+    ok = e.ok;
+  }
   QList<int> gruppen;
   QList<int> ansprechpartner;
-  QList<int> anderswo;
-  for (int i = 0; ok && i < liste.size(); ++i) {
-    const int f = liste[i].fuehrung;
-    const TSchreibergebnis e = Fuehrungloeschen(v, f, liste[i].nochGueltig);
-    if (e == TSchreibergebnis::Konflikt) {
-      anderswo << f;
-      continue;
-    }
-    // A tour another workstation deleted meanwhile is simply gone; its web requests go all the same.
-    ok = (e == TSchreibergebnis::Ok || e == TSchreibergebnis::Geloescht) && Webanfragenloeschen(v, f);
-    if (ok && adressen.contains(f)) {
+  for (int f : std::as_const(e.geloescht))
+    if (adressen.contains(f)) {
       gruppen << adressen.value(f).first;
       ansprechpartner << adressen.value(f).second;
     }
-  }
   // Contact persons first: a deleted contact person no longer holds its main address.
   int kept = 0;
   if (ok && mitGruppen)
@@ -262,8 +234,8 @@ bool Fuehrungenloeschen(TVerbindung &v, const QList<TFuehrungsloeschung> &fuehru
   ok = ok && t.bestaetigen();
   if (ok && behalten)
     *behalten = kept;
-  if (ok && geaendert)
-    *geaendert = anderswo;
+  if (ergebnis)
+    *ergebnis = e;
   return melden(ok);
 }
 

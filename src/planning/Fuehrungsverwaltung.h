@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/Zeilenloeschen.h"
 #include "platform/Bedingung.h"
 
 class TVerbindung;
@@ -19,21 +20,14 @@ class TVerbindung;
 // The new key; -1 when a write failed (the booking number is given back then).
 int Fuehrungneuanlegen(TVerbindung &verbindung, const QDateTime &jetzt);
 
-// A tour to delete and what it must still hold then (Wiegezeigt); with an empty
-// condition the tour is deleted as it is.
-struct TFuehrungsloeschung {
-  int fuehrung = 0;
-  TBedingung nochGueltig;
-};
-
-// Deletes the tours with what exists only for them (Fuehrungloeschen) and their web booking
-// requests, each only while it still meets its condition: a tour changed at another workstation
-// meanwhile stays with its web requests, and its key goes into *geaendert. A tour gone already
+// Deletes the tours as the view read them (Fuehrungsloeschauftrag) with their web booking
+// requests: a tour changed at another workstation meanwhile stays with its web requests, and so
+// does one whose room booking was changed there; *ergebnis says which. A tour gone already
 // counts as deleted. With mitGruppen also the groups and contact persons of the deleted tours,
 // each only when no other tour, room booking, contact person or single-visitor row uses it;
 // *behalten tells how many were kept for that reason.
-bool Fuehrungenloeschen(TVerbindung &verbindung, const QList<TFuehrungsloeschung> &fuehrungen, bool mitGruppen, int *behalten = nullptr,
-                        QList<int> *geaendert = nullptr);
+bool Fuehrungenloeschen(TVerbindung &verbindung, const QList<TGezeigteZeile> &fuehrungen, bool mitGruppen, TLoeschergebnis *ergebnis = nullptr,
+                        int *behalten = nullptr);
 
 // Recomputes the derived columns of every tour (Fuehrungsspaltenaktualisieren).
 bool Fuehrungsspaltenallerneuern(TVerbindung &verbindung, const QList<int> &fuehrungen);

@@ -355,7 +355,7 @@ int Planfuehrunganlegen(TVerbindung &v, const QDateTime &von, const QDateTime &b
 bool Planfuehrungverlegen(TVerbindung &v, int fuehrung, const TDatensatz &gezeigt, const QDateTime &von, const QDateTime &bis,
                           int themennr, bool raumbuchungloeschen) {
   TTabelle fuehrungen(v, kTabelle);
-  QString meldung;
+  QString meldung, raumbehalten;
   bool fehler = true;
   {
     TTransaktion transaktion(v);
@@ -384,13 +384,16 @@ bool Planfuehrungverlegen(TVerbindung &v, int fuehrung, const TDatensatz &gezeig
       if (fuehrungschreiben(fuehrungen, neu, gezeigt, meldung)) {
         // The room routine reports its own failure.
         if (raumbuchungloeschen && alt->alsSchluessel(QStringLiteral("raumbelegungszaehler")) > 0 &&
-            !Fuehrungsraumbuchungloeschen(v, fuehrung))
+            !Fuehrungsraumbuchungloeschen(v, fuehrung, gezeigt.wert(Zeilenstandfeld(TStandtabelle::Fuehrungen)), &raumbehalten))
           return false;
         fehler = !transaktion.bestaetigen();
       }
     }
   }
   meldenFalls(fehler, meldung);
+  // A room booking changed elsewhere stays with the tour: the user learns it once the move is stored.
+  if (!fehler && !raumbehalten.isEmpty())
+    Meldungen::hinweis(raumbehalten);
   return !fehler;
 }
 
@@ -411,7 +414,7 @@ QHash<int, TDatensatz> Splittteilzeiten(TVerbindung &v, int gesplittetvon) {
 bool Planfuehrungumbuchen(TVerbindung &v, int fuehrung, const TDatensatz &gezeigt, const QDateTime &neuerBeginn, bool splitteile,
                           const QHash<int, TDatensatz> &teilegezeigt) {
   TTabelle fuehrungen(v, kTabelle);
-  QString meldung;
+  QString meldung, raumbehalten;
   QStringList nichtverschoben;
   bool fehler = true;
   {
@@ -437,7 +440,8 @@ bool Planfuehrungumbuchen(TVerbindung &v, int fuehrung, const TDatensatz &gezeig
       };
       bool ok = fuehrungschreiben(fuehrungen, verlegt(*alt), gezeigt, meldung);
       // The room routine reports its own failure.
-      if (ok && alt->alsSchluessel(QStringLiteral("raumbelegungszaehler")) > 0 && !Fuehrungsraumbuchungloeschen(v, fuehrung))
+      if (ok && alt->alsSchluessel(QStringLiteral("raumbelegungszaehler")) > 0 &&
+          !Fuehrungsraumbuchungloeschen(v, fuehrung, gezeigt.wert(Zeilenstandfeld(TStandtabelle::Fuehrungen)), &raumbehalten))
         return false;
       const int gruppe = alt->alsSchluessel(QStringLiteral("gesplittetvon"));
       if (ok && splitteile && gruppe > 0) {
@@ -462,6 +466,8 @@ bool Planfuehrungumbuchen(TVerbindung &v, int fuehrung, const TDatensatz &gezeig
     }
   }
   meldenFalls(fehler, meldung);
+  if (!fehler && !raumbehalten.isEmpty())
+    Meldungen::hinweis(raumbehalten);
   if (!fehler && !nichtverschoben.isEmpty())
     Meldungen::hinweis(QStringLiteral("Die Zeiten anderer Teile der gesplitteten Führung wurden inzwischen an einem anderen Arbeitsplatz "
                                       "geändert; sie bleiben so und wurden nicht verschoben:\r") +
@@ -523,13 +529,13 @@ int Planfuehrungzusammenfuehren(TVerbindung &v, int fuehrung) {
   return fehler ? -1 : schluessel;
 }
 
-TSchreibergebnis Planfuehrungloeschen(TVerbindung &v, int fuehrung, const QVariant &stand) {
+TSchreibergebnis Planfuehrungloeschen(TVerbindung &v, int fuehrung, const QVariant &stand, QString *grund) {
   TTransaktion transaktion(v);
   if (!transaktion.ok())
     return TSchreibergebnis::Fehler;
   // The history row belongs to the same transaction and goes when the delete does not happen.
   Nutzerhistorieschreiben(v, QStringLiteral("Datensatz gelöscht"), fuehrung, kTabelle);
-  const TSchreibergebnis ergebnis = Fuehrungloeschen(v, fuehrung, Wiegezeigt(TStandtabelle::Fuehrungen, stand));
+  const TSchreibergebnis ergebnis = Fuehrungloeschen(v, fuehrung, stand, grund);
   // Anything but a delete takes the history row back with the transaction.
   if (ergebnis != TSchreibergebnis::Ok)
     return ergebnis;

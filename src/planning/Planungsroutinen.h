@@ -129,7 +129,8 @@ int Planfuehrunganlegen(TVerbindung &verbindung, const QDateTime &von, const QDa
 
 // The planner's moves post the times plain, without stamp or history row; the arrival moves with
 // the start, and the fee and the derived columns follow the row as stored. gezeigt holds what
-// the planner showed of the tour's times (von, bis, ankunft, as read, not as drawn): when another
+// the planner showed of the tour's times (von, bis, ankunft, as read, not as drawn) and its state
+// (Zeilenstandfeld: a room booking changed elsewhere since stays, and the user is told): when another
 // workstation changed them since, nothing is stored and the user is told so. Each answers false
 // when the tour is gone, its times were changed elsewhere or a write failed (reported).
 
@@ -159,7 +160,7 @@ int Planfuehrungzusammenfuehren(TVerbindung &verbindung, int fuehrung);
 // the history row "Datensatz gelöscht" with it, only while the tour holds what the planner read
 // (stand: the tour query's Zeilenstandfeld(TStandtabelle::Fuehrungen), Wiegezeigt). Reports nothing: the
 // caller tells a result other than Ok (Fuehrungloeschenmeldung) over the day read again.
-TSchreibergebnis Planfuehrungloeschen(TVerbindung &verbindung, int fuehrung, const QVariant &stand);
+TSchreibergebnis Planfuehrungloeschen(TVerbindung &verbindung, int fuehrung, const QVariant &stand, QString *grund = nullptr);
 
 // Starts of the topic's tours of the days beginn to ende, for the next free day.
 QList<QDateTime> Thementermineermitteln(TVerbindung &verbindung, int thema, const QDate &beginn, const QDate &ende,

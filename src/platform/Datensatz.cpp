@@ -169,6 +169,16 @@ QVariant TDatensatz::wert(const QString &spalte) const {
   return i < 0 ? QVariant() : m_werte[i];
 }
 
+TDatensatz TDatensatz::ohne(const QString &spalte) const {
+  TDatensatz r;
+  r.m_tabelle = m_tabelle;
+  const QStringList &namen = spalten();
+  for (int i = 0; i < namen.size(); ++i)
+    if (namen[i].compare(spalte, Qt::CaseInsensitive) != 0)
+      r.setzen(namen[i], m_werte[i]);
+  return r;
+}
+
 void TDatensatz::setzen(const QString &spalte, const QVariant &neu) {
   const QVariant wert = Feldwert::Wandwert(neu);
   const int i = index(spalte);

@@ -58,6 +58,8 @@ public:
   // Sets a value; a null QVariant stores NULL. Unknown columns are added.
   void setzen(const QString &spalte, const QVariant &wert);
   void setzenNull(const QString &spalte) { setzen(spalte, QVariant()); }
+  // The row without that column (what was read beside the row, such as its state).
+  TDatensatz ohne(const QString &spalte) const;
 
   // Columns by position (the order of spalten()), for readers that look a name up once.
   // spaltenindex finds the first column of that name, without regard to case; -1 for none.

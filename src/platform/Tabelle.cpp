@@ -24,9 +24,32 @@ void TTabelle::nachlaufSetzen(const QString &tabelle, TNachlauf nachlauf) {
     nachlaeufe().remove(tabelle.toLower());
 }
 
+static QHash<QString, TTabelle::TFolge> &folgen() {
+  static QHash<QString, TTabelle::TFolge> f;  // name → work after every write of every table
+  return f;
+}
+
+void TTabelle::folgeSetzen(const QString &name, TFolge folge) {
+  if (folge)
+    folgen().insert(name, std::move(folge));
+  else
+    folgen().remove(name);
+}
+
 const TTabelle::TNachlauf *TTabelle::nachlauf() const {
   const auto it = nachlaeufe().constFind(m_name.toLower());
   return it == nachlaeufe().cend() ? nullptr : &*it;
+}
+
+bool TTabelle::hatFolgen() const { return nachlauf() || !folgen().isEmpty(); }
+
+bool TTabelle::folgenAusfuehren(const QVariantList &schluessel, const QStringList &spalten) const {
+  if (const TNachlauf *folge = nachlauf(); folge && !(*folge)(m_verbindung, schluessel, spalten))
+    return false;
+  for (auto it = folgen().cbegin(); it != folgen().cend(); ++it)
+    if (!(*it)(m_verbindung, m_name, schluessel))
+      return false;
+  return true;
 }
 
 struct TTabelle::TVorpruefung {
@@ -313,9 +336,10 @@ std::optional<TDatensatz> TTabelle::sperren(const QVariant &schluesselwert) {
   return TZeilenleser(q, m_name).zeile();
 }
 
-QList<TDatensatz> TTabelle::auswaehlen(const TBedingung &bedingung, const QStringList &ordnung, int grenze) {
+QList<TDatensatz> TTabelle::auswaehlen(const TBedingung &bedingung, const QStringList &ordnung, int grenze, const QStringList &dazu) {
   QList<TDatensatz> liste;
-  QString sql = QStringLiteral("SELECT * FROM `%1`").arg(m_name) + bedingung.where() + spaltenListe(ordnung);
+  const QString mehr = dazu.isEmpty() ? QString() : QStringLiteral(", ") + dazu.join(QStringLiteral(", "));
+  QString sql = QStringLiteral("SELECT `%1`.*%2 FROM `%1`").arg(m_name, mehr) + bedingung.where() + spaltenListe(ordnung);
   if (grenze >= 0)
     sql += QStringLiteral(" LIMIT %1").arg(grenze);
   m_fehler.clear();
@@ -363,7 +387,7 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
   const QString sql = namen.isEmpty() ? QStringLiteral("INSERT INTO `%1` () VALUES ()").arg(m_name)
                                       : QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
                                             .arg(m_name, namen.join(QLatin1Char(',')), fragen.join(QLatin1Char(',')));
-  const TNachlauf *folge = nachlauf();
+  const bool folge = hatFolgen();
   // A check's locks hold until the end of a transaction: the caller's, or one of the write's own.
   const TVorpruefung *pruefung = vorlauf(datensatz, geschrieben);
   std::optional<TTransaktion> transaktion;
@@ -381,7 +405,7 @@ QVariant TTabelle::einfuegen(TDatensatz &datensatz) {
   QVariant neu = datensatz.wert(m_schluessel);
   if (neu.isNull())
     neu = q.lastInsertId();
-  if ((folge && !(*folge)(m_verbindung, {neu}, geschrieben)) || (transaktion && !transaktion->bestaetigen())) {
+  if ((folge && !folgenAusfuehren({neu}, geschrieben)) || (transaktion && !transaktion->bestaetigen())) {
     verbindungsfehlerMerken();
     return {};
   }
@@ -535,7 +559,7 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
                     .arg(m_name, zuweisungen.join(QLatin1String(", ")), TBedingung::spaltenname(m_schluessel));
   for (const QString &p : std::as_const(pruefungen))
     sql += QStringLiteral(" AND ") + p;
-  const TNachlauf *folge = nachlauf();
+  const bool folge = hatFolgen();
   const TVorpruefung *pruefung = vorlauf(datensatz, geschrieben);
   std::optional<TTransaktion> transaktion;
   if ((folge || (pruefung && !m_verbindung.inTransaktion())) && !transaktion.emplace(m_verbindung).ok()) {
@@ -550,7 +574,7 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
     return false;
   }
   if (n > 0) {
-    if ((folge && !(*folge)(m_verbindung, {schluesselwert}, geschrieben)) || (transaktion && !transaktion->bestaetigen())) {
+    if ((folge && !folgenAusfuehren({schluesselwert}, geschrieben)) || (transaktion && !transaktion->bestaetigen())) {
       verbindungsfehlerMerken();
       return false;
     }
@@ -571,34 +595,7 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
   return false;
 }
 
-bool TTabelle::loeschen(const QVariant &schluesselwert) {
-  return loeschenWo(TBedingung::gleich(m_schluessel, schluesselwert)) >= 0;
-}
-
-int TTabelle::loeschenWo(const TBedingung &bedingung) {
-  if (bedingung.leer())
-    return 0;  // never the whole table by accident
-  neuerVersuch();
-  const TNachlauf *folge = nachlauf();
-  std::optional<TTransaktion> transaktion;
-  QVariantList schluessel;  // of the rows deleted, for the follow-up
-  if (folge) {
-    QSqlQuery q = m_verbindung.neueAbfrage();
-    if (!transaktion.emplace(m_verbindung).ok() ||
-        !m_verbindung.ausfuehren(q, QStringLiteral("SELECT %1 FROM `%2`").arg(TBedingung::spaltenname(m_schluessel), m_name) +
-                                        bedingung.where() + QStringLiteral(" FOR UPDATE"),
-                                 bedingung.werte())) {
-      verbindungsfehlerMerken();
-      return -1;
-    }
-    while (q.next())
-      schluessel << q.value(0);
-  }
-  const int n = m_verbindung.aendern(QStringLiteral("DELETE FROM `%1`").arg(m_name) + bedingung.where(), bedingung.werte());
-  if (n < 0 || (folge && (!(*folge)(m_verbindung, schluessel, {}) || !transaktion->bestaetigen()))) {
-    verbindungsfehlerMerken();
-    return -1;
-  }
-  m_ergebnis = TSchreibergebnis::Ok;
-  return n;
+bool TTabelle::nachlaufAusfuehren(TVerbindung &verbindung, const QString &tabelle, const QVariantList &schluessel) {
+  TTabelle t(verbindung, tabelle);
+  return schluessel.isEmpty() || t.folgenAusfuehren(schluessel, {});
 }

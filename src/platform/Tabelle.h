@@ -51,7 +51,10 @@ public:
   // transaction ends. nullopt when it is gone (letztesErgebnis() Geloescht, failing the
   // transaction) or cannot be read (Fehler; meldung() says why).
   std::optional<TDatensatz> sperren(const QVariant &schluesselwert);
-  QList<TDatensatz> auswaehlen(const TBedingung &bedingung = {}, const QStringList &ordnung = {}, int grenze = -1);
+  // dazu: further expressions of the rows, each with its name ("… AS feld"), read in the same
+  // statement (what a view reads beside the row, such as its state).
+  QList<TDatensatz> auswaehlen(const TBedingung &bedingung = {}, const QStringList &ordnung = {}, int grenze = -1,
+                               const QStringList &dazu = {});
   std::optional<TDatensatz> ersten(const TBedingung &bedingung = {}, const QStringList &ordnung = {});
   int anzahl(const TBedingung &bedingung = {});
   bool leer() { return anzahl() == 0; }
@@ -98,9 +101,9 @@ public:
   // The last write met a conflict and its row was merged: the form shows the merged row.
   bool zusammengefuehrt() const { return m_zusammengefuehrt; }
   static QString meldungGeloescht();
-  bool loeschen(const QVariant &schluesselwert);
-  // Deletes the rows that match; -1 on an error.
-  int loeschenWo(const TBedingung &bedingung);
+  // Rows are deleted only through Zeilenloeschen (src/core), which runs this with the keys of
+  // the rows it deleted, in its transaction.
+  static bool nachlaufAusfuehren(TVerbindung &verbindung, const QString &tabelle, const QVariantList &schluessel);
 
   // Cuts a text to the column's width, by characters (code points, as the server counts).
   // Inserts and updates refuse a text longer than its column ("höchstens N Zeichen", see
@@ -118,6 +121,10 @@ public:
   // deleted and the columns written (empty: the whole row). When it fails, so does the write.
   using TNachlauf = std::function<bool(TVerbindung &verbindung, const QVariantList &schluessel, const QStringList &spalten)>;
   static void nachlaufSetzen(const QString &tabelle, TNachlauf nachlauf);
+  // Work that follows every write and delete of every table, under a name (set again: replaced;
+  // empty: removed): it gets the table and the keys. When it fails, so does the write.
+  using TFolge = std::function<bool(TVerbindung &verbindung, const QString &tabelle, const QVariantList &schluessel)>;
+  static void folgeSetzen(const QString &name, TFolge folge);
   // A check that must precede every insert and update through any object of a table that
   // writes a value other than NULL into one of spalten, in the same transaction (whether the
   // rows the written values name are still there): it gets the row as it will be stored and
@@ -135,6 +142,8 @@ public:
 
 private:
   const TNachlauf *nachlauf() const;
+  bool hatFolgen() const;
+  bool folgenAusfuehren(const QVariantList &schluessel, const QStringList &spalten) const;
   // The check of vorlaufSetzen when this write needs it: it sets one of its columns.
   const TVorpruefung *vorlauf(const TDatensatz &zeile, const QStringList &spalten) const;
   // Runs that check inside the write's transaction; false when the write must not go on

@@ -1,4 +1,5 @@
 #include "Aktivitaeten.h"
+#include "core/Zeilenstand.h"
 
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
@@ -30,7 +31,9 @@
 QList<TDatensatz> Aktivitaetenabfragen(TVerbindung &v, const QDate &von, const QDate &bis) {
   if (!von.isValid() || !bis.isValid())
     return {};
-  return v.zeilen(QStringLiteral("SELECT * FROM aktivitaeten WHERE beginn >= ? AND ende <= ? ORDER BY beginn, zaehler"),
+  // With each activity's state: the planner deletes one only while it holds what the planner shows.
+  return v.zeilen(QStringLiteral("SELECT aktivitaeten.*, ") + Zeilenstandspalte(QStringLiteral("aktivitaeten")) +
+                      QStringLiteral(" FROM aktivitaeten WHERE beginn >= ? AND ende <= ? ORDER BY beginn, zaehler"),
                   {Wandzeit(von, QTime(0, 0)), Wandzeit(bis.addDays(1), QTime(0, 0))});
 }
 

@@ -1,4 +1,6 @@
 #include "Aktivitaetsplanung.h"
+#include "core/Zeilenstand.h"
+#include "core/Zeilenloeschen.h"
 
 #include "Aktivitaeten.h"
 #include "core/Datenbanken.h"
@@ -236,11 +238,18 @@ void Taktivitaetsplanung::Aktivitaetloeschen() {
     return;
   if (!Meldungen::frage(QStringLiteral("Aktivität wirklich löschen ?"), this))
     return;
-  if (!d->aktivitaeten.loeschen(Aktivitaetauswahlzaehler))
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
-  Plan->eintragEntfernen(QString::number(Aktivitaetauswahlzaehler));
-  Aktivitaetauswahlzaehler = -1;
+  // Only the activity as the planner shows it.
+  QVariant stand;
+  for (const TDatensatz &a : std::as_const(Aktivitaeten))
+    if (a.alsInt(QStringLiteral("zaehler")) == Aktivitaetauswahlzaehler)
+      stand = a.wert(Zeilenstandfeld(QStringLiteral("aktivitaeten")));
+  const TLoeschergebnis e =
+      Zeilenloeschen(d->Connection, {QStringLiteral("aktivitaeten"), {TGezeigteZeile{Aktivitaetauswahlzaehler, stand, {}}}});
+  if (!e.geloescht.isEmpty())
+    Aktivitaetauswahlzaehler = -1;
+  // The planner reads again: an activity changed elsewhere shows as it is now.
   Aktivitaetenabfragen(Dateedit1->date());
+  Loeschergebnismelden(e, {QStringLiteral("Aktivität"), QStringLiteral("Aktivitäten")}, 1, this);
 }
 
 bool Taktivitaetsplanung::verschieben(int aktivitaet, const TPlanerlage &neu) {

@@ -1,4 +1,5 @@
 #include "Guideanwesenddetails.h"
+#include "core/Zeilenstand.h"
 
 #include "Guideroutinen.h"
 #include "Kalender.h"
@@ -86,9 +87,19 @@ TGuideanwesendzeiten::TGuideanwesendzeiten(QWidget *eltern)
   zeitraumAnmelden(Beginnfeld, beginnzeitbox, QStringLiteral("datumbegin"), Endefeld, endezeitbox, QStringLiteral("datumende"), true);
 }
 
+namespace {
+const TZeilenart kZeitraeume{QStringLiteral("Anwesenheit"), QStringLiteral("Anwesenheiten")};
+QString Anwesenheitbezeichnung(const TDatensatz &z) {
+  return z.alsDatumZeit(QStringLiteral("datumbegin")).toString(QStringLiteral("dd.MM.yyyy hh:mm")) + QStringLiteral(" – ") +
+         z.alsDatumZeit(QStringLiteral("datumende")).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+}
+}  // namespace
+
 void TGuideanwesendzeiten::abfragen() {
   Grid->oeffnen(Datenbank()->Connection,
-                QStringLiteral("SELECT * FROM guideverfuegbarkeit WHERE guidezaehler = ? ORDER BY datumbegin, zaehler"), {Guidezaehler});
+                QStringLiteral("SELECT guideverfuegbarkeit.*, ") + Zeilenstandspalte(QStringLiteral("guideverfuegbarkeit")) +
+                    QStringLiteral(" FROM guideverfuegbarkeit WHERE guidezaehler = ? ORDER BY datumbegin, zaehler"),
+                {Guidezaehler});
 }
 
 TTabelle &TGuideanwesendzeiten::tabelle() { return Datenbank()->Guideverfuegbarkeit; }
@@ -138,11 +149,11 @@ void TGuideanwesendzeiten::loeschen() {
     return;
   if (!Meldungen::frage(QStringLiteral("Anwesenheit wirklich löschen?"), this))
     return;
-  if (d->Guideverfuegbarkeit.loeschenWo(TBedingung::gleich(QStringLiteral("zaehler"), m_schluessel)
-                                            .und(TBedingung::gleich(QStringLiteral("guidezaehler"), Guidezaehler))) < 0)
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+  // Only the period as the window shows it.
+  const TLoeschergebnis e = Zeilenloeschen(d->Connection, {QStringLiteral("guideverfuegbarkeit"), {gezeigteZeile()}});
   m_schluessel = 0;
   lesen();
+  Loeschergebnismelden(e, kZeitraeume, 1, this);
 }
 
 void TGuideanwesendzeiten::allesloeschen() {
@@ -152,10 +163,11 @@ void TGuideanwesendzeiten::allesloeschen() {
   if (!Meldungen::frage(QStringLiteral("Wirklich alle Einträge löschen?"), this))
     return;
   Gruppe->setEnabled(false);
-  if (!Anwesenheitenloeschen(d->Connection, Guidezaehler))
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+  const QList<TGezeigteZeile> gezeigt = gezeigteZeilen();
+  const TLoeschergebnis e = Anwesenheitenloeschen(d->Connection, Guidezaehler, gezeigt);
   m_schluessel = 0;
   lesen();
+  Loeschergebnismelden(e, kZeitraeume, int(gezeigt.size()), this, [](const TDatensatz &z) { return Anwesenheitbezeichnung(z); });
 }
 
 void TGuideanwesendzeiten::tageAnlegen(const QList<QDate> &tage, const QTime &beginn, const QTime &ende) {

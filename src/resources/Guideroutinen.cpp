@@ -1,4 +1,5 @@
 #include "Guideroutinen.h"
+#include "core/Zeilenloeschen.h"
 #include "platform/Uhr.h"
 
 #include "core/DatumundZeittools.h"
@@ -47,20 +48,10 @@ int Guideanlegen(TVerbindung &v, int benutzernr, int herkunft, const QDateTime &
   return transaktion.bestaetigen() ? guide : 0;
 }
 
-bool Guideloeschen(TVerbindung &v, int guide) {
-  if (guide <= 0)
-    return false;
-  TTransaktion transaktion(v);
-  if (!transaktion.ok())
-    return false;
-  static const char *const abhaengige[][2] = {{"guidethemen", "guidenr"},          {"guideangebote", "guide"},
-                                              {"herkunftzuordnung", "guide"},      {"guidehostsprachen", "guide"},
-                                              {"guidezeiten", "guidezaehler"},     {"guideverfuegbarkeit", "guidezaehler"},
-                                              {"guides", "zaehler"}};
-  for (const auto &t : abhaengige)
-    if (v.aendern(QStringLiteral("DELETE FROM `%1` WHERE `%2` = ?").arg(QLatin1String(t[0]), QLatin1String(t[1])), {guide}) < 0)
-      return false;
-  return transaktion.bestaetigen();
+TLoeschergebnis Guideloeschen(TVerbindung &v, const TGezeigteZeile &guide) {
+  // Topics, offers, origins, languages, absences and presence periods exist only for the guide and
+  // go with it; its tours, requests and the user who is the guide keep naming it.
+  return Zeilenloeschen(v, {QStringLiteral("guides"), {guide}});
 }
 
 int Platzhalterguide() {
@@ -162,8 +153,8 @@ bool Anwesenheitstageanlegen(TVerbindung &v, int guide, const QList<QDate> &tage
   return transaktion.bestaetigen();
 }
 
-bool Anwesenheitenloeschen(TVerbindung &v, int guide) {
-  if (guide <= 0)
-    return false;
-  return v.aendern(QStringLiteral("DELETE FROM guideverfuegbarkeit WHERE guidezaehler = ?"), {guide}) >= 0;
+TLoeschergebnis Anwesenheitenloeschen(TVerbindung &v, int guide, const QList<TGezeigteZeile> &gezeigt) {
+  TLoeschauftrag a{QStringLiteral("guideverfuegbarkeit"), gezeigt};
+  a.bereich = TBedingung::gleich(QStringLiteral("guidezaehler"), guide);
+  return Zeilenloeschen(v, a);
 }

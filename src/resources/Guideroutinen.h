@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Zeilenloeschen.h"
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -20,8 +21,8 @@ int Guideanlegen(TVerbindung &verbindung, int benutzernr, int herkunft, const QD
 
 // Deletes the guide with the rows that exist only for it: its topic, offer, origin and
 // language links, absences and presence periods, in one transaction. Tours that name the
-// guide stay. False when a statement failed (nothing deleted then).
-bool Guideloeschen(TVerbindung &verbindung, int guide);
+// guide stay. Only while the guide holds what the list read of it (Zeilenloeschen).
+TLoeschergebnis Guideloeschen(TVerbindung &verbindung, const TGezeigteZeile &guide);
 
 // The key of the placeholder guide (Konfig.nichtgebuchterGuide); 0 when it is no number.
 int Platzhalterguide();
@@ -56,5 +57,6 @@ bool Abwesenheitstageanlegen(TVerbindung &verbindung, int guide, const QList<QDa
 bool Anwesenheitstageanlegen(TVerbindung &verbindung, int guide, const QList<QDate> &tage, const QTime &beginn,
                              const QTime &ende);
 
-// "Alles löschen (!)": every presence period of the guide; false when the delete failed.
-bool Anwesenheitenloeschen(TVerbindung &verbindung, int guide);
+// "Alles löschen (!)": every presence period of the guide as the window shows them (gezeigt); a
+// period changed or added meanwhile at another workstation stays and is handed back.
+TLoeschergebnis Anwesenheitenloeschen(TVerbindung &verbindung, int guide, const QList<TGezeigteZeile> &gezeigt);

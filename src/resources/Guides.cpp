@@ -1,9 +1,10 @@
 #include "Guides.h"
+#include "core/Zeilenstand.h"
 
 #include "Guideanwesenddetails.h"
 #include "Guideroutinen.h"
 #include "Guidezeitdetails.h"
-#include "Verknuepfungen.h"
+#include "core/Verknuepfungen.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Postleitzahlen.h"
 #include "components/TMSDBFalkonGrid.h"
@@ -1018,14 +1019,21 @@ void TGuidelist::loeschen() {
   if (!Meldungen::frage(QStringLiteral("Guide wirklich löschen?\rAlle Führungen des Guides sind nicht mehr zuordbar!"), this) ||
       !Meldungen::frage(QStringLiteral("Sind Sie sich wirklich sicher?\rDieser Vorgang kann NICHT rückgängig gemacht werden!"), this))
     return;
-  if (!Guideloeschen(d->Connection, m_guidenr)) {
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
-    return;
+  // Only the guide as the list shows it.
+  const int zeile = Grid->aktuelleZeile();
+  const TLoeschergebnis e = Guideloeschen(
+      d->Connection, {m_guidenr, zeile >= 0 && Grid->wert(zeile, QStringLiteral("zaehler")).toInt() == m_guidenr
+                                     ? Grid->wert(zeile, Zeilenstandfeld(QStringLiteral("guides")))
+                                     : QVariant(),
+                      {}});
+  if (!e.geloescht.isEmpty() || !e.weg.isEmpty()) {
+    m_guidenr = 0;
+    m_guide = TDatensatz();
+    m_vorher = m_guide;
   }
-  m_guidenr = 0;
-  m_guide = TDatensatz();
-  m_vorher = m_guide;
+  // The message comes over the list as it is now.
   listeAbfragen();
+  Loeschergebnismelden(e, {QStringLiteral("Guide"), QStringLiteral("Guides")}, 1, this);
 }
 
 void TGuidelist::abwesenheitenBearbeiten() {

@@ -1,4 +1,5 @@
 #include "Guidezeitfenster.h"
+#include "core/Zeilenstand.h"
 
 #include "Guideroutinen.h"
 #include "components/TMSDBFalkonGrid.h"
@@ -158,6 +159,21 @@ bool TGuidezeitfenster::zeitpunktUebernehmen(bool istEnde) {
       zeile.setzen(endespalte, ende);
   });
   return true;
+}
+
+TGezeigteZeile TGuidezeitfenster::gezeigteZeile() const {
+  const int zeile = Grid->aktuelleZeile();
+  if (m_schluessel <= 0 || zeile < 0 || Grid->wert(zeile, QStringLiteral("zaehler")).toInt() != m_schluessel)
+    return {};
+  return {m_schluessel, Grid->wert(zeile, Zeilenstandfeld(const_cast<TGuidezeitfenster *>(this)->tabelle().name())), {}};
+}
+
+QList<TGezeigteZeile> TGuidezeitfenster::gezeigteZeilen() const {
+  QList<TGezeigteZeile> zeilen;
+  const QString feld = Zeilenstandfeld(const_cast<TGuidezeitfenster *>(this)->tabelle().name());
+  for (int i = 0; i < Grid->zeilenanzahl(); ++i)
+    zeilen << TGezeigteZeile{Grid->wert(i, QStringLiteral("zaehler")).toInt(), Grid->wert(i, feld), {}};
+  return zeilen;
 }
 
 void TGuidezeitfenster::neuLesen() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Zeilenloeschen.h"
 #include "platform/Datensatz.h"
 #include "platform/Listenfenster.h"
 
@@ -31,6 +32,9 @@ public:
 
   // The key of the row shown (0 without rows).
   int aktuellerSchluessel() const { return m_schluessel; }
+  // The current row as the list shows it, and every row: what a delete takes.
+  TGezeigteZeile gezeigteZeile() const;
+  QList<TGezeigteZeile> gezeigteZeilen() const;
   bool zeigen(int schluessel);
 
   virtual void hinzufuegen() = 0;

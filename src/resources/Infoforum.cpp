@@ -1,4 +1,6 @@
 #include "Infoforum.h"
+#include "core/Zeilenstand.h"
+#include "core/Zeilenloeschen.h"
 
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
@@ -35,8 +37,8 @@
 QList<TDatensatz> Infosabfragen(TVerbindung &v, const QDate &von, const QDate &bis, int absender) {
   if (!von.isValid() || !bis.isValid())
     return {};
-  QString sql = QStringLiteral(
-      "SELECT * FROM infos WHERE eintragsdatum >= ? AND eintragsdatum < ? "
+  QString sql = QString(
+      "SELECT infos.*, " + Zeilenstandspalte(QStringLiteral("infos")) + " FROM infos WHERE eintragsdatum >= ? AND eintragsdatum < ? "
       "AND (fuer IS NULL OR fuer = '' OR fuer = 'Jeder' OR fuer = ? OR fuer = ?)");
   QVariantList werte{Wandzeit(von, QTime(0, 0)), Wandzeit(bis.addDays(1), QTime(0, 0)), Konfig.Benutzername,
                      Konfig.vollstaendigerbenutzername};
@@ -236,9 +238,18 @@ bool TInfoforum::speichern() {
   if (neu.unterschiede(m_vorher).isEmpty())
     return true;
   neu.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
-  if (!d->infos.aendern(neu, &m_vorher)) {
-    Meldungen::fehler(d->infos.meldung(), this);
-    return false;
+  {
+    // The message with its state as this store leaves it: a later delete compares with it.
+    TTransaktion t(d->Connection);
+    if (!t.ok() || !d->infos.aendern(neu, &m_vorher)) {
+      Meldungen::fehler(d->infos.meldung().isEmpty() ? Meldungen::fehlerhafteAbfrage() : d->infos.meldung(), this);
+      return false;
+    }
+    neu.setzen(Zeilenstandfeld(QStringLiteral("infos")), Zeilenstandlesen(d->Connection, QStringLiteral("infos"), neu.alsInt(QStringLiteral("zaehler"))));
+    if (!t.bestaetigen()) {
+      Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+      return false;
+    }
   }
   for (TDatensatz &i : Infos)
     if (i.alsInt(QStringLiteral("zaehler")) == neu.alsInt(QStringLiteral("zaehler")))
@@ -284,10 +295,12 @@ void TInfoforum::loeschen() {
     return;
   if (!Meldungen::frage(QStringLiteral("Infoeintrag wirklich löschen?"), this))
     return;
-  if (!d->infos.loeschen(info))
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  // Only the message as the window shows it.
+  const TLoeschergebnis e =
+      Zeilenloeschen(d->Connection, {QStringLiteral("infos"), {TGezeigteZeile{info, m_vorher.wert(Zeilenstandfeld(QStringLiteral("infos"))), {}}}});
   m_vorher = TDatensatz();
   anzeigen();
+  Loeschergebnismelden(e, {QStringLiteral("Infoeintrag"), QStringLiteral("Infoeinträge")}, 1, this);
 }
 
 void TInfoforum::reject() {

@@ -1,7 +1,7 @@
 #include "Raumbelegung.h"
 
 #include "Raumroutinen.h"
-#include "Verknuepfungen.h"
+#include "core/Verknuepfungen.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenliste2.h"
 #include "addresses/Gruppenwahl.h"
@@ -1001,8 +1001,7 @@ void TRaumbelegungen::Ansprechpartneranlegen() {
   const TDatensatz z = d->Connection.zeilen(QStringLiteral("SELECT anrede, name, institution FROM gruppen WHERE zaehler = ?"), {ap}).value(0);
   if (z.alsText(QStringLiteral("name")).trimmed().isEmpty() && !z.alsBool(QStringLiteral("institution"))) {
     // A contact left without a name is removed again; the booking then has none.
-    if (d->Connection.aendern(QStringLiteral("DELETE FROM gruppen WHERE zaehler = ?"), {ap}) > 0)
-      Adresssucheaktualisieren(d->Connection, {ap});  // left over, its pieces would only cost a lookup
+    Leerenansprechpartnerzuruecknehmen(d->Connection, ap, gruppe);
     buchungSchreiben([](TDatensatz &b) {
       b.setzenNull(QStringLiteral("ansprechpartnernr"));
       b.setzenNull(QStringLiteral("ansprechpartner"));

@@ -1,7 +1,8 @@
 #include "Raumliste.h"
+#include "core/Zeilenstand.h"
 
 #include "Raumroutinen.h"
-#include "Verknuepfungen.h"
+#include "core/Verknuepfungen.h"
 #include "components/Datumsfeld.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/formsave.h"
@@ -176,7 +177,9 @@ void Traeume::lesen() {
     return;
   const int merken = m_raumnr;
   m_laden = true;
-  if (!Grid->oeffnen(d->Connection, QStringLiteral("SELECT * FROM raeume") + m_filter.where() + QStringLiteral(" ORDER BY nummer, zaehler"),
+  if (!Grid->oeffnen(d->Connection,
+                     QStringLiteral("SELECT raeume.*, ") + Zeilenstandspalte(QStringLiteral("raeume")) + QStringLiteral(" FROM raeume") +
+                         m_filter.where() + QStringLiteral(" ORDER BY nummer, zaehler"),
                      m_filter.werte()))
     Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Traeume::zeileGeaendert, Qt::UniqueConnection);
@@ -341,14 +344,21 @@ void Traeume::loeschen() {
     return;
   if (!Meldungen::frage(QStringLiteral("Raum ") + m_raum.alsText(QStringLiteral("nummer")) + QStringLiteral(" wirklich löschen?"), this))
     return;
-  if (!Raumloeschen(d->Connection, m_raumnr)) {
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
-    return;
+  // Only the room as the list shows it.
+  const int zeile = Grid->aktuelleZeile();
+  const TLoeschergebnis e = Raumloeschen(
+      d->Connection, {m_raumnr, zeile >= 0 && Grid->wert(zeile, QStringLiteral("zaehler")).toInt() == m_raumnr
+                                    ? Grid->wert(zeile, Zeilenstandfeld(QStringLiteral("raeume")))
+                                    : QVariant(),
+                      m_raum.alsText(QStringLiteral("nummer"))});
+  if (!e.geloescht.isEmpty() || !e.weg.isEmpty()) {
+    m_raumnr = 0;
+    m_raum = TDatensatz();
+    m_vorher = m_raum;
   }
-  m_raumnr = 0;
-  m_raum = TDatensatz();
-  m_vorher = m_raum;
+  // The message comes over the list as it is now.
   lesen();
+  Loeschergebnismelden(e, {QStringLiteral("Raum"), QStringLiteral("Räume")}, 1, this);
 }
 
 void Traeume::farbeWaehlen() {

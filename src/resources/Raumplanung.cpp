@@ -404,7 +404,7 @@ void TRaumplanung::Raumbelegunganlegen(int a, int b, int spalte) {
   if (!Raumbelegungbearbeiten(this, neu.toInt()))
     Fuehrung_Raumbelegungszaehler = neu.toInt();
   else
-    Raumbelegungenloeschen(d->Connection, {neu.toInt()});
+    Zeilenloeschenwiejetzt(d->Connection, QStringLiteral("raumbelegungen"), {neu.toInt()});
   raumbelegungenanzeigen(t);
 }
 

@@ -345,14 +345,14 @@ void TRaumplanungsliste::alleLoeschen() {
   // Each booking only as the list shows it, the other bookings of a series as they are read at
   // its question. Every question is asked first; then everything goes in one transaction.
   const QString standfeld = Zeilenstandfeld(TStandtabelle::Raumbelegungen);
-  QHash<int, TRaumbelegungsloeschung> gezeigt;
+  QHash<int, TGezeigteZeile> gezeigt;
   for (int i = 0; i < Grid->zeilenanzahl(); ++i) {
     const int buchung = Grid->wert(i, QStringLiteral("zaehler")).toInt();
     if (buchung > 0 && !gezeigt.contains(buchung))
-      gezeigt.insert(buchung, {buchung, Wiegezeigt(TStandtabelle::Raumbelegungen, Grid->wert(i, standfeld)),
+      gezeigt.insert(buchung, {buchung, Grid->wert(i, standfeld),
                                Raumbelegungbezeichnung(Grid->wert(i, QStringLiteral("bezeichnung")), Grid->wert(i, QStringLiteral("von")))});
   }
-  QList<TRaumbelegungsloeschung> weg;
+  QList<TGezeigteZeile> weg;
   QSet<int> erledigt;
   for (int i = 0; i < Grid->zeilenanzahl(); ++i) {
     const int buchung = Grid->wert(i, QStringLiteral("zaehler")).toInt();
@@ -362,25 +362,21 @@ void TRaumplanungsliste::alleLoeschen() {
     erledigt.insert(buchung);
     const int serie = Grid->wert(i, QStringLiteral("serienzaehler")).toInt();
     if (serie > 0 && Meldungen::frage(kSerie, this))
-      for (const TRaumbelegungsloeschung &s : Raumbelegungsserie(d->Connection, serie))
-        if (!erledigt.contains(s.buchung)) {
-          weg << gezeigt.value(s.buchung, s);
-          erledigt.insert(s.buchung);
+      for (const TGezeigteZeile &s : Raumbelegungsserie(d->Connection, serie))
+        if (!erledigt.contains(s.schluessel)) {
+          weg << gezeigt.value(s.schluessel, s);
+          erledigt.insert(s.schluessel);
         }
   }
-  QList<int> geaendert;
-  const bool ok = weg.isEmpty() || Raumbelegungenloeschen(d->Connection, weg, &geaendert);
+  TLoeschergebnis e;
+  e.ok = true;
+  if (!weg.isEmpty())
+    e = Raumbelegungenloeschen(d->Connection, weg);
+  // A booking moved meanwhile is named by the day the list showed and the day it holds now.
+  Raumbelegungenjetztnennen(d->Connection, e.geaendert);
   // The messages come over the list as it is now.
   aktualisieren();
-  if (!ok) {
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
-    return;
-  }
-  QStringList behalten;
-  for (const TRaumbelegungsloeschung &b : std::as_const(weg))
-    if (geaendert.contains(b.buchung))
-      behalten << b.bezeichnung;
-  Nichtgeloeschtmelden(TStandtabelle::Raumbelegungen, behalten, {}, this);
+  Loeschergebnismelden(e, {QStringLiteral("Raumbelegung"), QStringLiteral("Raumbelegungen")}, int(weg.size()), this);
 }
 
 void TRaumplanungsliste::filtern() {

@@ -1,4 +1,5 @@
 #include "Raumroutinen.h"
+#include "core/Zeilenloeschen.h"
 #include "platform/Uhr.h"
 
 #include "components/druckformulareunit.h"
@@ -21,17 +22,9 @@ int Raumanlegen(TVerbindung &v, int benutzernr, const QDateTime &jetzt) {
   return q.lastInsertId().toInt();
 }
 
-bool Raumloeschen(TVerbindung &v, int raum) {
-  if (raum <= 0)
-    return false;
-  TTransaktion transaktion(v);
-  if (!transaktion.ok())
-    return false;
-  // The origin rows exist only for the room; bookings are records of their own.
-  if (v.aendern(QStringLiteral("DELETE FROM herkunftzuordnung WHERE raum = ?"), {raum}) < 0 ||
-      v.aendern(QStringLiteral("DELETE FROM raeume WHERE zaehler = ?"), {raum}) < 0)
-    return false;
-  return transaktion.bestaetigen();
+TLoeschergebnis Raumloeschen(TVerbindung &v, const TGezeigteZeile &raum) {
+  // The origin rows exist only for the room and go with it; bookings are records of their own.
+  return Zeilenloeschen(v, {QStringLiteral("raeume"), {raum}});
 }
 
 bool Raumverfuegbar(const TDatensatz &raum, const QDateTime &jetzt) {
@@ -156,30 +149,33 @@ bool Raumbelegungloeschenfragen(TVerbindung &v, int buchung, const QVariant &sta
   const int serie = q.next() ? q.value(0).toInt() : 0;
   if (!Meldungen::frage(frage, eltern))
     return false;
-  QList<TRaumbelegungsloeschung> weg{{buchung, Wiegezeigt(TStandtabelle::Raumbelegungen, stand)}};
+  QList<TGezeigteZeile> weg{{buchung, stand, {}}};
   if (serie > 0 &&
       Meldungen::frage(QStringLiteral("Für diese Raumbelegung wurde eine Serie angelegt.\rSoll die komplette Serie gelöscht werden?"), eltern))
-    for (const TRaumbelegungsloeschung &s : Raumbelegungsserie(v, serie))
-      if (s.buchung != buchung)
+    for (const TGezeigteZeile &s : Raumbelegungsserie(v, serie))
+      if (s.schluessel != buchung)
         weg << s;
-  QList<int> geaendert, geloescht;
-  const bool ok = Raumbelegungenloeschen(v, weg, &geaendert, &geloescht);
-  // The messages come over the view as it is now.
+  const TLoeschergebnis e = Raumbelegungenloeschen(v, weg);
+  // The messages come over the view as it is now. A booking gone already is what was wanted.
   neuLesen();
-  if (!ok) {
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), eltern);
+  if (!e.ok) {
+    Meldungen::fehler(e.meldung, eltern);
     return false;
   }
-  if (geaendert.contains(buchung))
-    Meldungen::hinweis(TTabelle::meldungKonflikt(), eltern);
-  else if (geloescht.contains(buchung) && !stand.isNull())
-    Meldungen::hinweis(TTabelle::meldungGeloescht(), eltern);
-  QStringList serieGeaendert;
-  for (const TRaumbelegungsloeschung &s : std::as_const(weg))
-    if (s.buchung != buchung && geaendert.contains(s.buchung))
+  bool selbst = false;
+  QStringList texte, serieGeaendert;
+  for (const TGezeigteZeile &s : e.geaendert) {
+    if (s.schluessel == buchung)
+      selbst = true;
+    else
       serieGeaendert << s.bezeichnung;
-  Nichtgeloeschtmelden(TStandtabelle::Raumbelegungen, serieGeaendert, {}, eltern);
-  return !geaendert.contains(buchung);
+  }
+  if (selbst)
+    texte << TTabelle::meldungKonflikt();
+  if (!serieGeaendert.isEmpty())
+    texte << Nichtgeloeschttext(TStandtabelle::Raumbelegungen, serieGeaendert);
+  Loeschhinweis(texte, serieGeaendert, eltern);
+  return !selbst;
 }
 
 bool Raumdetailsdrucken(QWidget *eltern, int belegung, bool preview, const QString &titel) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Zeilenloeschen.h"
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -18,9 +19,8 @@ class QWidget;
 // "&hinzufügen" of the room list: a room with creator and stamps. The new key, 0 when the
 // write failed (not reported).
 int Raumanlegen(TVerbindung &verbindung, int benutzernr, const QDateTime &jetzt);
-// Deletes the room and its origin rows in one transaction; its bookings stay. False when a
-// statement failed.
-bool Raumloeschen(TVerbindung &verbindung, int raum);
+// Deletes the room as the list read it, with its origin rows; its bookings stay.
+TLoeschergebnis Raumloeschen(TVerbindung &verbindung, const TGezeigteZeile &raum);
 // Whether the room counts as available at the moment: no "nicht verfügbar" start, now
 // before it, or now after its end (an empty end counts as the earliest date).
 bool Raumverfuegbar(const TDatensatz &raum, const QDateTime &jetzt);

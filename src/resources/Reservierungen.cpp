@@ -178,12 +178,13 @@ void TReservierung::loeschen() {
   const int gruppe = d->SQLReservierungen.wert(zeile, QStringLiteral("gruppennr")).toInt();
   // Only the tour as the list read it: not one another workstation confirmed, counted, invoiced
   // or otherwise changed meanwhile.
+  QString grund;
   const TSchreibergebnis e =
-      Fuehrungloeschen(d->Connection, fuehrung, Wiegezeigt(TStandtabelle::Fuehrungen, d->SQLReservierungen.wert(zeile, Zeilenstandfeld(TStandtabelle::Fuehrungen))));
-  if (e != TSchreibergebnis::Ok) {
+      Fuehrungloeschen(d->Connection, fuehrung, d->SQLReservierungen.wert(zeile, Zeilenstandfeld(TStandtabelle::Fuehrungen)), &grund);
+  if (e != TSchreibergebnis::Ok && e != TSchreibergebnis::Geloescht) {
     // The message comes over the list as it is now.
     abfragen();
-    Meldungen::hinweis(Fuehrungloeschenmeldung(e), this);
+    Meldungen::hinweis(Fuehrungloeschenmeldung(e, grund), this);
     return;
   }
   // The list no longer shows the tour while its group is offered.

@@ -775,7 +775,7 @@ void TTagesuebersicht::Kalenderfuehrunganlegen(int a, int b) {
     if (e.geoeffnet && e.abbruch) {
       // A cancelled new tour is removed again and its booking number given back.
       const QString nr = d->Connection.einzelwert(QStringLiteral("SELECT buchungsnr FROM fuehrungen WHERE zaehler = ?"), {neu}).toString();
-      const TSchreibergebnis r = Fuehrungloeschen(d->Connection, neu);
+      const TSchreibergebnis r = Fuehrungzuruecknehmen(d->Connection, neu);
       if (r == TSchreibergebnis::Ok)
         Buchungsnummerzuruecknehmen(d->Connection, nr);
       else if (r != TSchreibergebnis::Geloescht)
@@ -798,11 +798,12 @@ void TTagesuebersicht::loeschen() {
       for (const TDatensatz &f : std::as_const(m_fuehrungen))
         if (f.alsInt(QStringLiteral("zaehler")) == selitem)
           stand = f.wert(Zeilenstandfeld(TStandtabelle::Fuehrungen));
-      const TSchreibergebnis r = Fuehrungloeschen(d->Connection, selitem, Wiegezeigt(TStandtabelle::Fuehrungen, stand));
+      QString grund;
+      const TSchreibergebnis r = Fuehrungloeschen(d->Connection, selitem, stand, &grund);
       if (r != TSchreibergebnis::Ok && r != TSchreibergebnis::Geloescht) {
         // The message comes over the overview as it is now.
         aktualisieren();
-        Meldungen::hinweis(Fuehrungloeschenmeldung(r), this);
+        Meldungen::hinweis(Fuehrungloeschenmeldung(r, grund), this);
         return;
       }
     }
@@ -814,17 +815,10 @@ void TTagesuebersicht::loeschen() {
       for (const TDatensatz &r : std::as_const(m_raumbelegungen))
         if (r.alsInt(QStringLiteral("zaehler")) == selitem)
           stand = r.wert(Zeilenstandfeld(TStandtabelle::Raumbelegungen));
-      QList<int> geaendert, geloescht;
-      const bool ok =
-          Raumbelegungenloeschen(d->Connection, {{selitem, Wiegezeigt(TStandtabelle::Raumbelegungen, stand)}}, &geaendert, &geloescht);
-      // The message comes over the overview as it is now.
+      const TLoeschergebnis e = Raumbelegungenloeschen(d->Connection, {TGezeigteZeile{selitem, stand, {}}});
+      // The message comes over the overview as it is now; a booking gone already is what was wanted.
       aktualisieren();
-      if (!ok)
-        Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
-      else if (!geaendert.isEmpty())
-        Meldungen::hinweis(TTabelle::meldungKonflikt(), this);
-      else if (!geloescht.isEmpty() && !stand.isNull())
-        Meldungen::hinweis(TTabelle::meldungGeloescht(), this);
+      Loeschergebnismelden(e, {QStringLiteral("Raumbelegung"), QStringLiteral("Raumbelegungen")}, 1, this);
       return;
     }
   }

@@ -1,4 +1,7 @@
 #include "Themenliste.h"
+#include "core/Verknuepfungen.h"
+#include "core/Zeilenstand.h"
+#include "core/Zeilenloeschen.h"
 
 #include "components/Datumsfeld.h"
 #include "components/TMSDBFalkonGrid.h"
@@ -39,26 +42,22 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-bool Themaloeschen(TVerbindung &v, int thema, QString *meldung) {
+bool Themaloeschen(TVerbindung &v, int thema, const QVariant &stand, QString *meldung) {
   if (meldung)
     meldung->clear();
-  TTransaktion t(v);
-  if (v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM fuehrungen WHERE themennr = ?"), {thema}).toInt() > 0) {
-    if (meldung)
-      *meldung = QStringLiteral("Auf dieses Thema sind Führungen gebucht. Es kann nicht gelöscht werden.\n"
-                                "Sie können es stattdessen ausblenden.");
-    return false;
-  }
-  v.aendern(QStringLiteral("DELETE FROM unterthemen WHERE thema = ?"), {thema});
-  v.aendern(QStringLiteral("DELETE FROM herkunftzuordnung WHERE thema = ?"), {thema});
-  v.aendern(QStringLiteral("DELETE FROM guidethemen WHERE themennr = ?"), {thema});
-  v.aendern(QStringLiteral("DELETE FROM themen WHERE zaehler = ?"), {thema});
-  if (!t.bestaetigen()) {
-    if (meldung)
-      *meldung = QStringLiteral("Fehlerhafte SQL-Abfrage.");
-    return false;
-  }
-  return true;
+  // Whether tours are booked on it is read with a lock: a tour stored at this moment keeps it.
+  const TLoeschergebnis e = Zeilenloeschen(v, {QStringLiteral("themen"), {TGezeigteZeile{thema, stand, {}}}});
+  QString text;
+  if (!e.ok)
+    text = e.meldung;
+  else if (!e.benutzt.isEmpty())
+    text = QStringLiteral("Auf dieses Thema sind Führungen gebucht. Es kann nicht gelöscht werden.\n"
+                          "Sie können es stattdessen ausblenden.");
+  else if (!e.geaendert.isEmpty())
+    text = TTabelle::meldungKonflikt();
+  if (meldung)
+    *meldung = text;
+  return text.isEmpty();
 }
 
 namespace {
@@ -624,8 +623,11 @@ void TThemenliste::loeschen() {
   const QString name = Grid->aktuellerWert(QStringLiteral("thema")).toString();
   if (!Meldungen::frage(QStringLiteral("Soll das gewählte Thema\n") + name + QStringLiteral("\nwirklich gelöscht werden?"), this))
     return;
+  // Only the topic as the list shows it.
   QString meldung;
-  if (!Themaloeschen(d->Connection, oldzaehler, &meldung)) {
+  if (!Themaloeschen(d->Connection, oldzaehler, Grid->aktuellerWert(Zeilenstandfeld(QStringLiteral("themen"))), &meldung)) {
+    // The message comes over the list as it is now.
+    Themenanzeigen();
     Meldungen::hinweis(meldung, this);
     return;
   }
@@ -681,24 +683,18 @@ void TThemenliste::Herkunftsetzen(int zeile, bool an) {
   const int herkunft = HerkunftstrList.value(zeile).toInt();
   if (!d || oldzaehler <= 0 || herkunft <= 0 || !schreibrecht())
     return;
-  bool ok = true;
-  if (an) {
-    if (d->Connection.einzelwert(QStringLiteral("SELECT COUNT(*) FROM herkunftzuordnung WHERE thema = ? AND herkunft = ?"),
-                                 {oldzaehler, herkunft})
-            .toInt() == 0)
-      ok = d->Connection.aendern(QStringLiteral("INSERT INTO herkunftzuordnung (thema, herkunft) VALUES (?, ?)"), {oldzaehler, herkunft}) >= 0;
-  } else {
-    ok = d->Connection.aendern(QStringLiteral("DELETE FROM herkunftzuordnung WHERE thema = ? AND herkunft = ?"), {oldzaehler, herkunft}) >= 0;
-  }
-  if (!ok)
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  QString meldung;
+  if (!Verknuepfungensetzen(d->Connection, TVerknuepfung::ThemaHerkunft, oldzaehler, {herkunft}, an ? QSet<int>{herkunft} : QSet<int>(),
+                            &meldung))
+    Meldungen::fehler(meldung, this);
 }
 
 void TThemenliste::Unterthemenladen() {
   TDatenbank *d = Datenbank();
   m_unterthemen.clear();
   if (d && oldzaehler > 0)
-    m_unterthemen = d->Unterthemen.auswaehlen(TBedingung::gleich(QStringLiteral("thema"), oldzaehler), {QStringLiteral("titel")});
+    m_unterthemen = d->Unterthemen.auswaehlen(TBedingung::gleich(QStringLiteral("thema"), oldzaehler), {QStringLiteral("titel")}, -1,
+                                              {Zeilenstandspalte(QStringLiteral("unterthemen"))});
   QSignalBlocker sperre(Unterthemengrid);
   Unterthemengrid->setRowCount(m_unterthemen.size());
   for (int i = 0; i < m_unterthemen.size(); ++i)
@@ -822,11 +818,10 @@ void TThemenliste::Unterthemaloeschen() {
                             QStringLiteral(" wirklich gelöscht werden?"),
                         this))
     return;
-  if (!d->Unterthemen.loeschen(schluessel)) {
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
-    if (d->Unterthemen.eingabenBehalten())
-      return;
-  }
+  // Only the sub-topic as the grid shows it.
+  const TLoeschergebnis e = Zeilenloeschen(
+      d->Connection, {QStringLiteral("unterthemen"), {TGezeigteZeile{schluessel, m_unterthemen[z].wert(Zeilenstandfeld(QStringLiteral("unterthemen"))), {}}}});
   Unterthemenladen();
   knoepfeAktualisieren();
+  Loeschergebnismelden(e, {QStringLiteral("untergeordnetes Thema"), QStringLiteral("untergeordnete Themen")}, 1, this);
 }

@@ -21,7 +21,7 @@ class TVerbindung;
 // Deletes a topic with the rows that exist only for it (sub-topics, origin and guide
 // assignments) in one transaction. A topic that tours are booked on stays (false with a
 // message in meldung); false with "Fehlerhafte SQL-Abfrage." when a write failed.
-bool Themaloeschen(TVerbindung &verbindung, int thema, QString *meldung = nullptr);
+bool Themaloeschen(TVerbindung &verbindung, int thema, const QVariant &stand, QString *meldung = nullptr);
 
 // "Themenliste": the topics with their prices, lengths, weekday offers, colours, sub-topics
 // and origins.

@@ -1,4 +1,7 @@
 #include "Nutzerhistorienliste.h"
+#include "platform/Sanduhr.h"
+#include "core/Zeilenstand.h"
+#include "core/Zeilenloeschen.h"
 
 #include "Chartdruck.h"
 #include "components/TMSDBFalkonGrid.h"
@@ -66,9 +69,22 @@ QVariant spaltenwert(const QString &typ, const QString &text) {
   return text;
 }
 
+const TZeilenart kHistorieneintraege{QStringLiteral("Eintrag"), QStringLiteral("Einträge")};
+
 }  // namespace
 
-bool Historierueckgaengig(TVerbindung &v, int eintrag, QString *meldung) {
+std::optional<QList<TGezeigteZeile>> Historieneintraegelesen(TVerbindung &v) {
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler, ") + Zeilenstandausdruck(QStringLiteral("nutzerhistorie")) +
+                           QStringLiteral(" FROM nutzerhistorie ORDER BY zaehler")))
+    return std::nullopt;
+  QList<TGezeigteZeile> zeilen;
+  while (q.next())
+    zeilen << TGezeigteZeile{q.value(0).toInt(), q.value(1), {}};
+  return zeilen;
+}
+
+bool Historierueckgaengig(TVerbindung &v, int eintrag, const QVariant &stand, QString *meldung) {
   const auto fehler = [meldung](const QString &m) {
     if (meldung)
       *meldung = m;
@@ -126,7 +142,7 @@ bool Historierueckgaengig(TVerbindung &v, int eintrag, QString *meldung) {
     return fehler(gruppen.meldung());
   if (!Nutzerhistorieschreiben(v, QStringLiteral("Änderung rückgängig gemacht"), adresse, QStringLiteral("gruppen"), spalte, jetzt,
                                alterWert) ||
-      v.aendern(QStringLiteral("DELETE FROM nutzerhistorie WHERE zaehler = ?"), {eintrag}) < 0 || !t.bestaetigen())
+      !Zeilenloeschen(v, {QStringLiteral("nutzerhistorie"), {TGezeigteZeile{eintrag, stand, {}}}}).ok || !t.bestaetigen())
     return fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."));
   return true;
 }
@@ -322,9 +338,11 @@ void TNutzerhistorienliste::loeschen() {
   const int eintrag = Grid->aktuellerWert(QStringLiteral("zaehler")).toInt();
   if (eintrag <= 0 || !Meldungen::frage(QStringLiteral("Eintrag wirklich löschen ?"), this))
     return;
-  if (!d->Nutzerhistorie.loeschen(eintrag))
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  // Only the entry as the list shows it.
+  const TLoeschergebnis e = Zeilenloeschen(
+      d->Connection, {QStringLiteral("nutzerhistorie"), {TGezeigteZeile{eintrag, Grid->aktuellerWert(Zeilenstandfeld(QStringLiteral("nutzerhistorie"))), {}}}});
   sqlausfuehren(Vonedit->date(), Bisedit->date());
+  Loeschergebnismelden(e, kHistorieneintraege, 1, this);
 }
 
 void TNutzerhistorienliste::angezeigteloeschen() {
@@ -333,12 +351,16 @@ void TNutzerhistorienliste::angezeigteloeschen() {
     return;
   if (!Meldungen::frage(QStringLiteral("alle angezeigten Datensätze wirklich löschen ?"), this))
     return;
-  QVariantList schluessel;
+  // Every entry as the list shows it.
+  TLoeschauftrag a{QStringLiteral("nutzerhistorie"), {}};
+  const QString standfeld = Zeilenstandfeld(QStringLiteral("nutzerhistorie"));
   for (int i = 0; i < Grid->zeilenanzahl(); ++i)
-    schluessel << Grid->wert(i, QStringLiteral("zaehler"));
-  if (!schluessel.isEmpty() && d->Nutzerhistorie.loeschenWo(TBedingung::in(QStringLiteral("zaehler"), schluessel)) < 0)
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+    a.zeilen << TGezeigteZeile{Grid->wert(i, QStringLiteral("zaehler")).toInt(), Grid->wert(i, standfeld), {}};
+  TSanduhr sanduhr;
+  const TLoeschergebnis e = Zeilenloeschen(d->Connection, a);
+  sanduhr.ende();
   sqlausfuehren(Vonedit->date(), Bisedit->date());
+  Loeschergebnismelden(e, kHistorieneintraege, int(a.zeilen.size()), this);
 }
 
 void TNutzerhistorienliste::alleloeschen() {
@@ -351,9 +373,15 @@ void TNutzerhistorienliste::alleloeschen() {
   if (!Meldungen::frage(QStringLiteral("Es werden alle Einträge der Historie gelöscht, auch die anderer Datensätze.\nWirklich fortfahren?"),
                         this))
     return;
-  if (d->Connection.aendern(QStringLiteral("DELETE FROM nutzerhistorie")) < 0)
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  // Every entry there is as the answer was given: one written meanwhile at another workstation stays.
+  TSanduhr sanduhr;
+  const std::optional<QList<TGezeigteZeile>> alle = Historieneintraegelesen(d->Connection);
+  TLoeschergebnis e;
+  if (alle)
+    e = Zeilenloeschen(d->Connection, {QStringLiteral("nutzerhistorie"), *alle, false, TBedingung(QStringLiteral("1=1"))});
+  sanduhr.ende();
   sqlausfuehren(Vonedit->date(), Bisedit->date());
+  Loeschergebnismelden(e, kHistorieneintraege, alle ? int(alle->size()) : 0, this);
 }
 
 void TNutzerhistorienliste::rueckgaengig() {
@@ -363,7 +391,9 @@ void TNutzerhistorienliste::rueckgaengig() {
   if (!Schreibrechtpruefen(Konfig.benutzergruppenverwschreiben || Konfig.superuser, this))
     return;
   QString meldung;
-  if (!Historierueckgaengig(d->Connection, Grid->aktuellerWert(QStringLiteral("zaehler")).toInt(), &meldung) && !meldung.isEmpty())
+  if (!Historierueckgaengig(d->Connection, Grid->aktuellerWert(QStringLiteral("zaehler")).toInt(),
+                           Grid->aktuellerWert(Zeilenstandfeld(QStringLiteral("nutzerhistorie"))), &meldung) &&
+      !meldung.isEmpty())
     Meldungen::hinweis(meldung, this);
   sqlausfuehren(Vonedit->date(), Bisedit->date());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Zeilenloeschen.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "platform/Bedingung.h"
 #include "platform/Listenfenster.h"
@@ -19,7 +20,9 @@ class TVerbindung;
 // (only while it still holds the recorded new value), the undo is recorded as a history row of its
 // own and the undone entry is removed, all in one transaction. Only entries of table gruppen with a
 // field name can be undone. False with a German reason in meldung (empty when nothing was to do).
-bool Historierueckgaengig(TVerbindung &verbindung, int eintrag, QString *meldung = nullptr);
+bool Historierueckgaengig(TVerbindung &verbindung, int eintrag, const QVariant &stand, QString *meldung = nullptr);
+// Every entry of the history with its state, for "ALLE löschen"; nullopt when the read failed.
+std::optional<QList<TGezeigteZeile>> Historieneintraegelesen(TVerbindung &verbindung);
 
 // "Historie": the change history of one record (or two) within a period.
 class TNutzerhistorienliste : public TListenfenster {

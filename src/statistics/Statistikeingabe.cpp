@@ -1,4 +1,6 @@
 #include "Statistikeingabe.h"
+#include "core/Zeilenstand.h"
+#include "core/Zeilenloeschen.h"
 
 #include "addresses/Adressroutinen.h"
 #include "components/TMSDBFalkonGrid.h"
@@ -39,6 +41,9 @@
 #include <cmath>
 
 namespace {
+
+const TZeilenart kZaehleintraege{QStringLiteral("Eintrag"), QStringLiteral("Einträge")};
+
 const QString kAussen = QStringLiteral("QHV: Außengelände");
 
 int Aussenpunkt(TVerbindung &v) {
@@ -96,26 +101,36 @@ bool Aussengelaendeberechnen(TVerbindung &v, int eintrag) {
   return t.bestaetigen();
 }
 
-bool Aussengelaendeneuberechnen(TVerbindung &v, const QList<int> &eintraege) {
+bool Aussengelaendeneuberechnen(TVerbindung &v, const QList<TGezeigteZeile> &eintraege, TLoeschergebnis *ergebnis) {
   const int punkt = Aussenpunkt(v);
   if (punkt <= 0)
     return true;
   TTransaktion t(v);
   QList<int> bleibende;
-  for (int e : eintraege) {
-    const QVariant p = v.einzelwert(QStringLiteral("SELECT besucherzaehlpunkt FROM statistikeingaben WHERE zaehler = ?"), {e});
-    if (p.toInt() == punkt) {
-      // The entry the derived row came from no longer points at a row that is gone.
-      v.aendern(QStringLiteral("UPDATE statistikeingaben SET automberechnetfuer = NULL WHERE automberechnetfuer = ?"), {e});
-      v.aendern(QStringLiteral("DELETE FROM statistikeingaben WHERE zaehler = ?"), {e});
-    } else {
-      bleibende << e;
-    }
+  TLoeschauftrag weg{QStringLiteral("statistikeingaben"), {}};
+  for (const TGezeigteZeile &e : eintraege) {
+    const QVariant p = v.einzelwert(QStringLiteral("SELECT besucherzaehlpunkt FROM statistikeingaben WHERE zaehler = ?"), {e.schluessel});
+    // The derived rows as the list shows them go; the entries they came from forget them.
+    if (p.toInt() == punkt)
+      weg.zeilen << e;
+    else
+      bleibende << e.schluessel;
   }
-  for (int e : std::as_const(bleibende))
-    if (!Aussengelaendeberechnen(v, e))
+  const TLoeschergebnis e = Zeilenloeschen(v, weg);
+  if (!e.ok)
+    return false;
+  if (ergebnis)
+    *ergebnis = e;
+  for (int b : std::as_const(bleibende))
+    if (!Aussengelaendeberechnen(v, b))
       break;
   return t.bestaetigen();
+}
+
+QString Eintragbezeichnung(const TDatensatz &eintrag) {
+  const QDateTime datum = eintrag.alsDatumZeit(QStringLiteral("datum"));
+  return QStringLiteral("%1: %2 Besucher").arg(datum.isValid() ? datum.toString(QStringLiteral("dd.MM.yyyy hh:mm")) : QString(),
+                                              eintrag.alsText(QStringLiteral("besucheranzahl")));
 }
 
 // --- Window -----------------------------------------------------------------------------------
@@ -352,6 +367,23 @@ void TStatistikeingabe::Statistikeingabenladen() {
   Summenpanel->setText(QStringLiteral("Besucher: ") + QString::number(Besuchersumme));
   Anzahlpanel->setText(QStringLiteral("# ") + QString::number(n));
   zeileGewaehlt();
+}
+
+TGezeigteZeile TStatistikeingabe::gezeigterEintrag(int zeile) const {
+  TDatenbank *d = Datenbank();
+  if (!d || zeile < 0 || zeile >= d->SQLStatistikeingaben.anzahl())
+    return {};
+  const TGemeinsameAbfrage &q = d->SQLStatistikeingaben;
+  return {q.wert(zeile, QStringLiteral("zaehler")).toInt(), q.wert(zeile, Zeilenstandfeld(QStringLiteral("statistikeingaben"))),
+          Eintragbezeichnung(q.TAbfragemodell::datensatz(zeile))};
+}
+
+QList<TGezeigteZeile> TStatistikeingabe::gezeigteEintraege() const {
+  TDatenbank *d = Datenbank();
+  QList<TGezeigteZeile> zeilen;
+  for (int i = 0; d && i < d->SQLStatistikeingaben.anzahl(); ++i)
+    zeilen << gezeigterEintrag(i);
+  return zeilen;
 }
 
 int TStatistikeingabe::gewaehlterEintrag() const {
@@ -592,10 +624,11 @@ void TStatistikeingabe::Datensatzloeschen() {
     return;
   if (!Meldungen::frage(QStringLiteral("Sollen der gewählte Datensatz wirklich gelöscht werden?"), this))
     return;
-  if (!d->Statistikeingaben.loeschen(e))
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  // Only the entry as the list shows it.
+  const TLoeschergebnis r = Zeilenloeschen(d->Connection, {QStringLiteral("statistikeingaben"), {gezeigterEintrag(Grid->aktuelleZeile())}});
   geloeschtenVergessen();
   Statistikeingabenladen();
+  Loeschergebnismelden(r, kZaehleintraege, 1, this);
 }
 
 void TStatistikeingabe::Tagloeschen() {
@@ -612,11 +645,23 @@ void TStatistikeingabe::Tagloeschen() {
                         this))
     return;
   const QVariant h = zeile->wert(QStringLiteral("herkunft"));
-  if (d->Connection.aendern(QStringLiteral("DELETE FROM statistikeingaben WHERE datum >= ? AND datum < ? AND herkunft <=> ?"),
-                            {Wandzeit(tag, QTime(0, 0)), Wandzeit(tag.addDays(1), QTime(0, 0)), h}) < 0)
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  // The entries of the day and origin as the list shows them; one entered or changed meanwhile
+  // at another workstation stays, and the user is told.
+  const TBedingung tagundherkunft(QStringLiteral("datum >= ? AND datum < ? AND herkunft <=> ?"),
+                                  {Wandzeit(tag, QTime(0, 0)), Wandzeit(tag.addDays(1), QTime(0, 0)), h});
+  TLoeschauftrag a{QStringLiteral("statistikeingaben"), {}};
+  a.bereich = tagundherkunft;
+  QSet<int> amTag;
+  for (const TDatensatz &z : d->Connection.zeilen(QStringLiteral("SELECT zaehler FROM statistikeingaben") + tagundherkunft.where(),
+                                                  tagundherkunft.werte()))
+    amTag.insert(z.alsInt(QStringLiteral("zaehler")));
+  for (int i = 0; i < Grid->zeilenanzahl(); ++i)
+    if (amTag.contains(d->SQLStatistikeingaben.wert(i, QStringLiteral("zaehler")).toInt()))
+      a.zeilen << gezeigterEintrag(i);
+  const TLoeschergebnis r = Zeilenloeschen(d->Connection, a);
   geloeschtenVergessen();
   Statistikeingabenladen();
+  Loeschergebnismelden(r, kZaehleintraege, int(a.zeilen.size()), this, [](const TDatensatz &z) { return Eintragbezeichnung(z); });
   if (Grid->zeilenanzahl() > 0)
     Grid->setAktuelleZeile(0);
 }
@@ -660,11 +705,14 @@ void TStatistikeingabe::Aussengelaendeneuberechnen() {
   TDatenbank *d = Datenbank();
   if (!d || !Schreibrechtpruefen(Konfig.Benutzerstatistikeingabeoeffnen || Konfig.superuser, this) || !eintragSichern())
     return;
-  QList<int> eintraege;
-  for (int i = 0; i < d->SQLStatistikeingaben.anzahl(); ++i)
-    eintraege << d->SQLStatistikeingaben.wert(i, QStringLiteral("zaehler")).toInt();
-  if (!::Aussengelaendeneuberechnen(d->Connection, eintraege))
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  const QList<TGezeigteZeile> eintraege = gezeigteEintraege();
+  TLoeschergebnis e;
+  e.ok = true;
+  const bool ok = ::Aussengelaendeneuberechnen(d->Connection, eintraege, &e);
   geloeschtenVergessen();
   Statistikeingabenladen();
+  if (!ok)
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  else
+    Loeschergebnismelden(e, kZaehleintraege, int(eintraege.size()), this);
 }

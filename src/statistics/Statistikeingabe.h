@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Zeilenloeschen.h"
 #include "platform/Datensatz.h"
 #include "platform/Listenfenster.h"
 
@@ -31,7 +32,9 @@ bool Aussengelaendeberechnen(TVerbindung &verbindung, int eintrag);
 // Recomputes the derived entries of the given entries in one transaction: the derived rows
 // among them are deleted (their links cleared), then each remaining entry is computed afresh.
 // False (nothing changed) when a write failed.
-bool Aussengelaendeneuberechnen(TVerbindung &verbindung, const QList<int> &eintraege);
+bool Aussengelaendeneuberechnen(TVerbindung &verbindung, const QList<TGezeigteZeile> &eintraege, TLoeschergebnis *geloescht = nullptr);
+// An entry as a message names it: "dd.mm.yyyy hh:mm: n Besucher".
+QString Eintragbezeichnung(const TDatensatz &eintrag);
 
 // "Statistikeingabe": the visitor counts of a period per day, count point and origin.
 class TStatistikeingabe : public TListenfenster {
@@ -55,6 +58,9 @@ public:
   void Zeitaendern();
   void Aussengelaendeneuberechnen();
   int gewaehlterEintrag() const;
+  // A row of the list as it shows it, and every row.
+  TGezeigteZeile gezeigterEintrag(int zeile) const;
+  QList<TGezeigteZeile> gezeigteEintraege() const;
   // Closing ("schließen", Escape) stores the entry page first; entries kept after a conflict
   // keep the window open.
   void done(int ergebnis) override;

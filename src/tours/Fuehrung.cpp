@@ -1127,7 +1127,7 @@ TFuehrungsformularergebnis Fuehrungsformularzeigen(QWidget *eltern, int fuehrung
   }
   if (entfernen) {
     // The one delete of a tour with the rows that exist only for it.
-    const TSchreibergebnis e = Fuehrungloeschen(d->Connection, fuehrung);
+    const TSchreibergebnis e = Fuehrungzuruecknehmen(d->Connection, fuehrung);
     if (e == TSchreibergebnis::Ok || e == TSchreibergebnis::Geloescht)
       Buchungsnummerzuruecknehmen(d->Connection, buchungsnr);
     else if (e == TSchreibergebnis::Fehler && d->Connection.letzterFehlerAusfall())

@@ -1,4 +1,6 @@
 #include "Fuehrungbesucher.h"
+#include "core/Zeilenstand.h"
+#include "core/Zeilenloeschen.h"
 
 #include "Formularbau.h"
 #include "Fuehrung.h"
@@ -95,10 +97,15 @@ int TFuehrungBesucher::besucherInZeile(int zeile) const {
 
 void TFuehrungBesucher::Einzelbesucherlistefuellen() {
   const QList<TDatensatz> zeilen = f.verbindung().zeilen(
-      QStringLiteral("SELECT b.zaehler, b.gruppe, b.plaetze, b.angelegtam, b.angelegtvon, b.bestaetigtam, g.institution, g.organisation, "
+      QStringLiteral("SELECT b.zaehler, b.gruppe, b.plaetze, b.angelegtam, b.angelegtvon, b.bestaetigtam, ") +
+          Zeilenstandspalte(QStringLiteral("fuehrungeneinzelbesucher"), QStringLiteral("b")) +
+          QStringLiteral(", g.institution, g.organisation, "
                      "g.name, g.vorname, g.plz, g.ort, g.plzdienst, g.ortdienst, g.telefon, g.teldienst, g.email, g.email1dienst "
                      "FROM fuehrungeneinzelbesucher b JOIN gruppen g ON g.zaehler = b.gruppe WHERE b.fuehrung = ? ORDER BY b.zaehler"),
       {f.fuehrungsnr()});
+  m_staende.clear();
+  for (const TDatensatz &z : zeilen)
+    m_staende.insert(z.alsInt(QStringLiteral("zaehler")), z.wert(Zeilenstandfeld(QStringLiteral("fuehrungeneinzelbesucher"))));
   besuchergrid->BeginUpdate();
   besuchergrid->Clear();
   besuchergrid->setColCount(Spaltenanzahl);
@@ -162,6 +169,8 @@ void TFuehrungBesucher::Plaetzegeaendert(int zeile) {
   }
   if (f.verbindung().aendern(QStringLiteral("UPDATE fuehrungeneinzelbesucher SET plaetze = ? WHERE zaehler = ?"), {plaetze, besucher}) < 0)
     Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), &f);
+  else
+    standMerken(besucher);
 }
 
 void TFuehrungBesucher::Bestaetigunggeaendert(int zeile, bool an) {
@@ -178,8 +187,14 @@ void TFuehrungBesucher::Bestaetigunggeaendert(int zeile, bool an) {
   const QVariant wert = an ? QVariant(Uhr::jetzt()) : QVariant();
   if (f.verbindung().aendern(QStringLiteral("UPDATE fuehrungeneinzelbesucher SET bestaetigtam = ? WHERE zaehler = ?"), {wert, besucher}) < 0)
     Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), &f);
-  else
+  else {
     besuchergrid->setCells(SpalteAnfrage, zeile, an ? Datumuhrzeittextbilden(Uhr::jetzt()) : QString());
+    standMerken(besucher);
+  }
+}
+
+void TFuehrungBesucher::standMerken(int besucher) {
+  m_staende.insert(besucher, Zeilenstandlesen(f.verbindung(), QStringLiteral("fuehrungeneinzelbesucher"), besucher));
 }
 
 void TFuehrungBesucher::Besucherloeschen(int zeile) {
@@ -188,9 +203,11 @@ void TFuehrungBesucher::Besucherloeschen(int zeile) {
     return;
   if (!Meldungen::frage(QStringLiteral("Soll die gewählte Einzelbesucherbuchung wirklich gelöscht werden?"), &f))
     return;
-  if (f.verbindung().aendern(QStringLiteral("DELETE FROM fuehrungeneinzelbesucher WHERE zaehler = ?"), {besucher}) < 0)
-    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), &f);
+  // Only the booking as the page shows it.
+  const TLoeschergebnis e =
+      Zeilenloeschen(f.verbindung(), {QStringLiteral("fuehrungeneinzelbesucher"), {TGezeigteZeile{besucher, m_staende.value(besucher), {}}}});
   Einzelbesucherlistefuellen();
+  Loeschergebnismelden(e, {QStringLiteral("Einzelbesucherbuchung"), QStringLiteral("Einzelbesucherbuchungen")}, 1, &f);
 }
 
 void TFuehrungBesucher::Listedrucken() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QHash>
 
 class QPoint;
 
@@ -48,5 +49,8 @@ public:
   int besucherInZeile(int zeile) const;
 
 private:
+  // After this page's own write of a visitor's row: its state as written, for a later delete.
+  void standMerken(int besucher);
   TFuehrungen &f;
+  QHash<int, QVariant> m_staende;  // visitor row → its state as the grid read it
 };

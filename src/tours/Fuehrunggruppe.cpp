@@ -483,9 +483,7 @@ void TFuehrungGruppe::Ansprechpartneranlegen() {
     const std::optional<TDatensatz> k = f.tabelle(f.db().GruppenAnsprechpartnerTable).finden(neu);
     if (k && k->alsText(QStringLiteral("name")).isEmpty() && !k->alsBool(QStringLiteral("institution"))) {
       // Nothing was entered: the empty contact goes again.
-      if (f.verbindung().aendern(QStringLiteral("DELETE FROM gruppen WHERE zaehler = ? AND ansprechpartnervon = ? AND (name IS NULL OR name = '')"),
-                                 {neu, gruppe}) > 0)
-        Adresssucheaktualisieren(f.verbindung(), {neu});  // left over, its pieces would only cost a lookup
+      Leerenansprechpartnerzuruecknehmen(f.verbindung(), neu, gruppe);
       nr = -1;
     } else if (k) {
       f.Fuehrung.setzen(QStringLiteral("ansprechpartner"), k->alsText(QStringLiteral("anrede")) + QLatin1Char(' ') + k->alsText(QStringLiteral("name")));

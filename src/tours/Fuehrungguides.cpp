@@ -1,4 +1,6 @@
 #include "Fuehrungguides.h"
+#include "core/Zeilenloeschen.h"
+#include "core/Verknuepfungen.h"
 
 #include "Formularbau.h"
 #include "Fuehrung.h"
@@ -545,10 +547,9 @@ void TFuehrungGuides::Checkboxklick(int spalte, int zeile, bool an) {
       }
     }
     if (spalte == SpalteZusaetzlich) {
-      if (an)
-        return Guidezuordnungpruefen(v, guide, fuehrung) ||
-               v.aendern(QStringLiteral("INSERT INTO guidefuehrungen (fuehrung, guide) VALUES (?, ?)"), {fuehrung, guide}) >= 0;
-      return v.aendern(QStringLiteral("DELETE FROM guidefuehrungen WHERE fuehrung = ? AND guide = ?"), {fuehrung, guide}) >= 0;
+      if (an && Guidezuordnungpruefen(v, guide, fuehrung))
+        return true;
+      return Verknuepfungensetzen(v, TVerknuepfung::FuehrungGuides, fuehrung, {guide}, an ? QSet<int>{guide} : QSet<int>(), &meldung);
     }
     const QString feld = spalte == SpalteAnfrage ? QStringLiteral("anfrageguide")
                          : spalte == SpalteAbsage ? QStringLiteral("absageguide")
@@ -565,10 +566,16 @@ void TFuehrungGuides::Checkboxklick(int spalte, int zeile, bool an) {
                          {guide, fuehrung, Uhr::jetzt()}) >= 0;
       return v.aendern(QStringLiteral("UPDATE guideanfragenabsagen SET %1 = ? WHERE zaehler = ?").arg(feld), {Uhr::jetzt(), schluessel}) >= 0;
     }
-    return schluessel.isNull() ||
-           (v.aendern(QStringLiteral("UPDATE guideanfragenabsagen SET %1 = NULL WHERE zaehler = ?").arg(feld), {schluessel}) >= 0 &&
-            v.aendern(QStringLiteral("DELETE FROM guideanfragenabsagen WHERE zaehler = ? AND anfrageguide IS NULL AND absageguide IS NULL"),
-                      {schluessel}) >= 0);
+    if (schluessel.isNull())
+      return true;
+    if (v.aendern(QStringLiteral("UPDATE guideanfragenabsagen SET %1 = NULL WHERE zaehler = ?").arg(feld), {schluessel}) < 0)
+      return false;
+    // A request row with neither request nor refusal left has nothing more to say: it goes.
+    const QVariant leer =
+        v.einzelwert(QStringLiteral("SELECT anfrageguide IS NULL AND absageguide IS NULL FROM guideanfragenabsagen WHERE zaehler = ?"), {schluessel});
+    if (leer.isNull())
+      return false;
+    return leer.toInt() == 0 || Zeilenloeschenwiejetzt(v, QStringLiteral("guideanfragenabsagen"), {schluessel.toInt()}).ok;
   };
   if (spalte == SpalteZusaetzlich || spalte == SpalteAnfrage || spalte == SpalteAbsage || spalte == SpalteRechnung) {
     f.Spaltendirektschreiben(Fuehrungszusammenfassungsspalten(), [&] {

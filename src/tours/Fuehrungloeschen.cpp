@@ -1,48 +1,32 @@
 #include "Fuehrungloeschen.h"
 #include "Raumbelegungskopien.h"
 
-#include "core/Eintragschreiben.h"
-#include "core/Fuehrungsabfragen.h"
 #include "core/Zeilenstand.h"
 #include "platform/Gesperrtlesen.h"
+#include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
 
 #include <QSqlQuery>
 
-namespace {
-bool loeschenWo(TVerbindung &v, const char *sql, const QVariantList &werte) { return v.aendern(QLatin1String(sql), werte) >= 0; }
-}  // namespace
-
-QString Fuehrungloeschenmeldung(TSchreibergebnis ergebnis) {
+QString Fuehrungloeschenmeldung(TSchreibergebnis ergebnis, const QString &grund) {
   switch (ergebnis) {
   case TSchreibergebnis::Ok:
+  case TSchreibergebnis::Geloescht:
     return {};
   case TSchreibergebnis::Konflikt:
-    return TTabelle::meldungKonflikt();
-  case TSchreibergebnis::Geloescht:
-    return TTabelle::meldungGeloescht();
+    return grund.isEmpty() ? TTabelle::meldungKonflikt() : grund;
   case TSchreibergebnis::Fehler:
     break;
   }
-  return QStringLiteral("Fehlerhafte SQL-Abfrage.");
+  return Meldungen::fehlerhafteAbfrage();
 }
 
-TSchreibergebnis Fuehrungloeschen(TVerbindung &v, int fuehrung, const TBedingung &nochGueltig) {
-  if (fuehrung <= 0)
-    return TSchreibergebnis::Geloescht;
-  TTransaktion transaktion(v);
-  if (!transaktion.ok())
-    return TSchreibergebnis::Fehler;
+namespace {
 
-  // The row lock keeps another workstation from changing the tour until it is gone. A tour gone
-  // or changed writes nothing: a caller's transaction goes on with the other tours.
-  const TSchreibergebnis gelesen = Wiegezeigtsperren(v, TStandtabelle::Fuehrungen, fuehrung, nochGueltig);
-  if (gelesen == TSchreibergebnis::Fehler)
-    return gelesen;
-  if (gelesen != TSchreibergebnis::Ok)
-    return transaktion.bestaetigen() ? gelesen : TSchreibergebnis::Fehler;
-
-  // The tour's room bookings: the main one and the linked ones.
+// The tour's room bookings that no other tour uses go with it, as they are now: the tour's own
+// check took them as the view read them.
+TSchreibergebnis Raumbuchungenmitnehmen(TVerbindung &v, const TGezeigteZeile &tour, QString *) {
+  const int fuehrung = tour.schluessel;
   QList<int> raeume;
   QSqlQuery q = v.neueAbfrage();
   if (!v.ausfuehren(q,
@@ -52,23 +36,56 @@ TSchreibergebnis Fuehrungloeschen(TVerbindung &v, int fuehrung, const TBedingung
     return TSchreibergebnis::Fehler;
   while (q.next())
     raeume << q.value(0).toInt();
-
-  const QVariantList f{fuehrung};
-  bool ok = loeschenWo(v, "DELETE FROM guidefuehrungen WHERE fuehrung = ?", f) &&
-            loeschenWo(v, "DELETE FROM guideanfragenabsagen WHERE fuehrung = ?", f) &&
-            loeschenWo(v, "DELETE FROM interesseanfuehrung WHERE fuehrung = ?", f) &&
-            loeschenWo(v, "DELETE FROM fuehrungeneinzelbesucher WHERE fuehrung = ?", f) &&
-            loeschenWo(v, "DELETE FROM herkunftzuordnung WHERE fuehrung = ?", f) &&
-            loeschenWo(v, "DELETE FROM fuehrungenraeume WHERE fuehrung = ?", f);
-  for (int i = 0; ok && i < raeume.size(); ++i) {
+  QList<int> frei;
+  for (int raum : std::as_const(raeume)) {
     // A booking another tour still names stays.
     QSet<int> benutzt;
-    ok = Gesperrtlesen(v, QStringLiteral("SELECT zaehler FROM fuehrungen WHERE raumbelegungszaehler = ? AND zaehler <> ?"),
-                       {raeume[i], fuehrung}, benutzt) &&
-         Gesperrtlesen(v, QStringLiteral("SELECT fuehrung FROM fuehrungenraeume WHERE raumbuchung = ?"), {raeume[i]}, benutzt);
-    if (ok && benutzt.isEmpty())
-      ok = Raumbelegungenloeschen(v, {raeume[i]});
+    if (!Gesperrtlesen(v, QStringLiteral("SELECT zaehler FROM fuehrungen WHERE raumbelegungszaehler = ? AND zaehler <> ?"), {raum, fuehrung},
+                       benutzt) ||
+        !Gesperrtlesen(v, QStringLiteral("SELECT fuehrung FROM fuehrungenraeume WHERE raumbuchung = ? AND fuehrung <> ?"), {raum, fuehrung},
+                       benutzt))
+      return TSchreibergebnis::Fehler;
+    if (benutzt.isEmpty())
+      frei << raum;
   }
-  ok = ok && v.aendern(QStringLiteral("DELETE FROM fuehrungen WHERE zaehler = ?"), f) == 1;
-  return ok && transaktion.bestaetigen() ? TSchreibergebnis::Ok : TSchreibergebnis::Fehler;
+  if (!frei.isEmpty() && !Zeilenloeschenwiejetzt(v, QStringLiteral("raumbelegungen"), frei).ok)
+    return TSchreibergebnis::Fehler;
+  return TSchreibergebnis::Ok;
+}
+
+}  // namespace
+
+TLoeschauftrag Fuehrungsloeschauftrag(const QList<TGezeigteZeile> &touren, bool wieJetzt) {
+  TLoeschauftrag a;
+  a.tabelle = QStringLiteral("fuehrungen");
+  a.zeilen = touren;
+  a.wieJetzt = wieJetzt;
+  a.davor = Raumbuchungenmitnehmen;
+  return a;
+}
+
+namespace {
+TSchreibergebnis einzeln(const TLoeschergebnis &e, QString *grund) {
+  if (!e.ok)
+    return TSchreibergebnis::Fehler;
+  if (!e.geloescht.isEmpty())
+    return TSchreibergebnis::Ok;
+  if (!e.weg.isEmpty())
+    return TSchreibergebnis::Geloescht;
+  if (grund && !e.behalten.isEmpty())
+    *grund = e.behalten.join(QLatin1Char('\r'));
+  return TSchreibergebnis::Konflikt;
+}
+}  // namespace
+
+TSchreibergebnis Fuehrungloeschen(TVerbindung &v, int fuehrung, const QVariant &stand, QString *grund) {
+  if (fuehrung <= 0)
+    return TSchreibergebnis::Geloescht;
+  return einzeln(Zeilenloeschen(v, Fuehrungsloeschauftrag({TGezeigteZeile{fuehrung, stand, {}}})), grund);
+}
+
+TSchreibergebnis Fuehrungzuruecknehmen(TVerbindung &v, int fuehrung) {
+  if (fuehrung <= 0)
+    return TSchreibergebnis::Geloescht;
+  return einzeln(Zeilenloeschen(v, Fuehrungsloeschauftrag({TGezeigteZeile{fuehrung, {}, {}}}, true)), nullptr);
 }

@@ -1,20 +1,24 @@
 #pragma once
-#include "platform/Bedingung.h"
-#include "platform/Tabelle.h"
+#include "core/Zeilenloeschen.h"
 
 class TVerbindung;
 
-// Deletes a tour in one transaction with the rows that exist only for it: guide links, guide
-// requests, interest, single visitors, origin links, room links and its room bookings (with
-// their devices) that no other tour uses (read with a lock: a link another workstation stores
-// meanwhile keeps the booking). When nochGueltig is given (Wiegezeigt with the tour's state as
-// the view read it), the tour is deleted only while it still meets it (checked under a row
-// lock), so that a row another workstation has changed meanwhile is not deleted on the strength
-// of what this one showed.
-// Ok; Geloescht when the tour is gone already; Konflikt when it no longer meets the condition;
-// Fehler when a statement failed (nothing is deleted then). A tour gone or changed leaves a
-// caller's transaction going on (a changed one stays locked until it ends). Reports nothing itself.
-TSchreibergebnis Fuehrungloeschen(TVerbindung &verbindung, int fuehrung, const TBedingung &nochGueltig = {});
+// Deletes tours as a view read them (Zeilenloeschen), each in one transaction with the rows that
+// exist only for it: guide links, guide requests, interest, single visitors, origin links, web
+// requests, room links and its room bookings that no other tour uses (read with a lock: a link
+// another workstation stores meanwhile keeps the booking). A tour whose room booking another
+// workstation changed since the view read it stays with that booking (named in behalten).
+// With wieJetzt the tours go as they are now (a tour the program itself just wrote).
+TLoeschauftrag Fuehrungsloeschauftrag(const QList<TGezeigteZeile> &touren, bool wieJetzt = false);
 
-// The message for a result of Fuehrungloeschen other than Ok.
-QString Fuehrungloeschenmeldung(TSchreibergebnis ergebnis);
+// One tour as a view read it (stand: its state, Zeilenstandfeld). Ok; Geloescht when the tour was
+// gone already; Konflikt when it was changed elsewhere, or kept with its changed room booking
+// (*grund names it then); Fehler when a statement failed (nothing is deleted then). Reports
+// nothing itself.
+TSchreibergebnis Fuehrungloeschen(TVerbindung &verbindung, int fuehrung, const QVariant &stand, QString *grund = nullptr);
+// A tour the program itself just wrote and takes back, as it is now.
+TSchreibergebnis Fuehrungzuruecknehmen(TVerbindung &verbindung, int fuehrung);
+
+// The message for a result of Fuehrungloeschen other than Ok (empty for Geloescht: the tour is
+// gone, as wanted).
+QString Fuehrungloeschenmeldung(TSchreibergebnis ergebnis, const QString &grund = {});

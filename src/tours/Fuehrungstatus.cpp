@@ -196,11 +196,12 @@ void TFuehrungStatus::Splittfuehrungloeschen(int zeile) {
     return;
   // The one delete of a tour: its room booking and the rows that exist only for it go with it,
   // only while the part is as the page shows it.
-  const TSchreibergebnis e = Fuehrungloeschen(f.verbindung(), teil, Wiegezeigt(TStandtabelle::Fuehrungen, m_teilstaende.value(teil)));
+  QString grund;
+  const TSchreibergebnis e = Fuehrungloeschen(f.verbindung(), teil, m_teilstaende.value(teil), &grund);
   // The message comes over the parts as they are now.
   Splittfuehrungenanzeigen();
-  if (e != TSchreibergebnis::Ok)
-    Meldungen::hinweis(Fuehrungloeschenmeldung(e), &f);
+  if (const QString meldung = Fuehrungloeschenmeldung(e, grund); !meldung.isEmpty())
+    Meldungen::hinweis(meldung, &f);
 }
 
 // --- Date series ----------------------------------------------------------------------------------

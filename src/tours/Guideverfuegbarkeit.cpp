@@ -1,4 +1,5 @@
 #include "Guideverfuegbarkeit.h"
+#include "core/Verknuepfungen.h"
 #include "platform/Uhr.h"
 
 #include "core/DatumundZeittools.h"
@@ -194,8 +195,9 @@ void Guideinteressesetzen(TVerbindung &v, int fuehrung, int guide, bool zurueckz
   }
   const bool vorhanden = q.next();
   if (vorhanden && zurueckziehen) {
-    if (v.aendern(QStringLiteral("DELETE FROM interesseanfuehrung WHERE fuehrung = ? AND guide = ?"), {fuehrung, guide}) < 0)
-      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
+    QString meldung;
+    if (!Verknuepfungensetzen(v, TVerknuepfung::FuehrungInteresse, fuehrung, {guide}, {}, &meldung))
+      Meldungen::hinweis(meldung);
     else
       Meldungen::hinweis(QStringLiteral("Ihr Interesse an der gewählten Führung wurde gelöscht."));
   } else if (vorhanden) {
@@ -205,18 +207,9 @@ void Guideinteressesetzen(TVerbindung &v, int fuehrung, int guide, bool zurueckz
   } else {
     // The tour is read with a lock first: one deleted at another workstation gets no interest.
     QString meldung;
-    {
-      TTransaktion t(v);
-      meldung = t.ok() ? Verweisesichern(v, QStringLiteral("interesseanfuehrung"), {{QStringLiteral("fuehrung"), fuehrung}})
-                       : Meldungen::fehlerhafteAbfrage();
-      if (meldung.isEmpty() &&
-          v.aendern(QStringLiteral("INSERT INTO interesseanfuehrung (fuehrung, guide) VALUES (?, ?)"), {fuehrung, guide}) < 0)
-        // The unique index turns away the second click of a double click, or another workstation's.
-        meldung = v.letzterFehlerDoppelt() ? QStringLiteral("Sie haben bereits Ihr Interesse für die gewählte Führung gezeigt.")
-                                           : Meldungen::fehlerhafteAbfrage();
-      if (meldung.isEmpty() && !t.bestaetigen())
-        meldung = Meldungen::fehlerhafteAbfrage();
-    }
+    if (!Verknuepfungensetzen(v, TVerknuepfung::FuehrungInteresse, fuehrung, {guide}, {guide}, &meldung))
+      // The unique index turns away the second click of a double click, or another workstation's.
+      meldung = v.letzterFehlerDoppelt() ? QStringLiteral("Sie haben bereits Ihr Interesse für die gewählte Führung gezeigt.") : meldung;
     Meldungen::hinweis(meldung.isEmpty() ? QStringLiteral("Ihr Interesse an der gewählten Führung wurde abgespeichert.") : meldung);
   }
 }

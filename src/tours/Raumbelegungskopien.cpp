@@ -2,6 +2,7 @@
 
 #include "core/Eintragschreiben.h"
 #include "core/Fuehrungsabfragen.h"
+#include "core/Zeilenloeschen.h"
 #include "core/Zeilenstand.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
@@ -144,14 +145,25 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
 
 namespace {
 
-// Removes a booking of a tour: the tour's main booking (raum < 0) or the one given, only while it
-// meets nochGueltig. The tour's raumbelegungszaehler is emptied when it named the booking. gelesen:
-// the caller had read the booking, so one gone now was deleted elsewhere since.
-bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum, const TBedingung &nochGueltig, bool gelesen) {
+// The room bookings' part of a tour's state, as it is now, locked.
+std::optional<QString> Raumteilsperren(TVerbindung &v, int fuehrung) {
+  QSqlQuery q = v.neueAbfrage();
+  if (!v.ausfuehren(q, QStringLiteral("SELECT %1 FROM fuehrungen WHERE zaehler = ? FOR UPDATE").arg(Zeilenstandausdruck(QStringLiteral("fuehrungen"), true)),
+                    {fuehrung}))
+    return std::nullopt;
+  return q.next() ? q.value(0).toString().section(QLatin1Char('#'), 1) : QString();
+}
+
+// Removes a booking of a tour: the tour's main booking (raum < 0) while the tour's bookings hold
+// what fuehrungsstand read of them, or the one given while it holds stand. A booking changed
+// elsewhere stays: *behalten names it for the main booking, a refusal for the one given. A
+// booking gone already is what was wanted: nothing is said of it.
+bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum, const QVariant &stand, const QVariant &fuehrungsstand,
+                          QString *behalten) {
   if (!Schreibrechtpruefen(Konfig.benutzerfuehrungenschreiben))
     return false;
   QString meldung = Meldungen::fehlerhafteAbfrage();
-  bool ok = false, geloescht = false;
+  bool ok = false;
   {
     TTransaktion transaktion(v);
     if (transaktion.ok()) {
@@ -165,87 +177,62 @@ bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum, const TBedingu
       const int haupt = ok ? q.value(0).toInt() : 0;
       const int entfernen = raum < 0 ? haupt : raum;
       if (ok && entfernen > 0) {
-        QList<int> geaendert, weg;
-        ok = Raumbelegungenloeschen(v, {{entfernen, nochGueltig}}, &geaendert, &weg);
-        if (ok && !geaendert.isEmpty()) {
-          ok = false;
-          meldung = TTabelle::meldungKonflikt();
+        TLoeschauftrag a;
+        a.tabelle = QStringLiteral("raumbelegungen");
+        a.zeilen << TGezeigteZeile{entfernen, stand, {}};
+        bool gehtweg = true;
+        if (raum < 0) {
+          const std::optional<QString> jetzt = Raumteilsperren(v, fuehrung);
+          ok = jetzt.has_value();
+          gehtweg = ok && *jetzt == fuehrungsstand.toString().section(QLatin1Char('#'), 1);
+          if (ok && !gehtweg && behalten) {
+            const TDatensatz b = v.zeilen(QStringLiteral("SELECT r.bezeichnung, b.von FROM raumbelegungen b LEFT JOIN raeume r "
+                                                                       "ON r.zaehler = b.raumnr WHERE b.zaehler = ?"),
+                                          {entfernen})
+                                     .value(0);
+            *behalten = QStringLiteral("Die Raumbelegung %1 wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht.")
+                            .arg(Raumbelegungbezeichnung(b.wert(QStringLiteral("bezeichnung")), b.wert(QStringLiteral("von"))));
+          }
+          a.wieJetzt = true;
         }
-        geloescht = gelesen && !weg.isEmpty();
+        if (ok && gehtweg) {
+          const TLoeschergebnis e = Zeilenloeschen(v, a);
+          ok = e.ok;
+          if (!ok)
+            meldung = e.meldung;
+          else if (!e.geaendert.isEmpty()) {
+            ok = false;
+            meldung = TTabelle::meldungKonflikt();
+          }
+        }
       }
-      // The tour forgets the booking, posted plain (the booking's delete empties every tour that
-      // named it; this one also when the booking was gone already).
-      if (ok && (raum < 0 || (haupt > 0 && haupt == raum)))
-        ok = Fuehrungsspaltenposten(v, fuehrung, {{QStringLiteral("raumbelegungszaehler"), QVariant()}}).ok();
       ok = ok && transaktion.bestaetigen();
     }
   }
   if (!ok)
     Meldungen::hinweis(meldung);
-  else if (geloescht)
-    Meldungen::hinweis(TTabelle::meldungGeloescht());
   return ok;
 }
 
 } // namespace
 
-bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung) { return Raumbuchungentfernen(v, fuehrung, -1, {}, false); }
+bool Fuehrungsraumbuchungloeschen(TVerbindung &v, int fuehrung, const QVariant &fuehrungsstand, QString *behalten) {
+  return Raumbuchungentfernen(v, fuehrung, -1, {}, fuehrungsstand, behalten);
+}
 
 bool Raumbuchungloeschen(TVerbindung &v, int fuehrung, int raum, const QVariant &stand) {
-  return Raumbuchungentfernen(v, fuehrung, qMax(0, raum), Wiegezeigt(TStandtabelle::Raumbelegungen, stand), !stand.isNull());
+  return Raumbuchungentfernen(v, fuehrung, qMax(0, raum), stand, {}, nullptr);
 }
 
-bool Raumbelegungenloeschen(TVerbindung &v, const QList<TRaumbelegungsloeschung> &buchungen, QList<int> *geaendert, QList<int> *geloescht) {
-  TTransaktion transaktion(v);
-  if (!transaktion.ok())
-    return false;
-  QList<int> anderswo, weg;
-  for (const TRaumbelegungsloeschung &b : buchungen) {
-    const int raum = b.buchung;
-    if (raum <= 0 || anderswo.contains(raum) || weg.contains(raum))
-      continue;
-    // The row and its devices are locked: nobody changes them until the booking is gone.
-    const TSchreibergebnis gelesen = Wiegezeigtsperren(v, TStandtabelle::Raumbelegungen, raum, b.nochGueltig);
-    if (gelesen == TSchreibergebnis::Fehler)
-      return false;
-    if (gelesen == TSchreibergebnis::Konflikt) {
-      anderswo << raum;
-      continue;
-    }
-    if (gelesen == TSchreibergebnis::Geloescht)
-      weg << raum;
-    // Devices, technical orders and tour links exist only for the booking (also when it is gone
-    // already); the tours stay and forget it, posted plain: deleting a booking stamps and records
-    // no tour.
-    if (v.aendern(QStringLiteral("DELETE FROM raumgeraete WHERE raumzaehler = ?"), {raum}) < 0 ||
-        v.aendern(QStringLiteral("DELETE FROM technik WHERE raumbelegungsnr = ?"), {raum}) < 0 ||
-        v.aendern(QStringLiteral("DELETE FROM fuehrungenraeume WHERE raumbuchung = ?"), {raum}) < 0)
-      return false;
-    QSqlQuery q = v.neueAbfrage();
-    if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM fuehrungen WHERE raumbelegungszaehler = ? FOR UPDATE"), {raum}))
-      return false;
-    QVariantList touren;
-    while (q.next())
-      touren << q.value(0);
-    for (const QVariant &fuehrung : std::as_const(touren))
-      if (!Fuehrungsspaltenposten(v, fuehrung.toInt(), {{QStringLiteral("raumbelegungszaehler"), QVariant()}},
-                                  {{QStringLiteral("raumbelegungszaehler"), raum}})
-               .ok())
-        return false;
-    if (gelesen == TSchreibergebnis::Ok && v.aendern(QStringLiteral("DELETE FROM raumbelegungen WHERE zaehler = ?"), {raum}) < 0)
-      return false;
-  }
-  if (!transaktion.bestaetigen())
-    return false;
-  if (geaendert)
-    *geaendert = anderswo;
-  if (geloescht)
-    *geloescht = weg;
-  return true;
+TLoeschergebnis Raumbelegungenloeschen(TVerbindung &v, const QList<TGezeigteZeile> &buchungen) {
+  TLoeschauftrag a;
+  a.tabelle = QStringLiteral("raumbelegungen");
+  a.zeilen = buchungen;
+  return Zeilenloeschen(v, a);
 }
 
-QList<TRaumbelegungsloeschung> Raumbelegungsserie(TVerbindung &v, int serienzaehler) {
-  QList<TRaumbelegungsloeschung> serie;
+QList<TGezeigteZeile> Raumbelegungsserie(TVerbindung &v, int serienzaehler) {
+  QList<TGezeigteZeile> serie;
   if (serienzaehler <= 0)
     return serie;
   QSqlQuery q = v.neueAbfrage();
@@ -256,8 +243,17 @@ QList<TRaumbelegungsloeschung> Raumbelegungsserie(TVerbindung &v, int serienzaeh
                                       "WHERE raumbelegungen.serienzaehler = ? ORDER BY raumbelegungen.zaehler"),
                    {serienzaehler}))
     while (q.next())
-      serie.append({q.value(0).toInt(), Wiegezeigt(TStandtabelle::Raumbelegungen, q.value(3)), Raumbelegungbezeichnung(q.value(2), q.value(1))});
+      serie.append({q.value(0).toInt(), q.value(3), Raumbelegungbezeichnung(q.value(2), q.value(1))});
   return serie;
+}
+
+void Raumbelegungenjetztnennen(TVerbindung &v, QList<TGezeigteZeile> &buchungen) {
+  for (TGezeigteZeile &b : buchungen) {
+    const QDateTime jetzt = v.einzelwert(QStringLiteral("SELECT von FROM raumbelegungen WHERE zaehler = ?"), {b.schluessel}).toDateTime();
+    const QString text = jetzt.isValid() ? jetzt.toString(QStringLiteral("dd.MM.yyyy, hh:mm")) : QString();
+    if (!text.isEmpty() && !b.bezeichnung.endsWith(text))
+      b.bezeichnung += QStringLiteral(", jetzt am ") + text;
+  }
 }
 
 QString Raumbelegungbezeichnung(const QVariant &raum, const QVariant &von) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Zeilenloeschen.h"
 #include "platform/Bedingung.h"
 
 #include <QDateTime>
@@ -36,37 +37,28 @@ int RaumbelegungkopierenohneMeldung(TVerbindung &verbindung, int quelle, bool se
 // transaction. False only when a write failed (reported).
 bool Raumserieaendern(TVerbindung &verbindung, int quelle, int serienzaehler);
 
-// Removes the main room booking of a tour (with its link rows and devices) and empties the tour's
-// raumbelegungszaehler. False when the tour is not found or a write failed (reported).
-bool Fuehrungsraumbuchungloeschen(TVerbindung &verbindung, int fuehrung);
-// Removes one room booking of a tour with its link rows and devices, all in one transaction; when
-// it is the tour's main booking the tour's raumbelegungszaehler is emptied. Only while the booking
-// holds stand, its state as the tour form read it (Zeilenstandfeld): one changed at another
-// workstation stays, and the user is told. A booking that is gone leaves no link row naming it;
-// the user is told when the form had read it. Both need the tour write right ("Sie haben keine
+// Removes the main room booking of a tour (with its link rows and devices); every tour that names
+// it forgets it. Only while the tour's bookings hold what fuehrungsstand read of them (the tour's
+// state, Zeilenstandfeld): a booking changed at another workstation meanwhile stays, and
+// *behalten names it for the caller to tell. False when the tour is gone or a write failed
+// (reported).
+bool Fuehrungsraumbuchungloeschen(TVerbindung &verbindung, int fuehrung, const QVariant &fuehrungsstand, QString *behalten = nullptr);
+// Removes one room booking of a tour with its link rows and devices, all in one transaction; every
+// tour that names it forgets it. Only while the booking holds stand, its state as the tour form
+// read it (Zeilenstandfeld): one changed at another workstation stays, and the user is told. One
+// gone already is what was wanted. Both need the tour write right ("Sie haben keine
 // Schreibrechte."). False when the tour is gone, the booking changed, or a write failed (reported).
 bool Raumbuchungloeschen(TVerbindung &verbindung, int fuehrung, int raumbuchung, const QVariant &stand);
 
-// A room booking to delete and what it must still hold then (Wiegezeigt with the booking's state
-// as a view read it); a key alone deletes the booking as it is. bezeichnung names it in a message.
-struct TRaumbelegungsloeschung {
-  TRaumbelegungsloeschung(int b = 0, const TBedingung &gueltig = {}, const QString &name = {})
-      : buchung(b), nochGueltig(gueltig), bezeichnung(name) {}
-  int buchung;
-  TBedingung nochGueltig;
-  QString bezeichnung;
-};
-// Deletes room bookings with the rows that exist only for them (their devices, technical
-// orders and tour links) and empties raumbelegungszaehler of every tour that names one of
-// them, all in one transaction, each only while it still meets its condition (checked under a
-// row lock, its devices included): one changed at another workstation meanwhile stays as it is,
-// its key goes into *geaendert. One gone already leaves nothing naming it, its key goes into
-// *geloescht. False when a write failed (nothing deleted then; not reported).
-bool Raumbelegungenloeschen(TVerbindung &verbindung, const QList<TRaumbelegungsloeschung> &buchungen, QList<int> *geaendert = nullptr,
-                            QList<int> *geloescht = nullptr);
-// The bookings of a series (none for serienzaehler <= 0), by key, each as it is read now: to be
+// Deletes room bookings as a view read them (Zeilenloeschen): with the rows that exist only for
+// them (their devices, technical orders and tour links); every tour that names one forgets it.
+TLoeschergebnis Raumbelegungenloeschen(TVerbindung &verbindung, const QList<TGezeigteZeile> &buchungen);
+// The bookings of a series (none for serienzaehler <= 0), each as it is read now: to be
 // deleted only while it still holds that.
-QList<TRaumbelegungsloeschung> Raumbelegungsserie(TVerbindung &verbindung, int serienzaehler);
+QList<TGezeigteZeile> Raumbelegungsserie(TVerbindung &verbindung, int serienzaehler);
+// The bookings a delete kept because another workstation changed them, named as the view showed
+// them and, where the stored start differs, with it (", jetzt am 07.05.2024, 13:00").
+void Raumbelegungenjetztnennen(TVerbindung &verbindung, QList<TGezeigteZeile> &buchungen);
 // A booking as a message names it: its room and its start.
 QString Raumbelegungbezeichnung(const QVariant &raum, const QVariant &von);
 

@@ -1,6 +1,8 @@
 #include "Testdatenbank.h"
 #include "addresses/Adressdokumente.h"
 #include "addresses/Adresslistenroutinen.h"
+#include "addresses/Adressroutinen.h"
+#include "core/Zeilenstand.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
@@ -88,10 +90,16 @@ private slots:
                           " (2, 'B', 'excelimport-+@+-'), (3, 'C', 'Excelimport-+@+- '), (4, 'D', NULL), (5, 'E', 'Excelimport-+@+-');"
                           "INSERT INTO fuehrungen (zaehler, von, gruppennr) VALUES (1, '2025-01-01', 5);"));
     // Only exactly the marker; tours of a deleted address are left without group.
-    QCOMPARE(Importierteloeschen(m_modul.Connection), 2);
+    const std::optional<QList<TGezeigteZeile>> importiert = Importiertelesen(m_modul.Connection);
+    QVERIFY(importiert);
+    QCOMPARE(importiert->size(), 2);
+    QCOMPARE(Gruppenentfernen(m_modul.Connection, *importiert).geloescht.size(), 2);
     QCOMPARE(m_db.verbindung().einzelwert("SELECT GROUP_CONCAT(zaehler ORDER BY zaehler) FROM gruppen").toString(), QString("2,3,4"));
     QVERIFY(m_db.verbindung().einzelwert("SELECT gruppennr FROM fuehrungen").isNull());
-    QCOMPARE(Adressenloeschen(m_modul.Connection, {2, 4, 99}), 2);
+    QList<TGezeigteZeile> gezeigt;
+    for (int g : {2, 4, 99})
+      gezeigt << TGezeigteZeile{g, Zeilenstandlesen(m_modul.Connection, QStringLiteral("gruppen"), g), {}};
+    QCOMPARE(Gruppenentfernen(m_modul.Connection, gezeigt).geloescht.size(), 2);
     QCOMPARE(m_db.verbindung().einzelwert("SELECT GROUP_CONCAT(zaehler) FROM gruppen").toString(), QString("3"));
     QCOMPARE(m_db.verbindung().einzelwert("SELECT COUNT(*) FROM nutzerhistorie WHERE vorgang = 'Datensatz gelöscht'").toInt(), 4);
   }

@@ -441,6 +441,55 @@ private slots:
              QString("Datensatz gelöscht|5|Muster"));
   }
 
+  // A visitor's address with single-visitor bookings: the question counts them beside tours and
+  // room bookings, and they go with the address; the tours stay.
+  void loeschenMitEinzelbesuchern_data() {
+    QTest::addColumn<QString>("buchungen");
+    QTest::addColumn<QString>("frage");
+    QTest::newRow("eine mit zwei Plätzen") << "(1, 5, 2)"
+                                           << "Zur gewählten Gruppe existiert eine Einzelbesucherbuchung am 03.06.2025 10:00:00.\r"
+                                              "Soll die Gruppe trotzdem gelöscht werden?";
+    QTest::newRow("zwei") << "(1, 5, 1), (2, 5, 1)"
+                          << "Zur gewählten Gruppe existieren 2 Einzelbesucherbuchungen.\rSoll die Gruppe trotzdem gelöscht werden?";
+  }
+  void loeschenMitEinzelbesuchern() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, buchungen);
+    QFETCH(QString, frage);
+    leeren();
+    QVERIFY(m_db.sqlLaden("DELETE FROM fuehrungeneinzelbesucher;"
+                          "INSERT INTO gruppen (zaehler, name) VALUES (5, 'Besucher'), (8, 'Andere');"
+                          "INSERT INTO fuehrungen (zaehler, von) VALUES (1, '2025-06-03 10:00'), (2, '2025-06-04 10:00');"
+                          "INSERT INTO fuehrungeneinzelbesucher (fuehrung, gruppe, plaetze) VALUES " + buchungen + ", (1, 8, 3);"));
+    QVERIFY(Gruppeloeschen(5));
+    QCOMPARE(Meldungen::gezeigt(), (QStringList{"Gruppendatensatz \"Besucher\" wirklich löschen?", frage}));
+    QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungeneinzelbesucher WHERE gruppe = 5").toInt(), 0);
+    QCOMPARE(wert("SELECT SUM(plaetze) FROM fuehrungeneinzelbesucher").toInt(), 3);
+    QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungen").toInt(), 2);
+    QCOMPARE(wert("SELECT CONCAT(vorgang, '|', datensatzzaehler) FROM nutzerhistorie").toString(), QString("Datensatz gelöscht|5"));
+  }
+
+  // A contact person of past tours deleted: the tours lose the key, not the name of the contact on
+  // their day, and are neither stamped nor recorded.
+  void kontaktLoeschenLaesstDenNamen() {
+    TESTDATENBANK(m_db);
+    leeren();
+    QVERIFY(m_db.sqlLaden("INSERT INTO gruppen (zaehler, name, ansprechpartnervon) VALUES (5, 'Schule', NULL), (6, 'Kontakt', 5);"
+                          "INSERT INTO fuehrungen (zaehler, von, gruppennr, ansprechpartnernr, ansprechpartner) VALUES"
+                          " (1, '2020-05-01 10:00', 5, 6, 'Frau Kontakt');"
+                          "INSERT INTO raumbelegungen (zaehler, von, gruppennr, ansprechpartnernr, ansprechpartner) VALUES"
+                          " (4, '2020-05-01 10:00', 5, 6, 'Frau Kontakt');"));
+    QVERIFY(Gruppeloeschen(6));
+    for (const char *tabelle : {"fuehrungen", "raumbelegungen"}) {
+      const TDatensatz z = m_db.verbindung().zeilen(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(tabelle))).value(0);
+      QCOMPARE(z.alsSchluessel("ansprechpartnernr"), 0);
+      QCOMPARE(z.alsText("ansprechpartner"), QString("Frau Kontakt"));
+      QCOMPARE(z.alsInt("gruppennr"), 5);
+      QVERIFY(z.istNull("letzteaenderung"));
+    }
+    QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie").toInt(), 1);
+  }
+
   void loeschenAbgelehnt_data() {
     QTest::addColumn<QList<Antwort>>("antworten");
     QTest::addColumn<int>("fragen");

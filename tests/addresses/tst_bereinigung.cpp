@@ -142,7 +142,7 @@ private slots:
     QStringList teile;
     QSqlQuery q = m_db.verbindung().neueAbfrage();
     QVERIFY(m_db.verbindung().ausfuehren(q, QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
-                                                           "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'gruppen'")));
+                                                           "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'gruppen' AND EXTRA NOT LIKE '%INVISIBLE%'")));
     while (q.next())
       teile << QStringLiteral("(`%1` IS NOT NULL AND CAST(`%1` AS CHAR) <> '')").arg(q.value(0).toString());
     const auto erwartet = [&](int zaehler) {

@@ -378,6 +378,45 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE vorgang = 'Datensatz gelöscht'"), weg == "Planer" ? 1 : 0);
   }
 
+  // Each view read tour 101 with its room booking 51; another workstation then moves the booking,
+  // recounts it or ticks a device for it. The tour's delete keeps the tour with that booking as
+  // stored, names the booking, and the view reads again: the next try deletes both.
+  void raumbuchungDerFuehrungGeaendert_data() {
+    QTest::addColumn<QString>("weg");
+    QTest::addColumn<QString>("aenderung");
+    for (const QString &weg : wege())
+      for (const char *aenderung : {"UPDATE raumbelegungen SET von = '2024-05-06 15:00', bis = '2024-05-06 16:00' WHERE zaehler = 51",
+                                    "UPDATE raumbelegungen SET teilnehmerzahl = 12 WHERE zaehler = 51",
+                                    "INSERT INTO raumgeraete (raumzaehler, geraetzaehler) VALUES (51, 1)"})
+        QTest::newRow(qPrintable(weg + ": " + QString::fromLatin1(aenderung).section(" WHERE", 0, 0))) << weg << QString::fromLatin1(aenderung);
+  }
+  void raumbuchungDerFuehrungGeaendert() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, weg);
+    QFETCH(QString, aenderung);
+    QVERIFY(m_db.sqlLaden("DELETE FROM raumgeraete; INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (101, 51);"));
+    ueber(weg, [&](const std::function<void()> &) {
+      QVERIFY(dort(aenderung));
+      Meldungen::gezeigtLeeren();
+    });
+    const QString gezeigt = Meldungen::gezeigt().join(" | ");
+    QVERIFY2(gezeigt.contains("Die Raumbelegung") && gezeigt.contains("geändert und nicht gelöscht") &&
+                 gezeigt.contains("bleibt mit ihr bestehen"),
+             qPrintable(gezeigt));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 101"), 1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51"), 1);
+    QCOMPARE(zahl("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 101"), 51);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE fuehrung = 101"), 1);
+
+    // Read again, the next delete takes both.
+    init();
+    QVERIFY(m_db.sqlLaden("DELETE FROM raumgeraete; INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (101, 51);"));
+    ueber(weg, [&](const std::function<void()> &) { QVERIFY(dort(aenderung)); }, 2);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 101"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumgeraete WHERE raumzaehler = 51"), 0);
+  }
+
   // Each room booking view read booking 51; another workstation then moves it to another day,
   // changes its times, participants or remarks, ticks a device or takes one off, or deletes it.
   // The view's delete keeps a booking changed there as it is now, with its devices and its link to
@@ -426,7 +465,8 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50"), weg == "Raumliste alle" ? 0 : 1);
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = 50"), weg == "Raumliste alle" ? 0 : 1);
     if (geloescht) {
-      QVERIFY2(!gezeigt.contains("geändert"), qPrintable(gezeigt));
+      // Gone already is what was wanted: after the question, nothing is said.
+      QCOMPARE(Meldungen::gezeigt().mid(1), QStringList());
       QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = 51") +
                    zahl("SELECT COUNT(*) FROM fuehrungen WHERE raumbelegungszaehler = 51") +
                    zahl("SELECT COUNT(*) FROM raumgeraete WHERE raumzaehler = 51"),
@@ -436,7 +476,8 @@ private slots:
     // After the question, the one message.
     QCOMPARE(Meldungen::gezeigt().mid(1), QStringList{weg == "Raumliste alle"
                           ? QString("1 Raumbelegung wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\r"
-                                    "Saal vom 06.05.2024, 13:00")
+                                    "Saal vom 06.05.2024, 13:00") +
+                                (aenderung.contains("2024-05-07") ? QString(", jetzt am 07.05.2024, 13:00") : QString())
                           : TTabelle::meldungKonflikt()});
     QCOMPARE(raumbuchung(51), dortGespeichert);
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE fuehrung = 101 AND raumbuchung = 51"), 1);
@@ -515,7 +556,7 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51"), 0);
   }
 
-  // While a delete of tour 101 runs (its transaction has read the tour), another workstation
+  // While a delete of tour 101 runs (its transaction has begun), another workstation
   // commits a link to what the delete would take along: tour 100 names 101's room booking, or,
   // while "löschen (!)" with the addresses runs, a tour, a room booking or a contact person for
   // 101's group and contact. Whatever the view, the tour goes and the row that is used now stays
@@ -551,10 +592,11 @@ private slots:
     QFETCH(QString, verwendung);
     QFETCH(QString, bleibt);
     m_adressenMitloeschen = true;
-    // The other workstation commits when the delete, inside its transaction, begins with the tour's link rows.
+    // The other workstation commits when the delete, inside its transaction, begins to lock and read
+    // the tour as the view showed it: from then on the tour's own row and its bookings are held.
     bool gesendet = false, gespeichert = false;
     TVerbindung::beobachterSetzen([&](TVerbindung &wer, const QString &sql) {
-      if (&wer != &m_modul.Connection || gesendet || !sql.startsWith("DELETE FROM guidefuehrungen"))
+      if (&wer != &m_modul.Connection || gesendet || !sql.startsWith("SELECT (CONCAT(CAST(`fuehrungen`.`zeilenstand`"))
         return;
       gesendet = true;
       gespeichert = dort(verwendung);
@@ -880,10 +922,12 @@ private slots:
       QVERIFY(Gruppeloeschen(adresse));
       QCOMPARE(zahl(QStringLiteral("SELECT COUNT(*) FROM gruppen WHERE zaehler = %1").arg(adresse)), 0);
       // Neither the tour nor the booking names the address; the group stays when only the
-      // contact went. Posted plain: no stamp, and the delete's history row alone.
+      // contact went, and so does the contact's name on the day. Posted plain: no stamp, and the
+      // delete's history row alone.
       for (const auto &[tabelle, zaehler] : {std::pair{"fuehrungen", 101}, std::pair{"raumbelegungen", 51}}) {
         const TDatensatz z = verweise(tabelle, zaehler);
-        QVERIFY2(z.istNull("ansprechpartnernr") && z.alsText("ansprechpartner").isEmpty(), tabelle);
+        QVERIFY2(z.alsSchluessel("ansprechpartnernr") == 0, tabelle);
+        QCOMPARE(z.alsText("ansprechpartner"), adresse == 13 ? QString("Frau Lang") : QString());
         QCOMPARE(z.alsSchluessel("gruppennr"), adresse == 13 ? 11 : 0);
         QVERIFY(z.istNull("letzteaenderung"));
       }

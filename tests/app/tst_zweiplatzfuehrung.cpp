@@ -5,6 +5,7 @@
 #include "components/TMSFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
+#include "core/Zeilenloeschen.h"
 #include "core/Programmordner.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
@@ -732,7 +733,7 @@ private slots:
     QVERIFY(m_db.sqlLaden("INSERT INTO raumbelegungen (zaehler, von, bis) VALUES (7, '2026-06-10 10:00', '2026-06-10 11:00');"
                           "UPDATE fuehrungen SET raumbelegungszaehler = 7 WHERE zaehler = 40;"
                           "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (40, 7);"));
-    QVERIFY(Raumbelegungenloeschen(m_modul.Connection, {7}));
+    QVERIFY(Zeilenloeschenwiejetzt(m_modul.Connection, QStringLiteral("raumbelegungen"), {7}).ok);
     QVERIFY(wert("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 40").isNull());
     QCOMPARE(historie("fuehrungen", 40), QStringList());
     nichtGestempelt("fuehrungen", 40);
@@ -823,7 +824,7 @@ private slots:
       bool geschnitten = false, ok = false;
       {
         Verbindungsschnitt schnitt(m_modul.Connection, v(), halt);
-        ok = Raumbelegungenloeschen(m_modul.Connection, {7});
+        ok = Zeilenloeschenwiejetzt(m_modul.Connection, QStringLiteral("raumbelegungen"), {7}).ok;
         geschnitten = schnitt.geschnitten();
       }
       const QString was = QStringLiteral("Anweisung %1").arg(halt);

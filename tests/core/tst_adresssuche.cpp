@@ -1,5 +1,6 @@
 #include "Fremdsitzung.h"
 #include "Testdatenbank.h"
+#include "core/Zeilenloeschen.h"
 #include "core/Adresssuche.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
@@ -297,7 +298,7 @@ private slots:
                              .einzelwert(QStringLiteral("SELECT COUNT(*) FROM gruppen WHERE zaehler = ? AND name LIKE CONCAT('%', ?, '%')"),
                                          {k, gesucht.section(QLatin1Char(' '), 0, 0)})
                              .toInt() > 0;
-    QVERIFY(g.loeschen(k));
+    QVERIFY(Zeilenloeschenwiejetzt(m_d->Connection, QStringLiteral("gruppen"), {k}).ok);
     QCOMPARE(drin, gefunden);
     if (wieLike && !gesucht.contains(QLatin1Char(' ')))
       QVERIFY2(drin, "Der Server findet das Wort in der Spalte, die Suche nicht.");
@@ -357,13 +358,13 @@ private slots:
     QCOMPARE(teile(k), sollteile(k));
     QCOMPARE(suchen(QStringLiteral("yorick zarathustra")), Schluessel{k});
 
-    QVERIFY(g.loeschen(k));
+    QVERIFY(Zeilenloeschenwiejetzt(m_d->Connection, QStringLiteral("gruppen"), {k}).ok);
     QCOMPARE(teile(k), Teile{});
     TDatensatz zwei = g.neuerDatensatz();
     zwei.setzen(QStringLiteral("name"), QStringLiteral("Wegda"));
     const int k2 = g.einfuegen(zwei).toInt();
     QVERIFY(!teile(k2).isEmpty());
-    QCOMPARE(g.loeschenWo(TBedingung::gleich(QStringLiteral("name"), QStringLiteral("Wegda"))), 1);
+    QCOMPARE(Zeilenloeschenwiejetzt(m_d->Connection, QStringLiteral("gruppen"), {k2}).geloescht.size(), 1);
     QCOMPARE(teile(k2), Teile{});
   }
 
@@ -400,7 +401,7 @@ private slots:
     QCOMPARE(teile(k), sollteile(k));
     QCOMPARE(suchen(QStringLiteral("quastfeld")), Schluessel{k});
     QCOMPARE(suchen(QStringLiteral("zebra")), Schluessel{k});
-    QVERIFY(ga.loeschen(k));
+    QVERIFY(Zeilenloeschenwiejetzt(m_d->Connection, QStringLiteral("gruppen"), {k}).ok);
   }
 
   // What an existing installation runs once: the old search columns go, every address gets
@@ -464,7 +465,7 @@ private slots:
     QVERIFY(Adresssuchenachtragenabschliessen());
     QCOMPARE(wartend(), 0);
     QCOMPARE(suchen(QStringLiteral("ohneteile")), Schluessel{4001});
-    QVERIFY(m_d->Gruppen.oeffnen() && m_d->Gruppen.loeschen(4001));
+    QVERIFY(Zeilenloeschenwiejetzt(m_d->Connection, QStringLiteral("gruppen"), {4001}).ok);
   }
 
   // Addresses written without pieces (a large import) get theirs while the program is idle:
@@ -575,7 +576,7 @@ private slots:
       QCOMPARE(teile(g), sollteile(g));
     pruefen();
     for (int g : k)
-      QVERIFY(m_d->Gruppen.loeschen(g));
+      QVERIFY(Zeilenloeschenwiejetzt(m_d->Connection, QStringLiteral("gruppen"), {g}).ok);
   }
 
   // The addresses waiting for their pieces are candidates of a search only where their import's
@@ -655,7 +656,7 @@ private slots:
     QCOMPARE(suchen(QStringLiteral("eibenholz")), Schluessel{});
     QVERIFY(Meldungen::gezeigt().isEmpty());
     for (int a : k)
-      QVERIFY(g.loeschen(a));
+      QVERIFY(Zeilenloeschenwiejetzt(m_d->Connection, QStringLiteral("gruppen"), {a}).ok);
     Adresssuchenachtragen(m_d->Connection);
     QVERIFY(Adresssuchenachtragenabschliessen());
     QCOMPARE(wartend(), 0);
@@ -678,7 +679,7 @@ private slots:
       QCOMPARE(teile(g), sollteile(g));
     QCOMPARE(suchen(QStringLiteral("zweiter fernimport")), Schluessel{k[1]});
     for (int g : k)
-      QVERIFY(m_d->Gruppen.loeschen(g));
+      QVERIFY(Zeilenloeschenwiejetzt(m_d->Connection, QStringLiteral("gruppen"), {g}).ok);
   }
 
   // Another workstation renames an address while its pieces are written here, by the idle work
@@ -733,7 +734,7 @@ private slots:
     QCOMPARE(suchen(QStringLiteral("neumeier")), Schluessel{k});
     QCOMPARE(suchen(QStringLiteral("altmann")), Schluessel{});
     QCOMPARE(wartend(), 0);
-    QVERIFY(m_d->Gruppen.oeffnen() && m_d->Gruppen.loeschen(k));
+    QVERIFY(Zeilenloeschenwiejetzt(m_d->Connection, QStringLiteral("gruppen"), {k}).ok);
   }
 };
 

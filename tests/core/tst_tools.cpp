@@ -635,7 +635,8 @@ private slots:
   void guidesprachen() {
     Testdatenbank db;
     TESTDATENBANK(db);
-    QVERIFY(db.sqlLaden("INSERT INTO sprachen (zaehler, sprache) VALUES (1, 'Dänisch'), (2, 'Englisch');"));
+    QVERIFY(db.sqlLaden("INSERT INTO sprachen (zaehler, sprache) VALUES (1, 'Dänisch'), (2, 'Englisch');"
+                        "INSERT INTO guides (zaehler, name) VALUES (11, 'Adler');"));
     TDatenbank d;
     QVERIFY(d.Connection.verbinden(db.daten()));
     auto paare = [&] {

@@ -699,7 +699,7 @@ private slots:
       geoeffnet << (neu ? -fuehrung : fuehrung);
       // A cancelled new tour is removed by the form.
       if (neu && abbrechen)
-        Fuehrungloeschen(m_modul.Connection, fuehrung);
+        Fuehrungzuruecknehmen(m_modul.Connection, fuehrung);
       else if (neu)  // the form asks for the end
         m_modul.Connection.aendern("UPDATE fuehrungen SET bis = von + INTERVAL 1 HOUR WHERE zaehler = ?", {fuehrung});
       return TFuehrungsformularergebnis{true, neu && abbrechen, !neu};

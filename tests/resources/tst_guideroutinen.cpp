@@ -1,9 +1,10 @@
 #include "Testdatenbank.h"
+#include "core/Zeilenstand.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "platform/Datensatz.h"
 #include "resources/Guideroutinen.h"
-#include "resources/Verknuepfungen.h"
+#include "core/Verknuepfungen.h"
 #include "tours/Guideverfuegbarkeit.h"
 #include "platform/Uhr.h"
 
@@ -26,6 +27,16 @@ class TestGuideroutinen : public QObject {
     return l;
   }
 
+  // The presence periods of a guide as the window shows them.
+  QList<TGezeigteZeile> gezeigt(int guide) {
+    QList<TGezeigteZeile> l;
+    for (const TDatensatz &z : v().zeilen(QStringLiteral("SELECT zaehler, ") + Zeilenstandspalte(QStringLiteral("guideverfuegbarkeit")) +
+                                              QStringLiteral(" FROM guideverfuegbarkeit WHERE guidezaehler = ?"),
+                                          {guide}))
+      l << TGezeigteZeile{z.alsInt(QStringLiteral("zaehler")), z.wert(Zeilenstandfeld(QStringLiteral("guideverfuegbarkeit"))), {}};
+    return l;
+  }
+
 private slots:
   void init() {
     if (!m_db.bereit())
@@ -35,7 +46,13 @@ private slots:
                           "DELETE FROM sprachen; DELETE FROM raumgeraete; DELETE FROM raumbelegungen WHERE zaehler = 1;"
                           "INSERT INTO raumbelegungen (zaehler) VALUES (1);"
                           "INSERT INTO guides (zaehler, name) VALUES (1, 'Adler'), (2, 'Berg');"
-                          "INSERT INTO sprachen (zaehler, sprache) VALUES (4, 'Englisch'), (7, 'Deutsch');"));
+                          "INSERT INTO sprachen (zaehler, sprache) VALUES (4, 'Englisch'), (7, 'Deutsch');"
+                          // the rows the check lists show
+                          "INSERT IGNORE INTO themen (zaehler, thema) VALUES (10, 'T10'), (11, 'T11'), (12, 'T12'), (30, 'T30');"
+                          "INSERT IGNORE INTO angebote (zaehler, name) VALUES (10, 'A10'), (11, 'A11');"
+                          "INSERT IGNORE INTO herkunft (zaehler, herkunft) VALUES (1, 'H1'), (2, 'H2');"
+                          "INSERT IGNORE INTO raeume (zaehler, bezeichnung) VALUES (1, 'R1');"
+                          "INSERT IGNORE INTO geraete (zaehler, geraet) VALUES (5, 'G5'), (6, 'G6');"));
   }
 
   // Ticking in a check list writes exactly the difference for the items the list shows.
@@ -125,7 +142,7 @@ private slots:
                           "INSERT INTO guidezeiten (guidezaehler, wiederholend) VALUES (1, 1), (2, 1);"
                           "INSERT INTO guideverfuegbarkeit (guidezaehler) VALUES (1);"
                           "DELETE FROM fuehrungen; INSERT INTO fuehrungen (zaehler, guidenr) VALUES (9, 1);"));
-    QVERIFY(Guideloeschen(v(), 1));
+    QCOMPARE(Guideloeschen(v(), {1, Zeilenstandlesen(v(), QStringLiteral("guides"), 1), {}}).geloescht, QList<int>{1});
     QCOMPARE(anzahl("SELECT COUNT(*) FROM guides"), 1);
     for (const char *sql : {"SELECT COUNT(*) FROM guidethemen WHERE guidenr = 1", "SELECT COUNT(*) FROM guideangebote",
                             "SELECT COUNT(*) FROM herkunftzuordnung WHERE guide = 1", "SELECT COUNT(*) FROM guidehostsprachen",
@@ -308,7 +325,7 @@ private slots:
     QCOMPARE(Guideanwesenheitpruefen(v(), 2, start, start.addSecs(3600)), verfuegbar);
     QVERIFY(Guideanwesenheitpruefen(v(), 1, start, start.addSecs(3600)));
     // Deleting every row makes the guide available again.
-    QVERIFY(Anwesenheitenloeschen(v(), 2));
+    QVERIFY(Anwesenheitenloeschen(v(), 2, gezeigt(2)).ok);
     QVERIFY(Guideanwesenheitpruefen(v(), 2, start, start.addSecs(3600)));
   }
 
@@ -316,7 +333,7 @@ private slots:
     TESTDATENBANK(m_db);
     QVERIFY(Anwesenheitstageanlegen(v(), 1, {QDate(2024, 5, 6)}, QTime(0, 0), QTime(23, 45)));
     QVERIFY(Anwesenheitstageanlegen(v(), 2, {QDate(2024, 5, 6), QDate(2024, 5, 7)}, QTime(0, 0), QTime(23, 45)));
-    QVERIFY(Anwesenheitenloeschen(v(), 2));
+    QVERIFY(Anwesenheitenloeschen(v(), 2, gezeigt(2)).ok);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM guideverfuegbarkeit"), 1);
   }
 };

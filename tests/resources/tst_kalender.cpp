@@ -4,6 +4,7 @@
 #include "Zeilentext.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "components/TMSSpaltenwahl.h"
+#include "core/Zeilenstand.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
@@ -883,9 +884,9 @@ private slots:
 
     // A topic with tours stays; one without goes with its sub-topics and origins.
     QString meldung;
-    QVERIFY(!Themaloeschen(m_modul.Connection, 1, &meldung));
+    QVERIFY(!Themaloeschen(m_modul.Connection, 1, Zeilenstandlesen(m_modul.Connection, QStringLiteral("themen"), 1), &meldung));
     QVERIFY(meldung.contains("Führungen"));
-    QVERIFY(Themaloeschen(m_modul.Connection, neu, &meldung));
+    QVERIFY(Themaloeschen(m_modul.Connection, neu, Zeilenstandlesen(m_modul.Connection, QStringLiteral("themen"), neu), &meldung));
     QCOMPARE(zahl(QString("SELECT COUNT(*) FROM unterthemen WHERE thema = %1").arg(neu)), 0);
     QCOMPARE(zahl(QString("SELECT COUNT(*) FROM herkunftzuordnung WHERE thema = %1").arg(neu)), 0);
   }

@@ -1,3 +1,5 @@
+#include "core/Zeilenloeschen.h"
+#include "core/Zeilenstand.h"
 #include "Testdatenbank.h"
 #include "platform/Datensatz.h"
 #include "platform/Tabelle.h"
@@ -83,7 +85,7 @@ private slots:
 
   void loeschenEntferntAbhaengige() {
     TESTDATENBANK(m_db);
-    QVERIFY(Raumbelegungenloeschen(v(), {10, 77}));
+    QVERIFY(Zeilenloeschenwiejetzt(v(), QStringLiteral("raumbelegungen"), {10, 77}).ok);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen"), 1);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumgeraete"), 1);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM technik"), 1);
@@ -97,7 +99,7 @@ private slots:
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("CREATE TRIGGER tr_nie BEFORE DELETE ON fuehrungenraeume FOR EACH ROW"
                           " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'nein';"));
-    QVERIFY(!Raumbelegungenloeschen(v(), {11, 10}));
+    QVERIFY(!Zeilenloeschenwiejetzt(v(), QStringLiteral("raumbelegungen"), {11, 10}).ok);
     QVERIFY(m_db.sqlLaden("DROP TRIGGER tr_nie;"));
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen"), 2);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumgeraete"), 3);
@@ -111,7 +113,7 @@ private slots:
     QVERIFY(r > 2);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raeume WHERE zaehler = ? AND angelegtvonnutzernr = 4 AND angelegtam = ?", {r, jetzt}), 1);
     QVERIFY(m_db.sqlLaden("INSERT INTO herkunftzuordnung (raum, herkunft) VALUES (1, 1), (1, 2), (2, 1);"));
-    QVERIFY(Raumloeschen(v(), 1));
+    QCOMPARE(Raumloeschen(v(), {1, Zeilenstandlesen(v(), QStringLiteral("raeume"), 1), {}}).geloescht, QList<int>{1});
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raeume WHERE zaehler = 1"), 0);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM herkunftzuordnung"), 1);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen WHERE raumnr = 1"), 1);  // bookings stay

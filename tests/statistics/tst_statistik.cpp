@@ -3,6 +3,7 @@
 #include "components/TMSFalkonGrid.h"
 #include "components/TMSSpaltenwahl.h"
 #include "components/suche.h"
+#include "core/Zeilenstand.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Konfiguration.h"
@@ -81,6 +82,13 @@ class TestStatistik : public QObject {
     m.Matrixaufbauen();
   }
 
+  QList<int> zahlen(const QString &sql) {
+    QList<int> l;
+    for (const TDatensatz &z : v().zeilen(sql))
+      l << z.wertAn(0).toInt();
+    return l;
+  }
+
 private slots:
   void initTestCase() {
     Uhr::setzen(QDateTime(QDate(2011, 3, 20), QTime(12, 0)));
@@ -154,9 +162,9 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM statistikeingaben WHERE besucherzaehlpunkt = 4"), 2);
 
     // The recalculation of a period rebuilds the derived rows in one go.
-    QList<int> alle;
+    QList<TGezeigteZeile> alle;
     for (const TDatensatz &z : v().zeilen("SELECT zaehler FROM statistikeingaben"))
-      alle << z.alsInt("zaehler");
+      alle << TGezeigteZeile{z.alsInt("zaehler"), Zeilenstandlesen(m_modul.Connection, QStringLiteral("statistikeingaben"), z.alsInt("zaehler")), {}};
     Konfig.StatieingabeGrundlageStandort = QStringLiteral("Brennholm");
     QVERIFY(Aussengelaendeneuberechnen(m_modul.Connection, alle));
     QCOMPARE(zahl("SELECT COUNT(*) FROM statistikeingaben WHERE besucherzaehlpunkt = 4"), 2);
@@ -203,6 +211,36 @@ private slots:
     f.hinzufuegen();
     QVERIFY(Meldungen::gezeigt().last().startsWith("Der angezeigte Zeitraum (Filter) liegt nicht im Bereich des heutigen Tages (20.03.2011)."));
     QVERIFY(bildSpeichern(&f, "statistikeingabe"));
+  }
+
+  // "gewählten Tag löschen" while another workstation types counts for that day: the counts the
+  // list shows go, one the other changed or entered after the list read stays and is named (a
+  // changed one as the list showed it).
+  void tagLoeschenWaehrendAndereZaehlen() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM statistikeingaben;"
+                          "INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, besucherzaehlpunkt, herkunft) VALUES "
+                          "(21, '2011-03-15 09:00', 10, 1, 1), (22, '2011-03-15 10:00', 20, 1, 1), (23, '2011-03-15 11:00', 30, 1, 2),"
+                          "(24, '2011-03-16 09:00', 40, 1, 1);"));
+    TStatistikeingabe f;
+    QCOMPARE(f.Grid->zeilenanzahl(), 4);
+    for (int i = 0; i < f.Grid->zeilenanzahl(); ++i)
+      if (f.Grid->wert(i, "zaehler").toInt() == 21)
+        f.Grid->setAktuelleZeile(i);
+    QCOMPARE(f.gewaehlterEintrag(), 21);
+    QCOMPARE(v().aendern("UPDATE statistikeingaben SET besucheranzahl = 25 WHERE zaehler = 22"), 1);
+    QCOMPARE(v().aendern("INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, besucherzaehlpunkt, herkunft) "
+                         "VALUES (25, '2011-03-15 12:00', 5, 1, 1)"),
+             1);
+    Meldungen::gezeigtLeeren();
+    f.AdvToolBarButton4->click();
+    // The day and origin of 21: 21 goes; 22 (changed) and 25 (new) stay; 23 (other origin) and 24 (other day) are not asked.
+    QCOMPARE(zahlen("SELECT zaehler FROM statistikeingaben ORDER BY zaehler"), QList<int>({22, 23, 24, 25}));
+    const QString gezeigt = Meldungen::gezeigt().join(" | ");
+    QVERIFY2(gezeigt.contains("1 Eintrag wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\r15.03.2011 10:00: 20 Besucher"),
+             qPrintable(gezeigt));
+    QVERIFY2(gezeigt.contains("1 Eintrag wurde inzwischen an einem anderen Arbeitsplatz hinzugefügt und nicht gelöscht:\r15.03.2011 12:00: 5 Besucher"),
+             qPrintable(gezeigt));
   }
 
   // The entry page saves against the row it shows: another workstation's count is kept when
@@ -467,7 +505,7 @@ private slots:
     QVERIFY(Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 10, "gruppen", feld, alt, neu));
     const int eintrag = zahl("SELECT MAX(zaehler) FROM nutzerhistorie");
     QString meldung;
-    QVERIFY2(Historierueckgaengig(m_modul.Connection, eintrag, &meldung), qPrintable(meldung));
+    QVERIFY2(Historierueckgaengig(m_modul.Connection, eintrag, Zeilenstandlesen(m_modul.Connection, QStringLiteral("nutzerhistorie"), eintrag), &meldung), qPrintable(meldung));
     QCOMPARE(v().einzelwert(QString("SELECT %1 FROM gruppen WHERE zaehler = 10").arg(feld)).toString().left(10), sqlalt);
     QCOMPARE(zahl(QString("SELECT COUNT(*) FROM nutzerhistorie WHERE zaehler = %1").arg(eintrag)), 0);
     // The undo is a change of its own.
@@ -488,13 +526,13 @@ private slots:
     const int zweiter = zahl("SELECT MAX(zaehler) FROM nutzerhistorie");
     QCOMPARE(v().aendern("UPDATE gruppen SET ort = 'Neu' WHERE zaehler = 10"), 1);
     QString meldung;
-    QVERIFY(!Historierueckgaengig(m_modul.Connection, erster, &meldung));
+    QVERIFY(!Historierueckgaengig(m_modul.Connection, erster, Zeilenstandlesen(m_modul.Connection, QStringLiteral("nutzerhistorie"), erster), &meldung));
     QCOMPARE(meldung, TTabelle::meldungKonflikt());
     QCOMPARE(v().einzelwert("SELECT ort FROM gruppen WHERE zaehler = 10").toString(), QStringLiteral("Neu"));
     QCOMPARE(zahl(QString("SELECT COUNT(*) FROM nutzerhistorie WHERE zaehler = %1").arg(erster)), 1);
     // In order, newest first, both undo.
-    QVERIFY2(Historierueckgaengig(m_modul.Connection, zweiter, &meldung), qPrintable(meldung));
-    QVERIFY2(Historierueckgaengig(m_modul.Connection, erster, &meldung), qPrintable(meldung));
+    QVERIFY2(Historierueckgaengig(m_modul.Connection, zweiter, Zeilenstandlesen(m_modul.Connection, QStringLiteral("nutzerhistorie"), zweiter), &meldung), qPrintable(meldung));
+    QVERIFY2(Historierueckgaengig(m_modul.Connection, erster, Zeilenstandlesen(m_modul.Connection, QStringLiteral("nutzerhistorie"), erster), &meldung), qPrintable(meldung));
     QCOMPARE(v().einzelwert("SELECT ort FROM gruppen WHERE zaehler = 10").toString(), QStringLiteral("Alt"));
   }
 
@@ -505,13 +543,15 @@ private slots:
     QCOMPARE(v().aendern("UPDATE gruppen SET bemerkungen = 'kurz' WHERE zaehler = 10"), 1);
     QVERIFY(Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 10, "gruppen", "bemerkungen", lang, "kurz"));
     QString meldung;
-    QVERIFY2(Historierueckgaengig(m_modul.Connection, zahl("SELECT MAX(zaehler) FROM nutzerhistorie"), &meldung), qPrintable(meldung));
+    const int ganz = zahl("SELECT MAX(zaehler) FROM nutzerhistorie");
+    QVERIFY2(Historierueckgaengig(m_modul.Connection, ganz, Zeilenstandlesen(m_modul.Connection, QStringLiteral("nutzerhistorie"), ganz), &meldung),
+             qPrintable(meldung));
     QCOMPARE(v().einzelwert("SELECT bemerkungen FROM gruppen WHERE zaehler = 10").toString(), lang);
 
     QCOMPARE(v().aendern("UPDATE gruppen SET bemerkungen = 'kurz' WHERE zaehler = 10"), 1);
     QVERIFY(Nutzerhistorieschreiben(m_modul.Connection, "Datensatz geändert", 10, "gruppen", "bemerkungen", lang.left(255), "kurz"));
     const int gekuerzt = zahl("SELECT MAX(zaehler) FROM nutzerhistorie");
-    QVERIFY(!Historierueckgaengig(m_modul.Connection, gekuerzt, &meldung));
+    QVERIFY(!Historierueckgaengig(m_modul.Connection, gekuerzt, Zeilenstandlesen(m_modul.Connection, QStringLiteral("nutzerhistorie"), gekuerzt), &meldung));
     QVERIFY2(meldung.contains("gekürzt"), qPrintable(meldung));
     QCOMPARE(v().einzelwert("SELECT bemerkungen FROM gruppen WHERE zaehler = 10").toString(), QStringLiteral("kurz"));
   }

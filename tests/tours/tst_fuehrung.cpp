@@ -1219,7 +1219,7 @@ private slots:
     QVERIFY(m_db.sqlLaden(QString("INSERT INTO guidefuehrungen (fuehrung, guide) VALUES (%1, 2);").arg(neu)));
     beimZeigen<TFuehrungen>([](TFuehrungen *f) { f->close(); });
     TVerbindung::beobachterSetzen([&](TVerbindung &wer, const QString &sql) {
-      if (&wer != &m_modul.Connection || !sql.startsWith("DELETE FROM fuehrungen"))
+      if (&wer != &m_modul.Connection || !sql.startsWith("DELETE FROM `fuehrungen`"))
         return;
       QSqlQuery q(wer.datenbank());
       if (q.exec("SELECT CONNECTION_ID()") && q.next())

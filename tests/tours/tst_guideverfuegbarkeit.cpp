@@ -149,6 +149,7 @@ private slots:
   void interesse() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("DELETE FROM interesseanfuehrung; DELETE FROM fuehrungen WHERE zaehler = 10;"
+                          "INSERT IGNORE INTO guides (zaehler, name) VALUES (2, 'Berg');"
                           "INSERT INTO fuehrungen (zaehler, von, bis) VALUES (10, '2024-05-06 10:00', '2024-05-06 11:00');"));
     Meldungen::gezeigtLeeren();
     Guideinteressesetzen(v(), 10, 2, false);

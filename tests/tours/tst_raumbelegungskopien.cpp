@@ -1,4 +1,5 @@
 #include "Testdatenbank.h"
+#include "core/Zeilenstand.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
@@ -33,6 +34,7 @@ private slots:
       return;
     QVERIFY(m_db.sqlLaden(
         "DELETE FROM raumbelegungen; DELETE FROM fuehrungen; DELETE FROM fuehrungenraeume; DELETE FROM raumgeraete;"
+        "INSERT IGNORE INTO raeume (zaehler, bezeichnung) VALUES (2, 'Saal'), (3, 'Foyer');"
         "INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, gruppennr, caterer, teilnehmerzahl, thema, preis, guide, techniknr,"
         " angelegtvonnutzernr, angelegtam) VALUES"
         " (40, 2, '2024-05-10 10:00', '2024-05-10 11:00', 0, 'Kantine', 25, 'Rundgang', 12.5, 4, 9, 1, '2024-01-01 08:00'),"
@@ -121,7 +123,15 @@ private slots:
     QVERIFY(m_db.sqlLaden("INSERT INTO fuehrungen (zaehler, raumbelegungszaehler) VALUES (10, 40), (11, NULL), (12, 77);"
                           "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (10, 40), (10, 41), (12, 77);"
                           "INSERT INTO raumgeraete (raumzaehler, geraetzaehler) VALUES (40, 1), (41, 1);"));
-    QVERIFY(Fuehrungsraumbuchungloeschen(v(), 10));
+    // A booking another workstation changed since the tour was read stays with its tour, named.
+    const QVariant gelesen = Zeilenstandlesen(v(), TStandtabelle::Fuehrungen, 10);
+    QCOMPARE(v().aendern("UPDATE raumbelegungen SET teilnehmerzahl = 33 WHERE zaehler = 40"), 1);
+    QString behalten;
+    QVERIFY(Fuehrungsraumbuchungloeschen(v(), 10, gelesen, &behalten));
+    QVERIFY2(behalten.startsWith("Die Raumbelegung") && behalten.contains("nicht gelöscht"), qPrintable(behalten));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 40"), 1);
+    QCOMPARE(anzahl("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 10"), 40);
+    QVERIFY(Fuehrungsraumbuchungloeschen(v(), 10, Zeilenstandlesen(v(), TStandtabelle::Fuehrungen, 10)));
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 40"), 0);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = 40"), 0);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumgeraete WHERE raumzaehler = 40"), 0);
@@ -129,15 +139,15 @@ private slots:
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumgeraete WHERE raumzaehler = 41"), 1);
     QVERIFY(v().einzelwert("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 10").isNull());
 
-    QVERIFY(Fuehrungsraumbuchungloeschen(v(), 11));
+    QVERIFY(Fuehrungsraumbuchungloeschen(v(), 11, Zeilenstandlesen(v(), TStandtabelle::Fuehrungen, 11)));
     // A booking deleted elsewhere: the tour's key is emptied and the link row that only
     // served that booking goes too.
-    QVERIFY(Fuehrungsraumbuchungloeschen(v(), 12));
+    QVERIFY(Fuehrungsraumbuchungloeschen(v(), 12, Zeilenstandlesen(v(), TStandtabelle::Fuehrungen, 12)));
     QVERIFY(v().einzelwert("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 12").isNull());
     QCOMPARE(anzahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE raumbuchung = 77"), 0);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen"), 1);
     QVERIFY(Meldungen::gezeigt().isEmpty());
-    QVERIFY(!Fuehrungsraumbuchungloeschen(v(), 99));
+    QVERIFY(!Fuehrungsraumbuchungloeschen(v(), 99, Zeilenstandlesen(v(), TStandtabelle::Fuehrungen, 99)));
     QCOMPARE(Meldungen::gezeigt(), QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."});
   }
 
@@ -149,7 +159,7 @@ private slots:
     Konfig.benutzerfuehrungenschreiben = false;
     QCOMPARE(Raumbelegungkopieren(v(), 40, false, false, {}, {}, 0), -1);
     QVERIFY(!Raumserieaendern(v(), 40, 41));
-    QVERIFY(!Fuehrungsraumbuchungloeschen(v(), 10));
+    QVERIFY(!Fuehrungsraumbuchungloeschen(v(), 10, Zeilenstandlesen(v(), TStandtabelle::Fuehrungen, 10)));
     QCOMPARE(Meldungen::gezeigt(), QStringList(3, "Sie haben keine Schreibrechte."));
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen"), 2);
     QCOMPARE(anzahl("SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = 10"), 40);

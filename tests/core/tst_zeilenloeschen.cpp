@@ -1,0 +1,299 @@
+#include "Fremdsitzung.h"
+#include "Testdatenbank.h"
+#include "core/Datenbanken.h"
+#include "core/Verknuepfungen.h"
+#include "core/Verweise.h"
+#include "core/Zeilenloeschen.h"
+#include "core/Zeilenstand.h"
+#include "platform/Meldungen.h"
+#include "platform/Tabelle.h"
+#include "platform/Verbindung.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+QString lesen(const QString &datei) {
+  QFile f(datei);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Where rows are deleted by a statement of their own, and why that is no view's delete.
+const QHash<QString, QString> kEigeneLoeschungen{
+    {QStringLiteral("src/core/Zeilenloeschen.cpp"), QStringLiteral("the one delete")},
+    {QStringLiteral("src/core/Verknuepfungen.cpp"), QStringLiteral("the one tick and untick of a link row")},
+    {QStringLiteral("src/core/Adresssuche.cpp"), QStringLiteral("the address search's pieces, kept with every write")},
+    {QStringLiteral("src/core/Tablehistory.cpp"), QStringLiteral("the list of placeholders in use, kept with every write")},
+    {QStringLiteral("src/planning/Rechnungslauf.cpp"), QStringLiteral("an invoicing run's own journal row, ended by the run")},
+    {QStringLiteral("src/administration/Datenbankabfragen.cpp"), QStringLiteral("the superuser's range delete: running it is its job")},
+    {QStringLiteral("src/addresses/Gruppendatensatzbereinigungen.cpp"),
+     QStringLiteral("a merge drops the link rows its target already has")},
+};
+
+// Every DELETE statement in the sources below wurzel outside the places above, one line each.
+QStringList fremdeLoeschungen(const QString &wurzel) {
+  QStringList fehler;
+  static const QRegularExpression loeschen(QStringLiteral("\"[^\"\\n]*\\bDELETE\\s+(\\w+\\s+)?FROM\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  QDirIterator it(wurzel + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString datei = it.next();
+    const QString name = QDir(wurzel).relativeFilePath(datei);
+    if (kEigeneLoeschungen.contains(name))
+      continue;
+    const QString text = lesen(datei);
+    for (auto m = loeschen.globalMatch(text); m.hasNext();) {
+      const QRegularExpressionMatch t = m.next();
+      fehler << QStringLiteral("%1:%2: %3").arg(name).arg(text.left(t.capturedStart()).count(QLatin1Char('\n')) + 1).arg(t.captured(0));
+    }
+  }
+  fehler.sort();
+  return fehler;
+}
+
+// Integer columns that hold a number, not another row's key.
+const QSet<QString> kZahlen{
+    "fuehrungen.teilnehmerzahl", "fuehrungen.zuzahlendeteilnehmer", "fuehrungen.smuster", "fuehrungen.spin1", "fuehrungen.spin2",
+    "fuehrungen.spin3", "fuehrungen.anzahllehrer", "fuehrungen.anzahlschueler", "fuehrungen.teilnehmerermaessigt",
+    "fuehrungen.teilnehmerfrei", "fuehrungeneinzelbesucher.plaetze", "einstellungen.buchungsnr", "einstellungen.exportdateinummer",
+    "exportlaeufe.nummer", "exportlaeufe.buchungen", "themen.farbe", "themen.preisminbispersonen", "themen.mo", "themen.di",
+    "themen.mi", "themen.do", "themen.fr", "themen.sa", "themen.so", "unterthemen.ausgeblendet", "angebote.maxgruppenprotag",
+    "gruppen.gruppennr", "gruppen.institutionint", "gruppensuchnachtrag.liste", "gruppensuchnachtragteile.liste",
+    "gruppensuchnachtragteile.bereich", "gruppensuchnachtragteile.anzahl", "kategorien.ebene", "plz.id", "plz.id2", "plz.id3",
+    "plz.id4", "guides.farbe", "guides.maxbuchungenprotag", "guidehostsprachen.host", "raeume.farbe", "raumbelegungen.teilnehmerzahl",
+    "herkunft.maxteilnpromin", "herkunft.minutenfuermaxteiln", "herkunft.maxfuehrungenprotag", "statistikeingaben.besucheranzahl",
+    "besucherprozentsaetze.monat", "besucherprozentsaetze.jahr", "druck.nr", "fuehrungenraeume.uid", "dokumentegesendet.uid",
+    "dokumentegesendet.empfaenger", "fuehrungenraeume.zaehler"};
+
+}  // namespace
+
+// Every delete of every row kind goes through one call that takes the rows as the view read them,
+// and every column that names another table's row is in the one table of links.
+class TestZeilenloeschen : public QObject {
+  Q_OBJECT
+  Testdatenbank m_db;
+  TDatenbank m_modul;
+
+  TVerbindung &v() { return m_modul.Connection; }
+  QVariant wert(const QString &sql) { return m_db.verbindung().einzelwert(sql); }
+  QVariant stand(const QString &tabelle, int zaehler) { return Zeilenstandlesen(v(), tabelle, zaehler); }
+  QList<int> schluessel(const QString &sql) {
+    QList<int> l;
+    for (const TDatensatz &z : m_db.verbindung().zeilen(sql))
+      l << z.wertAn(0).toInt();
+    return l;
+  }
+
+private slots:
+  void initTestCase() {
+    Meldungen::beantworterSetzen([](const Meldungsanfrage &) { return Antwort::Ok; });
+    if (m_db.bereit())
+      QVERIFY(m_modul.Connection.verbinden(m_db.daten()));
+  }
+  void cleanupTestCase() { Meldungen::beantworterSetzen({}); }
+  void init() {
+    if (m_db.bereit())
+      QVERIFY(m_db.sqlLaden(
+          "DELETE FROM statistikeingaben; DELETE FROM themen; DELETE FROM unterthemen; DELETE FROM guidethemen; DELETE FROM fuehrungen;"
+          "DELETE FROM herkunftzuordnung; DELETE FROM raeume; DELETE FROM raumbelegungen; DELETE FROM geraete; DELETE FROM raumgeraete;"
+          "INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, herkunft) VALUES"
+          " (1, '2026-05-04 10:00', 10, 1), (2, '2026-05-04 11:00', 20, 1), (3, '2026-05-04 12:00', 30, 1), (4, '2026-05-05 10:00', 40, 1);"
+          "INSERT INTO themen (zaehler, thema) VALUES (1, 'Dom'), (2, 'Park');"
+          "INSERT INTO unterthemen (zaehler, thema, titel) VALUES (1, 1, 'Krypta');"
+          "INSERT INTO guidethemen (guidenr, themennr) VALUES (5, 1);"
+          "INSERT INTO herkunftzuordnung (thema, herkunft) VALUES (1, 2);"
+          "INSERT INTO raeume (zaehler, bezeichnung) VALUES (1, 'Saal');"
+          "INSERT INTO geraete (zaehler, geraet) VALUES (1, 'Beamer');"));
+  }
+
+  // No view deletes by key or by a statement of its own: the sources hold no DELETE outside the
+  // one delete and the few places whose rows no view shows.
+  void keineEigeneLoeschung() {
+    const QStringList fehler = fremdeLoeschungen(QStringLiteral(VELMOR_SOURCE_DIR));
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QLatin1Char('\n'))));
+  }
+  // The scan finds a delete written anywhere else, whatever its form.
+  void findetEineEigeneLoeschung_data() {
+    QTest::addColumn<QString>("zeile");
+    QTest::newRow("nach Schlüssel") << "v.aendern(QStringLiteral(\"DELETE FROM themen WHERE zaehler = ?\"), {t});";
+    QTest::newRow("nach Bedingung") << "const char *sql = \"delete from statistikeingaben where datum >= ?\";";
+    QTest::newRow("mit Verbund") << "schritt(\"DELETE a FROM raeume a JOIN raeume b ON a.x = b.x\");";
+  }
+  void findetEineEigeneLoeschung() {
+    QFETCH(QString, zeile);
+    QTemporaryDir baum;
+    QDir().mkpath(baum.filePath(QStringLiteral("src/resources")));
+    QFile f(baum.filePath(QStringLiteral("src/resources/Neu.cpp")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(("// löscht\n" + zeile + "\n").toUtf8());
+    f.close();
+    const QStringList fehler = fremdeLoeschungen(baum.path());
+    QCOMPARE(fehler.size(), 1);
+    QVERIFY2(fehler.first().startsWith(QStringLiteral("src/resources/Neu.cpp:2:")), qPrintable(fehler.first()));
+  }
+
+  // Every integer column of the schema that names another table's row is in the one table of
+  // links (kept on purpose or not), every link names a column and a table the schema has, and
+  // every table whose rows a view can delete carries its state.
+  void jedeVerknuepfungIstVerzeichnet() {
+    TESTDATENBANK(m_db);
+    QSet<QString> tabellen, spalten;
+    for (const TDatensatz &z : v().zeilen(QStringLiteral("SELECT LOWER(TABLE_NAME) t, LOWER(COLUMN_NAME) s, DATA_TYPE d, COLUMN_KEY k "
+                                                         "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"))) {
+      const QString name = z.alsText("t") + QLatin1Char('.') + z.alsText("s");
+      tabellen.insert(z.alsText("t"));
+      spalten.insert(name);
+      const QString typ = z.alsText("d").toLower();
+      if ((typ == QLatin1String("int") || typ == QLatin1String("bigint") || typ == QLatin1String("smallint") ||
+           typ == QLatin1String("mediumint")) &&
+          z.alsText("k") != QLatin1String("PRI") && !kZahlen.contains(name))
+        QVERIFY2(Verweis(z.alsText("t"), z.alsText("s")), qPrintable(name + QStringLiteral(" names a row but is not in the table of links")));
+    }
+    for (const TVerweis &x : Verweise()) {
+      const QString name = QLatin1String(x.tabelle) + QLatin1Char('.') + QLatin1String(x.spalte);
+      QVERIFY2(spalten.contains(name), qPrintable(name));
+      QVERIFY2(!*x.ziel || tabellen.contains(QLatin1String(x.ziel)), x.ziel);
+      QVERIFY2(!kZahlen.contains(name), qPrintable(name));
+    }
+    // Every table keyed by zaehler carries its state, but the search's pieces.
+    for (const TDatensatz &z : v().zeilen(QStringLiteral("SELECT LOWER(TABLE_NAME) t FROM information_schema.COLUMNS WHERE "
+                                                         "TABLE_SCHEMA = DATABASE() AND COLUMN_NAME = 'zaehler' AND COLUMN_KEY = 'PRI'"))) {
+      const QString t = z.alsText("t");
+      if (t.startsWith(QLatin1String("gruppentrigramme")) || t.startsWith(QLatin1String("gruppensuchnachtrag")))
+        continue;
+      QVERIFY2(spalten.contains(t + QStringLiteral(".zeilenstand")), qPrintable(t));
+    }
+  }
+
+  // A delete by condition becomes a delete of the rows shown: a row the other workstation changed
+  // or added after the view read them stays and is named, one it deleted is simply gone.
+  void nurWieGezeigt() {
+    TESTDATENBANK(m_db);
+    QList<TGezeigteZeile> gezeigt;
+    for (int e : {1, 2, 3})
+      gezeigt << TGezeigteZeile{e, stand(QStringLiteral("statistikeingaben"), e), QString::number(e)};
+    Fremdsitzung dort(m_db.daten());
+    dort.senden("UPDATE statistikeingaben SET besucheranzahl = 21 WHERE zaehler = 2");
+    dort.senden("DELETE FROM statistikeingaben WHERE zaehler = 3");
+    dort.senden("INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, herkunft) VALUES (9, '2026-05-04 15:00', 5, 1)");
+    QVERIFY(dort.warten());
+    TLoeschauftrag a{QStringLiteral("statistikeingaben"), gezeigt};
+    a.bereich = TBedingung(QStringLiteral("datum >= '2026-05-04' AND datum < '2026-05-05'"));
+    const TLoeschergebnis e = Zeilenloeschen(v(), a);
+    QVERIFY(e.ok);
+    QCOMPARE(e.geloescht, QList<int>({1}));
+    QCOMPARE(e.geaendert.size(), 1);
+    QCOMPARE(e.geaendert.first().schluessel, 2);
+    QCOMPARE(e.weg.size(), 1);
+    QCOMPARE(e.hinzugekommen.size(), 1);
+    QCOMPARE(e.hinzugekommen.first().alsInt("zaehler"), 9);
+    QCOMPARE(schluessel("SELECT zaehler FROM statistikeingaben ORDER BY zaehler"), QList<int>({2, 4, 9}));
+    const QString text = Loeschergebnistext(e, {QStringLiteral("Eintrag"), QStringLiteral("Einträge")}, 3,
+                                            [](const TDatensatz &z) { return z.alsText("zaehler"); });
+    QVERIFY2(text.contains(QStringLiteral("1 Eintrag wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\r2")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("1 Eintrag wurde inzwischen an einem anderen Arbeitsplatz hinzugefügt und nicht gelöscht:\r9")),
+             qPrintable(text));
+  }
+
+  // What this workstation itself wrote since the view read the row is no other workstation's
+  // change: the row goes.
+  void eigeneAenderungHaeltNichtAuf() {
+    TESTDATENBANK(m_db);
+    const QVariant gelesen = stand(QStringLiteral("themen"), 2);
+    TTabelle themen(v(), QStringLiteral("themen"));
+    QVERIFY(themen.oeffnen());
+    TDatensatz t = *themen.finden(2);
+    const TDatensatz vorher = t;
+    t.setzen(QStringLiteral("thema"), QStringLiteral("Parkanlage"));
+    QVERIFY(themen.aendern(t, &vorher));
+    const TLoeschergebnis e = Zeilenloeschen(v(), {QStringLiteral("themen"), {TGezeigteZeile{2, gelesen, {}}}});
+    QVERIFY(e.ok);
+    QCOMPARE(e.geloescht, QList<int>({2}));
+  }
+
+  // What names a deleted row follows its link: rows that exist only for it go (their own followers
+  // too), a row that still uses it keeps it, read with a lock.
+  void wasIhnNenntFolgt() {
+    TESTDATENBANK(m_db);
+    // A topic: its sub-topics, guide links and origin links go with it.
+    TLoeschergebnis e = Zeilenloeschen(v(), {QStringLiteral("themen"), {TGezeigteZeile{1, stand(QStringLiteral("themen"), 1), {}}}});
+    QVERIFY(e.ok);
+    QCOMPARE(e.geloescht, QList<int>({1}));
+    QCOMPARE(wert("SELECT COUNT(*) FROM unterthemen").toInt(), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM guidethemen").toInt(), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM herkunftzuordnung").toInt(), 0);
+    // A topic a tour is booked on stays.
+    QVERIFY(m_db.sqlLaden("INSERT INTO fuehrungen (zaehler, themennr, von) VALUES (3, 2, '2026-05-04 10:00');"));
+    e = Zeilenloeschen(v(), {QStringLiteral("themen"), {TGezeigteZeile{2, stand(QStringLiteral("themen"), 2), {}}}});
+    QVERIFY(e.ok);
+    QCOMPARE(e.benutzt.size(), 1);
+    QCOMPARE(wert("SELECT COUNT(*) FROM themen WHERE zaehler = 2").toInt(), 1);
+  }
+
+  // A topic deleted while the other workstation books a tour on it: whoever is second waits for
+  // the first and sees what it did. Here the booking comes first and holds the topic.
+  void gebuchtWaehrendGeloescht() {
+    TESTDATENBANK(m_db);
+    const QVariant gelesen = stand(QStringLiteral("themen"), 2);
+    Fremdsitzung dort(m_db.daten());
+    dort.senden("START TRANSACTION");
+    dort.senden("INSERT INTO fuehrungen (zaehler, themennr, von) VALUES (4, 2, '2026-05-04 10:00')");
+    QVERIFY(dort.warten());
+    // The other stores its tour while this delete already waits.
+    dort.senden("DO SLEEP(0.5)");
+    dort.senden("COMMIT");
+    const TLoeschergebnis e = Zeilenloeschen(v(), {QStringLiteral("themen"), {TGezeigteZeile{2, gelesen, {}}}});
+    QVERIFY(dort.warten());
+    QVERIFY(e.ok);
+    QCOMPARE(e.benutzt.size(), 1);
+    QCOMPARE(wert("SELECT COUNT(*) FROM themen WHERE zaehler = 2").toInt(), 1);
+    QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungen WHERE themennr = 2").toInt(), 1);
+  }
+
+  // A write that names a row another workstation deleted stores nothing and says which: a tour on
+  // a deleted topic, a booking in a deleted room, a device ticked that is gone.
+  void verweisAufGeloeschtes_data() {
+    QTest::addColumn<QString>("tabelle");
+    QTest::addColumn<QString>("spalte");
+    QTest::addColumn<QString>("weg");
+    QTest::addColumn<QString>("meldung");
+    QTest::newRow("Thema") << "fuehrungen" << "themennr" << "DELETE FROM themen WHERE zaehler = 2"
+                           << "Das Thema wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
+    QTest::newRow("Raum") << "raumbelegungen" << "raumnr" << "DELETE FROM raeume WHERE zaehler = 1"
+                          << "Der Raum wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
+  }
+  void verweisAufGeloeschtes() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, tabelle);
+    QFETCH(QString, spalte);
+    QFETCH(QString, weg);
+    QFETCH(QString, meldung);
+    QVERIFY(m_db.sqlLaden(QStringLiteral("INSERT INTO %1 (zaehler, von) VALUES (7, '2026-05-04 10:00');").arg(tabelle)));
+    TTabelle t(v(), tabelle);
+    QVERIFY(t.oeffnen());
+    TDatensatz z = *t.finden(7);
+    const TDatensatz vorher = z;
+    QVERIFY(m_db.verbindung().aendern(weg) == 1);
+    z.setzen(spalte, tabelle == QLatin1String("fuehrungen") ? 2 : 1);
+    QVERIFY(!t.aendern(z, &vorher));
+    QVERIFY(t.verweisFehlt());
+    QCOMPARE(t.meldung(), meldung);
+    QVERIFY(wert(QStringLiteral("SELECT %1 FROM %2 WHERE zaehler = 7").arg(spalte, tabelle)).isNull());
+  }
+  void geraetAufGeloeschtes() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO raumbelegungen (zaehler, raumnr, von) VALUES (5, 1, '2026-05-04 10:00');"));
+    QVERIFY(m_db.verbindung().aendern("DELETE FROM geraete WHERE zaehler = 1") == 1);
+    QString meldung;
+    QVERIFY(!Verknuepfungensetzen(v(), TVerknuepfung::Raumgeraete, 5, {1}, {1}, &meldung));
+    QCOMPARE(meldung, QStringLiteral("Das Gerät wurde inzwischen an einem anderen Arbeitsplatz gelöscht."));
+    QCOMPARE(wert("SELECT COUNT(*) FROM raumgeraete").toInt(), 0);
+  }
+};
+
+QTEST_MAIN(TestZeilenloeschen)
+#include "tst_zeilenloeschen.moc"
