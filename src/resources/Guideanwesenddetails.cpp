@@ -175,8 +175,9 @@ void TGuideanwesendzeiten::tageAnlegen(const QList<QDate> &tage, const QTime &be
   if (!d || tage.isEmpty())
     return;
   Gruppe->setEnabled(false);
-  if (!Anwesenheitstageanlegen(d->Connection, Guidezaehler, tage, beginn, ende))
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+  QString meldung;
+  if (!Anwesenheitstageanlegen(d->Connection, Guidezaehler, tage, beginn, ende, &meldung))
+    Meldungen::fehler(meldung.isEmpty() ? Meldungen::fehlerhafteAbfrage() : meldung, this);
   lesen();
 }
 

@@ -1,4 +1,5 @@
 #include "Guideroutinen.h"
+#include "core/Eintragschreiben.h"
 #include "core/Zeilenloeschen.h"
 #include "platform/Uhr.h"
 
@@ -119,12 +120,18 @@ void Abwesenheitvorbelegen(TDatensatz &z, int guide, const TDatensatz *vorlage, 
   z.setzen(QStringLiteral("ende"), Wandzeit(heute, QTime(23, 45)));
 }
 
-bool Abwesenheitstageanlegen(TVerbindung &v, int guide, const QList<QDate> &tage) {
+bool Abwesenheitstageanlegen(TVerbindung &v, int guide, const QList<QDate> &tage, QString *meldung) {
   if (guide <= 0)
     return false;
   TTransaktion transaktion(v);
   if (!transaktion.ok())
     return false;
+  // The guide is read with a lock first: one deleted at another workstation gets no day.
+  if (const QString fehlt = Verweisesichern(v, QStringLiteral("guidezeiten"), {{QStringLiteral("guidezaehler"), guide}}); !fehlt.isEmpty()) {
+    if (meldung)
+      *meldung = fehlt;
+    return false;
+  }
   for (const QDate &tag : tage) {
     if (!tag.isValid())
       continue;
@@ -137,12 +144,20 @@ bool Abwesenheitstageanlegen(TVerbindung &v, int guide, const QList<QDate> &tage
 
 // --- Presence periods -------------------------------------------------------------------
 
-bool Anwesenheitstageanlegen(TVerbindung &v, int guide, const QList<QDate> &tage, const QTime &beginn, const QTime &ende) {
+bool Anwesenheitstageanlegen(TVerbindung &v, int guide, const QList<QDate> &tage, const QTime &beginn, const QTime &ende,
+                             QString *meldung) {
   if (guide <= 0)
     return false;
   TTransaktion transaktion(v);
   if (!transaktion.ok())
     return false;
+  // The guide is read with a lock first: one deleted at another workstation gets no period.
+  if (const QString fehlt = Verweisesichern(v, QStringLiteral("guideverfuegbarkeit"), {{QStringLiteral("guidezaehler"), guide}});
+      !fehlt.isEmpty()) {
+    if (meldung)
+      *meldung = fehlt;
+    return false;
+  }
   for (const QDate &tag : tage) {
     if (!tag.isValid())
       continue;

@@ -47,15 +47,15 @@ void Abwesenheiteinmaligsetzen(TDatensatz &zeile, const QDate &heute);
 void Abwesenheitvorbelegen(TDatensatz &zeile, int guide, const TDatensatz *vorlage, const QDate &heute);
 
 // One one-off whole-day absence per day (00:00 to 23:45), in one transaction. False when a
-// write failed (nothing written then).
-bool Abwesenheitstageanlegen(TVerbindung &verbindung, int guide, const QList<QDate> &tage);
+// write failed or the guide is gone (nothing written then; *meldung says which).
+bool Abwesenheitstageanlegen(TVerbindung &verbindung, int guide, const QList<QDate> &tage, QString *meldung = nullptr);
 
 // --- Presence periods (guideverfuegbarkeit) ---------------------------------------------
 
 // One presence period per day from the day's beginn to its ende, in one transaction. False
-// when a write failed (nothing written then).
+// when a write failed or the guide is gone (nothing written then; *meldung says which).
 bool Anwesenheitstageanlegen(TVerbindung &verbindung, int guide, const QList<QDate> &tage, const QTime &beginn,
-                             const QTime &ende);
+                             const QTime &ende, QString *meldung = nullptr);
 
 // "Alles löschen (!)": every presence period of the guide as the window shows them (gezeigt); a
 // period changed or added meanwhile at another workstation stays and is handed back.

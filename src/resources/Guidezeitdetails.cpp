@@ -306,8 +306,9 @@ void Tguidezeitdetail::kalender() {
   if (tage.isEmpty())
     return;
   Gruppe->setEnabled(false);
-  if (!Abwesenheitstageanlegen(d->Connection, Guidezaehler, tage))
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  QString meldung;
+  if (!Abwesenheitstageanlegen(d->Connection, Guidezaehler, tage, &meldung))
+    Meldungen::fehler(meldung.isEmpty() ? Meldungen::fehlerhafteAbfrage() : meldung, this);
   sqlausfuehren();
 }
 

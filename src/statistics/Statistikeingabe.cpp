@@ -1,4 +1,5 @@
 #include "Statistikeingabe.h"
+#include "core/Eintragschreiben.h"
 #include "core/Zeilenstand.h"
 #include "core/Zeilenloeschen.h"
 
@@ -90,6 +91,9 @@ bool Aussengelaendeberechnen(TVerbindung &v, int eintrag) {
   const int punkt = Aussenpunkt(v);
   if (punkt <= 0)
     return t.bestaetigen();
+  // The entry it is derived from is read with a lock: one deleted at another workstation gets none.
+  if (!Verweisesichern(v, QStringLiteral("statistikeingaben"), {{QStringLiteral("automberechnetvon"), eintrag}}).isEmpty())
+    return false;
   QSqlQuery q = v.neueAbfrage();
   if (!v.ausfuehren(q, QStringLiteral("INSERT INTO statistikeingaben (besucheranzahl, herkunft, angelegtvon, angelegtam, "
                                       "besucherzaehlpunkt, besucherkategorie, datum, automberechnetvon) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -286,6 +286,8 @@ bool Fuehrungsraumbuchungverknuepfen(TVerbindung &v, int fuehrung, int buchung) 
   if (!transaktion.ok())
     return false;
   if (!Fuehrungsspaltenposten(v, fuehrung, {{QStringLiteral("raumbelegungszaehler"), buchung}}).ok() ||
+      !Verweisesichern(v, QStringLiteral("fuehrungenraeume"), {{QStringLiteral("fuehrung"), fuehrung}, {QStringLiteral("raumbuchung"), buchung}})
+           .isEmpty() ||
       v.aendern(QStringLiteral("INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (?, ?)"), {fuehrung, buchung}) < 0)
     return false;
   return transaktion.bestaetigen();

@@ -54,6 +54,78 @@ QStringList fremdeLoeschungen(const QString &wurzel) {
   return fehler;
 }
 
+// Statements of their own that write a checked link without reading, in the same routine, the row
+// it names: where that row is known to be there, and why.
+const QHash<QString, QString> kVerknuepftOhnePruefung{
+    {QStringLiteral("src/addresses/Gruppendatensatzbereinigungen.cpp"), QStringLiteral("a merge moves every link to the target it locked")},
+    {QStringLiteral("src/planning/Fuehrungsverwaltung.cpp:fuehrungen.guidenr"), QStringLiteral("the placeholder guide of the settings")},
+    {QStringLiteral("src/resources/Guideroutinen.cpp:guidehostsprachen.guide"), QStringLiteral("a new guide's default language")},
+    {QStringLiteral("src/resources/Guideroutinen.cpp:guidehostsprachen.sprache"), QStringLiteral("a new guide's default language")},
+    {QStringLiteral("src/resources/Guideroutinen.cpp:herkunftzuordnung.guide"), QStringLiteral("a new guide's origin")},
+    {QStringLiteral("src/resources/Guideroutinen.cpp:herkunftzuordnung.herkunft"), QStringLiteral("a new guide's origin")},
+    {QStringLiteral("src/tours/Fuehrungkopieren.cpp:fuehrungen.raumbelegungszaehler"), QStringLiteral("the copy's own new booking")},
+    {QStringLiteral("src/tours/Fuehrungkopieren.cpp:fuehrungenraeume.fuehrung"), QStringLiteral("the copy and its booking, just made")},
+    {QStringLiteral("src/tours/Fuehrungkopieren.cpp:fuehrungenraeume.raumbuchung"), QStringLiteral("the copy and its booking, just made")},
+    {QStringLiteral("src/tours/Fuehrungspeichern.cpp:guideanfragenabsagen.guide"), QStringLiteral("a split part takes the tour's requests")},
+    {QStringLiteral("src/tours/Fuehrungspeichern.cpp:guideanfragenabsagen.fuehrung"),
+     QStringLiteral("the split part the propagation has just locked and written")},
+    {QStringLiteral("src/statistics/Statistikeingabe.cpp:statistikeingaben.automberechnetfuer"),
+     QStringLiteral("the derived entry made just now")},
+};
+// Places that are the rules themselves, or write rows with no statement of their own.
+const QSet<QString> kVerknuepfungsroutinen{QStringLiteral("src/core/Verknuepfungen.cpp"), QStringLiteral("src/platform/Tabelle.cpp"),
+                                           QStringLiteral("src/core/Datenbanksicherung.cpp"), QStringLiteral("src/core/Zeilenloeschen.cpp")};
+
+// Every statement of its own under wurzel that writes a checked link (INSERT columns, UPDATE
+// assignments) where its routine reads no row it names first, one line each.
+QStringList ungepruefteVerknuepfungen(const QString &wurzel) {
+  QSet<QString> geprueft;
+  for (const TVerweis &x : Verweise())
+    if (x.pruefen)
+      geprueft.insert(QLatin1String(x.tabelle) + QLatin1Char('.') + QLatin1String(x.spalte));
+  static const QRegularExpression einfuegen(QStringLiteral("INSERT\\s+(?:IGNORE\\s+)?INTO\\s+`?(\\w+)`?\\s*\\(([^)]*)\\)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression aendern(QStringLiteral("UPDATE\\s+`?(\\w+)`?\\s+SET\\s+([^\"]*)"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression zuweisung(QStringLiteral("`?(\\w+)`?\\s*="));
+  static const QRegularExpression pruefung(QStringLiteral("\\b(Verweisesichern|Verweisepruefen|Verknuepfungensetzen)\\("));
+  QStringList fehler;
+  QDirIterator it(wurzel + QStringLiteral("/src"), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString datei = it.next();
+    const QString name = QDir(wurzel).relativeFilePath(datei);
+    if (kVerknuepfungsroutinen.contains(name) || kVerknuepftOhnePruefung.contains(name))
+      continue;
+    const QString text = lesen(datei);
+    const auto melden = [&](int stelle, const QString &tabelle, const QStringList &spalten) {
+      // The routine: from the end of the one before it.
+      const int anfang = int(text.lastIndexOf(QStringLiteral("\n}\n"), stelle));
+      const bool liest = pruefung.match(text.mid(anfang, stelle - anfang)).hasMatch();
+      for (const QString &s : spalten) {
+        const QString link = tabelle.toLower() + QLatin1Char('.') + s.toLower();
+        if (!geprueft.contains(link) || liest || kVerknuepftOhnePruefung.contains(name + QLatin1Char(':') + link))
+          continue;
+        fehler << QStringLiteral("%1:%2: %3").arg(name).arg(text.left(stelle).count(QLatin1Char('\n')) + 1).arg(link);
+      }
+    };
+    for (auto m = einfuegen.globalMatch(text); m.hasNext();) {
+      const QRegularExpressionMatch e = m.next();
+      QStringList spalten;
+      for (const QString &s : e.captured(2).split(QLatin1Char(',')))
+        spalten << s.trimmed().remove(QLatin1Char('`'));
+      melden(int(e.capturedStart()), e.captured(1), spalten);
+    }
+    for (auto m = aendern.globalMatch(text); m.hasNext();) {
+      const QRegularExpressionMatch a = m.next();
+      QStringList spalten;
+      for (auto z = zuweisung.globalMatch(a.captured(2).section(QStringLiteral(" WHERE "), 0, 0)); z.hasNext();)
+        spalten << z.next().captured(1);
+      melden(int(a.capturedStart()), a.captured(1), spalten);
+    }
+  }
+  fehler.sort();
+  return fehler;
+}
+
 // Integer columns that hold a number, not another row's key.
 const QSet<QString> kZahlen{
     "fuehrungen.teilnehmerzahl", "fuehrungen.zuzahlendeteilnehmer", "fuehrungen.smuster", "fuehrungen.spin1", "fuehrungen.spin2",
@@ -133,6 +205,22 @@ private slots:
     const QStringList fehler = fremdeLoeschungen(baum.path());
     QCOMPARE(fehler.size(), 1);
     QVERIFY2(fehler.first().startsWith(QStringLiteral("src/resources/Neu.cpp:2:")), qPrintable(fehler.first()));
+  }
+
+  // Every write of a statement of its own that names another table's row reads that row first
+  // with a lock, in the same routine (Verweisesichern, or the one tick of a link row), but where
+  // the row is known to be there.
+  void jedeVerknuepfungWirdGeprueft() {
+    const QStringList fehler = ungepruefteVerknuepfungen(QStringLiteral(VELMOR_SOURCE_DIR));
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QLatin1Char('\n'))));
+    // A writer that forgets it is found.
+    QTemporaryDir baum;
+    QDir().mkpath(baum.filePath(QStringLiteral("src/tours")));
+    QFile f(baum.filePath(QStringLiteral("src/tours/Neu.cpp")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("}\nbool neu(TVerbindung &v) {\n  return v.aendern(QStringLiteral(\"INSERT INTO fuehrungen (von, themennr) VALUES (?, ?)\"), {});\n}\n");
+    f.close();
+    QCOMPARE(ungepruefteVerknuepfungen(baum.path()), QStringList{"src/tours/Neu.cpp:3: fuehrungen.themennr"});
   }
 
   // Every integer column of the schema that names another table's row is in the one table of

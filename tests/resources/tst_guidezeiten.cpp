@@ -365,6 +365,34 @@ private slots:
     QCOMPARE(f.Grid->zeilenanzahl(), 0);
     QVERIFY(!f.Loeschenknopf->isEnabled());
   }
+  // "Alles löschen (!)" while another workstation adds a period and changes one: only the periods
+  // the window shows go, each as it showed it; the others stay and are named.
+  void allesLoeschenNurWieGezeigt() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende) VALUES"
+                          " (11, 2, '2024-05-06 08:00', '2024-05-06 12:00'), (12, 2, '2024-05-07 08:00', '2024-05-07 12:00');"));
+    TGuideanwesendzeiten f;
+    f.Guidezaehler = 2;
+    f.lesen();
+    QCOMPARE(f.Grid->zeilenanzahl(), 2);
+    QCOMPARE(m_db.verbindung().aendern("UPDATE guideverfuegbarkeit SET grund = 'Messe' WHERE zaehler = 12"), 1);
+    QCOMPARE(m_db.verbindung().aendern("INSERT INTO guideverfuegbarkeit (zaehler, guidezaehler, datumbegin, datumende) VALUES "
+                                       "(13, 2, '2024-05-08 08:00', '2024-05-08 12:00')"),
+             1);
+    Meldungen::gezeigtLeeren();
+    m_antwort = Antwort::Ja;
+    f.Allesloeschenknopf->click();
+    QCOMPARE(m_db.verbindung().einzelwert("SELECT GROUP_CONCAT(zaehler ORDER BY zaehler) FROM guideverfuegbarkeit").toString(),
+             QString("12,13"));
+    const QString gezeigt = Meldungen::gezeigt().join(" | ");
+    QVERIFY2(gezeigt.contains("1 Anwesenheit wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht") &&
+                 gezeigt.contains("1 Anwesenheit wurde inzwischen an einem anderen Arbeitsplatz hinzugefügt und nicht gelöscht:\r"
+                                  "08.05.2024 08:00 – 08.05.2024 12:00"),
+             qPrintable(gezeigt));
+    // The window shows what is left.
+    QCOMPARE(f.Grid->zeilenanzahl(), 2);
+  }
+
   // A date being changed with the arrow keys is taken over by every way out, Escape included:
   // no absence ends before its beginning, no presence ends on the old day.
   void escapeUebernimmtDatum_data() {
