@@ -122,7 +122,9 @@ CREATE TABLE `fuehrungen` (
   KEY `ix_fuehrungen_angelegtam` (`angelegtam`),
   KEY `ix_fuehrungen_exportiert` (`exportiert`),
   KEY `ix_fuehrungen_zahlungsdatum` (`zahlungsdatum`),
-  KEY `ix_fuehrungen_exportlauf` (`exportlauf`)
+  KEY `ix_fuehrungen_exportlauf` (`exportlauf`),
+  -- the tours a deleted sub-topic is emptied in
+  KEY `ix_fuehrungen_subthema` (`subthema`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `guidefuehrungen` (
@@ -838,7 +840,8 @@ CREATE TABLE `raumbelegungen` (
   KEY `ix_raumbelegungen_raumnr` (`raumnr`),
   KEY `ix_raumbelegungen_gruppennr` (`gruppennr`),
   KEY `ix_raumbelegungen_ansprechpartnernr` (`ansprechpartnernr`),
-  KEY `ix_raumbelegungen_serienzaehler` (`serienzaehler`)
+  KEY `ix_raumbelegungen_serienzaehler` (`serienzaehler`),
+  KEY `ix_raumbelegungen_techniknr` (`techniknr`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `technik` (
@@ -1012,7 +1015,10 @@ CREATE TABLE `statistikeingaben` (
   `besucherkategorie` INT NULL,
   `automberechnetfuer` INT NULL,
   `automberechnetvon` INT NULL,
-  KEY `ix_statistikeingaben_datum` (`datum`)
+  KEY `ix_statistikeingaben_datum` (`datum`),
+  -- a derived entry and its source forget each other when one is deleted
+  KEY `ix_statistikeingaben_automberechnetfuer` (`automberechnetfuer`),
+  KEY `ix_statistikeingaben_automberechnetvon` (`automberechnetvon`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
 CREATE TABLE `besucherzaehlpunkte` (

@@ -246,6 +246,16 @@ private slots:
       QVERIFY2(!*x.ziel || tabellen.contains(QLatin1String(x.ziel)), x.ziel);
       QVERIFY2(!kZahlen.contains(name), qPrintable(name));
     }
+    // What a delete reads with a lock by a link is indexed by it: the lock holds that key alone.
+    QSet<QString> indiziert;
+    for (const TDatensatz &z : v().zeilen(QStringLiteral("SELECT LOWER(TABLE_NAME) t, LOWER(COLUMN_NAME) s FROM information_schema.STATISTICS "
+                                                         "WHERE TABLE_SCHEMA = DATABASE() AND SEQ_IN_INDEX = 1")))
+      indiziert.insert(z.alsText("t") + QLatin1Char('.') + z.alsText("s"));
+    for (const TVerweis &x : Verweise()) {
+      const QString name = QLatin1String(x.tabelle) + QLatin1Char('.') + QLatin1String(x.spalte);
+      if (x.beimLoeschen != TBeimLoeschen::Behalten && x.beimLoeschen != TBeimLoeschen::Eigen)
+        QVERIFY2(indiziert.contains(name), qPrintable(name + QStringLiteral(" has no index")));
+    }
     // Every table keyed by zaehler carries its state, but the search's pieces.
     for (const TDatensatz &z : v().zeilen(QStringLiteral("SELECT LOWER(TABLE_NAME) t FROM information_schema.COLUMNS WHERE "
                                                          "TABLE_SCHEMA = DATABASE() AND COLUMN_NAME = 'zaehler' AND COLUMN_KEY = 'PRI'"))) {
