@@ -1410,10 +1410,6 @@ private slots:
       });
       antworter.start(50);
     }
-    eingeben(w);
-    if (QTest::currentTestFailed())
-      return;
-
     TFuehrungGruppe *gruppe = f->Gruppenteil;
     const QHash<QString, QAbstractButton *> knoepfe{
         {"keinen Guide zuweisen", f->Guides->KeinGuidebutton},
@@ -1495,6 +1491,26 @@ private slots:
         {"Anfragetext des Guides", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteAnfragetext)}},
         {"Anfrage an den Einzelbesucher", {besucher, besucher->model()->index(0, TFuehrungBesucher::SpalteAnfrage)}},
     };
+    // The page of what the action acts on is in front before the text is typed: a click on
+    // another page is an action of its own, and it stops too.
+    QWidget *ziel = knoepfe.value(aktion);
+    if (kaestchen.contains(aktion))
+      ziel = kaestchen.value(aktion).first;
+    else if (doppelt.contains(aktion) || menuezelle.contains(aktion))
+      ziel = (doppelt.contains(aktion) ? doppelt : menuezelle).value(aktion).first;
+    else if (aktion == "Gruppenname")
+      ziel = gruppe->Namefeld;
+    else if (aktion.startsWith("Raumhinweis"))
+      ziel = f->HTMLabel1;
+    else if (aktion == "gesplittete Führung löschen")
+      ziel = f->Status->Grid2;
+    QVERIFY2(ziel, qPrintable(aktion));
+    seitenKlicken(ziel);
+    QVERIFY(w.feld->isVisible());
+    eingeben(w);
+    if (QTest::currentTestFailed())
+      return;
+
     if (kaestchen.contains(aktion)) {
       const auto [grid, zelle] = kaestchen.value(aktion);
       seitenKlicken(grid);
