@@ -866,10 +866,11 @@ private slots:
     for (const char *fenster : {"Führung", "Aktivität", "Raumbelegung", "Raum", "Thema", "Guidezeiten", "Anwesenheit", "Statistikeingabe",
                                 "Infoforum"})
       zeilen(fenster, {"Enter", "Escape", "Schließkreuz", "schließen"}, {});
-    // Time boxes: Enter there ends the typing and closes nothing.
+    // Time boxes: Tab and Enter end the typing, and the text is refused there, whether or not the
+    // window reads the box before it closes.
     for (const char *fenster : {"Führung, Beginnzeit", "Führung, Endezeit", "Raumbelegung, Beginnzeit", "Guidezeiten, Beginnzeit",
                                 "Guidezeiten, Endezeit", "Guidezeiten, wöchentlich", "Anwesenheit, Beginnzeit", "Anwesenheit, Endezeit"})
-      zeilen(fenster, {"Escape", "Schließkreuz", "schließen"}, {});
+      zeilen(fenster, {"Tab", "Enter", "Escape", "Schließkreuz", "schließen"}, {});
     // Its buttons store the entry page before they reload or add.
     zeilen("Statistikeingabe, Uhrzeit", {"Escape", "Schließkreuz", "schließen", "aktualisieren", "&hinzufügen"}, {});
     // Lists and planners: the dates choose what is shown.
@@ -961,9 +962,9 @@ private slots:
       QCOMPARE(datumsfeld ? datumsfeld->text() : zeitbox->currentText(), vorher);
       QCOMPARE(liste(), listeVorher);
       // What is typed next goes into the field that was refused.
-      if (datumsfeld && (weg == "Enter" || weg == "Tab")) {
+      if (weg == "Enter" || weg == "Tab") {
         QCOMPARE(QApplication::focusWidget(), fokus);
-        const QLineEdit *zeile = datumsfeld->findChild<QLineEdit *>();
+        const QLineEdit *zeile = datumsfeld ? datumsfeld->findChild<QLineEdit *>() : zeitbox->lineEdit();
         QVERIFY(zeile);
         QCOMPARE(zeile->selectedText(), zeile->text());
       }
