@@ -862,6 +862,9 @@ private slots:
     zeilen("Zeitraum", {"Enter", "&OK"}, {"Escape", "Schließkreuz", "&Abbrechen"});
     zeilen("Umbuchung", {"Enter", "&OK"}, {"Escape", "Schließkreuz", "&Abbruch"});
     zeilen("Serie", {"Enter", "&Eintragen"}, {"Escape", "Schließkreuz", "&Abbrechen"});
+    // Their time boxes alike.
+    zeilen("Umbuchung, Zeit", {"Tab", "Enter", "&OK"}, {"Escape", "Schließkreuz", "&Abbruch"});
+    zeilen("Serie, Beginnzeit", {"Tab", "Enter", "&Eintragen"}, {"Escape", "Schließkreuz", "&Abbrechen"});
     // Editors: every way out stores.
     for (const char *fenster : {"Führung", "Aktivität", "Raumbelegung", "Raum", "Thema", "Guidezeiten", "Anwesenheit", "Statistikeingabe",
                                 "Infoforum"})
