@@ -373,8 +373,8 @@ void uhrzeitlisteZeigen(QComboBox *box, int vonStunde, int bisStunde, const QStr
     return;
   const QSignalBlocker sperre(box);
   box->setEditable(true);
-  // Taken whole by what is typed, as a date field is.
-  Ganzauswahlgeben(box);
+  // Typed, judged and taken whole by what is typed, as a date field is.
+  Zeitboxeinrichten(box);
   box->clear();
   box->addItems(Uhrzeitlisteerstellen(vonStunde, bisStunde));
   const int index = text.isEmpty() ? -1 : box->findText(text, Qt::MatchExactly);
@@ -476,6 +476,8 @@ std::optional<QDateTime> uhrzeitGemerkt(const QComboBox *box, const QDate &datum
 }
 
 void uhrzeitAblehnen(QComboBox *box) {
+  // What the user did that asked for the time stops with the message.
+  Eingabeabgelehnt(box);
   Meldungen::hinweis(kKeineUhrzeit, box);
   if (box)
     box->setFocus();
@@ -510,9 +512,6 @@ std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum) 
     else
       Uhrzeitlistefuellen(box, stunden.x(), stunden.y(), wert.toDateTime());
   }
-  // A click that took the focus from the box does not act on the time kept.
-  if (box)
-    Klickverwerfen(box);
   uhrzeitAblehnen(box);
   return std::nullopt;
 }

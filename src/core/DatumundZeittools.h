@@ -142,10 +142,10 @@ QStringList Uhrzeitlisteerstellen(int vonStunde, int bisStunde);
 int Schichtstunde(const QString &text, int vorgabe);
 // Fills a time box with the quarter hours of the hours vonStunde..bisStunde and shows
 // the time as "hh:mm", selecting its entry when there is one (10:10 is shown without a
-// selection). An invalid time or 00:00 (a time of 0) shows an empty box. The box becomes
-// editable and selects its whole text as a date field does (Ganzauswahlgeben); filling sends no
-// change signals. The box keeps the time it was given: while it
-// shows it, Uhrzeituebernehmen gives that time back as it is.
+// selection). An invalid time or 00:00 (a time of 0) shows an empty box. The box becomes a
+// time box, typed as a date field is (Zeitboxeinrichten: a text that is no time is refused as
+// typing ends, and its window held); filling sends no change signals. The box keeps the time it
+// was given: while it shows it, Uhrzeituebernehmen gives that time back as it is.
 void Uhrzeitlistefuellen(QComboBox *box, int vonStunde, int bisStunde, const QTime &zeit);
 // As above for the time of a date-time; an invalid date-time or one at or before
 // 30.12.1899 00:00 (a value of 0 or less) shows an empty box.
@@ -171,7 +171,8 @@ std::optional<QDateTime> Tageverschieben(const QDateTime &zeitpunkt, qint64 tage
 
 // The date plus the time typed into the box (an empty or blank box gives midnight). A text
 // that is no time, or a time that does not exist on that day, shows "Bitte geben Sie eine gültige Uhrzeit ein!", puts the focus
-// into the box and gives nullopt: the caller keeps its old value.
+// into the box and gives nullopt: the caller keeps its old value, and the window is held
+// (Eingabeabgelehnt).
 std::optional<QDateTime> Uhrzeitauslesen(QComboBox *box, const QDate &datum);
 // The same for a time that must be given: an empty or blank box is refused as well.
 std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &datum);
@@ -180,8 +181,8 @@ std::optional<QDateTime> Pflichtuhrzeitauslesen(QComboBox *box, const QDate &dat
 // invalid QDateTime, or the zero date stored), seconds stay, and a time the clocks skip stays on
 // its own day; on another day it is the same time of day, which must exist there. Only a text
 // typed or picked is read, as Uhrzeitauslesen reads it, and the box then stands for the time read.
-// A time refused is told, the box shows the stored time again, in the list it had, and a click
-// that left the box does not act: nullopt, the caller keeps its value.
+// A time refused is told, the box shows the stored time again, in the list it had, and the window
+// is held (Eingabeabgelehnt): nullopt, the caller keeps its value.
 std::optional<QDateTime> Uhrzeituebernehmen(QComboBox *box, const QDate &datum);
 
 // A date field beside a time box, the two showing one stored date-time: the field shows its day,

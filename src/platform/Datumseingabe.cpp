@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QThread>
@@ -71,43 +72,6 @@ bool verwerfenderWeg(const QWidget *ziel) {
   return false;
 }
 
-// Watches the whole application while a field is typed into: ribbon buttons take no focus, so a
-// click on one never leaves the field, and a shortcut acts without the focus moving. A press on
-// another widget of the field's window, or a shortcut while that window is active, ends typing
-// before it acts; when the text is refused, the press or shortcut is dropped. A way out that
-// only throws away takes the typed text with it and acts at once.
-class TTippwaechter : public QObject {
-public:
-  TTippwaechter(QWidget *feld, std::function<bool()> beenden, std::function<void()> verwerfen)
-      : QObject(feld), m_feld(feld), m_beenden(std::move(beenden)), m_verwerfen(std::move(verwerfen)) {}
-
-protected:
-  bool eventFilter(QObject *objekt, QEvent *ereignis) override {
-    const QEvent::Type art = ereignis->type();
-    if (art != QEvent::MouseButtonPress && art != QEvent::MouseButtonDblClick && art != QEvent::Shortcut)
-      return false;
-    const QWidget *fenster = m_feld->window();
-    const auto *ziel = qobject_cast<const QWidget *>(objekt);
-    if (ziel && (ziel == m_feld || m_feld->isAncestorOf(ziel)))
-      return false;
-    // A shortcut may belong to an action of a menu (a window of its own): it counts when the
-    // field's window is the one the keys went to.
-    const bool imFenster = art == QEvent::Shortcut ? QApplication::activeWindow() == fenster : ziel && ziel->window() == fenster;
-    if (!imFenster)
-      return false;
-    if (ziel && ziel->window() == fenster && verwerfenderWeg(ziel)) {
-      m_verwerfen();
-      return false;
-    }
-    return !m_beenden();
-  }
-
-private:
-  QWidget *m_feld;
-  std::function<bool()> m_beenden;
-  std::function<void()> m_verwerfen;
-};
-
 // Runs tun once the event loop that delivers the click under way turns again. A message box shown
 // while the click is handled runs an event loop of its own: inside it the click is still on its
 // way, and tun waits for the box.
@@ -120,116 +84,325 @@ void nachDemKlick(QObject *ziel, std::function<void()> tun, int ebene = QThread:
   });
 }
 
-// Drops the press that took the focus from a field whose text it refused: the focus moves before
-// the press is delivered, and the press must not act on the value the field kept.
-class TDruckverwerfer : public QObject {
+int s_ablehnungen = 0;
+// The field refused last.
+QPointer<QWidget> s_abgelehnt;
+// The window of a press that is ending a field's typing (a click that took the focus from the
+// field, or a press judged before it acts): a refusal meanwhile holds it.
+QPointer<QWidget> s_klickfenster;
+
+// Marks the press of fenster as ending a field's typing while it lives.
+class TKlick {
 public:
-  explicit TDruckverwerfer(QWidget *fenster) : QObject(fenster), m_fenster(fenster) {
+  explicit TKlick(QWidget *fenster, bool klick = true) : m_vorher(s_klickfenster) {
+    if (klick)
+      s_klickfenster = fenster;
+  }
+  ~TKlick() { s_klickfenster = m_vorher; }
+  TKlick(const TKlick &) = delete;
+  TKlick &operator=(const TKlick &) = delete;
+
+private:
+  QPointer<QWidget> m_vorher;
+};
+
+// Holds a window after a refusal while the press under way goes on: the press, its release, a
+// double click and a context menu that follow it are dropped, and the focus goes back to the
+// refused field. A new press once the click is over acts again, as does anything after the
+// time a double click may take.
+class TFensterhalt : public QObject {
+public:
+  explicit TFensterhalt(QWidget *fenster, QWidget *feld) : QObject(fenster), m_fenster(fenster), m_feld(feld) {
+    setObjectName(kName);
     qApp->installEventFilter(this);
-    // Only the press under way: none that comes later.
-    nachDemKlick(this, [this] { deleteLater(); });
+    nachDemKlick(this, [this] {
+      m_unterwegs = false;
+      if (!m_verworfen)
+        ende();
+      else
+        QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] { ende(); });
+    });
+  }
+  static inline const QString kName = QStringLiteral("Fensterhalt");
+  static TFensterhalt *von(QWidget *fenster) {
+    return fenster ? dynamic_cast<TFensterhalt *>(fenster->findChild<QObject *>(kName, Qt::FindDirectChildrenOnly)) : nullptr;
+  }
+  // The press under way was dropped before it reached the hold (by the typing's watcher).
+  void druckVerworfen() { m_verworfen = true; }
+  void ende() {
+    if (!m_fenster)
+      return;
+    qApp->removeEventFilter(this);
+    m_fenster = nullptr;
+    setObjectName(QString());
+    deleteLater();
   }
 
 protected:
   bool eventFilter(QObject *objekt, QEvent *ereignis) override {
-    if (ereignis->type() != QEvent::MouseButtonPress && ereignis->type() != QEvent::MouseButtonDblClick)
+    const QEvent::Type art = ereignis->type();
+    if (art != QEvent::MouseButtonPress && art != QEvent::MouseButtonDblClick && art != QEvent::MouseButtonRelease &&
+        art != QEvent::ContextMenu)
       return false;
-    const auto *ziel = qobject_cast<const QWidget *>(objekt);
-    if (!ziel || ziel->window() != m_fenster)
+    auto *ziel = qobject_cast<QWidget *>(objekt);
+    if (!ziel || !m_fenster || ziel->window() != m_fenster || (m_feld && (ziel == m_feld || m_feld->isAncestorOf(ziel))))
       return false;
-    qApp->removeEventFilter(this);
-    deleteLater();
+    if (art == QEvent::MouseButtonPress && !m_unterwegs) {
+      ende();
+      return false;
+    }
+    if (art == QEvent::MouseButtonPress || art == QEvent::MouseButtonDblClick)
+      m_verworfen = true;
+    // The press may have given the focus to what was clicked.
+    QWidget *fokus = QApplication::focusWidget();
+    if (m_feld && m_feld->isVisible() && m_feld->isEnabled() && fokus != m_feld && !m_feld->isAncestorOf(fokus))
+      m_feld->setFocus(Qt::OtherFocusReason);
     return true;
   }
 
 private:
-  QWidget *m_fenster;
+  QPointer<QWidget> m_fenster;
+  QPointer<QWidget> m_feld;
+  bool m_unterwegs = true;  // the click under way is still being delivered
+  bool m_verworfen = false;
 };
-}  // namespace
 
-namespace {
-const char *kKlickverlassen = "velmorKlickverlassen";
-// The window refused what a field gave as it was left (Klickverwerfen).
-const char *kAbgelehnt = "velmorAbgelehnt";
-
-// Notes while a field's leaving is handled that a click on another control took the focus.
-class TKlickbeobachter : public QObject {
+// Watches the whole application while a field is typed into: ribbon buttons take no focus, so a
+// click on one never leaves the field, and a shortcut acts without the focus moving. A press on
+// another widget of the field's window, or a shortcut while that window is active, ends typing
+// before it acts; when the text or what the window made of it is refused, the press or shortcut
+// is dropped and the window held. A way out that only throws away takes the typed text with it
+// and acts at once.
+class TTippwaechter : public QObject {
 public:
-  using QObject::QObject;
+  TTippwaechter(QWidget *feld, std::function<bool()> beenden, std::function<void()> verwerfen)
+      : QObject(feld), m_feld(feld), m_beenden(std::move(beenden)), m_verwerfen(std::move(verwerfen)) {}
 
 protected:
   bool eventFilter(QObject *objekt, QEvent *ereignis) override {
-    if (ereignis->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(ereignis)->reason() == Qt::MouseFocusReason) {
-      objekt->setProperty(kKlickverlassen, true);
-      nachDemKlick(objekt, [objekt] { objekt->setProperty(kKlickverlassen, false); });
+    const QEvent::Type art = ereignis->type();
+    const bool druck = art == QEvent::MouseButtonPress || art == QEvent::MouseButtonDblClick || art == QEvent::ContextMenu;
+    if (!druck && art != QEvent::Shortcut)
+      return false;
+    QWidget *fenster = m_feld->window();
+    const auto *ziel = qobject_cast<const QWidget *>(objekt);
+    if (ziel && (ziel == m_feld || m_feld->isAncestorOf(ziel)))
+      return false;
+    // A shortcut may belong to an action of a menu (a window of its own): it counts when the
+    // field's window is the one the keys went to.
+    const bool imFenster = art == QEvent::Shortcut ? QApplication::activeWindow() == fenster : ziel && ziel->window() == fenster;
+    if (!imFenster)
+      return false;
+    if (ziel && ziel->window() == fenster && verwerfenderWeg(ziel)) {
+      m_verwerfen();
+      return false;
     }
+    {
+      const TKlick klick(fenster, druck);
+      if (m_beenden())
+        return false;
+    }
+    if (TFensterhalt *halt = TFensterhalt::von(fenster); halt && druck)
+      halt->druckVerworfen();
+    return true;
+  }
+
+private:
+  QWidget *m_feld;
+  std::function<bool()> m_beenden;
+  std::function<void()> m_verwerfen;
+};
+
+// A time box's typing (Zeitboxeinrichten), judged as a date field's is.
+class TZeitboxtippen : public QObject {
+public:
+  explicit TZeitboxtippen(QComboBox *box) : QObject(box), m_box(box) {
+    QLineEdit *zeile = box->lineEdit();
+    m_gezeigt = box->currentText();
+    // A key typed tells so before the text changes: what changes the text while nobody types is
+    // what the box shows.
+    connect(zeile, &QLineEdit::textEdited, this, [this] { tippen(true); });
+    connect(zeile, &QLineEdit::textChanged, this, [this](const QString &text) {
+      if (!m_tippt)
+        m_gezeigt = text;
+    });
+    // A time picked from the list ends the typing: the window takes it at once.
+    connect(box, &QComboBox::activated, this, [this] {
+      tippen(false);
+      m_gezeigt = m_box->currentText();
+    });
+    m_waechter = new TTippwaechter(box, [this] { return beenden(); }, [this] { verwerfen(); });
+  }
+
+protected:
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override {
+    // The window's close: what is typed is judged before the window takes over what the box shows.
+    if (ereignis->type() == QEvent::Close && objekt == m_box->window() && objekt != m_box) {
+      if (Verwerfend(m_box->window())) {
+        verwerfen();
+      } else if (!verlassen()) {
+        ereignis->ignore();
+        return true;
+      }
+      return false;
+    }
+    if (objekt != m_box)
+      return false;
+    switch (ereignis->type()) {
+    case QEvent::Show:
+      m_box->window()->installEventFilter(this);
+      return false;
+    case QEvent::FocusIn:
+      return fokusKommt(static_cast<QFocusEvent *>(ereignis));
+    case QEvent::FocusOut:
+      return fokusGeht(static_cast<QFocusEvent *>(ereignis));
+    case QEvent::KeyPress:
+      return taste(static_cast<QKeyEvent *>(ereignis));
+    default:
+      return false;
+    }
+  }
+
+private:
+  // No box any more while it is torn down (its focus leaves it then).
+  QLineEdit *zeile() const { return qobject_cast<QComboBox *>(m_box) ? m_box->lineEdit() : nullptr; }
+
+  bool fokusKommt(QFocusEvent *ereignis) {
+    // Before the box's own handling, which keeps a selection it finds.
+    if (QLineEdit *z = zeile(); z && Ganzauswaehlen(ereignis->reason(), m_tippt && z->isModified()))
+      z->selectAll();
     return false;
   }
+
+  bool fokusGeht(QFocusEvent *ereignis) {
+    QLineEdit *z = zeile();
+    // Focus that goes to the list, a message box or another window does not leave the box.
+    if (!z || ereignis->reason() == Qt::ActiveWindowFocusReason || ereignis->reason() == Qt::PopupFocusReason)
+      return false;
+    QWidget *fenster = m_box->window();
+    // The window is hidden or torn down: what is typed goes with it.
+    if (fenster->isHidden()) {
+      verwerfen();
+      return false;
+    }
+    const bool klick = ereignis->reason() == Qt::MouseFocusReason;
+    const TKlick druck(fenster, klick);
+    QWidget *ziel = QApplication::focusWidget();
+    const int vorher = Ablehnungen();
+    if (klick && ziel && ziel->window() == fenster && verwerfenderWeg(ziel))
+      verwerfen();
+    else
+      verlassen();
+    // The box's own handling: its line edit tells it was left, and the window takes what it shows.
+    static_cast<QObject *>(m_box)->event(ereignis);
+    // After a text or time refused the focus comes back, its text selected: what is typed next
+    // replaces it.
+    if (Ablehnungen() != vorher && s_abgelehnt == m_box && m_box->isVisible() && m_box->isEnabled())
+      m_box->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+
+  bool taste(QKeyEvent *ereignis) {
+    const int t = ereignis->key();
+    if (t != Qt::Key_Return && t != Qt::Key_Enter && t != Qt::Key_Escape)
+      return false;
+    // Escape of a window whose close stores nothing throws the text away; Enter and another
+    // Escape judge it first, and a text refused stops them.
+    if (t == Qt::Key_Escape && Verwerfend(m_box->window())) {
+      verwerfen();
+      return false;
+    }
+    if (verlassen())
+      return false;
+    ereignis->accept();
+    return true;
+  }
+
+  void tippen(bool an) {
+    if (an == m_tippt)
+      return;
+    m_tippt = an;
+    if (an) {
+      // Judged before any other filter of the box acts on a key (Enter moving on).
+      m_box->removeEventFilter(this);
+      m_box->installEventFilter(this);
+      qApp->installEventFilter(m_waechter);
+    } else {
+      qApp->removeEventFilter(m_waechter);
+    }
+  }
+
+  // Typing ends: a time (or nothing) is taken (true), a text that is no time refused (false).
+  bool verlassen() {
+    if (!m_tippt)
+      return true;
+    tippen(false);
+    const QString text = m_box->currentText();
+    if (text.trimmed().isEmpty() || Uhrzeittextlesen(text)) {
+      m_gezeigt = text;
+      return true;
+    }
+    // Back to the text shown before, before the message takes the focus: the window's own
+    // handlers find nothing to take.
+    m_box->setEditText(m_gezeigt);
+    Eingabeabgelehnt(m_box);
+    Meldungen::hinweis(kKeineUhrzeit, m_box);
+    return false;
+  }
+
+  void verwerfen() {
+    if (!m_tippt)
+      return;
+    tippen(false);
+    m_box->setEditText(m_gezeigt);
+  }
+
+  // Typing ends because the user turned to another control of the window: the box's time is
+  // taken, then handed to the window as when the box is left. False when it was refused.
+  bool beenden() {
+    const int vorher = Ablehnungen();
+    if (!verlassen())
+      return false;
+    if (QLineEdit *z = zeile())
+      emit z->editingFinished();
+    return Ablehnungen() == vorher;
+  }
+
+  QComboBox *m_box;
+  QString m_gezeigt;  // what the box showed before the user typed
+  bool m_tippt = false;
+  TTippwaechter *m_waechter = nullptr;
 };
 }  // namespace
-
-void Klickbeobachten(QWidget *feld) { feld->installEventFilter(new TKlickbeobachter(feld)); }
 
 bool Ganzauswaehlen(Qt::FocusReason grund, bool tipptGerade) {
   return !tipptGerade && grund != Qt::MouseFocusReason && grund != Qt::PopupFocusReason;
 }
 
-namespace {
-// Selects a time box's whole text as the focus arrives (Ganzauswaehlen). The box is typed into
-// from the user's first key in it until the focus leaves it for another control of its window; a
-// text the program puts in (a refused time shown as before) is none typed.
-class TGanzauswahl : public QObject {
-public:
-  explicit TGanzauswahl(QComboBox *box) : QObject(box) {
-    if (QLineEdit *zeile = box->lineEdit())
-      connect(zeile, &QLineEdit::textEdited, this, [this] { m_getippt = true; });
-  }
-
-protected:
-  bool eventFilter(QObject *objekt, QEvent *ereignis) override {
-    if (ereignis->type() != QEvent::FocusIn && ereignis->type() != QEvent::FocusOut)
-      return false;
-    // No box any more while it is torn down (its focus leaves it then).
-    auto *box = qobject_cast<QComboBox *>(objekt);
-    QLineEdit *zeile = box ? box->lineEdit() : nullptr;
-    if (!zeile)
-      return false;
-    const auto *fokus = static_cast<QFocusEvent *>(ereignis);
-    if (ereignis->type() == QEvent::FocusIn) {
-      // Before the box's own handling, which keeps a selection it finds.
-      if (Ganzauswaehlen(fokus->reason(), m_getippt && zeile->isModified()))
-        zeile->selectAll();
-    } else if (ereignis->type() == QEvent::FocusOut && fokus->reason() != Qt::ActiveWindowFocusReason &&
-               fokus->reason() != Qt::PopupFocusReason) {
-      m_getippt = false;
-    }
-    return false;
-  }
-
-private:
-  bool m_getippt = false;
-};
-}  // namespace
-
-void Ganzauswahlgeben(QComboBox *box) {
-  static const char *const kGanzauswahl = "velmorGanzauswahl";
-  if (!box || box->property(kGanzauswahl).toBool())
+void Zeitboxeinrichten(QComboBox *box) {
+  static const char *const kZeitbox = "velmorZeitbox";
+  if (!box || box->property(kZeitbox).toBool())
     return;
-  box->setProperty(kGanzauswahl, true);
-  box->installEventFilter(new TGanzauswahl(box));
+  box->setEditable(true);
+  box->setProperty(kZeitbox, true);
+  box->installEventFilter(new TZeitboxtippen(box));
 }
 
-void Klickverwerfen(QWidget *feld) {
+void Eingabeabgelehnt(QWidget *feld) {
+  ++s_ablehnungen;
+  s_abgelehnt = feld;
   if (!feld)
     return;
-  // A date field learns so once it has told that it has finished: the click or shortcut that
-  // ended its typing does not act either.
-  feld->setProperty(kAbgelehnt, true);
-  if (feld->property(kKlickverlassen).toBool()) {
-    feld->setProperty(kKlickverlassen, false);
-    new TDruckverwerfer(feld->window());
-  }
+  QWidget *fenster = feld->window();
+  // Only a press under way is held: a refusal by Tab, Enter or the close has none to stop.
+  if (s_klickfenster != fenster)
+    return;
+  if (TFensterhalt *alt = TFensterhalt::von(fenster))
+    alt->ende();
+  new TFensterhalt(fenster, feld);
 }
+
+int Ablehnungen() { return s_ablehnungen; }
 
 template <class Basis>
 TDatumstextfeld<Basis>::TDatumstextfeld(QWidget *eltern) : Basis(eltern) {
@@ -281,12 +454,11 @@ void TDatumstextfeld<Basis>::keyPressEvent(QKeyEvent *ereignis) {
     }
     // A value its window refuses as the field tells it has finished (an end before the start)
     // stops Enter as a text refused does: the focus stays in the field.
-    this->setProperty(kAbgelehnt, false);
+    const int vorher = Ablehnungen();
     Basis::keyPressEvent(ereignis);
-    if (this->property(kAbgelehnt).toBool()) {
-      this->setProperty(kAbgelehnt, false);
+    if (Ablehnungen() != vorher) {
       ereignis->accept();
-      if (this->isVisible() && this->isEnabled())
+      if (s_abgelehnt == this && this->isVisible() && this->isEnabled())
         this->setFocus(Qt::OtherFocusReason);
     }
     return;
@@ -331,32 +503,23 @@ void TDatumstextfeld<Basis>::focusOutEvent(QFocusEvent *ereignis) {
   }
   // Focus that goes to the calendar, a message box or another window does not leave the field.
   // A click moves the focus before the press arrives: a way out that only throws away takes the
-  // text with it, and a text refused keeps the press from acting.
+  // text with it, and a text refused holds the window, so that the press does not act.
   const bool verlaesst = ereignis->reason() != Qt::ActiveWindowFocusReason && ereignis->reason() != Qt::PopupFocusReason;
-  bool verworfen = false;
-  bool abgelehnt = false;
+  const TKlick druck(this->window(), ereignis->reason() == Qt::MouseFocusReason);
+  const int vorher = Ablehnungen();
   if (ereignis->reason() == Qt::MouseFocusReason && m_tippt && verwerfenderWeg(QApplication::focusWidget()) &&
       QApplication::focusWidget()->window() == this->window()) {
     verwerfen();
   } else if (verlaesst) {
-    abgelehnt = !verlassen();
-    if (abgelehnt && ereignis->reason() == Qt::MouseFocusReason) {
-      new TDruckverwerfer(this->window());
-      verworfen = true;
-    }
+    verlassen();
   }
   // The field tells it has finished; a value its window refuses then (an end before the start)
-  // keeps the click from acting as a text refused does. The focus going to that message's box
-  // leaves nothing.
-  if (verlaesst)
-    this->setProperty(kAbgelehnt, false);
+  // holds the window as a text refused does. The focus going to that message's box leaves
+  // nothing.
   Basis::focusOutEvent(ereignis);
-  const bool fensterLehntAb = verlaesst && this->property(kAbgelehnt).toBool();
-  if (!verworfen && fensterLehntAb && ereignis->reason() == Qt::MouseFocusReason)
-    new TDruckverwerfer(this->window());
   // After a refused text or value the focus comes back to the field, its value selected: what is
   // typed next replaces it instead of landing in the control the focus was on its way to.
-  if ((abgelehnt || fensterLehntAb) && this->isVisible() && this->isEnabled())
+  if (verlaesst && Ablehnungen() != vorher && s_abgelehnt == this && this->isVisible() && this->isEnabled())
     this->setFocus(Qt::OtherFocusReason);
 }
 
@@ -394,6 +557,7 @@ bool TDatumstextfeld<Basis>::verlassen() {
   // Back to the value held before the box: it takes the focus, and the field then tells it has
   // finished, which must not hand on a value read on the text's way.
   this->setDateTime(this->dateTime());
+  Eingabeabgelehnt(this);
   Meldungen::hinweis(meldung, this);
   return false;
 }
@@ -408,10 +572,10 @@ void TDatumstextfeld<Basis>::verwerfen() {
 
 template <class Basis>
 bool TDatumstextfeld<Basis>::beenden() {
-  this->setProperty(kAbgelehnt, false);
+  const int vorher = Ablehnungen();
   const bool genommen = verlassen();
   emit this->editingFinished();
-  return genommen && !this->property(kAbgelehnt).toBool();
+  return genommen && Ablehnungen() == vorher;
 }
 
 template <class Basis>

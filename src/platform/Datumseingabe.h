@@ -33,17 +33,30 @@ bool Verwerfend(const QWidget *weg);
 // while a text being typed waits (the window was left meanwhile): it stays as it is. One rule for
 // the date fields and the time boxes.
 bool Ganzauswaehlen(Qt::FocusReason grund, bool tipptGerade);
-// Gives a time box (an editable combo box) that rule: typed into is what the user typed since the
-// box got the focus and the program has not replaced since. Installed once per box.
-void Ganzauswahlgeben(QComboBox *box);
 
-// A field judged as it is left (a time box) is watched (Klickbeobachten): when a
-// click on another control of its window takes the focus from it and its text is refused then
-// (Klickverwerfen, from the refusal), that click does not act, as for a date field. A window that
-// refuses the value a date field gives as it tells it has finished (an end before the start) calls
-// Klickverwerfen on the field too: the click or shortcut that ended the field's typing stops.
-void Klickbeobachten(QWidget *feld);
-void Klickverwerfen(QWidget *feld);
+// A time box (an editable combo box of times) is typed as a date field is (see TDatumstextfeld):
+// what is typed is judged when typing ends, by whatever ends it (the box left, Enter, Escape, the
+// window's close, or another control of its window turned to, also one that takes no focus, a
+// menu or a shortcut). A text that is no time of day ("h", "h:mm", "h:mm:ss"; empty is none) is
+// refused with "Bitte geben Sie eine gültige Uhrzeit ein!": the box shows the text it showed
+// before, and the window is held (Eingabeabgelehnt). A time the box takes is handed to the
+// window's own handlers (its line edit's editingFinished), which may refuse it in their turn. The
+// box's whole text is selected as the focus arrives (Ganzauswaehlen): typed into is what the user
+// typed since the box got the focus and the program has not replaced since. Set up once per box.
+void Zeitboxeinrichten(QComboBox *box);
+
+// A refused text holds its window. Whatever the user did in it that ended the field's typing
+// stops after the one message: the press under way with its release, a double click and a context
+// menu that follow it, a shortcut, Enter; the focus goes back to the refused field, the window
+// stays as it was, and nothing is added, opened or stored. A new press afterwards acts. The date
+// fields and the time boxes refuse through here; a window that refuses what a field gives as it
+// is finished (an end before the start, a time the clocks skip on its day) calls it too, once the
+// field shows its value again, and before its message. Every action of a window is so covered
+// without being listed: the fields judge what is typed before any other control acts.
+void Eingabeabgelehnt(QWidget *feld);
+// How many texts and values were refused so far: whoever hands on the end of a typing compares
+// it before and after, to learn whether the window refused what it got.
+int Ablehnungen();
 
 // How the program's date fields are typed, for a date field (Basis QDateEdit) and a date-and-time
 // field (QDateTimeEdit) alike. A value is typed as into a text field: one click selects the
@@ -55,9 +68,11 @@ void Klickverwerfen(QWidget *feld);
 // keeps its value and takes the focus back. The arrow keys step the part of the value the cursor
 // is in, as before.
 // Whatever else of the window the user turns to while typing ends it first, as leaving the field
-// does: a click on another of its controls (also one that takes no focus, as a ribbon button) or
-// a shortcut of the window. A text refused then keeps that click or shortcut from acting. A window
-// that is hidden or torn down while a text is typed takes nothing of it.
+// does: a press on another of its controls (also one that takes no focus, as a ribbon button, a
+// menu, a tick in a grid) or a shortcut of the window. A text refused, or a value the window
+// refuses as the field tells it has finished, holds the window (Eingabeabgelehnt): that press or
+// shortcut does not act. A window that is hidden or torn down while a text is typed takes nothing
+// of it.
 // A text refused stops every way out that acts on it: Enter (the window's default action), a
 // click, a shortcut, and Escape and the window's close, which store in a window not marked
 // otherwise. The window stays open and the field keeps its value. A way out that only throws

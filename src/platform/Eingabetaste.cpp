@@ -1,5 +1,7 @@
 #include "Eingabetaste.h"
 
+#include "Datumseingabe.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -55,10 +57,14 @@ protected:
     if (auto *box = qobject_cast<QComboBox *>(objekt)) {
       if (weiter && !knopf && ereignis->type() == QEvent::KeyPress && box->isEditable() && box->window() == m_fenster &&
           istEingabetaste(static_cast<QKeyEvent *>(ereignis))) {
-        // The box takes the text as on Enter, then the focus goes on as by Tab.
+        // The box takes the text as on Enter, then the focus goes on as by Tab, unless the window
+        // refused what the box gave: the focus stays with it.
+        const int vorher = Ablehnungen();
         static_cast<QObject *>(box)->event(ereignis);
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_fenster, &tab);
+        if (Ablehnungen() == vorher) {
+          QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+          QCoreApplication::sendEvent(m_fenster, &tab);
+        }
         ereignis->accept();
         return true;
       }

@@ -143,10 +143,10 @@ bool TAktivitaeten::endePruefen() {
   if (ende == m_ende)
     return true;
   if (Endevorbeginn(Beginn->datumZeit(), ende)) {
-    // The field shows its end again before the message takes the focus from it; the click that
-    // left it does not act.
+    // The field shows its end again before the message takes the focus from it; what left it
+    // does not act.
     Ende->setDatumZeit(m_ende);
-    Klickverwerfen(Ende);
+    Eingabeabgelehnt(Ende);
     Meldungen::hinweis(Endevorbeginntext(QStringLiteral("Aktivität")), this);
     Ende->setFocus();
     return false;

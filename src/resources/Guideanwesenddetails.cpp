@@ -131,7 +131,9 @@ void TGuideanwesendzeiten::hinzufuegen() {
   TDatenbank *d = Datenbank();
   if (!d || !Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this))
     return;
-  eingabenUebernehmen();
+  // The row shown keeps what the user typed into it: one refused stops the new row.
+  if (!eingabenUebernehmen())
+    return;
   TDatensatz z = d->Guideverfuegbarkeit.neuerDatensatz();
   z.setzen(QStringLiteral("guidezaehler"), Guidezaehler);
   z.setzen(QStringLiteral("datumbegin"), Wandzeit(Uhr::heute(), QTime(0, 0)));
@@ -182,13 +184,13 @@ void TGuideanwesendzeiten::tageAnlegen(const QList<QDate> &tage, const QTime &be
 }
 
 void TGuideanwesendzeiten::kalender() {
-  if (!Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this))
+  if (!Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this) || !eingabenUebernehmen())
     return;
   tageAnlegen(Kalendertagewaehlen(this), QTime(0, 0), QTime(23, 45));
 }
 
 void TGuideanwesendzeiten::serie() {
-  if (!Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this))
+  if (!Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this) || !eingabenUebernehmen())
     return;
   TTerminserie s(this);
   Uhrzeitlistefuellen(s.beginnzeitbox, false, QTime());

@@ -266,7 +266,9 @@ void Tguidezeitdetail::hinzufuegen() {
   TDatenbank *d = Datenbank();
   if (!d || !Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this))
     return;
-  eingabenUebernehmen();
+  // The row shown keeps what the user typed into it: one refused stops the new row.
+  if (!eingabenUebernehmen())
+    return;
   TDatensatz z = d->Guidezeiten.neuerDatensatz();
   if (z.leer())
     z = TDatensatz(QStringLiteral("guidezeiten"), {});
@@ -300,7 +302,7 @@ void Tguidezeitdetail::loeschen() {
 
 void Tguidezeitdetail::kalender() {
   TDatenbank *d = Datenbank();
-  if (!d || !Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this))
+  if (!d || !Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this) || !eingabenUebernehmen())
     return;
   const QList<QDate> tage = Kalendertagewaehlen(this);
   if (tage.isEmpty())

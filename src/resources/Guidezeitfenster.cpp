@@ -71,8 +71,8 @@ QComboBox *TGuidezeitfenster::zeitbox(const QString &name) {
   b->setObjectName(name);
   b->setEditable(true);
   b->setMinimumWidth(80);
-  // A time refused as the box is left stops the click that left it ("schließen").
-  Klickbeobachten(b);
+  // A time refused as the box is left, or by whatever else the user turns to, holds the window.
+  Zeitboxeinrichten(b);
   return b;
 }
 
@@ -113,7 +113,7 @@ void TGuidezeitfenster::zeitraumZeigen() {
 }
 
 void TGuidezeitfenster::endeVorBeginnMelden(QWidget *feld) {
-  Klickverwerfen(feld);
+  Eingabeabgelehnt(feld);
   Meldungen::hinweis(Endevorbeginntext(m_was), this);
   feld->setFocus();
 }

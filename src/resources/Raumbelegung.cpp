@@ -1085,14 +1085,18 @@ void TRaumbelegungen::serie() {
   TDatenbank *d = Datenbank();
   if (!d || m_buchung.leer() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
     return;
+  // The series starts with the times this window's boxes hold: a time refused there stops it
+  // after its message, and the series never opens with it.
+  const std::optional<QDateTime> von = Zeitpunktuebernehmen(Vonfeld, beginnzeitbox);
+  if (!von)
+    return;
+  const std::optional<QDateTime> bis = Zeitpunktuebernehmen(Bisfeld, endezeitbox);
+  if (!bis)
+    return;
   TTerminserie s(this);
   s.Eintrag = QStringLiteral("Raumbelegung");
-  const QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
-  const QDateTime bis = m_buchung.alsDatumZeit(QStringLiteral("bis"));
-  Uhrzeitlistefuellen(s.beginnzeitbox, false, von);
-  Uhrzeitlistefuellen(s.endezeitbox, false, bis);
-  s.beginnzeitbox->setCurrentText(beginnzeitbox->currentText());
-  s.endezeitbox->setCurrentText(endezeitbox->currentText());
+  Uhrzeitlistefuellen(s.beginnzeitbox, false, *von);
+  Uhrzeitlistefuellen(s.endezeitbox, false, *bis);
   s.Dateedit1->setDate(Monatsanfangermitteln(Uhr::heute()));
   s.Dateedit2->setDate(Monatsendeermitteln(Uhr::heute()));
   Fensterausfuehren(s);

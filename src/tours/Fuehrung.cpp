@@ -1024,9 +1024,6 @@ void TFuehrungen::verbinden() {
   connect(Fuehrungsfelder, &TFeldbinder::geaendert, this, &TFuehrungen::Feldgeaendert);
   connect(AngeboteCombobox, &QComboBox::activated, this, &TFuehrungen::AngeboteComboboxChange);
   connect(ThemenComboBox, &QComboBox::activated, this, &TFuehrungen::ThemenComboBoxClick);
-  // A click that leaves the start or end box with a time it refuses does not act.
-  Klickbeobachten(beginnzeitbox);
-  Klickbeobachten(endezeitbox);
   connect(beginnzeitbox, &QComboBox::activated, this, &TFuehrungen::beginnzeitboxChange);
   connect(beginnzeitbox->lineEdit(), &QLineEdit::editingFinished, this, &TFuehrungen::beginnzeitboxChange);
   connect(endezeitbox, &QComboBox::activated, this, &TFuehrungen::endezeitboxChange);

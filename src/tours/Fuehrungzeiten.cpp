@@ -151,13 +151,13 @@ void TFuehrungen::Ankunftmitnehmen(const QDateTime &altvon) {
 bool TFuehrungen::Endeeintragen(const QTime &zeit) {
   // A typed end lies on the start's day: only a length passes midnight. One before the start is
   // refused: the box shows the end the form holds again before the message takes the focus from
-  // it, and a click that left the box does not act.
+  // it, and the window is held (what left the box does not act).
   // A time the clocks skip on that day is refused like a bad time.
   const QDateTime von = Fuehrung.alsDatumZeit(QStringLiteral("von"));
   const std::optional<QDateTime> bis = Zeitpunktbilden(von.date(), zeit);
   if (!bis || *bis < von) {
     Uhrzeitlistefuellen(endezeitbox, false, Fuehrung.alsDatumZeit(QStringLiteral("bis")));
-    Klickverwerfen(endezeitbox);
+    Eingabeabgelehnt(endezeitbox);
     Meldungen::hinweis(bis ? Endevorbeginntext() : QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!"), this);
     endezeitbox->setFocus();
     return false;
@@ -182,8 +182,9 @@ void TFuehrungen::endezeitboxChange() {
     if (!Endeeintragen(*zeit))
       return;
   } else {
-    // An invalid time is told once, when the window closes or an action stores the tour; until
-    // then the stored end counts and nothing follows it.
+    // A text typed that is no time was refused as typing ended (the box shows the end again);
+    // one that came otherwise is told once, when the window closes or an action stores the tour.
+    // Until then the stored end counts and nothing follows it.
     return;
   }
   Guides->Guidesanzeigen();
@@ -225,8 +226,9 @@ void TFuehrungen::DatumChange() {
     neu.insert(s, verschoben.value_or(QDateTime()));
   }
   if (!gibtEs) {
-    Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!"), this);
     zurueck();
+    Eingabeabgelehnt(Dateedit1);
+    Meldungen::hinweis(QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!"), this);
     return;
   }
   for (auto i = neu.cbegin(); i != neu.cend(); ++i)

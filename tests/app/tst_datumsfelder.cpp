@@ -862,14 +862,18 @@ private slots:
     zeilen("Zeitraum", {"Enter", "&OK"}, {"Escape", "Schließkreuz", "&Abbrechen"});
     zeilen("Umbuchung", {"Enter", "&OK"}, {"Escape", "Schließkreuz", "&Abbruch"});
     zeilen("Serie", {"Enter", "&Eintragen"}, {"Escape", "Schließkreuz", "&Abbrechen"});
+    // Their time boxes alike.
+    zeilen("Umbuchung, Zeit", {"Tab", "Enter", "&OK"}, {"Escape", "Schließkreuz", "&Abbruch"});
+    zeilen("Serie, Beginnzeit", {"Tab", "Enter", "&Eintragen"}, {"Escape", "Schließkreuz", "&Abbrechen"});
     // Editors: every way out stores.
     for (const char *fenster : {"Führung", "Aktivität", "Raumbelegung", "Raum", "Thema", "Guidezeiten", "Anwesenheit", "Statistikeingabe",
                                 "Infoforum"})
       zeilen(fenster, {"Enter", "Escape", "Schließkreuz", "schließen"}, {});
-    // Time boxes: Enter there ends the typing and closes nothing.
+    // Time boxes: Tab and Enter end the typing, and the text is refused there, whether or not the
+    // window reads the box before it closes.
     for (const char *fenster : {"Führung, Beginnzeit", "Führung, Endezeit", "Raumbelegung, Beginnzeit", "Guidezeiten, Beginnzeit",
                                 "Guidezeiten, Endezeit", "Guidezeiten, wöchentlich", "Anwesenheit, Beginnzeit", "Anwesenheit, Endezeit"})
-      zeilen(fenster, {"Escape", "Schließkreuz", "schließen"}, {});
+      zeilen(fenster, {"Tab", "Enter", "Escape", "Schließkreuz", "schließen"}, {});
     // Its buttons store the entry page before they reload or add.
     zeilen("Statistikeingabe, Uhrzeit", {"Escape", "Schließkreuz", "schließen", "aktualisieren", "&hinzufügen"}, {});
     // Lists and planners: the dates choose what is shown.
@@ -961,9 +965,9 @@ private slots:
       QCOMPARE(datumsfeld ? datumsfeld->text() : zeitbox->currentText(), vorher);
       QCOMPARE(liste(), listeVorher);
       // What is typed next goes into the field that was refused.
-      if (datumsfeld && (weg == "Enter" || weg == "Tab")) {
+      if (weg == "Enter" || weg == "Tab") {
         QCOMPARE(QApplication::focusWidget(), fokus);
-        const QLineEdit *zeile = datumsfeld->findChild<QLineEdit *>();
+        const QLineEdit *zeile = datumsfeld ? datumsfeld->findChild<QLineEdit *>() : zeitbox->lineEdit();
         QVERIFY(zeile);
         QCOMPARE(zeile->selectedText(), zeile->text());
       }
@@ -1410,10 +1414,6 @@ private slots:
       });
       antworter.start(50);
     }
-    eingeben(w);
-    if (QTest::currentTestFailed())
-      return;
-
     TFuehrungGruppe *gruppe = f->Gruppenteil;
     const QHash<QString, QAbstractButton *> knoepfe{
         {"keinen Guide zuweisen", f->Guides->KeinGuidebutton},
@@ -1495,6 +1495,26 @@ private slots:
         {"Anfragetext des Guides", {guides, guides->model()->index(guidezeile, TFuehrungGuides::SpalteAnfragetext)}},
         {"Anfrage an den Einzelbesucher", {besucher, besucher->model()->index(0, TFuehrungBesucher::SpalteAnfrage)}},
     };
+    // The page of what the action acts on is in front before the text is typed: a click on
+    // another page is an action of its own, and it stops too.
+    QWidget *ziel = knoepfe.value(aktion);
+    if (kaestchen.contains(aktion))
+      ziel = kaestchen.value(aktion).first;
+    else if (doppelt.contains(aktion) || menuezelle.contains(aktion))
+      ziel = (doppelt.contains(aktion) ? doppelt : menuezelle).value(aktion).first;
+    else if (aktion == "Gruppenname")
+      ziel = gruppe->Namefeld;
+    else if (aktion.startsWith("Raumhinweis"))
+      ziel = f->HTMLabel1;
+    else if (aktion == "gesplittete Führung löschen")
+      ziel = f->Status->Grid2;
+    QVERIFY2(ziel, qPrintable(aktion));
+    seitenKlicken(ziel);
+    QVERIFY(w.feld->isVisible());
+    eingeben(w);
+    if (QTest::currentTestFailed())
+      return;
+
     if (kaestchen.contains(aktion)) {
       const auto [grid, zelle] = kaestchen.value(aktion);
       seitenKlicken(grid);

@@ -32,10 +32,12 @@
 #include "planning/Fuehrungsplanung.h"
 #include "planning/Guideauswahl.h"
 #include "planning/Guidezuordnung.h"
+#include "platform/Datumseingabe.h"
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
 #include "platform/Uhr.h"
 #include "resources/Aktivitaeten.h"
+#include "resources/Aktivitaetsplanung.h"
 #include "resources/Guideanwesenddetails.h"
 #include "resources/Guides.h"
 #include "resources/Kalender.h"
@@ -58,16 +60,23 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QTabBar>
 #include <QFile>
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
@@ -419,6 +428,424 @@ void editorzeilen() {
   });
 }
 
+// --- A refused text holds its window ---
+
+const QString kKeinDatum = QStringLiteral("Bitte geben Sie ein gültiges Datum ein.");
+const QString kKeineUhrzeit = QStringLiteral("Bitte geben Sie eine gültige Uhrzeit ein!");
+
+// A box that lists the quarter hours: a time box.
+bool istZeitbox(const QWidget *w) {
+  static const QRegularExpression uhrzeit(QStringLiteral("^\\d\\d:\\d\\d$"));
+  const auto *box = qobject_cast<const QComboBox *>(w);
+  return box && box->isEditable() && box->count() > 0 && uhrzeit.match(box->itemText(0)).hasMatch();
+}
+
+bool bereit(const QWidget *w, const QWidget *fenster) { return w->window() == fenster && w->isVisible() && w->isEnabled(); }
+
+// A text the field refuses, typed as the user types it, and the message that refuses it.
+struct TAbgelehnt {
+  QPointer<QWidget> feld;
+  QString text;
+  QString meldung;
+};
+
+// The refused texts of a window: one in its first date field, one in its first time box, and an
+// end before its start where the window has a start and an end.
+QList<TAbgelehnt> abgelehnteTexte(QWidget *fenster) {
+  QList<TAbgelehnt> texte;
+  for (QDateTimeEdit *feld : fenster->findChildren<QDateTimeEdit *>())
+    if (bereit(feld, fenster) && !feld->isReadOnly()) {
+      const bool mitZeit = feld->displayFormat().contains(QLatin1String("hh"));
+      texte << TAbgelehnt{feld, mitZeit ? QStringLiteral("31.12.202 14:30") : QStringLiteral("31.12.202"), kKeinDatum};
+      break;
+    }
+  for (QComboBox *box : fenster->findChildren<QComboBox *>())
+    if (bereit(box, fenster) && istZeitbox(box)) {
+      texte << TAbgelehnt{box, QStringLiteral("25:00"), kKeineUhrzeit};
+      break;
+    }
+  // The rows the windows show: an absence 09:00 to 12:00, a presence 08:00 to 18:00, the tour
+  // 10:00 to 11:30, the activity from 10:00.
+  const QMap<QString, std::tuple<QString, QString, QString>> ende{
+      {QStringLiteral("Tguidezeitdetail"), {QStringLiteral("endezeitbox"), QStringLiteral("08:00"), QStringLiteral("Abwesenheit")}},
+      {QStringLiteral("TGuideanwesendzeiten"), {QStringLiteral("endezeitbox"), QStringLiteral("07:00"), QStringLiteral("Anwesenheit")}},
+      {QStringLiteral("TFuehrungen"), {QStringLiteral("endezeitbox"), QStringLiteral("09:00"), QStringLiteral("Führung")}},
+      {QStringLiteral("TAktivitaeten"), {QStringLiteral("Ende"), QStringLiteral("11.05.2026 09:00"), QStringLiteral("Aktivität")}},
+  };
+  if (const auto e = ende.find(QString::fromLatin1(fenster->metaObject()->className())); e != ende.end()) {
+    const auto &[name, text, was] = *e;
+    auto *feld = fenster->findChild<QWidget *>(name);
+    if (feld && bereit(feld, fenster))
+      texte << TAbgelehnt{feld, text, QStringLiteral("Das Ende liegt vor dem Beginn der %1.").arg(was)};
+  }
+  return texte;
+}
+
+// Types the text into the field as the user does: a click into it, Ctrl+A, the text. False when
+// the field did not take the focus.
+bool eintippen(const TAbgelehnt &a) {
+  auto *box = qobject_cast<QComboBox *>(a.feld.data());
+  QWidget *zeile = box ? static_cast<QWidget *>(box->lineEdit()) : a.feld->findChild<QLineEdit *>();
+  QTest::mouseClick(zeile, Qt::LeftButton, {}, QPoint(zeile->width() / 2, zeile->height() / 2));
+  QWidget *fokus = QApplication::focusWidget();
+  if (!fokus || (fokus != a.feld && !a.feld->isAncestorOf(fokus)))
+    return false;
+  QTest::keyClick(fokus, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(fokus, a.text);
+  return true;
+}
+
+QString feldtext(const QWidget *feld) {
+  if (auto *box = qobject_cast<const QComboBox *>(feld))
+    return box->currentText();
+  return static_cast<const QAbstractSpinBox *>(feld)->text();
+}
+
+// What a window shows, control by control (the refused field aside): texts, ticks, pages, and its
+// lists with their rows, current cell and ticks.
+QStringList fensterstand(const QWidget *fenster, const QWidget *feld) {
+  QStringList stand;
+  const auto name = [](const QObject *w) {
+    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() + QLatin1Char('@') +
+           QString::number(quintptr(w), 16);
+  };
+  for (const QWidget *w : fenster->findChildren<QWidget *>()) {
+    if (w->window() != fenster || w == feld || feld->isAncestorOf(w))
+      continue;
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+      stand << name(w) + QStringLiteral(": ") + e->text();
+    else if (auto *c = qobject_cast<const QComboBox *>(w))
+      stand << name(w) + QStringLiteral(": %1 %2").arg(c->currentIndex()).arg(c->currentText());
+    else if (auto *b = qobject_cast<const QAbstractButton *>(w); b && b->isCheckable())
+      stand << name(w) + QStringLiteral(": %1").arg(b->isChecked());
+    else if (auto *p = qobject_cast<const QPlainTextEdit *>(w))
+      stand << name(w) + QStringLiteral(": ") + p->toPlainText();
+    else if (auto *t = qobject_cast<const QTabBar *>(w))
+      stand << name(w) + QStringLiteral(": %1").arg(t->currentIndex());
+    else if (auto *s = qobject_cast<const QAbstractSpinBox *>(w))
+      stand << name(w) + QStringLiteral(": ") + s->text();
+    else if (auto *g = qobject_cast<const QAbstractItemView *>(w); g && g->model()) {
+      const QAbstractItemModel *m = g->model();
+      QString zeilen =
+          QStringLiteral("%1 Zeilen, %2/%3").arg(m->rowCount(g->rootIndex())).arg(g->currentIndex().row()).arg(g->currentIndex().column());
+      for (int r = 0; r < qMin(m->rowCount(g->rootIndex()), 50); ++r)
+        for (int c = 0; c < m->columnCount(g->rootIndex()); ++c)
+          if (const QVariant h = m->index(r, c, g->rootIndex()).data(Qt::CheckStateRole); h.isValid())
+            zeilen += QStringLiteral(" %1/%2:%3").arg(r).arg(c).arg(h.toInt());
+      stand << name(w) + QStringLiteral(": ") + zeilen;
+    }
+  }
+  stand.sort();
+  return stand;
+}
+
+// Notes every window and menu that opens (its title, else its kind) and closes it again
+// unanswered.
+class TOeffnungszeuge : public QObject {
+public:
+  TOeffnungszeuge() { qApp->installEventFilter(this); }
+  QStringList geoeffnet;
+
+protected:
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override {
+    auto *w = qobject_cast<QWidget *>(objekt);
+    if (ereignis->type() != QEvent::Show || !w || !w->isWindow() || w->windowType() == Qt::ToolTip)
+      return false;
+    geoeffnet << (w->windowTitle().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->windowTitle());
+    if (auto *dialog = qobject_cast<QDialog *>(w))
+      QTimer::singleShot(0, dialog, &QDialog::reject);
+    else
+      QTimer::singleShot(0, w, &QWidget::close);
+    return false;
+  }
+};
+
+// An action of a window as the user takes it (false when it finds nothing to act on), and what it
+// is called in a report.
+struct TAktion {
+  QString name;
+  QPointer<QWidget> ziel;  // brought to the front before the text is typed
+  std::function<bool(QWidget *fokus)> ausloesen;
+};
+
+QString knopfname(const QAbstractButton *b) {
+  QString n = b->text().isEmpty() ? b->toolTip() : b->text();
+  return QString::fromLatin1(b->metaObject()->className()) + QStringLiteral(" \"") + n + QStringLiteral("\" ") + b->objectName();
+}
+
+// Keys pressed in the field: a shortcut the field takes itself (cut, copy, paste in its text) is
+// no action of the window.
+bool tasteDrueckenAusserImFeld(QWidget *fokus, const QKeySequence &taste) {
+  const QKeyCombination k = taste[0];
+  QKeyEvent probe(QEvent::ShortcutOverride, k.key(), k.keyboardModifiers());
+  QApplication::sendEvent(fokus, &probe);
+  if (probe.isAccepted())
+    return false;
+  QTest::keySequence(fokus, taste);
+  return true;
+}
+
+// Every action a user can take in the window: a click on each button, check box and drop-down
+// box, on another page of each tab row and menu of its menu bar, on a column header, a double
+// click, a tick and another row in each list, each shortcut and button's key (Alt and its letter),
+// Enter, and, where they store, Escape and the window's close. A way out that only throws away is
+// none of them: it closes at once.
+QList<TAktion> aktionen(QWidget *fenster) {
+  QList<TAktion> liste;
+  const auto klick = [](QWidget *w, QPoint punkt = {}) {
+    QPointer<QWidget> ziel(w);
+    return [ziel, punkt](QWidget *) {
+      if (!ziel || !ziel->isVisible())
+        return false;
+      QTest::mouseMove(ziel);
+      QTest::mouseClick(ziel, Qt::LeftButton, {}, punkt.isNull() ? ziel->rect().center() : punkt);
+      return true;
+    };
+  };
+  const auto innen = [](const QWidget *w) {
+    for (const QWidget *e = w->parentWidget(); e && !e->isWindow(); e = e->parentWidget())
+      if (qobject_cast<const QTabBar *>(e) || qobject_cast<const QComboBox *>(e) || qobject_cast<const QAbstractSpinBox *>(e))
+        return true;
+    return false;
+  };
+  const auto verwerfend = [](const QWidget *w) {
+    for (; w && !w->isWindow(); w = w->parentWidget())
+      if (Verwerfend(w))
+        return true;
+    return false;
+  };
+  const auto taste = [](const QKeySequence &t) { return [t](QWidget *fokus) { return tasteDrueckenAusserImFeld(fokus, t); }; };
+  QSet<QKeySequence> tasten;
+  for (QAbstractButton *b : fenster->findChildren<QAbstractButton *>()) {
+    if (b->window() != fenster || !b->isEnabled() || b->isHidden() || innen(b) || verwerfend(b))
+      continue;
+    // Left on the button, beside the arrow of its menu where it has one.
+    liste << TAktion{knopfname(b), b, klick(b, QPoint(qMin(6, b->width() / 2), b->height() / 2))};
+    const QKeySequence t = QKeySequence::mnemonic(b->text());
+    if (!t.isEmpty() && !tasten.contains(t)) {
+      tasten << t;
+      liste << TAktion{t.toString() + QStringLiteral(" für ") + knopfname(b), b, taste(t)};
+    }
+  }
+  for (QAction *a : fenster->findChildren<QAction *>())
+    for (const QKeySequence &t : a->shortcuts())
+      if (a->isEnabled() && !tasten.contains(t)) {
+        tasten << t;
+        liste << TAktion{t.toString() + QStringLiteral(" für ") + a->text(), nullptr, taste(t)};
+      }
+  for (QComboBox *c : fenster->findChildren<QComboBox *>())
+    if (c->window() == fenster && c->isEnabled() && !c->isHidden() && !innen(c))
+      liste << TAktion{QStringLiteral("Liste von ") + c->objectName(), c, klick(c)};
+  for (QMenuBar *leiste : fenster->findChildren<QMenuBar *>())
+    for (QAction *a : leiste->actions())
+      if (leiste->window() == fenster && a->isEnabled() && a->isVisible()) {
+        QPointer<QMenuBar> m(leiste);
+        liste << TAktion{QStringLiteral("Menü ") + a->text(), leiste, [m, a](QWidget *) {
+                           if (!m || !m->isVisible())
+                             return false;
+                           QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+                           return true;
+                         }};
+      }
+  for (QTabBar *t : fenster->findChildren<QTabBar *>())
+    if (t->window() == fenster && t->isEnabled() && t->count() > 1) {
+      QPointer<QTabBar> leiste(t);
+      liste << TAktion{QStringLiteral("andere Seite von ") + t->parentWidget()->objectName(), t, [leiste](QWidget *) {
+                         if (!leiste || !leiste->isVisible())
+                           return false;
+                         const int andere = (leiste->currentIndex() + 1) % leiste->count();
+                         QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->tabRect(andere).center());
+                         return true;
+                       }};
+    }
+  for (QAbstractItemView *g : fenster->findChildren<QAbstractItemView *>()) {
+    if (g->window() != fenster || !g->isEnabled() || g->isHidden() || innen(g) || !g->model() || g->model()->rowCount(g->rootIndex()) == 0)
+      continue;
+    const QString n = QString::fromLatin1(g->metaObject()->className()) + QLatin1Char(' ') + g->objectName();
+    if (auto *kopf = qobject_cast<QHeaderView *>(g)) {
+      QPointer<QHeaderView> k(kopf);
+      liste << TAktion{QStringLiteral("Spaltenkopf von ") + kopf->parentWidget()->objectName(), kopf, [k](QWidget *) {
+                         if (!k || !k->isVisible() || k->count() == 0)
+                           return false;
+                         const int spalte = k->logicalIndexAt(k->viewport()->width() / 4, k->viewport()->height() / 2);
+                         if (spalte < 0)
+                           return false;
+                         const int mitte = k->sectionViewportPosition(spalte) + k->sectionSize(spalte) / 2;
+                         const QPoint punkt =
+                             k->orientation() == Qt::Horizontal ? QPoint(mitte, k->height() / 2) : QPoint(k->width() / 2, mitte);
+                         QTest::mouseClick(k->viewport(), Qt::LeftButton, {}, punkt);
+                         return true;
+                       }};
+      continue;
+    }
+    QPointer<QAbstractItemView> gitter(g);
+    // The first cell of a row that shows.
+    const auto zelle = [gitter](int zeile) {
+      const QAbstractItemModel *m = gitter->model();
+      for (int c = 0; c < m->columnCount(gitter->rootIndex()); ++c) {
+        const QModelIndex i = m->index(zeile, c, gitter->rootIndex());
+        if (gitter->visualRect(i).isValid() && gitter->viewport()->rect().intersects(gitter->visualRect(i)))
+          return i;
+      }
+      return QModelIndex();
+    };
+    liste << TAktion{QStringLiteral("Doppelklick in ") + n, g, [gitter, zelle](QWidget *) {
+                       if (!gitter || !gitter->isVisible() || !zelle(0).isValid())
+                         return false;
+                       const QPoint punkt = gitter->visualRect(zelle(0)).center();
+                       QTest::mouseClick(gitter->viewport(), Qt::LeftButton, {}, punkt);
+                       QTest::mouseDClick(gitter->viewport(), Qt::LeftButton, {}, punkt);
+                       QTest::mouseRelease(gitter->viewport(), Qt::LeftButton, {}, punkt);
+                       return true;
+                     }};
+    liste << TAktion{QStringLiteral("andere Zeile in ") + n, g, [gitter, zelle](QWidget *) {
+                       if (!gitter || !gitter->isVisible() || !zelle(1).isValid())
+                         return false;
+                       QTest::mouseClick(gitter->viewport(), Qt::LeftButton, {}, gitter->visualRect(zelle(1)).center());
+                       return true;
+                     }};
+    for (int c = 0; c < g->model()->columnCount(g->rootIndex()); ++c) {
+      if (!(g->model()->index(0, c, g->rootIndex()).flags() & Qt::ItemIsUserCheckable))
+        continue;
+      liste << TAktion{QStringLiteral("Häkchen in ") + n, g, [gitter, c](QWidget *) {
+                         const QModelIndex i = gitter ? gitter->model()->index(0, c, gitter->rootIndex()) : QModelIndex();
+                         if (!gitter || !gitter->isVisible() || !gitter->visualRect(i).isValid())
+                           return false;
+                         QStyleOptionViewItem opt;
+                         opt.initFrom(gitter->viewport());
+                         opt.rect = gitter->visualRect(i);
+                         opt.features = QStyleOptionViewItem::HasCheckIndicator;
+                         const QRect kasten = gitter->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, gitter);
+                         QTest::mouseClick(gitter->viewport(), Qt::LeftButton, {}, kasten.center());
+                         return true;
+                       }};
+      break;
+    }
+  }
+  liste << TAktion{QStringLiteral("Enter"), nullptr, [](QWidget *fokus) {
+                     QTest::keyClick(fokus, Qt::Key_Return);
+                     return true;
+                   }};
+  if (!Verwerfend(fenster)) {
+    liste << TAktion{QStringLiteral("Escape"), nullptr, [](QWidget *fokus) {
+                       QTest::keyClick(fokus, Qt::Key_Escape);
+                       return true;
+                     }};
+    QPointer<QWidget> f(fenster);
+    liste << TAktion{QStringLiteral("Schließkreuz"), nullptr, [f](QWidget *) { return f && f->close(), true; }};
+  }
+  return liste;
+}
+
+// Every table's checksum: what the database holds.
+QStringList datenbankstand() {
+  TVerbindung &v = Datenbank()->Connection;
+  QStringList tabellen;
+  for (const TDatensatz &z : v.zeilen(QStringLiteral("SHOW TABLES")))
+    tabellen << QStringLiteral("`%1`").arg(z.alsText(z.spalten().value(0)));
+  QStringList stand;
+  for (const TDatensatz &z : v.zeilen(QStringLiteral("CHECKSUM TABLE ") + tabellen.join(QStringLiteral(", "))))
+    stand << z.alsText(QStringLiteral("Table")) + QLatin1Char(' ') + z.alsText(QStringLiteral("Checksum"));
+  return stand;
+}
+
+// Types each refused text of the window and takes each action of it after it: every one stops
+// after the one message, the window stays as it was with the focus in the refused field, and
+// nothing opens, is stored or changes a list. What happened instead, action by action.
+QStringList abgelehntHaelt(QWidget *fenster) {
+  const QString klasse = QString::fromLatin1(fenster->metaObject()->className());
+  QStringList fehler;
+  // The user works in the window: it is the active one.
+  fenster->activateWindow();
+  if (!QTest::qWaitForWindowActive(fenster))
+    return fehler << klasse + QStringLiteral(": nicht aktiv");
+  // Dates that only a period of one's own lets the user type: that period is chosen first.
+  const QList<QDateTimeEdit *> felder = fenster->findChildren<QDateTimeEdit *>();
+  if (std::any_of(felder.cbegin(), felder.cend(),
+                  [fenster](QDateTimeEdit *f) { return f->window() == fenster && f->isVisible() && !f->isEnabled(); }))
+    for (QComboBox *c : fenster->findChildren<QComboBox *>())
+      if (bereit(c, fenster) && c->objectName().startsWith(QLatin1String("Zeitraum")))
+        if (const int i = c->findText(QStringLiteral("Benutzerdefiniert")); i >= 0 && i != c->currentIndex()) {
+          c->setCurrentIndex(i);
+          emit c->activated(i);
+        }
+  TOeffnungszeuge zeuge;
+  for (const TAbgelehnt &a : abgelehnteTexte(fenster)) {
+    // What the field shows, as every refusal shows it again.
+    const QString vorher = feldtext(a.feld);
+    for (const TAktion &aktion : aktionen(fenster)) {
+      if (!fenster->isVisible() || !a.feld)
+        return fehler << klasse + QStringLiteral(": geschlossen");
+      const QString wo = QStringLiteral("%1, \"%2\" in %3, %4: ").arg(klasse, a.text, a.feld->objectName(), aktion.name);
+      // The page of what the action acts on is in front before the text is typed, where the field
+      // stays in sight with it; a click on another page would be an action of its own.
+      if (aktion.ziel) {
+        seiteZeigen(aktion.ziel);
+        if (!a.feld->isVisible() || !aktion.ziel->isVisible()) {
+          seiteZeigen(a.feld);
+          continue;
+        }
+      }
+      // Offscreen, a window is not made active again when one that opened over it has gone.
+      if (!fenster->isActiveWindow()) {
+        fenster->activateWindow();
+        QTest::qWaitForWindowActive(fenster);
+      }
+      QApplication::processEvents();
+      const QStringList stand = fensterstand(fenster, a.feld);
+      const QStringList daten = datenbankstand();
+      if (!eintippen(a)) {
+        fehler << wo + QStringLiteral("das Feld nimmt den Fokus nicht");
+        continue;
+      }
+      Meldungen::gezeigtLeeren();
+      zeuge.geoeffnet.clear();
+      if (!aktion.ausloesen(QApplication::focusWidget())) {
+        // Nothing to act on: the text typed is left as the user leaves it, with Tab.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Meldungen::gezeigtLeeren();
+        continue;
+      }
+      // A button clicked by its key clicks a moment later.
+      for (QAbstractButton *b : fenster->findChildren<QAbstractButton *>())
+        if (b->isDown())
+          QTest::qWait(150);
+      QTest::qWait(0);
+      QStringList was;
+      if (!fenster->isVisible())
+        was << QStringLiteral("Fenster zu");
+      if (Meldungen::gezeigt() != QStringList{a.meldung})
+        was << QStringLiteral("Meldungen: ") + Meldungen::gezeigt().join(QStringLiteral(" | "));
+      if (!zeuge.geoeffnet.isEmpty())
+        was << QStringLiteral("geöffnet: ") + zeuge.geoeffnet.join(QStringLiteral(", "));
+      if (a.feld && feldtext(a.feld) != vorher)
+        was << QStringLiteral("Feld zeigt \"%1\" statt \"%2\"").arg(feldtext(a.feld), vorher);
+      QWidget *fokus = QApplication::focusWidget();
+      if (a.feld && fokus != a.feld && !a.feld->isAncestorOf(fokus))
+        was << QStringLiteral("Fokus in ") +
+                   (fokus ? QString::fromLatin1(fokus->metaObject()->className()) + QLatin1Char(' ') + fokus->objectName()
+                          : QStringLiteral("nichts"));
+      if (datenbankstand() != daten)
+        was << QStringLiteral("gespeichert");
+      if (fenster->isVisible() && a.feld) {
+        const QStringList jetzt = fensterstand(fenster, a.feld);
+        if (jetzt != stand) {
+          QStringList anders;
+          for (const QString &z : jetzt)
+            if (!stand.contains(z))
+              anders << z;
+          was << QStringLiteral("Fenster geändert: ") + anders.join(QStringLiteral("; "));
+        }
+      }
+      if (!was.isEmpty())
+        fehler << wo + was.join(QStringLiteral(", "));
+      QTest::qWait(0);
+      Meldungen::gezeigtLeeren();
+    }
+  }
+  return fehler;
+}
+
 }  // namespace
 
 class TestFenstergroessen : public QObject {
@@ -426,6 +853,7 @@ class TestFenstergroessen : public QObject {
   Testdatenbank m_db;
   TDatenbank m_modul;
   QTemporaryDir m_ordner;
+  QSet<QString> m_abgelehntGeprueft;  // the windows a refused text was tried in
 
 public:
   // Whether the window fits the screen now: its frame lies on the screen and the least size its
@@ -976,6 +1404,50 @@ private slots:
     QFETCH(Fensterweg, weg);
     const QStringList fehler = inJedemFenster(weg, tabstoppOhneFokus);
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
+  }
+
+  // In every window with a date field or a time box a user reaches, a text its field refuses
+  // (a date that is none, a time that is none, an end before the start where the window has both)
+  // stops every action of the window after its one message, whichever the user takes: a button, a
+  // tool or ribbon button, a drop-down box, a page, a double click, a tick or another row of a
+  // list, a shortcut, Enter, and Escape and the close where they store. Nothing opens, nothing is
+  // stored, no list changes, the window shows what it showed and the focus is back in the field.
+  // A window met on several ways is tried on the first.
+  void abgelehnterTextHaeltJedesFenster_data() {
+    QTest::addColumn<Fensterweg>("weg");
+    jedesFensterzeilen();
+    QTest::newRow("Aktivität") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      QVERIFY(Datenbank()->Connection.aendern(
+                  "INSERT INTO aktivitaeten (zaehler, beginn, ende, name, angelegtvonnutzernr, angelegtam) VALUES "
+                  "(7, '2026-05-11 10:00', '2026-05-11 11:30', 'Teamsitzung', 1, '2026-05-01 09:00')") == 1);
+      ueber<Taktivitaetsplanung>(menue.findChild<QPushButton *>(QStringLiteral("AktivitaetenButton")), [&pruefen](Taktivitaetsplanung *p) {
+        beimZeigen<TAktivitaeten>([&pruefen](TAktivitaeten *a) {
+          pruefen(a, QString());
+          a->close();
+        });
+        p->oeffnen(7);
+      });
+    });
+  }
+  void abgelehnterTextHaeltJedesFenster() {
+    TESTDATENBANK(m_db);
+    QFETCH(Fensterweg, weg);
+    QVERIFY(m_db.sqlLaden("DELETE FROM aktivitaeten;"));
+    QStringList fehler;
+    THauptmenue menue;
+    Fensteranmelden(menue);
+    menue.Anmeldunganzeigen();
+    weg(menue, [&](QWidget *w, const QString &) {
+      const QString klasse = QString::fromLatin1(w->metaObject()->className());
+      if (m_abgelehntGeprueft.contains(klasse))
+        return;
+      m_abgelehntGeprueft << klasse;
+      fehler << abgelehntHaelt(w);
+    });
+    // Each on a line of its own: the list is long when the hold fails.
+    for (const QString &f : fehler)
+      qWarning().noquote() << f;
+    QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("%1 Aktionen handeln nach einem abgelehnten Text").arg(fehler.size())));
   }
 
   // The room planner as a user goes through the week: each day's name is a different width, and
