@@ -49,12 +49,15 @@ public:
         // the row chosen afterwards (the scroll positions stay by themselves).
         if (g->currentIndex().isValid())
           g->m_spalteVorNeuladen = g->currentIndex().column();
+        g->zeileMerken();
         beginResetModel();
       });
       verbindungen[1] = connect(neu, &QAbstractItemModel::modelReset, this, [this] {
         g->modellNeu();
         endResetModel();
         g->spaltenAnwenden();
+        // Before the window hears of the new rows: what it reads of the current row is the row's own.
+        g->zeileWiederfinden();
         emit g->neuGeladen();
       });
       verbindungen[2] = connect(neu, &QAbstractItemModel::rowsAboutToBeInserted, this,
@@ -229,8 +232,10 @@ QColor TTMSDBFalkonGrid::zellenfarbe(int spalte, int zeile) const {
 // ---------------------------------------------------------------- data
 
 void TTMSDBFalkonGrid::setDatenquelle(TAbfragemodell *modell) {
+  zeileMerken();
   m_modell->quelleSetzen(modell);
   spaltenAnwenden();
+  zeileWiederfinden();
 }
 
 TAbfragemodell *TTMSDBFalkonGrid::eigeneQuelle() {
@@ -254,11 +259,29 @@ bool TTMSDBFalkonGrid::uebernehmen(QSqlQuery &&abfrage, const QSqlDatabase &db) 
 bool TTMSDBFalkonGrid::aktualisieren() {
   if (!m_quelle)
     return false;
-  const int zeile = aktuelleZeile();
-  const bool ok = m_quelle->neuLaden();
-  if (zeile >= 0 && zeilenanzahl() > 0)
-    setAktuelleZeile(qMin(zeile, zeilenanzahl() - 1));
-  return ok;
+  // The source's reset keeps the row.
+  return m_quelle->neuLaden();
+}
+
+TZeilenhalter::Schluessel TTMSDBFalkonGrid::zeilenschluessel() const {
+  const int feld = m_quelle && !schluesselfeld.isEmpty() ? m_quelle->feldindex(schluesselfeld) : -1;
+  if (feld < 0)
+    return [](int zeile) { return QVariant(zeile); };  // without a key the place stands for the row
+  QPointer<TAbfragemodell> quelle = m_quelle;
+  return [quelle, feld](int zeile) { return quelle ? quelle->wert(zeile, feld) : QVariant(); };
+}
+
+void TTMSDBFalkonGrid::zeileMerken() {
+  if (m_quelle)
+    m_halter.merken(m_quelle->rowCount(), aktuelleZeile(), zeilenschluessel());
+}
+
+void TTMSDBFalkonGrid::zeileWiederfinden() {
+  int zeile = m_halter.zeileNachLesen(zeilenanzahl(), zeilenschluessel());
+  if (zeile < 0 && zeilenanzahl() > 0)
+    zeile = 0;
+  if (zeile >= 0 && zeile != aktuelleZeile())
+    setAktuelleZeile(zeile);
 }
 
 QString TTMSDBFalkonGrid::letzterFehler() const { return m_quelle ? m_quelle->letzterFehler() : QString(); }

@@ -295,8 +295,6 @@ void TNutzerhistorienliste::sqlausfuehren(const QDate &von, const QDate &bis) {
     c = std::max(1, anzahl);
   if (anzahl == 0 || !groupby.isEmpty())
     m_gesperrt = true;
-  if (anzahl > 0 && Grid->aktuelleZeile() < 0)
-    Grid->setAktuelleZeile(0);
   knoepfeAktualisieren();
 }
 

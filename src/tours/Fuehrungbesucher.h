@@ -49,4 +49,5 @@ public:
 
 private:
   TFuehrungen &f;
+  void Einzelbesucherlesen();  // the read itself
 };
