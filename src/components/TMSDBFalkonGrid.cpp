@@ -235,7 +235,9 @@ void TTMSDBFalkonGrid::setDatenquelle(TAbfragemodell *modell) {
   zeileMerken();
   m_modell->quelleSetzen(modell);
   spaltenAnwenden();
-  zeileWiederfinden();
+  // Rows another window read are not this list's first read: without its old row the list
+  // waits for its own read.
+  zeileWiederfinden(false);
 }
 
 TAbfragemodell *TTMSDBFalkonGrid::eigeneQuelle() {
@@ -271,14 +273,20 @@ TZeilenhalter::Schluessel TTMSDBFalkonGrid::zeilenschluessel() const {
   return [quelle, feld](int zeile) { return quelle ? quelle->wert(zeile, feld) : QVariant(); };
 }
 
-void TTMSDBFalkonGrid::zeileMerken() {
-  if (m_quelle)
-    m_halter.merken(m_quelle->rowCount(), aktuelleZeile(), zeilenschluessel());
+QVariant TTMSDBFalkonGrid::auswahl() const {
+  return m_quelle ? QVariant(QVariantList{m_quelle->sql(), m_quelle->werte()}) : QVariant();
 }
 
-void TTMSDBFalkonGrid::zeileWiederfinden() {
-  int zeile = m_halter.zeileNachLesen(zeilenanzahl(), zeilenschluessel());
-  if (zeile < 0 && zeilenanzahl() > 0)
+void TTMSDBFalkonGrid::zeileMerken() {
+  // The source names its new statement already when it announces the new rows.
+  if (m_quelle)
+    m_halter.merken(m_quelle->rowCount(), aktuelleZeile(), zeilenschluessel(), m_gezeigteAuswahl);
+}
+
+void TTMSDBFalkonGrid::zeileWiederfinden(bool ersteZeile) {
+  m_gezeigteAuswahl = auswahl();
+  int zeile = m_halter.zeileNachLesen(zeilenanzahl(), zeilenschluessel(), m_gezeigteAuswahl);
+  if (zeile < 0 && zeilenanzahl() > 0 && ersteZeile)
     zeile = 0;
   if (zeile >= 0 && zeile != aktuelleZeile())
     setAktuelleZeile(zeile);
@@ -338,6 +346,8 @@ void TTMSDBFalkonGrid::spaltenAnwenden() {
 // ---------------------------------------------------------------- columns
 
 void TTMSDBFalkonGrid::spaltenSetzen(const QList<TDBSpalte> &spalten) {
+  // New columns are no new rows: the row stays.
+  zeileMerken();
   m_modell->spaltenZuruecksetzen([&] {
     m_spalten = spalten;
     for (int i = 0; i < m_spalten.size(); ++i)
@@ -345,6 +355,7 @@ void TTMSDBFalkonGrid::spaltenSetzen(const QList<TDBSpalte> &spalten) {
         m_spalten[i].DefIdx = i;
   });
   spaltenAnwenden();
+  zeileWiederfinden(false);
 }
 
 int TTMSDBFalkonGrid::spalteAnhaengen(const TDBSpalte &spalte) {

@@ -170,13 +170,16 @@ private:
   void spaltenAnwenden();
   void automatischAnlegen();
   void modellNeu();
-  // Before and after a read of the source: the current row by its key.
+  // Before and after a read of the source: the current row by its key. ersteZeile: the first row
+  // when the old one is not found (a read); else none is made current.
   void zeileMerken();
-  void zeileWiederfinden();
+  void zeileWiederfinden(bool ersteZeile = true);
   TZeilenhalter::Schluessel zeilenschluessel() const;
+  QVariant auswahl() const;  // what the rows are selected by: the statement and its values
 
   TDBGitterModell *m_modell;
   TZeilenhalter m_halter;
+  QVariant m_gezeigteAuswahl;  // auswahl() of the rows shown
   QPointer<TAbfragemodell> m_quelle;
   TAbfragemodell *m_eigene = nullptr;
   QList<TDBSpalte> m_spalten;

@@ -91,12 +91,15 @@ void TGemeinsameAbfrage::zeileMerken() {
   if (zeile >= 0 && zeile < rowCount() && !TDatensatz::wertGleich(wert(zeile, feld), m_schluessel))
     zeile = zeileMitSchluessel(feld, m_schluessel);
   if (m_zeileBehalten && feld >= 0 && zeile >= 0)
-    m_halter.merken(rowCount(), zeile, [this, feld](int z) { return wert(z, feld); });
+    m_halter.merken(rowCount(), zeile, [this, feld](int z) { return wert(z, feld); }, m_gelesenMit);
 }
 
 void TGemeinsameAbfrage::neuPositionieren() {
   const int feld = feldindex(m_aktuellesSchluesselfeld);
-  int zeile = m_zeileBehalten && feld >= 0 ? m_halter.zeileNachLesen(rowCount(), [this, feld](int z) { return wert(z, feld); }) : -1;
+  // The statement is named already when the rows are announced: it is kept with the rows read.
+  m_gelesenMit = QVariantList{sql(), werte()};
+  int zeile = m_zeileBehalten && feld >= 0 ? m_halter.zeileNachLesen(rowCount(), [this, feld](int z) { return wert(z, feld); }, m_gelesenMit)
+                                           : -1;
   if (zeile < 0 && rowCount() > 0)
     zeile = 0;
   m_zeile = zeile;

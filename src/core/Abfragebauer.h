@@ -62,6 +62,7 @@ private:
   void neuPositionieren();
   int zeileMitSchluessel(int feld, const QVariant &schluessel);
   TZeilenhalter m_halter;
+  QVariant m_gelesenMit;  // statement and values of the rows read
   QString m_schluesselfeld;
   QString m_aktuellesSchluesselfeld;
   bool m_zeileBehalten;

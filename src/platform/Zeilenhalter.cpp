@@ -12,9 +12,10 @@ namespace {
 QString schluesseltext(const QVariant &wert) { return wert.isNull() || !wert.isValid() ? QString() : wert.toString(); }
 }  // namespace
 
-void TZeilenhalter::merken(int zeilen, int aktuelle, const Schluessel &schluessel) {
+void TZeilenhalter::merken(int zeilen, int aktuelle, const Schluessel &schluessel, const QVariant &auswahl) {
   if (aktuelle < 0 || aktuelle >= zeilen || !schluessel)
     return;
+  m_auswahl = auswahl;
   m_schluessel.resize(zeilen);
   for (int i = 0; i < zeilen; ++i)
     m_schluessel[i] = schluessel(i);
@@ -24,9 +25,10 @@ void TZeilenhalter::merken(int zeilen, int aktuelle, const Schluessel &schluesse
 void TZeilenhalter::vergessen() {
   m_schluessel.clear();
   m_aktuell = -1;
+  m_auswahl = QVariant();
 }
 
-int TZeilenhalter::zeileNachLesen(int zeilen, const Schluessel &schluessel) const {
+int TZeilenhalter::zeileNachLesen(int zeilen, const Schluessel &schluessel, const QVariant &auswahl) const {
   if (zeilen <= 0 || m_aktuell < 0 || !schluessel)
     return -1;
   // Mostly the row is still where it was.
@@ -44,6 +46,9 @@ int TZeilenhalter::zeileNachLesen(int zeilen, const Schluessel &schluessel) cons
     const QString s = schluesseltext(m_schluessel.at(alt));
     return s.isNull() ? -1 : neu.value(s, -1);
   };
+  // Other rows asked for: their neighbours mean nothing there.
+  if (auswahl != m_auswahl)
+    return finden(m_aktuell);
   for (int alt = m_aktuell; alt < m_schluessel.size(); ++alt)
     if (const int zeile = finden(alt); zeile >= 0)
       return zeile;
@@ -68,7 +73,8 @@ void Zeilesetzen(QAbstractItemView *liste, int zeile, int spalte) {
   liste->setCurrentIndex(m->index(zeile, spalte, liste->rootIndex()));
 }
 
-void Zeilebehalten(QAbstractItemView *liste, const TZeilenhalter::Schluessel &schluessel, const std::function<void()> &fuellen) {
+void Zeilebehalten(QAbstractItemView *liste, const TZeilenhalter::Schluessel &schluessel, const std::function<void()> &fuellen,
+                   bool gleicheAuswahl) {
   const auto zeilen = [liste] { return liste && liste->model() ? liste->model()->rowCount(liste->rootIndex()) : 0; };
   TZeilenhalter halter;
   const QModelIndex vorher = liste ? liste->currentIndex() : QModelIndex();
@@ -76,7 +82,7 @@ void Zeilebehalten(QAbstractItemView *liste, const TZeilenhalter::Schluessel &sc
   fuellen();
   if (!liste)
     return;
-  const int zeile = halter.zeileNachLesen(zeilen(), schluessel);
+  const int zeile = halter.zeileNachLesen(zeilen(), schluessel, gleicheAuswahl ? QVariant() : QVariant(true));
   // A row the refill left current on its own gives way, so the window's current-row handling
   // runs for the row found.
   if (zeile >= 0 && liste->currentIndex().row() != zeile)

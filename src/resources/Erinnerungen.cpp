@@ -211,7 +211,8 @@ void TErinnerungen::fuellen(const QDate &von, const QDate &bis) {
     Grid->AutoSizeColumns(20);
     Grid->setColWidths(SpalteNummer, 0);
     Grid->selectRow(0);  // like every grid of the program, the list starts on its first row
-  });
+  }, QVariant(QVariantList{von, bis}) == m_zeitraum);
+  m_zeitraum = QVariantList{von, bis};
   Grid->setUpdatesEnabled(true);
   statusAktualisieren();
 }

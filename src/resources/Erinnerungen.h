@@ -56,6 +56,7 @@ public:
 
 private:
   void sortiert(int spalte);
+  QVariant m_zeitraum;  // of the reminders listed
   TZeilenhalter::Schluessel zeilenschluessel() const;
 };
 

@@ -175,6 +175,7 @@ void TInfoforum::anzeigen() {
   if (!speichern())
     return;
   const int absender = nutzerenabled->isChecked() ? m_nutzer.value(Nutzerliste->currentIndex()) : 0;
+  const QVariant auswahl = QVariantList{Vonedit->date(), Bisedit->date(), absender};
   m_laden = true;
   // The message shown stays current (its neighbour when it is gone); else the newest one.
   Zeilebehalten(
@@ -190,7 +191,9 @@ void TInfoforum::anzeigen() {
           Liste->addItem(zeile + QStringLiteral("\n") + i.alsText(QStringLiteral("bemerkungen")).section(QLatin1Char('\n'), 0, 0));
         }
         Liste->setCurrentRow(Infos.size() - 1);
-      });
+      },
+      auswahl == m_auswahl);
+  m_auswahl = auswahl;
   m_laden = false;
   zeigen(Liste->currentRow());
 }

@@ -390,10 +390,10 @@ void TThemenliste::Themenanzeigen() {
   // The grid keeps its row by key through the read; the topic is loaded anew for the row it
   // stands on (the one after a deleted topic), or for the topic the window went to.
   oldzaehler = -1;
-  if (!d->SQLThemenausfuehren(Ausgeblendetcheck->isChecked(), sortierung, aufsteigend))
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
   if (Grid->datenquelle() != &d->SQLThemen)
     Grid->setDatenquelle(&d->SQLThemen);
+  if (!d->SQLThemenausfuehren(Ausgeblendetcheck->isChecked(), sortierung, aufsteigend))
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
   const int sortspalte = Grid->spaltenindex(sortierung);
   Grid->setSortierindikator(sortspalte, aufsteigend ? Qt::AscendingOrder : Qt::DescendingOrder);
   if (vorher > 0)

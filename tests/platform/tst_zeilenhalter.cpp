@@ -21,27 +21,32 @@ private slots:
     QTest::addColumn<int>("aktuell");
     QTest::addColumn<QVariantList>("nachher");
     QTest::addColumn<int>("erwartet");
-    QTest::newRow("bleibt an ihrem Platz") << QVariantList{1, 2, 3} << 1 << QVariantList{1, 2, 3} << 1;
-    QTest::newRow("eine Zeile davor gelöscht") << QVariantList{1, 2, 3, 4} << 2 << QVariantList{1, 3, 4} << 1;
-    QTest::newRow("anders sortiert") << QVariantList{1, 2, 3} << 0 << QVariantList{3, 2, 1} << 2;
-    QTest::newRow("gelöscht: die folgende") << QVariantList{1, 2, 3, 4, 5} << 2 << QVariantList{1, 2, 4, 5} << 2;
-    QTest::newRow("gelöscht mit der folgenden: die übernächste") << QVariantList{1, 2, 3, 4, 5} << 1 << QVariantList{1, 4, 5} << 1;
-    QTest::newRow("letzte gelöscht: die davor") << QVariantList{1, 2, 3} << 2 << QVariantList{1, 2} << 1;
-    QTest::newRow("alle folgenden gelöscht: die nächste davor") << QVariantList{1, 2, 3, 4} << 2 << QVariantList{2, 9} << 0;
-    QTest::newRow("keine mehr da") << QVariantList{1, 2} << 0 << QVariantList{7, 8} << -1;
-    QTest::newRow("leer gelesen") << QVariantList{1, 2} << 1 << QVariantList{} << -1;
-    QTest::newRow("Schlüssel einmal als lange Zahl") << QVariantList{1, 2} << 1 << QVariantList{qlonglong(1), qlonglong(2)} << 1;
-    QTest::newRow("Schlüssel als Text") << QVariantList{"a", "b", "c"} << 1 << QVariantList{"c", "a"} << 0;
+    QTest::addColumn<bool>("andereAuswahl");  // the read asks for other rows (a new period)
+    QTest::newRow("bleibt an ihrem Platz") << QVariantList{1, 2, 3} << 1 << QVariantList{1, 2, 3} << 1 << false;
+    QTest::newRow("eine Zeile davor gelöscht") << QVariantList{1, 2, 3, 4} << 2 << QVariantList{1, 3, 4} << 1 << false;
+    QTest::newRow("anders sortiert") << QVariantList{1, 2, 3} << 0 << QVariantList{3, 2, 1} << 2 << false;
+    QTest::newRow("gelöscht: die folgende") << QVariantList{1, 2, 3, 4, 5} << 2 << QVariantList{1, 2, 4, 5} << 2 << false;
+    QTest::newRow("gelöscht mit der folgenden: die übernächste") << QVariantList{1, 2, 3, 4, 5} << 1 << QVariantList{1, 4, 5} << 1 << false;
+    QTest::newRow("letzte gelöscht: die davor") << QVariantList{1, 2, 3} << 2 << QVariantList{1, 2} << 1 << false;
+    QTest::newRow("alle folgenden gelöscht: die nächste davor") << QVariantList{1, 2, 3, 4} << 2 << QVariantList{2, 9} << 0 << false;
+    QTest::newRow("keine mehr da") << QVariantList{1, 2} << 0 << QVariantList{7, 8} << -1 << false;
+    QTest::newRow("leer gelesen") << QVariantList{1, 2} << 1 << QVariantList{} << -1 << false;
+    QTest::newRow("Schlüssel einmal als lange Zahl") << QVariantList{1, 2} << 1 << QVariantList{qlonglong(1), qlonglong(2)} << 1 << false;
+    QTest::newRow("neuer Zeitraum mit der Zeile") << QVariantList{1, 2, 3} << 1 << QVariantList{0, 2, 4} << 1 << true;
+    QTest::newRow("neuer Zeitraum ohne die Zeile: keine Nachbarn") << QVariantList{1, 2, 3} << 1 << QVariantList{0, 3, 4} << -1 << true;
+    QTest::newRow("Schlüssel als Text") << QVariantList{"a", "b", "c"} << 1 << QVariantList{"c", "a"} << 0 << false;
   }
   void zeileNachLesen() {
     QFETCH(QVariantList, vorher);
     QFETCH(int, aktuell);
     QFETCH(QVariantList, nachher);
     QFETCH(int, erwartet);
+    QFETCH(bool, andereAuswahl);
     TZeilenhalter h;
-    h.merken(int(vorher.size()), aktuell, schluessel(vorher));
+    h.merken(int(vorher.size()), aktuell, schluessel(vorher), QStringLiteral("Mai"));
     QCOMPARE(h.schluessel(), vorher.at(aktuell));
-    QCOMPARE(h.zeileNachLesen(int(nachher.size()), schluessel(nachher)), erwartet);
+    QCOMPARE(h.zeileNachLesen(int(nachher.size()), schluessel(nachher), andereAuswahl ? QStringLiteral("Juni") : QStringLiteral("Mai")),
+             erwartet);
   }
 
   // Nothing remembered (a list's first read) gives no row; a read without a current row keeps
