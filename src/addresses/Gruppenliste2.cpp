@@ -715,8 +715,8 @@ void TGruppenlisten2::sqlausfuehren() {
   Grid->BeginUpdate();
   d->SQLGruppenausfuehren(filter());
   Grid->EndUpdate();
-  if (!(vorher > 0 && positionieren(vorher)) && Grid->zeilenanzahl() > 0)
-    Grid->setAktuelleZeile(0);
+  if (vorher > 0)
+    positionieren(vorher);
   stempelAnzeigen();
   statusAktualisieren();
 }

@@ -12,6 +12,7 @@
 #include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Zeilenhalter.h"
 #include "platform/Farben.h"
 #include "platform/Fenstergroesse.h"
 #include "platform/Knopfzeile.h"
@@ -848,6 +849,11 @@ void TGruppenstammdaten2::hauptdatensatzAnzeigen() {
 }
 
 void TGruppenstammdaten2::ansprechpartnerFuellen() {
+  // The contact the page stands on stays current through the read.
+  Zeilebehalten(Ansprechpartnergrid, 0, Qt::DisplayRole, [this] { ansprechpartnerLesen(); });
+}
+
+void TGruppenstammdaten2::ansprechpartnerLesen() {
   static const QStringList titel{QStringLiteral("Zaehler"),   QStringLiteral("Anrede"),      QStringLiteral("Name"),
                                  QStringLiteral("Vorname"),   QStringLiteral("Straße priv."), QStringLiteral("PLZ priv."),
                                  QStringLiteral("Ort priv."), QStringLiteral("Telefon"),     QStringLiteral("Fax"),

@@ -182,4 +182,5 @@ private:
   QHash<QString, QWidget *> m_felder;            // column (lower case) → control
   QHash<QString, QLineEdit *> m_rechnungsfelder;  // billing column → field
   QStringList Verteiler;                          // list key of each check-list entry
+  void ansprechpartnerLesen();  // the read itself
 };

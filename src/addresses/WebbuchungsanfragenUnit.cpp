@@ -166,8 +166,6 @@ void TWebbuchungsanfragen::aktualisieren() {
                                         m_auswahl.angebote.werte());
   if (!ok)
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
-  if (Grid->zeilenanzahl() > 0)
-    Grid->setAktuelleZeile(0);
   knoepfeSetzen();
   statusAktualisieren();
 }

@@ -184,8 +184,6 @@ TBenutzer::TBenutzer(QWidget *eltern) : TListenfenster(eltern, QStringLiteral("B
     if (!Benutzergrid->oeffnen(*m_verbindung,
                                QStringLiteral("SELECT %1 FROM nutzer ORDER BY zaehler").arg(felder.join(QLatin1String(", ")))))
       schreibfehler(Benutzergrid->letzterFehler(), this);
-    if (Benutzergrid->zeilenanzahl() > 0)
-      Benutzergrid->setAktuelleZeile(0);
     m_laden = false;
   }
   Datensatzanzeigen();
@@ -428,13 +426,13 @@ bool TBenutzer::Benutzerwaehlen(int zaehler) {
 }
 
 void TBenutzer::Listeaktualisieren() {
-  const int zaehler = aktuellerBenutzer() > 0 ? aktuellerBenutzer() : m_datensatz.alsInt(QStringLiteral("zaehler"));
-  const int zeile = Benutzergrid->aktuelleZeile();
+  // The grid keeps its row by key; a user the list stood on none of stays shown where it can.
+  const int zaehler = aktuellerBenutzer() > 0 ? 0 : m_datensatz.alsInt(QStringLiteral("zaehler"));
   m_laden = true;
   if (!Benutzergrid->aktualisieren())
     schreibfehler(Benutzergrid->letzterFehler(), this);
-  if (!Benutzerwaehlen(zaehler) && Benutzergrid->zeilenanzahl() > 0)
-    Benutzergrid->setAktuelleZeile(qBound(0, zeile, Benutzergrid->zeilenanzahl() - 1));
+  if (zaehler > 0)
+    Benutzerwaehlen(zaehler);
   m_laden = false;
   Datensatzanzeigen();
   statusAktualisieren();

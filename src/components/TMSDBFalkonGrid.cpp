@@ -49,12 +49,15 @@ public:
         // the row chosen afterwards (the scroll positions stay by themselves).
         if (g->currentIndex().isValid())
           g->m_spalteVorNeuladen = g->currentIndex().column();
+        g->zeileMerken();
         beginResetModel();
       });
       verbindungen[1] = connect(neu, &QAbstractItemModel::modelReset, this, [this] {
         g->modellNeu();
         endResetModel();
         g->spaltenAnwenden();
+        // Before the window hears of the new rows: what it reads of the current row is the row's own.
+        g->zeileWiederfinden();
         emit g->neuGeladen();
       });
       verbindungen[2] = connect(neu, &QAbstractItemModel::rowsAboutToBeInserted, this,
@@ -229,8 +232,12 @@ QColor TTMSDBFalkonGrid::zellenfarbe(int spalte, int zeile) const {
 // ---------------------------------------------------------------- data
 
 void TTMSDBFalkonGrid::setDatenquelle(TAbfragemodell *modell) {
+  zeileMerken();
   m_modell->quelleSetzen(modell);
   spaltenAnwenden();
+  // Rows another window read are not this list's first read: without its old row the list
+  // waits for its own read.
+  zeileWiederfinden(false);
 }
 
 TAbfragemodell *TTMSDBFalkonGrid::eigeneQuelle() {
@@ -254,11 +261,35 @@ bool TTMSDBFalkonGrid::uebernehmen(QSqlQuery &&abfrage, const QSqlDatabase &db) 
 bool TTMSDBFalkonGrid::aktualisieren() {
   if (!m_quelle)
     return false;
-  const int zeile = aktuelleZeile();
-  const bool ok = m_quelle->neuLaden();
-  if (zeile >= 0 && zeilenanzahl() > 0)
-    setAktuelleZeile(qMin(zeile, zeilenanzahl() - 1));
-  return ok;
+  // The source's reset keeps the row.
+  return m_quelle->neuLaden();
+}
+
+TZeilenhalter::Schluessel TTMSDBFalkonGrid::zeilenschluessel() const {
+  const int feld = m_quelle && !schluesselfeld.isEmpty() ? m_quelle->feldindex(schluesselfeld) : -1;
+  if (feld < 0)
+    return [](int zeile) { return QVariant(zeile); };  // without a key the place stands for the row
+  QPointer<TAbfragemodell> quelle = m_quelle;
+  return [quelle, feld](int zeile) { return quelle ? quelle->wert(zeile, feld) : QVariant(); };
+}
+
+QVariant TTMSDBFalkonGrid::auswahl() const {
+  return m_quelle ? QVariant(QVariantList{m_quelle->sql(), m_quelle->werte()}) : QVariant();
+}
+
+void TTMSDBFalkonGrid::zeileMerken() {
+  // The source names its new statement already when it announces the new rows.
+  if (m_quelle)
+    m_halter.merken(m_quelle->rowCount(), aktuelleZeile(), zeilenschluessel(), m_gezeigteAuswahl);
+}
+
+void TTMSDBFalkonGrid::zeileWiederfinden(bool ersteZeile) {
+  m_gezeigteAuswahl = auswahl();
+  int zeile = m_halter.zeileNachLesen(zeilenanzahl(), zeilenschluessel(), m_gezeigteAuswahl);
+  if (zeile < 0 && zeilenanzahl() > 0 && ersteZeile)
+    zeile = 0;
+  if (zeile >= 0 && zeile != aktuelleZeile())
+    setAktuelleZeile(zeile);
 }
 
 QString TTMSDBFalkonGrid::letzterFehler() const { return m_quelle ? m_quelle->letzterFehler() : QString(); }
@@ -315,6 +346,8 @@ void TTMSDBFalkonGrid::spaltenAnwenden() {
 // ---------------------------------------------------------------- columns
 
 void TTMSDBFalkonGrid::spaltenSetzen(const QList<TDBSpalte> &spalten) {
+  // New columns are no new rows: the row stays.
+  zeileMerken();
   m_modell->spaltenZuruecksetzen([&] {
     m_spalten = spalten;
     for (int i = 0; i < m_spalten.size(); ++i)
@@ -322,6 +355,7 @@ void TTMSDBFalkonGrid::spaltenSetzen(const QList<TDBSpalte> &spalten) {
         m_spalten[i].DefIdx = i;
   });
   spaltenAnwenden();
+  zeileWiederfinden(false);
 }
 
 int TTMSDBFalkonGrid::spalteAnhaengen(const TDBSpalte &spalte) {

@@ -2,6 +2,7 @@
 #include "TMSFalkonGrid.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Datensatz.h"
+#include "platform/Zeilenhalter.h"
 
 #include <QHash>
 #include <QPointer>
@@ -57,8 +58,13 @@ public:
   TAbfragemodell *datenquelle() const { return m_quelle; }
   bool oeffnen(TVerbindung &verbindung, const QString &sql, const QVariantList &werte = {});
   bool uebernehmen(QSqlQuery &&abfrage, const QSqlDatabase &db);
-  // Runs the statement again; the current row stays where it can.
+  // Runs the statement again; the current row stays by its key.
   bool aktualisieren();
+  // The field that names a row: through every read of its source (the grid's own, a sort, the
+  // data module's query builder, a new source) the current row stays the row of its key, or
+  // becomes its neighbour when it is gone (TZeilenhalter). Absent from the result: the row stays
+  // at its place.
+  QString schluesselfeld = QStringLiteral("zaehler");
   QString letzterFehler() const;
 
   // With no columns defined, one column per field is made when a result arrives.
@@ -164,8 +170,16 @@ private:
   void spaltenAnwenden();
   void automatischAnlegen();
   void modellNeu();
+  // Before and after a read of the source: the current row by its key. ersteZeile: the first row
+  // when the old one is not found (a read); else none is made current.
+  void zeileMerken();
+  void zeileWiederfinden(bool ersteZeile = true);
+  TZeilenhalter::Schluessel zeilenschluessel() const;
+  QVariant auswahl() const;  // what the rows are selected by: the statement and its values
 
   TDBGitterModell *m_modell;
+  TZeilenhalter m_halter;
+  QVariant m_gezeigteAuswahl;  // auswahl() of the rows shown
   QPointer<TAbfragemodell> m_quelle;
   TAbfragemodell *m_eigene = nullptr;
   QList<TDBSpalte> m_spalten;

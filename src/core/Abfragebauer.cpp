@@ -27,6 +27,7 @@ TGemeinsameAbfrage::TGemeinsameAbfrage(const QString &schluesselfeld, bool zeile
     : TAbfragemodell(eltern), m_schluesselfeld(schluesselfeld), m_aktuellesSchluesselfeld(schluesselfeld),
       m_zeileBehalten(zeileBehalten) {
   // Also when a grid sorts the result: the statement runs again and the row is found anew.
+  connect(this, &QAbstractItemModel::modelAboutToBeReset, this, &TGemeinsameAbfrage::zeileMerken);
   connect(this, &TAbfragemodell::neuGeladen, this, &TGemeinsameAbfrage::neuPositionieren);
 }
 
@@ -34,8 +35,10 @@ bool TGemeinsameAbfrage::ausfuehren(TVerbindung &verbindung, const TAnweisung &a
   const QString neuesFeld = schluesselfeld.isEmpty() ? m_schluesselfeld : schluesselfeld;
   const QString altesFeld = m_aktuellesSchluesselfeld;
   const QVariant alterSchluessel = m_schluessel;
-  if (neuesFeld.compare(altesFeld, Qt::CaseInsensitive) != 0)
+  if (neuesFeld.compare(altesFeld, Qt::CaseInsensitive) != 0) {
     m_schluessel = QVariant();  // a key of another field means nothing in this result
+    m_halter.vergessen();
+  }
   m_aktuellesSchluesselfeld = neuesFeld;
   if (!oeffnen(verbindung, anweisung.sql, anweisung.werte, anweisung.nachladen)) {
     m_aktuellesSchluesselfeld = altesFeld;
@@ -81,13 +84,24 @@ bool TGemeinsameAbfrage::finden(const QVariant &schluessel) {
   return zeile >= 0 && setAktuelleZeile(zeile);
 }
 
+void TGemeinsameAbfrage::zeileMerken() {
+  const int feld = feldindex(m_aktuellesSchluesselfeld);
+  // The row as positioned last (by key when it was found by key).
+  int zeile = m_zeile;
+  if (zeile >= 0 && zeile < rowCount() && !TDatensatz::wertGleich(wert(zeile, feld), m_schluessel))
+    zeile = zeileMitSchluessel(feld, m_schluessel);
+  if (m_zeileBehalten && feld >= 0 && zeile >= 0)
+    m_halter.merken(rowCount(), zeile, [this, feld](int z) { return wert(z, feld); }, m_gelesenMit);
+}
+
 void TGemeinsameAbfrage::neuPositionieren() {
   const int feld = feldindex(m_aktuellesSchluesselfeld);
-  int zeile = -1;
-  if (m_zeileBehalten && !m_schluessel.isNull())
-    zeile = zeileMitSchluessel(feld, m_schluessel);
-  if (zeile < 0)
-    zeile = rowCount() > 0 ? 0 : -1;
+  // The statement is named already when the rows are announced: it is kept with the rows read.
+  m_gelesenMit = QVariantList{sql(), werte()};
+  int zeile = m_zeileBehalten && feld >= 0 ? m_halter.zeileNachLesen(rowCount(), [this, feld](int z) { return wert(z, feld); }, m_gelesenMit)
+                                           : -1;
+  if (zeile < 0 && rowCount() > 0)
+    zeile = 0;
   m_zeile = zeile;
   m_schluessel = zeile >= 0 ? wert(zeile, feld) : QVariant();
   emit aktuelleZeileGeaendert(m_zeile);

@@ -2,6 +2,7 @@
 #include "platform/Abfragemodell.h"
 #include "platform/Bedingung.h"
 #include "platform/Datensatz.h"
+#include "platform/Zeilenhalter.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -24,8 +25,8 @@ struct TAnweisung {
 
 // A shared query result of the data module: the rows as a model that a data
 // grid shows, and the current row. With zeileBehalten the current row is kept
-// by its key when the statement runs again (rebuild or sorting in a grid);
-// otherwise, and when the key is gone, the first row becomes current.
+// by its key when the statement runs again (rebuild or sorting in a grid), its
+// neighbour when the key is gone (TZeilenhalter); otherwise the first row becomes current.
 class TGemeinsameAbfrage : public TAbfragemodell {
   Q_OBJECT
 public:
@@ -57,8 +58,11 @@ signals:
   void aktuelleZeileGeaendert(int zeile);
 
 private:
+  void zeileMerken();
   void neuPositionieren();
   int zeileMitSchluessel(int feld, const QVariant &schluessel);
+  TZeilenhalter m_halter;
+  QVariant m_gelesenMit;  // statement and values of the rows read
   QString m_schluesselfeld;
   QString m_aktuellesSchluesselfeld;
   bool m_zeileBehalten;

@@ -4,6 +4,7 @@
 #include "Feldtitel.h"
 #include "Listenpflege.h"
 #include "Tools.h"
+#include "platform/Zeilenhalter.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Dateidialog.h"
 #include "platform/Meldungen.h"
@@ -298,16 +299,15 @@ bool TNachschlageliste::laden() {
     knoepfeAktualisieren();
     return false;
   }
-  const QVariant schluessel = wert(aktuelleZeile(), m_tabelle.schluessel());
-  const int alt = aktuelleZeile();
+  const TZeilenhalter::Schluessel schluessel = [this](int z) { return wert(z, m_tabelle.schluessel()); };
+  TZeilenhalter halter;
+  halter.merken(zeilenanzahl(), aktuelleZeile(), schluessel);
   m_neu = -1;
   Modell->beginResetModel();
   Modell->m_zeilen = m_tabelle.auswaehlen(Bedingung, Ordnung, -1, {Zeilenstandspalte(m_tabelle.name())});
   Modell->endResetModel();
-  int z = zeileMitSchluessel(schluessel);
-  if (z < 0)
-    z = qMin(qMax(alt, 0), zeilenanzahl() - 1);
-  setAktuelleZeile(z);
+  const int z = halter.zeileNachLesen(zeilenanzahl(), schluessel);
+  setAktuelleZeile(z >= 0 ? z : 0);
   knoepfeAktualisieren();
   emit gelesen();
   return true;

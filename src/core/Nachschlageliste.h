@@ -87,7 +87,7 @@ public:
   QTableView *Gitter = nullptr;
   TNachschlagemodell *Modell = nullptr;
 
-  // Reads the rows again; the current row stays where it can.
+  // Reads the rows again; the current row stays by its key (its neighbour when it is gone).
   bool laden();
   int zeilenanzahl() const { return Modell->m_zeilen.size(); }
   int aktuelleZeile() const;

@@ -924,13 +924,10 @@ void TFuehrungsliste::fuehrungenanzeigen(const QDate &beginn, const QDate &ende)
   if (!sqlausfuehren || !d)
     return;
   Grid->BeginUpdate();
-  const int gewaehlt = gewaehlteFuehrung();
   const TFuehrungsfilter f = Filterermitteln(beginn, ende);
   m_letzteGruppennr = gruppennrfilter;
   if (d->Fuehrungenanzeigen(f))
     m_letzteAnzahl = d->SQLFuehrungen.anzahl();
-  if (!fuehrungWaehlen(gewaehlt) && Grid->zeilenanzahl() > 0)
-    Grid->setAktuelleZeile(0);
   Grid->EndUpdate();
   berechnesummeninstausleiste();
   knoepfeAktualisieren();

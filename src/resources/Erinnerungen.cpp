@@ -7,6 +7,7 @@
 #include "core/Konfiguration.h"
 #include "core/Zeitraumfelder.h"
 #include "platform/Meldungen.h"
+#include "platform/Zeilenhalter.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "platform/Fensterlauf.h"
@@ -195,27 +196,44 @@ void TErinnerungen::fuellen(const QDate &von, const QDate &bis) {
     Meldungen::hinweis(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
 
   Grid->setUpdatesEnabled(false);
-  Grid->setRowCount(Grid->FixedRows() + std::max<qsizetype>(1, zeilen.size()));
-  for (int c = 0; c < Spaltenanzahl; ++c)
-    Grid->setCells(c, 1, QString());
-  for (int i = 0; i < zeilen.size(); ++i)
+  Zeilebehalten(Grid, zeilenschluessel(), [&] {
+    Grid->setRowCount(Grid->FixedRows() + std::max<qsizetype>(1, zeilen.size()));
     for (int c = 0; c < Spaltenanzahl; ++c)
-      Grid->setCells(c, i + 1, zeilen[i][c]);
-  anzahl += int(zeilen.size());
-  sortieren(SpalteFaelligkeit);
-  // The first data row keeps the grid's own colour: give it the colour of odd rows.
-  for (int c = 0; c < Spaltenanzahl; ++c)
-    Grid->setColors(c, 1, kGrau);
-  Grid->AutoSizeColumns(20);
-  Grid->setColWidths(SpalteNummer, 0);
+      Grid->setCells(c, 1, QString());
+    for (int i = 0; i < zeilen.size(); ++i)
+      for (int c = 0; c < Spaltenanzahl; ++c)
+        Grid->setCells(c, i + 1, zeilen[i][c]);
+    anzahl += int(zeilen.size());
+    sortieren(SpalteFaelligkeit);
+    // The first data row keeps the grid's own colour: give it the colour of odd rows.
+    for (int c = 0; c < Spaltenanzahl; ++c)
+      Grid->setColors(c, 1, kGrau);
+    Grid->AutoSizeColumns(20);
+    Grid->setColWidths(SpalteNummer, 0);
+    Grid->selectRow(0);  // like every grid of the program, the list starts on its first row
+  }, QVariant(QVariantList{von, bis}) == m_zeitraum);
+  m_zeitraum = QVariantList{von, bis};
   Grid->setUpdatesEnabled(true);
-  Grid->selectRow(0);  // like every grid of the program, the list starts on its first row
   statusAktualisieren();
+}
+
+TZeilenhalter::Schluessel TErinnerungen::zeilenschluessel() const {
+  // A reminder is its address, its kind and its day.
+  return [this](int zeile) {
+    const int r = zeile + Grid->FixedRows();
+    const QString nummer = Grid->Cells(SpalteNummer, r);
+    return nummer.isEmpty() ? QVariant() : QVariant(nummer + QLatin1Char('|') + Grid->Cells(SpalteArt, r) + QLatin1Char('|') +
+                                                    Grid->Cells(SpalteFaelligkeit, r));
+  };
 }
 
 void TErinnerungen::sortieren(int spalte) {
   if (spalte < 0 || spalte >= Spaltenanzahl)
     return;
+  Zeilebehalten(Grid, zeilenschluessel(), [&] { sortiert(spalte); });
+}
+
+void TErinnerungen::sortiert(int spalte) {
   const int erste = Grid->FixedRows();
   QList<QStringList> zeilen;
   for (int r = erste; r < Grid->RowCount(); ++r) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Listenfenster.h"
+#include "platform/Zeilenhalter.h"
 
 #include <QDate>
 #include <QList>
@@ -43,7 +44,7 @@ public:
   void fuellen(const QDate &von, const QDate &bis);
   // Applies the chosen period and fills the list.
   void Zeitraumanwenden();
-  // Sorts the data rows ascending by a column (dates as dates).
+  // Sorts the data rows ascending by a column (dates as dates); the current row stays.
   void sortieren(int spalte);
   // "bearbeiten": opens the address of the selected row.
   void bearbeiten();
@@ -52,6 +53,11 @@ public:
 
   // The address editor belongs to the addresses module, which registers it here;
   // without it "bearbeiten" stays disabled.
+
+private:
+  void sortiert(int spalte);
+  QVariant m_zeitraum;  // of the reminders listed
+  TZeilenhalter::Schluessel zeilenschluessel() const;
 };
 
 // What the main menu does at its activation: counts the reminders of the list's first

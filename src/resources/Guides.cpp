@@ -594,8 +594,7 @@ void TGuidelist::listeAbfragen() {
           Qt::UniqueConnection);
   m_laden = false;
   themenlisteFuellen();
-  if (!guideZeigen(merken) && Grid->zeilenanzahl() > 0)
-    Grid->setAktuelleZeile(0);
+  guideZeigen(merken);
   listenzeileGeaendert();
 }
 

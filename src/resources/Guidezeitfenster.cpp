@@ -186,8 +186,7 @@ void TGuidezeitfenster::neuLesen() {
   connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TGuidezeitfenster::Datenaenderung,
           Qt::UniqueConnection);
   aendern = war;
-  if (!zeigen(merken) && Grid->zeilenanzahl() > 0)
-    Grid->setAktuelleZeile(0);
+  zeigen(merken);
   Datenaenderung();
 }
 

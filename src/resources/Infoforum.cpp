@@ -11,6 +11,7 @@
 #include "platform/Knopfzeile.h"
 #include "platform/Listenfenster.h"
 #include "platform/Meldungen.h"
+#include "platform/Zeilenhalter.h"
 #include "platform/Statusleiste.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
@@ -176,20 +177,27 @@ void TInfoforum::anzeigen() {
   if (!speichern())
     return;
   const int absender = nutzerenabled->isChecked() ? m_nutzer.value(Nutzerliste->currentIndex()) : 0;
-  Infos = Infosabfragen(d->Connection, Vonedit->date(), Bisedit->date(), absender);
+  const QVariant auswahl = QVariantList{Vonedit->date(), Bisedit->date(), absender};
   m_laden = true;
-  Liste->clear();
-  for (const TDatensatz &i : std::as_const(Infos)) {
-    QString zeile = Datumuhrzeittextbilden(i.alsDatumZeit(QStringLiteral("eintragsdatum"))) + QStringLiteral("  ") +
-                    i.alsText(QStringLiteral("nutzername")) + QStringLiteral(" → ") + i.alsText(QStringLiteral("fuer"));
-    if (i.alsBool(QStringLiteral("wichtig")))
-      zeile = QStringLiteral("! ") + zeile;
-    Liste->addItem(zeile + QStringLiteral("\n") + i.alsText(QStringLiteral("bemerkungen")).section(QLatin1Char('\n'), 0, 0));
-  }
+  // The message shown stays current (its neighbour when it is gone); else the newest one.
+  Zeilebehalten(
+      Liste, [this](int zeile) { return Infos.value(zeile).wert(QStringLiteral("zaehler")); },
+      [&] {
+        Infos = Infosabfragen(d->Connection, Vonedit->date(), Bisedit->date(), absender);
+        Liste->clear();
+        for (const TDatensatz &i : std::as_const(Infos)) {
+          QString zeile = Datumuhrzeittextbilden(i.alsDatumZeit(QStringLiteral("eintragsdatum"))) + QStringLiteral("  ") +
+                          i.alsText(QStringLiteral("nutzername")) + QStringLiteral(" → ") + i.alsText(QStringLiteral("fuer"));
+          if (i.alsBool(QStringLiteral("wichtig")))
+            zeile = QStringLiteral("! ") + zeile;
+          Liste->addItem(zeile + QStringLiteral("\n") + i.alsText(QStringLiteral("bemerkungen")).section(QLatin1Char('\n'), 0, 0));
+        }
+        Liste->setCurrentRow(Infos.size() - 1);
+      },
+      auswahl == m_auswahl);
+  m_auswahl = auswahl;
   m_laden = false;
-  // The newest message becomes current.
-  Liste->setCurrentRow(Infos.size() - 1);
-  zeigen(Infos.size() - 1);
+  zeigen(Liste->currentRow());
 }
 
 int TInfoforum::aktuelleInfo() const {

@@ -65,4 +65,5 @@ private:
   QList<int> m_nutzer;  // keys of the sender list
   TDatensatz m_vorher;
   bool m_laden = false;
+  QVariant m_auswahl;  // period and sender of the messages listed
 };

@@ -184,8 +184,7 @@ void Traeume::lesen() {
     Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &Traeume::zeileGeaendert, Qt::UniqueConnection);
   m_laden = false;
-  if (!raumZeigen(merken) && Grid->zeilenanzahl() > 0)
-    Grid->setAktuelleZeile(0);
+  raumZeigen(merken);
   m_raumnr = -1;  // load whatever row the list stands on
   zeileGeaendert();
 }

@@ -290,8 +290,6 @@ void TRaumplanungsliste::Raumbelegungenanzeigen(const QDate &beginn, const QDate
     Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   if (Grid->datenquelle() != &d->sqlraumbelegungen)
     Grid->setDatenquelle(&d->sqlraumbelegungen);
-  if (Grid->zeilenanzahl() > 0 && Grid->aktuelleZeile() < 0)
-    Grid->setAktuelleZeile(0);
   knoepfeAnzeigen();
 }
 
@@ -322,8 +320,6 @@ void TRaumplanungsliste::bearbeiten() {
     return;
   Raumbelegungbearbeiten(this, buchung);
   aktualisieren();
-  // The list stands on the booking it opened, as long as it still shows it.
-  Grid->zeileWaehlen(QStringLiteral("zaehler"), buchung);
 }
 
 void TRaumplanungsliste::loeschen() {

@@ -11,6 +11,7 @@
 #include "platform/Fensterabbau.h"
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
+#include "platform/Zeilenhalter.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 #include "platform/Nachschlagebox.h"
@@ -385,19 +386,17 @@ void TThemenliste::Themenanzeigen() {
     return;
   const int vorher = oldzaehler;
   m_gridVeraltet = false;
-  if (!d->SQLThemenausfuehren(Ausgeblendetcheck->isChecked(), sortierung, aufsteigend))
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  // The grid keeps its row by key through the read; the topic is loaded anew for the row it
+  // stands on (the one after a deleted topic), or for the topic the window went to.
+  oldzaehler = -1;
   if (Grid->datenquelle() != &d->SQLThemen)
     Grid->setDatenquelle(&d->SQLThemen);
+  if (!d->SQLThemenausfuehren(Ausgeblendetcheck->isChecked(), sortierung, aufsteigend))
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
   const int sortspalte = Grid->spaltenindex(sortierung);
   Grid->setSortierindikator(sortspalte, aufsteigend ? Qt::AscendingOrder : Qt::DescendingOrder);
-  int zeile = Grid->zeilenanzahl() > 0 ? 0 : -1;
-  for (int i = 0; i < Grid->zeilenanzahl(); ++i)
-    if (Grid->wert(i, QStringLiteral("zaehler")).toInt() == vorher)
-      zeile = i;
-  oldzaehler = -1;
-  if (zeile >= 0)
-    Grid->setAktuelleZeile(zeile);
+  if (vorher > 0)
+    Grid->zeileWaehlen(QStringLiteral("zaehler"), vorher);
   zeileGewaehlt();
 }
 
@@ -691,14 +690,19 @@ void TThemenliste::Herkunftsetzen(int zeile, bool an) {
 
 void TThemenliste::Unterthemenladen() {
   TDatenbank *d = Datenbank();
-  m_unterthemen.clear();
+  QList<TDatensatz> neu;
   if (d && oldzaehler > 0)
-    m_unterthemen = d->Unterthemen.auswaehlen(TBedingung::gleich(QStringLiteral("thema"), oldzaehler), {QStringLiteral("titel")}, -1,
-                                              {Zeilenstandspalte(QStringLiteral("unterthemen"))});
+    neu = d->Unterthemen.auswaehlen(TBedingung::gleich(QStringLiteral("thema"), oldzaehler), {QStringLiteral("titel")}, -1,
+                                    {Zeilenstandspalte(QStringLiteral("unterthemen"))});
   QSignalBlocker sperre(Unterthemengrid);
-  Unterthemengrid->setRowCount(m_unterthemen.size());
-  for (int i = 0; i < m_unterthemen.size(); ++i)
-    Unterthemazeigen(i, m_unterthemen[i]);
+  Zeilebehalten(
+      Unterthemengrid, [this](int zeile) { return m_unterthemen.value(zeile).wert(QStringLiteral("zaehler")); },
+      [&] {
+        m_unterthemen = neu;
+        Unterthemengrid->setRowCount(m_unterthemen.size());
+        for (int i = 0; i < m_unterthemen.size(); ++i)
+          Unterthemazeigen(i, m_unterthemen[i]);
+      });
   Unterthemengrid->setEnabled(!m_unterthemen.isEmpty());
 }
 

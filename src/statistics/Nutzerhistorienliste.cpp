@@ -302,17 +302,16 @@ void TNutzerhistorienliste::sqlausfuehren(const QDate &von, const QDate &bis) {
   } else if (warGruppiert) {
     Grid->spaltenSetzen(m_listenspalten);
   }
-  if (!d->SQLNutzerhistorieausfuehren(f))
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+  // The grid takes the rows as they are read: the first read shows the first row.
   if (Grid->datenquelle() != &d->SQLNutzerhistorie)
     Grid->setDatenquelle(&d->SQLNutzerhistorie);
+  if (!d->SQLNutzerhistorieausfuehren(f))
+    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
   const int anzahl = d->SQLNutzerhistorie.anzahl();
   if (groupby.isEmpty())
     c = std::max(1, anzahl);
   if (anzahl == 0 || !groupby.isEmpty())
     m_gesperrt = true;
-  if (anzahl > 0 && Grid->aktuelleZeile() < 0)
-    Grid->setAktuelleZeile(0);
   knoepfeAktualisieren();
 }
 

@@ -339,7 +339,6 @@ void TStatistikeingabe::Statistikeingabenladen() {
   // The entry page is disabled while the list has no row: a reload after a field was left
   // leaves the focus where Tab sent it.
   const TFokushalter fokus(this);
-  const int vorher = gewaehlterEintrag();
   TStatistikfilter f;
   if (Herkunftchecklisthelper)
     f.herkunftsql = Herkunftchecklisthelper->getsqlstring();
@@ -362,12 +361,6 @@ void TStatistikeingabe::Statistikeingabenladen() {
   if (berechnen)
     for (int i = 0; i < n; ++i)
       Besuchersumme += d->SQLStatistikeingaben.wert(i, QStringLiteral("besucheranzahl")).toInt();
-  int zeile = n > 0 ? 0 : -1;
-  for (int i = 0; i < n && vorher > 0; ++i)
-    if (d->SQLStatistikeingaben.wert(i, QStringLiteral("zaehler")).toInt() == vorher)
-      zeile = i;
-  if (zeile >= 0)
-    Grid->setAktuelleZeile(zeile);
   Summenpanel->setText(QStringLiteral("Besucher: ") + QString::number(Besuchersumme));
   Anzahlpanel->setText(QStringLiteral("# ") + QString::number(n));
   zeileGewaehlt();

@@ -16,6 +16,7 @@
 #include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Zeilenhalter.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
@@ -96,6 +97,11 @@ int TFuehrungBesucher::besucherInZeile(int zeile) const {
 }
 
 void TFuehrungBesucher::Einzelbesucherlistefuellen() {
+  // The visitor the page stands on stays current through the read.
+  Zeilebehalten(besuchergrid, SpalteZaehler, Qt::DisplayRole, [this] { Einzelbesucherlesen(); });
+}
+
+void TFuehrungBesucher::Einzelbesucherlesen() {
   const QList<TDatensatz> zeilen = f.verbindung().zeilen(
       QStringLiteral("SELECT b.zaehler, b.gruppe, b.plaetze, b.angelegtam, b.angelegtvon, b.bestaetigtam, ") +
           Zeilenstandspalte(QStringLiteral("fuehrungeneinzelbesucher"), QStringLiteral("b")) +

@@ -53,4 +53,5 @@ private:
   void standMerken(int besucher);
   TFuehrungen &f;
   QHash<int, QVariant> m_staende;  // visitor row → its state as the grid read it
+  void Einzelbesucherlesen();  // the read itself
 };

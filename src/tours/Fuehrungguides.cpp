@@ -12,6 +12,7 @@
 #include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Zeilenhalter.h"
 #include "platform/Farben.h"
 #include "platform/Fenstergroesse.h"
 #include "platform/Meldungen.h"
@@ -296,6 +297,11 @@ int TFuehrungGuides::zeileVonGuide(int guide) const {
 }
 
 void TFuehrungGuides::Guidesanzeigen() {
+  // The guide the list stands on stays current through the read.
+  Zeilebehalten(Grid1, SpalteNr, Qt::DisplayRole, [this] { Guideslesen(); });
+}
+
+void TFuehrungGuides::Guideslesen() {
   // The tour is stored first: a conflict that store meets shows the form again, this grid
   // included, and the grid is then built once, from the merged row.
   if (m_imAnzeigen)

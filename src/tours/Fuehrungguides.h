@@ -92,4 +92,5 @@ private:
   TFuehrungen &f;
   int m_platzhalter = 0;
   bool m_imAnzeigen = false;  // Guidesanzeigen runs: a second call from inside it waits for the first
+  void Guideslesen();  // the read itself
 };

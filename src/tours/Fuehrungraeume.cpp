@@ -9,6 +9,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "core/Zeilenstand.h"
+#include "platform/Zeilenhalter.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
 
@@ -59,6 +60,11 @@ TFuehrungRaeume::TFuehrungRaeume(TFuehrungen &form) : QObject(&form), f(form) {
 }
 
 void TFuehrungRaeume::Raumbuchungslistefuellen() {
+  // The booking the page stands on stays current through the read.
+  Zeilebehalten(RaumGrid, SpalteRaumbuchung, Qt::DisplayRole, [this] { Raumbuchungenlesen(); });
+}
+
+void TFuehrungRaeume::Raumbuchungenlesen() {
   // With each booking's state: its delete goes only as the page read it.
   const QList<TDatensatz> zeilen = f.verbindung().zeilen(
       QStringLiteral("SELECT fr.uid, fr.raumbuchung, r.bezeichnung, r.nummer, raumbelegungen.von, raumbelegungen.bis, ") +

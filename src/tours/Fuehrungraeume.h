@@ -45,4 +45,5 @@ private:
   QHash<int, QVariant> m_staende;  // each booking of the page, as the page read it
   int m_hauptbuchung = 0;          // the main booking the notice names
   QVariant m_hauptstand;           // and its state as the notice read it
+  void Raumbuchungenlesen();  // the read itself
 };

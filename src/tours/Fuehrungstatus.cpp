@@ -12,6 +12,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "core/Zeilenstand.h"
+#include "platform/Zeilenhalter.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
@@ -121,6 +122,11 @@ bool TFuehrungStatus::Statusgeaendert(const QString &spalte) {
 // --- Split tours ----------------------------------------------------------------------------------
 
 void TFuehrungStatus::Splittfuehrungenanzeigen() {
+  // The part the page stands on stays current through the read.
+  Zeilebehalten(Grid2, 0, Qt::DisplayRole, [this] { Splittfuehrungenlesen(); });
+}
+
+void TFuehrungStatus::Splittfuehrungenlesen() {
   const int gruppe = f.Fuehrung.alsInt(QStringLiteral("gesplittetvon"));
   const int seite = f.AdvOfficePager1->indexOf(f.Splittseite);
   f.AdvOfficePager1->setTabVisible(seite, gruppe >= 1);

@@ -40,4 +40,5 @@ public:
 private:
   TFuehrungen &f;
   QHash<int, QVariant> m_teilstaende;  // each part as the page read it, by key
+  void Splittfuehrungenlesen();  // the read itself
 };
