@@ -784,15 +784,9 @@ void TBenutzer::HerkunftlisteClick() {
   if (zaehler <= 0)
     return;
   // The origins the list shows, each ticked or not: one rule for every check list of links.
-  QSet<int> angezeigt, angekreuzt;
-  for (int i = 0; i < Herkunftliste->count(); ++i) {
-    const int herkunft = HerkunftstrList.value(i).toInt();
-    angezeigt.insert(herkunft);
-    if (Herkunftliste->item(i)->checkState() == Qt::Checked)
-      angekreuzt.insert(herkunft);
-  }
+  const TListenhaken h = Listenhakenlesen(Herkunftliste, HerkunftstrList);
   QString meldung;
-  if (!Verknuepfungensetzen(*m_verbindung, TVerknuepfung::BenutzerHerkunft, zaehler, angezeigt, angekreuzt, &meldung)) {
+  if (!Verknuepfungensetzen(*m_verbindung, TVerknuepfung::BenutzerHerkunft, zaehler, h.angezeigt, h.angekreuzt, &meldung)) {
     Meldungen::fehler(meldung, this);
     Datensatzanzeigen();
   }

@@ -125,15 +125,9 @@ void TMailvorlagenbearbeitenformular::FelderlisteClick() { Felderlisteanzeigen(m
 void TMailvorlagenbearbeitenformular::OKClick() {
   TDatenbank *db = Datenbank();
   if (db && m_vorlage > 0) {
-    QSet<int> angezeigt, angekreuzt;
-    for (int i = 0; i < AngeboteListBox->count(); ++i) {
-      const int angebot = Angebotestrlist.value(i).toInt();
-      angezeigt.insert(angebot);
-      if (AngeboteListBox->item(i)->checkState() == Qt::Checked)
-        angekreuzt.insert(angebot);
-    }
+    const TListenhaken h = Listenhakenlesen(AngeboteListBox, Angebotestrlist);
     QString meldung;
-    if (!Verknuepfungensetzen(db->Connection, TVerknuepfung::MailvorlageAngebote, m_vorlage, angezeigt, angekreuzt, &meldung)) {
+    if (!Verknuepfungensetzen(db->Connection, TVerknuepfung::MailvorlageAngebote, m_vorlage, h.angezeigt, h.angekreuzt, &meldung)) {
       Meldungen::fehler(meldung, this);
       return;
     }

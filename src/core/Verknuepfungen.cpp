@@ -1,4 +1,5 @@
 #include "Verknuepfungen.h"
+#include <QListWidget>
 
 #include "Eintragschreiben.h"
 #include "platform/Verbindung.h"
@@ -64,6 +65,19 @@ QSet<int> Verknuepfungenlesen(TVerbindung &v, TVerknuepfung art, int besitzer, b
   if (ok)
     *ok = gelesen;
   return ziele;
+}
+
+TListenhaken Listenhakenlesen(const QListWidget *liste, const QStringList &schluessel) {
+  TListenhaken h;
+  for (int i = 0; i < liste->count() && i < schluessel.size(); ++i) {
+    const int k = schluessel.at(i).toInt();
+    if (k <= 0)
+      continue;
+    h.angezeigt.insert(k);
+    if (liste->item(i)->checkState() == Qt::Checked)
+      h.angekreuzt.insert(k);
+  }
+  return h;
 }
 
 bool Verknuepfungenleeren(TVerbindung &v, TVerknuepfung art, int besitzer, QString *meldung) {

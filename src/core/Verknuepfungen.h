@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QSet>
+#include <QStringList>
 
 class TVerbindung;
 
@@ -22,6 +23,17 @@ enum class TVerknuepfung {
   FuehrungInteresse,    // interesseanfuehrung (fuehrung, guide)
   FuehrungGuides,       // guidefuehrungen (fuehrung, guide): the additional guides of a tour
 };
+
+class QListWidget;
+
+
+// What a check list shows: the targets of its items (item i names the target schluessel[i]; an
+// item without a positive key is left out) and those ticked.
+struct TListenhaken {
+  QSet<int> angezeigt;
+  QSet<int> angekreuzt;
+};
+TListenhaken Listenhakenlesen(const QListWidget *liste, const QStringList &schluessel);
 
 // The targets linked to the owner; *ok false when the read failed (empty set then).
 QSet<int> Verknuepfungenlesen(TVerbindung &verbindung, TVerknuepfung art, int besitzer, bool *ok = nullptr);

@@ -971,17 +971,10 @@ void TGuidelist::verknuepfungGeklickt(QListWidget *liste) {
     art = TVerknuepfung::GuideSprachen;
     schluessel = &Sprachenstrlist;
   }
-  QSet<int> gezeigt, an;
-  for (int i = 0; i < liste->count() && i < schluessel->size(); ++i) {
-    const int k = schluessel->at(i).toInt();
-    if (k <= 0)
-      continue;
-    gezeigt.insert(k);
-    if (liste->item(i)->checkState() == Qt::Checked)
-      an.insert(k);
-  }
-  if (!Verknuepfungensetzen(d->Connection, art, m_guidenr, gezeigt, an))
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+  const TListenhaken h = Listenhakenlesen(liste, *schluessel);
+  QString meldung;
+  if (!Verknuepfungensetzen(d->Connection, art, m_guidenr, h.angezeigt, h.angekreuzt, &meldung))
+    Meldungen::fehler(meldung, this);
   verknuepfungenAnzeigen();
 }
 

@@ -383,17 +383,10 @@ void Traeume::herkunftGeklickt() {
   if (m_laden || !d || m_raumnr <= 0)
     return;
   if (Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this)) {
-    QSet<int> gezeigt, an;
-    for (int i = 0; i < HerkunftListBox->count() && i < HerkunftstrList.size(); ++i) {
-      const int k = HerkunftstrList[i].toInt();
-      if (k <= 0)
-        continue;
-      gezeigt.insert(k);
-      if (HerkunftListBox->item(i)->checkState() == Qt::Checked)
-        an.insert(k);
-    }
-    if (!Verknuepfungensetzen(d->Connection, TVerknuepfung::RaumHerkunft, m_raumnr, gezeigt, an))
-      Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+    const TListenhaken h = Listenhakenlesen(HerkunftListBox, HerkunftstrList);
+    QString meldung;
+    if (!Verknuepfungensetzen(d->Connection, TVerknuepfung::RaumHerkunft, m_raumnr, h.angezeigt, h.angekreuzt, &meldung))
+      Meldungen::fehler(meldung, this);
   }
   felderUebernehmen();
   raumAnzeigen();
