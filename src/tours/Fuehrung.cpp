@@ -17,6 +17,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tabreihenfolge.h"
 #include "core/Tools.h"
+#include "platform/Eigenezeile.h"
 #include "platform/Fensterabbau.h"
 #include "platform/Listenfenster.h"
 #include "platform/Farben.h"
@@ -408,7 +409,7 @@ void TFuehrungen::Verweisezuruecknehmen() {
 }
 
 bool TFuehrungen::Fuehrungspeichern() {
-  if (!m_geladen || m_geloescht || !schreiben())
+  if (!m_geladen || beendet() || !schreiben())
     return false;
   // No store writes the old times while a box shows other ones.
   if (!Zeitenpruefen())
@@ -418,16 +419,18 @@ bool TFuehrungen::Fuehrungspeichern() {
   return e == TSchreiben::Ok;
 }
 
-bool TFuehrungen::Zeitenpruefen() { return m_imSchliessen || !schreiben() || Zeitenuebernehmen(); }
+bool TFuehrungen::Zeitenpruefen() { return !beendet() && (m_imSchliessen || !schreiben() || Zeitenuebernehmen()); }
 
 bool TFuehrungen::Vorabspeichern() {
-  if (!m_geladen || m_geloescht)
+  if (!m_geladen || beendet())
     return false;
   return !schreiben() || Fuehrungspeichern();
 }
 
+bool TFuehrungen::beendet() const { return Eigenezeile::beendet(this); }
+
 bool TFuehrungen::Gruppespeichern() {
-  if (!m_geladen || m_geloescht || Gruppe.leer() || !schreiben())
+  if (!m_geladen || beendet() || Gruppe.leer() || !schreiben())
     return false;
   const TSchreiben e = zeileschreiben(TZeile::Gruppe);
   // A group deleted meanwhile is no tour deleted: the form stays with the tour's entries.
@@ -564,10 +567,7 @@ void TFuehrungen::Fuehrunganzeigen() {
   FuehrungendatasourceDataChange();
 }
 
-void TFuehrungen::Geloeschtschliessen() {
-  m_geloescht = true;
-  QTimer::singleShot(0, this, [this] { reject(); });
-}
+void TFuehrungen::Geloeschtschliessen() { Eigenezeile::geloescht(QStringLiteral("fuehrungen"), fuehrungsnr()); }
 
 bool TFuehrungen::Spaltendirektschreiben(const QStringList &spalten, const std::function<bool()> &schreiben) {
   const TDatensatz zeilevorher = Fuehrung, gelesenvorher = m_gelesen;
@@ -647,6 +647,7 @@ void TFuehrungen::erstellen(int fuehrung) {
   if (!Fuehrunglesen(fuehrung))
     return;
   m_geladen = true;
+  Eigenezeile::anmelden(this, QStringLiteral("fuehrungen"), fuehrung);
   Fuehrungsfelder->schreibgeschuetzt = !schreiben();
   Gruppenfelder->schreibgeschuetzt = !schreiben();
   Gruppelesen();
@@ -990,7 +991,7 @@ void TFuehrungen::Zeitgeber() {
 }
 
 void TFuehrungen::aktivieren() {
-  if (!m_geladen || m_geloescht)
+  if (!m_geladen || beendet())
     return;
   Gruppespeichern();
   Gruppelesen();
@@ -1006,7 +1007,7 @@ void TFuehrungen::showEvent(QShowEvent *ereignis) {
 }
 
 void TFuehrungen::done(int ergebnis) {
-  if (m_geloescht || !m_geladen) {
+  if (beendet() || !m_geladen) {
     abbruch = true;
     QDialog::done(ergebnis);
     return;

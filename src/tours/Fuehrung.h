@@ -363,6 +363,8 @@ private:
   void Schreibfehlermelden(TSchreiben ergebnis);
   // The tour itself is gone at another workstation: the form ends (after its caller's message).
   void Geloeschtschliessen();
+  // The form ended, or is about to, because its tour is gone (Eigenezeile): it writes nothing more.
+  bool beendet() const;
   // A store refused because an address or room booking that the tour was just given has been
   // deleted at another workstation: the tour keeps the link it has stored, the other entries
   // stay. Without this every later store and the close would meet the same refusal.
@@ -409,7 +411,6 @@ private:
 
   bool m_geladen = false;
   bool m_geschlossen = false;   // the save went through: the window may close
-  bool m_geloescht = false;     // the tour is gone: close without a save
   bool m_imSchliessen = false;
   // The reservation the tour had when the form opened: a changed tour gives that one up at the
   // close, never one typed in this opening.
