@@ -270,7 +270,7 @@ void TFuehrungen::Gruppeentfallen() {
 }
 
 TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene behaltene, TStempel stempel, bool folgewerte,
-                                                    TAufzeichnung aufzeichnung) {
+                                                    TAufzeichnung aufzeichnung, bool lesen) {
   const bool gruppe = welche == TZeile::Gruppe;
   TTabelle &t = tabelle(gruppe ? db().Gruppen : db().Fuehrungen);
   TDatensatz &zeile = gruppe ? Gruppe : Fuehrung;
@@ -303,7 +303,7 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
   m_schreibfehlerZulang = false;
   m_schreibfehlerBehalten = false;
   m_schreibfehlerVerweis = false;
-  if (aktuell.unterschiede(gelesen).isEmpty() && stempel != TStempel::Immer && !folgewerte)
+  if (aktuell.unterschiede(gelesen).isEmpty() && stempel != TStempel::Immer && !folgewerte && !lesen)
     return TSchreiben::Ok;
   TEintrag e;
   e.schluessel = aktuell.wert(QStringLiteral("zaehler"));
@@ -329,6 +329,17 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
         zeile.setzen(s, r.gespeichert.wert(s));
         aktuell.setzen(s, r.gespeichert.wert(s));
       }
+    // What another workstation stored meanwhile where this user changed nothing: the form shows
+    // the tour as stored, and the history starts from it. An entry still waiting stays.
+    QStringList anderswo;
+    if (!gruppe)
+      for (const QString &s : r.gespeichert.spalten())
+        if (zeile.hat(s) && TDatensatz::feldGleich(zeile.wert(s), aktuell.wert(s)) &&
+            !TDatensatz::feldGleich(r.gespeichert.wert(s), aktuell.wert(s))) {
+          zeile.setzen(s, r.gespeichert.wert(s));
+          aktuell.setzen(s, r.gespeichert.wert(s));
+          anderswo << s;
+        }
     if (!gruppe && !m_imSchliessen && !r.eingaben.isEmpty())
       m_gespeichertgeaendert = true;
     if (!gruppe && r.gestempelt)
@@ -336,6 +347,10 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
     gelesen = aktuell;
     if (behaltene == TBehaltene::Mitschreiben)
       behalten.clear();
+    if (!anderswo.isEmpty()) {
+      HIS.uebernehmen(Fuehrung, anderswo);
+      Gespeichertanzeigen(anderswo);
+    }
     return TSchreiben::Ok;
   }
   m_schreibfehler = r.meldung;
@@ -347,6 +362,25 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
   case TSchreibergebnis::Geloescht: return TSchreiben::Geloescht;
   default: return TSchreiben::Fehler;
   }
+}
+
+void TFuehrungen::Gespeichertanzeigen(const QStringList &spalten) {
+  const auto eine = [&spalten](std::initializer_list<const char *> namen) {
+    return std::any_of(namen.begin(), namen.end(), [&spalten](const char *n) { return spalten.contains(QLatin1String(n), Qt::CaseInsensitive); });
+  };
+  for (const QString &s : spalten)
+    Fuehrungsfelder->anzeigen(s);
+  if (eine({"von", "bis", "ankunft"}))
+    Zeitenanzeigen();
+  if (eine({"guidenr"}))
+    Guides->Gebuchterguideanzeigen();
+  // A contact deleted at another workstation leaves no key: the panel shows no contact and offers
+  // its mail no more. Reading the group may store what was typed for it: not in the middle of
+  // another write (the close, a write of the split parts), which shows the form afterwards.
+  if (eine({"gruppennr", "ansprechpartnernr", "ansprechpartner"}) && !Gruppenteil->gruppenmaskegeoeffnet && !m_imSchliessen &&
+      !verbindung().inTransaktion())
+    Gruppenteil->Gruppeneuzeigen();
+  Statusanzeigen();
 }
 
 void TFuehrungen::Schreibfehlermelden(TSchreiben ergebnis) {
@@ -424,7 +458,15 @@ bool TFuehrungen::Zeitenpruefen() { return !beendet() && (m_imSchliessen || !sch
 bool TFuehrungen::Vorabspeichern() {
   if (!m_geladen || beendet())
     return false;
-  return !schreiben() || Fuehrungspeichern();
+  if (!schreiben())
+    return true;
+  if (!Zeitenpruefen())
+    return false;
+  // The action finds the tour as stored: it is read with a lock also where nothing is to be
+  // written, so that a tour gone ends the form here, and the form shows what the action finds.
+  const TSchreiben e = zeileschreiben(TZeile::Fuehrung, TBehaltene::Warten, TStempel::BeiEingaben, false, TAufzeichnung::Eingaben, true);
+  Schreibfehlermelden(e);
+  return e == TSchreiben::Ok;
 }
 
 bool TFuehrungen::beendet() const { return Eigenezeile::beendet(this); }

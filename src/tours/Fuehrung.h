@@ -330,8 +330,14 @@ private:
   // form opened (the close); Keine: none (what the opening derives).
   using TAufzeichnung = TEintrag::TAufzeichnung;
   // folgewerte: the tour's derived columns are computed from the row as stored and written with it.
+  // lesen: also with nothing to write the row is read with a lock (a store before an action).
+  // After a store of the tour the form shows it as stored: what another workstation stored
+  // meanwhile in a column this user did not change is taken (Gespeichertanzeigen).
   TSchreiben zeileschreiben(TZeile zeile, TBehaltene behaltene = TBehaltene::Warten, TStempel stempel = TStempel::BeiEingaben,
-                            bool folgewerte = false, TAufzeichnung aufzeichnung = TAufzeichnung::Eingaben);
+                            bool folgewerte = false, TAufzeichnung aufzeichnung = TAufzeichnung::Eingaben, bool lesen = false);
+  // Shows the columns of the tour a store took from the row as stored: their fields, the times,
+  // the booked guide and the group with its contact panel.
+  void Gespeichertanzeigen(const QStringList &spalten);
   // The group's flags that show a default where the address has no value (institution yes,
   // no further processing no); such a default is no entry of the user's.
   static QVariant Gruppenvorgabe(const QString &spalte);
