@@ -108,16 +108,17 @@ public:
   // row deleted meanwhile it closes; false then.
   bool Fuehrungspeichern();
   // Before an action that reads the tour as stored or acts beside it (a booking, a letter, a
-  // mail, a print, a series, another part of the split): what the form holds is stored
-  // (Fuehrungspeichern). False when the action must not run: a time was refused or the store
-  // failed. Without the write right nothing is stored and the action runs.
+  // mail, a print, a series, another part of the split): what the form holds is stored, and the
+  // tour is read with a lock also where nothing is to be written, so that the form shows what the
+  // action finds. False when the action must not run: a time was refused, the store failed or the
+  // tour is gone (the form ends). Without the write right nothing is stored and the action runs.
   bool Vorabspeichern();
   // The one check before every action of the form, also one that only changes what the form
   // holds or opens a window beside it (a clear button, a link removed, a contact made, a list
   // opened): the times typed into the boxes are taken, as a store takes them (Zeitenuebernehmen).
   // False after the one message when one is refused: the action does nothing, and the form stays
   // as stored. Without the write right nothing can be typed there; during the close, the close
-  // takes them itself.
+  // takes them itself. False without a word once the form ended because its tour is gone.
   bool Zeitenpruefen();
   // The same for the group row.
   bool Gruppespeichern();
