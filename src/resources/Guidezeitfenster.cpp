@@ -279,6 +279,12 @@ bool TGuidezeitfenster::schreiben(const std::function<void(TDatensatz &)> &aende
     m_behalten = !Eigenezeile::beendet(this);
     return false;
   }
+  // The row itself deleted at another workstation: nothing of it is left to store, and the list
+  // drops it (else reading the list again would store it once more, and again).
+  if (!ok && tabelle().letztesErgebnis() == TSchreibergebnis::Geloescht) {
+    m_schluessel = 0;
+    m_zeile = m_vorher = TDatensatz();
+  }
   if (ok || tabelle().zusammengefuehrt())
     m_zeile = neu;
   m_behalten = !ok && !tabelle().zusammengefuehrt() && tabelle().eingabenBehalten();
