@@ -611,7 +611,8 @@ void TRaumbelegungen::gruppenfelderUebernehmen() {
 
 bool TRaumbelegungen::gruppeSpeichern() {
   TDatenbank *d = Datenbank();
-  if (!d || m_gruppe.leer() || !Konfig.benutzerraeumeschreiben)
+  // An editor whose booking is gone writes nothing more, its address neither.
+  if (!d || m_gruppe.leer() || !Konfig.benutzerraeumeschreiben || Eigenezeile::beendet(this))
     return true;
   gruppenfelderUebernehmen();
   if (m_gruppe.unterschiede(m_gruppeVorher).isEmpty())
