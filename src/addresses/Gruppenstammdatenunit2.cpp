@@ -16,6 +16,7 @@
 #include "platform/Farben.h"
 #include "platform/Fenstergroesse.h"
 #include "platform/Knopfzeile.h"
+#include "platform/Eigenezeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
 #include "platform/Nachschlagebox.h"
@@ -42,7 +43,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -111,7 +111,8 @@ bool Adresseditoranzeigen(QWidget *eltern, int gruppe, bool neu, const QString &
   if (!hauptadressname.isEmpty())
     editor.Ansprechpartnerlabelsetzen(hauptadressname);
   Fensterausfuehren(editor);
-  return editor.geaendert;
+  // An address gone at another workstation: the caller reads again.
+  return editor.geaendert || Eigenezeile::beendet(&editor);
 }
 
 void Adresseditoranmelden() {
@@ -138,6 +139,7 @@ TGruppenstammdaten2::TGruppenstammdaten2(QWidget *owner, int gruppe)
   for (const QString &s : m_gespeichert.spalten())
     m_gespeichert.setzen(s, zeile->wert(s));
   m_geladen = true;
+  Eigenezeile::anmelden(this, QStringLiteral("gruppen"), gruppe);
   aufbauen();
   zeileAnzeigen();
   m_historie.merken(m_gespeichert);
@@ -916,6 +918,8 @@ void TGruppenstammdaten2::historieFuellen() {
 }
 
 void TGruppenstammdaten2::aktivieren() {
+  if (Eigenezeile::beendet(this))
+    return;
   // Each time the form comes to the front: what other windows may have changed.
   const bool tot = m_gespeichert.alsDatum(QStringLiteral("todesdatum")).isValid();
   Verteilercheckliste->setEnabled(!tot && m_schreiben);
@@ -925,15 +929,10 @@ void TGruppenstammdaten2::aktivieren() {
   Webschnittstelleknopf->setEnabled(Webanfragenvorhanden(m_gruppe, 0));
   Seiten->widget(0)->setEnabled(true);  // read-only controls stay readable
   if (m_schreiben && !Rechnungsadresseanlegen(m_gruppe)) {
-    // The address itself gone at another workstation: the one message was shown, the editor
-    // ends and its caller reads its list again.
-    TDatenbank *d = Datenbank();
-    if (d && !m_geschlossen && !d->Gruppen.finden(m_gruppe) && d->Gruppen.letzterFehler().isEmpty()) {
-      m_geschlossen = true;
-      geaendert = true;
-      QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+    // The address itself gone at another workstation: the one message was shown, and the
+    // editor ends.
+    if (Eigenezeile::beendet(this))
       return;
-    }
   } else if (m_schreiben) {
     TDatenbank *d = Datenbank();
     if (d && d->GruppenRechnungsadressen.bereit()) {
@@ -966,7 +965,7 @@ bool TGruppenstammdaten2::zwischenspeichern(const QVariantHash &knopfwerte) {
   TDatenbank *d = Datenbank();
   if (!m_schreiben)
     return true;
-  if (!d)
+  if (!d || Eigenezeile::beendet(this))
     return false;
   TDatensatz z = aktuelleZeile();
   for (const QString &s : kDatumsspalten)
@@ -1032,7 +1031,9 @@ bool TGruppenstammdaten2::speichern(const TDatensatz &z, const TDatensatz &einga
     abgewiesen = nullptr;
     TTransaktion t(v);
     bool ok = t.ok();
-    if (ok && !z.unterschiede(m_gespeichert).isEmpty() && !d->Gruppen.aendern(z, &m_gespeichert)) {
+    // Also with nothing of it to write, the address must still be there: what follows acts on
+    // it as stored (a contact, a link, a mail, a print).
+    if (ok && !(z.unterschiede(m_gespeichert).isEmpty() ? d->Gruppen.sperren(m_gruppe).has_value() : d->Gruppen.aendern(z, &m_gespeichert))) {
       ok = false;
       abgewiesen = &d->Gruppen;
     }
@@ -1054,7 +1055,6 @@ bool TGruppenstammdaten2::speichern(const TDatensatz &z, const TDatensatz &einga
     TProgrammwarten::pause(kSpeicherpauseMs * versuch);
   }
   const TSchreibergebnis ergebnis = abgewiesen ? abgewiesen->letztesErgebnis() : TSchreibergebnis::Fehler;
-  bool weg = abgewiesen == &d->Gruppen && ergebnis == TSchreibergebnis::Geloescht;
   if (ergebnis == TSchreibergebnis::Konflikt ||
       (abgewiesen == &d->GruppenRechnungsadressen && ergebnis == TSchreibergebnis::Geloescht)) {
     // Another workstation changed the address or its invoice address: both are merged as the
@@ -1062,17 +1062,13 @@ bool TGruppenstammdaten2::speichern(const TDatensatz &z, const TDatensatz &einga
     TDatensatz zeile = eingaben, rechnungEingaben = rechnung;
     if (konfliktAufloesen(zeile, rechnungEingaben))
       return false;
-    weg = d->Gruppen.letztesErgebnis() == TSchreibergebnis::Geloescht;
     Meldungen::fehler(d->Gruppen.meldung(), this);  // gone meanwhile, or not readable
   } else {
     Meldungen::fehler(abgewiesen ? abgewiesen->meldung() : Meldungen::fehlerhafteAbfrage(), this);
   }
-  if (weg && Geloeschtbeenden(d->Gruppen, this)) {
-    // Gone at another workstation: the caller's list is read again.
-    geaendert = true;
-    m_geschlossen = true;
+  // Gone at another workstation: the editor ends after the message.
+  if (Eigenezeile::beendet(this))
     return false;
-  }
   // With the server gone or a text too long the entries stay as typed; else the stored row shows.
   if (!(abgewiesen ? abgewiesen->eingabenBehalten() : v.letzterFehlerAusfall()))
     neuLaden();
@@ -1126,7 +1122,7 @@ void TGruppenstammdaten2::neuLaden() {
 
 bool TGruppenstammdaten2::schliessenPruefen() {
   TDatenbank *d = Datenbank();
-  if (!m_schreiben || !d)
+  if (!m_schreiben || !d || Eigenezeile::beendet(this))
     return true;
   TDatensatz z = aktuelleZeile();
   for (const QString &s : kDatumsspalten)
@@ -1218,7 +1214,7 @@ bool TGruppenstammdaten2::schliessenPruefen() {
 }
 
 void TGruppenstammdaten2::closeEvent(QCloseEvent *ereignis) {
-  if (!m_geschlossen && !Meldungen::schliessenErlaubt(this, [this] { return schliessenPruefen(); })) {
+  if (!m_geschlossen && !Eigenezeile::beendet(this) && !Meldungen::schliessenErlaubt(this, [this] { return schliessenPruefen(); })) {
     ereignis->ignore();
     return;
   }
@@ -1320,7 +1316,7 @@ void TGruppenstammdaten2::verteilerAnzeigen() {
 
 void TGruppenstammdaten2::verteilerGeklickt() {
   TDatenbank *d = Datenbank();
-  if (!d || !Schreibrechtpruefen(m_schreiben, this))
+  if (!d || Eigenezeile::beendet(this) || !Schreibrechtpruefen(m_schreiben, this))
     return;
   // The address and a list ticked are read with a lock first, so that one deleted at another
   // workstation gets no link.
@@ -1334,7 +1330,8 @@ void TGruppenstammdaten2::verteilerGeklickt() {
   QString meldung;
   if (Verknuepfungensetzen(d->Connection, TVerknuepfung::GruppeVerteiler, m_gruppe, angezeigt, angekreuzt, &meldung))
     return;
-  // Nothing was stored: the ticks show what is.
+  // Nothing was stored: the ticks show what is. The address itself gone, the editor ends after
+  // the message.
   verteilerAnzeigen();
   Meldungen::fehler(meldung, this);
 }
@@ -1346,13 +1343,18 @@ void TGruppenstammdaten2::kategorieGeaendert(QTreeWidgetItem *item) {
   const bool an = item->checkState(0) == Qt::Checked;
   const int kategorie = item->data(0, Qt::UserRole).toInt();
   const QSignalBlocker sperre(Kategorienbaum);
+  // An editor whose address is gone writes nothing more: the tick goes back.
+  if (Eigenezeile::beendet(this)) {
+    item->setCheckState(0, an ? Qt::Unchecked : Qt::Checked);
+    return;
+  }
   if (!m_schreiben) {
     item->setCheckState(0, an ? Qt::Unchecked : Qt::Checked);
     Schreibrechtpruefen(false, this);
     return;
   }
   // The address and the category ticked are read with a lock first, so that one deleted at
-  // another workstation gets no link.
+  // another workstation gets no link; the address itself gone, the editor ends after the message.
   QString meldung;
   if (!Verknuepfungensetzen(d->Connection, TVerknuepfung::GruppeKategorien, m_gruppe, {kategorie}, an ? QSet<int>{kategorie} : QSet<int>(),
                             &meldung)) {

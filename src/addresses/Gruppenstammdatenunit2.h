@@ -123,7 +123,8 @@ public:
   // Stores what the form shows now (the buttons that store first): the user's entries since the
   // last store with the stamps and a history row each; knopfwerte: columns the action sets
   // besides, entries of this user as well (after a conflict the form shows what is stored
-  // there, not the action's value). False when that failed (told).
+  // there, not the action's value). The address is read with a lock also where nothing is to be
+  // written: one deleted at another workstation ends the editor. False when that failed (told).
   bool zwischenspeichern(const QVariantHash &knopfwerte = {});
 
 protected:

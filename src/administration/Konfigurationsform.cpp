@@ -1495,8 +1495,9 @@ bool TKonfigurationsform::Mailvorlageoeffnen(int zaehler) {
   bool ok = false;
   // A save that fails while the server is gone opens the editor again with what was typed.
   do {
+    // Given up, or ended because another workstation deleted the template: the list reads again.
     if (!Mailvorlageneditor(this, v))
-      return false;
+      break;
     TDatensatz neu = *alt;
     neu.setzen(QStringLiteral("name"), v.name);
     neu.setzen(QStringLiteral("betreff"), v.betreff);

@@ -5,6 +5,7 @@
 #include "Vorlagenmenues.h"
 
 #include "core/Datenbanken.h"
+#include "platform/Eigenezeile.h"
 #include "platform/Knopfzeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
@@ -37,6 +38,7 @@ TMailvorlagenbearbeitenformular::TMailvorlagenbearbeitenformular(int vorlage, in
     : QDialog(eltern), m_vorlage(vorlage), m_fuehrung(fuehrung) {
   setObjectName(QStringLiteral("Mailvorlagenbearbeitenformular"));
   setWindowTitle(QStringLiteral("E-Mailvorlage bearbeiten"));
+  Eigenezeile::anmelden(this, QStringLiteral("mailvorlagen"), vorlage);
   Edit1 = new QLineEdit(this);
   Zeichengrenzesetzen(Edit1, 100);
   Edit2 = new QLineEdit(this);
@@ -124,6 +126,9 @@ void TMailvorlagenbearbeitenformular::FelderlisteClick() { Felderlisteanzeigen(m
 
 void TMailvorlagenbearbeitenformular::OKClick() {
   TDatenbank *db = Datenbank();
+  // A template gone at another workstation: the editor ends after the one message.
+  if (Eigenezeile::beendet(this))
+    return;
   if (db && m_vorlage > 0) {
     const TListenhaken h = Listenhakenlesen(AngeboteListBox, Angebotestrlist);
     QString meldung;

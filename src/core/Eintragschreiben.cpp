@@ -4,6 +4,7 @@
 #include "Konfiguration.h"
 #include "Tablehistory.h"
 #include "Verweise.h"
+#include "platform/Eigenezeile.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
 
@@ -281,8 +282,11 @@ std::optional<QString> Verweisepruefen(TVerbindung &v, const QString &tabelle, c
     const std::optional<QSet<int>> da = vorhanden(v, QLatin1String(x.ziel), {zeile.alsInt(spalte)}, true);
     if (!da)
       return std::nullopt;
-    if (da->isEmpty())
+    if (da->isEmpty()) {
+      // An editor that shows that row has nothing left to write.
+      Eigenezeile::geloescht(QLatin1String(x.ziel), zeile.alsInt(spalte));
       return Verweismeldung(QLatin1String(x.ziel));
+    }
   }
   return QString();
 }
@@ -304,10 +308,13 @@ QString Verweisesichern(TVerbindung &v, const QString &tabelle, const QString &s
   const std::optional<QSet<int>> da = vorhanden(v, QLatin1String(x->ziel), schluessel, true);
   if (!da)
     return Lesefehlermeldung(v);
+  QString fehlt;
   for (int s : schluessel)
-    if (s > 0 && !da->contains(s))
-      return Verweismeldung(QLatin1String(x->ziel));
-  return QString();
+    if (s > 0 && !da->contains(s)) {
+      Eigenezeile::geloescht(QLatin1String(x->ziel), s);
+      fehlt = Verweismeldung(QLatin1String(x->ziel));
+    }
+  return fehlt;
 }
 
 bool Verwaisteverweiseleeren(TVerbindung &v, const QString &tabelle, TDatensatz &zeile) {

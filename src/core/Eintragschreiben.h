@@ -107,7 +107,8 @@ TEintragsergebnis Spaltenposten(TTabelle &tabelle, const QVariant &schluessel, c
 // delete that checked before this write is waited for and its rows are not named, one that
 // checks after it sees the link. Empty when they are there, the message for the user when one
 // is gone, nullopt on a failed read. Every write through a table object runs it
-// (Verweiseanmelden, at the data module's start); a write of its own SQL calls it.
+// (Verweiseanmelden, at the data module's start); a write of its own SQL calls it. A row found
+// gone ends the editor that shows it (Eigenezeile).
 std::optional<QString> Verweisepruefen(TVerbindung &verbindung, const QString &tabelle, const TDatensatz &zeile, const QStringList &spalten);
 void Verweiseanmelden();
 // The same check for a write of its own SQL, inside the caller's transaction: verweise holds the

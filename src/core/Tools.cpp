@@ -462,14 +462,6 @@ std::optional<QVector<TDatensatz::Fremdaenderung>> Konfliktzusammenfuehren(TTabe
   return anderswo;
 }
 
-bool Geloeschtbeenden(const TTabelle &tabelle, QDialog *editor) {
-  if (tabelle.letztesErgebnis() != TSchreibergebnis::Geloescht)
-    return false;
-  if (editor)
-    editor->done(QDialog::Rejected);
-  return true;
-}
-
 bool Eingabenoffen(const TDatensatz &datensatz, const TDatensatz &vorher) { return !Eingabespalten(datensatz, vorher).isEmpty(); }
 
 QSet<QString> Eingabespalten(const TDatensatz &datensatz, const TDatensatz &vorher) {

@@ -14,7 +14,6 @@
 #include <functional>
 #include <optional>
 
-class QDialog;
 class QWidget;
 class TTabelle;
 class TTablehistory;
@@ -177,11 +176,6 @@ void Konfliktmelden(const QVector<TDatensatz::Fremdaenderung> &anderswo, bool ei
 // True when datensatz holds the merged row for the form to show.
 bool Konfliktaufloesen(TTabelle &tabelle, TDatensatz &datensatz, TDatensatz &vorher, TTablehistory *historie = nullptr,
                        QWidget *fenster = nullptr);
-// After a failed save: true when the last write through tabelle found its row deleted at
-// another workstation (the save has told the user). The editor then has nothing left to save
-// and lets the row go: a window that edits this row alone (editor) is ended at once, passing
-// no close rule again (QDialog::done); a list window drops the row and moves on.
-bool Geloeschtbeenden(const TTabelle &tabelle, QDialog *editor = nullptr);
 // Whether a row buffer holds changes of its user against the snapshot (change stamps aside).
 bool Eingabenoffen(const TDatensatz &datensatz, const TDatensatz &vorher);
 // The columns of those changes.

@@ -8,6 +8,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
 #include "core/Tools.h"
+#include "platform/Eigenezeile.h"
 #include "platform/Farben.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
@@ -45,8 +46,11 @@ std::optional<TDatensatz> sperrenUndLesen(TVerbindung &v, int fuehrung, bool &fe
     fehler = true;
     return std::nullopt;
   }
-  if (!q.next())
+  if (!q.next()) {
+    // A tour form that shows it has nothing left to write.
+    Eigenezeile::geloescht(kTabelle, fuehrung);
     return std::nullopt;
+  }
   return datensatzAusAbfrage(q, kTabelle);
 }
 

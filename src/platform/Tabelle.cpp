@@ -1,6 +1,7 @@
 #include "Tabelle.h"
 
 #include "Abfragemodell.h"
+#include "Eigenezeile.h"
 #include "Verbindung.h"
 
 #include <QHash>
@@ -330,6 +331,7 @@ std::optional<TDatensatz> TTabelle::sperren(const QVariant &schluesselwert) {
     m_ergebnis = TSchreibergebnis::Geloescht;
     m_fehler = m_meldung = meldungGeloescht();
     m_verbindung.transaktionFehlschlagen(m_fehler);
+    Eigenezeile::geloescht(m_name, schluesselwert);
     return std::nullopt;
   }
   m_ergebnis = TSchreibergebnis::Ok;
@@ -462,6 +464,7 @@ std::optional<QVector<TDatensatz::Fremdaenderung>> TTabelle::zusammenfuehren(TDa
   if (!q.next()) {
     m_ergebnis = TSchreibergebnis::Geloescht;
     m_fehler = m_meldung = meldungGeloescht();
+    Eigenezeile::geloescht(m_name, eigen.wert(m_schluessel));
     return std::nullopt;
   }
   const TDatensatz jetzt = TZeilenleser(q, m_name).zeile();
@@ -592,6 +595,8 @@ bool TTabelle::aendern(const TDatensatz &datensatz, const TDatensatz *vorher, co
   m_fehler = m_meldung = m_ergebnis == TSchreibergebnis::Konflikt ? meldungKonflikt() : meldungGeloescht();
   // Inside a transaction the whole action must not go on as if this row were written.
   m_verbindung.transaktionFehlschlagen(m_fehler);
+  if (m_ergebnis == TSchreibergebnis::Geloescht)
+    Eigenezeile::geloescht(m_name, schluesselwert);
   return false;
 }
 

@@ -49,7 +49,8 @@ public:
   std::optional<TDatensatz> finden(const QVariant &schluesselwert);
   // Inside a transaction: the row as stored now, locked against other writers until the
   // transaction ends. nullopt when it is gone (letztesErgebnis() Geloescht, failing the
-  // transaction) or cannot be read (Fehler; meldung() says why).
+  // transaction) or cannot be read (Fehler; meldung() says why). A row found gone, here as in
+  // aendern() and zusammenfuehren(), ends the editor that shows it (Eigenezeile).
   std::optional<TDatensatz> sperren(const QVariant &schluesselwert);
   // dazu: further expressions of the rows, each with its name ("… AS feld"), read in the same
   // statement (what a view reads beside the row, such as its state).

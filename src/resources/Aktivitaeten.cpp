@@ -8,6 +8,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
 #include "platform/Datumseingabe.h"
+#include "platform/Eigenezeile.h"
 #include "platform/Knopfzeile.h"
 #include "platform/Listenfenster.h"
 #include "platform/Meldungen.h"
@@ -105,6 +106,7 @@ TAktivitaeten::TAktivitaeten(int aktivitaet, QWidget *eltern) : QDialog(eltern),
     return;
   m_vorher = *zeile;
   m_geladen = true;
+  Eigenezeile::anmelden(this, QStringLiteral("aktivitaeten"), zaehler);
   felderAnzeigen(*zeile);
   // The activity's place among all activities (in key order) and their number.
   const TDatensatz lage = d->Connection.zeilen(QStringLiteral("SELECT SUM(zaehler <= ?) AS nr, COUNT(*) AS anzahl FROM aktivitaeten"),
@@ -169,7 +171,7 @@ void TAktivitaeten::einfuegen() { bearbeiten("paste", true); }
 
 bool TAktivitaeten::speichern() {
   TDatenbank *d = Datenbank();
-  if (!m_geladen || !d || !Konfig.benutzeraktivitaetenschreiben)
+  if (!m_geladen || !d || !Konfig.benutzeraktivitaetenschreiben || Eigenezeile::beendet(this))
     return true;
   if (!endePruefen())
     return false;
@@ -199,17 +201,21 @@ bool TAktivitaeten::speichern() {
   neu.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
   if (!Datensatznachspeichern(d->aktivitaeten, neu, &m_vorher, nullptr, zeiten)) {
     // Another workstation changed the activity: its values show beside the user's other entries.
+    // Deleted there, the window goes after the message.
     if (d->aktivitaeten.zusammengefuehrt())
       felderAnzeigen(neu);
-    // Deleted there: nothing is left to save, and the window goes.
-    else if (Geloeschtbeenden(d->aktivitaeten, this)) {
-      m_geladen = false;
-      Datengeaendert = true;
-    }
     return false;
   }
   Datengeaendert = true;
   return true;
+}
+
+void TAktivitaeten::done(int ergebnis) {
+  if (Eigenezeile::beendet(this)) {
+    m_geladen = false;
+    Datengeaendert = true;
+  }
+  QDialog::done(ergebnis);
 }
 
 // Every way out (the close button through QDialog's closeEvent, Escape, "schließen"): a failed

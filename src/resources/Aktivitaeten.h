@@ -57,6 +57,10 @@ public:
   void kopieren();
   void einfuegen();
 
+public slots:
+  // Ended because the activity is gone: the caller reads again (Datengeaendert).
+  void done(int ergebnis) override;
+
 protected:
   void reject() override;
 

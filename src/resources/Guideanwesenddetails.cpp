@@ -7,6 +7,7 @@
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Tools.h"
+#include "platform/Eigenezeile.h"
 #include "platform/Fensterabbau.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
@@ -96,6 +97,8 @@ QString Anwesenheitbezeichnung(const TDatensatz &z) {
 }  // namespace
 
 void TGuideanwesendzeiten::abfragen() {
+  // The rows of one guide: the guide is the window's own row.
+  Eigenezeile::anmelden(this, QStringLiteral("guides"), Guidezaehler);
   Grid->oeffnen(Datenbank()->Connection,
                 QStringLiteral("SELECT guideverfuegbarkeit.*, ") + Zeilenstandspalte(QStringLiteral("guideverfuegbarkeit")) +
                     QStringLiteral(" FROM guideverfuegbarkeit WHERE guidezaehler = ? ORDER BY datumbegin, zaehler"),
@@ -129,7 +132,7 @@ void TGuideanwesendzeiten::steuerungAnzeigen() {
 
 void TGuideanwesendzeiten::hinzufuegen() {
   TDatenbank *d = Datenbank();
-  if (!d || !Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this))
+  if (!d || !Guideschreiben())
     return;
   // The row shown keeps what the user typed into it: one refused stops the new row.
   if (!eingabenUebernehmen())
@@ -147,7 +150,7 @@ void TGuideanwesendzeiten::hinzufuegen() {
 
 void TGuideanwesendzeiten::loeschen() {
   TDatenbank *d = Datenbank();
-  if (!d || m_schluessel <= 0 || !Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this))
+  if (!d || m_schluessel <= 0 || !Guideschreiben())
     return;
   if (!Meldungen::frage(QStringLiteral("Anwesenheit wirklich löschen?"), this))
     return;
@@ -160,7 +163,7 @@ void TGuideanwesendzeiten::loeschen() {
 
 void TGuideanwesendzeiten::allesloeschen() {
   TDatenbank *d = Datenbank();
-  if (!d || !Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this))
+  if (!d || !Guideschreiben())
     return;
   if (!Meldungen::frage(QStringLiteral("Wirklich alle Einträge löschen?"), this))
     return;
@@ -184,13 +187,13 @@ void TGuideanwesendzeiten::tageAnlegen(const QList<QDate> &tage, const QTime &be
 }
 
 void TGuideanwesendzeiten::kalender() {
-  if (!Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this) || !eingabenUebernehmen())
+  if (!Guideschreiben() || !eingabenUebernehmen())
     return;
   tageAnlegen(Kalendertagewaehlen(this), QTime(0, 0), QTime(23, 45));
 }
 
 void TGuideanwesendzeiten::serie() {
-  if (!Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this) || !eingabenUebernehmen())
+  if (!Guideschreiben() || !eingabenUebernehmen())
     return;
   TTerminserie s(this);
   Uhrzeitlistefuellen(s.beginnzeitbox, false, QTime());
@@ -207,11 +210,12 @@ void TGuideanwesendzeiten::serie() {
   tageAnlegen(s.tage(), *s.beginn(), *s.ende());
 }
 
-void Guideanwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &name, const QString &vorname) {
+bool Guideanwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &name, const QString &vorname) {
   TGuideanwesendzeiten f(eltern);
   f.Guidezaehler = guide;
   f.setWindowTitle(QStringLiteral("Anwesenheit ") + name + QStringLiteral(", ") + vorname);
   f.Grid->PrintSettings.TitleLines = QStringList{QStringLiteral("Verfügbarkeit von ") + name + QStringLiteral(", ") + vorname};
   f.lesen();
   Fensterausfuehren(f);
+  return Eigenezeile::beendet(&f);
 }

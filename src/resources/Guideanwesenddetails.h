@@ -45,4 +45,5 @@ private:
 };
 
 // Opens the presence editor for the guide (the guide list's " bearbeiten" of "anwesend").
-void Guideanwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &name, const QString &vorname);
+// Answers whether the window ended because the guide is gone: the caller reads again.
+bool Guideanwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &name, const QString &vorname);

@@ -1035,20 +1035,27 @@ void TGuidelist::abwesenheitenBearbeiten() {
   guidezeitmaskeoffen = true;
   Grid->setEnabled(false);
   ZGrid->setEnabled(false);
-  Guideabwesenheitenbearbeiten(this, m_guidenr, m_guide.alsText(QStringLiteral("name")), m_guide.alsText(QStringLiteral("vorname")));
+  const bool weg =
+      Guideabwesenheitenbearbeiten(this, m_guidenr, m_guide.alsText(QStringLiteral("name")), m_guide.alsText(QStringLiteral("vorname")));
   Grid->setEnabled(true);
   ZGrid->setEnabled(true);
   guidezeitmaskeoffen = false;
-  // The grid shows the shared absence query: read it for the guide shown.
+  // The grid shows the shared absence query: read it for the guide shown, or the list without
+  // the guide gone meanwhile.
   startzaehler = -1;
-  guideAnzeigen();
+  if (weg)
+    listeAbfragen();
+  else
+    guideAnzeigen();
 }
 
 void TGuidelist::anwesenheitenBearbeiten() {
   if (m_guidenr <= 0)
     return;
   speichern();
-  Guideanwesenheitenbearbeiten(this, m_guidenr, m_guide.alsText(QStringLiteral("name")), m_guide.alsText(QStringLiteral("vorname")));
+  // The guide gone meanwhile: the list reads again without it.
+  if (Guideanwesenheitenbearbeiten(this, m_guidenr, m_guide.alsText(QStringLiteral("name")), m_guide.alsText(QStringLiteral("vorname"))))
+    listeAbfragen();
 }
 
 void TGuidelist::alsBenutzerAnlegen() {

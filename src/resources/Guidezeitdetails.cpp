@@ -6,6 +6,7 @@
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
 #include "core/Tools.h"
+#include "platform/Eigenezeile.h"
 #include "platform/Fensterabbau.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
@@ -166,6 +167,8 @@ Tguidezeitdetail::Tguidezeitdetail(QWidget *eltern)
 
 void Tguidezeitdetail::abfragen() {
   TDatenbank *d = Datenbank();
+  // The rows of one guide: the guide is the window's own row.
+  Eigenezeile::anmelden(this, QStringLiteral("guides"), Guidezaehler);
   d->SQLGuidezeitenausfuehren(Guidezaehler, sortierung, aufsteigend);
   if (Grid->datenquelle() != &d->sqlguidezeiten)
     Grid->setDatenquelle(&d->sqlguidezeiten);
@@ -264,7 +267,7 @@ void Tguidezeitdetail::kopfGeklickt(int spalte) {
 
 void Tguidezeitdetail::hinzufuegen() {
   TDatenbank *d = Datenbank();
-  if (!d || !Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this))
+  if (!d || !Guideschreiben())
     return;
   // The row shown keeps what the user typed into it: one refused stops the new row.
   if (!eingabenUebernehmen())
@@ -284,7 +287,7 @@ void Tguidezeitdetail::loeschen() {
   TDatenbank *d = Datenbank();
   if (!d || m_schluessel <= 0)
     return;
-  if (!Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this))
+  if (!Guideschreiben())
     return;
   if (!Meldungen::frage(QStringLiteral("Abwesenheit wirklich löschen?"), this))
     return;
@@ -302,7 +305,7 @@ void Tguidezeitdetail::loeschen() {
 
 void Tguidezeitdetail::kalender() {
   TDatenbank *d = Datenbank();
-  if (!d || !Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this) || !eingabenUebernehmen())
+  if (!d || !Guideschreiben() || !eingabenUebernehmen())
     return;
   const QList<QDate> tage = Kalendertagewaehlen(this);
   if (tage.isEmpty())
@@ -314,11 +317,12 @@ void Tguidezeitdetail::kalender() {
   sqlausfuehren();
 }
 
-void Guideabwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &name, const QString &vorname) {
+bool Guideabwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &name, const QString &vorname) {
   Tguidezeitdetail f(eltern);
   f.Guidezaehler = guide;
   f.setWindowTitle(QStringLiteral("Abwesenheit ") + name + QStringLiteral(", ") + vorname);
   f.Grid->PrintSettings.TitleLines = QStringList{QStringLiteral("NICHT-Verfügbarkeit von ") + name + QStringLiteral(", ") + vorname};
   f.sqlausfuehren();
   Fensterausfuehren(f);
+  return Eigenezeile::beendet(&f);
 }

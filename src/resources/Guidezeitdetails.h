@@ -62,4 +62,5 @@ private:
 };
 
 // Opens the absence editor for the guide (the guide list's " bearbeiten" and "Zeiten").
-void Guideabwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &name, const QString &vorname);
+// Answers whether the window ended because the guide is gone: the caller reads again.
+bool Guideabwesenheitenbearbeiten(QWidget *eltern, int guide, const QString &name, const QString &vorname);

@@ -5,9 +5,12 @@
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/DatumundZeittools.h"
+#include "core/Eintragschreiben.h"
 #include "core/Fuehrungsabfragen.h"
 #include "core/Tools.h"
+#include "platform/Eigenezeile.h"
 #include "platform/Meldungen.h"
+#include "platform/Verbindung.h"
 #include "platform/Datumseingabe.h"
 #include "platform/Eingabetaste.h"
 #include "platform/Tastatur.h"
@@ -233,17 +236,54 @@ void TGuidezeitfenster::Datenaenderung() {
   statusAktualisieren();
 }
 
+bool TGuidezeitfenster::Guideschreiben() {
+  return !Eigenezeile::beendet(this) && Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this);
+}
+
 bool TGuidezeitfenster::schreiben(const std::function<void(TDatensatz &)> &aenderung) {
-  if (!Datenbank() || m_schluessel <= 0)
+  TDatenbank *d = Datenbank();
+  if (!d || m_schluessel <= 0 || Eigenezeile::beendet(this))
     return false;
-  if (!Schreibrechtpruefen(Guideschreibbar(Guidezaehler), this)) {
+  if (!Guideschreiben()) {
     steuerungAnzeigen();
     return false;
   }
   TDatensatz neu = m_zeile;
   aenderung(neu);
   aendern = true;
-  const bool ok = Datensatznachspeichern(tabelle(), neu, &m_vorher);
+  bool ok = false, gesichert = false;
+  {
+    // A row of the guide's: the guide is read with a lock first, so that the window whose guide
+    // was deleted at another workstation says so once and ends. What the write has to tell waits
+    // until the transaction let go of the rows.
+    Meldungen::TAufschub aufschub;
+    TTransaktion t(d->Connection);
+    const TDatensatz vorher = m_vorher;
+    const QString fehlt = t.ok() ? Verweisesichern(d->Connection, tabelle().name(), {{QStringLiteral("guidezaehler"), Guidezaehler}})
+                                 : Meldungen::fehlerhafteAbfrage();
+    gesichert = fehlt.isEmpty();
+    if (!gesichert)
+      Meldungen::fehler(fehlt, this);
+    else
+      ok = Datensatznachspeichern(tabelle(), neu, &m_vorher);
+    if (ok && !t.bestaetigen()) {
+      ok = false;
+      m_vorher = vorher;
+      Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+    }
+  }
+  if (Eigenezeile::beendet(this) || !gesichert) {
+    // The guide gone, the window ends; the check not read, what was typed stays to be saved.
+    aendern = false;
+    m_behalten = !Eigenezeile::beendet(this);
+    return false;
+  }
+  // The row itself deleted at another workstation: nothing of it is left to store, and the list
+  // drops it (else reading the list again would store it once more, and again).
+  if (!ok && tabelle().letztesErgebnis() == TSchreibergebnis::Geloescht) {
+    m_schluessel = 0;
+    m_zeile = m_vorher = TDatensatz();
+  }
   if (ok || tabelle().zusammengefuehrt())
     m_zeile = neu;
   m_behalten = !ok && !tabelle().zusammengefuehrt() && tabelle().eingabenBehalten();
@@ -288,7 +328,7 @@ bool TGuidezeitfenster::eventFilter(QObject *objekt, QEvent *ereignis) {
 void TGuidezeitfenster::uebernahmeAnmelden(std::function<bool()> uebernehmen) { m_uebernahmen.push_back(std::move(uebernehmen)); }
 
 bool TGuidezeitfenster::eingabenUebernehmen() {
-  if (aendern || m_schluessel <= 0)
+  if (aendern || m_schluessel <= 0 || Eigenezeile::beendet(this))
     return true;
   // Each takes over only what differs from the row; a store reads the list again, on this row.
   // A field refused stores nothing of its own; the others and the memo are stored all the same.
@@ -302,8 +342,9 @@ bool TGuidezeitfenster::eingabenUebernehmen() {
 
 void TGuidezeitfenster::closeEvent(QCloseEvent *ereignis) {
   // What could not be stored (another workstation's change merged, the server gone) or a text
-  // a field refused keeps the window open, as the message tells.
-  if (!Meldungen::schliessenErlaubt(this, [this] {
+  // a field refused keeps the window open, as the message tells; a guide gone leaves nothing to
+  // store.
+  if (!Eigenezeile::beendet(this) && !Meldungen::schliessenErlaubt(this, [this] {
         return eingabenUebernehmen() && !ungespeichert() && !(m_schluessel > 0 && m_behalten);
       })) {
     ereignis->ignore();

@@ -43,6 +43,9 @@ public:
   // Writes the change the function makes to the row shown; false (reported, rows read again)
   // when it failed or the right is missing.
   bool schreiben(const std::function<void(TDatensatz &)> &aenderung);
+  // Before an action that writes: false when the user may not change the guide's rows (told),
+  // or, without a word, when the window ended because its guide is gone.
+  bool Guideschreiben();
 
 protected:
   // was: "Abwesenheit" or "Anwesenheit", the ribbon group; eintrag: the word of the hints.

@@ -14,6 +14,7 @@
 #include "core/Fuehrungsabfragen.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Eigenezeile.h"
 #include "platform/Fensterabbau.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Meldungen.h"
@@ -78,6 +79,7 @@ TRaumbelegungen::~TRaumbelegungen() { Handlerloesen(*this); }
 TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
     : TListenfenster(eltern, QStringLiteral("Raumbelegungen"), QStringLiteral("Raumbelegung")), m_buchungnr(buchung) {
   Modulwort = QStringLiteral("raeume");
+  Eigenezeile::anmelden(this, QStringLiteral("raumbelegungen"), buchung);
   Eingabetasteeinrichten(this, true);
   TDatenbank *d = Datenbank();
 
@@ -528,7 +530,7 @@ void TRaumbelegungen::GruppenAnsprechpartneranzeigen() {
 
 bool TRaumbelegungen::buchungSchreiben(const std::function<void(TDatensatz &)> &aenderung) {
   TDatenbank *d = Datenbank();
-  if (!d || m_buchung.leer())
+  if (!d || ohneBuchung())
     return false;
   // What the fields hold and was not yet taken stays in the form if the write meets a conflict.
   TDatensatz eingaben = m_buchung;
@@ -560,27 +562,24 @@ bool TRaumbelegungen::buchungSchreiben(const std::function<void(TDatensatz &)> &
   } else {
     Meldungen::fehler(t.meldung(), this);
   }
-  // Deleted at another workstation, also when the conflict's merge found it gone.
-  if (geloeschtBeenden(&t))
+  // Deleted at another workstation, also when the conflict's merge found it gone: the window goes.
+  if (ohneBuchung())
     return false;
   if (!t.eingabenBehalten())
     laden();
   return false;
 }
 
-bool TRaumbelegungen::geloeschtBeenden(const TTabelle *geschrieben, const QString &meldung) {
+bool TRaumbelegungen::ohneBuchung() const { return m_buchung.leer() || Eigenezeile::beendet(this); }
+
+void TRaumbelegungen::geloeschtPruefen(const QString &meldung) {
   TDatenbank *d = Datenbank();
-  if (geschrieben) {
-    if (geschrieben->letztesErgebnis() != TSchreibergebnis::Geloescht)
-      return false;
-  } else if (!d || m_buchungnr <= 0 || d->Raumbelegungen.finden(m_buchungnr) || !d->Raumbelegungen.letzterFehler().isEmpty()) {
-    return false;
-  }
+  if (!d || m_buchungnr <= 0 || Eigenezeile::beendet(this) || d->Raumbelegungen.finden(m_buchungnr) ||
+      !d->Raumbelegungen.letzterFehler().isEmpty())
+    return;
   if (!meldung.isEmpty())
     Meldungen::fehler(meldung, this);
-  m_buchung = TDatensatz();
-  done(QDialog::Rejected);
-  return true;
+  Eigenezeile::geloescht(QStringLiteral("raumbelegungen"), m_buchungnr);
 }
 
 void TRaumbelegungen::verweisZuruecknehmen() {
@@ -612,7 +611,8 @@ void TRaumbelegungen::gruppenfelderUebernehmen() {
 
 bool TRaumbelegungen::gruppeSpeichern() {
   TDatenbank *d = Datenbank();
-  if (!d || m_gruppe.leer() || !Konfig.benutzerraeumeschreiben)
+  // An editor whose booking is gone writes nothing more, its address neither.
+  if (!d || m_gruppe.leer() || !Konfig.benutzerraeumeschreiben || Eigenezeile::beendet(this))
     return true;
   gruppenfelderUebernehmen();
   if (m_gruppe.unterschiede(m_gruppeVorher).isEmpty())
@@ -703,7 +703,7 @@ bool TRaumbelegungen::speichern() { return speichernIntern(true); }
 
 bool TRaumbelegungen::speichernIntern(bool serienfrage) {
   TDatenbank *d = Datenbank();
-  if (!d || m_buchung.leer() || !Konfig.benutzerraeumeschreiben)
+  if (!d || ohneBuchung() || !Konfig.benutzerraeumeschreiben)
     return true;
   Gruppennameverlassen();
   if (!gruppeSpeichern())
@@ -761,7 +761,7 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
       // server was gone until it is back.
       if (d->Raumbelegungen.eingabenBehalten())
         return false;
-      if (geloeschtBeenden(&d->Raumbelegungen))
+      if (ohneBuchung())
         return false;
       const bool konflikt = d->Raumbelegungen.letztesErgebnis() == TSchreibergebnis::Konflikt;
       laden();
@@ -779,7 +779,7 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
 // --- The group ------------------------------------------------------------------------------
 
 void TRaumbelegungen::Gruppenlisteoeffnen() {
-  if (!Datenbank() || m_buchung.leer() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
+  if (!Datenbank() || ohneBuchung() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
     return;
   const int bisher = m_buchung.alsSchluessel(QStringLiteral("gruppennr"));
   const TAdresslistenaufruf aufruf = Gruppenpickeraufruf(bisher, Gruppennamenedit, false);
@@ -848,7 +848,7 @@ int TRaumbelegungen::gruppeErzeugen(const QString &text, bool institution) {
 }
 
 void TRaumbelegungen::Gruppennameverlassen() {
-  if (m_laden || !Konfig.benutzerraeumeschreiben || m_buchung.leer())
+  if (m_laden || !Konfig.benutzerraeumeschreiben || ohneBuchung())
     return;
   const QString text = Gruppennamenedit->text().trimmed();
   if (text == letzterGruppenname.trimmed())
@@ -1059,7 +1059,7 @@ void TRaumbelegungen::geraeteAnzeigen() {
 
 void TRaumbelegungen::Geraetegeklickt() {
   TDatenbank *d = Datenbank();
-  if (!d || m_buchungnr <= 0 || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
+  if (!d || ohneBuchung() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
     return;
   QSet<int> gezeigt, an;
   for (int i = 0; i < Geraeteliste->count(); ++i) {
@@ -1071,11 +1071,10 @@ void TRaumbelegungen::Geraetegeklickt() {
   QString meldung;
   if (Verknuepfungensetzen(d->Connection, TVerknuepfung::Raumgeraete, m_buchungnr, gezeigt, an, &meldung))
     return;
-  // The booking itself gone: the editor ends after the message. Otherwise nothing was stored
-  // and the ticks show what is.
-  if (geloeschtBeenden(nullptr, meldung))
-    return;
-  geraeteAnzeigen();
+  // Nothing was stored and the ticks show what is; the booking itself gone, the window goes
+  // after the message.
+  if (!ohneBuchung())
+    geraeteAnzeigen();
   Meldungen::fehler(meldung, this);
 }
 
@@ -1083,7 +1082,7 @@ void TRaumbelegungen::Geraetegeklickt() {
 
 void TRaumbelegungen::serie() {
   TDatenbank *d = Datenbank();
-  if (!d || m_buchung.leer() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
+  if (!d || ohneBuchung() || !Schreibrechtpruefen(Konfig.benutzerraeumeschreiben, this))
     return;
   // The series starts with the times this window's boxes hold: a time refused there stops it
   // after its message, and the series never opens with it.
@@ -1116,7 +1115,7 @@ void TRaumbelegungen::serie() {
       Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
     else
       Meldungen::hinweis(meldung, this);
-    if (!d->Connection.letzterFehlerAusfall() && !geloeschtBeenden(nullptr))
+    if (!d->Connection.letzterFehlerAusfall() && !ohneBuchung())
       laden();
     return;
   }
@@ -1130,14 +1129,14 @@ void TRaumbelegungen::detailsDrucken(bool vorschau) {
     return;
   if (!Raumdetailsdrucken(this, m_buchungnr, vorschau,
                           QStringLiteral("Raumbelegung (Nr.: ") + Zahlmitnullenauffuellen(m_buchungnr, 6) + QLatin1Char(')')))
-    geloeschtBeenden(nullptr, TTabelle::meldungGeloescht());
+    geloeschtPruefen(TTabelle::meldungGeloescht());
 }
 
 void TRaumbelegungen::kalender(bool tag, bool woche, bool monat) {
   const QDateTime von = m_buchung.alsDatumZeit(QStringLiteral("von"));
   Kalenderanzeigen(tag, woche, monat, von.isValid() ? von.date() : Uhr::heute());
   // The booking may have been deleted from the calendar.
-  geloeschtBeenden(nullptr);
+  geloeschtPruefen();
 }
 
 // --- Events -----------------------------------------------------------------------------------
@@ -1150,7 +1149,7 @@ bool TRaumbelegungen::eventFilter(QObject *objekt, QEvent *ereignis) {
 
 void TRaumbelegungen::closeEvent(QCloseEvent *ereignis) {
   abbruch = false;
-  if (!Meldungen::schliessenErlaubt(this, [this] { return speichern(); })) {
+  if (!ohneBuchung() && !Meldungen::schliessenErlaubt(this, [this] { return speichern(); })) {
     // Another workstation changed the booking: the window shows it now; close again to keep it.
     ereignis->ignore();
     return;

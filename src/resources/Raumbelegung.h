@@ -94,12 +94,12 @@ private:
   void gruppeLaden(int gruppe);
   bool speichernIntern(bool serienfrage);
   bool buchungSchreiben(const std::function<void(TDatensatz &)> &aenderung);
-  // Every action that meets its booking gone (deleted at another workstation, or in the
-  // calendar opened from here) ends here: nothing is left to store, and the window goes after
-  // the action's one message, or after meldung where the action gave none. Gone as the last
-  // write through the table `geschrieben` found it; without one, as the booking reads now.
-  // False while the booking is there or cannot be read.
-  bool geloeschtBeenden(const TTabelle *geschrieben, const QString &meldung = {});
+  // No booking to write any more: not read, or gone (the window ends, Eigenezeile).
+  bool ohneBuchung() const;
+  // After an action that reads the booking rather than writing it (a print, the calendar opened
+  // from here, where it may have been deleted): when it is gone, meldung (where the action gave
+  // none) and the window ends.
+  void geloeschtPruefen(const QString &meldung = {});
   // The booking's address was deleted at another workstation: the window takes the booking's
   // address now and tells the user what of the old one could not be stored.
   void gruppeEntfallen();

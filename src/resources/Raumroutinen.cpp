@@ -1,5 +1,6 @@
 #include "Raumroutinen.h"
 #include "core/Zeilenloeschen.h"
+#include "platform/Eigenezeile.h"
 #include "platform/Uhr.h"
 
 #include "components/druckformulareunit.h"
@@ -56,8 +57,11 @@ int Raumbelegungserieanlegen(TVerbindung &v, int quelle, const QList<QDate> &tag
   // The head of the series carries its own key even when no day was chosen.
   const int gefunden = v.aendern(QStringLiteral("UPDATE raumbelegungen SET serienzaehler = ? WHERE zaehler = ?"), {quelle, quelle});
   if (gefunden <= 0) {
-    if (gefunden == 0 && meldung)
-      *meldung = TTabelle::meldungGeloescht();
+    if (gefunden == 0) {
+      if (meldung)
+        *meldung = TTabelle::meldungGeloescht();
+      Eigenezeile::geloescht(QStringLiteral("raumbelegungen"), quelle);
+    }
     return -1;
   }
   int n = 0;

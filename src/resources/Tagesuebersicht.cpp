@@ -829,8 +829,12 @@ void TTagesuebersicht::Interessesetzen(bool zurueckziehen) {
   TDatenbank *d = Datenbank();
   if (!d || selitem <= 0 || Konfig.benutzerguidezaehler <= 0 || selitemtyp.compare(QLatin1String("F"), Qt::CaseInsensitive) != 0)
     return;
-  Guideinteressesetzen(d->Connection, selitem, Konfig.benutzerguidezaehler, zurueckziehen);
-  Kalenderaufbauen();
+  // A refusal (the tour gone meanwhile) reads the overview again; else the planner is built anew
+  // from what it read.
+  if (Guideinteressesetzen(d->Connection, selitem, Konfig.benutzerguidezaehler, zurueckziehen))
+    Kalenderaufbauen();
+  else
+    aktualisieren();
 }
 
 void TTagesuebersicht::oeffnen(const QString &schluessel) {

@@ -561,7 +561,7 @@ bool TThemenliste::speichern() {
     } else if (!ok) {
       Meldungen::fehler(d->Themen.meldung(), this);
       // Deleted at another workstation: nothing of it is left to save, and the list drops it.
-      if (Geloeschtbeenden(d->Themen)) {
+      if (d->Themen.letztesErgebnis() == TSchreibergebnis::Geloescht) {
         m_vorher = TDatensatz();
         m_unterthemen.clear();
         m_gridVeraltet = true;
@@ -766,7 +766,7 @@ bool TThemenliste::Unterthemenspeichern() {
           Unterthemazeigen(i, neu);
           return false;
         }
-      } else if (Geloeschtbeenden(d->Unterthemen)) {
+      } else if (d->Unterthemen.letztesErgebnis() == TSchreibergebnis::Geloescht) {
         // Nothing of that row is left to save: told once, the other rows are saved on.
         if (!std::exchange(weg, true))
           Meldungen::fehler(d->Unterthemen.meldung(), this);

@@ -17,6 +17,7 @@
 #include "core/Konfiguration.h"
 #include "core/Tabreihenfolge.h"
 #include "core/Tools.h"
+#include "platform/Eigenezeile.h"
 #include "platform/Fensterabbau.h"
 #include "platform/Listenfenster.h"
 #include "platform/Farben.h"
@@ -269,7 +270,7 @@ void TFuehrungen::Gruppeentfallen() {
 }
 
 TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene behaltene, TStempel stempel, bool folgewerte,
-                                                    TAufzeichnung aufzeichnung) {
+                                                    TAufzeichnung aufzeichnung, bool lesen) {
   const bool gruppe = welche == TZeile::Gruppe;
   TTabelle &t = tabelle(gruppe ? db().Gruppen : db().Fuehrungen);
   TDatensatz &zeile = gruppe ? Gruppe : Fuehrung;
@@ -302,7 +303,7 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
   m_schreibfehlerZulang = false;
   m_schreibfehlerBehalten = false;
   m_schreibfehlerVerweis = false;
-  if (aktuell.unterschiede(gelesen).isEmpty() && stempel != TStempel::Immer && !folgewerte)
+  if (aktuell.unterschiede(gelesen).isEmpty() && stempel != TStempel::Immer && !folgewerte && !lesen)
     return TSchreiben::Ok;
   TEintrag e;
   e.schluessel = aktuell.wert(QStringLiteral("zaehler"));
@@ -328,6 +329,17 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
         zeile.setzen(s, r.gespeichert.wert(s));
         aktuell.setzen(s, r.gespeichert.wert(s));
       }
+    // What another workstation stored meanwhile where this user changed nothing: the form shows
+    // the tour as stored, and the history starts from it. An entry still waiting stays.
+    QStringList anderswo;
+    if (!gruppe)
+      for (const QString &s : r.gespeichert.spalten())
+        if (zeile.hat(s) && TDatensatz::feldGleich(zeile.wert(s), aktuell.wert(s)) &&
+            !TDatensatz::feldGleich(r.gespeichert.wert(s), aktuell.wert(s))) {
+          zeile.setzen(s, r.gespeichert.wert(s));
+          aktuell.setzen(s, r.gespeichert.wert(s));
+          anderswo << s;
+        }
     if (!gruppe && !m_imSchliessen && !r.eingaben.isEmpty())
       m_gespeichertgeaendert = true;
     if (!gruppe && r.gestempelt)
@@ -335,6 +347,10 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
     gelesen = aktuell;
     if (behaltene == TBehaltene::Mitschreiben)
       behalten.clear();
+    if (!anderswo.isEmpty()) {
+      HIS.uebernehmen(Fuehrung, anderswo);
+      Gespeichertanzeigen(anderswo);
+    }
     return TSchreiben::Ok;
   }
   m_schreibfehler = r.meldung;
@@ -346,6 +362,25 @@ TFuehrungen::TSchreiben TFuehrungen::zeileschreiben(TZeile welche, TBehaltene be
   case TSchreibergebnis::Geloescht: return TSchreiben::Geloescht;
   default: return TSchreiben::Fehler;
   }
+}
+
+void TFuehrungen::Gespeichertanzeigen(const QStringList &spalten) {
+  const auto eine = [&spalten](std::initializer_list<const char *> namen) {
+    return std::any_of(namen.begin(), namen.end(), [&spalten](const char *n) { return spalten.contains(QLatin1String(n), Qt::CaseInsensitive); });
+  };
+  for (const QString &s : spalten)
+    Fuehrungsfelder->anzeigen(s);
+  if (eine({"von", "bis", "ankunft"}))
+    Zeitenanzeigen();
+  if (eine({"guidenr"}))
+    Guides->Gebuchterguideanzeigen();
+  // A contact deleted at another workstation leaves no key: the panel shows no contact and offers
+  // its mail no more. Reading the group may store what was typed for it: not in the middle of
+  // another write (the close, a write of the split parts), which shows the form afterwards.
+  if (eine({"gruppennr", "ansprechpartnernr", "ansprechpartner"}) && !Gruppenteil->gruppenmaskegeoeffnet && !m_imSchliessen &&
+      !verbindung().inTransaktion())
+    Gruppenteil->Gruppeneuzeigen();
+  Statusanzeigen();
 }
 
 void TFuehrungen::Schreibfehlermelden(TSchreiben ergebnis) {
@@ -408,7 +443,7 @@ void TFuehrungen::Verweisezuruecknehmen() {
 }
 
 bool TFuehrungen::Fuehrungspeichern() {
-  if (!m_geladen || m_geloescht || !schreiben())
+  if (!m_geladen || beendet() || !schreiben())
     return false;
   // No store writes the old times while a box shows other ones.
   if (!Zeitenpruefen())
@@ -418,16 +453,26 @@ bool TFuehrungen::Fuehrungspeichern() {
   return e == TSchreiben::Ok;
 }
 
-bool TFuehrungen::Zeitenpruefen() { return m_imSchliessen || !schreiben() || Zeitenuebernehmen(); }
+bool TFuehrungen::Zeitenpruefen() { return !beendet() && (m_imSchliessen || !schreiben() || Zeitenuebernehmen()); }
 
 bool TFuehrungen::Vorabspeichern() {
-  if (!m_geladen || m_geloescht)
+  if (!m_geladen || beendet())
     return false;
-  return !schreiben() || Fuehrungspeichern();
+  if (!schreiben())
+    return true;
+  if (!Zeitenpruefen())
+    return false;
+  // The action finds the tour as stored: it is read with a lock also where nothing is to be
+  // written, so that a tour gone ends the form here, and the form shows what the action finds.
+  const TSchreiben e = zeileschreiben(TZeile::Fuehrung, TBehaltene::Warten, TStempel::BeiEingaben, false, TAufzeichnung::Eingaben, true);
+  Schreibfehlermelden(e);
+  return e == TSchreiben::Ok;
 }
 
+bool TFuehrungen::beendet() const { return Eigenezeile::beendet(this); }
+
 bool TFuehrungen::Gruppespeichern() {
-  if (!m_geladen || m_geloescht || Gruppe.leer() || !schreiben())
+  if (!m_geladen || beendet() || Gruppe.leer() || !schreiben())
     return false;
   const TSchreiben e = zeileschreiben(TZeile::Gruppe);
   // A group deleted meanwhile is no tour deleted: the form stays with the tour's entries.
@@ -564,10 +609,7 @@ void TFuehrungen::Fuehrunganzeigen() {
   FuehrungendatasourceDataChange();
 }
 
-void TFuehrungen::Geloeschtschliessen() {
-  m_geloescht = true;
-  QTimer::singleShot(0, this, [this] { reject(); });
-}
+void TFuehrungen::Geloeschtschliessen() { Eigenezeile::geloescht(QStringLiteral("fuehrungen"), fuehrungsnr()); }
 
 bool TFuehrungen::Spaltendirektschreiben(const QStringList &spalten, const std::function<bool()> &schreiben) {
   const TDatensatz zeilevorher = Fuehrung, gelesenvorher = m_gelesen;
@@ -647,6 +689,7 @@ void TFuehrungen::erstellen(int fuehrung) {
   if (!Fuehrunglesen(fuehrung))
     return;
   m_geladen = true;
+  Eigenezeile::anmelden(this, QStringLiteral("fuehrungen"), fuehrung);
   Fuehrungsfelder->schreibgeschuetzt = !schreiben();
   Gruppenfelder->schreibgeschuetzt = !schreiben();
   Gruppelesen();
@@ -990,7 +1033,7 @@ void TFuehrungen::Zeitgeber() {
 }
 
 void TFuehrungen::aktivieren() {
-  if (!m_geladen || m_geloescht)
+  if (!m_geladen || beendet())
     return;
   Gruppespeichern();
   Gruppelesen();
@@ -1006,7 +1049,7 @@ void TFuehrungen::showEvent(QShowEvent *ereignis) {
 }
 
 void TFuehrungen::done(int ergebnis) {
-  if (m_geloescht || !m_geladen) {
+  if (beendet() || !m_geladen) {
     abbruch = true;
     QDialog::done(ergebnis);
     return;

@@ -108,16 +108,17 @@ public:
   // row deleted meanwhile it closes; false then.
   bool Fuehrungspeichern();
   // Before an action that reads the tour as stored or acts beside it (a booking, a letter, a
-  // mail, a print, a series, another part of the split): what the form holds is stored
-  // (Fuehrungspeichern). False when the action must not run: a time was refused or the store
-  // failed. Without the write right nothing is stored and the action runs.
+  // mail, a print, a series, another part of the split): what the form holds is stored, and the
+  // tour is read with a lock also where nothing is to be written, so that the form shows what the
+  // action finds. False when the action must not run: a time was refused, the store failed or the
+  // tour is gone (the form ends). Without the write right nothing is stored and the action runs.
   bool Vorabspeichern();
   // The one check before every action of the form, also one that only changes what the form
   // holds or opens a window beside it (a clear button, a link removed, a contact made, a list
   // opened): the times typed into the boxes are taken, as a store takes them (Zeitenuebernehmen).
   // False after the one message when one is refused: the action does nothing, and the form stays
   // as stored. Without the write right nothing can be typed there; during the close, the close
-  // takes them itself.
+  // takes them itself. False without a word once the form ended because its tour is gone.
   bool Zeitenpruefen();
   // The same for the group row.
   bool Gruppespeichern();
@@ -330,8 +331,14 @@ private:
   // form opened (the close); Keine: none (what the opening derives).
   using TAufzeichnung = TEintrag::TAufzeichnung;
   // folgewerte: the tour's derived columns are computed from the row as stored and written with it.
+  // lesen: also with nothing to write the row is read with a lock (a store before an action).
+  // After a store of the tour the form shows it as stored: what another workstation stored
+  // meanwhile in a column this user did not change is taken (Gespeichertanzeigen).
   TSchreiben zeileschreiben(TZeile zeile, TBehaltene behaltene = TBehaltene::Warten, TStempel stempel = TStempel::BeiEingaben,
-                            bool folgewerte = false, TAufzeichnung aufzeichnung = TAufzeichnung::Eingaben);
+                            bool folgewerte = false, TAufzeichnung aufzeichnung = TAufzeichnung::Eingaben, bool lesen = false);
+  // Shows the columns of the tour a store took from the row as stored: their fields, the times,
+  // the booked guide and the group with its contact panel.
+  void Gespeichertanzeigen(const QStringList &spalten);
   // The group's flags that show a default where the address has no value (institution yes,
   // no further processing no); such a default is no entry of the user's.
   static QVariant Gruppenvorgabe(const QString &spalte);
@@ -363,6 +370,8 @@ private:
   void Schreibfehlermelden(TSchreiben ergebnis);
   // The tour itself is gone at another workstation: the form ends (after its caller's message).
   void Geloeschtschliessen();
+  // The form ended, or is about to, because its tour is gone (Eigenezeile): it writes nothing more.
+  bool beendet() const;
   // A store refused because an address or room booking that the tour was just given has been
   // deleted at another workstation: the tour keeps the link it has stored, the other entries
   // stay. Without this every later store and the close would meet the same refusal.
@@ -409,7 +418,6 @@ private:
 
   bool m_geladen = false;
   bool m_geschlossen = false;   // the save went through: the window may close
-  bool m_geloescht = false;     // the tour is gone: close without a save
   bool m_imSchliessen = false;
   // The reservation the tour had when the form opened: a changed tour gives that one up at the
   // close, never one typed in this opening.

@@ -27,7 +27,24 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// One column of a visitor's booking. The booking belongs to the tour: the tour is read with a
+// lock first, so that a tour deleted at another workstation gets no write and its form ends after
+// the one message. Empty when stored, else what to tell the user.
+QString Einzelbesucherschreiben(TVerbindung &v, int fuehrung, int besucher, const QString &spalte, const QVariant &wert) {
+  TTransaktion t(v);
+  const QString fehlt = t.ok() ? Verweisesichern(v, QStringLiteral("fuehrungeneinzelbesucher"), {{QStringLiteral("fuehrung"), fuehrung}})
+                               : Meldungen::fehlerhafteAbfrage();
+  if (!fehlt.isEmpty())
+    return fehlt;
+  // The column comes from this unit's own calls.
+  if (v.aendern(QStringLiteral("UPDATE fuehrungeneinzelbesucher SET `%1` = ? WHERE zaehler = ?").arg(spalte), {wert, besucher}) < 0 ||
+      !t.bestaetigen())
+    return Meldungen::fehlerhafteAbfrage();
+  return {};
 }
+
+}  // namespace
 
 TFuehrungBesucher::TFuehrungBesucher(TFuehrungen &form) : QObject(&form), f(form) {
   QWidget *seite = f.Besucherseite;
@@ -165,7 +182,7 @@ void TFuehrungBesucher::AltersstrukturChange() {
 
 void TFuehrungBesucher::Plaetzegeaendert(int zeile) {
   const int besucher = besucherInZeile(zeile);
-  if (besucher <= 0 || !Konfig.benutzerfuehrungenschreiben)
+  if (besucher <= 0 || !Konfig.benutzerfuehrungenschreiben || !f.Zeitenpruefen())
     return;
   bool ok = false;
   int plaetze = besuchergrid->Cells(SpaltePlaetze, zeile).trimmed().toInt(&ok);
@@ -173,8 +190,9 @@ void TFuehrungBesucher::Plaetzegeaendert(int zeile) {
     plaetze = 1;
     besuchergrid->setCells(SpaltePlaetze, zeile, QStringLiteral("1"));
   }
-  if (f.verbindung().aendern(QStringLiteral("UPDATE fuehrungeneinzelbesucher SET plaetze = ? WHERE zaehler = ?"), {plaetze, besucher}) < 0)
-    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), &f);
+  if (const QString meldung = Einzelbesucherschreiben(f.verbindung(), f.fuehrungsnr(), besucher, QStringLiteral("plaetze"), plaetze);
+      !meldung.isEmpty())
+    Meldungen::hinweis(meldung, &f);
   else
     standMerken(besucher);
 }
@@ -191,9 +209,14 @@ void TFuehrungBesucher::Bestaetigunggeaendert(int zeile, bool an) {
     return;
   }
   const QVariant wert = an ? QVariant(Uhr::jetzt()) : QVariant();
-  if (f.verbindung().aendern(QStringLiteral("UPDATE fuehrungeneinzelbesucher SET bestaetigtam = ? WHERE zaehler = ?"), {wert, besucher}) < 0)
-    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage(), &f);
-  else {
+  if (const QString meldung = Einzelbesucherschreiben(f.verbindung(), f.fuehrungsnr(), besucher, QStringLiteral("bestaetigtam"), wert);
+      !meldung.isEmpty()) {
+    // Nothing was stored: the tick shows what is.
+    const QSignalBlocker sperre(besuchergrid);
+    besuchergrid->SetCheckBoxState(SpalteBestaetigt, zeile, !an);
+    besuchergrid->viewport()->update();
+    Meldungen::hinweis(meldung, &f);
+  } else {
     besuchergrid->setCells(SpalteAnfrage, zeile, an ? Datumuhrzeittextbilden(Uhr::jetzt()) : QString());
     standMerken(besucher);
   }

@@ -12,6 +12,7 @@
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "platform/Eigenezeile.h"
 #include "platform/Meldungen.h"
 #include "platform/Knopfzeile.h"
 #include "platform/Ribbon.h"
@@ -381,7 +382,9 @@ void TFuehrungGruppe::Ansprechpartnerlistefuellen() {
 }
 
 void TFuehrungGruppe::Ansprechpartnerspeichern() {
-  if (Ansprechpartner.leer() || !Konfig.benutzerfuehrungenschreiben || Ansprechpartner.unterschiede(m_ansprechpartnergelesen).isEmpty())
+  // A form whose tour is gone writes nothing more.
+  if (Ansprechpartner.leer() || !Konfig.benutzerfuehrungenschreiben || Ansprechpartner.unterschiede(m_ansprechpartnergelesen).isEmpty() ||
+      Eigenezeile::beendet(&f))
     return;
   TTabelle &t = f.tabelle(f.db().GruppenAnsprechpartnerTable);
   if (t.aendern(Ansprechpartner, &m_ansprechpartnergelesen)) {

@@ -57,7 +57,7 @@ bool TFuehrungen::Schliessenpruefen() {
     return false;
   }
   Gruppenteil->Namefeldverlassen();
-  if (m_geloescht)
+  if (beendet())
     return true;
   abbruch = false;
   const QString zusatz = neu ? QStringLiteral("\rDas Angebot wird gelöscht!") : QString();

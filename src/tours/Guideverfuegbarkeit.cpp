@@ -184,32 +184,51 @@ bool Guideherkunftpruefen(TVerbindung &v, int guide, const QString &herkunft) {
   return !zugeordnet;
 }
 
-void Guideinteressesetzen(TVerbindung &v, int fuehrung, int guide, bool zurueckziehen) {
+bool Guideinteressesetzen(TVerbindung &v, int fuehrung, int guide, bool zurueckziehen) {
   if (fuehrung <= 0 || guide <= 0)
-    return;
-  QSqlQuery q = v.neueAbfrage();
-  if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM interesseanfuehrung WHERE fuehrung = ? AND guide = ? LIMIT 1"),
-                    {fuehrung, guide})) {
-    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
-    return;
+    return true;
+  // The tour is read with a lock first: one deleted at another workstation takes no interest and
+  // gets no answer about one; the form that shows it ends.
+  QString fehlt;
+  bool vorhanden = false;
+  {
+    TTransaktion t(v);
+    fehlt = t.ok() ? Verweisesichern(v, QStringLiteral("interesseanfuehrung"), {{QStringLiteral("fuehrung"), fuehrung}})
+                   : Meldungen::fehlerhafteAbfrage();
+    QSqlQuery q = v.neueAbfrage();
+    if (fehlt.isEmpty() && !v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM interesseanfuehrung WHERE fuehrung = ? AND guide = ? LIMIT 1"),
+                                         {fuehrung, guide}))
+      fehlt = Meldungen::fehlerhafteAbfrage();
+    vorhanden = fehlt.isEmpty() && q.next();
   }
-  const bool vorhanden = q.next();
+  if (!fehlt.isEmpty()) {
+    Meldungen::hinweis(fehlt);
+    return false;
+  }
   if (vorhanden && zurueckziehen) {
     QString meldung;
-    if (!Verknuepfungensetzen(v, TVerknuepfung::FuehrungInteresse, fuehrung, {guide}, {}, &meldung))
+    if (!Verknuepfungensetzen(v, TVerknuepfung::FuehrungInteresse, fuehrung, {guide}, {}, &meldung)) {
       Meldungen::hinweis(meldung);
-    else
-      Meldungen::hinweis(QStringLiteral("Ihr Interesse an der gewählten Führung wurde gelöscht."));
+      return false;
+    }
+    Meldungen::hinweis(QStringLiteral("Ihr Interesse an der gewählten Führung wurde gelöscht."));
   } else if (vorhanden) {
     Meldungen::hinweis(QStringLiteral("Sie haben bereits Ihr Interesse für die gewählte Führung gezeigt."));
   } else if (zurueckziehen) {
     Meldungen::hinweis(QStringLiteral("Sie hatten noch kein Interesse an der gewählten Führung gezeigt."));
   } else {
-    // The tour is read with a lock first: one deleted at another workstation gets no interest.
+    // Checked again with the write: a tour deleted since gets no interest.
     QString meldung;
-    if (!Verknuepfungensetzen(v, TVerknuepfung::FuehrungInteresse, fuehrung, {guide}, {guide}, &meldung))
+    if (!Verknuepfungensetzen(v, TVerknuepfung::FuehrungInteresse, fuehrung, {guide}, {guide}, &meldung)) {
       // The unique index turns away the second click of a double click, or another workstation's.
-      meldung = v.letzterFehlerDoppelt() ? QStringLiteral("Sie haben bereits Ihr Interesse für die gewählte Führung gezeigt.") : meldung;
-    Meldungen::hinweis(meldung.isEmpty() ? QStringLiteral("Ihr Interesse an der gewählten Führung wurde abgespeichert.") : meldung);
+      if (v.letzterFehlerDoppelt()) {
+        Meldungen::hinweis(QStringLiteral("Sie haben bereits Ihr Interesse für die gewählte Führung gezeigt."));
+        return true;
+      }
+      Meldungen::hinweis(meldung);
+      return false;
+    }
+    Meldungen::hinweis(QStringLiteral("Ihr Interesse an der gewählten Führung wurde abgespeichert."));
   }
+  return true;
 }

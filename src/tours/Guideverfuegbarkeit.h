@@ -31,4 +31,6 @@ QString Guideherkuenfteermitteln(TVerbindung &verbindung, int guide);
 bool Guideherkunftpruefen(TVerbindung &verbindung, int guide, const QString &herkunft);
 
 // Records (or with zurueckziehen withdraws) a guide's interest in a tour and tells the user.
-void Guideinteressesetzen(TVerbindung &verbindung, int fuehrung, int guide, bool zurueckziehen);
+// False when it was refused (the tour deleted at another workstation) or failed: a view that
+// shows the tour reads again.
+bool Guideinteressesetzen(TVerbindung &verbindung, int fuehrung, int guide, bool zurueckziehen);

@@ -830,7 +830,7 @@ private slots:
       QListWidgetItem *geraet = e.Geraeteliste->item(0);
       scharf = true;
       geraet->setCheckState(Qt::Checked);
-      QVERIFY(!e.isVisible());
+      QTRY_VERIFY(!e.isVisible());
     } else {
       scharf = true;
       const TEintragsergebnis r = Fuehrungsspaltenschreiben(hier, 100, {{schreiber, schreiber == "raumbelegungszaehler" ? 51 : 11}});

@@ -5,6 +5,7 @@
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "platform/Meldungen.h"
+#include "platform/Tabelle.h"
 #include "platform/Uhr.h"
 #include "resources/Guideanwesenddetails.h"
 #include "resources/Guidezeitdetails.h"
@@ -278,6 +279,26 @@ private slots:
     QVERIFY(!f.isVisible());
     QCOMPARE(v().einzelwert("SELECT wochentag FROM guidezeiten WHERE zaehler = 50").toString(), QString("Sonntag"));
     QCOMPARE(anzahl("SELECT COUNT(*) FROM guidezeiten WHERE zaehler = 50 AND grund = 'Urlaub'"), 1);
+  }
+
+  // An absence another workstation deleted while its reason is typed here: leaving the memo or
+  // closing tells it once, the list drops it, and the window closes.
+  void abwesenheitGeloeschtMitGrund() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO guidezeiten (zaehler, guidezaehler, wiederholend, ganztaegig, wochentag, grund)"
+                          " VALUES (50, 2, 1, 1, 'Montag', 'Kurs');"));
+    Tguidezeitdetail f;
+    f.Guidezaehler = 2;
+    f.sqlausfuehren();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QCOMPARE(f.aktuellerSchluessel(), 50);
+    QCOMPARE(v().aendern("DELETE FROM guidezeiten WHERE zaehler = 50"), 1);
+    f.Grundmemo->setPlainText("Kur");
+    f.Schliessenknopf->click();
+    QTRY_VERIFY(!f.isVisible());
+    QCOMPARE(Meldungen::gezeigt(), QStringList{TTabelle::meldungGeloescht()});
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM guidezeiten"), 0);
   }
 
   // A guide user reaches only his own absences.

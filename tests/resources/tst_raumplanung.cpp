@@ -470,7 +470,8 @@ private slots:
     bool zu = false;
     beimZeigen<TRaumbelegungen>([&](TRaumbelegungen *e) {
       e->Wocheknopf->click();
-      zu = !e->isVisible();
+      // The booking deleted in the calendar: the editor ends once the calendar is done.
+      zu = QTest::qWaitFor([e] { return !e->isVisible(); }, 2000);
       if (!zu)
         e->reject();
     });
