@@ -274,7 +274,7 @@ TZeilenhalter::Schluessel TTMSDBFalkonGrid::zeilenschluessel() const {
 }
 
 QVariant TTMSDBFalkonGrid::auswahl() const {
-  return m_quelle ? QVariant(QVariantList{m_quelle->sql(), m_quelle->werte()}) : QVariant();
+  return m_quelle ? m_quelle->auswahl() : QVariant();
 }
 
 void TTMSDBFalkonGrid::zeileMerken() {

@@ -40,6 +40,8 @@ bool TGemeinsameAbfrage::ausfuehren(TVerbindung &verbindung, const TAnweisung &a
     m_halter.vergessen();
   }
   m_aktuellesSchluesselfeld = neuesFeld;
+  if (anweisung.auswahl.isValid())
+    auswahlSetzen(anweisung.auswahl);
   if (!oeffnen(verbindung, anweisung.sql, anweisung.werte, anweisung.nachladen)) {
     m_aktuellesSchluesselfeld = altesFeld;
     m_schluessel = alterSchluessel;
@@ -97,7 +99,7 @@ void TGemeinsameAbfrage::zeileMerken() {
 void TGemeinsameAbfrage::neuPositionieren() {
   const int feld = feldindex(m_aktuellesSchluesselfeld);
   // The statement is named already when the rows are announced: it is kept with the rows read.
-  m_gelesenMit = QVariantList{sql(), werte()};
+  m_gelesenMit = auswahl();
   int zeile = m_zeileBehalten && feld >= 0 ? m_halter.zeileNachLesen(rowCount(), [this, feld](int z) { return wert(z, feld); }, m_gelesenMit)
                                            : -1;
   if (zeile < 0 && rowCount() > 0)
@@ -775,11 +777,12 @@ TAnweisung TDatenbank::RaumbelegungenSQL(const TRaumbelegungsfilter &f) {
                                  " OR (`raumbelegungen`.`von` >= ? AND `raumbelegungen`.`von` < ?)"
                                  " OR (`raumbelegungen`.`von` <= ? AND `raumbelegungen`.`bis` >= ?)"),
                   {b, e, b, e, b, e});
+  const QDateTime jetzt = Uhr::jetzt();
   if (!f.nichtverfuegbareraeumeanzeigen) {
     // Rooms unavailable right now are left out; the last day of unavailability counts whole.
     w << TBedingung(QStringLiteral("(? NOT BETWEEN `raeume`.`nichtverfuegbarvon` AND `raeume`.`nichtverfuegbarbis` + INTERVAL 1 DAY)"
                                    " OR `raeume`.`nichtverfuegbarvon` IS NULL OR `raeume`.`nichtverfuegbarbis` IS NULL"),
-                    {Uhr::jetzt()});
+                    {jetzt});
   }
   if (!f.herkunftsql.leer())
     w << Abfragebauer::spalteQualifizieren(f.herkunftsql, QStringLiteral("herkunft"), QStringLiteral("raumbelegungen"));
@@ -794,6 +797,10 @@ TAnweisung TDatenbank::RaumbelegungenSQL(const TRaumbelegungsfilter &f) {
   sql += where(w, a.werte);
   sql += ordnung(f.aktuellesortierung, true, [&](const QString &n) { return s.sortierspalte(n); });
   a.sql = sql;
+  // The time of the read selects no other rows: the same filter read again is the same list.
+  QVariantList ohneZeit = a.werte;
+  ohneZeit.removeIf([&jetzt](const QVariant &w) { return w.typeId() == QMetaType::QDateTime && w.toDateTime() == jetzt; });
+  a.auswahl = QVariantList{a.sql, ohneZeit};
   return a;
 }
 

@@ -19,6 +19,9 @@ struct TAnweisung {
   QString sql;
   QVariantList werte;
   QList<TNachladung> nachladen;  // columns read by key afterwards (long texts)
+  // What the rows are selected by where a value changes with every read (the time of the read):
+  // the same filter selects the same rows (TAbfragemodell::auswahl). Invalid: the statement and its values.
+  QVariant auswahl;
   QString fehler;  // set when the statement could not be built
   bool ok() const { return fehler.isEmpty() && !sql.isEmpty(); }
 };

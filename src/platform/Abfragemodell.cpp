@@ -187,17 +187,21 @@ bool TAbfragemodell::oeffnen(const QSqlDatabase &db, const QString &sql, const Q
   const QVariantList alteWerte = m_werte;
   const QList<TNachladung> alteNachladung = m_nachladen;
   const int alteSpalte = m_sortierspalte;
+  const QVariant alteAuswahl = m_gelesenAuswahl;
   m_db = db;
   m_sql = s;
   m_werte = werte;
   m_nachladen = nachladen;
   m_sortierspalte = -1;
+  m_gelesenAuswahl = m_naechsteAuswahl;
+  m_naechsteAuswahl = QVariant();
   if (ausfuehren(m_sql))
     return true;
   // The old result stays, and with it the statement that produced it.
   m_db = alteDb;
   m_sql = altesSql;
   m_werte = alteWerte;
+  m_gelesenAuswahl = alteAuswahl;
   m_nachladen = alteNachladung;
   m_sortierspalte = alteSpalte;
   return false;
@@ -207,6 +211,7 @@ bool TAbfragemodell::uebernehmen(QSqlQuery &&abfrage, const QSqlDatabase &db) {
   m_db = db;
   m_sql = abfrage.lastQuery();
   m_werte = abfrage.boundValues();
+  m_gelesenAuswahl = QVariant();
   m_nachladen.clear();
   m_sortierspalte = -1;
   m_fehler.clear();

@@ -71,6 +71,11 @@ public:
 
   QString sql() const { return m_sql; }
   QVariantList werte() const { return m_werte; }
+  // What the rows are selected by, for a list that keeps its row: the statement and its values,
+  // or what auswahlSetzen gave for the next statement (values that change with every read, as
+  // the time of the read, left out: such a read selects the same rows).
+  QVariant auswahl() const { return m_gelesenAuswahl.isValid() ? m_gelesenAuswahl : QVariant(QVariantList{m_sql, m_werte}); }
+  void auswahlSetzen(const QVariant &auswahl) { m_naechsteAuswahl = auswahl; }
   QString letzterFehler() const { return m_fehler; }
 
   // Names and types of the fields (without values); empty while nothing ran.
@@ -164,6 +169,8 @@ private:
   QSqlDatabase m_db;
   QString m_sql;
   QVariantList m_werte;
+  QVariant m_naechsteAuswahl;  // auswahlSetzen for the next statement
+  QVariant m_gelesenAuswahl;   // what the rows read were selected by, where set
   mutable QString m_fehler;
   int m_sortierspalte = -1;
   Qt::SortOrder m_folge = Qt::AscendingOrder;

@@ -375,11 +375,14 @@ private slots:
     QCOMPARE(l.Grid->wert(0, "zaehler").toInt(), 51);
     QVERIFY(l.Grid->zeileWaehlen("zaehler", 53));
     QVERIFY(dort("UPDATE raumbelegungen SET bemerkungen = 'von B' WHERE zaehler = 53"));
+    // The clock goes on between the reads, as at a workstation: the list reads the same rows.
+    Uhr::setzen(Uhr::jetzt().addSecs(7));
     l.Loeschenknopf->click();
     QVERIFY(Meldungen::gezeigt().contains(TTabelle::meldungKonflikt()));
     QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen"), 5);
     QCOMPARE(l.Grid->aktuellerWert("zaehler").toInt(), 53);
     QVERIFY2(l.stempelpanel()->text().contains("01.04.2026 um 10:53:00"), qPrintable(l.stempelpanel()->text()));
+    Uhr::setzen(Uhr::jetzt().addSecs(5));
     l.Loeschenknopf->click();
     QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 53"), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51"), 1);
