@@ -66,7 +66,7 @@ struct TPreisanfrage {
   double preis = 0.0;
   int zuzahlende = 0;
   int ermaessigte = 0;
-  QString buchungsnr;
+  QString buchungsnr = {};
 };
 // Gesamtpreisberechnen for several tours at once, in their order: every topic is read once and
 // the other tours of all booking numbers in one statement. nullopt when a read failed.

@@ -33,16 +33,16 @@ struct TLoeschauftrag {
   bool wieJetzt = false;
   // The range a delete by condition names (the counts of a day): the rows in it that the view
   // did not show stay, and are handed back (hinzugekommen).
-  TBedingung bereich;
+  TBedingung bereich = {};
   // A row that another row names (through a link that the delete would empty or keep) stays:
   // an address goes only when nothing uses it.
   bool nurWennFrei = false;
   // Rules of the row's own kind, run for each row after its check and before anything of it goes,
   // in the same transaction: Ok goes on; Konflikt keeps the row, *grund naming why; Fehler ends
   // the whole delete.
-  std::function<TSchreibergebnis(TVerbindung &verbindung, const TGezeigteZeile &zeile, QString *grund)> davor;
+  std::function<TSchreibergebnis(TVerbindung &verbindung, const TGezeigteZeile &zeile, QString *grund)> davor = {};
   // After the rows went, with their keys (an index kept beside the table). False fails it all.
-  std::function<bool(TVerbindung &verbindung, const QList<int> &schluessel)> danach;
+  std::function<bool(TVerbindung &verbindung, const QList<int> &schluessel)> danach = {};
 };
 
 struct TLoeschergebnis {

@@ -75,7 +75,7 @@ struct TBericht::Zeichner {
     QFont font;
     std::optional<QFontMetricsF> metrik;
     QHash<QString, double> hoehen;
-    QHash<QString, std::shared_ptr<QTextLayout>> saetze;
+    QHash<QString, std::shared_ptr<QTextLayout>> saetze = {};
   };
   QHash<int, TSchrift> schriften;
   int gesetzt = -1;  // the key of the font the painter holds

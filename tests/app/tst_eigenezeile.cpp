@@ -32,6 +32,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -275,6 +277,51 @@ QMap<QString, Schreibweg> schreibwege() {
   return w;
 }
 
+
+// The windows opened on one row, its key given to the constructor, that do not register that row
+// as their own: a write of theirs that met the row gone would leave them open on it. A window is
+// a class whose line of bases reaches QDialog; it registers in its own source or a base's.
+QStringList unangemeldeteZeilenfenster(const QString &wurzel) {
+  static const QRegularExpression klasse(QStringLiteral(R"(class\s+(T\w+)\s*(?:final\s*)?:\s*public\s+(\w+))"));
+  QHash<QString, QString> basis, kopf;
+  QDirIterator it(wurzel + QStringLiteral("/src"), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+  QHash<QString, QString> texte;
+  while (it.hasNext()) {
+    const QString pfad = it.next();
+    QFile f(pfad);
+    if (!f.open(QIODevice::ReadOnly))
+      continue;
+    texte[pfad] = QString::fromUtf8(f.readAll());
+    for (auto m = klasse.globalMatch(texte[pfad]); m.hasNext();) {
+      const auto t = m.next();
+      basis[t.captured(1)] = t.captured(2);
+      kopf[t.captured(1)] = pfad;
+    }
+  }
+  const auto quelle = [](const QString &h) {
+    QFile f(h.chopped(2) + QStringLiteral(".cpp"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
+  QStringList fehler;
+  for (auto k = kopf.cbegin(); k != kopf.cend(); ++k) {
+    QStringList linie{k.key()};
+    for (QString b = basis.value(k.key()); !b.isEmpty() && linie.size() < 20; b = basis.value(b))
+      linie << b;
+    if (!linie.contains(QStringLiteral("QDialog")))
+      continue;
+    const QRegularExpression schluessel(QStringLiteral(R"(\b%1\(([^)]*\bint\s+\w+[^)]*)\))").arg(k.key()));
+    if (!schluessel.match(texte.value(k.value())).hasMatch())
+      continue;
+    bool angemeldet = false;
+    for (const QString &c : linie)
+      angemeldet = angemeldet || (kopf.contains(c) && quelle(kopf.value(c)).contains(QStringLiteral("Eigenezeile::anmelden")));
+    if (!angemeldet)
+      fehler << QDir(wurzel).relativeFilePath(k.value()) + QStringLiteral(": ") + k.key();
+  }
+  fehler.sort();
+  return fehler;
+}
+
 } // namespace
 
 // Another workstation deletes the row an editor shows as its own; whatever write of the editor
@@ -369,6 +416,25 @@ private slots:
     s.schreiben(w.get());
     QCOMPARE(Meldungen::gezeigt(), s.meldungen);
     nichtsGespeichert(s.nichts);
+  }
+
+  // Every window opened on a row of its own registers it, so that the rule above reaches it
+  // without being listed; a new one that does not is found.
+  void jedesZeilenfensterMeldetSichAn() {
+    const QStringList fehler = unangemeldeteZeilenfenster(QStringLiteral(VELMOR_SOURCE_DIR));
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QLatin1Char('\n'))));
+    QTemporaryDir baum;
+    QVERIFY(QDir().mkpath(baum.filePath(QStringLiteral("src/resources"))));
+    const auto schreiben = [&baum](const QString &name, const QByteArray &text) {
+      QFile f(baum.filePath(QStringLiteral("src/resources/") + name));
+      return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    QVERIFY(schreiben(QStringLiteral("Fenster.h"), "class TFenster : public QDialog {};\n"));
+    QVERIFY(schreiben(QStringLiteral("Thema.h"), "class TThema : public TFenster {\npublic:\n  TThema(QWidget *eltern, int thema);\n};\n"));
+    QVERIFY(schreiben(QStringLiteral("Thema.cpp"), "TThema::TThema(QWidget *eltern, int thema) : TFenster(eltern) {}\n"));
+    QCOMPARE(unangemeldeteZeilenfenster(baum.path()), QStringList{QStringLiteral("src/resources/Thema.h: TThema")});
+    QVERIFY(schreiben(QStringLiteral("Fenster.cpp"), "void anmelden() { Eigenezeile::anmelden(this, t, k); }\n"));
+    QCOMPARE(unangemeldeteZeilenfenster(baum.path()), QStringList());
   }
 
   // The day overview whose tour another workstation deleted: a guide's interest is refused with
