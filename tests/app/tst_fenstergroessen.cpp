@@ -33,6 +33,8 @@
 #include "planning/Guideauswahl.h"
 #include "planning/Guidezuordnung.h"
 #include "platform/Datumseingabe.h"
+#include "components/TMSDBFalkonGrid.h"
+#include "platform/Abfragemodell.h"
 #include "platform/Meldungen.h"
 #include "platform/Planer.h"
 #include "platform/Uhr.h"
@@ -367,6 +369,23 @@ QString widgetname(const QWidget *x) {
 
 // The Tab stops of a window that show no focus or take no keys: Tab is pressed round the window
 // from its first stop, once as it opens and once with each page of its tab widgets in front.
+// Every list of rows read from the database keeps its current row by the row's key through its
+// reads (the grid does so by itself): its result carries that key. A list that does not would
+// put another row under the user's next click.
+QStringList listeOhneSchluessel(QWidget *w) {
+  QStringList fehler;
+  for (TTMSDBFalkonGrid *g : w->findChildren<TTMSDBFalkonGrid *>()) {
+    const TAbfragemodell *q = g->datenquelle();
+    if (g->window() != w || !q || q->feldnamen().isEmpty())
+      continue;
+    if (g->schluesselfeld.isEmpty() || q->feldindex(g->schluesselfeld) < 0)
+      fehler << QStringLiteral("%1: %2 ohne \"%3\" (%4)")
+                    .arg(QString::fromLatin1(w->metaObject()->className()), widgetname(g), g->schluesselfeld,
+                         q->feldnamen().join(QLatin1Char(',')));
+  }
+  return fehler;
+}
+
 QStringList tabstoppOhneFokus(QWidget *w) {
   const QString klasse = QString::fromLatin1(w->metaObject()->className());
   QStringList fehler;
@@ -1404,6 +1423,28 @@ private slots:
     QFETCH(Fensterweg, weg);
     const QStringList fehler = inJedemFenster(weg, tabstoppOhneFokus);
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
+  }
+
+  void jedeListeHaeltIhreZeile_data() {
+    QTest::addColumn<Fensterweg>("weg");
+    jedesFensterzeilen();
+  }
+  void jedeListeHaeltIhreZeile() {
+    TESTDATENBANK(m_db);
+    QFETCH(Fensterweg, weg);
+    const QStringList fehler = inJedemFenster(weg, listeOhneSchluessel);
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
+  }
+
+  // A list read without its rows' key is found.
+  void listeOhneSchluesselWirdGefunden() {
+    TESTDATENBANK(m_db);
+    QDialog fenster;
+    auto *g = new TTMSDBFalkonGrid(&fenster);
+    QVERIFY(g->oeffnen(m_db.verbindung(), QStringLiteral("SELECT thema FROM themen")));
+    QCOMPARE(listeOhneSchluessel(&fenster).size(), 1);
+    QVERIFY(g->oeffnen(m_db.verbindung(), QStringLiteral("SELECT zaehler, thema FROM themen")));
+    QCOMPARE(listeOhneSchluessel(&fenster), QStringList());
   }
 
   // In every window with a date field or a time box a user reaches, a text its field refuses
