@@ -338,13 +338,19 @@ private slots:
       const int zeile = liste->currentIndex().row();
       return zeile >= 0 && zeile < jetzt.size() ? jetzt.at(zeile) : QVariant();
     };
+    // Each read comes a minute after the one before, as in a day's work: a list whose statement
+    // names the time of the read reads the same rows.
+    const auto lesen = [&](const std::function<void(QWidget *)> &wie) {
+      Uhr::setzen(Uhr::jetzt().addSecs(61));
+      wie(f.get());
+    };
     // The user goes to the third row.
     liste->setCurrentIndex(liste->model()->index(2, liste->currentIndex().isValid() ? liste->currentIndex().column() : 0));
     QCOMPARE(aktuell(), k.at(2));
-    weg.lesen(f.get());
+    lesen(weg.lesen);
     QCOMPARE(aktuell(), k.at(2));
-    for (const auto &[name, lesen] : std::as_const(weg.eigene)) {
-      lesen(f.get());
+    for (const auto &[name, eigen] : std::as_const(weg.eigene)) {
+      lesen(eigen);
       QVERIFY2(aktuell() == k.at(2), qPrintable(name));
     }
     // Another workstation deletes the first row: the list stays on its row, one place up.
@@ -352,11 +358,11 @@ private slots:
       return weg.loeschen ? weg.loeschen(schluessel) : QStringLiteral("DELETE FROM %1 WHERE zaehler = %2").arg(weg.tabelle, schluessel.toString());
     };
     QVERIFY(dort(loeschen(k.at(0))));
-    weg.lesen(f.get());
+    lesen(weg.lesen);
     QCOMPARE(aktuell(), k.at(2));
     // And then the row itself: the row that followed it, not the first one.
     QVERIFY(dort(loeschen(k.at(2))));
-    weg.lesen(f.get());
+    lesen(weg.lesen);
     QCOMPARE(aktuell(), k.at(3));
     QCOMPARE(liste->currentIndex().row(), 1);
   }
