@@ -1214,7 +1214,7 @@ bool TGruppenstammdaten2::schliessenPruefen() {
 }
 
 void TGruppenstammdaten2::closeEvent(QCloseEvent *ereignis) {
-  if (!m_geschlossen && !Eigenezeile::beendet(this) && !Meldungen::schliessenErlaubt(this, [this] { return schliessenPruefen(); })) {
+  if (!m_geschlossen && !Meldungen::schliessenErlaubt(this, [this] { return schliessenPruefen(); })) {
     ereignis->ignore();
     return;
   }
@@ -1320,15 +1320,9 @@ void TGruppenstammdaten2::verteilerGeklickt() {
     return;
   // The address and a list ticked are read with a lock first, so that one deleted at another
   // workstation gets no link.
-  QSet<int> angezeigt, angekreuzt;
-  for (int i = 0; i < Verteilercheckliste->count(); ++i) {
-    const int liste = Verteiler.value(i).toInt();
-    angezeigt.insert(liste);
-    if (Verteilercheckliste->item(i)->checkState() == Qt::Checked)
-      angekreuzt.insert(liste);
-  }
+  const TListenhaken haken = Listenhakenlesen(Verteilercheckliste, Verteiler);
   QString meldung;
-  if (Verknuepfungensetzen(d->Connection, TVerknuepfung::GruppeVerteiler, m_gruppe, angezeigt, angekreuzt, &meldung))
+  if (Verknuepfungensetzen(d->Connection, TVerknuepfung::GruppeVerteiler, m_gruppe, haken.angezeigt, haken.angekreuzt, &meldung))
     return;
   // Nothing was stored: the ticks show what is. The address itself gone, the editor ends after
   // the message.

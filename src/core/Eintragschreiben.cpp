@@ -270,14 +270,13 @@ QString Lesefehlermeldung(TVerbindung &v) {
   return v.letzterFehlerSperre() ? TTabelle::meldungGesperrt() : QStringLiteral("Fehlerhafte SQL-Abfrage.");
 }
 
-bool tabellengleich(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
 std::optional<QString> Verweisepruefen(TVerbindung &v, const QString &tabelle, const TDatensatz &zeile, const QStringList &spalten) {
   for (const TVerweis &x : Verweise()) {
     const QString spalte = QLatin1String(x.spalte);
-    if (!x.pruefen || !tabellengleich(tabelle, x.tabelle) || !spalten.contains(spalte, Qt::CaseInsensitive) || zeile.alsInt(spalte) <= 0)
+    if (!x.pruefen || !Tabellengleich(tabelle, x.tabelle) || !spalten.contains(spalte, Qt::CaseInsensitive) || zeile.alsInt(spalte) <= 0)
       continue;
     const std::optional<QSet<int>> da = vorhanden(v, QLatin1String(x.ziel), {zeile.alsInt(spalte)}, true);
     if (!da)
@@ -320,7 +319,7 @@ QString Verweisesichern(TVerbindung &v, const QString &tabelle, const QString &s
 bool Verwaisteverweiseleeren(TVerbindung &v, const QString &tabelle, TDatensatz &zeile) {
   for (const TVerweis &x : Verweise()) {
     const QString spalte = QLatin1String(x.spalte);
-    if (!x.pruefen || !tabellengleich(tabelle, x.tabelle) || !zeile.hat(spalte))
+    if (!x.pruefen || !Tabellengleich(tabelle, x.tabelle) || !zeile.hat(spalte))
       continue;
     // What a delete left of the row it named (a contact's name) is no part of a new row.
     if (x.leerwert != 0 && zeile.alsInt(spalte) == x.leerwert) {

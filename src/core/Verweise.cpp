@@ -115,15 +115,16 @@ const QList<TVerweis> kVerweise = {
     {"mailvorlagenangebote", "angebot", "angebote", B::Mitloeschen},
 };
 
-bool namensgleich(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
+
+bool Tabellengleich(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 const QList<TVerweis> &Verweise() { return kVerweise; }
 
 const TVerweis *Verweis(const QString &tabelle, const QString &spalte) {
   for (const TVerweis &x : kVerweise)
-    if (namensgleich(tabelle, x.tabelle) && namensgleich(spalte, x.spalte))
+    if (Tabellengleich(tabelle, x.tabelle) && Tabellengleich(spalte, x.spalte))
       return &x;
   return nullptr;
 }
@@ -131,7 +132,7 @@ const TVerweis *Verweis(const QString &tabelle, const QString &spalte) {
 QList<const TVerweis *> Verweiseauf(const QString &ziel) {
   QList<const TVerweis *> auf;
   for (const TVerweis &x : kVerweise)
-    if (namensgleich(ziel, x.ziel))
+    if (Tabellengleich(ziel, x.ziel))
       auf << &x;
   return auf;
 }
@@ -170,5 +171,5 @@ QString Verweismeldung(const QString &ziel) {
 }
 
 QString Verweisschluessel(const QString &ziel) {
-  return namensgleich(ziel, "exportlaeufe") ? QStringLiteral("nummer") : QStringLiteral("zaehler");
+  return Tabellengleich(ziel, "exportlaeufe") ? QStringLiteral("nummer") : QStringLiteral("zaehler");
 }

@@ -39,6 +39,9 @@ struct TVerweis {
   int leerwert = 0;
 };
 
+// Names of tables and columns compare as the server does, without regard to case.
+bool Tabellengleich(const QString &a, const char *b);
+
 const QList<TVerweis> &Verweise();
 // The link of a column, nullptr when the column names no row.
 const TVerweis *Verweis(const QString &tabelle, const QString &spalte);

@@ -10,9 +10,16 @@
 #include <QSet>
 #include <QSqlQuery>
 
+QString Raumbelegungbezeichnung(const QVariant &raum, const QVariant &von) {
+  const QString name = raum.toString().trimmed();
+  QString text = name.isEmpty() ? QStringLiteral("Raumbelegung") : name;
+  if (const QDateTime beginn = von.toDateTime(); beginn.isValid())
+    text += QStringLiteral(" vom ") + beginn.toString(QStringLiteral("dd.MM.yyyy, hh:mm"));
+  return text;
+}
+
 namespace {
 
-bool istTabelle(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 // A column emptied with a key: the keys of the link table become NULL, a text becomes empty.
 QVariant leerwert(const QString &tabelle, const QString &spalte) {
@@ -67,7 +74,7 @@ std::optional<bool> benutzt(TVerbindung &v, const QString &tabelle, int schluess
     const QString eigen = Verweisschluessel(t);
     QSet<int> nennen;
     // A row that names itself (a main address as its own contact) does not keep itself.
-    const QString selbst = istTabelle(tabelle, x->tabelle) ? QStringLiteral(" AND `%1` <> ?").arg(eigen) : QString();
+    const QString selbst = Tabellengleich(tabelle, x->tabelle) ? QStringLiteral(" AND `%1` <> ?").arg(eigen) : QString();
     QVariantList werte{schluessel};
     if (!selbst.isEmpty())
       werte << schluessel;
@@ -91,7 +98,7 @@ bool nennendeFolgen(TVerbindung &v, const QString &tabelle, int schluessel) {
         if (!zeilen)
           return false;
         QList<int> andere = *zeilen;
-        if (istTabelle(tabelle, x->tabelle))
+        if (Tabellengleich(tabelle, x->tabelle))
           andere.removeAll(schluessel);
         if (!andere.isEmpty() && !Zeilenloeschenwiejetzt(v, t, andere).ok)
           return false;
@@ -102,7 +109,7 @@ bool nennendeFolgen(TVerbindung &v, const QString &tabelle, int schluessel) {
       QVariantHash werte{{spalte, x->leerwert ? QVariant(x->leerwert) : QVariant()}};
       for (const QString &s : QString::fromLatin1(x->mitleeren ? x->mitleeren : "").split(QLatin1Char(','), Qt::SkipEmptyParts))
         werte.insert(s, leerwert(t, s));
-      if (istTabelle(t, "fuehrungen")) {
+      if (Tabellengleich(t, "fuehrungen")) {
         const std::optional<QList<int>> touren = nennende(v, t, spalte, schluessel);
         if (!touren)
           return false;
@@ -133,12 +140,7 @@ QString Raumbuchungengeaendert(TVerbindung &v, int fuehrung, const QString &tour
                                "WHERE b.zaehler IN (SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = ? "
                                "UNION SELECT raumbuchung FROM fuehrungenraeume WHERE fuehrung = ?) ORDER BY b.von, b.zaehler"),
                 {fuehrung, fuehrung})) {
-    QString text = z.alsText(QStringLiteral("bezeichnung")).trimmed();
-    if (text.isEmpty())
-      text = QStringLiteral("Raumbelegung");
-    if (const QDateTime von = z.alsDatumZeit(QStringLiteral("von")); von.isValid())
-      text += QStringLiteral(" vom ") + von.toString(QStringLiteral("dd.MM.yyyy, hh:mm"));
-    namen << text;
+    namen << Raumbelegungbezeichnung(z.wert(QStringLiteral("bezeichnung")), z.wert(QStringLiteral("von")));
   }
   return QStringLiteral("%1 %2 inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht; die Führung%3 bleibt mit ihr bestehen.")
       .arg(namen.size() == 1 ? QStringLiteral("Die Raumbelegung") : QStringLiteral("Eine der Raumbelegungen"),
@@ -153,7 +155,7 @@ namespace {
 // Whether rows of the table go alone: nothing names them that follows or holds them, and their
 // kind has no rules of its own. Such rows are checked and deleted in blocks.
 bool alleinloeschbar(const TLoeschauftrag &a) {
-  if (a.davor || istTabelle(a.tabelle, "fuehrungen") || istTabelle(a.tabelle, "raumbelegungen"))
+  if (a.davor || Tabellengleich(a.tabelle, "fuehrungen") || Tabellengleich(a.tabelle, "raumbelegungen"))
     return false;
   for (const TVerweis *x : Verweiseauf(a.tabelle))
     if (x->beimLoeschen == TBeimLoeschen::Mitloeschen || x->beimLoeschen == TBeimLoeschen::Leeren || haelt(*x, a.nurWennFrei))
@@ -214,8 +216,8 @@ std::optional<bool> zeileloeschen(TVerbindung &v, const TLoeschauftrag &a, const
     return std::nullopt;
   if (gelesen == TSchreibergebnis::Konflikt) {
     // A tour whose own row is as read: one of its room bookings changed, and the tour stays with it.
-    if (istTabelle(a.tabelle, "fuehrungen") && !z.stand.isNull() &&
-        Zeilenstandlesen(v, a.tabelle, z.schluessel).toString().section(QLatin1Char('#'), 0, 0) == Fuehrungseigenstand(z.stand))
+    if (Tabellengleich(a.tabelle, "fuehrungen") && !z.stand.isNull() &&
+        Fuehrungseigenstand(Zeilenstandlesen(v, a.tabelle, z.schluessel)) == Fuehrungseigenstand(z.stand))
       r.behalten << Raumbuchungengeaendert(v, z.schluessel, z.bezeichnung);
     else
       r.geaendert << z;

@@ -67,6 +67,9 @@ struct TZeilenart {
   QString mehrzahl;
 };
 
+// A booking as a message names it: its room and its start.
+QString Raumbelegungbezeichnung(const QVariant &raum, const QVariant &von);
+
 // What the user is told after a delete that went: rows changed elsewhere ("Der Datensatz wurde
 // inzwischen von einem anderen Arbeitsplatz geändert." for the one row asked; else "n Führungen
 // wurden … geändert und nicht gelöscht:" with their names), the reasons of rows kept, and rows

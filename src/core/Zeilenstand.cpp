@@ -144,6 +144,7 @@ void Eigenstaendeanmelden() {
 }
 
 QString Fuehrungseigenstand(const QVariant &stand) { return stand.toString().section(QLatin1Char('#'), 0, 0); }
+QString Fuehrungsraumstand(const QVariant &stand) { return stand.toString().section(QLatin1Char('#'), 1); }
 
 TBedingung Wiegezeigt(const QString &tabelle, const QVariant &stand) {
   // Without what was read nothing is known to still hold.
@@ -199,10 +200,3 @@ void Loeschhinweis(const QStringList &texte, const QStringList &alleNamen, QWidg
     Meldungen::hinweis(texte.join(QLatin1Char('\r')), eltern);
 }
 
-void Nichtgeloeschtmelden(TStandtabelle tabelle, const QStringList &namen, const QStringList &dazu, QWidget *eltern) {
-  QStringList texte;
-  if (!namen.isEmpty())
-    texte << Nichtgeloeschttext(tabelle, namen);
-  texte << dazu;
-  Loeschhinweis(texte, namen, eltern);
-}

@@ -42,8 +42,9 @@ QVariant Zeilenstandlesen(TVerbindung &verbindung, TStandtabelle tabelle, int za
 QVariant Eigenstand(TVerbindung &verbindung, const QString &tabelle, int zaehler);
 void Eigenstaendeanmelden();
 
-// A tour's own part of its state, without its room bookings.
+// A tour's own part of its state, without its room bookings, and its room bookings' part.
 QString Fuehrungseigenstand(const QVariant &stand);
+QString Fuehrungsraumstand(const QVariant &stand);
 
 // The condition that the row still holds the state a view read (the value of its field).
 // Without a value read no row meets it.
@@ -63,5 +64,3 @@ QString Nichtgeloeschttext(const QString &einzahl, const QString &mehrzahl, cons
 QString Nichtgeloeschttext(TStandtabelle tabelle, const QStringList &namen);
 // Shows texts, naming at most 15 rows in the box itself: beyond that the details name them all.
 void Loeschhinweis(const QStringList &texte, const QStringList &alleNamen, QWidget *eltern = nullptr);
-// Shows the text for the changed rows with the texts dazu after it (nothing when both are empty).
-void Nichtgeloeschtmelden(TStandtabelle tabelle, const QStringList &namen, const QStringList &dazu = {}, QWidget *eltern = nullptr);

@@ -1488,18 +1488,11 @@ void TFuehrungsliste::alleLoeschen() {
   abfragen();
   if (!ok)
     return;
-  QStringList texte;
-  if (const QString text = Loeschergebnistext(ergebnis, {QStringLiteral("Führung"), QStringLiteral("Führungen")}, int(fuehrungen.size()));
-      !text.isEmpty())
-    texte << text;
   if (behalten > 0)
-    texte << QStringLiteral("%1 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet "
-                            "und wurden nicht gelöscht.")
-                 .arg(behalten);
-  QStringList namen;
-  for (const TGezeigteZeile &z : std::as_const(ergebnis.geaendert))
-    namen << z.bezeichnung;
-  Loeschhinweis(texte, namen, this);
+    ergebnis.behalten << QStringLiteral("%1 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet "
+                                        "und wurden nicht gelöscht.")
+                             .arg(behalten);
+  Loeschergebnismelden(ergebnis, {QStringLiteral("Führung"), QStringLiteral("Führungen")}, int(fuehrungen.size()), this);
 }
 
 void TFuehrungsliste::alleSpaltenaktualisieren() {

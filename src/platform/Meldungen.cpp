@@ -1,5 +1,7 @@
 #include "Meldungen.h"
 
+#include "Eigenezeile.h"
+
 #include <QPointer>
 #include <utility>
 
@@ -235,6 +237,9 @@ bool Meldungen::ausfallSchliessen(QWidget *eltern) {
 }
 
 bool Meldungen::schliessenErlaubt(QWidget *fenster, const std::function<bool()> &schliessenregeln) {
+  // A window whose own row is gone has nothing left to store.
+  if (Eigenezeile::beendet(fenster))
+    return true;
   const auto aussen = std::exchange(g_ausfallgehalten, {});
   ++g_schliessen;
   const bool erlaubt = schliessenregeln();

@@ -37,7 +37,8 @@ QString verbindungUnterbrochen();
 bool ausfallSchliessen(QWidget *eltern = nullptr);
 // The way out of a window that keeps its user's entries while they cannot be stored
 // ("schließen", Escape, the window's close button): schliessenregeln store them and answer
-// whether the window may close. Where they failed because the server is gone, their notice of
+// whether the window may close (at once, without them, when its own row is gone: Eigenezeile).
+// Where they failed because the server is gone, their notice of
 // the outage is not shown and the user is asked once instead (ausfallSchliessen). True when
 // the window may close.
 bool schliessenErlaubt(QWidget *fenster, const std::function<bool()> &schliessenregeln);

@@ -204,7 +204,7 @@ void TErinnerungen::fuellen(const QDate &von, const QDate &bis) {
       for (int c = 0; c < Spaltenanzahl; ++c)
         Grid->setCells(c, i + 1, zeilen[i][c]);
     anzahl += int(zeilen.size());
-    sortieren(SpalteFaelligkeit);
+    sortiert(SpalteFaelligkeit);
     // The first data row keeps the grid's own colour: give it the colour of odd rows.
     for (int c = 0; c < Spaltenanzahl; ++c)
       Grid->setColors(c, 1, kGrau);

@@ -292,14 +292,9 @@ void Tguidezeitdetail::loeschen() {
   if (!Meldungen::frage(QStringLiteral("Abwesenheit wirklich löschen?"), this))
     return;
   // Only the absence as the window shows it; the list reads again and stands beside it.
-  const int zeile = Grid->aktuelleZeile();
   const TLoeschergebnis e = Zeilenloeschen(d->Connection, {QStringLiteral("guidezeiten"), {gezeigteZeile()}});
   m_schluessel = 0;
   sqlausfuehren();
-  if (Grid->zeilenanzahl() > 0) {
-    Grid->setAktuelleZeile(qMin(zeile, Grid->zeilenanzahl() - 1));
-    Datenaenderung();
-  }
   Loeschergebnismelden(e, {QStringLiteral("Abwesenheit"), QStringLiteral("Abwesenheiten")}, 1, this);
 }
 

@@ -342,9 +342,8 @@ bool TGuidezeitfenster::eingabenUebernehmen() {
 
 void TGuidezeitfenster::closeEvent(QCloseEvent *ereignis) {
   // What could not be stored (another workstation's change merged, the server gone) or a text
-  // a field refused keeps the window open, as the message tells; a guide gone leaves nothing to
-  // store.
-  if (!Eigenezeile::beendet(this) && !Meldungen::schliessenErlaubt(this, [this] {
+  // a field refused keeps the window open, as the message tells.
+  if (!Meldungen::schliessenErlaubt(this, [this] {
         return eingabenUebernehmen() && !ungespeichert() && !(m_schluessel > 0 && m_behalten);
       })) {
     ereignis->ignore();

@@ -1149,7 +1149,7 @@ bool TRaumbelegungen::eventFilter(QObject *objekt, QEvent *ereignis) {
 
 void TRaumbelegungen::closeEvent(QCloseEvent *ereignis) {
   abbruch = false;
-  if (!ohneBuchung() && !Meldungen::schliessenErlaubt(this, [this] { return speichern(); })) {
+  if (!m_buchung.leer() && !Meldungen::schliessenErlaubt(this, [this] { return speichern(); })) {
     // Another workstation changed the booking: the window shows it now; close again to keep it.
     ereignis->ignore();
     return;

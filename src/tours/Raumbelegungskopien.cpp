@@ -151,7 +151,7 @@ std::optional<QString> Raumteilsperren(TVerbindung &v, int fuehrung) {
   if (!v.ausfuehren(q, QStringLiteral("SELECT %1 FROM fuehrungen WHERE zaehler = ? FOR UPDATE").arg(Zeilenstandausdruck(QStringLiteral("fuehrungen"), true)),
                     {fuehrung}))
     return std::nullopt;
-  return q.next() ? q.value(0).toString().section(QLatin1Char('#'), 1) : QString();
+  return q.next() ? Fuehrungsraumstand(q.value(0)) : QString();
 }
 
 // Removes a booking of a tour: the tour's main booking (raum < 0) while the tour's bookings hold
@@ -184,7 +184,7 @@ bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum, const QVariant
         if (raum < 0) {
           const std::optional<QString> jetzt = Raumteilsperren(v, fuehrung);
           ok = jetzt.has_value();
-          gehtweg = ok && *jetzt == fuehrungsstand.toString().section(QLatin1Char('#'), 1);
+          gehtweg = ok && *jetzt == Fuehrungsraumstand(fuehrungsstand);
           if (ok && !gehtweg && behalten) {
             const TDatensatz b = v.zeilen(QStringLiteral("SELECT r.bezeichnung, b.von FROM raumbelegungen b LEFT JOIN raeume r "
                                                                        "ON r.zaehler = b.raumnr WHERE b.zaehler = ?"),
@@ -254,14 +254,6 @@ void Raumbelegungenjetztnennen(TVerbindung &v, QList<TGezeigteZeile> &buchungen)
     if (!text.isEmpty() && !b.bezeichnung.endsWith(text))
       b.bezeichnung += QStringLiteral(", jetzt am ") + text;
   }
-}
-
-QString Raumbelegungbezeichnung(const QVariant &raum, const QVariant &von) {
-  const QString name = raum.toString().trimmed();
-  QString text = name.isEmpty() ? QStringLiteral("Raumbelegung") : name;
-  if (const QDateTime beginn = von.toDateTime(); beginn.isValid())
-    text += QStringLiteral(" vom ") + beginn.toString(QStringLiteral("dd.MM.yyyy, hh:mm"));
-  return text;
 }
 
 namespace {

@@ -59,8 +59,6 @@ QList<TGezeigteZeile> Raumbelegungsserie(TVerbindung &verbindung, int serienzaeh
 // The bookings a delete kept because another workstation changed them, named as the view showed
 // them and, where the stored start differs, with it (", jetzt am 07.05.2024, 13:00").
 void Raumbelegungenjetztnennen(TVerbindung &verbindung, QList<TGezeigteZeile> &buchungen);
-// A booking as a message names it: its room and its start.
-QString Raumbelegungbezeichnung(const QVariant &raum, const QVariant &von);
 
 // --- Room planner for a tour ---------------------------------------------------------------
 
