@@ -58,10 +58,13 @@ const QList<TVerweis> kVerweise = {
     // row left it would be open to every user.
     {"gruppenbrechtigungen", "nutzernr", "nutzer", B::Behalten},
     {"gruppenrechnungsadressen", "gruppe", "gruppen", B::Mitloeschen},
-    {"webbuchungsanfrage", "fuehrungsnr", "fuehrungen", B::Mitloeschen},
+    // Web booking requests are written by the web component, not by this program. A tour's delete
+    // leaves them (a split part shows the request of the tour it came from); only the tour list's
+    // "löschen (!)" and the request viewer delete them.
+    {"webbuchungsanfrage", "fuehrungsnr", "fuehrungen", B::Behalten, false},
     {"webbuchungsanfrage", "gruppennr", "gruppen", B::Leeren},
     {"webbuchungsanfrageangebote", "webimportzaehler", "webbuchungsanfrage", B::Mitloeschen},
-    {"webbuchungsanfrageangebote", "fuehrungsnr", "fuehrungen", B::Mitloeschen},
+    {"webbuchungsanfrageangebote", "fuehrungsnr", "fuehrungen", B::Behalten, false},
     // guides: a deleted guide's tours, requests and interest keep naming it, as does the user
     // who is that guide
     {"guides", "angelegtvonnutzernr", "nutzer", B::Behalten, false},

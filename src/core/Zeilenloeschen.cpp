@@ -10,12 +10,28 @@
 #include <QSet>
 #include <QSqlQuery>
 
-QString Raumbelegungbezeichnung(const QVariant &raum, const QVariant &von) {
-  const QString name = raum.toString().trimmed();
-  QString text = name.isEmpty() ? QStringLiteral("Raumbelegung") : name;
+QString Raumbelegungname(const QVariant &raum, const QVariant &von) {
+  QStringList teile;
+  if (const QString name = raum.toString().trimmed(); !name.isEmpty())
+    teile << name;
   if (const QDateTime beginn = von.toDateTime(); beginn.isValid())
-    text += QStringLiteral(" vom ") + beginn.toString(QStringLiteral("dd.MM.yyyy, hh:mm"));
-  return text;
+    teile << QStringLiteral("vom ") + beginn.toString(QStringLiteral("dd.MM.yyyy, hh:mm"));
+  return teile.join(QLatin1Char(' '));
+}
+
+QString Raumbelegungbezeichnung(const QVariant &raum, const QVariant &von) {
+  const QString name = Raumbelegungname(raum, von);
+  if (raum.toString().trimmed().isEmpty())
+    return name.isEmpty() ? QStringLiteral("Raumbelegung") : QStringLiteral("Raumbelegung ") + name;
+  return name;
+}
+
+QString Raumbelegungengeaendertmeldung(const QStringList &namen) {
+  QStringList genannt = namen;
+  genannt.removeAll(QString());
+  const QString liste = genannt.isEmpty() ? QString() : QLatin1Char(' ') + genannt.join(QStringLiteral(", "));
+  return namen.size() > 1 ? QStringLiteral("Die Raumbelegungen%1 wurden inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht").arg(liste)
+                          : QStringLiteral("Die Raumbelegung%1 wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht").arg(liste);
 }
 
 namespace {
@@ -113,8 +129,9 @@ bool nennendeFolgen(TVerbindung &v, const QString &tabelle, int schluessel) {
         const std::optional<QList<int>> touren = nennende(v, t, spalte, schluessel);
         if (!touren)
           return false;
+        // Every tour that names the row, whatever its own number: keys of two tables never compare.
         for (int f : *touren)
-          if (f != schluessel && !Fuehrungsspaltenposten(v, f, werte, {{spalte, schluessel}}).ok())
+          if (!Fuehrungsspaltenposten(v, f, werte, {{spalte, schluessel}}).ok())
             return false;
       } else {
         QStringList setzen;
@@ -132,20 +149,22 @@ bool nennendeFolgen(TVerbindung &v, const QString &tabelle, int schluessel) {
   return true;
 }
 
-// A tour kept because one of its room bookings changed: the bookings as they are now, named.
-QString Raumbuchungengeaendert(TVerbindung &v, int fuehrung, const QString &tour) {
+// A tour kept because some of its room bookings changed: those bookings as they are now, named.
+QString Raumbuchungenbehalten(TVerbindung &v, const QList<int> &buchungen, const QString &tour) {
   QStringList namen;
-  for (const TDatensatz &z :
-       v.zeilen(QStringLiteral("SELECT r.bezeichnung, b.von FROM raumbelegungen b LEFT JOIN raeume r ON r.zaehler = b.raumnr "
-                               "WHERE b.zaehler IN (SELECT raumbelegungszaehler FROM fuehrungen WHERE zaehler = ? "
-                               "UNION SELECT raumbuchung FROM fuehrungenraeume WHERE fuehrung = ?) ORDER BY b.von, b.zaehler"),
-                {fuehrung, fuehrung})) {
-    namen << Raumbelegungbezeichnung(z.wert(QStringLiteral("bezeichnung")), z.wert(QStringLiteral("von")));
-  }
-  return QStringLiteral("%1 %2 inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht; die Führung%3 bleibt mit ihr bestehen.")
-      .arg(namen.size() == 1 ? QStringLiteral("Die Raumbelegung") : QStringLiteral("Eine der Raumbelegungen"),
-           namen.join(QStringLiteral(", ")) + QStringLiteral(" wurde"),
-           tour.isEmpty() ? QString() : QLatin1Char(' ') + tour);
+  const TBedingung in = TBedingung::in(QStringLiteral("b.zaehler"), [&] {
+    QVariantList w;
+    for (int b : buchungen)
+      w << b;
+    return w;
+  }());
+  for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT r.bezeichnung, b.von FROM raumbelegungen b LEFT JOIN raeume r ON r.zaehler = b.raumnr") +
+                                          in.where() + QStringLiteral(" ORDER BY b.von, b.zaehler"),
+                                      in.werte()))
+    namen << Raumbelegungname(z.wert(QStringLiteral("bezeichnung")), z.wert(QStringLiteral("von")));
+  return Raumbelegungengeaendertmeldung(namen) +
+         QStringLiteral("; die Führung%1 bleibt mit %2 bestehen.")
+             .arg(tour.isEmpty() ? QString() : QLatin1Char(' ') + tour, namen.size() > 1 ? QStringLiteral("ihnen") : QStringLiteral("ihr"));
 }
 
 }  // namespace
@@ -215,13 +234,17 @@ std::optional<bool> zeileloeschen(TVerbindung &v, const TLoeschauftrag &a, const
   if (gelesen == TSchreibergebnis::Fehler)
     return std::nullopt;
   if (gelesen == TSchreibergebnis::Konflikt) {
-    // A tour whose own row is as read: one of its room bookings changed, and the tour stays with it.
-    if (Tabellengleich(a.tabelle, "fuehrungen") && !z.stand.isNull() &&
-        Fuehrungseigenstand(Zeilenstandlesen(v, a.tabelle, z.schluessel)) == Fuehrungseigenstand(z.stand))
-      r.behalten << Raumbuchungengeaendert(v, z.schluessel, z.bezeichnung);
-    else
+    // A tour whose own row is as read: a room booking changed elsewhere keeps the tour with it; one
+    // deleted there is gone, and the tour goes with the rest.
+    const QVariant jetzt = Tabellengleich(a.tabelle, "fuehrungen") && !z.stand.isNull() ? Zeilenstandsperren(v, a.tabelle, z.schluessel) : QVariant();
+    if (jetzt.isNull() || Fuehrungseigenstand(jetzt) != Fuehrungseigenstand(z.stand)) {
       r.geaendert << z;
-    return true;
+      return true;
+    }
+    if (const QList<int> geaendert = Raumbuchungengeaendert(z.stand, jetzt); !geaendert.isEmpty()) {
+      r.behalten << Raumbuchungenbehalten(v, geaendert, z.bezeichnung);
+      return true;
+    }
   }
   if (gelesen == TSchreibergebnis::Geloescht) {
     // Gone already: nothing is left naming it either.

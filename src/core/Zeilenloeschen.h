@@ -67,8 +67,14 @@ struct TZeilenart {
   QString mehrzahl;
 };
 
-// A booking as a message names it: its room and its start.
+// A booking as a message names it: its room and its start ("Saal vom 06.05.2024, 10:00";
+// without a room "Raumbelegung vom …").
 QString Raumbelegungbezeichnung(const QVariant &raum, const QVariant &von);
+// The same behind the word "Raumbelegung": "Saal vom …", "vom …", or empty.
+QString Raumbelegungname(const QVariant &raum, const QVariant &von);
+// "Die Raumbelegung Saal vom … wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht
+// gelöscht" for the names (Raumbelegungname) of the bookings changed, without the full stop.
+QString Raumbelegungengeaendertmeldung(const QStringList &namen);
 
 // What the user is told after a delete that went: rows changed elsewhere ("Der Datensatz wurde
 // inzwischen von einem anderen Arbeitsplatz geändert." for the one row asked; else "n Führungen

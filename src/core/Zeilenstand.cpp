@@ -38,19 +38,20 @@ QString Zeilenstandausdruck(const QString &tabelle, bool gesperrt, const QString
   if (tabelle.compare(QLatin1String("fuehrungen"), Qt::CaseInsensitive) != 0)
     return eigen;
   // A tour's room bookings belong to what a view read of it: its delete takes them along, and
-  // one changed elsewhere meanwhile is kept with its tour. Each booking's version and devices,
-  // flat, as a short digest: a long text, or a nested one, would push a sorted list onto disk.
-  return QStringLiteral("CONCAT(%1, '#', MD5(CONCAT_WS(';', "
-                        "(SELECT GROUP_CONCAT(CONCAT(`zs_h`.`zeilenstand`, ':', IFNULL(`zs_hg`.`geraetzaehler`, '-')) "
-                        "ORDER BY `zs_hg`.`geraetzaehler`) FROM `raumbelegungen` `zs_h` "
+  // one changed elsewhere meanwhile is kept with its tour. Each booking by its key with a short
+  // check sum of its version and each of its devices, flat and cut to a short text: a long text,
+  // or a nested one, would push a sorted list onto disk. By the key a booking deleted elsewhere
+  // is told apart from one changed there.
+  const QString buchung = QStringLiteral("CONCAT(`%1`.`zaehler`, ':', CRC32(CONCAT(`%1`.`zeilenstand`, ':', IFNULL(`%2`.`geraetzaehler`, '-'))))");
+  return QStringLiteral("CONCAT(%1, '#', IFNULL(LEFT(CONCAT_WS(';', "
+                        "(SELECT GROUP_CONCAT(%4 ORDER BY `zs_hg`.`geraetzaehler` SEPARATOR ';') FROM `raumbelegungen` `zs_h` "
                         "LEFT JOIN `raumgeraete` `zs_hg` ON `zs_hg`.`raumzaehler` = `zs_h`.`zaehler` "
                         "WHERE `zs_h`.`zaehler` = %2.`raumbelegungszaehler`%3), "
-                        "(SELECT GROUP_CONCAT(CONCAT(`zs_b`.`zaehler`, ':', `zs_b`.`zeilenstand`, ':', IFNULL(`zs_bg`.`geraetzaehler`, '-')) "
-                        "ORDER BY `zs_b`.`zaehler`, `zs_bg`.`geraetzaehler` SEPARATOR ';') "
+                        "(SELECT GROUP_CONCAT(%5 ORDER BY `zs_b`.`zaehler`, `zs_bg`.`geraetzaehler` SEPARATOR ';') "
                         "FROM `fuehrungenraeume` `zs_v` JOIN `raumbelegungen` `zs_b` ON `zs_b`.`zaehler` = `zs_v`.`raumbuchung` "
                         "LEFT JOIN `raumgeraete` `zs_bg` ON `zs_bg`.`raumzaehler` = `zs_b`.`zaehler` "
-                        "WHERE `zs_v`.`fuehrung` = %2.`zaehler`%3))))")
-      .arg(eigen, t, fuer);
+                        "WHERE `zs_v`.`fuehrung` = %2.`zaehler`%3)), 512), ''))")
+      .arg(eigen, t, fuer, buchung.arg(QStringLiteral("zs_h"), QStringLiteral("zs_hg")), buchung.arg(QStringLiteral("zs_b"), QStringLiteral("zs_bg")));
 }
 
 QString Zeilenstandausdruck(TStandtabelle tabelle, bool gesperrt) { return Zeilenstandausdruck(Standtabellenname(tabelle), gesperrt); }
@@ -145,6 +146,32 @@ void Eigenstaendeanmelden() {
 
 QString Fuehrungseigenstand(const QVariant &stand) { return stand.toString().section(QLatin1Char('#'), 0, 0); }
 QString Fuehrungsraumstand(const QVariant &stand) { return stand.toString().section(QLatin1Char('#'), 1); }
+
+namespace {
+// The room part of a tour's state: each booking's key with what was summed of it, in order.
+QMap<int, QStringList> buchungsteile(const QVariant &stand) {
+  QMap<int, QStringList> teile;
+  for (const QString &teil : Fuehrungsraumstand(stand).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+    teile[teil.section(QLatin1Char(':'), 0, 0).toInt()] << teil.section(QLatin1Char(':'), 1);
+  for (QStringList &t : teile)
+    t.sort();
+  return teile;
+}
+}  // namespace
+
+QList<int> Raumbuchungengeaendert(const QVariant &gelesen, const QVariant &jetzt) {
+  const QMap<int, QStringList> vorher = buchungsteile(gelesen), nachher = buchungsteile(jetzt);
+  QList<int> geaendert;
+  for (auto it = nachher.cbegin(); it != nachher.cend(); ++it)
+    if (vorher.value(it.key()) != it.value())
+      geaendert << it.key();
+  return geaendert;
+}
+
+QVariant Zeilenstandsperren(TVerbindung &v, const QString &tabelle, int zaehler) {
+  return v.einzelwert(QStringLiteral("SELECT %1 FROM `%2` WHERE zaehler = ? FOR UPDATE").arg(Zeilenstandausdruck(tabelle, true), tabelle),
+                      {zaehler});
+}
 
 TBedingung Wiegezeigt(const QString &tabelle, const QVariant &stand) {
   // Without what was read nothing is known to still hold.

@@ -45,6 +45,12 @@ void Eigenstaendeanmelden();
 // A tour's own part of its state, without its room bookings, and its room bookings' part.
 QString Fuehrungseigenstand(const QVariant &stand);
 QString Fuehrungsraumstand(const QVariant &stand);
+// The keys of the tour's room bookings that were changed or added between the two states of the
+// tour; a booking deleted since is no change.
+QList<int> Raumbuchungengeaendert(const QVariant &gelesen, const QVariant &jetzt);
+// The state of one row as it is now, read with a lock on it and on what belongs to it; null
+// when the row is gone or the read failed.
+QVariant Zeilenstandsperren(TVerbindung &verbindung, const QString &tabelle, int zaehler);
 
 // The condition that the row still holds the state a view read (the value of its field).
 // Without a value read no row meets it.

@@ -53,15 +53,20 @@ QList<QList<int>> bloecke(const QList<int> &schluessel) {
   return teile;
 }
 
-// The web booking requests of a tour that name it only through their offer rows (by the web's
-// id): an offer row of the tour goes with it, and then its request when no other offer row
-// belongs to it any more. Requests made for the tour go with it by their own link.
+// The web booking requests of a tour, for "löschen (!)": the requests made for the tour go with
+// their offer rows; otherwise the tour's offer rows (named by the web's id) go, and then their
+// request when no other offer row belongs to it any more. No view shows them: as they are now.
 bool Webanfragenloeschen(TVerbindung &v, int fuehrung) {
-  const QVariant anfragen = v.einzelwert(QStringLiteral("SELECT COUNT(*) FROM webbuchungsanfrage WHERE fuehrungsnr = ?"), {fuehrung});
-  if (anfragen.isNull())
-    return false;
-  if (anfragen.toInt() > 0)
-    return true;
+  QList<int> anfragen;
+  {
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler FROM webbuchungsanfrage WHERE fuehrungsnr = ? FOR UPDATE"), {fuehrung}))
+      return false;
+    while (q.next())
+      anfragen << q.value(0).toInt();
+  }
+  if (!anfragen.isEmpty())
+    return Zeilenloeschenwiejetzt(v, QStringLiteral("webbuchungsanfrage"), anfragen).ok;
   QStringList webids;
   QList<int> angebote;
   {

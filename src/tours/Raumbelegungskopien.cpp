@@ -145,15 +145,6 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
 
 namespace {
 
-// The room bookings' part of a tour's state, as it is now, locked.
-std::optional<QString> Raumteilsperren(TVerbindung &v, int fuehrung) {
-  QSqlQuery q = v.neueAbfrage();
-  if (!v.ausfuehren(q, QStringLiteral("SELECT %1 FROM fuehrungen WHERE zaehler = ? FOR UPDATE").arg(Zeilenstandausdruck(QStringLiteral("fuehrungen"), true)),
-                    {fuehrung}))
-    return std::nullopt;
-  return q.next() ? Fuehrungsraumstand(q.value(0)) : QString();
-}
-
 // Removes a booking of a tour: the tour's main booking (raum < 0) while the tour's bookings hold
 // what fuehrungsstand read of them, or the one given while it holds stand. A booking changed
 // elsewhere stays: *behalten names it for the main booking, a refusal for the one given. A
@@ -182,16 +173,22 @@ bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum, const QVariant
         a.zeilen << TGezeigteZeile{entfernen, stand, {}};
         bool gehtweg = true;
         if (raum < 0) {
-          const std::optional<QString> jetzt = Raumteilsperren(v, fuehrung);
-          ok = jetzt.has_value();
-          gehtweg = ok && *jetzt == Fuehrungsraumstand(fuehrungsstand);
+          // A booking of the tour deleted elsewhere is no change; one changed there keeps the main
+          // booking and is named.
+          const QVariant jetzt = Zeilenstandsperren(v, QStringLiteral("fuehrungen"), fuehrung);
+          ok = !jetzt.isNull();
+          const QList<int> geaendert = ok ? Raumbuchungengeaendert(fuehrungsstand, jetzt) : QList<int>();
+          gehtweg = ok && geaendert.isEmpty();
           if (ok && !gehtweg && behalten) {
-            const TDatensatz b = v.zeilen(QStringLiteral("SELECT r.bezeichnung, b.von FROM raumbelegungen b LEFT JOIN raeume r "
-                                                                       "ON r.zaehler = b.raumnr WHERE b.zaehler = ?"),
-                                          {entfernen})
-                                     .value(0);
-            *behalten = QStringLiteral("Die Raumbelegung %1 wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht.")
-                            .arg(Raumbelegungbezeichnung(b.wert(QStringLiteral("bezeichnung")), b.wert(QStringLiteral("von"))));
+            QStringList namen;
+            for (int b : geaendert) {
+              const TDatensatz z = v.zeilen(QStringLiteral("SELECT r.bezeichnung, b.von FROM raumbelegungen b LEFT JOIN raeume r "
+                                                           "ON r.zaehler = b.raumnr WHERE b.zaehler = ?"),
+                                            {b})
+                                       .value(0);
+              namen << Raumbelegungname(z.wert(QStringLiteral("bezeichnung")), z.wert(QStringLiteral("von")));
+            }
+            *behalten = Raumbelegungengeaendertmeldung(namen) + QLatin1Char('.');
           }
           a.wieJetzt = true;
         }

@@ -417,6 +417,74 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM raumgeraete WHERE raumzaehler = 51"), 0);
   }
 
+  // Tour 101 has a second booking 52, linked. Another workstation deletes 52 (as its delete does:
+  // the link goes with it), or changes it, or changes the main booking 51 whose room has no name.
+  // A booking deleted there is gone silently and the tour goes with the rest; a changed one keeps
+  // the tour, and the message names that booking, not another, in a sentence of its own words.
+  void zweiteRaumbuchung_data() {
+    QTest::addColumn<QString>("weg");
+    QTest::addColumn<QString>("aenderung");
+    QTest::addColumn<QString>("meldung");  // empty: the tour and its bookings go
+    const char *geloescht = "DELETE FROM fuehrungenraeume WHERE raumbuchung = 52; DELETE FROM raumbelegungen WHERE zaehler = 52";
+    for (const QString &weg : wege()) {
+      QTest::newRow(qPrintable(weg + ": zweite gelöscht")) << weg << geloescht << "";
+      QTest::newRow(qPrintable(weg + ": zweite geändert"))
+          << weg << "UPDATE raumbelegungen SET teilnehmerzahl = 12 WHERE zaehler = 52"
+          << "Die Raumbelegung Saal vom 06.05.2024, 15:00 wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht; "
+             "die Führung";
+      QTest::newRow(qPrintable(weg + ": erste ohne Raum geändert"))
+          << weg << "UPDATE raumbelegungen SET raumnr = NULL, teilnehmerzahl = 12 WHERE zaehler = 51"
+          << "Die Raumbelegung vom 06.05.2024, 13:00 wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht; "
+             "die Führung";
+    }
+  }
+  void zweiteRaumbuchung() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, weg);
+    QFETCH(QString, aenderung);
+    QFETCH(QString, meldung);
+    QVERIFY(m_db.sqlLaden("DELETE FROM raeume; DELETE FROM raumgeraete; INSERT INTO raeume (zaehler, bezeichnung) VALUES (1, 'Saal');"
+                          "INSERT INTO raumbelegungen (zaehler, raumnr, von, bis) VALUES (52, 1, '2024-05-06 15:00', '2024-05-06 16:00');"
+                          "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (101, 51), (101, 52);"));
+    ueber(weg, [&](const std::function<void()> &) {
+      QVERIFY(dort(aenderung));
+      Meldungen::gezeigtLeeren();
+    });
+    const QString gezeigt = Meldungen::gezeigt().join(" | ");
+    QVERIFY2(!gezeigt.contains("Raumbelegung Raumbelegung") && !gezeigt.contains("  "), qPrintable(gezeigt));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler = 100") + zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 50"), 2);
+    if (meldung.isEmpty()) {
+      QVERIFY2(!gezeigt.contains("geändert"), qPrintable(gezeigt));
+      QVERIFY(fuehrung(101).leer());
+      QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler IN (51, 52)"), 0);
+      QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE fuehrung = 101"), 0);
+      return;
+    }
+    const QStringList geaendert = Meldungen::gezeigt().filter("geändert");
+    QCOMPARE(geaendert.size(), 1);
+    QVERIFY2(geaendert.first().contains(meldung), qPrintable(gezeigt));
+    QVERIFY2(!geaendert.first().contains(meldung.contains("15:00") ? "13:00" : "15:00"), qPrintable(gezeigt));
+    QVERIFY(!fuehrung(101).leer());
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler IN (51, 52)"), 2);
+  }
+
+  // A tour that came from a web booking request: its delete in every view leaves the request and
+  // its offer lines; only "löschen (!)" (and the request viewer) deletes them.
+  void webanfrageBleibt() {
+    TESTDATENBANK(m_db);
+    for (const QString &weg : wege()) {
+      init();
+      QVERIFY(m_db.sqlLaden("DELETE FROM webbuchungsanfrage; DELETE FROM webbuchungsanfrageangebote;"
+                            "INSERT INTO webbuchungsanfrage (zaehler, fuehrungsnr, id) VALUES (1, 101, 'w1');"
+                            "INSERT INTO webbuchungsanfrageangebote (zaehler, webimportzaehler, webid, fuehrungsnr) VALUES (1, 1, 'w1', 101);"));
+      ueber(weg, [](const std::function<void()> &) {});
+      QVERIFY2(fuehrung(101).leer(), qPrintable(weg));
+      const int bleibt = weg == "Liste alle" ? 0 : 1;
+      QCOMPARE(zahl("SELECT COUNT(*) FROM webbuchungsanfrage WHERE fuehrungsnr = 101"), bleibt);
+      QCOMPARE(zahl("SELECT COUNT(*) FROM webbuchungsanfrageangebote WHERE fuehrungsnr = 101 AND webimportzaehler = 1"), bleibt);
+    }
+  }
+
   // Each room booking view read booking 51; another workstation then moves it to another day,
   // changes its times, participants or remarks, ticks a device or takes one off, or deletes it.
   // The view's delete keeps a booking changed there as it is now, with its devices and its link to

@@ -266,6 +266,32 @@ private slots:
     }
   }
 
+  // A delete empties the link of every tour that names the row, also the tour whose own number
+  // is the deleted row's: keys of two tables never compare (a new installation counts all from 1).
+  void jedeNennendeFuehrungWirdGeleert_data() {
+    QTest::addColumn<QString>("tabelle");
+    QTest::addColumn<QString>("spalte");
+    QTest::newRow("Gruppe") << "gruppen" << "gruppennr";
+    QTest::newRow("Ansprechpartner") << "gruppen" << "ansprechpartnernr";
+    QTest::newRow("Raumbelegung") << "raumbelegungen" << "raumbelegungszaehler";
+    QTest::newRow("Unterthema") << "unterthemen" << "subthema";
+  }
+  void jedeNennendeFuehrungWirdGeleert() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, tabelle);
+    QFETCH(QString, spalte);
+    QVERIFY(m_db.sqlLaden("DELETE FROM gruppen; DELETE FROM raumbelegungen; DELETE FROM unterthemen;"
+                          "INSERT INTO gruppen (zaehler, name) VALUES (2, 'Schule');"
+                          "INSERT INTO raumbelegungen (zaehler, von, raumnr) VALUES (2, '2026-05-04 10:00', 1);"
+                          "INSERT INTO unterthemen (zaehler, thema, titel) VALUES (2, 1, 'Turm');"));
+    QVERIFY(m_db.sqlLaden(QStringLiteral("INSERT INTO fuehrungen (zaehler, von, %1) VALUES (1, '2026-05-04 10:00', 2), "
+                                         "(2, '2026-05-04 11:00', 2), (3, '2026-05-04 12:00', 2);")
+                              .arg(spalte)));
+    QVERIFY(Zeilenloeschenwiejetzt(v(), tabelle, {2}).ok);
+    QCOMPARE(wert(QStringLiteral("SELECT COUNT(*) FROM fuehrungen WHERE %1 = 2").arg(spalte)).toInt(), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungen").toInt(), 3);
+  }
+
   // A delete by condition becomes a delete of the rows shown: a row the other workstation changed
   // or added after the view read them stays and is named, one it deleted is simply gone.
   void nurWieGezeigt() {
