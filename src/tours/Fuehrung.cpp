@@ -440,6 +440,11 @@ void TFuehrungen::Verweisezuruecknehmen() {
     Raeume->Raumhinweisanzeigen();
     Raeume->Raumbuchungslistefuellen();
   }
+  // The box lists the topics as they are now and shows the tour's again.
+  if (fehlt(QStringLiteral("themennr"))) {
+    zurueck({QStringLiteral("themennr")});
+    Themenauswahlaktualisieren();
+  }
 }
 
 bool TFuehrungen::Fuehrungspeichern() {

@@ -372,8 +372,8 @@ private:
   void Geloeschtschliessen();
   // The form ended, or is about to, because its tour is gone (Eigenezeile): it writes nothing more.
   bool beendet() const;
-  // A store refused because an address or room booking that the tour was just given has been
-  // deleted at another workstation: the tour keeps the link it has stored, the other entries
+  // A store refused because an address, room booking or topic that the tour was just given has
+  // been deleted at another workstation: the tour keeps the link it has stored, the other entries
   // stay. Without this every later store and the close would meet the same refusal.
   void Verweisezuruecknehmen();
   // Another workstation changed the tour: tour and group are merged with the rows as stored now

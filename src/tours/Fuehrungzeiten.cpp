@@ -97,8 +97,12 @@ void TFuehrungen::ThemenComboBoxClick() {
   const int index = ThemenComboBox->currentIndex();
   if (index < 0 || index >= Themenzaehlerlist.size())
     return;
-  Fuehrung.setzen(QStringLiteral("themennr"), Themenzaehlerlist[index].toInt());
-  Fuehrungspeichern();
+  const int nr = Themenzaehlerlist[index].toInt();
+  Fuehrung.setzen(QStringLiteral("themennr"), nr);
+  // A topic deleted at another workstation since the box was filled is refused with its one
+  // message and taken back (Verweisezuruecknehmen): nothing of the pick follows.
+  if (!Fuehrungspeichern() && (beendet() || Fuehrung.alsSchluessel(QStringLiteral("themennr")) != nr))
+    return;
   Guides->Guidesanzeigen();
   preisberechnen(false, true);
   themenlaengesetzen();

@@ -1225,6 +1225,67 @@ private slots:
     QCOMPARE(wert("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = 40").toInt(), 0);
     QCOMPARE(wert("SELECT COUNT(*) FROM guideanfragenabsagen WHERE fuehrung = 40").toInt(), 0);
   }
+
+  // A topic picked in the form that another workstation deleted after the form listed it: the
+  // one message, and the form shows the topic, price, fee and end the tour keeps. Nothing of the
+  // pick is stored or recorded, the close lets the user go, and a topic picked afterwards
+  // records the fee once, from what the tour had.
+  void geloeschtesThemaGewaehlt_data() {
+    QTest::addColumn<QString>("danach");
+    QTest::newRow("schließen") << "schließen";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("anderes Thema") << "anderes Thema";
+  }
+  void geloeschtesThemaGewaehlt() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, danach);
+    QVERIFY(m_db.sqlLaden("UPDATE themen SET honorarprostunde = 30 WHERE zaehler = 20; UPDATE fuehrungen SET honorar = 30 WHERE zaehler = 40;"
+                          "INSERT INTO themen (zaehler, thema, fuehrungsplanungstitel, laenge, preis, honorarprostunde, preismitteilnehmerzahlmul) VALUES"
+                          " (21, 'Hafen', 'Hafen', 3, 7, 50, 1), (22, 'Dom', 'Dom', 2, 9, 40, 1);"));
+    const auto f = oeffnen(40);
+    const auto anzeige = [&f] {
+      return QStringList{f->ThemenComboBox->currentText(), f->Preisedit->text(), f->Honorarlabel->text(), f->Gesamtpreislabel->text(),
+                         f->endezeitbox->currentText()};
+    };
+    const QStringList vorher = anzeige();
+    QCOMPARE(vorher.first(), QString("Alt"));
+    QCOMPARE(v().aendern("DELETE FROM themen WHERE zaehler = 21"), 1);
+    const auto waehlen = [&f](const QString &titel) {
+      const int i = f->ThemenComboBox->findText(titel);
+      QVERIFY2(i >= 0, qPrintable(titel));
+      f->ThemenComboBox->setCurrentIndex(i);
+      emit f->ThemenComboBox->activated(i);
+    };
+    waehlen("Hafen");
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Das Thema wurde inzwischen an einem anderen Arbeitsplatz gelöscht."});
+    QCOMPARE(anzeige(), vorher);
+    QCOMPARE(f->Fuehrung.alsSchluessel("themennr"), 20);
+    QCOMPARE(f->Fuehrung.alsDouble("honorar"), 30.0);
+    QCOMPARE(wert("SELECT CONCAT_WS('|', themennr, preis, honorar, bis) FROM fuehrungen WHERE zaehler = 40").toString(),
+             QString("20|5.00|30.00|2026-06-10 11:00:00"));
+    QCOMPARE(historie("fuehrungen", 40), QStringList());
+    nichtGestempelt("fuehrungen", 40);
+    Meldungen::gezeigtLeeren();
+    if (danach == "anderes Thema") {
+      waehlen("Dom");
+      QCOMPARE(wert("SELECT CONCAT_WS('|', themennr, preis, honorar, bis) FROM fuehrungen WHERE zaehler = 40").toString(),
+               QString("22|9.00|80.00|2026-06-10 12:00:00"));
+      QCOMPARE(wert("SELECT CONCAT_WS('|', COUNT(*), MIN(feldwert), MIN(neuerfeldwert)) FROM nutzerhistorie "
+                    "WHERE datensatzzaehler = 40 AND tabellenname = 'fuehrungen' AND LOWER(feldname) = 'honorar'")
+                   .toString(),
+               QString("1|30|80"));
+    }
+    if (danach == "Escape")
+      QTest::keyClick(f.get(), Qt::Key_Escape);
+    else
+      f->Schliessenbutton->click();
+    QVERIFY2(!f->isVisible(), qPrintable(meldungen()));
+    QCOMPARE(Meldungen::gezeigt(), QStringList());
+    if (danach != "anderes Thema") {
+      QCOMPARE(wert("SELECT themennr FROM fuehrungen WHERE zaehler = 40").toInt(), 20);
+      QCOMPARE(historie("fuehrungen", 40), QStringList());
+    }
+  }
 };
 
 QTEST_MAIN(TestZweiplatzFuehrung)
