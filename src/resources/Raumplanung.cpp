@@ -302,6 +302,11 @@ void TRaumplanung::raumbelegungenanzeigen(const QDate &t) {
   Raumplanaufbauen();
 }
 
+void TRaumplanung::neuLesen() {
+  Raumpositionenfuellen();
+  raumbelegungenanzeigen(tag());
+}
+
 void TRaumplanung::Raumplanaufbauen() {
   TDatenbank *d = Datenbank();
   const QString gewaehlt = Planer->gewaehlterEintrag();
@@ -387,18 +392,20 @@ void TRaumplanung::Raumbelegunganlegen(int a, int b, int spalte) {
   const int herkunft = Fuehrung_Herkunft >= 0 ? Fuehrung_Herkunft : Benutzerherkunftermitteln();
   if (herkunft > 0)
     z.setzen(QStringLiteral("herkunft"), herkunft);
-  const int raum = Raeumezaehlerliste.value(spalte).toInt();
-  if (raum > 0 && d->Raeume.finden(raum))
-    z.setzen(QStringLiteral("raumnr"), raum);
   // The tour's group and contact as they are now: one gone already is not named.
   if (!Verwaisteverweiseleeren(d->Connection, d->Raumbelegungen.name(), z)) {
     Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
     return;
   }
+  // The column's room, named after that: the write refuses a room deleted at another workstation.
+  const int raum = Raeumezaehlerliste.value(spalte).toInt();
+  if (raum > 0)
+    z.setzen(QStringLiteral("raumnr"), raum);
   const QVariant neu = d->Raumbelegungen.einfuegen(z);
   if (!neu.isValid() || neu.toInt() <= 0) {
-    // The tour's address may be gone meanwhile: the message says so.
+    // The tour's address or the room may be gone meanwhile: the message says so.
     Meldungen::fehler(Schreibfehlermeldung(d->Raumbelegungen), this);
+    neuLesen();
     return;
   }
   if (!Raumbelegungbearbeiten(this, neu.toInt()))
@@ -506,13 +513,16 @@ bool TRaumplanung::Lageuebernehmen(const QString &schluessel, const TPlanerlage 
   const TPlanereintrag *alt = Planer->eintrag(schluessel);
   const bool anderersRaum = alt && alt->lage.spalte != neu.spalte;
   if (anderersRaum) {
+    // A room deleted at another workstation is refused by the write.
     const int raum = Raeumezaehlerliste.value(neu.spalte).toInt();
-    if (raum > 0 && d->Raeume.finden(raum))
+    if (raum > 0)
       z.setzen(QStringLiteral("raumnr"), raum);
   }
   z.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
   if (!d->Raumbelegungen.aendern(z, &*b)) {
     Meldungen::fehler(d->Raumbelegungen.meldung(), this);
+    // Rebuilds the items: schluessel, the planner's own item's key, is not read after this.
+    neuLesen();
     return false;
   }
   // This workstation's own move: a later delete compares with the booking as it stored it.

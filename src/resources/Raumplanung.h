@@ -68,6 +68,8 @@ protected:
   void closeEvent(QCloseEvent *ereignis) override;
 
 private:
+  // After a refused write: the columns and the shown day as they are stored now.
+  void neuLesen();
   void Raumplanaufbauen();
   void Raumbelegungeintragen(const TDatensatz &zeile);
   void knoepfeAnzeigen();

@@ -1,4 +1,5 @@
 #include "Berlinerzeit.h"
+#include "Fremdsitzung.h"
 #include "Bildschirmfoto.h"
 #include "Modaldialog.h"
 #include "Testdatenbank.h"
@@ -235,6 +236,72 @@ private slots:
     QVERIFY(f.Planer->eintragGroesseAendern("10", TPlanerlage{1, 7, 14}));
     QCOMPARE(Feldwert::alsDatumZeit(wert("SELECT bis FROM raumbelegungen WHERE zaehler = 10")), zeit(11, 30));
     QCOMPARE(wert("SELECT raumnr FROM raumbelegungen WHERE zaehler = 10").toInt(), 2);
+  }
+
+  // Another workstation deletes the second room while the planner still shows its column. A new
+  // booking in that column and a move into it are refused and store nothing; the planner reads
+  // again. A booking that stays in the deleted room keeps it and still takes a new time.
+  void spalteEinesGeloeschtenRaums_data() {
+    QTest::addColumn<QString>("aktion");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<int>("buchung");
+    QTest::addColumn<TPlanerlage>("ziel");
+    QTest::addColumn<bool>("gespeichert");
+    QTest::addColumn<int>("raum");
+    QTest::addColumn<QDateTime>("von");
+    QTest::newRow("hinzufügen") << "hinzufügen" << 3 << 0 << TPlanerlage{1, 4, 8} << false << 0 << QDateTime();
+    QTest::newRow("in die Spalte gezogen") << "ziehen" << 3 << 10 << TPlanerlage{1, 7, 12} << false << 1 << zeit(10, 50);
+    QTest::newRow("im gelöschten Raum gezogen") << "ziehen" << 4 << 11 << TPlanerlage{1, 10, 14} << true << 2 << zeit(10, 30, 4);
+  }
+  void spalteEinesGeloeschtenRaums() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, aktion);
+    QFETCH(int, tag);
+    QFETCH(int, buchung);
+    QFETCH(TPlanerlage, ziel);
+    QFETCH(bool, gespeichert);
+    QFETCH(int, raum);
+    QFETCH(QDateTime, von);
+    int editoren = 0;
+    QTimer waechter;
+    jedesMalBeantworten<TRaumbelegungen>(waechter, [&editoren](TRaumbelegungen *e, int n) {
+      editoren = n;
+      e->close();
+    });
+    TRaumplanung f;
+    f.raumbelegungenanzeigen(QDate(2024, 5, tag));
+    QCOMPARE(f.Raeumezaehlerliste, (QStringList{"1", "2"}));
+    {
+      Fremdsitzung andere(m_db.daten());
+      andere.senden("DELETE FROM herkunftzuordnung WHERE raum = 2");
+      andere.senden("DELETE FROM raeume WHERE zaehler = 2");
+      QVERIFY(andere.warten());
+      QCOMPARE(andere.fehler(), QStringList());
+    }
+    const QString geloescht = "Der Raum wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
+    if (aktion == "hinzufügen") {
+      f.Planer->zellenWaehlen(ziel.spalte, ziel.beginn, ziel.ende);
+      f.ToolButton6->click();
+    } else {
+      QCOMPARE(f.Planer->eintragVerschieben(QString::number(buchung), ziel), gespeichert);
+    }
+    waechter.stop();
+    QCOMPARE(Meldungen::gezeigt(), gespeichert ? QStringList() : QStringList{geloescht});
+    QCOMPARE(editoren, 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM raumbelegungen").toInt(), 2);
+    QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie").toInt(), 0);
+    if (buchung > 0) {
+      const TDatensatz z = v().zeilen("SELECT raumnr, von, letzteaenderung FROM raumbelegungen WHERE zaehler = ?", {buchung}).value(0);
+      QCOMPARE(z.alsInt("raumnr"), raum);
+      QCOMPARE(z.alsDatumZeit("von"), von);
+      QCOMPARE(z.istNull("letzteaenderung"), !gespeichert);
+    }
+    if (!gespeichert) {
+      // Read again: the room's column is gone, the booking shown where it is stored.
+      QCOMPARE(f.Raeumezaehlerliste, QStringList{"1"});
+      QCOMPARE(f.Planer->eintragsanzahl(), 1);
+      QCOMPARE(f.Planer->eintrag("10")->lage, (TPlanerlage{0, 11, 16}));
+    }
   }
 
   void ohneRechtNichts() {
