@@ -11,6 +11,7 @@
 
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -140,6 +141,22 @@ const QSet<QString> kZahlen{
     "besucherprozentsaetze.monat", "besucherprozentsaetze.jahr", "druck.nr", "fuehrungenraeume.uid", "dokumentegesendet.uid",
     "dokumentegesendet.empfaenger", "fuehrungenraeume.zaehler"};
 
+// Every integer column of the database of v that names a row but is not in the one table of links,
+// one line each: any but a plain number. A key the server numbers is the row's own; every other
+// column of a primary key is read too (the two links whose pair keys a link row).
+QStringList unverzeichneteVerknuepfungen(TVerbindung &v) {
+  QStringList fehler;
+  for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT LOWER(TABLE_NAME) t, LOWER(COLUMN_NAME) s FROM information_schema.COLUMNS "
+                                                     "WHERE TABLE_SCHEMA = DATABASE() AND DATA_TYPE IN ('int', 'bigint', 'smallint', "
+                                                     "'mediumint') AND EXTRA NOT LIKE '%auto_increment%'"))) {
+    const QString name = z.alsText("t") + QLatin1Char('.') + z.alsText("s");
+    if (!kZahlen.contains(name) && !Verweis(z.alsText("t"), z.alsText("s")))
+      fehler << name + QStringLiteral(" names a row but is not in the table of links");
+  }
+  fehler.sort();
+  return fehler;
+}
+
 }  // namespace
 
 // Every delete of every row kind goes through one call that takes the rows as the view read them,
@@ -228,17 +245,13 @@ private slots:
   // every table whose rows a view can delete carries its state.
   void jedeVerknuepfungIstVerzeichnet() {
     TESTDATENBANK(m_db);
+    const QStringList fehlend = unverzeichneteVerknuepfungen(v());
+    QVERIFY2(fehlend.isEmpty(), qPrintable(fehlend.join(QLatin1Char('\n'))));
     QSet<QString> tabellen, spalten;
-    for (const TDatensatz &z : v().zeilen(QStringLiteral("SELECT LOWER(TABLE_NAME) t, LOWER(COLUMN_NAME) s, DATA_TYPE d, COLUMN_KEY k "
+    for (const TDatensatz &z : v().zeilen(QStringLiteral("SELECT LOWER(TABLE_NAME) t, LOWER(COLUMN_NAME) s "
                                                          "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"))) {
-      const QString name = z.alsText("t") + QLatin1Char('.') + z.alsText("s");
       tabellen.insert(z.alsText("t"));
-      spalten.insert(name);
-      const QString typ = z.alsText("d").toLower();
-      if ((typ == QLatin1String("int") || typ == QLatin1String("bigint") || typ == QLatin1String("smallint") ||
-           typ == QLatin1String("mediumint")) &&
-          z.alsText("k") != QLatin1String("PRI") && !kZahlen.contains(name))
-        QVERIFY2(Verweis(z.alsText("t"), z.alsText("s")), qPrintable(name + QStringLiteral(" names a row but is not in the table of links")));
+      spalten.insert(z.alsText("t") + QLatin1Char('.') + z.alsText("s"));
     }
     for (const TVerweis &x : Verweise()) {
       const QString name = QLatin1String(x.tabelle) + QLatin1Char('.') + QLatin1String(x.spalte);
@@ -290,6 +303,30 @@ private slots:
     QVERIFY(Zeilenloeschenwiejetzt(v(), tabelle, {2}).ok);
     QCOMPARE(wert(QStringLiteral("SELECT COUNT(*) FROM fuehrungen WHERE %1 = 2").arg(spalte)).toInt(), 0);
     QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungen").toInt(), 3);
+  }
+
+  // A link left out of the table of links is found, also where it is part of its table's primary
+  // key: the two links of a link row keyed by their pair, the one link of a row keyed by it.
+  void findetEineFehlendeVerknuepfung_data() {
+    QTest::addColumn<QString>("tabelle");
+    QTest::addColumn<QStringList>("gefunden");
+    QTest::newRow("Schlüssel aus zwei Verknüpfungen") << "raumthemen (raumnr INT NOT NULL, themennr INT NOT NULL, PRIMARY KEY (raumnr, themennr))"
+                                                      << QStringList{"raumthemen.raumnr", "raumthemen.themennr"};
+    QTest::newRow("Schlüssel aus einer Verknüpfung") << "themensperren (themennr INT NOT NULL PRIMARY KEY, bis DATETIME NULL)"
+                                                     << QStringList{"themensperren.themennr"};
+    QTest::newRow("eigener Schlüssel und Verknüpfung") << "raumnotizen (zaehler INT NOT NULL AUTO_INCREMENT PRIMARY KEY, raumnr INT NULL)"
+                                                       << QStringList{"raumnotizen.raumnr"};
+  }
+  void findetEineFehlendeVerknuepfung() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, tabelle);
+    QFETCH(QStringList, gefunden);
+    QVERIFY2(m_db.sqlLaden(QStringLiteral("CREATE TABLE ") + tabelle), qPrintable(m_db.fehler()));
+    const auto weg = qScopeGuard([&] { m_db.sqlLaden(QStringLiteral("DROP TABLE ") + tabelle.section(QLatin1Char(' '), 0, 0)); });
+    QStringList erwartet;
+    for (const QString &s : gefunden)
+      erwartet << s + QStringLiteral(" names a row but is not in the table of links");
+    QCOMPARE(unverzeichneteVerknuepfungen(v()), erwartet);
   }
 
   // A delete by condition becomes a delete of the rows shown: a row the other workstation changed

@@ -10,7 +10,7 @@
 
 QString Testdatenbank::socket() { return qEnvironmentVariable("VELMOR_TEST_SOCKET"); }
 
-Testdatenbank::Testdatenbank(bool mitSeed, bool mitNachschlagewerten, const QString &serversocket)
+Testdatenbank::Testdatenbank(bool mitSeed, bool mitNachschlagewerten, const QString &serversocket, const QString &schema)
     : m_socket(serversocket.isEmpty() ? socket() : serversocket) {
   if (m_socket.isEmpty()) {
     m_fehler = QStringLiteral("VELMOR_TEST_SOCKET ist nicht gesetzt.");
@@ -25,7 +25,7 @@ Testdatenbank::Testdatenbank(bool mitSeed, bool mitNachschlagewerten, const QStr
   m_daten.datenbank = name.left(60);
   if (!client({QStringLiteral("-e"), QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(m_daten.datenbank)}, {}))
     return;
-  QStringList dateien{QStringLiteral("/db/schema.sql")};
+  QStringList dateien{schema};
   if (mitSeed)
     dateien << QStringLiteral("/db/seed.sql");
   for (const QString &d : dateien) {

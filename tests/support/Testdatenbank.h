@@ -6,10 +6,12 @@
 // A fresh database on the private test server (socket in VELMOR_TEST_SOCKET, or the one
 // given), loaded from db/schema.sql and db/seed.sql, dropped again at the end. The lookup
 // values of the seed (from its line "-- Lookup values" on) come only with mitNachschlagewerten:
-// most tests bring the lookup rows they need themselves.
+// most tests bring the lookup rows they need themselves. schema names another file of the sources
+// to create the tables from (an installation's older schema).
 class Testdatenbank {
 public:
-  explicit Testdatenbank(bool mitSeed = true, bool mitNachschlagewerten = false, const QString &serversocket = {});
+  explicit Testdatenbank(bool mitSeed = true, bool mitNachschlagewerten = false, const QString &serversocket = {},
+                         const QString &schema = QStringLiteral("/db/schema.sql"));
   ~Testdatenbank();
 
   bool bereit() const { return m_bereit; }
