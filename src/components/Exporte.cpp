@@ -7,6 +7,8 @@
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
 #include "core/Adresssuche.h"
+#include "core/Eintragschreiben.h"
+#include "core/Verweise.h"
 #include "core/Zeileneinfuegen.h"
 #include "platform/Dateidialog.h"
 #include "platform/Fehler.h"
@@ -41,6 +43,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -445,6 +448,14 @@ void TImportspaltenwahl::OKClick() {
       spalten << spalte;
   if (adressen)
     spalten += Gruppenanzeigespalten();
+  // The mapped columns that name another row (a main address, a media desk): each row read with
+  // a lock before it is written, as every write does.
+  QStringList verweise;
+  for (qsizetype i = 0; i < gemappt; ++i)
+    if (const TVerweis *x = Verweis(Tabelle->name(), spalten[i]); x && x->pruefen)
+      verweise << spalten[i];
+  // A row that names a row gone is not stored: its number, under the message that says why.
+  QList<std::pair<QString, QStringList>> nichtGespeichert;
 
   TSanduhr sanduhr;
   std::optional<TFortschritt> fortschritt;
@@ -502,6 +513,20 @@ void TImportspaltenwahl::OKClick() {
       for (const auto &[spalte, wert] : std::as_const(stempel))
         if (neu.istNull(spalte))
           neu.setzen(spalte, wert);
+      if (!verweise.isEmpty()) {
+        const std::optional<QString> fehlt = Verweisepruefen(v, Tabelle->name(), neu, verweise);
+        if (!fehlt) {
+          melden(true, QStringLiteral("Fehlerhafte SQL-Abfrage.\rEs wurde nichts importiert.\r") + v.letzterFehler());
+          return;
+        }
+        if (!fehlt->isEmpty()) {
+          auto it = std::find_if(nichtGespeichert.begin(), nichtGespeichert.end(), [&](const auto &n) { return n.first == *fehlt; });
+          if (it == nichtGespeichert.end())
+            it = nichtGespeichert.insert(nichtGespeichert.end(), {*fehlt, {}});
+          it->second << QString::number(r + 1);
+          continue;
+        }
+      }
       if (adressen) {
         Gruppenspaltenberechnen(neu, {}, Tabelle);
       }
@@ -536,6 +561,14 @@ void TImportspaltenwahl::OKClick() {
   // other running program is): the rows are listed and found at once.
   if (adressen)
     Adresssuchenachtragen(v);
+  nichtimportiert.clear();
+  for (const auto &[meldung, zeilennummern] : std::as_const(nichtGespeichert)) {
+    const QString zeilen = zeilennummern.size() == 1
+                               ? QStringLiteral("Zeile ") + zeilennummern.first() + QStringLiteral(" wurde")
+                               : QStringLiteral("Zeilen ") + zeilennummern.mid(0, zeilennummern.size() - 1).join(QStringLiteral(", ")) +
+                                     QStringLiteral(" und ") + zeilennummern.last() + QStringLiteral(" wurden");
+    nichtimportiert << zeilen + QStringLiteral(" nicht importiert: ") + meldung;
+  }
   impzaehler = anzahl;
   abbruch = false;
   accept();
@@ -558,7 +591,9 @@ int Excelimportieren(TTabelle &tabelle, QWidget *eltern) {
   if (!dialog.fuellen())
     return 0;
   Fensterausfuehren(dialog);
-  if (!dialog.abbruch && dialog.impzaehler > 0)
-    Meldungen::hinweis(QString::number(dialog.impzaehler) + QStringLiteral(" Datensätze importiert."), eltern);
+  if (!dialog.abbruch && (dialog.impzaehler > 0 || !dialog.nichtimportiert.isEmpty()))
+    Meldungen::hinweis((QStringList(QString::number(dialog.impzaehler) + QStringLiteral(" Datensätze importiert.")) + dialog.nichtimportiert)
+                           .join(QLatin1Char('\r')),
+                       eltern);
   return dialog.abbruch ? 0 : dialog.impzaehler;
 }

@@ -54,6 +54,9 @@ public:
   QString excelfilename;
   bool abbruch = true;
   int impzaehler = 0;
+  // After the import: the rows not stored because a row they name is gone, each line the rows
+  // and why ("Zeile 4 wurde nicht importiert: Die Adresse wurde …").
+  QStringList nichtimportiert;
   int abzeile = 2;
   int oldrow = 0;
   bool neu = false;
@@ -81,7 +84,8 @@ public:
 public slots:
   // Appends the rows from abzeile on (rows without any value skipped) in one transaction, in
   // steps under the progress window: a value that does not fit its field, a failed write or the
-  // window's stop leaves nothing imported. Each row gets the creation stamps its table has
+  // window's stop leaves nothing imported. A row whose link names a row gone (read with a lock)
+  // is left out and listed in nichtimportiert. Each row gets the creation stamps its table has
   // (angelegtam, angelegtvonnutzernr) where the file gives none, and an address its display
   // columns. On success abbruch is cleared, impzaehler holds the rows and the dialog closes.
   void OKClick();

@@ -1,6 +1,7 @@
 #include "Besitzerdatei.h"
 #include "Bildschirmfoto.h"
 #include "Dokumentdaten.h"
+#include "Fremdsitzung.h"
 #include "Modaldialog.h"
 #include "Verbindungsschnitt.h"
 #include "components/Exporte.h"
@@ -427,6 +428,76 @@ private slots:
     QVERIFY(!importfenster);
     QCOMPARE(m_meldungen, QStringList());
     QCOMPARE(m_d->Connection.einzelwert("SELECT COUNT(*) FROM gruppen").toInt(), vorher);
+  }
+
+  // Rows that name an address or a media desk deleted at another workstation, before the import
+  // or while its read of them waits for that delete, are not stored and are named; the rest is.
+  void importVerweiseGeloescht_data() {
+    QTest::addColumn<bool>("waehrend");
+    QTest::newRow("vorher gelöscht") << false;
+    QTest::newRow("beim Import gelöscht") << true;
+  }
+  void importVerweiseGeloescht() {
+    TESTDATENBANK(*m_db);
+    QFETCH(bool, waehrend);
+    QVERIFY(m_db->sqlLaden("DELETE FROM gruppen WHERE zaehler IN (9001, 9002) OR name LIKE 'Kontakt %';"
+                           "DELETE FROM medienressorliste WHERE zaehler IN (901, 902);"
+                           "INSERT INTO gruppen (zaehler, organisation, institution) VALUES (9001, 'Bleibt', 1), (9002, 'Geht', 1);"
+                           "INSERT INTO medienressorliste (zaehler, medienressor) VALUES (901, 'Kultur'), (902, 'Sport');"));
+    const QString datei = m_ordner.filePath("kontakte.xlsx");
+    {
+      TExcelMappe m(datei);
+      const QList<QStringList> zeilen{{"Name", "von", "Ressort"},  {"Kontakt A", "9001", "901"}, {"Kontakt B", "9002", ""},
+                                      {"Kontakt C", "", "902"},    {"Kontakt D", "", ""},        {"Kontakt E", "9002", "902"}};
+      for (int r = 0; r < zeilen.size(); ++r)
+        for (int c = 0; c < zeilen[r].size(); ++c)
+          m.text(r, c, zeilen[r][c]);
+      m.speichern();
+    }
+    const int historie = anzahl("nutzerhistorie");
+    Fremdsitzung andere(m_db->daten());
+    if (waehrend)
+      andere.senden("START TRANSACTION");
+    andere.senden("DELETE FROM gruppen WHERE zaehler = 9002");
+    andere.senden("DELETE FROM medienressorliste WHERE zaehler = 902");
+    QVERIFY(andere.warten());
+    // The other workstation's delete ends once the import reads the first link.
+    bool beendet = !waehrend;
+    TVerbindung::beobachterSetzen([&](TVerbindung &v, const QString &sql) {
+      if (!beendet && &v == &m_d->Connection && sql.contains(QLatin1String("LOCK IN SHARE MODE"))) {
+        beendet = true;
+        andere.senden("COMMIT");
+      }
+    });
+    const auto aufraeumen = qScopeGuard([] {
+      TVerbindung::beobachterSetzen({});
+      Importdateiwahlsetzen({});
+    });
+    Importdateiwahlsetzen([datei](QWidget *) { return datei; });
+    beimZeigen<TImportspaltenwahl>([](TImportspaltenwahl *d) {
+      zuordnen(*d, {"name", "ansprechpartnervon", "medienressor"});
+      d->OKButton->click();
+    });
+    const int importiert = Excelimportieren(m_d->Gruppen);
+    TVerbindung::beobachterSetzen({});
+    if (!beendet)
+      andere.senden("COMMIT");
+    QVERIFY(andere.warten());
+    QCOMPARE(andere.fehler(), QStringList());
+    QCOMPARE(importiert, 2);
+    QCOMPARE(m_meldungen, QStringList{"2 Datensätze importiert.\r"
+                                      "Zeilen 3 und 6 wurden nicht importiert: Die Adresse wurde inzwischen an einem anderen Arbeitsplatz gelöscht.\r"
+                                      "Zeile 4 wurde nicht importiert: Das Medienressort wurde inzwischen an einem anderen Arbeitsplatz gelöscht."});
+    const QList<TDatensatz> z = adressen("name LIKE 'Kontakt %'");
+    QCOMPARE(z.size(), 2);
+    QCOMPARE(z[0].alsText("name"), QStringLiteral("Kontakt A"));
+    QCOMPARE(z[0].alsInt("ansprechpartnervon"), 9001);
+    QCOMPARE(z[0].alsInt("medienressor"), 901);
+    QCOMPARE(z[1].alsText("name"), QStringLiteral("Kontakt D"));
+    QVERIFY(z[1].istNull("ansprechpartnervon"));
+    QCOMPARE(m_d->Connection.einzelwert("SELECT COUNT(*) FROM gruppen WHERE zaehler = 9002 OR ansprechpartnervon = 9002 OR medienressor = 902").toInt(), 0);
+    QCOMPARE(anzahl("nutzerhistorie"), historie);
+    QVERIFY(m_d->Connection.aendern("DELETE FROM gruppen WHERE zaehler = 9001 OR name LIKE 'Kontakt %'") >= 0);
   }
 
   // A value that does not fit its field: a message, and not one row is imported.
