@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -282,17 +283,39 @@ int Fraktionenzaehlen(const QList<TDublettenzeile> &zeilen) {
 
 // --- Merging -------------------------------------------------------------------------------
 
-bool Adressenzusammenfuehren(TVerbindung &v, int ziel, const QList<int> &quellen, bool quellenloeschen) {
-  if (ziel <= 0 || quellen.contains(ziel))
+bool Adressenzusammenfuehren(TVerbindung &v, int ziel, const QList<TGezeigteZeile> &quellen, bool quellenloeschen,
+                             QList<TGezeigteZeile> *geaendert) {
+  if (geaendert)
+    geaendert->clear();
+  if (ziel <= 0)
     return false;
+  for (const TGezeigteZeile &q : quellen)
+    if (q.schluessel == ziel)
+      return false;
   TTransaktion t(v);
   if (!t.ok())
     return false;
   // The target is locked, so that nobody deletes it while the references move to it.
   if (v.einzelwert(QStringLiteral("SELECT zaehler FROM gruppen WHERE zaehler = ? FOR UPDATE"), {ziel}).isNull())
     return false;
+  // Each address goes only as the search read it. It is checked and locked before the merge writes,
+  // since the merge itself changes it when it is another one's contact; one changed since stays.
+  QList<TGezeigteZeile> wieGelesen, anders;
+  for (const TGezeigteZeile &q : quellen) {
+    if (!quellenloeschen || q.schluessel <= 0)
+      continue;
+    const TSchreibergebnis e =
+        Wiegezeigtsperren(v, QStringLiteral("gruppen"), q.schluessel, Gezeigtodereigen(v, QStringLiteral("gruppen"), q));
+    if (e == TSchreibergebnis::Fehler)
+      return false;
+    if (e == TSchreibergebnis::Ok)
+      wieGelesen << q;
+    else if (e == TSchreibergebnis::Konflikt)
+      anders << q;
+  }
   const auto schritt = [&v](const char *sql, const QVariantList &werte) { return v.aendern(QLatin1String(sql), werte) >= 0; };
-  for (int quelle : quellen) {
+  for (const TGezeigteZeile &q : quellen) {
+    const int quelle = q.schluessel;
     if (quelle <= 0)
       continue;
     const QVariant name = v.einzelwert(QStringLiteral("SELECT COALESCE(name, '') FROM gruppen WHERE zaehler = ? FOR UPDATE"), {quelle});
@@ -332,11 +355,15 @@ bool Adressenzusammenfuehren(TVerbindung &v, int ziel, const QList<int> &quellen
                 {ziel, quelle});
     if (!ok)
       return false;
-    // Everything that named it names the target now: it goes as it is.
-    if (quellenloeschen && !Gruppenentfernen(v, {TGezeigteZeile{quelle, {}, name.toString()}}, true).ok)
-      return false;
   }
-  return t.bestaetigen();
+  // Nothing names them any more; they were checked as read above and are locked since.
+  if (!wieGelesen.isEmpty() && !Gruppenentfernen(v, wieGelesen, true).ok)
+    return false;
+  if (!t.bestaetigen())
+    return false;
+  if (geaendert)
+    *geaendert = anders;
+  return true;
 }
 
 // --- The window ----------------------------------------------------------------------------
@@ -565,9 +592,12 @@ void TGruppendatensatzbereinigung::zusammenfuehren(int zeile) {
   // Only the members of the same fraction: rows listed for an empty key or without tours are
   // not duplicates of each other.
   QList<int> quellen;
+  QList<TGezeigteZeile> gelesen;  // as the search read them
   for (const TDublettenzeile &z : std::as_const(m_zeilen))
-    if (z.fraktion && z.zaehler > 0 && z.zaehler != ziel.zaehler && z.schluessel == ziel.schluessel && !quellen.contains(z.zaehler))
+    if (z.fraktion && z.zaehler > 0 && z.zaehler != ziel.zaehler && z.schluessel == ziel.schluessel && !quellen.contains(z.zaehler)) {
       quellen << z.zaehler;
+      gelesen << TGezeigteZeile{z.zaehler, z.stand, z.name};
+    }
   if (quellen.isEmpty())
     return;
   // A merge changes the target and empties (or deletes) every member: each must be the user's.
@@ -582,9 +612,16 @@ void TGruppendatensatzbereinigung::zusammenfuehren(int zeile) {
                         this))
     return;
   const bool loeschen = Meldungen::frage(QStringLiteral("Sollen die dann keiner Führung zugeordneten Gruppendatensätze gelöscht werden?"), this);
-  if (!Adressenzusammenfuehren(d->Connection, ziel.zaehler, quellen, loeschen)) {
+  QList<TGezeigteZeile> geaendert;
+  if (!Adressenzusammenfuehren(d->Connection, ziel.zaehler, gelesen, loeschen, &geaendert)) {
     Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
     return;
+  }
+  QSet<int> behalten;
+  QStringList namen;
+  for (const TGezeigteZeile &z : std::as_const(geaendert)) {
+    behalten.insert(z.schluessel);
+    namen << z.bezeichnung;
   }
   int touren = 0;
   for (TDublettenzeile &z : m_zeilen) {
@@ -592,13 +629,15 @@ void TGruppendatensatzbereinigung::zusammenfuehren(int zeile) {
       continue;
     touren += z.fuehrungen;
     z.fuehrungen = 0;
-    if (loeschen)
+    if (loeschen && !behalten.contains(z.zaehler))
       z.zaehler = 0;
   }
   for (TDublettenzeile &z : m_zeilen)
     if (z.zaehler == ziel.zaehler)
       z.fuehrungen += touren;
   zeilenAnzeigen();
+  if (!namen.isEmpty())
+    Loeschhinweis({Nichtgeloeschttext(QStringLiteral("Adresse"), QStringLiteral("Adressen"), namen)}, namen, this);
 }
 
 void Datensatzbereinigunganmelden() {

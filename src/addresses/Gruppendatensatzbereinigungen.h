@@ -61,9 +61,11 @@ int Fraktionenzaehlen(const QList<TDublettenzeile> &zeilen);
 // and their contact, room bookings and their contact, contact persons, category and
 // distribution-list links, permissions, billing address, web requests, sent documents,
 // single visitors) then names ziel; links ziel already has are not doubled. With
-// quellenloeschen the merged addresses are deleted through the one address delete.
+// quellenloeschen the merged addresses are deleted through the one address delete, each only
+// while it holds what the search read of it (stand); one changed since stays, in *geaendert.
 // False (nothing changed) when a statement failed or ziel is one of quellen or gone.
-bool Adressenzusammenfuehren(TVerbindung &verbindung, int ziel, const QList<int> &quellen, bool quellenloeschen);
+bool Adressenzusammenfuehren(TVerbindung &verbindung, int ziel, const QList<TGezeigteZeile> &quellen, bool quellenloeschen,
+                             QList<TGezeigteZeile> *geaendert = nullptr);
 
 // "Datensatzbereinigung": finds probable duplicate institutions and opens, deletes or merges them.
 class TGruppendatensatzbereinigung : public QDialog {

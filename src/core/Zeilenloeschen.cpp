@@ -219,13 +219,16 @@ bool blockloeschen(TVerbindung &v, const TLoeschauftrag &a, const QList<TGezeigt
   return true;
 }
 
-// The row holds what the view read, or what this workstation itself wrote since.
+}  // namespace
+
 TBedingung Gezeigtodereigen(TVerbindung &v, const QString &tabelle, const TGezeigteZeile &z) {
   const QVariant eigen = Eigenstand(v, tabelle, z.schluessel);
   if (eigen.isNull() || eigen == z.stand)
     return Wiegezeigt(tabelle, z.stand);
   return Wiegezeigt(tabelle, z.stand).oder(Wiegezeigt(tabelle, eigen));
 }
+
+namespace {
 
 // One row with everything that names it.
 std::optional<bool> zeileloeschen(TVerbindung &v, const TLoeschauftrag &a, const TGezeigteZeile &z, TLoeschergebnis &r) {

@@ -29,7 +29,8 @@ struct TLoeschauftrag {
   QString tabelle;
   QList<TGezeigteZeile> zeilen;
   // The rows go as they are now: rows that exist only for a row being deleted, or a row the
-  // program itself has just written and takes back.
+  // program itself has just written and takes back. Every place that asks for it is listed with
+  // its reason beside the scan of deletes (tst_zeilenloeschen); a new one fails that test.
   bool wieJetzt = false;
   // The range a delete by condition names (the counts of a day): the rows in it that the view
   // did not show stay, and are handed back (hinzugekommen).
@@ -57,6 +58,10 @@ struct TLoeschergebnis {
 };
 
 TLoeschergebnis Zeilenloeschen(TVerbindung &verbindung, const TLoeschauftrag &auftrag);
+
+// The condition that the row holds what the view read of it, or what this workstation itself
+// wrote since: the check of the delete, for an action that locks its rows before it writes them.
+TBedingung Gezeigtodereigen(TVerbindung &verbindung, const QString &tabelle, const TGezeigteZeile &zeile);
 
 // The same for rows that exist only for others or that the program takes back: as they are now.
 TLoeschergebnis Zeilenloeschenwiejetzt(TVerbindung &verbindung, const QString &tabelle, const QList<int> &schluessel);

@@ -1469,11 +1469,21 @@ void TFuehrungsliste::alleLoeschen() {
     return;
   if (!Meldungen::frage(QStringLiteral("Sollen wirklich alle angezeigten Führungen gelöscht werden?"), this))
     return;
+  TDatenbank &d = db();
+  // The list shows no address: its groups and contact persons go only as they are when the user
+  // is asked about them.
+  QList<int> gruppen;
+  for (int z = 0; z < Grid->zeilenanzahl(); ++z)
+    gruppen << Grid->wert(z, QStringLiteral("ansprechpartnernr")).toInt() << Grid->wert(z, QStringLiteral("gruppennr")).toInt();
+  const std::optional<QList<TGezeigteZeile>> adressen = Adressenlesen(d.Connection, gruppen);
+  if (!adressen) {
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+    return;
+  }
   const bool mitGruppen = Meldungen::frage(QStringLiteral("Sollen auch alle dazugehörigen Gruppen- und Ansprechpartnerdatensätze gelöscht werden?"), this);
   if (!zweiteSicherheitsfrage())
     return;
   // Each tour only as the list shows it, like a single delete.
-  TDatenbank &d = db();
   QList<TGezeigteZeile> fuehrungen;
   for (int z = 0; z < Grid->zeilenanzahl(); ++z)
     fuehrungen.append({Grid->wert(z, QStringLiteral("zaehler")).toInt(), d.SQLFuehrungen.wert(z, Zeilenstandfeld(TStandtabelle::Fuehrungen)),
@@ -1483,7 +1493,7 @@ void TFuehrungsliste::alleLoeschen() {
   bool ok = false;
   {
     TSanduhr sanduhr;
-    ok = Fuehrungenloeschen(d.Connection, fuehrungen, mitGruppen, &ergebnis, &behalten);
+    ok = Fuehrungenloeschen(d.Connection, fuehrungen, mitGruppen ? *adressen : QList<TGezeigteZeile>(), &ergebnis, &behalten);
   }
   abfragen();
   if (!ok)
@@ -1528,6 +1538,13 @@ void TFuehrungsliste::alleGruppeverschieben() {
     Meldungen::hinweis(QStringLiteral("Das gewählte Angebot hat keine Gruppe."), this);
     return;
   }
+  // The old group goes only as the address list shows it when it opens on it.
+  const std::optional<QList<TGezeigteZeile>> gelesen = Adressenlesen(db().Connection, {alt});
+  if (!gelesen) {
+    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+    return;
+  }
+  const TGezeigteZeile alteGruppe = gelesen->value(0, TGezeigteZeile{alt, {}, {}});
   const int neu = gruppenliste()(this, alt, true, Konfig.benutzerfuehrungenschreiben);
   if (neu > 0) {
     if (neu == alt) {
@@ -1535,8 +1552,12 @@ void TFuehrungsliste::alleGruppeverschieben() {
     } else if (Meldungen::frage(QStringLiteral("Soll wirklich die Gruppenzuordnung ersetzt werden?\rDer alte Gruppendatensatz wird gelöscht."), this) &&
                zweiteSicherheitsfrage()) {
       bool geloescht = false;
-      if (Fuehrungenumgruppieren(db().Connection, alt, neu, &geloescht) && !geloescht)
-        Meldungen::hinweis(QStringLiteral("Der alte Gruppendatensatz wird noch von anderen Datensätzen verwendet und wurde nicht gelöscht."), this);
+      QString geaendert;
+      if (Fuehrungenumgruppieren(db().Connection, alteGruppe, neu, &geloescht, &geaendert) && !geloescht)
+        Meldungen::hinweis(geaendert.isEmpty()
+                               ? QStringLiteral("Der alte Gruppendatensatz wird noch von anderen Datensätzen verwendet und wurde nicht gelöscht.")
+                               : geaendert,
+                           this);
     }
   }
   nachAktion(gewaehlteFuehrung(), false);

@@ -5,6 +5,7 @@
 #include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tablehistory.h"
+#include "core/Zeilenstand.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 #include "platform/Gesperrtlesen.h"
@@ -94,36 +95,44 @@ bool Webanfragenloeschen(TVerbindung &v, int fuehrung) {
   return verwaist.isEmpty() || Zeilenloeschenwiejetzt(v, QStringLiteral("webbuchungsanfrage"), verwaist).ok;
 }
 
-// Deletes the address rows among the keys that nothing uses, with what exists only for them; a
-// contact person deleted frees its main address for the next round. *geloescht and *behalten
-// count the rows deleted and the existing rows kept. The uses are read with a lock, inside the
-// caller's transaction: a tour or booking another workstation stores for an address meanwhile
-// keeps it.
-bool Gruppenloeschenwennfrei(TVerbindung &v, QList<int> schluessel, int *geloescht, int *behalten) {
+// Deletes the address rows that nothing uses, each only while it holds what was read of it, with
+// what exists only for them; a contact person deleted frees its main address for the next round.
+// *geloescht and *behalten count the rows deleted and the existing rows kept because they are
+// used; *geaendert gets those changed since they were read. The uses are read with a lock, inside
+// the caller's transaction: a tour or booking another workstation stores for an address
+// meanwhile keeps it.
+bool Gruppenloeschenwennfrei(TVerbindung &v, QList<TGezeigteZeile> zeilen, int *geloescht, int *behalten,
+                             QList<TGezeigteZeile> *geaendert = nullptr) {
   int weg = 0, vorhanden = 0;
+  QList<TGezeigteZeile> anders;
   for (;;) {
-    QList<TGezeigteZeile> zeilen;
-    for (int s : std::as_const(schluessel))
-      zeilen << TGezeigteZeile{s, {}, {}};
-    TLoeschauftrag a = Gruppenloeschauftrag(zeilen, true, false);
+    TLoeschauftrag a = Gruppenloeschauftrag(zeilen, false, false);
     a.nurWennFrei = true;
     const TLoeschergebnis e = Zeilenloeschen(v, a);
     if (!e.ok)
       return false;
     weg += e.geloescht.size();
-    QList<int> rest;
-    for (const TGezeigteZeile &z : e.benutzt)
-      rest << z.schluessel;
-    vorhanden = rest.size();
-    if (e.geloescht.isEmpty() || rest.isEmpty())
+    anders << e.geaendert;
+    vorhanden = int(e.benutzt.size());
+    if (e.geloescht.isEmpty() || e.benutzt.isEmpty())
       break;
-    schluessel = rest;
+    zeilen = e.benutzt;
   }
   if (geloescht)
     *geloescht = weg;
   if (behalten)
     *behalten = vorhanden;
+  if (geaendert)
+    *geaendert = anders;
   return true;
+}
+
+// How a message names addresses kept because they changed.
+QString Adressengeaenderttext(const QList<TGezeigteZeile> &adressen) {
+  QStringList namen;
+  for (const TGezeigteZeile &z : adressen)
+    namen << z.bezeichnung;
+  return Nichtgeloeschttext(QStringLiteral("Adresse"), QStringLiteral("Adressen"), namen);
 }
 
 QList<int> eindeutig(const QList<int> &schluessel) {
@@ -189,8 +198,27 @@ int Fuehrungneuanlegen(TVerbindung &v, const QDateTime &jetzt) {
   return schluessel;
 }
 
-bool Fuehrungenloeschen(TVerbindung &v, const QList<TGezeigteZeile> &fuehrungen, bool mitGruppen, TLoeschergebnis *ergebnis,
-                        int *behalten) {
+std::optional<QList<TGezeigteZeile>> Adressenlesen(TVerbindung &v, const QList<int> &gruppen) {
+  QList<TGezeigteZeile> adressen;
+  for (const QList<int> &b : bloecke(eindeutig(gruppen))) {
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q, QStringLiteral("SELECT zaehler, institution, organisation, name, vorname, ") + Zeilenstandspalte(QStringLiteral("gruppen")) +
+                             QStringLiteral(" FROM gruppen WHERE zaehler IN (") + fragezeichen(b.size()) + QStringLiteral(")"),
+                      alsWerte(b)))
+      return std::nullopt;
+    while (q.next()) {
+      QString name = Gruppennamebilden(q.value(1).toInt() != 0, q.value(2).toString(), q.value(3).toString(), q.value(4).toString());
+      if (name.trimmed().isEmpty())
+        name = q.value(3).toString();
+      adressen << TGezeigteZeile{q.value(0).toInt(), q.value(5), name};
+    }
+  }
+  return adressen;
+}
+
+bool Fuehrungenloeschen(TVerbindung &v, const QList<TGezeigteZeile> &fuehrungen, const QList<TGezeigteZeile> &adressen,
+                        TLoeschergebnis *ergebnis, int *behalten) {
+  const bool mitGruppen = !adressen.isEmpty();
   if (behalten)
     *behalten = 0;
   QList<int> schluessel;
@@ -198,7 +226,7 @@ bool Fuehrungenloeschen(TVerbindung &v, const QList<TGezeigteZeile> &fuehrungen,
     if (f.schluessel > 0)
       schluessel << f.schluessel;
   // The addresses of the tours, read under the lock that their deletes hold on to.
-  QHash<int, QPair<int, int>> adressen;
+  QHash<int, QPair<int, int>> tourenadressen;
   TTransaktion t(v);
   bool ok = t.ok();
   if (ok && mitGruppen) {
@@ -210,7 +238,7 @@ bool Fuehrungenloeschen(TVerbindung &v, const QList<TGezeigteZeile> &fuehrungen,
       if (!ok)
         break;
       while (q.next())
-        adressen.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt()});
+        tourenadressen.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt()});
     }
   }
   TLoeschauftrag a = Fuehrungsloeschauftrag(fuehrungen);
@@ -228,17 +256,28 @@ bool Fuehrungenloeschen(TVerbindung &v, const QList<TGezeigteZeile> &fuehrungen,
   QList<int> gruppen;
   QList<int> ansprechpartner;
   for (int f : std::as_const(e.geloescht))
-    if (adressen.contains(f)) {
-      gruppen << adressen.value(f).first;
-      ansprechpartner << adressen.value(f).second;
+    if (tourenadressen.contains(f)) {
+      gruppen << tourenadressen.value(f).first;
+      ansprechpartner << tourenadressen.value(f).second;
     }
-  // Contact persons first: a deleted contact person no longer holds its main address.
+  // Contact persons first: a deleted contact person no longer holds its main address. Each only
+  // as read when the user was asked about them.
+  QHash<int, TGezeigteZeile> gelesen;
+  for (const TGezeigteZeile &a : adressen)
+    gelesen.insert(a.schluessel, a);
+  QList<TGezeigteZeile> loeschen;
+  for (int g : eindeutig(ansprechpartner + gruppen))
+    if (gelesen.contains(g))
+      loeschen << gelesen.value(g);
   int kept = 0;
-  if (ok && mitGruppen)
-    ok = Gruppenloeschenwennfrei(v, eindeutig(ansprechpartner + gruppen), nullptr, &kept);
+  QList<TGezeigteZeile> geaendert;
+  if (ok && !loeschen.isEmpty())
+    ok = Gruppenloeschenwennfrei(v, loeschen, nullptr, &kept, &geaendert);
   ok = ok && t.bestaetigen();
   if (ok && behalten)
     *behalten = kept;
+  if (ok && !geaendert.isEmpty())
+    e.behalten << Adressengeaenderttext(geaendert);
   if (ergebnis)
     *ergebnis = e;
   return melden(ok);
@@ -280,10 +319,13 @@ int Gruppenlandsetzen(TVerbindung &v, const QList<int> &fuehrungen) {
   return melden(ok && t.bestaetigen()) ? gesetzt : -1;
 }
 
-bool Fuehrungenumgruppieren(TVerbindung &v, int alteGruppe, int neueGruppe, bool *geloescht) {
+bool Fuehrungenumgruppieren(TVerbindung &v, const TGezeigteZeile &alteGruppe, int neueGruppe, bool *geloescht, QString *geaendert) {
   if (geloescht)
     *geloescht = false;
-  if (alteGruppe <= 0 || neueGruppe <= 0 || alteGruppe == neueGruppe)
+  if (geaendert)
+    geaendert->clear();
+  const int alt = alteGruppe.schluessel;
+  if (alt <= 0 || neueGruppe <= 0 || alt == neueGruppe)
     return false;
   TTransaktion t(v);
   int weg = 0;
@@ -297,16 +339,19 @@ bool Fuehrungenumgruppieren(TVerbindung &v, int alteGruppe, int neueGruppe, bool
     Meldungen::fehler(*fehlt);
     return false;
   }
-  bool ok = fehlt && v.aendern(QStringLiteral("UPDATE fuehrungen SET gruppennr = ? WHERE gruppennr = ?"), {neueGruppe, alteGruppe}) >= 0 &&
-            Gruppenloeschenwennfrei(v, {alteGruppe}, &weg, nullptr) && t.bestaetigen();
+  QList<TGezeigteZeile> anders;
+  bool ok = fehlt && v.aendern(QStringLiteral("UPDATE fuehrungen SET gruppennr = ? WHERE gruppennr = ?"), {neueGruppe, alt}) >= 0 &&
+            Gruppenloeschenwennfrei(v, {alteGruppe}, &weg, nullptr, &anders) && t.bestaetigen();
   if (ok && geloescht)
     *geloescht = weg > 0;
+  if (ok && geaendert && !anders.isEmpty())
+    *geaendert = Adressengeaenderttext(anders);
   return melden(ok);
 }
 
-bool Gruppeloeschenwennfrei(TVerbindung &v, int gruppe, bool *geloescht) {
+bool Gruppeloeschenwennfrei(TVerbindung &v, const TGezeigteZeile &gruppe, bool *geloescht) {
   int weg = 0;
-  bool ok = gruppe <= 0;
+  bool ok = gruppe.schluessel <= 0;
   if (!ok) {
     // The check's locks hold until the delete is done.
     TTransaktion t(v);

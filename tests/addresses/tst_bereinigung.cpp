@@ -4,6 +4,8 @@
 #include "components/TMSFalkonGrid.h"
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
+#include "core/Zeilenstand.h"
+#include "Fremdsitzung.h"
 #include "platform/Meldungen.h"
 
 #include <QCheckBox>
@@ -70,6 +72,14 @@ class TestBereinigung : public QObject {
     if (!ok)
       qWarning() << "Dublettensuche fehlgeschlagen";
     return z;
+  }
+
+  // The addresses as a search reads them now.
+  QList<TGezeigteZeile> gelesen(const QList<int> &gruppen) {
+    QList<TGezeigteZeile> l;
+    for (int g : gruppen)
+      l << TGezeigteZeile{g, Zeilenstandlesen(m_modul.Connection, QStringLiteral("gruppen"), g), QString::number(g)};
+    return l;
   }
 
 private slots:
@@ -172,7 +182,7 @@ private slots:
 
   void zusammenfuehrenBewegtAlleBezuege() {
     TESTDATENBANK(m_db);
-    QVERIFY(Adressenzusammenfuehren(m_modul.Connection, 4, {5, 6}, true));
+    QVERIFY(Adressenzusammenfuehren(m_modul.Connection, 4, gelesen({5, 6}), true));
     const auto liste = [this](const QString &sql) { return wert(sql).toString(); };
     QCOMPARE(liste("SELECT GROUP_CONCAT(CONCAT(zaehler, ':', gruppennr, ':', COALESCE(ansprechpartnernr, '-')) ORDER BY zaehler) FROM fuehrungen"),
              QString("1:4:-,2:4:9,3:4:10,4:1:-"));
@@ -198,13 +208,13 @@ private slots:
     TESTDATENBANK(m_db);
     // A restricted target also lets the users of the merged address in.
     QVERIFY(m_db.sqlLaden("INSERT INTO gruppenbrechtigungen (gruppennr, nutzernr) VALUES (4, 8), (4, 7);"));
-    QVERIFY(Adressenzusammenfuehren(m_modul.Connection, 4, {5}, false));
+    QVERIFY(Adressenzusammenfuehren(m_modul.Connection, 4, gelesen({5}), false));
     QCOMPARE(wert("SELECT GROUP_CONCAT(CONCAT(gruppennr, ':', nutzernr) ORDER BY nutzernr) FROM gruppenbrechtigungen").toString(),
              QString("4:7,4:8"));
     QCOMPARE(wert("SELECT COUNT(*) FROM gruppen WHERE zaehler = 5").toInt(), 1);
     // A target that is gone or one of the merged: nothing changes.
-    QVERIFY(!Adressenzusammenfuehren(m_modul.Connection, 99, {6}, true));
-    QVERIFY(!Adressenzusammenfuehren(m_modul.Connection, 6, {6, 1}, true));
+    QVERIFY(!Adressenzusammenfuehren(m_modul.Connection, 99, gelesen({6}), true));
+    QVERIFY(!Adressenzusammenfuehren(m_modul.Connection, 6, gelesen({6, 1}), true));
     QCOMPARE(wert("SELECT gruppennr FROM fuehrungen WHERE zaehler = 3").toInt(), 6);
   }
 
@@ -236,6 +246,60 @@ private slots:
     f.loeschen(5);
     QCOMPARE(Meldungen::gezeigt().last(), QString("Gruppe \"maxplanckgymnasium\" wirklich löschen?"));
     QCOMPARE(wert("SELECT COUNT(*) FROM gruppen WHERE zaehler = 2").toInt(), 0);
+  }
+
+  // A merge with delete after the search: an address another workstation changed since stays
+  // with that change and is named; its tours still move. The merge's own moves (an address that
+  // is another member's contact) are no change of another workstation.
+  void zusammenfuehrenNurWieGelesen_data() {
+    QTest::addColumn<QString>("vorher");
+    QTest::addColumn<QString>("dort");
+    QTest::addColumn<QString>("bleiben");
+    QTest::addColumn<int>("geloeschtHistorie");
+    QTest::addColumn<QStringList>("meldungen");
+    QTest::newRow("E-Mail dort geändert") << "" << "UPDATE gruppen SET email = 'kita@nord.de' WHERE zaehler = 6" << "4,6" << 1
+                                          << QStringList{"1 Adresse wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\rKITA-Nord"};
+    QTest::newRow("Ansprechpartner eines anderen") << "UPDATE gruppen SET ansprechpartnervon = 5 WHERE zaehler = 6;" << "" << "4" << 2
+                                                   << QStringList{};
+  }
+  void zusammenfuehrenNurWieGelesen() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, vorher);
+    QFETCH(QString, dort);
+    QFETCH(QString, bleiben);
+    QFETCH(int, geloeschtHistorie);
+    QFETCH(QStringList, meldungen);
+    if (!vorher.isEmpty())
+      QVERIFY(m_db.sqlLaden(vorher));
+    TGruppendatensatzbereinigung f;
+    f.Tracker->setValue(2);
+    f.aktualisieren();
+    int vier = -1;
+    for (int r = 1; r < f.Grid->RowCount(); ++r)
+      if (f.Grid->Cells(TGruppendatensatzbereinigung::SpalteZaehler, r) == QLatin1String("4"))
+        vier = r;
+    QVERIFY(vier > 0);
+    if (!dort.isEmpty()) {
+      Fremdsitzung b(m_db.daten());
+      b.senden(dort);
+      QVERIFY(b.warten());
+      QVERIFY(b.fehler().isEmpty());
+      QCOMPARE(wert("SELECT email FROM gruppen WHERE zaehler = 6").toString(), QString("kita@nord.de"));
+    }
+    Meldungen::gezeigtLeeren();
+    f.zusammenfuehren(vier);
+    QCOMPARE(Meldungen::gezeigt().mid(2), meldungen);
+    QCOMPARE(wert("SELECT GROUP_CONCAT(zaehler ORDER BY zaehler) FROM gruppen WHERE zaehler IN (4, 5, 6)").toString(), bleiben);
+    // The other workstation's change is still there; every tour of the fraction names the target.
+    if (!dort.isEmpty())
+      QCOMPARE(wert("SELECT email FROM gruppen WHERE zaehler = 6").toString(), QString("kita@nord.de"));
+    QCOMPARE(wert("SELECT GROUP_CONCAT(gruppennr ORDER BY zaehler) FROM fuehrungen WHERE zaehler IN (1, 2, 3)").toString(), QString("4,4,4"));
+    QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie WHERE vorgang = 'Datensatz gelöscht'").toInt(), geloeschtHistorie);
+    QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie WHERE vorgang = 'Datensatz gelöscht' AND datensatzzaehler = 5").toInt(), 1);
+    // The address kept is no longer struck out: it can be opened and deleted as read again.
+    for (int r = 1; r < f.Grid->RowCount(); ++r)
+      if (f.Grid->Cells(TGruppendatensatzbereinigung::SpalteName, r).contains(QLatin1String("KITA-Nord")))
+        QCOMPARE(f.Grid->Cells(TGruppendatensatzbereinigung::SpalteName, r).startsWith(QLatin1String("<s>")), bleiben == QLatin1String("4"));
   }
 
   // Addresses the per-address rights withhold are listed, as the address list lists them, but

@@ -4,6 +4,7 @@
 #include "core/Datenbanken.h"
 #include "core/Fuehrungsabfragen.h"
 #include "core/Konfiguration.h"
+#include "core/Zeilenstand.h"
 #include "planning/Fuehrungslist.h"
 #include "planning/Fuehrungsplanung.h"
 #include "platform/Meldungen.h"
@@ -843,8 +844,9 @@ private slots:
       adresseWaehlen(11, &scharf);
       f.Besucher->Besucherhinzufuegen();
     } else if (schreiber == "Führungen umgruppiert") {
+      const TGezeigteZeile alt{10, Zeilenstandlesen(hier, QStringLiteral("gruppen"), 10), {}};
       scharf = true;
-      QVERIFY(!Fuehrungenumgruppieren(hier, 10, 11));
+      QVERIFY(!Fuehrungenumgruppieren(hier, alt, 11));
     } else if (schreiber == "Einzelbesucher der Führung") {
       TFuehrungen f(101);
       QVERIFY(f.geladen());

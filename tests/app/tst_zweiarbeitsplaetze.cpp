@@ -11,6 +11,7 @@
 #include "components/Searchedit.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
+#include "core/Zeilenstand.h"
 #include "core/Feldtitel.h"
 #include "core/Fuehrungsabfragen.h"
 #include "core/Konfiguration.h"
@@ -615,7 +616,7 @@ private slots:
     QApplication::processEvents();
     textSetzen(r->Telefonedit, "030 8000");
     textSetzen(r->Bemerkungenmemo, "Aufzug");
-    QVERIFY(Adressenzusammenfuehren(v(), 1, {10}, true));
+    QVERIFY(Adressenzusammenfuehren(v(), 1, {TGezeigteZeile{10, Zeilenstandlesen(v(), QStringLiteral("gruppen"), 10), {}}}, true));
     Meldungen::gezeigtLeeren();
     const bool gespeichert = r->speichern();
     const QString gezeigt = Meldungen::gezeigt().join(" | ");

@@ -4,6 +4,7 @@
 #include "addresses/Gruppenstammdatenunit2.h"
 #include "components/TMSFalkonGrid.h"
 #include "core/Datenbanken.h"
+#include "core/Zeilenstand.h"
 #include "core/Konfiguration.h"
 #include "core/Zeilenloeschen.h"
 #include "core/Programmordner.h"
@@ -1156,7 +1157,7 @@ private slots:
     const auto f = oeffnen(40);
     textSetzen(f->Gruppenteil->Telefonedit, "030 8000");
     textSetzen(f->Bemerkungenmemo, "Aufzug");
-    QVERIFY(Adressenzusammenfuehren(v(), 1, {10}, true));
+    QVERIFY(Adressenzusammenfuehren(v(), 1, {TGezeigteZeile{10, Zeilenstandlesen(v(), QStringLiteral("gruppen"), 10), {}}}, true));
     const QVariant gestempelt = wert("SELECT letzteaenderung FROM gruppen WHERE zaehler = 1");
     if (weg == 1) {
       f->hide();

@@ -55,6 +55,146 @@ QStringList fremdeLoeschungen(const QString &wurzel) {
   return fehler;
 }
 
+// Deletes of rows as they are now, their state unchecked (Zeilenloeschenwiejetzt, wieJetzt = true,
+// and the routines that pass it on): each place by file and routine, and why no view's read
+// applies there. Every other delete takes the rows as a view read them.
+const QHash<QString, QString> kWieJetzt{
+    {QStringLiteral("src/core/Zeilenloeschen.cpp:Zeilenloeschenwiejetzt"), QStringLiteral("the call itself")},
+    {QStringLiteral("src/core/Zeilenloeschen.cpp:nennendeFolgen"),
+     QStringLiteral("satellites of a row being deleted, which exist only for it and go with it")},
+    {QStringLiteral("src/tours/Fuehrungloeschen.cpp:Raumbuchungenmitnehmen"),
+     QStringLiteral("a deleted tour's own room bookings: the tour's state holds theirs and was checked")},
+    {QStringLiteral("src/tours/Fuehrungloeschen.cpp:Fuehrungzuruecknehmen"),
+     QStringLiteral("a new tour the program has just written, taken back when its form is cancelled")},
+    {QStringLiteral("src/tours/Raumbelegungskopien.cpp:Raumbuchungentfernen"),
+     QStringLiteral("the tour's main booking, checked against the tour's state read by the view under its lock")},
+    {QStringLiteral("src/tours/Fuehrungguides.cpp:TFuehrungGuides::Checkboxklick"),
+     QStringLiteral("a request row left with neither request nor refusal by this tick, locked")},
+    {QStringLiteral("src/planning/Fuehrungsverwaltung.cpp:Webanfragenloeschen"),
+     QStringLiteral("a deleted tour's web offer rows, and the requests left without any")},
+    {QStringLiteral("src/resources/Raumplanung.cpp:TRaumplanung::Raumbelegunganlegen"),
+     QStringLiteral("a booking the planner has just written, taken back when its editor is cancelled")},
+    {QStringLiteral("src/addresses/Adressroutinen.cpp:Leerenansprechpartnerzuruecknehmen"),
+     QStringLiteral("a contact person the program has just created, still without a name")},
+    {QStringLiteral("src/addresses/Gruppenstammdatenunit2.cpp:TGruppenstammdaten2::schliessenPruefen"),
+     QStringLiteral("a new address the editor wrote itself, thrown away at its close")},
+    {QStringLiteral("src/addresses/Gruppendatensatzbereinigungen.cpp:Adressenzusammenfuehren"),
+     QStringLiteral("merged addresses, each checked as the search read it and locked before the merge's own moves change it")},
+    {QStringLiteral("src/administration/Konfigurationsform.cpp:TKonfigurationsform::Mailvorlageneu"),
+     QStringLiteral("a new mail template the program has just written, taken back when its editor is cancelled")},
+    {QStringLiteral("src/administration/Datenmigration.cpp:ausfuehren"),
+     QStringLiteral("a country the migration turns into a state, read inside the migration's transaction")},
+};
+
+// The text without its line comments.
+QString ohneKommentare(const QString &text) {
+  QStringList zeilen = text.split(QLatin1Char('\n'));
+  for (QString &z : zeilen)
+    for (qsizetype i = z.indexOf(QStringLiteral("//")); i >= 0; i = z.indexOf(QStringLiteral("//"), i + 2))
+      if (z.left(i).count(QLatin1Char('"')) % 2 == 0) {
+        z.truncate(i);
+        break;
+      }
+  return zeilen.join(QLatin1Char('\n'));
+}
+
+// The arguments of the bracket that opens at offen, split at its own commas.
+QStringList argumente(const QString &t, qsizetype offen) {
+  QStringList teile;
+  QString teil;
+  int tiefe = 0;
+  for (qsizetype i = offen; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c == QLatin1Char('"')) {
+      qsizetype ende = i + 1;
+      while (ende < t.size() && t[ende] != QLatin1Char('"'))
+        ende += t[ende] == QLatin1Char('\\') ? 2 : 1;
+      teil += t.mid(i, ende - i + 1);
+      i = ende;
+    } else if (c == QLatin1Char('(') || c == QLatin1Char('{') || c == QLatin1Char('[')) {
+      if (tiefe++ > 0)
+        teil += c;
+    } else if (c == QLatin1Char(')') || c == QLatin1Char('}') || c == QLatin1Char(']')) {
+      if (--tiefe == 0) {
+        teile << teil.trimmed();
+        return teile;
+      }
+      teil += c;
+    } else if (c == QLatin1Char(',') && tiefe == 1) {
+      teile << teil.trimmed();
+      teil.clear();
+    } else {
+      teil += c;
+    }
+  }
+  return teile;
+}
+
+// The routine a place lies in: the last definition before it, at the start of a line or indented
+// once in a class.
+QString routine(const QString &t, qsizetype stelle) {
+  static const QRegularExpression kopf(
+      QStringLiteral(R"(^(?:[A-Za-z_][^\n;=(]*?\b|  [A-Za-z_][\w:<>,&*\s~]*[\s&*])([A-Za-z_][\w:~]*)\s*\([^\n;]*$)"),
+      QRegularExpression::MultilineOption);
+  static const QStringList schluesselwoerter{QStringLiteral("if"), QStringLiteral("for"), QStringLiteral("while"),
+                                             QStringLiteral("switch"), QStringLiteral("return")};
+  QString name;
+  for (auto m = kopf.globalMatch(t.left(stelle)); m.hasNext();) {
+    const QRegularExpressionMatch k = m.next();
+    const bool eingerueckt = k.captured(0).startsWith(QLatin1Char(' '));
+    if (!schluesselwoerter.contains(k.captured(1)) && (!eingerueckt || k.captured(0).trimmed().endsWith(QLatin1Char('{'))))
+      name = k.captured(1);
+  }
+  return name;
+}
+
+// Every place under wurzel that deletes rows as they are now, as "file:routine", with its line.
+QList<QPair<QString, int>> wieJetztStellen(const QString &wurzel) {
+  // The routines that pass wieJetzt on, and where it stands among their arguments.
+  static const QHash<QString, int> weitergeber{{QStringLiteral("Gruppenentfernen"), 2},
+                                                {QStringLiteral("Gruppenloeschauftrag"), 1},
+                                                {QStringLiteral("Fuehrungsloeschauftrag"), 1},
+                                                {QStringLiteral("Nachschlagezeilenloeschen"), 2}};
+  static const QRegularExpression direkt(QStringLiteral(R"((?<!TLoeschergebnis )\bZeilenloeschenwiejetzt\s*\(|\bwieJetzt\s*=\s*true\b)"));
+  static const QRegularExpression aufruf(QStringLiteral(R"(\b(Gruppenentfernen|Gruppenloeschauftrag|Fuehrungsloeschauftrag|Nachschlagezeilenloeschen)\s*\()"));
+  static const QRegularExpression auftrag(QStringLiteral(R"(\bTLoeschauftrag\s*\w*\s*\{)"));
+  QList<QPair<QString, int>> stellen;
+  QDirIterator it(wurzel + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString datei = it.next();
+    const QString name = QDir(wurzel).relativeFilePath(datei);
+    const QString t = ohneKommentare(lesen(datei));
+    QList<qsizetype> treffer;
+    for (auto m = direkt.globalMatch(t); m.hasNext();)
+      treffer << m.next().capturedStart();
+    for (auto m = aufruf.globalMatch(t); m.hasNext();) {
+      const QRegularExpressionMatch a = m.next();
+      if (argumente(t, a.capturedEnd() - 1).value(weitergeber.value(a.captured(1))) == QLatin1String("true"))
+        treffer << a.capturedStart();
+    }
+    // An order written out: its third member is wieJetzt.
+    for (auto m = auftrag.globalMatch(t); m.hasNext();) {
+      const QRegularExpressionMatch a = m.next();
+      if (argumente(t, a.capturedEnd() - 1).value(2) == QLatin1String("true"))
+        treffer << a.capturedStart();
+    }
+    for (qsizetype s : std::as_const(treffer))
+      stellen << qMakePair(name + QLatin1Char(':') + routine(t, s), int(t.left(s).count(QLatin1Char('\n')) + 1));
+  }
+  return stellen;
+}
+
+// The places not in the table, one line each ("file:routine (line n)").
+QStringList wieJetztNichtErlaubt(const QString &wurzel) {
+  QStringList fehler;
+  for (const auto &[stelle, zeile] : wieJetztStellen(wurzel))
+    if (!kWieJetzt.contains(stelle))
+      fehler << QStringLiteral("%1 (line %2)").arg(stelle).arg(zeile);
+  fehler.sort();
+  return fehler;
+}
+
 // Statements of their own that write a checked link without reading, in the same routine, the row
 // it names: where that row is known to be there, and why.
 const QHash<QString, QString> kVerknuepftOhnePruefung{
@@ -222,6 +362,43 @@ private slots:
     const QStringList fehler = fremdeLoeschungen(baum.path());
     QCOMPARE(fehler.size(), 1);
     QVERIFY2(fehler.first().startsWith(QStringLiteral("src/resources/Neu.cpp:2:")), qPrintable(fehler.first()));
+  }
+
+  // A delete of rows as they are now, unchecked, stays for rows that no view shows: each place is
+  // named with its reason, and every name in the table still has its place.
+  void wieJetztNurWoBegruendet() {
+    const QStringList fehler = wieJetztNichtErlaubt(QStringLiteral(VELMOR_SOURCE_DIR));
+    QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("Delete as it is now without a reason in kWieJetzt:\n") + fehler.join(QLatin1Char('\n'))));
+    QSet<QString> gefunden;
+    for (const auto &stelle : wieJetztStellen(QStringLiteral(VELMOR_SOURCE_DIR)))
+      gefunden.insert(stelle.first);
+    for (auto it = kWieJetzt.cbegin(); it != kWieJetzt.cend(); ++it)
+      QVERIFY2(gefunden.contains(it.key()), qPrintable(it.key() + QStringLiteral(" deletes nothing as it is now any more")));
+  }
+  // The scan finds a new place, whatever form it takes; a delete as read is none.
+  void findetNeuesWieJetzt_data() {
+    QTest::addColumn<QString>("zeile");
+    QTest::newRow("Zeilenloeschenwiejetzt") << "Zeilenloeschenwiejetzt(v, QStringLiteral(\"raeume\"), {1});";
+    QTest::newRow("wieJetzt gesetzt") << "a.wieJetzt = true;";
+    QTest::newRow("Auftrag ausgeschrieben") << "TLoeschauftrag a{QStringLiteral(\"raeume\"), {TGezeigteZeile{1, {}, {}}}, true};";
+    QTest::newRow("Adressen, zwei Zeilen") << "Gruppenentfernen(v,\n                   {TGezeigteZeile{1, {}, QStringLiteral(\"a, b\")}}, true);";
+    QTest::newRow("Adressauftrag") << "TLoeschauftrag a = Gruppenloeschauftrag(zeilen, true, false);";
+    QTest::newRow("Führungen") << "Zeilenloeschen(v, Fuehrungsloeschauftrag({TGezeigteZeile{f, {}, {}}}, true));";
+    QTest::newRow("Nachschlageliste") << "Nachschlagezeilenloeschen(db->Themen, {TGezeigteZeile{t, {}, {}}}, true);";
+  }
+  void findetNeuesWieJetzt() {
+    QFETCH(QString, zeile);
+    QTemporaryDir baum;
+    QDir().mkpath(baum.filePath(QStringLiteral("src/resources")));
+    QFile f(baum.filePath(QStringLiteral("src/resources/Neu.cpp")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(("}\n\nbool Raumweg(TVerbindung &v, const QVariant &stand) {\n"
+             "  // Zeilenloeschenwiejetzt(v, t, {1}) in a comment is none\n"
+             "  Gruppenentfernen(v, {TGezeigteZeile{1, stand, {}}});\n  " +
+             zeile + "\n}\n")
+                .toUtf8());
+    f.close();
+    QCOMPARE(wieJetztNichtErlaubt(baum.path()), QStringList{"src/resources/Neu.cpp:Raumweg (line 6)"});
   }
 
   // Every write of a statement of its own that names another table's row reads that row first

@@ -93,6 +93,7 @@ class TestFuehrungsliste : public QObject {
   TDatenbank m_modul;
   QList<Antwort> m_antworten;  // the answers to the next questions, in order; then "Ja"
   std::function<void(const Meldungsanfrage &)> m_beiHinweis;  // sees each notice while it is shown
+  std::function<void(const Meldungsanfrage &)> m_beiFrage;    // sees each question while it is asked
 
   TVerbindung &v() { return m_db.verbindung(); }
   // What each statement answers, in order.
@@ -144,6 +145,8 @@ private slots:
           m_beiHinweis(a);
         return Antwort::Ok;
       }
+      if (m_beiFrage)
+        m_beiFrage(a);
       return m_antworten.isEmpty() ? Antwort::Ja : m_antworten.takeFirst();
     });
     if (m_db.bereit())
@@ -169,6 +172,7 @@ private slots:
     TFuehrungsliste::Statistikfenstersetzen({});
     m_antworten.clear();
     m_beiHinweis = {};
+    m_beiFrage = {};
     Meldungen::gezeigtLeeren();
     QFile::remove(m_dir.filePath("registry.json"));  // no saved view from an earlier case
     if (m_db.bereit())
@@ -1095,6 +1099,47 @@ private slots:
              QString("1 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet und wurden nicht gelöscht."));
   }
 
+  // "löschen (!)" with the addresses: the list shows none of them, so they go as they are when
+  // the user is asked about them. One another workstation changes after that stays with its
+  // change and is named; the tours go.
+  void alleLoeschenAdressenNurWieGefragt_data() {
+    QTest::addColumn<int>("geaendert");
+    QTest::addColumn<QString>("bleiben");
+    QTest::addColumn<QString>("meldung");
+    QTest::newRow("Gruppe") << 13 << "13"
+                            << "1 Adresse wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\rMustermann";
+    QTest::newRow("Ansprechpartner") << 14 << "13,14"
+                                     << "1 Adresse wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\rKontakt\r"
+                                        "1 Gruppen- oder Ansprechpartnerdatensätze werden noch von anderen Datensätzen verwendet und wurden nicht gelöscht.";
+  }
+  void alleLoeschenAdressenNurWieGefragt() {
+    TESTDATENBANK(m_db);
+    QFETCH(int, geaendert);
+    QFETCH(QString, bleiben);
+    QFETCH(QString, meldung);
+    auto f = liste();
+    f->gruppennrfilter = 13;
+    f->abfragen();
+    QCOMPARE(gezeigt(*f), (Schluessel{101, 103}));
+    // While the user answers the last question, the other workstation changes an address.
+    Fremdsitzung bert(m_db.daten());
+    m_beiFrage = [&](const Meldungsanfrage &a) {
+      if (!a.text.startsWith(QStringLiteral("Sind Sie sich wirklich sicher?")))
+        return;
+      bert.senden(QStringLiteral("UPDATE gruppen SET email = 'neu@example.org' WHERE zaehler = %1").arg(geaendert));
+      QVERIFY(bert.warten());
+    };
+    m_antworten = {Antwort::Ja, Antwort::Ja, Antwort::Ja};
+    f->alleLoeschen();
+    QCOMPARE(bert.fehler(), QStringList());
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE zaehler IN (101, 103)"), 0);
+    QCOMPARE(v().einzelwert("SELECT GROUP_CONCAT(zaehler ORDER BY zaehler) FROM gruppen WHERE zaehler IN (13, 14)").toString(), bleiben);
+    QCOMPARE(v().einzelwert(QStringLiteral("SELECT email FROM gruppen WHERE zaehler = %1").arg(geaendert)).toString(),
+             QString("neu@example.org"));
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+    QCOMPARE(Meldungen::gezeigt().last(), meldung);
+  }
+
   void alleStornierenLandUndSpalten() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET gebuchteguidesspalte = 'alt', gruppenland = NULL, gruppenbundesland = 'Bayern';"
@@ -1175,6 +1220,24 @@ private slots:
     f->gruppeFiltern();
     QCOMPARE(f->gruppennrfilter, 11);
     QCOMPARE(gezeigt(*f), Schluessel{100});
+
+    // The old group changed at another workstation while the address list was open on it: the
+    // tours move, the group stays with that change and is named.
+    Fremdsitzung bert(m_db.daten());
+    TFuehrungsliste::Gruppenlistesetzen([&](QWidget *, int, bool, bool) {
+      bert.senden(QStringLiteral("UPDATE gruppen SET email = 'neu@example.org' WHERE zaehler = 11"));
+      bert.warten();
+      return 12;
+    });
+    f->fuehrungWaehlen(100);  // group 11: tours 100 and 105
+    QCOMPARE(v().einzelwert("SELECT email FROM gruppen WHERE zaehler = 11").toString(), QString());
+    f->alleGruppeverschieben();
+    QCOMPARE(bert.fehler(), QStringList());
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE gruppennr = 11"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen WHERE gruppennr = 12 AND zaehler IN (100, 105)"), 2);
+    QCOMPARE(v().einzelwert("SELECT email FROM gruppen WHERE zaehler = 11").toString(), QString("neu@example.org"));
+    QCOMPARE(Meldungen::gezeigt().last(),
+             QString("1 Adresse wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht gelöscht:\rMuseumsverein"));
   }
 
   void ausDerPlanung() {
