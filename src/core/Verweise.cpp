@@ -109,7 +109,8 @@ const QList<TVerweis> kVerweise = {
     {"statistikeingaben", "herkunft", "herkunft", B::Behalten},
     {"statistikeingaben", "besucherkategorie", "besucherkategorien", B::Behalten},
     {"statistikeingaben", "automberechnetfuer", "statistikeingaben", B::Leeren},
-    {"statistikeingaben", "automberechnetvon", "statistikeingaben", B::Leeren},
+    // A derived count whose entry is deleted keeps its mark (-1) and is still not edited by hand.
+    {"statistikeingaben", "automberechnetvon", "statistikeingaben", B::Leeren, true, nullptr, nullptr, false, -1},
     // A history row names the row it records in whatever table, and keeps it when that row is gone.
     {"nutzerhistorie", "datensatzzaehler", "", B::Behalten, false},
     // mail templates

@@ -34,8 +34,8 @@ struct TVerweis {
   // booking): a delete that takes only what nothing uses keeps that row.
   bool verwendung = false;
   // What Leeren writes into the key: NULL, or -1 where the row keeps the text that named what was
-  // deleted (a contact's name on the tour's day): -1 reads as no key, and a copy leaves out key
-  // and text both.
+  // deleted (a contact's name on the tour's day) or a mark of it (a derived count): -1 reads as
+  // no key, and a copy leaves out key and text both.
   int leerwert = 0;
 };
 

@@ -1675,13 +1675,9 @@ TAngebotslistenergebnis Angebotslisteausplanung(QWidget *eltern, const TAngebots
       liste.Angebotechecklistbox->item(i)->setCheckState(Qt::Checked);
   }
   liste.sqlausfuehren = true;
-  if (aufruf.sofortabfragen) {
-    liste.abfragen();
-  } else {
-    // The tour query as the planner built it.
-    liste.berechnesummeninstausleiste();
-    liste.knoepfeAktualisieren();
-  }
+  // The rows of the day the fields show: the shared tour query may hold what a list before
+  // this one read for another period.
+  liste.abfragen();
   Fensterausfuehren(liste);
   TAngebotslistenergebnis e;
   e.Datengeaendert = liste.Datengeaendert;

@@ -47,6 +47,9 @@ const TZeilenart kZaehleintraege{QStringLiteral("Eintrag"), QStringLiteral("Eint
 
 const QString kAussen = QStringLiteral("QHV: Außengelände");
 
+// A derived count names its entry; -1 once that entry was deleted, and it stays derived.
+bool Abgeleitet(const TDatensatz &eintrag) { return eintrag.alsInt(QStringLiteral("automberechnetvon")) != 0; }
+
 int Aussenpunkt(TVerbindung &v) {
   return v.einzelwert(QStringLiteral("SELECT zaehler FROM besucherzaehlpunkte WHERE name = ? ORDER BY zaehler LIMIT 1"), {kAussen})
       .toInt();
@@ -346,6 +349,7 @@ void TStatistikeingabe::Statistikeingabenladen() {
   f.ende = Dateedit2->date();
   if (Checkbox1->isChecked() && ZaehlpunktBox->currentIndex() >= 0)
     f.Besucherzaehlpunkt = Zaehlpuktelist.value(ZaehlpunktBox->currentIndex()).toInt();
+  m_gelesenerPunkt = f.Besucherzaehlpunkt;
   f.sortierung = sortierung;
   f.aufsteigend = asc;
   Grid->BeginUpdate();
@@ -444,7 +448,7 @@ void TStatistikeingabe::eintragAnzeigen(const TDatensatz &eintrag, bool zeile) {
       const int k = eintrag.alsSchluessel(spalte);
       Nachschlagebox::wertSetzen(box, k > 0 ? QVariant(k) : QVariant());
     }
-    abgeleitet = eintrag.alsInt(QStringLiteral("automberechnetvon")) > 0;
+    abgeleitet = Abgeleitet(eintrag);
   }
   m_fuellen = false;
   for (QWidget *w : std::initializer_list<QWidget *>{Dateedit3, zeitbox, DBBesucherzahledit, DBLookupComboBox1, DBLookupComboBox3,
@@ -465,7 +469,7 @@ TDatensatz TStatistikeingabe::seiteneintrag() const {
     if (w != m_gelesen.alsSchluessel(spalte))
       neu.setzen(spalte, w > 0 ? QVariant(w) : QVariant());
   };
-  if (m_gelesen.alsInt(QStringLiteral("automberechnetvon")) <= 0) {
+  if (!Abgeleitet(m_gelesen)) {
     if (DBBesucherzahledit->value() != m_gelesen.alsInt(QStringLiteral("besucheranzahl")))
       neu.setzen(QStringLiteral("besucheranzahl"), DBBesucherzahledit->value());
     schluesselSetzen(QStringLiteral("besucherzaehlpunkt"), DBLookupComboBox1);
@@ -644,8 +648,11 @@ void TStatistikeingabe::Tagloeschen() {
   const QVariant h = zeile->wert(QStringLiteral("herkunft"));
   // The entries of the day and origin as the list shows them; one entered or changed meanwhile
   // at another workstation stays, and the user is told.
-  const TBedingung tagundherkunft(QStringLiteral("datum >= ? AND datum < ? AND herkunft <=> ?"),
-                                  {Wandzeit(tag, QTime(0, 0)), Wandzeit(tag.addDays(1), QTime(0, 0)), h});
+  TBedingung tagundherkunft(QStringLiteral("datum >= ? AND datum < ? AND herkunft <=> ?"),
+                            {Wandzeit(tag, QTime(0, 0)), Wandzeit(tag.addDays(1), QTime(0, 0)), h});
+  // The list read only its count point: the day's counts at the others were never shown.
+  if (m_gelesenerPunkt > 0)
+    tagundherkunft = tagundherkunft.und(TBedingung(QStringLiteral("besucherzaehlpunkt = ?"), {m_gelesenerPunkt}));
   TLoeschauftrag a{QStringLiteral("statistikeingaben"), {}};
   a.bereich = tagundherkunft;
   QSet<int> amTag;

@@ -121,4 +121,5 @@ private:
   TDatensatz m_gelesen;    // the row the entry page shows, as read (the snapshot of a save)
   QDateTime m_zeit;        // the page's day and time, which zeitbox shows
   bool m_halten = false;   // the list is put back on the row whose entries stay
+  int m_gelesenerPunkt = 0;  // the count point the list was read for; 0: all
 };

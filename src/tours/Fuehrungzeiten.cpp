@@ -237,9 +237,10 @@ void TFuehrungen::DatumChange() {
   }
   for (auto i = neu.cbegin(); i != neu.cend(); ++i)
     Fuehrung.setzen(i.key(), i.value());
-  if (neu.contains(QStringLiteral("bis"))) {
+  {
+    // Beside an empty end the start's day.
     const QSignalBlocker sperre(Dateedit2);
-    Dateedit2->setDate(neu.value(QStringLiteral("bis")).date());
+    Dateedit2->setDate(neu.value(neu.contains(QStringLiteral("bis")) ? QStringLiteral("bis") : QStringLiteral("von")).date());
   }
   Guides->Guidesanzeigen();
   Datengeaendert = true;

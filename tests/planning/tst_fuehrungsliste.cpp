@@ -1242,7 +1242,7 @@ private slots:
 
   void ausDerPlanung() {
     TESTDATENBANK(m_db);
-    // The planner built the tour query for its day; the list shows it until asked to query.
+    // The tour query holds another day than the planner's: the list reads the day its fields show.
     TFuehrungsfilter tag = TFuehrungsfilter::tag(QDate(2024, 11, 7));
     QVERIFY(m_modul.Fuehrungenanzeigen(tag));
     for (const bool sofort : {false, true}) {
@@ -1257,7 +1257,7 @@ private slots:
         QCOMPARE(l->Guidename->currentText(), QString("Zeza, Ina"));
         QVERIFY(l->themaenabled->isChecked());
         QCOMPARE(l->Themabox->currentText(), QString("Altstadt"));
-        QCOMPARE(gezeigt(*l), sofort ? Schluessel{102} : Schluessel{104});
+        QCOMPARE(gezeigt(*l), Schluessel{102});
         l->Dateedit2->setDate(QDate(2024, 11, 6));
         l->Datengeaendert = true;
         l->close();
@@ -1277,6 +1277,35 @@ private slots:
       QVERIFY(e.guidefilter);
       QCOMPARE(e.guideindex, 3);
     }
+  }
+
+  // A list from the planner closed on a longer period; opened again from the planner, it shows
+  // the rows of the day its fields show, not those the list before read.
+  void wiederAusDerPlanung() {
+    TESTDATENBANK(m_db);
+    TAngebotslistenaufruf aufruf;
+    aufruf.tag = QDate(2024, 11, 5);
+    QDate von, bis;
+    Schluessel zeilen;
+    beimZeigen<TFuehrungsliste>([&](TFuehrungsliste *l) {
+      l->Dateedit1->setDate(QDate(2024, 11, 1));
+      l->Dateedit2->setDate(QDate(2024, 12, 31));
+      zeilen = gezeigt(*l);
+      l->Datengeaendert = true;
+      l->close();
+    });
+    Angebotslisteausplanung(nullptr, aufruf);
+    QVERIFY(zeilen.contains(100) && zeilen.contains(106));
+    beimZeigen<TFuehrungsliste>([&](TFuehrungsliste *l) {
+      von = l->Dateedit1->date();
+      bis = l->Dateedit2->date();
+      zeilen = gezeigt(*l);
+      l->close();
+    });
+    Angebotslisteausplanung(nullptr, aufruf);
+    QCOMPARE(von, QDate(2024, 11, 5));
+    QCOMPARE(bis, QDate(2024, 11, 5));
+    QCOMPARE(zeilen, (Schluessel{101, 102}));
   }
 
   // The planner read the day's tours; another workstation stores one of them before the list

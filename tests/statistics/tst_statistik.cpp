@@ -33,6 +33,7 @@
 #include <QtTest>
 
 #include "Bildschirmfoto.h"
+#include "Fremdsitzung.h"
 #include "Modaldialog.h"
 
 namespace {
@@ -241,6 +242,83 @@ private slots:
              qPrintable(gezeigt));
     QVERIFY2(gezeigt.contains("1 Eintrag wurde inzwischen an einem anderen Arbeitsplatz hinzugefügt und nicht gelöscht:\r15.03.2011 12:00: 5 Besucher"),
              qPrintable(gezeigt));
+  }
+
+  // With the count-point filter on, "gewählten Tag löschen" asks for what the list read: the
+  // day's counts at the other count points were never shown, so they are not named as added;
+  // one added elsewhere at the shown count point is.
+  void tagLoeschenMitZaehlpunktfilter() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM statistikeingaben;"
+                          "INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, besucherzaehlpunkt, herkunft) VALUES "
+                          "(31, '2011-03-15 09:00', 10, 1, 1), (32, '2011-03-15 10:00', 20, 3, 1), (33, '2011-03-15 11:00', 30, 1, 1);"));
+    TStatistikeingabe f;
+    f.Checkbox1->setChecked(true);
+    f.ZaehlpunktBox->setCurrentIndex(f.ZaehlpunktBox->findText("QHV: Kapelle"));
+    emit f.ZaehlpunktBox->activated(f.ZaehlpunktBox->currentIndex());
+    QCOMPARE(f.Grid->zeilenanzahl(), 2);
+    f.Grid->setAktuelleZeile(0);
+    QCOMPARE(f.gewaehlterEintrag(), 31);
+    Fremdsitzung dort(m_db.daten());
+    dort.senden("INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, besucherzaehlpunkt, herkunft) VALUES "
+                "(34, '2011-03-15 12:00', 5, 1, 1), (35, '2011-03-15 13:00', 6, 3, 1)");
+    QVERIFY(dort.warten());
+    QCOMPARE(dort.fehler(), QStringList());
+    QCOMPARE(zahlen("SELECT zaehler FROM statistikeingaben ORDER BY zaehler"), QList<int>({31, 32, 33, 34, 35}));
+    Meldungen::gezeigtLeeren();
+    f.AdvToolBarButton4->click();
+    QCOMPARE(zahlen("SELECT zaehler FROM statistikeingaben ORDER BY zaehler"), QList<int>({32, 34, 35}));
+    QCOMPARE(Meldungen::gezeigt(), QStringList({"Sollen die Datensätze vom 15.03.2011 wirklich gelöscht werden?",
+                                                "1 Eintrag wurde inzwischen an einem anderen Arbeitsplatz hinzugefügt und nicht gelöscht:\r"
+                                                "15.03.2011 12:00: 5 Besucher"}));
+    QCOMPARE(f.Grid->zeilenanzahl(), 1);
+  }
+
+  // A derived count whose entry is deleted (here or at another workstation, each by the one
+  // delete) stays marked and is not edited by hand; no key names the deleted entry.
+  void abgeleiteteZaehlungOhneEintrag_data() {
+    QTest::addColumn<bool>("hier");
+    QTest::newRow("hier gelöscht") << true;
+    QTest::newRow("am anderen Arbeitsplatz gelöscht") << false;
+  }
+  void abgeleiteteZaehlungOhneEintrag() {
+    TESTDATENBANK(m_db);
+    QFETCH(bool, hier);
+    QVERIFY(m_db.sqlLaden("DELETE FROM statistikeingaben;"
+                          "INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, besucherzaehlpunkt, herkunft) VALUES "
+                          "(1, '2011-03-14 09:00', 250, 3, 1);"));
+    QVERIFY(Aussengelaendeberechnen(m_modul.Connection, 1));
+    const int abgeleitet = zahl("SELECT automberechnetfuer FROM statistikeingaben WHERE zaehler = 1");
+    QVERIFY(abgeleitet > 1);
+    TStatistikeingabe f;
+    const auto waehlen = [&f](int eintrag) {
+      for (int i = 0; i < f.Grid->zeilenanzahl(); ++i)
+        if (f.Grid->wert(i, "zaehler").toInt() == eintrag)
+          f.Grid->setAktuelleZeile(i);
+      return f.gewaehlterEintrag() == eintrag;
+    };
+    QVERIFY(waehlen(abgeleitet));
+    QVERIFY(!f.Label1->isHidden());
+    QVERIFY(waehlen(1));
+    if (hier) {
+      f.AdvGlowButton1->click();
+    } else {
+      const TLoeschergebnis e = Zeilenloeschen(v(), {QStringLiteral("statistikeingaben"),
+                                                     {{1, Zeilenstandlesen(v(), QStringLiteral("statistikeingaben"), 1), {}}}});
+      QVERIFY(e.ok);
+      f.Statistikeingabenladen();
+    }
+    QCOMPARE(zahlen("SELECT zaehler FROM statistikeingaben"), QList<int>({abgeleitet}));
+    QCOMPARE(zahl(QString("SELECT automberechnetvon FROM statistikeingaben WHERE zaehler = %1").arg(abgeleitet)), -1);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM statistikeingaben WHERE automberechnetvon = 1 OR automberechnetfuer = 1"), 0);
+    QVERIFY(waehlen(abgeleitet));
+    QVERIFY(!f.Label1->isHidden());
+    QVERIFY(!f.DBBesucherzahledit->isEnabled());
+    QVERIFY(!f.DBLookupComboBox1->isEnabled());
+    // A count put into the box still stores nothing.
+    f.DBBesucherzahledit->setValue(7);
+    QVERIFY(f.speichern());
+    QCOMPARE(zahl(QString("SELECT besucheranzahl FROM statistikeingaben WHERE zaehler = %1").arg(abgeleitet)), 281);
   }
 
   // The entry page saves against the row it shows: another workstation's count is kept when

@@ -1286,6 +1286,29 @@ private slots:
     QCOMPARE(zahl("SELECT buchungsnr FROM einstellungen"), 42);
   }
 
+  // A new tour has no end yet: the day beside it is the start's, also the day typed before a
+  // topic gives the end.
+  void neueFuehrungEndeAmGetipptenTag() {
+    TESTDATENBANK(m_db);
+    const int neu = neueFuehrung();
+    beimZeigen<TFuehrungen>([this](TFuehrungen *f) {
+      QCOMPARE(f->Dateedit2->date(), QDate(2026, 5, 13));
+      f->Dateedit1->setDate(QDate(2026, 5, 20));
+      QVERIFY(f->Fuehrung.istNull("bis"));
+      QCOMPARE(f->Dateedit2->date(), QDate(2026, 5, 20));
+      waehlen(f->ThemenComboBox, "Dom");
+      QCOMPARE(f->Fuehrung.alsDatumZeit("bis"), Wandzeit(QDate(2026, 5, 20), QTime(11, 0)));
+      QCOMPARE(f->Dateedit2->date(), QDate(2026, 5, 20));
+      zahlEingeben(f->Teilnehmeredit, "18");
+      f->close();
+    });
+    const TFuehrungsformularergebnis e = Fuehrungsformularzeigen(nullptr, neu, true);
+    QVERIFY(!e.abbruch);
+    const TDatensatz z = v().zeilen("SELECT von, bis FROM fuehrungen WHERE zaehler = ?", {neu}).first();
+    QCOMPARE(z.alsDatumZeit("von"), Wandzeit(QDate(2026, 5, 20), QTime(10, 0)));
+    QCOMPARE(z.alsDatumZeit("bis"), Wandzeit(QDate(2026, 5, 20), QTime(11, 0)));
+  }
+
   // A group typed without "Ist Institution" becomes a person; ticking it afterwards makes the name
   // the institution's name, shown in the field and stored.
   void personWirdInstitution() {
