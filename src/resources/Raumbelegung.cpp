@@ -20,6 +20,7 @@
 #include "platform/Meldungen.h"
 #include "platform/Nachschlagebox.h"
 #include "platform/Uhr.h"
+#include "platform/Verbindung.h"
 #include "platform/Zahlfeld.h"
 #include "tours/Raumbelegungskopien.h"
 #include "tours/Terminserie.h"
@@ -28,6 +29,7 @@
 #include "platform/Datumseingabe.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -342,6 +344,13 @@ TRaumbelegungen::TRaumbelegungen(QWidget *eltern, int buchung)
   connect(Kopierenknopf, &QToolButton::clicked, this, [zwischenablage] { zwischenablage(1); });
   connect(Ausschneidenknopf, &QToolButton::clicked, this, [zwischenablage] { zwischenablage(2); });
   Plzedit->installEventFilter(this);
+  // The end is judged as its typing ends, whatever ends it: a press elsewhere that ended it does
+  // not act when the end is refused.
+  const auto ende = [this] { endePruefen(); };
+  connect(endezeitbox, &QComboBox::activated, this, ende);
+  connect(endezeitbox->lineEdit(), &QLineEdit::editingFinished, this, ende);
+  connect(Bisfeld, &QDateEdit::editingFinished, this, ende);
+  connect(Bisfeld->calendarWidget(), &QCalendarWidget::clicked, this, ende);
 
   laden();
 }
@@ -427,6 +436,34 @@ void TRaumbelegungen::ganztaegigGeklickt(bool an) {
   }
   beginnzeitbox->setVisible(!an);
   endezeitbox->setVisible(!an);
+}
+
+bool TRaumbelegungen::endePruefen() {
+  if (m_laden || ohneBuchung() || !Konfig.benutzerraeumeschreiben)
+    return true;
+  // The time box when its text was typed or picked, else the date field.
+  QWidget *getippt = Uhrzeitunveraendert(endezeitbox) ? static_cast<QWidget *>(Bisfeld) : endezeitbox;
+  const std::optional<QDateTime> ende = Zeitpunktuebernehmen(Bisfeld, endezeitbox);
+  if (!ende)
+    return false;
+  const std::optional<QDateTime> beginn = Zeitpunktuebernehmen(Vonfeld, beginnzeitbox);
+  return beginn && endeAnnehmen(*beginn, *ende, getippt);
+}
+
+bool TRaumbelegungen::endeAnnehmen(const QDateTime &beginn, const QDateTime &ende, QWidget *getippt) {
+  const QDateTime bisher = m_buchung.alsDatumZeit(QStringLiteral("bis"));
+  if (ende == bisher || !Endevorbeginn(beginn, ende))
+    return true;
+  // Nothing is stored that ends before it begins: the end shows as the window holds it, before
+  // the message takes the focus from it.
+  m_laden = true;
+  Tagzeigen(Bisfeld, bisher, m_buchung.alsDatumZeit(QStringLiteral("von")));
+  Uhrzeitlistefuellen(endezeitbox, false, bisher);
+  m_laden = false;
+  Eingabeabgelehnt(getippt);
+  Meldungen::hinweis(Endevorbeginntext(QStringLiteral("Raumbelegung")), this);
+  getippt->setFocus();
+  return false;
 }
 
 void TRaumbelegungen::gruppeLaden(int gruppe) {
@@ -706,8 +743,8 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
   if (!d || ohneBuchung() || !Konfig.benutzerraeumeschreiben)
     return true;
   Gruppennameverlassen();
-  if (!gruppeSpeichern())
-    return false;
+  if (ohneBuchung())
+    return true;
   // Numbers that cannot be read are reported before anything is written.
   bool zahl = true;
   Teilnehmeredit->text().trimmed().toInt(&zahl);
@@ -723,57 +760,100 @@ bool TRaumbelegungen::speichernIntern(bool serienfrage) {
   const std::optional<QDateTime> beginn = Zeitpunktuebernehmen(Vonfeld, beginnzeitbox);
   if (!beginn)
     return false;
+  QWidget *endefeld = Uhrzeitunveraendert(endezeitbox) ? static_cast<QWidget *>(Bisfeld) : endezeitbox;
   const std::optional<QDateTime> ende = Zeitpunktuebernehmen(Bisfeld, endezeitbox);
   if (!ende)
     return false;
-  buchungsfelderUebernehmen(m_buchung);
-  const auto zeitenSetzen = [this](const QDateTime &von, const QDateTime &bis) {
-    m_buchung.setzen(QStringLiteral("von"), von.isValid() ? QVariant(von) : QVariant());
-    m_buchung.setzen(QStringLiteral("bis"), bis.isValid() ? QVariant(bis) : QVariant());
+  // An end typed before the start is refused here too (Escape, the window's close): only an end
+  // the user left as it was is mended below.
+  if (!endeAnnehmen(*beginn, *ende, endefeld))
+    return false;
+  // What the close stores of the booking: the fields, the times (an empty end, or one left behind
+  // a start moved past it, mended). Opened and closed without a change: nothing is stamped. A
+  // booking this session changed before (a group or contact picked) is stamped by the close too.
+  // What the close derives from the times by itself (an end for an empty one) is posted without
+  // a stamp.
+  const auto buchungBilden = [this, &beginn, &ende](TDatensatz &b) {
+    buchungsfelderUebernehmen(b);
+    const auto zeitenSetzen = [&b](const QDateTime &von, const QDateTime &bis) {
+      b.setzen(QStringLiteral("von"), von.isValid() ? QVariant(von) : QVariant());
+      b.setzen(QStringLiteral("bis"), bis.isValid() ? QVariant(bis) : QVariant());
+    };
+    zeitenSetzen(*beginn, *ende);
+    const bool eingaben = m_geschrieben || !b.unterschiede(m_buchungVorher).isEmpty();
+    QDateTime von = *beginn;
+    QDateTime bis = *ende;
+    Raumbelegungszeitennormalisieren(von, bis);
+    zeitenSetzen(von, bis);
+    if (eingaben)
+      b.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
   };
-  zeitenSetzen(*beginn, *ende);
-  // Opened and closed without a change: nothing is stamped. A booking this session changed
-  // before (a group or contact picked) is stamped by the close too. What the close derives from
-  // the times by itself (an end for an empty one) is posted without a stamp.
-  const bool eingaben = m_geschrieben || !m_buchung.unterschiede(m_buchungVorher).isEmpty();
-  QDateTime von = *beginn;
-  QDateTime bis = *ende;
-  Raumbelegungszeitennormalisieren(von, bis);
-  zeitenSetzen(von, bis);
-  if (eingaben)
-    m_buchung.setzen(QStringLiteral("letzteaenderung"), Uhr::jetzt());
-  if (!m_buchung.unterschiede(m_buchungVorher).isEmpty()) {
-    if (!Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher)) {
-      // Another workstation changed the booking: its changes show beside the user's entries,
-      // which the next close stores.
-      if (d->Raumbelegungen.zusammengefuehrt()) {
-        buchungAnzeigen();
-        stempelpanel()->setText(stempel());
-        return false;
-      }
-      // An address picked and deleted at another workstation since is not stored: the close
-      // after the message stores the rest.
-      if (d->Raumbelegungen.verweisFehlt()) {
-        verweisZuruecknehmen();
-        return false;
-      }
-      // A text too long stays in the window to be shortened, and what was typed while the
-      // server was gone until it is back.
-      if (d->Raumbelegungen.eingabenBehalten())
-        return false;
-      if (ohneBuchung())
-        return false;
-      const bool konflikt = d->Raumbelegungen.letztesErgebnis() == TSchreibergebnis::Konflikt;
-      laden();
-      return !konflikt;
+  TDatensatz probe = m_buchung;
+  buchungBilden(probe);
+  gruppenfelderUebernehmen();
+  const bool zuSchreiben = !probe.unterschiede(m_buchungVorher).isEmpty() || !m_gruppe.unterschiede(m_gruppeVorher).isEmpty();
+  // The address and the booking are one store: both go in, or neither does. What a write has to
+  // tell waits until the transaction let go of the rows.
+  const TDatensatz gruppeVorher = m_gruppeVorher;
+  TDatensatz buchungVorher;
+  bool gruppeOk = !zuSchreiben, buchungOk = !zuSchreiben, bestaetigt = !zuSchreiben, buchunggeschrieben = false;
+  if (zuSchreiben) {
+    Meldungen::TAufschub aufschub;
+    TTransaktion transaktion(d->Connection);
+    if (!transaktion.ok())
+      Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
+    gruppeOk = transaktion.ok() && gruppeSpeichern();
+    if (gruppeOk) {
+      buchungBilden(m_buchung);
+      buchungVorher = m_buchungVorher;
+      buchunggeschrieben = !m_buchung.unterschiede(m_buchungVorher).isEmpty();
+      buchungOk = !buchunggeschrieben || Datensatznachspeichern(d->Raumbelegungen, m_buchung, &m_buchungVorher);
     }
-    m_geschrieben = true;
-    stempelpanel()->setText(stempel());
+    bestaetigt = buchungOk && transaktion.bestaetigen();
+    if (buchungOk && !bestaetigt)
+      Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), this);
   }
-  const int serie = m_buchung.alsSchluessel(QStringLiteral("serienzaehler"));
-  if (serienfrage && serie > 0 && !neueserieangelegt)
-    Raumserieaendern(d->Connection, m_buchungnr, serie);
-  return true;
+  if (!bestaetigt) {
+    // Nothing of the store stays: what went in before the transaction ended is written again by
+    // the next store (a conflict's merge has taken the stored rows as its snapshots already).
+    if (gruppeOk && m_gruppe.wert(QStringLiteral("zaehler")) == gruppeVorher.wert(QStringLiteral("zaehler")))
+      m_gruppeVorher = gruppeVorher;
+    if (buchungOk)
+      m_buchungVorher = buchungVorher;
+  }
+  if (bestaetigt) {
+    if (buchunggeschrieben) {
+      m_geschrieben = true;
+      stempelpanel()->setText(stempel());
+    }
+    const int serie = m_buchung.alsSchluessel(QStringLiteral("serienzaehler"));
+    if (serienfrage && serie > 0 && !neueserieangelegt)
+      Raumserieaendern(d->Connection, m_buchungnr, serie);
+    return true;
+  }
+  // The address refused, or the end of the transaction: told, the entries stay.
+  if (!gruppeOk || buchungOk)
+    return false;
+  // Another workstation changed the booking: its changes show beside the user's entries, which
+  // the next close stores.
+  if (d->Raumbelegungen.zusammengefuehrt()) {
+    buchungAnzeigen();
+    stempelpanel()->setText(stempel());
+    return false;
+  }
+  // An address picked and deleted at another workstation since is not stored: the close after
+  // the message stores the rest.
+  if (d->Raumbelegungen.verweisFehlt()) {
+    verweisZuruecknehmen();
+    return false;
+  }
+  // A text too long stays in the window to be shortened, and what was typed while the server was
+  // gone until it is back.
+  if (d->Raumbelegungen.eingabenBehalten() || ohneBuchung())
+    return false;
+  const bool konflikt = d->Raumbelegungen.letztesErgebnis() == TSchreibergebnis::Konflikt;
+  laden();
+  return !konflikt;
 }
 
 // --- The group ------------------------------------------------------------------------------

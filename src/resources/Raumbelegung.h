@@ -19,8 +19,9 @@ class TTabelle;
 // "Raumbelegung für <Raum>": one room booking with its times, participants, price, payment,
 // topic, caterer, arrival, origin, on-site contact, details and remarks, the group that booked
 // it (an address) with its contact person, and the devices it needs. Closing saves (with the
-// rooms write right): the times from the boxes, a start after the end mended, only the columns
-// changed and only while the rows still hold what the window read.
+// rooms write right): the times from the boxes (an end typed before the start refused, one left
+// as it was behind a start moved past it mended), only the columns changed and only while the
+// rows still hold what the window read.
 class TRaumbelegungen : public TListenfenster {
   Q_OBJECT
 public:
@@ -58,8 +59,8 @@ public:
       *Monatknopf;
 
   // The closing steps (with the right): the name box as left, the group and the booking saved
-  // with the times of the boxes, then the series question. False when a save was refused
-  // because another workstation changed the row (the window then shows what is stored).
+  // together, both or neither, with the times of the boxes, then the series question. False when
+  // a save was refused (the window then shows what is stored beside the entries it keeps).
   bool speichern();
   // "&Drucken" / "&Seitenansicht": the booking's detail sheet.
   void detailsDrucken(bool vorschau);
@@ -117,6 +118,13 @@ private:
   void plzVerlassen();
   void kalender(bool tag, bool woche, bool monat);
   void ganztaegigGeklickt(bool an);
+  // The end as the boxes hold it, checked against the start as its typing ends: an end typed
+  // before the start is refused (endeAnnehmen).
+  bool endePruefen();
+  // Whether ende, read from the boxes, may stand beside beginn: an end unchanged always, one
+  // typed only when it does not lie before the start. Refused, the end shows as the window holds
+  // it, the user is told, and the field typed into (getippt) has the focus.
+  bool endeAnnehmen(const QDateTime &beginn, const QDateTime &ende, QWidget *getippt);
   QString stempel() const;
 
   int m_buchungnr = 0;

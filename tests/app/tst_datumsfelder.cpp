@@ -657,11 +657,17 @@ class TestDatumsfelder : public QObject {
       }
       w.gehandelt = zeile("SELECT CONCAT_WS(' | ', beginn, ende, letzteaenderung) FROM aktivitaeten WHERE zaehler = 7");
       w.fenster.reset(f);
-    } else if (name == "Raumbelegung" || name == "Raumbelegung, Beginnzeit") {
+    } else if (name == "Raumbelegung" || name.startsWith("Raumbelegung, ")) {
       auto *f = new TRaumbelegungen(nullptr, 51);
       w.feld = f->Vonfeld;
       if (name.endsWith("Beginnzeit"))
         zeitbox(f->beginnzeitbox);
+      // An end before the start: 09:00 before 10:00, or the day before.
+      if (name.endsWith("vor Beginn")) {
+        w.feld = name.contains("Endezeit") ? static_cast<QWidget *>(f->endezeitbox) : f->Bisfeld;
+        w.eingabe = w.feld == f->Bisfeld ? "Alles:08.05.2024" : "09:00";
+        w.meldung = "Das Ende liegt vor dem Beginn der Raumbelegung.";
+      }
       w.gehandelt = zeile("SELECT CONCAT_WS(' | ', von, bis) FROM raumbelegungen WHERE zaehler = 51");
       w.fenster.reset(f);
     } else if (name == "Raum") {
@@ -890,6 +896,8 @@ private slots:
                                   "Anwesenheit, Endezeit vor Beginn"})
         zeilen(fenster, {"Tab", "Escape", "Schließkreuz", "schließen", "Zeile"}, {}, berlin);
       zeilen("Aktivität, Ende vor Beginn", {"Tab", "Enter", "Escape", "Schließkreuz", "schließen"}, {}, berlin);
+      for (const char *fenster : {"Raumbelegung, Ende vor Beginn", "Raumbelegung, Endezeit vor Beginn"})
+        zeilen(fenster, {"Tab", "Enter", "Escape", "Schließkreuz", "schließen"}, {}, berlin);
     }
   }
   void wegeHinaus() {

@@ -484,12 +484,13 @@ QList<TAbgelehnt> abgelehnteTexte(QWidget *fenster) {
       break;
     }
   // The rows the windows show: an absence 09:00 to 12:00, a presence 08:00 to 18:00, the tour
-  // 10:00 to 11:30, the activity from 10:00.
+  // 10:00 to 11:30, the activity from 10:00, the room booking 10:00 to 11:00.
   const QMap<QString, std::tuple<QString, QString, QString>> ende{
       {QStringLiteral("Tguidezeitdetail"), {QStringLiteral("endezeitbox"), QStringLiteral("08:00"), QStringLiteral("Abwesenheit")}},
       {QStringLiteral("TGuideanwesendzeiten"), {QStringLiteral("endezeitbox"), QStringLiteral("07:00"), QStringLiteral("Anwesenheit")}},
       {QStringLiteral("TFuehrungen"), {QStringLiteral("endezeitbox"), QStringLiteral("09:00"), QStringLiteral("Führung")}},
       {QStringLiteral("TAktivitaeten"), {QStringLiteral("Ende"), QStringLiteral("11.05.2026 09:00"), QStringLiteral("Aktivität")}},
+      {QStringLiteral("TRaumbelegungen"), {QStringLiteral("endezeitbox"), QStringLiteral("09:00"), QStringLiteral("Raumbelegung")}},
   };
   if (const auto e = ende.find(QString::fromLatin1(fenster->metaObject()->className())); e != ende.end()) {
     const auto &[name, text, was] = *e;

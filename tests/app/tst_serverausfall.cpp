@@ -2,6 +2,7 @@
 #include "Modaldialog.h"
 #include "Privatserver.h"
 #include "Testdatenbank.h"
+#include "Verbindungsschnitt.h"
 #include "addresses/Adressroutinen.h"
 #include "addresses/Gruppenstammdatenunit2.h"
 #include "administration/Konfigurationsform.h"
@@ -325,6 +326,41 @@ private slots:
     }
     QVERIFY(liste.textSetzen(0, "land", "Danmark"));
     QCOMPARE(wert("SELECT land FROM laender WHERE zaehler = 1").toString(), QString("Danmark"));
+  }
+
+  // The room booking editor stores its booking with a changed address, the connection cut at each
+  // statement of the store in turn: the address and the booking go in together, with their stamps,
+  // or neither does and the user is told.
+  void raumbelegungMitAdresseGeschnitten() {
+    Uhr::setzen(QDateTime(QDate(2026, 6, 10), QTime(8, 0)));
+    Konfig.benutzerraeumeschreiben = true;
+    Konfig.benutzerfuehrungenschreiben = true;
+    Konfig.Benutzername = "erika";
+    std::unique_ptr<TRaumbelegungen> e;
+    const auto vorbereiten = [&] {
+      e.reset();
+      QVERIFY(m_db->sqlLaden(
+          "DELETE FROM raumbelegungen; DELETE FROM raeume; DELETE FROM nutzerhistorie;"
+          "DELETE FROM gruppen WHERE zaehler = 10;"
+          "INSERT INTO raeume (zaehler, nummer, bezeichnung) VALUES (1, '102', 'Werkraum');"
+          "INSERT INTO gruppen (zaehler, institution, datennichtweiterverarbeit, organisation, teldienst, letzteaenderungvon) VALUES"
+          " (10, 1, 0, 'Schule am Park', '030 1', 'alt');"
+          "INSERT INTO raumbelegungen (zaehler, raumnr, von, bis, gruppennr, caterer) VALUES"
+          " (10, 1, '2026-06-10 10:00', '2026-06-10 11:00', 10, 'Kantine');"));
+      e = std::make_unique<TRaumbelegungen>(nullptr, 10);
+      e->Telefonedit->setText("030 9");
+      e->Catereredit->setText("Mensa");
+    };
+    const auto stand = [&] {
+      return QStringList{wert("SELECT CONCAT_WS('|', teldienst, letzteaenderungvon) FROM gruppen WHERE zaehler = 10").toString(),
+                         wert("SELECT CONCAT_WS('|', caterer, IFNULL(letzteaenderung, '-')) FROM raumbelegungen WHERE zaehler = 10").toString(),
+                         wert("SELECT COUNT(*) FROM nutzerhistorie").toString()};
+    };
+    QStringList nachher;
+    Schnittfolgepruefen(m_modul.Connection, m_db->verbindung(), vorbereiten, [&] { e->speichern(); }, stand, nachher);
+    if (QTest::currentTestFailed())
+      return;
+    QCOMPARE(nachher.mid(0, 2), (QStringList{"030 9|erika", "Mensa|2026-06-10 08:00:00"}));
   }
 
   // The mail template editor of the configuration: the server goes away between the editor's
