@@ -1,6 +1,7 @@
 #include "Fremdsitzung.h"
 #include "Testdatenbank.h"
 #include "core/Datenbanken.h"
+#include "core/Eintragschreiben.h"
 #include "core/Verknuepfungen.h"
 #include "core/Verweise.h"
 #include "core/Zeilenloeschen.h"
@@ -381,6 +382,48 @@ private slots:
     QVERIFY(t.verweisFehlt());
     QCOMPARE(t.meldung(), meldung);
     QVERIFY(wert(QStringLiteral("SELECT %1 FROM %2 WHERE zaehler = 7").arg(spalte, tabelle)).isNull());
+  }
+  // A link kept on purpose: tours go on naming a deleted age structure. Its key is stored as it
+  // stands in another tour (a split part takes it) and a copy keeps it; a key that no row names
+  // any more is a row gone, refused by name.
+  void behaltenerVerweis() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM fuehrungenaltersstruktur;"
+                          "INSERT INTO fuehrungenaltersstruktur (zaehler, name) VALUES (1, 'Kinder'), (2, 'Erwachsene'), (3, 'Senioren');"
+                          "INSERT INTO fuehrungen (zaehler, von, fuehrungenaltersstruktur) VALUES"
+                          " (7, '2026-05-04 10:00', 2), (8, '2026-05-04 10:00', 1);"));
+    // Another workstation deletes two of them; the tours keep the key of the first.
+    QVERIFY(Zeilenloeschenwiejetzt(m_db.verbindung(), QStringLiteral("fuehrungenaltersstruktur"), {2, 3}).ok);
+    QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungenaltersstruktur").toInt(), 1);
+    QCOMPARE(wert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = 7").toInt(), 2);
+
+    TTabelle t(v(), QStringLiteral("fuehrungen"));
+    QVERIFY(t.oeffnen());
+    TDatensatz z = *t.finden(8);
+    TDatensatz vorher = z;
+    z.setzen(QStringLiteral("fuehrungenaltersstruktur"), 2);
+    QVERIFY2(t.aendern(z, &vorher), qPrintable(t.meldung()));
+    QCOMPARE(wert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = 8").toInt(), 2);
+
+    TDatensatz kopie = *t.finden(7);
+    kopie.setzenNull(QStringLiteral("zaehler"));
+    QVERIFY(Verwaisteverweiseleeren(v(), QStringLiteral("fuehrungen"), kopie));
+    QCOMPARE(kopie.alsInt(QStringLiteral("fuehrungenaltersstruktur")), 2);
+    const QVariant neu = t.einfuegen(kopie);
+    QVERIFY2(neu.isValid(), qPrintable(t.meldung()));
+    QCOMPARE(m_db.verbindung().einzelwert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = ?", {neu}).toInt(), 2);
+
+    z = *t.finden(8);
+    vorher = z;
+    z.setzen(QStringLiteral("fuehrungenaltersstruktur"), 3);
+    QVERIFY(!t.aendern(z, &vorher));
+    QVERIFY(t.verweisFehlt());
+    QCOMPARE(t.meldung(), QStringLiteral("Die Altersstruktur wurde inzwischen an einem anderen Arbeitsplatz gelöscht."));
+    QCOMPARE(wert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = 8").toInt(), 2);
+    TDatensatz waise = *t.finden(8);
+    waise.setzen(QStringLiteral("fuehrungenaltersstruktur"), 3);
+    QVERIFY(Verwaisteverweiseleeren(v(), QStringLiteral("fuehrungen"), waise));
+    QVERIFY(waise.istNull(QStringLiteral("fuehrungenaltersstruktur")));
   }
   void geraetAufGeloeschtes() {
     TESTDATENBANK(m_db);
