@@ -266,8 +266,9 @@ std::optional<QSet<int>> vorhanden(TVerbindung &v, const QString &ziel, const QL
 }
 
 // Of the keys of a link kept on purpose whose rows are gone, those the table still names: rows
-// go on naming them after the delete, and a copy of one (a split part, a copied tour) is stored
-// as it stands. A key no row names any more is a pick of a row gone. nullopt on a failed read.
+// go on naming them after the delete, and a write that carries one over (a split tour's master
+// data to its parts) stores it as it stands. A key no row names any more is a pick of a row
+// gone. nullopt on a failed read.
 std::optional<QSet<int>> behalten(TVerbindung &v, const TVerweis &x, const QList<int> &weg) {
   QSet<int> genannt;
   if (x.beimLoeschen != TBeimLoeschen::Behalten || weg.isEmpty())
@@ -367,10 +368,10 @@ bool Verwaisteverweiseleeren(TVerbindung &v, const QString &tabelle, TDatensatz 
     }
     if (zeile.alsInt(spalte) <= 0)
       continue;
-    const std::optional<QList<int>> weg = fehlende(v, x, {zeile.alsInt(spalte)}, false);
-    if (!weg)
+    const std::optional<QSet<int>> da = vorhanden(v, QLatin1String(x.ziel), {zeile.alsInt(spalte)}, false);
+    if (!da)
       return false;
-    if (weg->isEmpty())
+    if (!da->isEmpty())
       continue;
     zeile.setzenNull(spalte);
     if (x.text && !zeile.istNull(QLatin1String(x.text)))

@@ -106,8 +106,8 @@ TEintragsergebnis Spaltenposten(TTabelle &tabelle, const QVariant &schluessel, c
 // room booking) are still there, read with a shared lock inside the caller's transaction: a
 // delete that checked before this write is waited for and its rows are not named, one that
 // checks after it sees the link. A key of a link kept on purpose that rows of the table still
-// name after its row's delete is no row gone: it is stored as it stands (a split part takes
-// the tour's deleted age structure). Empty when they are there, the message for the user when
+// name after its row's delete is no row gone: it is stored as it stands (the parts of a split
+// tour take its deleted age structure). Empty when they are there, the message for the user when
 // one is gone, nullopt on a failed read. Every write through a table object runs it
 // (Verweiseanmelden, at the data module's start); a write of its own SQL calls it. A row found
 // gone ends the editor that shows it (Eigenezeile).
@@ -122,8 +122,7 @@ QString Verweisesichern(TVerbindung &verbindung, const QString &tabelle, const Q
 QString Verweisesichern(TVerbindung &verbindung, const QString &tabelle, const QString &spalte, const QList<int> &schluessel);
 // A copy, a series or a new row made from another row names no row that was gone already when
 // the row was read: older rows may still name an address deleted before its delete cleared every
-// link. Such links of zeile (a row of tabelle) are emptied (a link kept on purpose stays as it
-// stands while rows still name it), each with the text that names it (a
+// link. Such links of zeile (a row of tabelle) are emptied, each with the text that names it (a
 // contact's name); what the caller's transaction sees is read without a lock, so that a row a
 // delete takes while the write runs is still met by the write's own check. False when the read failed.
 bool Verwaisteverweiseleeren(TVerbindung &verbindung, const QString &tabelle, TDatensatz &zeile);

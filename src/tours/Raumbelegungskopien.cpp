@@ -118,6 +118,7 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
                                        "Raumbelegung geändert werden?")))
     return true;
   bool ok = false;
+  QString meldung;
   {
     TTransaktion transaktion(v);
     if (transaktion.ok()) {
@@ -129,7 +130,8 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
       while (ok && q.next())
         serie << q.value(0).toInt();
       for (int ziel : serie) {
-        if (RaumbelegungkopierenohneMeldung(v, quelle, false, true, {}, {}, ziel, 0) == -2) {
+        // A row the booking names that another workstation deleted is named.
+        if (RaumbelegungkopierenohneMeldung(v, quelle, false, true, {}, {}, ziel, 0, &meldung) == -2) {
           ok = false;
           break;
         }
@@ -139,7 +141,7 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
     }
   }
   if (!ok)
-    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
+    Meldungen::hinweis(meldung.isEmpty() ? Meldungen::fehlerhafteAbfrage() : meldung);
   return ok;
 }
 

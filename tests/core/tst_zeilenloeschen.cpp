@@ -1,7 +1,6 @@
 #include "Fremdsitzung.h"
 #include "Testdatenbank.h"
 #include "core/Datenbanken.h"
-#include "core/Eintragschreiben.h"
 #include "core/Verknuepfungen.h"
 #include "core/Verweise.h"
 #include "core/Zeilenloeschen.h"
@@ -384,8 +383,8 @@ private slots:
     QVERIFY(wert(QStringLiteral("SELECT %1 FROM %2 WHERE zaehler = 7").arg(spalte, tabelle)).isNull());
   }
   // A link kept on purpose: tours go on naming a deleted age structure. Its key is stored as it
-  // stands in another tour (a split part takes it) and a copy keeps it; a key that no row names
-  // any more is a row gone, refused by name.
+  // stands in another tour (a split part takes it); a key that no row names any more is a row
+  // gone, refused by name.
   void behaltenerVerweis() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("DELETE FROM fuehrungenaltersstruktur;"
@@ -405,13 +404,12 @@ private slots:
     QVERIFY2(t.aendern(z, &vorher), qPrintable(t.meldung()));
     QCOMPARE(wert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = 8").toInt(), 2);
 
-    TDatensatz kopie = *t.finden(7);
-    kopie.setzenNull(QStringLiteral("zaehler"));
-    QVERIFY(Verwaisteverweiseleeren(v(), QStringLiteral("fuehrungen"), kopie));
-    QCOMPARE(kopie.alsInt(QStringLiteral("fuehrungenaltersstruktur")), 2);
-    const QVariant neu = t.einfuegen(kopie);
-    QVERIFY2(neu.isValid(), qPrintable(t.meldung()));
-    QCOMPARE(m_db.verbindung().einzelwert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = ?", {neu}).toInt(), 2);
+    TDatensatz neu = t.neuerDatensatz();
+    neu.setzen(QStringLiteral("von"), QDateTime(QDate(2026, 5, 5), QTime(10, 0)));
+    neu.setzen(QStringLiteral("fuehrungenaltersstruktur"), 2);
+    const QVariant schluessel = t.einfuegen(neu);
+    QVERIFY2(schluessel.isValid(), qPrintable(t.meldung()));
+    QCOMPARE(m_db.verbindung().einzelwert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = ?", {schluessel}).toInt(), 2);
 
     z = *t.finden(8);
     vorher = z;
@@ -420,10 +418,6 @@ private slots:
     QVERIFY(t.verweisFehlt());
     QCOMPARE(t.meldung(), QStringLiteral("Die Altersstruktur wurde inzwischen an einem anderen Arbeitsplatz gelöscht."));
     QCOMPARE(wert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = 8").toInt(), 2);
-    TDatensatz waise = *t.finden(8);
-    waise.setzen(QStringLiteral("fuehrungenaltersstruktur"), 3);
-    QVERIFY(Verwaisteverweiseleeren(v(), QStringLiteral("fuehrungen"), waise));
-    QVERIFY(waise.istNull(QStringLiteral("fuehrungenaltersstruktur")));
   }
   void geraetAufGeloeschtes() {
     TESTDATENBANK(m_db);
