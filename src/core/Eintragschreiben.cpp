@@ -265,6 +265,45 @@ std::optional<QSet<int>> vorhanden(TVerbindung &v, const QString &ziel, const QL
   return da;
 }
 
+// Of the keys of a link kept on purpose whose rows are gone, those the table still names: rows
+// go on naming them after the delete, and a write that carries one over (a split tour's master
+// data to its parts) stores it as it stands. A key no row names any more is a pick of a row
+// gone. nullopt on a failed read.
+std::optional<QSet<int>> behalten(TVerbindung &v, const TVerweis &x, const QList<int> &weg) {
+  QSet<int> genannt;
+  if (x.beimLoeschen != TBeimLoeschen::Behalten || weg.isEmpty())
+    return genannt;
+  QVariantList werte;
+  for (int s : weg)
+    werte << s;
+  const QString spalte = QLatin1String(x.spalte);
+  for (const TBedingung &b : TBedingung::inBloecken(spalte, werte)) {
+    QSqlQuery q = v.neueAbfrage();
+    if (!v.ausfuehren(q, QStringLiteral("SELECT DISTINCT `%1` FROM `%2`").arg(spalte, QLatin1String(x.tabelle)) + b.where(), b.werte()))
+      return std::nullopt;
+    while (q.next())
+      genannt.insert(q.value(0).toInt());
+  }
+  return genannt;
+}
+
+// The keys among schluessel whose rows are gone and that no kept link still names: what a write
+// must not store. nullopt on a failed read.
+std::optional<QList<int>> fehlende(TVerbindung &v, const TVerweis &x, const QList<int> &schluessel, bool gesperrt) {
+  const std::optional<QSet<int>> da = vorhanden(v, QLatin1String(x.ziel), schluessel, gesperrt);
+  if (!da)
+    return std::nullopt;
+  QList<int> weg;
+  for (int s : schluessel)
+    if (s > 0 && !da->contains(s) && !weg.contains(s))
+      weg << s;
+  const std::optional<QSet<int>> genannt = behalten(v, x, weg);
+  if (!genannt)
+    return std::nullopt;
+  weg.removeIf([&](int s) { return genannt->contains(s); });
+  return weg;
+}
+
 // What the user reads after a failed read of a check.
 QString Lesefehlermeldung(TVerbindung &v) {
   return v.letzterFehlerSperre() ? TTabelle::meldungGesperrt() : QStringLiteral("Fehlerhafte SQL-Abfrage.");
@@ -278,10 +317,10 @@ std::optional<QString> Verweisepruefen(TVerbindung &v, const QString &tabelle, c
     const QString spalte = QLatin1String(x.spalte);
     if (!x.pruefen || !Tabellengleich(tabelle, x.tabelle) || !spalten.contains(spalte, Qt::CaseInsensitive) || zeile.alsInt(spalte) <= 0)
       continue;
-    const std::optional<QSet<int>> da = vorhanden(v, QLatin1String(x.ziel), {zeile.alsInt(spalte)}, true);
-    if (!da)
+    const std::optional<QList<int>> weg = fehlende(v, x, {zeile.alsInt(spalte)}, true);
+    if (!weg)
       return std::nullopt;
-    if (da->isEmpty()) {
+    if (!weg->isEmpty()) {
       // An editor that shows that row has nothing left to write.
       Eigenezeile::geloescht(QLatin1String(x.ziel), zeile.alsInt(spalte));
       return Verweismeldung(QLatin1String(x.ziel));
@@ -304,15 +343,14 @@ QString Verweisesichern(TVerbindung &v, const QString &tabelle, const QString &s
   const TVerweis *x = Verweis(tabelle, spalte);
   if (!x || !x->pruefen)
     return QString();
-  const std::optional<QSet<int>> da = vorhanden(v, QLatin1String(x->ziel), schluessel, true);
-  if (!da)
+  const std::optional<QList<int>> weg = fehlende(v, *x, schluessel, true);
+  if (!weg)
     return Lesefehlermeldung(v);
   QString fehlt;
-  for (int s : schluessel)
-    if (s > 0 && !da->contains(s)) {
-      Eigenezeile::geloescht(QLatin1String(x->ziel), s);
-      fehlt = Verweismeldung(QLatin1String(x->ziel));
-    }
+  for (int s : *weg) {
+    Eigenezeile::geloescht(QLatin1String(x->ziel), s);
+    fehlt = Verweismeldung(QLatin1String(x->ziel));
+  }
   return fehlt;
 }
 

@@ -547,6 +547,8 @@ bool TNachschlageliste::neueZeileSpeichern(const QString &feld, const QVariant &
                                        "Bitte versuchen Sie es noch einmal.")
                             .arg(wert.toString()),
                         this);
+    else if (m_tabelle.verweisFehlt())
+      Meldungen::fehler(m_tabelle.meldung(), this);  // the row it belongs to is gone
     else
       schreibfehler(m_tabelle.letzterFehler(), this);
     return false;

@@ -179,20 +179,34 @@ int Fuehrungneuanlegen(TVerbindung &v, const QDateTime &jetzt) {
   if (!buchungsnr.isEmpty())
     f.setzen(QStringLiteral("buchungsnr"), buchungsnr);
   bool ok = false;
+  bool ohnePlatzhalter = false;
   int schluessel = -1;
   {
     TTransaktion t(v);
-    if (t.ok()) {
+    // The placeholder guide is read with a lock: tours keep naming a deleted guide, so the write's
+    // own check would let a new tour name it too.
+    QSet<int> guide;
+    ok = t.ok() && (platzhalter <= 0 || Gesperrtlesen(v, QStringLiteral("SELECT zaehler FROM guides WHERE zaehler = ?"), {platzhalter}, guide));
+    ohnePlatzhalter = ok && platzhalter > 0 && guide.isEmpty();
+    if (ok && !ohnePlatzhalter) {
       const QVariant neu = fuehrungen.einfuegen(f);
       schluessel = neu.isValid() ? neu.toInt() : -1;
       ok = schluessel > 0 && Nutzerhistorieschreiben(v, QStringLiteral("Datensatz angelegt"), schluessel, fuehrungen.name()) &&
            t.bestaetigen();
     }
   }
-  if (!ok) {
+  if (!ok || ohnePlatzhalter) {
     if (!buchungsnr.isEmpty())
       Buchungsnummerzuruecknehmen(v);
-    melden(false);
+    if (ohnePlatzhalter)
+      Meldungen::fehler(QStringLiteral("Der Guide Nr. %1, der für eine Führung ohne gebuchten Guide steht, wurde inzwischen an einem "
+                                       "anderen Arbeitsplatz gelöscht. Es wird keine Führung angelegt.\rBitte wählen Sie in der "
+                                       "Konfiguration unter \"allgemeine Einstellungen\", \"Guides\" bei \"Guide, der für eine "
+                                       "Führung ohne gebuchten Guide steht:\" einen anderen Guide.")
+                            .arg(platzhalter));
+    else
+      // A row the tour names that another workstation deleted is named.
+      Meldungen::fehler(Schreibfehlermeldung(fuehrungen));
     return -1;
   }
   return schluessel;

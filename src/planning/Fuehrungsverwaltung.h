@@ -19,7 +19,9 @@ class TVerbindung;
 // minutes, arrival half an hour before, the placeholder guide, the first journey type,
 // "deutsch", the user's origin, reservation, booking number and the presets of the
 // settings, with the history row "Datensatz angelegt". No topic, group or end yet.
-// The new key; -1 when a write failed (the booking number is given back then).
+// The new key; -1 when a write failed (the booking number is given back then). A placeholder
+// guide deleted meanwhile makes no tour: the message names it and the setting to change, as
+// does a write refused because a row it names is gone.
 int Fuehrungneuanlegen(TVerbindung &verbindung, const QDateTime &jetzt);
 
 // The addresses with their state as they are read now, named as a message names them; nullopt

@@ -247,13 +247,18 @@ bool TGuidezuordnung::Allezuordnen() {
     while (ok && q.next())
       da << q.value(0).toInt();
   }
-  // Each tour posted plain, its derived columns following.
+  // Each tour posted plain, its derived columns following. A guide deleted meanwhile is named.
+  QString meldung = QStringLiteral("Fehlerhafte SQL-Abfrage.");
   for (int i = 0; ok && i < da.size(); ++i)
-    ok = Fuehrungsspaltenposten(v, da[i], {{QStringLiteral("guidenr"), guide}}).ok();
+    if (const TEintragsergebnis r = Fuehrungsspaltenposten(v, da[i], {{QStringLiteral("guidenr"), guide}}); !r.ok()) {
+      ok = false;
+      if (r.verweisfehlt)
+        meldung = r.meldung;
+    }
   ok = ok && t.bestaetigen();
   sanduhr.ende();
   if (!ok)
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+    Meldungen::fehler(meldung, this);
   return ok;
 }
 
@@ -291,6 +296,7 @@ bool Fuehrungmirzuordnen(TVerbindung &v, int fuehrung, QWidget *fenster) {
   // Only a tour without a guide (or with the placeholder), read under its lock: the guide it has
   // is the condition of the write.
   bool da = false, frei = false, ok = false;
+  QString meldung = Meldungen::fehlerhafteAbfrage();
   {
     TTransaktion t(v);
     QSqlQuery q = v.neueAbfrage();
@@ -300,13 +306,19 @@ bool Fuehrungmirzuordnen(TVerbindung &v, int fuehrung, QWidget *fenster) {
       const QVariant bisher = q.value(0);
       const int nr = bisher.toInt();
       frei = bisher.isNull() || nr <= 0 || nr == Konfig.nichtgebuchterGuide.toInt();
-      if (frei)
-        ok = Fuehrungsspaltenposten(v, fuehrung, {{QStringLiteral("guidenr"), guide}}, {{QStringLiteral("guidenr"), bisher}}).ok();
+      if (frei) {
+        // The user's own guide deleted meanwhile is named.
+        const TEintragsergebnis r =
+            Fuehrungsspaltenposten(v, fuehrung, {{QStringLiteral("guidenr"), guide}}, {{QStringLiteral("guidenr"), bisher}});
+        ok = r.ok();
+        if (r.verweisfehlt)
+          meldung = r.meldung;
+      }
     }
     ok = ok && t.bestaetigen();
   }
   if (!ok) {
-    Meldungen::fehler(Meldungen::fehlerhafteAbfrage(), fenster);
+    Meldungen::fehler(meldung, fenster);
     return false;
   }
   if (!da) {

@@ -341,7 +341,8 @@ int Planfuehrunganlegen(TVerbindung &v, const QDateTime &von, const QDateTime &b
         f.setzen(spalte, 0);
     const QVariant neu = fuehrungen.einfuegen(f);
     if (!neu.isValid()) {
-      Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
+      // A topic or guide another workstation deleted meanwhile is named.
+      Meldungen::hinweis(Schreibfehlermeldung(fuehrungen));
       return -1;
     }
     schluessel = neu.toInt();
@@ -529,7 +530,7 @@ int Planfuehrungzusammenfuehren(TVerbindung &v, int fuehrung) {
       fehler = !ok || !transaktion.bestaetigen();
     }
   }
-  meldenFalls(fehler, {});
+  meldenFalls(fehler, fuehrungen.verweisFehlt() ? fuehrungen.meldung() : QString());
   return fehler ? -1 : schluessel;
 }
 

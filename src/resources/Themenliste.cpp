@@ -794,7 +794,8 @@ void TThemenliste::Unterthemahinzufuegen() {
   u.setzen(QStringLiteral("thema"), oldzaehler);
   u.setzen(QStringLiteral("ausgeblendet"), 0);
   if (!d->Unterthemen.einfuegen(u).isValid()) {
-    Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+    // The topic deleted at another workstation is named.
+    Meldungen::fehler(d->Unterthemen.meldung(), this);
     if (d->Unterthemen.eingabenBehalten())
       return;
   }

@@ -604,7 +604,9 @@ void TStatistikeingabe::hinzufuegen() {
         erste = k.toInt();
     }
     if (!t.bestaetigen()) {
-      Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), this);
+      // A counting point or origin another workstation deleted meanwhile is named.
+      Meldungen::fehler(d->Statistikeingaben.verweisFehlt() ? d->Statistikeingaben.meldung() : QStringLiteral("Fehlerhafte SQL-Abfrage."),
+                        this);
       erste = 0;
     }
   }

@@ -197,9 +197,10 @@ void TFuehrungRaeume::Raumbelegunganlegen() {
   const int buchung = Raumplanungoeffnen(&f, a);
   if (buchung > 0)
     f.Spaltendirektschreiben({QStringLiteral("raumbelegungszaehler")}, [&] {
-      if (Fuehrungsraumbuchungverknuepfen(f.verbindung(), f.fuehrungsnr(), buchung))
+      QString meldung;
+      if (Fuehrungsraumbuchungverknuepfen(f.verbindung(), f.fuehrungsnr(), buchung, &meldung))
         return true;
-      Meldungen::fehler(QStringLiteral("Fehlerhafte SQL-Abfrage."), &f);
+      Meldungen::fehler(meldung.isEmpty() ? Meldungen::fehlerhafteAbfrage() : meldung, &f);
       return false;
     });
   Raumhinweisanzeigen();

@@ -257,6 +257,12 @@ TFuehrungen::TSchreiben TFuehrungen::Speichernschreiben(TStempel stempel, bool d
     m_schreibfehlerBehalten = v.letzterFehlerAusfall() || v.letzterFehlerSperre();
     if (v.letzterFehlerSperre())
       m_schreibfehler = TTabelle::meldungGesperrt();
+    // A split part refused by the link check: the user reads which row is gone and keeps the
+    // entries.
+    if (const TTabelle &t = tabelle(db().Fuehrungen); t.verweisFehlt()) {
+      m_schreibfehler = t.meldung();
+      m_schreibfehlerVerweis = m_schreibfehlerBehalten = true;
+    }
     return TSchreiben::Fehler;
   }
   return fehler;

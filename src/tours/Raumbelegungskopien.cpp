@@ -118,6 +118,7 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
                                        "Raumbelegung geändert werden?")))
     return true;
   bool ok = false;
+  QString meldung;
   {
     TTransaktion transaktion(v);
     if (transaktion.ok()) {
@@ -129,7 +130,8 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
       while (ok && q.next())
         serie << q.value(0).toInt();
       for (int ziel : serie) {
-        if (RaumbelegungkopierenohneMeldung(v, quelle, false, true, {}, {}, ziel, 0) == -2) {
+        // A row the booking names that another workstation deleted is named.
+        if (RaumbelegungkopierenohneMeldung(v, quelle, false, true, {}, {}, ziel, 0, &meldung) == -2) {
           ok = false;
           break;
         }
@@ -139,7 +141,7 @@ bool Raumserieaendern(TVerbindung &v, int quelle, int serienzaehler) {
     }
   }
   if (!ok)
-    Meldungen::hinweis(Meldungen::fehlerhafteAbfrage());
+    Meldungen::hinweis(meldung.isEmpty() ? Meldungen::fehlerhafteAbfrage() : meldung);
   return ok;
 }
 
@@ -268,16 +270,26 @@ int Raumplanungoeffnen(QWidget *eltern, const TRaumplanungsauftrag &auftrag) {
   return raumplanungsfenster() ? raumplanungsfenster()(eltern, auftrag) : -1;
 }
 
-bool Fuehrungsraumbuchungverknuepfen(TVerbindung &v, int fuehrung, int buchung) {
-  if (fuehrung <= 0 || buchung <= 0)
+bool Fuehrungsraumbuchungverknuepfen(TVerbindung &v, int fuehrung, int buchung, QString *meldung) {
+  const auto fehler = [meldung](const QString &text) {
+    if (meldung)
+      *meldung = text;
     return false;
+  };
+  if (fuehrung <= 0 || buchung <= 0)
+    return fehler(Meldungen::fehlerhafteAbfrage());
   TTransaktion transaktion(v);
   if (!transaktion.ok())
-    return false;
-  if (!Fuehrungsspaltenposten(v, fuehrung, {{QStringLiteral("raumbelegungszaehler"), buchung}}).ok() ||
-      !Verweisesichern(v, QStringLiteral("fuehrungenraeume"), {{QStringLiteral("fuehrung"), fuehrung}, {QStringLiteral("raumbuchung"), buchung}})
-           .isEmpty() ||
-      v.aendern(QStringLiteral("INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (?, ?)"), {fuehrung, buchung}) < 0)
-    return false;
-  return transaktion.bestaetigen();
+    return fehler(Meldungen::fehlerhafteAbfrage());
+  // A tour or booking another workstation deleted meanwhile is named.
+  if (const TEintragsergebnis r = Fuehrungsspaltenposten(v, fuehrung, {{QStringLiteral("raumbelegungszaehler"), buchung}}); !r.ok())
+    return fehler(r.meldung);
+  if (const QString fehlt = Verweisesichern(v, QStringLiteral("fuehrungenraeume"),
+                                            {{QStringLiteral("fuehrung"), fuehrung}, {QStringLiteral("raumbuchung"), buchung}});
+      !fehlt.isEmpty())
+    return fehler(fehlt);
+  if (v.aendern(QStringLiteral("INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (?, ?)"), {fuehrung, buchung}) < 0 ||
+      !transaktion.bestaetigen())
+    return fehler(Meldungen::fehlerhafteAbfrage());
+  return true;
 }

@@ -83,5 +83,6 @@ bool Raumplanungverfuegbar();
 int Raumplanungoeffnen(QWidget *eltern, const TRaumplanungsauftrag &auftrag);
 
 // Makes the booking the tour's main room booking and links it through fuehrungenraeume, in one
-// transaction. False when the tour is gone or a write failed (not reported).
-bool Fuehrungsraumbuchungverknuepfen(TVerbindung &verbindung, int fuehrung, int buchung);
+// transaction. False when the tour or the booking is gone or a write failed (not reported):
+// *meldung then says what to tell the user (the row gone, or "Fehlerhafte SQL-Abfrage.").
+bool Fuehrungsraumbuchungverknuepfen(TVerbindung &verbindung, int fuehrung, int buchung, QString *meldung = nullptr);

@@ -622,6 +622,43 @@ private slots:
     QCOMPARE(t.meldung(), meldung);
     QVERIFY(wert(QStringLiteral("SELECT %1 FROM %2 WHERE zaehler = 7").arg(spalte, tabelle)).isNull());
   }
+  // A link kept on purpose: tours go on naming a deleted age structure. Its key is stored as it
+  // stands in another tour (a split part takes it); a key that no row names any more is a row
+  // gone, refused by name.
+  void behaltenerVerweis() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM fuehrungenaltersstruktur;"
+                          "INSERT INTO fuehrungenaltersstruktur (zaehler, name) VALUES (1, 'Kinder'), (2, 'Erwachsene'), (3, 'Senioren');"
+                          "INSERT INTO fuehrungen (zaehler, von, fuehrungenaltersstruktur) VALUES"
+                          " (7, '2026-05-04 10:00', 2), (8, '2026-05-04 10:00', 1);"));
+    // Another workstation deletes two of them; the tours keep the key of the first.
+    QVERIFY(Zeilenloeschenwiejetzt(m_db.verbindung(), QStringLiteral("fuehrungenaltersstruktur"), {2, 3}).ok);
+    QCOMPARE(wert("SELECT COUNT(*) FROM fuehrungenaltersstruktur").toInt(), 1);
+    QCOMPARE(wert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = 7").toInt(), 2);
+
+    TTabelle t(v(), QStringLiteral("fuehrungen"));
+    QVERIFY(t.oeffnen());
+    TDatensatz z = *t.finden(8);
+    TDatensatz vorher = z;
+    z.setzen(QStringLiteral("fuehrungenaltersstruktur"), 2);
+    QVERIFY2(t.aendern(z, &vorher), qPrintable(t.meldung()));
+    QCOMPARE(wert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = 8").toInt(), 2);
+
+    TDatensatz neu = t.neuerDatensatz();
+    neu.setzen(QStringLiteral("von"), QDateTime(QDate(2026, 5, 5), QTime(10, 0)));
+    neu.setzen(QStringLiteral("fuehrungenaltersstruktur"), 2);
+    const QVariant schluessel = t.einfuegen(neu);
+    QVERIFY2(schluessel.isValid(), qPrintable(t.meldung()));
+    QCOMPARE(m_db.verbindung().einzelwert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = ?", {schluessel}).toInt(), 2);
+
+    z = *t.finden(8);
+    vorher = z;
+    z.setzen(QStringLiteral("fuehrungenaltersstruktur"), 3);
+    QVERIFY(!t.aendern(z, &vorher));
+    QVERIFY(t.verweisFehlt());
+    QCOMPARE(t.meldung(), QStringLiteral("Die Altersstruktur wurde inzwischen an einem anderen Arbeitsplatz gelöscht."));
+    QCOMPARE(wert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = 8").toInt(), 2);
+  }
   void geraetAufGeloeschtes() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("INSERT INTO raumbelegungen (zaehler, raumnr, von) VALUES (5, 1, '2026-05-04 10:00');"));

@@ -739,6 +739,35 @@ private slots:
     QCOMPARE(f->gewaehlteFuehrung(), 102);
   }
 
+  // The placeholder guide of this workstation deleted at another that names another one: "neu"
+  // makes no tour, opens no form and names the guide and the setting to change.
+  void neuOhnePlatzhalterguide() {
+    TESTDATENBANK(m_db);
+    // A tour keeps naming the guide after its delete.
+    QVERIFY(m_db.sqlLaden("INSERT INTO guides (zaehler, name, vorname) VALUES (4, 'Platz', 'Halter');"
+                          "UPDATE fuehrungen SET guidenr = 4 WHERE zaehler = 102;"));
+    bool geoeffnet = false;
+    Fuehrungsformularsetzen([&](QWidget *, int, bool) {
+      geoeffnet = true;
+      return TFuehrungsformularergebnis{true, true, false};
+    });
+    auto f = liste();
+    const int vorher = zahl("SELECT COUNT(*) FROM fuehrungen");
+    QVERIFY(Zeilenloeschenwiejetzt(v(), QStringLiteral("guides"), {4}).ok);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM guides WHERE zaehler = 4"), 0);
+    Konfig.nichtgebuchterGuide = QStringLiteral("4");
+    Meldungen::gezeigtLeeren();
+    f->neu();
+    QVERIFY(!geoeffnet);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungen"), vorher);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE vorgang = 'Datensatz angelegt'"), 0);
+    QCOMPARE(Meldungen::gezeigt(),
+             QStringList{"Der Guide Nr. 4, der für eine Führung ohne gebuchten Guide steht, wurde inzwischen an einem anderen "
+                         "Arbeitsplatz gelöscht. Es wird keine Führung angelegt.\rBitte wählen Sie in der Konfiguration unter "
+                         "\"allgemeine Einstellungen\", \"Guides\" bei \"Guide, der für eine Führung ohne gebuchten Guide steht:\" "
+                         "einen anderen Guide."});
+  }
+
   void einzelaktionen() {
     TESTDATENBANK(m_db);
     auto f = liste();

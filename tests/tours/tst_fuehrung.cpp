@@ -14,6 +14,7 @@
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
 #include "core/Tools.h"
+#include "core/Zeilenloeschen.h"
 #include "planning/Fuehrungslist.h"
 #include "platform/Excelmappe.h"
 #include "platform/Meldungen.h"
@@ -1084,6 +1085,33 @@ private slots:
     }
     QVERIFY(!gezeigt("Diese Führung wurde aufgesplittet"));
     QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = 200").toString(), QString("Klasse 10"));
+  }
+
+  // Another workstation deleted the age structure this part names; the tours keep it on purpose.
+  // The close with "Ja" to the master data gives it to the other parts as it stands and closes.
+  void splittMitGeloeschterAltersstruktur() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("DELETE FROM fuehrungenaltersstruktur;"
+                          "INSERT INTO fuehrungenaltersstruktur (zaehler, name) VALUES (1, '6-10 Jahre'), (2, 'Erwachsene');"
+                          "UPDATE fuehrungen SET fuehrungenaltersstruktur = 2 WHERE zaehler = 200;"
+                          "UPDATE fuehrungen SET fuehrungenaltersstruktur = 1 WHERE zaehler = 201;"));
+    m_modul.FuehrungenSplitfueralleuebernehmen = false;
+    antwort("Diese Führung wurde aufgesplittet.", Antwort::Ja);
+    {
+      TFuehrungen f(200);
+      QVERIFY(Zeilenloeschenwiejetzt(v(), QStringLiteral("fuehrungenaltersstruktur"), {2}).ok);
+      QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenaltersstruktur WHERE zaehler = 2"), 0);
+      QCOMPARE(zahl("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = 200"), 2);
+      f.Bemerkungenmemo->setPlainText("Klasse 9");
+      QVERIFY(f.Schliessenpruefen());
+      QVERIFY(gezeigt("Diese Führung wurde aufgesplittet.\rSollen die Stammdaten"));
+      QVERIFY2(!gezeigt("Fehlerhafte SQL-Abfrage."), qPrintable(Meldungen::gezeigt().join(" | ")));
+    }
+    for (int teil : {200, 201, 202}) {
+      QCOMPARE(zahl("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = ?", {teil}), 2);
+      QCOMPARE(wert("SELECT bemerkungen FROM fuehrungen WHERE zaehler = ?", {teil}).toString(), QString("Klasse 9"));
+    }
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie WHERE datensatzzaehler = 200 AND feldname = 'bemerkungen'"), 1);
   }
 
   void splittZeitenGeaendert() {
