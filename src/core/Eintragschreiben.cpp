@@ -265,30 +265,10 @@ std::optional<QSet<int>> vorhanden(TVerbindung &v, const QString &ziel, const QL
   return da;
 }
 
-// Of the keys of a link kept on purpose whose rows are gone, those the table still names: rows
-// go on naming them after the delete, and a write that carries one over (a split tour's master
-// data to its parts) stores it as it stands. A key no row names any more is a pick of a row
-// gone. nullopt on a failed read.
-std::optional<QSet<int>> behalten(TVerbindung &v, const TVerweis &x, const QList<int> &weg) {
-  QSet<int> genannt;
-  if (x.beimLoeschen != TBeimLoeschen::Behalten || weg.isEmpty())
-    return genannt;
-  QVariantList werte;
-  for (int s : weg)
-    werte << s;
-  const QString spalte = QLatin1String(x.spalte);
-  for (const TBedingung &b : TBedingung::inBloecken(spalte, werte)) {
-    QSqlQuery q = v.neueAbfrage();
-    if (!v.ausfuehren(q, QStringLiteral("SELECT DISTINCT `%1` FROM `%2`").arg(spalte, QLatin1String(x.tabelle)) + b.where(), b.werte()))
-      return std::nullopt;
-    while (q.next())
-      genannt.insert(q.value(0).toInt());
-  }
-  return genannt;
-}
+thread_local int t_kopien = 0;
 
-// The keys among schluessel whose rows are gone and that no kept link still names: what a write
-// must not store. nullopt on a failed read.
+// The keys among schluessel whose rows are gone: what a write must not store, but a kept key
+// carried over (TVerweisuebernahme). nullopt on a failed read.
 std::optional<QList<int>> fehlende(TVerbindung &v, const TVerweis &x, const QList<int> &schluessel, bool gesperrt) {
   const std::optional<QSet<int>> da = vorhanden(v, QLatin1String(x.ziel), schluessel, gesperrt);
   if (!da)
@@ -297,10 +277,9 @@ std::optional<QList<int>> fehlende(TVerbindung &v, const TVerweis &x, const QLis
   for (int s : schluessel)
     if (s > 0 && !da->contains(s) && !weg.contains(s))
       weg << s;
-  const std::optional<QSet<int>> genannt = behalten(v, x, weg);
-  if (!genannt)
-    return std::nullopt;
-  weg.removeIf([&](int s) { return genannt->contains(s); });
+  // A key of a link kept on purpose is carried over as it stands.
+  if (x.beimLoeschen == TBeimLoeschen::Behalten && t_kopien > 0)
+    weg.clear();
   return weg;
 }
 
@@ -400,3 +379,6 @@ TTabellenzugang::TTabellenzugang(TVerbindung &verbindung, const QString &name) {
       }
   m_tabelle = &m_eigene.emplace(verbindung, name);
 }
+
+TVerweisuebernahme::TVerweisuebernahme() { ++t_kopien; }
+TVerweisuebernahme::~TVerweisuebernahme() { --t_kopien; }

@@ -102,6 +102,17 @@ TEintrag Schlichteintrag(const QVariant &schluessel, const QVariantHash &werte, 
 TEintragsergebnis Spaltenposten(TTabelle &tabelle, const QVariant &schluessel, const QVariantHash &werte,
                                 const QVariantHash &bedingung = {});
 
+// While it lives, a write carries the keys of links kept on purpose (a deleted guide's, a
+// deleted age structure's) as they stand, also when their row is gone: the master data a split
+// tour gives its parts are copied, not picked. A key picked anew is checked as ever.
+class TVerweisuebernahme {
+public:
+  TVerweisuebernahme();
+  ~TVerweisuebernahme();
+  TVerweisuebernahme(const TVerweisuebernahme &) = delete;
+  TVerweisuebernahme &operator=(const TVerweisuebernahme &) = delete;
+};
+
 // Whether the rows that the links among spalten of a row of tabelle name (a group, a contact, a
 // room booking) are still there, read with a shared lock inside the caller's transaction: a
 // delete that checked before this write is waited for and its rows are not named, one that

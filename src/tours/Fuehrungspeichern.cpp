@@ -8,6 +8,7 @@
 #include "core/Preise.h"
 #include "addresses/Adressroutinen.h"
 #include "core/Datenbanken.h"
+#include "core/Eintragschreiben.h"
 #include "core/DatumundZeittools.h"
 #include "core/Feldtitel.h"
 #include "core/Konfiguration.h"
@@ -488,6 +489,8 @@ bool TFuehrungen::Splittdatenschreiben(bool DatumoderZeithatsichgeaendert, QStri
     if (Reservierungendet())
       neu.setzenNull(QStringLiteral("reserviertbis"));
     const auto gesehen = m_splittteile.find(teil);
+    // The master data go over as this tour holds them, a key kept of a deleted row too.
+    const TVerweisuebernahme uebernahme;
     if (!Splittteilschreiben(v, t, neu, gesehen != m_splittteile.end() ? &*gesehen : nullptr, nichtuebernommen))
       return false;
     // The requests and declines of this tour's guides.
