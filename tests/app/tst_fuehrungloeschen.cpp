@@ -469,6 +469,30 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler IN (51, 52)"), 2);
   }
 
+  // The tour form's room notice removes the tour's booking 51 as the form read it. Its second
+  // booking 52, deleted or changed elsewhere meanwhile, is another booking: 51 goes without a word
+  // and 52 stays as it is there.
+  void hauptbuchungNebenZweiter_data() {
+    QTest::addColumn<QString>("aenderung");
+    QTest::newRow("zweite gelöscht") << "DELETE FROM fuehrungenraeume WHERE raumbuchung = 52; DELETE FROM raumbelegungen WHERE zaehler = 52";
+    QTest::newRow("zweite geändert") << "UPDATE raumbelegungen SET teilnehmerzahl = 12 WHERE zaehler = 52";
+  }
+  void hauptbuchungNebenZweiter() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, aenderung);
+    Konfig.benutzerraeumeschreiben = true;
+    QVERIFY(m_db.sqlLaden("DELETE FROM raeume; DELETE FROM raumgeraete; INSERT INTO raeume (zaehler, bezeichnung) VALUES (1, 'Saal');"
+                          "INSERT INTO raumbelegungen (zaehler, raumnr, von, bis) VALUES (52, 1, '2024-05-06 15:00', '2024-05-06 16:00');"
+                          "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (101, 51), (101, 52);"));
+    raumUeber("Führungsformular Hinweis", [&] {
+      QVERIFY(dort(aenderung));
+      Meldungen::gezeigtLeeren();
+    });
+    QCOMPARE(Meldungen::gezeigt().filter("geändert"), QStringList());
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51"), 0);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 52"), aenderung.startsWith("UPDATE") ? 1 : 0);
+  }
+
   // A tour that came from a web booking request: its delete in every view leaves the request and
   // its offer lines; only "löschen (!)" (and the request viewer) deletes them.
   void webanfrageBleibt() {

@@ -118,6 +118,31 @@ private slots:
     QCOMPARE(zeile(40).alsText("caterer"), QString("Kantine"));
   }
 
+  // The tour's other booking 41, deleted elsewhere since the tour was read, is no change of the
+  // tour's bookings: the main booking goes. 41 changed elsewhere keeps the main booking, and the
+  // message names 41, the booking that changed.
+  void raumbuchungNebenAndererBuchung() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO fuehrungen (zaehler, raumbelegungszaehler) VALUES (10, 40);"
+                          "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (10, 40), (10, 41);"));
+    QVariant gelesen = Zeilenstandlesen(v(), TStandtabelle::Fuehrungen, 10);
+    QCOMPARE(v().aendern("UPDATE raumbelegungen SET teilnehmerzahl = 33 WHERE zaehler = 41"), 1);
+    QString behalten;
+    QVERIFY(Fuehrungsraumbuchungloeschen(v(), 10, gelesen, &behalten));
+    QVERIFY2(behalten.startsWith("Die Raumbelegung Foyer vom ") && behalten.endsWith("wurde inzwischen an einem anderen Arbeitsplatz "
+                                                                                   "geändert und nicht gelöscht."),
+             qPrintable(behalten));
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 40"), 1);
+
+    gelesen = Zeilenstandlesen(v(), TStandtabelle::Fuehrungen, 10);
+    QCOMPARE(v().aendern("DELETE FROM fuehrungenraeume WHERE raumbuchung = 41"), 1);
+    QCOMPARE(v().aendern("DELETE FROM raumbelegungen WHERE zaehler = 41"), 1);
+    behalten.clear();
+    QVERIFY(Fuehrungsraumbuchungloeschen(v(), 10, gelesen, &behalten));
+    QCOMPARE(behalten, QString());
+    QCOMPARE(anzahl("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 40"), 0);
+  }
+
   void raumbuchungEinerFuehrungLoeschen() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("INSERT INTO fuehrungen (zaehler, raumbelegungszaehler) VALUES (10, 40), (11, NULL), (12, 77);"
