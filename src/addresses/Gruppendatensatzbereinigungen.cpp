@@ -14,6 +14,7 @@
 #include "platform/Verbindung.h"
 #include "platform/Fensterlauf.h"
 #include "platform/Sanduhr.h"
+#include "platform/Loeschstelle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -314,6 +315,7 @@ bool Adressenzusammenfuehren(TVerbindung &v, int ziel, const QList<TGezeigteZeil
       anders << q;
   }
   const auto schritt = [&v](const char *sql, const QVariantList &werte) { return v.aendern(QLatin1String(sql), werte) >= 0; };
+  const TLoeschstelle loeschstelle;
   for (const TGezeigteZeile &q : quellen) {
     const int quelle = q.schluessel;
     if (quelle <= 0)

@@ -15,6 +15,7 @@
 #include "platform/Ribbon.h"
 #include "platform/Tabelle.h"
 #include "platform/Fensterlauf.h"
+#include "platform/Loeschstelle.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -78,6 +79,7 @@ bool Datumsfeld(TVerbindung &verbindung, const QString &tabelle, const QString &
 }
 
 bool SQLBefehlausfuehren(TVerbindung &verbindung, const QString &sql, QString *fehler) {
+  const TLoeschstelle loeschstelle;
   QSqlQuery q = verbindung.neueAbfrage();
   if (verbindung.ausfuehren(q, sql))
     return true;
@@ -88,6 +90,7 @@ bool SQLBefehlausfuehren(TVerbindung &verbindung, const QString &sql, QString *f
 
 int Zeitraumloeschen(TVerbindung &verbindung, const QString &tabelle, const QString &feld, const QDate &beginn,
                      const QDate &ende, QString *fehler) {
+  const TLoeschstelle loeschstelle;
   const QString name = vorhandeneTabelle(verbindung, tabelle);
   QString spalte;
   for (const QString &f : Tabellenfelderermitteln(verbindung, name))

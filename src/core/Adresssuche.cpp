@@ -3,6 +3,7 @@
 #include "platform/Bedingung.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
+#include "platform/Loeschstelle.h"
 
 #include <QHash>
 #include <QSet>
@@ -78,6 +79,7 @@ QList<int> schluesselBereinigen(const QList<int> &gruppen) {
 }
 
 bool rundeAktualisieren(TVerbindung &v, const QList<int> &gruppen) {
+  const TLoeschstelle loeschstelle;
   QVariantList schluessel;
   for (int g : gruppen)
     schluessel << g;
@@ -597,6 +599,7 @@ bool Adresssucheergaenzen(TVerbindung &verbindung) {
 }
 
 bool Adresssuchevormerken(TVerbindung &verbindung, int ab) {
+  const TLoeschstelle loeschstelle;
   if (ab <= 0)
     return true;
   TTransaktion t(verbindung);
@@ -685,6 +688,7 @@ constexpr int kNachtragAbstandMs = 5000;
 // One step: the next waiting addresses that no other program is working on get their pieces
 // and leave the list, in one transaction. The number done (0: none waiting), -1 on a failure.
 int nachtragen(TVerbindung &v) {
+  const TLoeschstelle loeschstelle;
   // Nearly always nothing waits: one look, no transaction. It also finds the lists of an import
   // whose addresses all have their pieces: a list and its marks are committed together, and one
   // statement sees them as of one moment.

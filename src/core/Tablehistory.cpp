@@ -9,6 +9,7 @@
 #include "platform/Tabelle.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Loeschstelle.h"
 
 #include <QDebug>
 #include <QSqlQuery>
@@ -247,6 +248,7 @@ bool Textfeldnutzungpruefen(const QString &feldname) {
 }
 
 bool Textfeldnutzungsetzen(TVerbindung &verbindung, const QString &feldname, bool wert) {
+  const TLoeschstelle loeschstelle;
   QStringList namen;
   bool ok = textfeldnamen(verbindung, namen);
   if (ok) {

@@ -3,6 +3,7 @@
 
 #include "Eintragschreiben.h"
 #include "platform/Verbindung.h"
+#include "platform/Loeschstelle.h"
 
 #include <QSqlQuery>
 
@@ -93,6 +94,7 @@ bool Verknuepfungenleeren(TVerbindung &v, TVerknuepfung art, int besitzer, QStri
 
 bool Verknuepfungensetzen(TVerbindung &v, TVerknuepfung art, int besitzer, const QSet<int> &angezeigt, const QSet<int> &angekreuzt,
                           QString *meldung) {
+  const TLoeschstelle loeschstelle;
   if (meldung)
     *meldung = QStringLiteral("Fehlerhafte SQL-Abfrage.");
   if (besitzer <= 0)

@@ -6,6 +6,7 @@
 #include "platform/Gesperrtlesen.h"
 #include "platform/Meldungen.h"
 #include "platform/Verbindung.h"
+#include "platform/Loeschstelle.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -304,6 +305,7 @@ bool hinzugekommen(TVerbindung &v, const TLoeschauftrag &a, const QSet<int> &gez
 }  // namespace
 
 TLoeschergebnis Zeilenloeschen(TVerbindung &v, const TLoeschauftrag &a) {
+  const TLoeschstelle loeschstelle;
   TLoeschergebnis r;
   const auto fehler = [&]() {
     r = TLoeschergebnis();

@@ -12,6 +12,7 @@
 #include "core/Preise.h"
 #include "platform/Bedingung.h"
 #include "platform/Meldungen.h"
+#include "platform/Loeschstelle.h"
 
 #include <QHash>
 #include <QSet>
@@ -78,6 +79,7 @@ QString laufsperre(int nummer) { return QStringLiteral("exportlauf.%1").arg(numm
 // the stamps kept for them, otherwise the claims are released. False on a database error (the
 // run then stays for the next one to settle).
 bool laufbeenden(TVerbindung &v, int nummer, bool exportiert) {
+  const TLoeschstelle loeschstelle;
   TTransaktion t(v);
   const QString sql = exportiert ? QStringLiteral("UPDATE fuehrungen SET exportiert = exportvormerkung, exportlauf = NULL, "
                                                   "exportvormerkung = NULL WHERE exportlauf = ?")

@@ -1,6 +1,7 @@
 #include "Verbindung.h"
 
 #include "Direktabfrage.h"
+#include "Loeschstelle.h"
 #include "Meldungen.h"
 
 #include <QAtomicInt>
@@ -302,6 +303,12 @@ TVerbindung::TLauf TVerbindung::laufen(const QString &sql, const std::function<b
   }
   if (!vorbereiten())
     return TLauf::AndererWeg;
+  if (const TAnweisungspruefer &pruefer = Anweisungspruefer(); pruefer && !pruefer(sql)) {
+    m_fehler = QStringLiteral("Die Anweisung verstößt gegen die Regeln des Programms.");
+    if (m_transaktionen > 0)
+      m_fehlgeschlagen = true;
+    return TLauf::Fehler;
+  }
   if (g_beobachter)
     g_beobachter(*this, sql);
   QSqlError fehler;

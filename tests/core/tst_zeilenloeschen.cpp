@@ -1,15 +1,19 @@
 #include "Fremdsitzung.h"
+#include "Regelpruefung.h"
 #include "Testdatenbank.h"
 #include "core/Datenbanken.h"
+#include "core/Eintragschreiben.h"
 #include "core/Verknuepfungen.h"
 #include "core/Verweise.h"
 #include "core/Zeilenloeschen.h"
 #include "core/Zeilenstand.h"
+#include "platform/Loeschstelle.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
 #include "platform/Verbindung.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QtTest>
@@ -19,40 +23,6 @@ namespace {
 QString lesen(const QString &datei) {
   QFile f(datei);
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// Where rows are deleted by a statement of their own, and why that is no view's delete.
-const QHash<QString, QString> kEigeneLoeschungen{
-    {QStringLiteral("src/core/Zeilenloeschen.cpp"), QStringLiteral("the one delete")},
-    {QStringLiteral("src/core/Verknuepfungen.cpp"), QStringLiteral("the one tick and untick of a link row")},
-    {QStringLiteral("src/core/Adresssuche.cpp"), QStringLiteral("the address search's pieces, kept with every write")},
-    {QStringLiteral("src/core/Tablehistory.cpp"), QStringLiteral("the list of placeholders in use, kept with every write")},
-    {QStringLiteral("src/planning/Rechnungslauf.cpp"), QStringLiteral("an invoicing run's own journal row, ended by the run")},
-    {QStringLiteral("src/administration/Datenbankabfragen.cpp"), QStringLiteral("the superuser's range delete: running it is its job")},
-    {QStringLiteral("src/addresses/Gruppendatensatzbereinigungen.cpp"),
-     QStringLiteral("a merge drops the link rows its target already has")},
-};
-
-// Every DELETE statement in the sources below wurzel outside the places above, one line each.
-QStringList fremdeLoeschungen(const QString &wurzel) {
-  QStringList fehler;
-  static const QRegularExpression loeschen(QStringLiteral("\"[^\"\\n]*\\bDELETE\\s+(\\w+\\s+)?FROM\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
-  QDirIterator it(wurzel + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString datei = it.next();
-    const QString name = QDir(wurzel).relativeFilePath(datei);
-    if (kEigeneLoeschungen.contains(name))
-      continue;
-    const QString text = lesen(datei);
-    for (auto m = loeschen.globalMatch(text); m.hasNext();) {
-      const QRegularExpressionMatch t = m.next();
-      fehler << QStringLiteral("%1:%2: %3").arg(name).arg(text.left(t.capturedStart()).count(QLatin1Char('\n')) + 1).arg(t.captured(0));
-    }
-  }
-  fehler.sort();
-  return fehler;
 }
 
 // Deletes of rows as they are now, their state unchecked (Zeilenloeschenwiejetzt, wieJetzt = true,
@@ -146,6 +116,70 @@ QString routine(const QString &t, qsizetype stelle) {
       name = k.captured(1);
   }
   return name;
+}
+
+// The string literals of a text as the compiler joins them: each run of literals with nothing
+// but blanks between them is one text, at the place of its first.
+QList<QPair<qsizetype, QString>> verbundeneTexte(const QString &t) {
+  QList<QPair<qsizetype, QString>> texte;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    if (t[i] == QLatin1Char('\'') && i + 2 < t.size()) {  // a character literal
+      i += t[i + 1] == QLatin1Char('\\') ? 3 : 2;
+      continue;
+    }
+    if (t[i] != QLatin1Char('"'))
+      continue;
+    const qsizetype anfang = i;
+    QString text;
+    for (;;) {
+      qsizetype ende = i + 1;
+      while (ende < t.size() && t[ende] != QLatin1Char('"'))
+        ende += t[ende] == QLatin1Char('\\') ? 2 : 1;
+      text += t.mid(i + 1, ende - i - 1);
+      qsizetype weiter = ende + 1;
+      while (weiter < t.size() && t[weiter].isSpace())
+        ++weiter;
+      i = ende;
+      if (weiter >= t.size() || t[weiter] != QLatin1Char('"'))
+        break;
+      i = weiter;
+    }
+    texte << qMakePair(anfang, text);
+  }
+  return texte;
+}
+
+// Routines that run only inside a place the program's rules allow, though the scan finds them
+// apart from it: the parts of the one delete.
+const QSet<QString> kTeileDerStellen{QStringLiteral("core/Zeilenloeschen.cpp: nennendeFolgen"),
+                                     QStringLiteral("core/Zeilenloeschen.cpp: blockloeschen"),
+                                     QStringLiteral("core/Zeilenloeschen.cpp: zeileloeschen")};
+
+// For code no test runs: every text under wurzel/src that deletes or overwrites rows, read as the
+// compiler joins it, outside the routines allowed to (the places of the connection's check, by
+// file and routine), one line each.
+QStringList fremdeLoeschungen(const QString &wurzel) {
+  QStringList fehler;
+  static const QRegularExpression loeschen(
+      QStringLiteral(R"(^\s*(DELETE|TRUNCATE)\b|^\s*REPLACE\b(?!\s*\()|\bDELETE\s+(\w+\s+)?FROM\b|\bTRUNCATE\s+TABLE\b|\bREPLACE\s+INTO\b)"),
+      QRegularExpression::CaseInsensitiveOption);
+  QDirIterator it(wurzel + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString datei = it.next();
+    const QString name = QDir(wurzel + QStringLiteral("/src")).relativeFilePath(datei);
+    const QString text = ohneKommentare(lesen(datei));
+    for (const auto &[stelle, literal] : verbundeneTexte(text)) {
+      if (!loeschen.match(literal).hasMatch())
+        continue;
+      const QString ort = name + QStringLiteral(": ") + routine(text, stelle);
+      if (Erlaubteloeschstellen().contains(ort) || kTeileDerStellen.contains(ort))
+        continue;
+      fehler << QStringLiteral("src/%1:%2: %3 \"%4\"").arg(name).arg(text.left(stelle).count(QLatin1Char('\n')) + 1).arg(ort, literal);
+    }
+  }
+  fehler.sort();
+  return fehler;
 }
 
 // Every place under wurzel that deletes rows as they are now, as "file:routine", with its line.
@@ -344,24 +378,38 @@ private slots:
     const QStringList fehler = fremdeLoeschungen(QStringLiteral(VELMOR_SOURCE_DIR));
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QLatin1Char('\n'))));
   }
-  // The scan finds a delete written anywhere else, whatever its form.
+  // The scan finds a delete written anywhere else, whatever its form, also in a file whose other
+  // routine may delete.
   void findetEineEigeneLoeschung_data() {
+    QTest::addColumn<QString>("datei");
     QTest::addColumn<QString>("zeile");
-    QTest::newRow("nach Schlüssel") << "v.aendern(QStringLiteral(\"DELETE FROM themen WHERE zaehler = ?\"), {t});";
-    QTest::newRow("nach Bedingung") << "const char *sql = \"delete from statistikeingaben where datum >= ?\";";
-    QTest::newRow("mit Verbund") << "schritt(\"DELETE a FROM raeume a JOIN raeume b ON a.x = b.x\");";
+    QTest::newRow("nach Schlüssel") << "resources/Neu.cpp" << "v.aendern(QStringLiteral(\"DELETE FROM themen WHERE zaehler = ?\"), {t});";
+    QTest::newRow("nach Bedingung") << "resources/Neu.cpp" << "const char *sql = \"delete from statistikeingaben where datum >= ?\";";
+    QTest::newRow("mit Verbund") << "resources/Neu.cpp" << "schritt(\"DELETE a FROM raeume a JOIN raeume b ON a.x = b.x\");";
+    QTest::newRow("in Stücken") << "resources/Neu.cpp" << "v.aendern(\"DEL\" \"ETE \"\n    \"FROM themen\");";
+    QTest::newRow("Verb in einer Variablen") << "resources/Neu.cpp" << "const QString verb = QStringLiteral(\"delete\");";
+    QTest::newRow("TRUNCATE") << "resources/Neu.cpp" << "v.aendern(QStringLiteral(\"TRUNCATE TABLE statistikeingaben\"));";
+    QTest::newRow("REPLACE") << "resources/Neu.cpp" << "v.aendern(QStringLiteral(\"REPLACE INTO themen (zaehler) VALUES (?)\"), {t});";
+    QTest::newRow("erlaubte Datei, andere Routine") << "core/Verknuepfungen.cpp" << "v.aendern(QStringLiteral(\"DELETE FROM guidethemen\"));";
   }
   void findetEineEigeneLoeschung() {
+    QFETCH(QString, datei);
     QFETCH(QString, zeile);
     QTemporaryDir baum;
-    QDir().mkpath(baum.filePath(QStringLiteral("src/resources")));
-    QFile f(baum.filePath(QStringLiteral("src/resources/Neu.cpp")));
+    const QString pfad = baum.filePath(QStringLiteral("src/") + datei);
+    QDir().mkpath(QFileInfo(pfad).path());
+    QFile f(pfad);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(("// löscht\n" + zeile + "\n").toUtf8());
+    f.write(("// löscht\nbool Neu(TVerbindung &v) {\n  " + zeile + "\n}\n").toUtf8());
     f.close();
     const QStringList fehler = fremdeLoeschungen(baum.path());
     QCOMPARE(fehler.size(), 1);
-    QVERIFY2(fehler.first().startsWith(QStringLiteral("src/resources/Neu.cpp:2:")), qPrintable(fehler.first()));
+    QVERIFY2(fehler.first().startsWith(QStringLiteral("src/%1:3: %2: Neu").arg(datei, datei)), qPrintable(fehler.first()));
+    // The same line in a routine allowed to delete is no finding.
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(("bool Verknuepfungensetzen(TVerbindung &v) {\n  " + zeile + "\n}\n").toUtf8());
+    f.close();
+    QCOMPARE(fremdeLoeschungen(baum.path()).isEmpty(), datei == "core/Verknuepfungen.cpp");
   }
 
   // A delete of rows as they are now, unchecked, stays for rows that no view shows: each place is
@@ -399,6 +447,88 @@ private slots:
                 .toUtf8());
     f.close();
     QCOMPARE(wieJetztNichtErlaubt(baum.path()), QStringList{"src/resources/Neu.cpp:Raumweg (line 6)"});
+  }
+
+  // The connection holds every statement that deletes or overwrites rows, however its text was
+  // put together: the verb is read from the statement as it runs.
+  void loeschverb_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("verb");
+    QTest::newRow("schlicht") << "DELETE FROM themen WHERE zaehler = ?" << "DELETE";
+    QTest::newRow("klein, mit Tab") << "delete\tfrom themen" << "DELETE";
+    QTest::newRow("Kommentar davor, mehrere Tabellen") << "/* alt */ DeLeTe a FROM raeume a JOIN raeume b ON a.x = b.x" << "DELETE";
+    QTest::newRow("Zeilenkommentar, Zeilenumbruch") << "-- leeren\n  TRUNCATE TABLE statistikeingaben" << "TRUNCATE";
+    QTest::newRow("REPLACE INTO") << "REPLACE INTO themen (zaehler, thema) VALUES (?, ?)" << "REPLACE";
+    QTest::newRow("REPLACE SET") << " replace themen SET thema = ?" << "REPLACE";
+    QTest::newRow("Text einer Abfrage") << "SELECT 'DELETE FROM themen'" << "";
+    QTest::newRow("REPLACE als Funktion") << "UPDATE themen SET thema = REPLACE(thema, 'a', 'b')" << "";
+    QTest::newRow("Einfügen") << "INSERT INTO themen (thema) SELECT thema FROM themen" << "";
+  }
+  void loeschverb() {
+    QFETCH(QString, sql);
+    QFETCH(QString, verb);
+    QCOMPARE(Loeschverb(sql), verb);
+  }
+
+  // Such a statement runs only inside a place allowed to delete, named by its function; any
+  // place not allowed around it refuses it too.
+  void loeschstellen_data() {
+    QTest::addColumn<QStringList>("offen");
+    QTest::addColumn<bool>("erlaubt");
+    QTest::newRow("keine Stelle") << QStringList() << false;
+    QTest::newRow("das eine Löschen") << QStringList{"core/Zeilenloeschen.cpp: Zeilenloeschen"} << true;
+    QTest::newRow("die Verknüpfungen") << QStringList{"core/Verknuepfungen.cpp: Verknuepfungensetzen"} << true;
+    QTest::newRow("eine neue Stelle") << QStringList{"resources/Raumliste.cpp: Raeumeleeren"} << false;
+    QTest::newRow("eine erlaubte Datei, eine andere Funktion") << QStringList{"core/Verknuepfungen.cpp: Verknuepfungenleeren"} << false;
+    QTest::newRow("eine neue Stelle um das eine Löschen")
+        << QStringList{"tours/Fuehrung.cpp: Aufraeumen", "core/Zeilenloeschen.cpp: Zeilenloeschen"} << false;
+  }
+  void loeschstellen() {
+    QFETCH(QStringList, offen);
+    QFETCH(bool, erlaubt);
+    QCOMPARE(Loeschverstoss(QStringLiteral("DELETE FROM themen"), offen).isEmpty(), erlaubt);
+    QVERIFY(Loeschverstoss(QStringLiteral("SELECT * FROM themen"), offen).isEmpty());
+  }
+
+  // Whose statement it is, from the files of the stack: the test's own data and the other
+  // workstation it plays are not held; what a library of the program sends is.
+  void absender_data() {
+    QTest::addColumn<QStringList>("stapel");
+    QTest::addColumn<bool>("test");
+    const QString exe = "/work/build/tests/core_tst_x", platform = "/work/build/src/libvelmor_platform.so",
+                  qt = "/usr/lib/x86_64-linux-gnu/libQt6Core.so.6";
+    QTest::newRow("Test selbst") << QStringList{exe, platform, platform, exe, exe} << true;
+    QTest::newRow("Programm") << QStringList{exe, platform, platform, "/work/build/src/libvelmor_core.so", exe} << false;
+    QTest::newRow("Programm über Qt") << QStringList{exe, platform, qt, "/work/build/src/libvelmor_tours.so", qt, exe} << false;
+    QTest::newRow("Test über die Tabelle") << QStringList{exe, platform, platform, exe} << true;
+  }
+  void absender() {
+    QFETCH(QStringList, stapel);
+    QFETCH(bool, test);
+    QList<QByteArray> dateien;
+    for (const QString &d : stapel)
+      dateien << d.toUtf8();
+    QCOMPARE(Vomtestselbst(dateien), test);
+  }
+
+  // Through the connection as it runs: a delete of the program inside a place nobody allowed is
+  // refused and deletes nothing; the one delete and the test's own statements go.
+  void loeschungAnDerVerbindung() {
+    TESTDATENBANK(m_db);
+    QStringList verstoesse;
+    QStringList *vorher = Regelverstoesseabfangen(&verstoesse);
+    const auto zurueck = qScopeGuard([vorher] { Regelverstoesseabfangen(vorher); });
+    {
+      const TLoeschstelle neu;
+      QVERIFY(!Zeilenloeschenwiejetzt(v(), QStringLiteral("themen"), {2}).ok);
+    }
+    QCOMPARE(wert("SELECT COUNT(*) FROM themen WHERE zaehler = 2").toInt(), 1);
+    QCOMPARE(verstoesse.size(), 1);
+    QVERIFY2(verstoesse.first().contains("::loeschungAnDerVerbindung"), qPrintable(verstoesse.first()));
+    QVERIFY(Zeilenloeschenwiejetzt(v(), QStringLiteral("themen"), {2}).ok);
+    QCOMPARE(wert("SELECT COUNT(*) FROM themen WHERE zaehler = 2").toInt(), 0);
+    QCOMPARE(v().aendern(QStringLiteral("DELETE FROM themen WHERE zaehler = ?"), {1}), 1);
+    QCOMPARE(verstoesse.size(), 1);
   }
 
   // Every write of a statement of its own that names another table's row reads that row first
@@ -622,9 +752,9 @@ private slots:
     QCOMPARE(t.meldung(), meldung);
     QVERIFY(wert(QStringLiteral("SELECT %1 FROM %2 WHERE zaehler = 7").arg(spalte, tabelle)).isNull());
   }
-  // A link kept on purpose: tours go on naming a deleted age structure. Its key is stored as it
-  // stands in another tour (a split part takes it); a key that no row names any more is a row
-  // gone, refused by name.
+  // A link kept on purpose: tours go on naming a deleted age structure. Carried over (a split
+  // part takes its tour's master data) the key is stored as it stands, by update and by insert;
+  // picked anew it is a row gone, refused by name, whether other rows name it or not.
   void behaltenerVerweis() {
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("DELETE FROM fuehrungenaltersstruktur;"
@@ -641,16 +771,22 @@ private slots:
     TDatensatz z = *t.finden(8);
     TDatensatz vorher = z;
     z.setzen(QStringLiteral("fuehrungenaltersstruktur"), 2);
-    QVERIFY2(t.aendern(z, &vorher), qPrintable(t.meldung()));
-    QCOMPARE(wert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = 8").toInt(), 2);
+    QVERIFY(!t.aendern(z, &vorher));
+    QCOMPARE(t.meldung(), QStringLiteral("Die Altersstruktur wurde inzwischen an einem anderen Arbeitsplatz gelöscht."));
+    {
+      const TVerweisuebernahme uebernahme;
+      QVERIFY2(t.aendern(z, &vorher), qPrintable(t.meldung()));
+      QCOMPARE(wert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = 8").toInt(), 2);
 
-    TDatensatz neu = t.neuerDatensatz();
-    neu.setzen(QStringLiteral("von"), QDateTime(QDate(2026, 5, 5), QTime(10, 0)));
-    neu.setzen(QStringLiteral("fuehrungenaltersstruktur"), 2);
-    const QVariant schluessel = t.einfuegen(neu);
-    QVERIFY2(schluessel.isValid(), qPrintable(t.meldung()));
-    QCOMPARE(m_db.verbindung().einzelwert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = ?", {schluessel}).toInt(), 2);
+      TDatensatz neu = t.neuerDatensatz();
+      neu.setzen(QStringLiteral("von"), QDateTime(QDate(2026, 5, 5), QTime(10, 0)));
+      neu.setzen(QStringLiteral("fuehrungenaltersstruktur"), 2);
+      const QVariant schluessel = t.einfuegen(neu);
+      QVERIFY2(schluessel.isValid(), qPrintable(t.meldung()));
+      QCOMPARE(m_db.verbindung().einzelwert("SELECT fuehrungenaltersstruktur FROM fuehrungen WHERE zaehler = ?", {schluessel}).toInt(), 2);
+    }
 
+    // Picked anew: refused, though tour 7 still names 2; a key no row names likewise.
     z = *t.finden(8);
     vorher = z;
     z.setzen(QStringLiteral("fuehrungenaltersstruktur"), 3);

@@ -1,5 +1,6 @@
 // Linked into every test program: what the program sets up with its QApplication, each test's
 // application gets too, so that a window under test behaves as it does for the user.
+#include "Regelpruefung.h"
 #include "platform/Rollrad.h"
 #include "platform/Sprache.h"
 #include "platform/Tastatur.h"
@@ -9,3 +10,5 @@
 Q_COREAPP_STARTUP_FUNCTION(Rollradeinrichten)
 Q_COREAPP_STARTUP_FUNCTION(Deutscheinrichten)
 Q_COREAPP_STARTUP_FUNCTION(Tastatureinrichten)
+// The program's rules, held where its statements run.
+Q_COREAPP_STARTUP_FUNCTION(Regelpruefungeinrichten)
