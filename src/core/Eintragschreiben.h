@@ -116,9 +116,8 @@ public:
 // Whether the rows that the links among spalten of a row of tabelle name (a group, a contact, a
 // room booking) are still there, read with a shared lock inside the caller's transaction: a
 // delete that checked before this write is waited for and its rows are not named, one that
-// checks after it sees the link. A key of a link kept on purpose that rows of the table still
-// name after its row's delete is no row gone: it is stored as it stands (the parts of a split
-// tour take its deleted age structure). Empty when they are there, the message for the user when
+// checks after it sees the link. A key of a link kept on purpose is carried over as it stands
+// while a TVerweisuebernahme lives. Empty when they are there, the message for the user when
 // one is gone, nullopt on a failed read. Every write through a table object runs it
 // (Verweiseanmelden, at the data module's start); a write of its own SQL calls it. A row found
 // gone ends the editor that shows it (Eigenezeile).

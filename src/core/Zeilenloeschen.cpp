@@ -27,6 +27,19 @@ QString Raumbelegungbezeichnung(const QVariant &raum, const QVariant &von) {
   return name;
 }
 
+QStringList Raumbelegungsnamen(TVerbindung &v, const QList<int> &buchungen) {
+  QVariantList werte;
+  for (int b : buchungen)
+    werte << b;
+  const TBedingung in = TBedingung::in(QStringLiteral("b.zaehler"), werte);
+  QStringList namen;
+  for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT r.bezeichnung, b.von FROM raumbelegungen b LEFT JOIN raeume r ON r.zaehler = b.raumnr") +
+                                          in.where() + QStringLiteral(" ORDER BY b.von, b.zaehler"),
+                                      in.werte()))
+    namen << Raumbelegungname(z.wert(QStringLiteral("bezeichnung")), z.wert(QStringLiteral("von")));
+  return namen;
+}
+
 QString Raumbelegungengeaendertmeldung(const QStringList &namen) {
   QStringList genannt = namen;
   genannt.removeAll(QString());
@@ -152,17 +165,7 @@ bool nennendeFolgen(TVerbindung &v, const QString &tabelle, int schluessel) {
 
 // A tour kept because some of its room bookings changed: those bookings as they are now, named.
 QString Raumbuchungenbehalten(TVerbindung &v, const QList<int> &buchungen, const QString &tour) {
-  QStringList namen;
-  const TBedingung in = TBedingung::in(QStringLiteral("b.zaehler"), [&] {
-    QVariantList w;
-    for (int b : buchungen)
-      w << b;
-    return w;
-  }());
-  for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT r.bezeichnung, b.von FROM raumbelegungen b LEFT JOIN raeume r ON r.zaehler = b.raumnr") +
-                                          in.where() + QStringLiteral(" ORDER BY b.von, b.zaehler"),
-                                      in.werte()))
-    namen << Raumbelegungname(z.wert(QStringLiteral("bezeichnung")), z.wert(QStringLiteral("von")));
+  const QStringList namen = Raumbelegungsnamen(v, buchungen);
   return Raumbelegungengeaendertmeldung(namen) +
          QStringLiteral("; die Führung%1 bleibt mit %2 bestehen.")
              .arg(tour.isEmpty() ? QString() : QLatin1Char(' ') + tour, namen.size() > 1 ? QStringLiteral("ihnen") : QStringLiteral("ihr"));

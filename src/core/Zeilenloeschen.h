@@ -77,6 +77,8 @@ struct TZeilenart {
 QString Raumbelegungbezeichnung(const QVariant &raum, const QVariant &von);
 // The same behind the word "Raumbelegung": "Saal vom …", "vom …", or empty.
 QString Raumbelegungname(const QVariant &raum, const QVariant &von);
+// The names (Raumbelegungname) of the bookings as they are now, by their start.
+QStringList Raumbelegungsnamen(TVerbindung &verbindung, const QList<int> &buchungen);
 // "Die Raumbelegung Saal vom … wurde inzwischen an einem anderen Arbeitsplatz geändert und nicht
 // gelöscht" for the names (Raumbelegungname) of the bookings changed, without the full stop.
 QString Raumbelegungengeaendertmeldung(const QStringList &namen);

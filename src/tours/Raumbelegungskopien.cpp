@@ -181,17 +181,8 @@ bool Raumbuchungentfernen(TVerbindung &v, int fuehrung, int raum, const QVariant
           ok = !jetzt.isNull();
           const QList<int> geaendert = ok ? Raumbuchungengeaendert(fuehrungsstand, jetzt) : QList<int>();
           gehtweg = ok && geaendert.isEmpty();
-          if (ok && !gehtweg && behalten) {
-            QStringList namen;
-            for (int b : geaendert) {
-              const TDatensatz z = v.zeilen(QStringLiteral("SELECT r.bezeichnung, b.von FROM raumbelegungen b LEFT JOIN raeume r "
-                                                           "ON r.zaehler = b.raumnr WHERE b.zaehler = ?"),
-                                            {b})
-                                       .value(0);
-              namen << Raumbelegungname(z.wert(QStringLiteral("bezeichnung")), z.wert(QStringLiteral("von")));
-            }
-            *behalten = Raumbelegungengeaendertmeldung(namen) + QLatin1Char('.');
-          }
+          if (ok && !gehtweg && behalten)
+            *behalten = Raumbelegungengeaendertmeldung(Raumbelegungsnamen(v, geaendert)) + QLatin1Char('.');
           a.wieJetzt = true;
         }
         if (ok && gehtweg) {
