@@ -1,12 +1,15 @@
 #include "Testdatenbank.h"
 
 #include "core/Tools.h"
+#include "core/Verweise.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QTest>
 
 QString Testdatenbank::socket() { return qEnvironmentVariable("VELMOR_TEST_SOCKET"); }
 
@@ -78,4 +81,72 @@ bool Testdatenbank::client(const QStringList &argumente, const QByteArray &einga
     return false;
   }
   return true;
+}
+
+QStringList Testdatenbank::verwaisteVerweise(QString *fehler) {
+  // A connection of its own: it sees what was committed, whatever the test left open on its own.
+  TVerbindung lesen;
+  const auto misslungen = [&](const QString &grund) {
+    if (fehler)
+      *fehler = grund;
+    return QStringList{};
+  };
+  if (!m_bereit || !lesen.verbinden(m_daten))
+    return misslungen(lesen.letzterFehler());
+  if (m_verwaistabfrage.isEmpty()) {
+    // Only the links whose columns this database has (an older schema lacks some).
+    QSet<QString> spalten;
+    for (const TDatensatz &z : lesen.zeilen(QStringLiteral("SELECT LOWER(CONCAT(TABLE_NAME, '.', COLUMN_NAME)) AS s FROM information_schema.COLUMNS "
+                                                          "WHERE TABLE_SCHEMA = DATABASE()")))
+      spalten.insert(z.wert(QStringLiteral("s")).toString());
+    QStringList teile;
+    for (const TVerweis &v : Verweise()) {
+      if (v.beimLoeschen == TBeimLoeschen::Behalten || !v.ziel || !*v.ziel)
+        continue;
+      const QString tabelle = QString::fromLatin1(v.tabelle).toLower();
+      const QString spalte = QString::fromLatin1(v.spalte).toLower();
+      const QString ziel = QString::fromLatin1(v.ziel).toLower();
+      const QString schluessel = Verweisschluessel(ziel);
+      if (!spalten.contains(tabelle + u'.' + spalte) || !spalten.contains(ziel + u'.' + schluessel))
+        continue;
+      teile << QStringLiteral("(SELECT '%1.%2' AS verweis, t.`%2` AS schluessel FROM `%1` t LEFT JOIN `%3` z ON z.`%4` = t.`%2` "
+                              "WHERE t.`%2` > 0 AND z.`%4` IS NULL GROUP BY t.`%2`)")
+                   .arg(tabelle, spalte, ziel, schluessel);
+    }
+    m_verwaistabfrage = teile.join(QStringLiteral(" UNION ALL "));
+  }
+  QSqlQuery abfrage = lesen.neueAbfrage();
+  if (!lesen.ausfuehren(abfrage, m_verwaistabfrage))
+    return misslungen(lesen.letzterFehler());
+  QStringList verwaist;
+  while (abfrage.next())
+    verwaist << QStringLiteral("%1 = %2").arg(abfrage.value(0).toString(), abfrage.value(1).toString());
+  verwaist.sort();
+  return verwaist;
+}
+
+TVerweiswache::TVerweiswache(Testdatenbank &db) : m_db(db) {
+  m_db.verwaisteErlaubtLesen();
+  QString fehler;
+  m_vorher = m_db.verwaisteVerweise(&fehler);
+  m_gelesen = fehler.isEmpty();
+}
+
+TVerweiswache::~TVerweiswache() {
+  // A test that failed or skipped already says what went wrong; a database that cannot be read
+  // (a test that stops the server) blames no one.
+  if (!m_gelesen || QTest::currentTestFailed() || QTest::currentTestFunction() == nullptr)
+    return;
+  QString fehler;
+  const QStringList nachher = m_db.verwaisteVerweise(&fehler);
+  if (!fehler.isEmpty() || m_db.verwaisteErlaubtLesen())
+    return;
+  const QSet<QString> vorher(m_vorher.cbegin(), m_vorher.cend());
+  QStringList neu;
+  for (const QString &v : nachher)
+    if (!vorher.contains(v))
+      neu << v;
+  if (!neu.isEmpty())
+    QTest::qFail(qPrintable(QStringLiteral("Zeilen nennen eine fehlende Zeile: %1").arg(neu.mid(0, 12).join(QStringLiteral(", ")))), __FILE__,
+                 __LINE__);
 }
