@@ -265,8 +265,9 @@ TLoeschauftrag Gruppenloeschauftrag(const QList<TGezeigteZeile> &adressen, bool 
   return a;
 }
 
-TLoeschergebnis Gruppenentfernen(TVerbindung &v, const QList<TGezeigteZeile> &adressen, bool wieJetzt) {
-  return Zeilenloeschen(v, Gruppenloeschauftrag(adressen, wieJetzt));
+TLoeschergebnis Gruppenentfernen(TVerbindung &v, const QList<TGezeigteZeile> &adressen, bool wieJetzt,
+                                 const std::source_location &aufrufer) {
+  return Zeilenloeschen(v, Gruppenloeschauftrag(adressen, wieJetzt), aufrufer);
 }
 
 bool Leerenansprechpartnerzuruecknehmen(TVerbindung &v, int kontakt, int gruppe) {

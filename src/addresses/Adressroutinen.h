@@ -61,7 +61,8 @@ bool Gruppeloeschen(int gruppe, const QVariant &stand, QWidget *eltern = nullptr
 // Without mitHistorie no history row is written (the tour list's delete of the addresses of its
 // tours, which records none).
 TLoeschauftrag Gruppenloeschauftrag(const QList<TGezeigteZeile> &adressen, bool wieJetzt = false, bool mitHistorie = true);
-TLoeschergebnis Gruppenentfernen(TVerbindung &verbindung, const QList<TGezeigteZeile> &adressen, bool wieJetzt = false);
+TLoeschergebnis Gruppenentfernen(TVerbindung &verbindung, const QList<TGezeigteZeile> &adressen, bool wieJetzt = false,
+                                 const std::source_location &aufrufer = std::source_location::current());
 // Takes back a contact person the program has just created for gruppe when it is still without
 // a name (and no institution): nothing was entered, so nothing is recorded. True when it went.
 bool Leerenansprechpartnerzuruecknehmen(TVerbindung &verbindung, int kontakt, int gruppe);

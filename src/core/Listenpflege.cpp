@@ -11,12 +11,13 @@ void listenfehlerSetzen(QString *fehler, const QString &text) {
 }
 }  // namespace
 
-TLoeschergebnis Nachschlagezeilenloeschen(TTabelle &tabelle, const QList<TGezeigteZeile> &zeilen, bool wieJetzt) {
+TLoeschergebnis Nachschlagezeilenloeschen(TTabelle &tabelle, const QList<TGezeigteZeile> &zeilen, bool wieJetzt,
+                                          const std::source_location &aufrufer) {
   TLoeschauftrag a;
   a.tabelle = tabelle.name();
   a.zeilen = zeilen;
   a.wieJetzt = wieJetzt;
-  return Zeilenloeschen(tabelle.verbindung(), a);
+  return Zeilenloeschen(tabelle.verbindung(), a, aufrufer);
 }
 
 TBedingung Kategorienebene(const TDatensatz &kategorie) {

@@ -16,7 +16,8 @@ class TVerbindung;
 // that exist only for it (categories of addresses, offers of guides and mail templates, origin
 // assignments, a main category's sub-categories, ...), in one transaction. wieJetzt: a row the
 // program itself has just added and takes back.
-TLoeschergebnis Nachschlagezeilenloeschen(TTabelle &tabelle, const QList<TGezeigteZeile> &zeilen, bool wieJetzt = false);
+TLoeschergebnis Nachschlagezeilenloeschen(TTabelle &tabelle, const QList<TGezeigteZeile> &zeilen, bool wieJetzt = false,
+                                          const std::source_location &aufrufer = std::source_location::current());
 // The categories of the level of this one, among which its name is unique: the main categories
 // (ebene empty or 0) among themselves, the sub-categories under the same main category.
 TBedingung Kategorienebene(const TDatensatz &kategorie);

@@ -9,6 +9,7 @@
 #include "platform/Loeschstelle.h"
 
 #include <QSet>
+#include <optional>
 #include <QSqlQuery>
 
 QString Raumbelegungname(const QVariant &raum, const QVariant &von) {
@@ -307,8 +308,12 @@ bool hinzugekommen(TVerbindung &v, const TLoeschauftrag &a, const QSet<int> &gez
 
 }  // namespace
 
-TLoeschergebnis Zeilenloeschen(TVerbindung &v, const TLoeschauftrag &a) {
+TLoeschergebnis Zeilenloeschen(TVerbindung &v, const TLoeschauftrag &a, const std::source_location &aufrufer) {
   const TLoeschstelle loeschstelle;
+  // Who asked for rows as they are now, so that whoever looks at the statements knows.
+  std::optional<TLoeschstelle> wieJetzt;
+  if (a.wieJetzt)
+    wieJetzt.emplace(TLoeschart::WieJetzt, aufrufer);
   TLoeschergebnis r;
   const auto fehler = [&]() {
     r = TLoeschergebnis();
@@ -348,13 +353,14 @@ TLoeschergebnis Zeilenloeschen(TVerbindung &v, const TLoeschauftrag &a) {
   return r;
 }
 
-TLoeschergebnis Zeilenloeschenwiejetzt(TVerbindung &v, const QString &tabelle, const QList<int> &schluessel) {
+TLoeschergebnis Zeilenloeschenwiejetzt(TVerbindung &v, const QString &tabelle, const QList<int> &schluessel,
+                                       const std::source_location &aufrufer) {
   TLoeschauftrag a;
   a.tabelle = tabelle;
   a.wieJetzt = true;
   for (int s : schluessel)
     a.zeilen << TGezeigteZeile{s, {}, {}};
-  return Zeilenloeschen(v, a);
+  return Zeilenloeschen(v, a, aufrufer);
 }
 
 QString Loeschergebnistext(const TLoeschergebnis &e, const TZeilenart &art, int gefragt,

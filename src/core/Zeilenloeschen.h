@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <source_location>
 
 class QWidget;
 class TVerbindung;
@@ -29,8 +30,9 @@ struct TLoeschauftrag {
   QString tabelle;
   QList<TGezeigteZeile> zeilen;
   // The rows go as they are now: rows that exist only for a row being deleted, or a row the
-  // program itself has just written and takes back. Every place that asks for it is listed with
-  // its reason beside the scan of deletes (tst_zeilenloeschen); a new one fails that test.
+  // program itself has just written and takes back. Every place that asks for it is named by the
+  // delete (its aufrufer) and listed with its reason in the rules the test build holds; a new one
+  // fails the test that runs it.
   bool wieJetzt = false;
   // The range a delete by condition names (the counts of a day): the rows in it that the view
   // did not show stay, and are handed back (hinzugekommen).
@@ -57,14 +59,18 @@ struct TLoeschergebnis {
   QString meldung;
 };
 
-TLoeschergebnis Zeilenloeschen(TVerbindung &verbindung, const TLoeschauftrag &auftrag);
+// aufrufer: the place that asked, named where the statements run (a routine that hands on an
+// order of its caller hands on its caller).
+TLoeschergebnis Zeilenloeschen(TVerbindung &verbindung, const TLoeschauftrag &auftrag,
+                               const std::source_location &aufrufer = std::source_location::current());
 
 // The condition that the row holds what the view read of it, or what this workstation itself
 // wrote since: the check of the delete, for an action that locks its rows before it writes them.
 TBedingung Gezeigtodereigen(TVerbindung &verbindung, const QString &tabelle, const TGezeigteZeile &zeile);
 
 // The same for rows that exist only for others or that the program takes back: as they are now.
-TLoeschergebnis Zeilenloeschenwiejetzt(TVerbindung &verbindung, const QString &tabelle, const QList<int> &schluessel);
+TLoeschergebnis Zeilenloeschenwiejetzt(TVerbindung &verbindung, const QString &tabelle, const QList<int> &schluessel,
+                                       const std::source_location &aufrufer = std::source_location::current());
 
 // How a message names the rows of a kind: "Führung", "Führungen".
 struct TZeilenart {

@@ -22,7 +22,9 @@ QString TLoeschstelle::name(const std::source_location &ort) {
   return datei + QStringLiteral(": ") + funktion(ort.function_name());
 }
 
-TLoeschstelle::TLoeschstelle(const std::source_location &ort) { t_offen << name(ort); }
+TLoeschstelle::TLoeschstelle(TLoeschart art, const std::source_location &ort) {
+  t_offen << (art == TLoeschart::WieJetzt ? wieJetztVorsatz() + name(ort) : name(ort));
+}
 
 TLoeschstelle::~TLoeschstelle() { t_offen.removeLast(); }
 

@@ -3,6 +3,7 @@
 #include "Testdatenbank.h"
 #include "core/Datenbanken.h"
 #include "core/Eintragschreiben.h"
+#include "core/Listenpflege.h"
 #include "core/Verknuepfungen.h"
 #include "core/Verweise.h"
 #include "core/Zeilenloeschen.h"
@@ -28,33 +29,20 @@ QString lesen(const QString &datei) {
 // Deletes of rows as they are now, their state unchecked (Zeilenloeschenwiejetzt, wieJetzt = true,
 // and the routines that pass it on): each place by file and routine, and why no view's read
 // applies there. Every other delete takes the rows as a view read them.
-const QHash<QString, QString> kWieJetzt{
-    {QStringLiteral("src/core/Zeilenloeschen.cpp:Zeilenloeschenwiejetzt"), QStringLiteral("the call itself")},
-    {QStringLiteral("src/core/Zeilenloeschen.cpp:nennendeFolgen"),
-     QStringLiteral("satellites of a row being deleted, which exist only for it and go with it")},
-    {QStringLiteral("src/tours/Fuehrungloeschen.cpp:Raumbuchungenmitnehmen"),
-     QStringLiteral("a deleted tour's own room bookings: the tour's state holds theirs and was checked")},
-    {QStringLiteral("src/tours/Fuehrungloeschen.cpp:Fuehrungzuruecknehmen"),
-     QStringLiteral("a new tour the program has just written, taken back when its form is cancelled")},
-    {QStringLiteral("src/tours/Raumbelegungskopien.cpp:Raumbuchungentfernen"),
-     QStringLiteral("the tour's main booking, checked against the tour's state read by the view under its lock")},
-    {QStringLiteral("src/tours/Fuehrungguides.cpp:TFuehrungGuides::Checkboxklick"),
-     QStringLiteral("a request row left with neither request nor refusal by this tick, locked")},
-    {QStringLiteral("src/planning/Fuehrungsverwaltung.cpp:Webanfragenloeschen"),
-     QStringLiteral("a deleted tour's web offer rows, and the requests left without any")},
-    {QStringLiteral("src/resources/Raumplanung.cpp:TRaumplanung::Raumbelegunganlegen"),
-     QStringLiteral("a booking the planner has just written, taken back when its editor is cancelled")},
-    {QStringLiteral("src/addresses/Adressroutinen.cpp:Leerenansprechpartnerzuruecknehmen"),
-     QStringLiteral("a contact person the program has just created, still without a name")},
-    {QStringLiteral("src/addresses/Gruppenstammdatenunit2.cpp:TGruppenstammdaten2::schliessenPruefen"),
-     QStringLiteral("a new address the editor wrote itself, thrown away at its close")},
-    {QStringLiteral("src/addresses/Gruppendatensatzbereinigungen.cpp:Adressenzusammenfuehren"),
-     QStringLiteral("merged addresses, each checked as the search read it and locked before the merge's own moves change it")},
-    {QStringLiteral("src/administration/Konfigurationsform.cpp:TKonfigurationsform::Mailvorlageneu"),
-     QStringLiteral("a new mail template the program has just written, taken back when its editor is cancelled")},
-    {QStringLiteral("src/administration/Datenmigration.cpp:ausfuehren"),
-     QStringLiteral("a country the migration turns into a state, read inside the migration's transaction")},
-};
+// The one call for it, which the scan finds as a place of its own: the delete holds its callers.
+const QString kWieJetztAufruf = QStringLiteral("core/Zeilenloeschen.cpp: Zeilenloeschenwiejetzt");
+
+// Whether a place the scan finds ("file: routine", a member defined in its class without the
+// class's name) is one allowed to delete as it is now; its name as the table holds it.
+QString wieJetztErlaubt(const QString &ort) {
+  if (Erlaubtewiejetztstellen().contains(ort))
+    return ort;
+  const QString datei = ort.section(QStringLiteral(": "), 0, 0), funktion = ort.section(QStringLiteral(": "), 1);
+  for (auto it = Erlaubtewiejetztstellen().cbegin(); it != Erlaubtewiejetztstellen().cend(); ++it)
+    if (it.key().startsWith(datei + QStringLiteral(": ")) && it.key().endsWith(QStringLiteral("::") + funktion))
+      return it.key();
+  return {};
+}
 
 // The text without its line comments.
 QString ohneKommentare(const QString &text) {
@@ -182,7 +170,7 @@ QStringList fremdeLoeschungen(const QString &wurzel) {
   return fehler;
 }
 
-// Every place under wurzel that deletes rows as they are now, as "file:routine", with its line.
+// Every place under wurzel/src that deletes rows as they are now, as "file: routine", with its line.
 QList<QPair<QString, int>> wieJetztStellen(const QString &wurzel) {
   // The routines that pass wieJetzt on, and where it stands among their arguments.
   static const QHash<QString, int> weitergeber{{QStringLiteral("Gruppenentfernen"), 2},
@@ -197,7 +185,7 @@ QList<QPair<QString, int>> wieJetztStellen(const QString &wurzel) {
                   QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString datei = it.next();
-    const QString name = QDir(wurzel).relativeFilePath(datei);
+    const QString name = QDir(wurzel + QStringLiteral("/src")).relativeFilePath(datei);
     const QString t = ohneKommentare(lesen(datei));
     QList<qsizetype> treffer;
     for (auto m = direkt.globalMatch(t); m.hasNext();)
@@ -214,16 +202,16 @@ QList<QPair<QString, int>> wieJetztStellen(const QString &wurzel) {
         treffer << a.capturedStart();
     }
     for (qsizetype s : std::as_const(treffer))
-      stellen << qMakePair(name + QLatin1Char(':') + routine(t, s), int(t.left(s).count(QLatin1Char('\n')) + 1));
+      stellen << qMakePair(name + QStringLiteral(": ") + routine(t, s), int(t.left(s).count(QLatin1Char('\n')) + 1));
   }
   return stellen;
 }
 
-// The places not in the table, one line each ("file:routine (line n)").
+// The places not in the table, one line each ("file: routine (line n)").
 QStringList wieJetztNichtErlaubt(const QString &wurzel) {
   QStringList fehler;
   for (const auto &[stelle, zeile] : wieJetztStellen(wurzel))
-    if (!kWieJetzt.contains(stelle))
+    if (stelle != kWieJetztAufruf && wieJetztErlaubt(stelle).isEmpty())
       fehler << QStringLiteral("%1 (line %2)").arg(stelle).arg(zeile);
   fehler.sort();
   return fehler;
@@ -244,6 +232,10 @@ const QHash<QString, QString> kVerknuepftOhnePruefung{
     {QStringLiteral("src/tours/Fuehrungspeichern.cpp:guideanfragenabsagen.guide"), QStringLiteral("a split part takes the tour's requests")},
     {QStringLiteral("src/tours/Fuehrungspeichern.cpp:guideanfragenabsagen.fuehrung"),
      QStringLiteral("the split part the propagation has just locked and written")},
+    {QStringLiteral("src/addresses/Adresslistenroutinen.cpp:gruppenbrechtigungen.nutzernr"),
+     QStringLiteral("a copy takes the rights rows as they stand, read under the statement's lock: a user's delete takes them with it")},
+    {QStringLiteral("src/tours/Fuehrungbesucher.cpp:fuehrungeneinzelbesucher.gruppe"),
+     QStringLiteral("its column comes from this file's own calls: the places and the confirmation, no link")},
     {QStringLiteral("src/statistics/Statistikeingabe.cpp:statistikeingaben.automberechnetfuer"),
      QStringLiteral("the derived entry made just now")},
 };
@@ -251,18 +243,101 @@ const QHash<QString, QString> kVerknuepftOhnePruefung{
 const QSet<QString> kVerknuepfungsroutinen{QStringLiteral("src/core/Verknuepfungen.cpp"), QStringLiteral("src/platform/Tabelle.cpp"),
                                            QStringLiteral("src/core/Datenbanksicherung.cpp"), QStringLiteral("src/core/Zeilenloeschen.cpp")};
 
-// Every statement of its own under wurzel that writes a checked link (INSERT columns, UPDATE
-// assignments) where its routine reads no row it names first, one line each.
+// The columns a statement writes, by table: INSERT and REPLACE with a column list or SET, UPDATE's
+// assignments (through an alias, or several tables). A list made at run time ("%1") is "*": it may
+// write any column.
+QHash<QString, QStringList> geschriebeneSpalten(const QString &sql) {
+  static const QRegularExpression einfuegen(
+      QStringLiteral(R"(^\s*(?:INSERT|REPLACE)\s+(?:(?:LOW_PRIORITY|DELAYED|HIGH_PRIORITY|IGNORE)\s+)*(?:INTO\s+)?`?(\w+)`?\s*(?:\(([^)]*)\)|SET\s+(.*)))"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression aendern(QStringLiteral(R"(^\s*UPDATE\s+(?:(?:LOW_PRIORITY|IGNORE)\s+)*(.*?)\s+SET\s+(.*))"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression zuweisung(QStringLiteral(R"((?:^|,)\s*(?:`?(\w+)`?\.)?`?(\w+)`?\s*=)"));
+  static const QRegularExpression ende(QStringLiteral(R"(\s(?:WHERE|ON\s+DUPLICATE|ORDER\s+BY|LIMIT)\s)"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression tabellenteil(QStringLiteral(R"(^\s*`?(\w+)`?(?:\s+(?:AS\s+)?`?(\w+)`?)?)"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression verbinder(QStringLiteral(R"(,|\b(?:(?:LEFT|RIGHT|INNER|CROSS|STRAIGHT)\s+)?(?:OUTER\s+)?JOIN\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  QHash<QString, QStringList> spalten;
+  const auto zuweisungen = [&](const QString &teil, const QHash<QString, QString> &namen, const QString &einzige) {
+    const QString bis = teil.left(ende.match(teil).hasMatch() ? ende.match(teil).capturedStart() : teil.size());
+    if (bis.contains(QLatin1Char('%'))) {
+      for (const QString &t : namen)
+        spalten[t] << QStringLiteral("*");
+      return;
+    }
+    for (auto z = zuweisung.globalMatch(bis); z.hasNext();) {
+      const QRegularExpressionMatch m = z.next();
+      const QString tabelle = m.captured(1).isEmpty() ? einzige : namen.value(m.captured(1).toLower());
+      // A column of a table that cannot be told: it may be any of them.
+      for (const QString &t : tabelle.isEmpty() ? QStringList(namen.values()) : QStringList{tabelle})
+        spalten[t] << m.captured(2).toLower();
+    }
+  };
+  if (const QRegularExpressionMatch e = einfuegen.match(sql); e.hasMatch()) {
+    const QString tabelle = e.captured(1).toLower();
+    if (e.capturedStart(2) >= 0) {
+      for (const QString &s : e.captured(2).split(QLatin1Char(',')))
+        spalten[tabelle] << (s.contains(QLatin1Char('%')) ? QStringLiteral("*") : s.trimmed().remove(QLatin1Char('`')).toLower());
+    } else {
+      zuweisungen(e.captured(3), {{tabelle, tabelle}}, tabelle);
+    }
+  } else if (const QRegularExpressionMatch a = aendern.match(sql); a.hasMatch()) {
+    QHash<QString, QString> namen;
+    for (const QString &teil : a.captured(1).split(verbinder)) {
+      const QRegularExpressionMatch t = tabellenteil.match(teil.section(QRegularExpression(QStringLiteral(R"(\bON\b)"), QRegularExpression::CaseInsensitiveOption), 0, 0));
+      if (!t.hasMatch())
+        continue;
+      namen.insert(t.captured(1).toLower(), t.captured(1).toLower());
+      if (!t.captured(2).isEmpty())
+        namen.insert(t.captured(2).toLower(), t.captured(1).toLower());
+    }
+    QSet<QString> tabellen(namen.cbegin(), namen.cend());
+    zuweisungen(a.captured(2), namen, tabellen.size() == 1 ? *tabellen.cbegin() : QString());
+  }
+  return spalten;
+}
+
+// The links a routine's text checks before stelle: each call of a check with its table and columns
+// as it names them ("*" where it names them at run time).
+QSet<QString> gepruefteVerweise(const QString &text, qsizetype anfang, qsizetype stelle) {
+  static const QRegularExpression pruefung(QStringLiteral(R"(\b(Verweisesichern|Verweisepruefen)\s*\()"));
+  static const QRegularExpression literal(QStringLiteral(R"re(QStringLiteral\("(\w+)"\)|QLatin1String\("(\w+)"\)|"(\w+)")re"));
+  QSet<QString> links;
+  const QString teil = text.mid(anfang, stelle - anfang);
+  for (auto m = pruefung.globalMatch(teil); m.hasNext();) {
+    const QRegularExpressionMatch p = m.next();
+    const QStringList args = argumente(teil, p.capturedEnd() - 1);
+    const auto woerter = [](const QString &arg) {
+      QStringList w;
+      for (auto l = literal.globalMatch(arg); l.hasNext();) {
+        const QRegularExpressionMatch x = l.next();
+        w << (x.captured(1) + x.captured(2) + x.captured(3)).toLower();
+      }
+      return w;
+    };
+    QStringList tabellen = woerter(args.value(1));
+    if (tabellen.isEmpty())
+      tabellen << QStringLiteral("*");
+    QStringList spalten;
+    for (const QString &arg : args.mid(2))
+      spalten << woerter(arg);
+    if (spalten.isEmpty())
+      spalten << QStringLiteral("*");
+    for (const QString &t : std::as_const(tabellen))
+      for (const QString &s : std::as_const(spalten))
+        links.insert(t + QLatin1Char('.') + s);
+  }
+  return links;
+}
+
+// Every statement of its own under wurzel, read as the compiler joins it, that writes a checked
+// link without a check of that same link before it in its routine, one line each: a check of
+// another link does not count.
 QStringList ungepruefteVerknuepfungen(const QString &wurzel) {
   QSet<QString> geprueft;
   for (const TVerweis &x : Verweise())
     if (x.pruefen)
-      geprueft.insert(QLatin1String(x.tabelle) + QLatin1Char('.') + QLatin1String(x.spalte));
-  static const QRegularExpression einfuegen(QStringLiteral("INSERT\\s+(?:IGNORE\\s+)?INTO\\s+`?(\\w+)`?\\s*\\(([^)]*)\\)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression aendern(QStringLiteral("UPDATE\\s+`?(\\w+)`?\\s+SET\\s+([^\"]*)"), QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression zuweisung(QStringLiteral("`?(\\w+)`?\\s*="));
-  static const QRegularExpression pruefung(QStringLiteral("\\b(Verweisesichern|Verweisepruefen|Verknuepfungensetzen)\\("));
+      geprueft.insert(QString::fromLatin1(x.tabelle).toLower() + QLatin1Char('.') + QString::fromLatin1(x.spalte).toLower());
   QStringList fehler;
   QDirIterator it(wurzel + QStringLiteral("/src"), {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) {
@@ -270,33 +345,39 @@ QStringList ungepruefteVerknuepfungen(const QString &wurzel) {
     const QString name = QDir(wurzel).relativeFilePath(datei);
     if (kVerknuepfungsroutinen.contains(name) || kVerknuepftOhnePruefung.contains(name))
       continue;
-    const QString text = lesen(datei);
-    const auto melden = [&](int stelle, const QString &tabelle, const QStringList &spalten) {
+    const QString text = ohneKommentare(lesen(datei));
+    for (const auto &[stelle, sql] : verbundeneTexte(text)) {
+      const QHash<QString, QStringList> spalten = geschriebeneSpalten(sql);
+      if (spalten.isEmpty())
+        continue;
       // The routine: from the end of the one before it.
-      const int anfang = int(text.lastIndexOf(QStringLiteral("\n}\n"), stelle));
-      const bool liest = pruefung.match(text.mid(anfang, stelle - anfang)).hasMatch();
-      for (const QString &s : spalten) {
-        const QString link = tabelle.toLower() + QLatin1Char('.') + s.toLower();
-        if (!geprueft.contains(link) || liest || kVerknuepftOhnePruefung.contains(name + QLatin1Char(':') + link))
-          continue;
-        fehler << QStringLiteral("%1:%2: %3").arg(name).arg(text.left(stelle).count(QLatin1Char('\n')) + 1).arg(link);
+      const qsizetype anfang = qMax<qsizetype>(0, text.lastIndexOf(QStringLiteral("\n}\n"), stelle));
+      const QSet<QString> geprueftHier = gepruefteVerweise(text, anfang, stelle);
+      const auto pruefthier = [&](const QString &tabelle, const QString &spalte) {
+        return geprueftHier.contains(tabelle + QLatin1Char('.') + spalte) || geprueftHier.contains(tabelle + QStringLiteral(".*")) ||
+               geprueftHier.contains(QStringLiteral("*.") + spalte) || geprueftHier.contains(QStringLiteral("*.*"));
+      };
+      for (auto t = spalten.cbegin(); t != spalten.cend(); ++t) {
+        QStringList links;
+        for (const QString &s : t.value()) {
+          if (s != QLatin1String("*")) {
+            links << t.key() + QLatin1Char('.') + s;
+            continue;
+          }
+          for (const QString &g : std::as_const(geprueft))
+            if (g.startsWith(t.key() + QLatin1Char('.')))
+              links << g;
+        }
+        for (const QString &link : std::as_const(links)) {
+          const QString spalte = link.section(QLatin1Char('.'), 1);
+          if (!geprueft.contains(link) || pruefthier(t.key(), spalte) || kVerknuepftOhnePruefung.contains(name + QLatin1Char(':') + link))
+            continue;
+          fehler << QStringLiteral("%1:%2: %3").arg(name).arg(text.left(stelle).count(QLatin1Char('\n')) + 1).arg(link);
+        }
       }
-    };
-    for (auto m = einfuegen.globalMatch(text); m.hasNext();) {
-      const QRegularExpressionMatch e = m.next();
-      QStringList spalten;
-      for (const QString &s : e.captured(2).split(QLatin1Char(',')))
-        spalten << s.trimmed().remove(QLatin1Char('`'));
-      melden(int(e.capturedStart()), e.captured(1), spalten);
-    }
-    for (auto m = aendern.globalMatch(text); m.hasNext();) {
-      const QRegularExpressionMatch a = m.next();
-      QStringList spalten;
-      for (auto z = zuweisung.globalMatch(a.captured(2).section(QStringLiteral(" WHERE "), 0, 0)); z.hasNext();)
-        spalten << z.next().captured(1);
-      melden(int(a.capturedStart()), a.captured(1), spalten);
     }
   }
+  fehler.removeDuplicates();
   fehler.sort();
   return fehler;
 }
@@ -330,6 +411,16 @@ QStringList unverzeichneteVerknuepfungen(TVerbindung &v) {
   fehler.sort();
   return fehler;
 }
+
+// Call sites that stand in the program's sources (they follow at the end of this file): each
+// deletes topic 2 as it is now in its own way.
+using Loeschweg = bool (*)(TDatenbank &);
+bool ausNeuerStelle(TDatenbank &d);
+bool auftragAusNeuerStelle(TDatenbank &d);
+bool weitergeberAusNeuerStelle(TDatenbank &d);
+bool andereFunktionErlaubterDatei(TDatenbank &d);
+bool inDenRegelnEinesLoeschens(TDatenbank &d);
+bool Fuehrungzuruecknehmen(TDatenbank &d, bool ueberEigenenWeitergeber);
 
 }  // namespace
 
@@ -416,11 +507,11 @@ private slots:
   // named with its reason, and every name in the table still has its place.
   void wieJetztNurWoBegruendet() {
     const QStringList fehler = wieJetztNichtErlaubt(QStringLiteral(VELMOR_SOURCE_DIR));
-    QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("Delete as it is now without a reason in kWieJetzt:\n") + fehler.join(QLatin1Char('\n'))));
+    QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("Delete as it is now without a reason in the rules:\n") + fehler.join(QLatin1Char('\n'))));
     QSet<QString> gefunden;
     for (const auto &stelle : wieJetztStellen(QStringLiteral(VELMOR_SOURCE_DIR)))
-      gefunden.insert(stelle.first);
-    for (auto it = kWieJetzt.cbegin(); it != kWieJetzt.cend(); ++it)
+      gefunden.insert(wieJetztErlaubt(stelle.first));
+    for (auto it = Erlaubtewiejetztstellen().cbegin(); it != Erlaubtewiejetztstellen().cend(); ++it)
       QVERIFY2(gefunden.contains(it.key()), qPrintable(it.key() + QStringLiteral(" deletes nothing as it is now any more")));
   }
   // The scan finds a new place, whatever form it takes; a delete as read is none.
@@ -446,7 +537,7 @@ private slots:
              zeile + "\n}\n")
                 .toUtf8());
     f.close();
-    QCOMPARE(wieJetztNichtErlaubt(baum.path()), QStringList{"src/resources/Neu.cpp:Raumweg (line 6)"});
+    QCOMPARE(wieJetztNichtErlaubt(baum.path()), QStringList{"resources/Neu.cpp: Raumweg (line 6)"});
   }
 
   // The connection holds every statement that deletes or overwrites rows, however its text was
@@ -482,6 +573,18 @@ private slots:
     QTest::newRow("eine erlaubte Datei, eine andere Funktion") << QStringList{"core/Verknuepfungen.cpp: Verknuepfungenleeren"} << false;
     QTest::newRow("eine neue Stelle um das eine Löschen")
         << QStringList{"tours/Fuehrung.cpp: Aufraeumen", "core/Zeilenloeschen.cpp: Zeilenloeschen"} << false;
+    // Rows as they are now: only asked for by a place allowed to, or by the test itself.
+    const QString eines = "core/Zeilenloeschen.cpp: Zeilenloeschen";
+    QTest::newRow("wie jetzt, erlaubte Stelle") << QStringList{eines, "wie jetzt: tours/Fuehrungloeschen.cpp: Fuehrungzuruecknehmen"} << true;
+    QTest::newRow("wie jetzt, neue Stelle") << QStringList{eines, "wie jetzt: resources/Raumliste.cpp: Raeumeleeren"} << false;
+    QTest::newRow("wie jetzt, erlaubte Datei, andere Funktion")
+        << QStringList{eines, "wie jetzt: tours/Fuehrungloeschen.cpp: Fuehrungloeschen"} << false;
+    QTest::newRow("wie jetzt, durch ein Löschen wie gelesen")
+        << QStringList{eines, "wie jetzt: tours/Fuehrungloeschen.cpp: Raumbuchungenmitnehmen", eines,
+                       "wie jetzt: resources/Raumliste.cpp: Raeumeleeren"}
+        << false;
+    QTest::newRow("wie jetzt, vom Test selbst") << QStringList{eines, "wie jetzt: /work/tests/core/tst_x.cpp: TestX::f"} << true;
+    QTest::newRow("wie jetzt ohne das eine Löschen") << QStringList{"wie jetzt: tours/Fuehrungloeschen.cpp: Fuehrungzuruecknehmen"} << false;
   }
   void loeschstellen() {
     QFETCH(QStringList, offen);
@@ -525,10 +628,42 @@ private slots:
     QCOMPARE(wert("SELECT COUNT(*) FROM themen WHERE zaehler = 2").toInt(), 1);
     QCOMPARE(verstoesse.size(), 1);
     QVERIFY2(verstoesse.first().contains("::loeschungAnDerVerbindung"), qPrintable(verstoesse.first()));
-    QVERIFY(Zeilenloeschenwiejetzt(v(), QStringLiteral("themen"), {2}).ok);
+    QVERIFY(Zeilenloeschen(v(), {QStringLiteral("themen"), {TGezeigteZeile{2, stand(QStringLiteral("themen"), 2), {}}}}).ok);
     QCOMPARE(wert("SELECT COUNT(*) FROM themen WHERE zaehler = 2").toInt(), 0);
-    QCOMPARE(v().aendern(QStringLiteral("DELETE FROM themen WHERE zaehler = ?"), {1}), 1);
+    // The test's own statement goes; a topic nothing names, so that no row is left naming it.
+    QCOMPARE(v().aendern(QStringLiteral("INSERT INTO themen (zaehler, thema) VALUES (3, 'Neu')")), 1);
+    QCOMPARE(v().aendern(QStringLiteral("DELETE FROM themen WHERE zaehler = ?"), {3}), 1);
     QCOMPARE(verstoesse.size(), 1);
+  }
+
+  // A delete of rows as they are now, asked for by a place nobody allowed, is refused as it runs,
+  // whichever way it is asked; the places allowed to ask still delete.
+  void wieJetztAnDerVerbindung_data() {
+    using Loeschen = Loeschweg;
+    QTest::addColumn<Loeschen>("loeschen");
+    QTest::newRow("der eine Aufruf, neue Stelle") << Loeschen(ausNeuerStelle);
+    QTest::newRow("Auftrag mit wieJetzt") << Loeschen(auftragAusNeuerStelle);
+    QTest::newRow("über die Nachschlageliste") << Loeschen(weitergeberAusNeuerStelle);
+    QTest::newRow("erlaubte Datei, andere Funktion") << Loeschen(andereFunktionErlaubterDatei);
+    QTest::newRow("in den Regeln eines Löschens wie gelesen") << Loeschen(inDenRegelnEinesLoeschens);
+    QTest::newRow("eigener Weitergeber einer erlaubten Stelle") << Loeschen([](TDatenbank &d) { return Fuehrungzuruecknehmen(d, true); });
+  }
+  void wieJetztAnDerVerbindung() {
+    TESTDATENBANK(m_db);
+    QFETCH(Loeschweg, loeschen);
+    QStringList verstoesse;
+    QStringList *vorher = Regelverstoesseabfangen(&verstoesse);
+    const auto zurueck = qScopeGuard([vorher] { Regelverstoesseabfangen(vorher); });
+    QVERIFY(!loeschen(m_modul));
+    QCOMPARE(wert("SELECT COUNT(*) FROM themen WHERE zaehler IN (1, 2)").toInt(), 2);
+    QCOMPARE(verstoesse.size(), 1);
+    QVERIFY2(verstoesse.first().contains(QStringLiteral("wie jetzt")), qPrintable(verstoesse.first()));
+    // The place allowed to ask still deletes, and so does the test itself.
+    verstoesse.clear();
+    QVERIFY(Fuehrungzuruecknehmen(m_modul, false));
+    QVERIFY(Zeilenloeschenwiejetzt(v(), QStringLiteral("themen"), {1}).ok);
+    QCOMPARE(wert("SELECT COUNT(*) FROM themen WHERE zaehler IN (1, 2)").toInt(), 0);
+    QCOMPARE(verstoesse, QStringList());
   }
 
   // Every write of a statement of its own that names another table's row reads that row first
@@ -537,14 +672,48 @@ private slots:
   void jedeVerknuepfungWirdGeprueft() {
     const QStringList fehler = ungepruefteVerknuepfungen(QStringLiteral(VELMOR_SOURCE_DIR));
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QLatin1Char('\n'))));
-    // A writer that forgets it is found.
+  }
+  // A writer that forgets it is found, however it writes the link; a check of that same link
+  // before the write is what counts.
+  void findetEinenUngeprueftenVerweis_data() {
+    QTest::addColumn<QString>("rumpf");
+    QTest::addColumn<bool>("gefunden");
+    const QString pruefen = "Verweisesichern(v, QStringLiteral(\"fuehrungen\"), {{QStringLiteral(\"themennr\"), t}});\n  ";
+    QTest::newRow("Spaltenliste") << "v.aendern(QStringLiteral(\"INSERT INTO fuehrungen (von, themennr) VALUES (?, ?)\"), {});" << true;
+    QTest::newRow("INSERT … SET") << "v.aendern(QStringLiteral(\"INSERT INTO fuehrungen SET von = ?, themennr = ?\"), {});" << true;
+    QTest::newRow("REPLACE") << "v.aendern(QStringLiteral(\"REPLACE INTO fuehrungen (zaehler, themennr) VALUES (?, ?)\"), {});" << true;
+    QTest::newRow("in Stücken") << "v.aendern(QStringLiteral(\"INSERT INTO fuehrungen \"\n    \"(von, themennr) VALUES (?, ?)\"), {});" << true;
+    QTest::newRow("UPDATE mit Alias") << "v.aendern(QStringLiteral(\"UPDATE fuehrungen f SET f.themennr = ? WHERE f.zaehler = ?\"), {});" << true;
+    QTest::newRow("UPDATE über zwei Tabellen")
+        << "v.aendern(QStringLiteral(\"UPDATE themen t JOIN fuehrungen f ON f.themennr = t.zaehler SET t.thema = ?, f.themennr = ?\"), {});"
+        << true;
+    QTest::newRow("Spalten zur Laufzeit") << "v.aendern(QStringLiteral(\"INSERT INTO fuehrungen (%1) VALUES (%2)\").arg(s, w), {});" << true;
+    QTest::newRow("ein anderer Verweis geprüft")
+        << "Verweisesichern(v, QStringLiteral(\"fuehrungen\"), {{QStringLiteral(\"gruppennr\"), g}});\n  "
+           "v.aendern(QStringLiteral(\"UPDATE fuehrungen SET gruppennr = ?, themennr = ? WHERE zaehler = ?\"), {});"
+        << true;
+    QTest::newRow("derselbe Spaltenname, andere Tabelle")
+        << "Verweisesichern(v, QStringLiteral(\"guidethemen\"), {{QStringLiteral(\"themennr\"), t}});\n  "
+           "v.aendern(QStringLiteral(\"INSERT INTO fuehrungen (von, themennr) VALUES (?, ?)\"), {});"
+        << true;
+    QTest::newRow("geprüft erst danach")
+        << "v.aendern(QStringLiteral(\"INSERT INTO fuehrungen (von, themennr) VALUES (?, ?)\"), {});\n  " + pruefen << true;
+    QTest::newRow("derselbe Verweis geprüft") << pruefen + "v.aendern(QStringLiteral(\"INSERT INTO fuehrungen SET themennr = ?\"), {});" << false;
+    QTest::newRow("kein Verweis") << "v.aendern(QStringLiteral(\"UPDATE fuehrungen f SET f.bemerkung = ?\"), {});" << false;
+  }
+  void findetEinenUngeprueftenVerweis() {
+    QFETCH(QString, rumpf);
+    QFETCH(bool, gefunden);
     QTemporaryDir baum;
     QDir().mkpath(baum.filePath(QStringLiteral("src/tours")));
     QFile f(baum.filePath(QStringLiteral("src/tours/Neu.cpp")));
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("}\nbool neu(TVerbindung &v) {\n  return v.aendern(QStringLiteral(\"INSERT INTO fuehrungen (von, themennr) VALUES (?, ?)\"), {});\n}\n");
+    f.write(("}\nbool neu(TVerbindung &v, int t, int g) {\n  " + rumpf + "\n}\n").toUtf8());
     f.close();
-    QCOMPARE(ungepruefteVerknuepfungen(baum.path()), QStringList{"src/tours/Neu.cpp:3: fuehrungen.themennr"});
+    const QStringList fehler = ungepruefteVerknuepfungen(baum.path());
+    QVERIFY2(fehler.isEmpty() != gefunden, qPrintable(fehler.join(QLatin1Char('\n'))));
+    if (gefunden)
+      QCOMPARE(fehler.filter(QRegularExpression(QStringLiteral("^src/tours/Neu\\.cpp:\\d+: fuehrungen\\.themennr$"))).size(), 1);
   }
 
   // Every integer column of the schema that names another table's row is in the one table of
@@ -808,3 +977,29 @@ private slots:
 
 QTEST_MAIN(TestZeilenloeschen)
 #include "tst_zeilenloeschen.moc"
+
+// What follows stands, for the rules, where a developer in a hurry would write it: in the program's
+// sources. Nothing may follow it in this file.
+namespace {
+#line 1 "/src/resources/Raumliste.cpp"
+bool ausNeuerStelle(TDatenbank &d) { return Zeilenloeschenwiejetzt(d.Connection, QStringLiteral("themen"), {2}).ok; }
+bool auftragAusNeuerStelle(TDatenbank &d) {
+  TLoeschauftrag a{QStringLiteral("themen"), {TGezeigteZeile{2, {}, {}}}};
+  a.wieJetzt = true;
+  return Zeilenloeschen(d.Connection, a).ok;
+}
+bool weitergeberAusNeuerStelle(TDatenbank &d) { return Nachschlagezeilenloeschen(d.Themen, {TGezeigteZeile{2, {}, {}}}, true).ok; }
+bool inDenRegelnEinesLoeschens(TDatenbank &d) {
+  TLoeschauftrag a{QStringLiteral("themen"), {TGezeigteZeile{1, Zeilenstandlesen(d.Connection, QStringLiteral("themen"), 1), {}}}};
+  a.davor = [](TVerbindung &v, const TGezeigteZeile &, QString *) {
+    return Zeilenloeschenwiejetzt(v, QStringLiteral("themen"), {2}).ok ? TSchreibergebnis::Ok : TSchreibergebnis::Fehler;
+  };
+  return Zeilenloeschen(d.Connection, a).ok;
+}
+bool Themenweg(TDatenbank &d, bool wieJetzt) { return Nachschlagezeilenloeschen(d.Themen, {TGezeigteZeile{2, {}, {}}}, wieJetzt).ok; }
+#line 1 "/src/tours/Fuehrungloeschen.cpp"
+bool andereFunktionErlaubterDatei(TDatenbank &d) { return Zeilenloeschenwiejetzt(d.Connection, QStringLiteral("themen"), {2}).ok; }
+bool Fuehrungzuruecknehmen(TDatenbank &d, bool ueberEigenenWeitergeber) {
+  return ueberEigenenWeitergeber ? Themenweg(d, true) : Zeilenloeschenwiejetzt(d.Connection, QStringLiteral("themen"), {2}).ok;
+}
+}  // namespace

@@ -29,6 +29,35 @@ const QHash<QString, QString> kStellen{
      QStringLiteral("a merge drops the link rows its target already has")},
 };
 
+// Where rows are deleted as they are now (TLoeschauftrag::wieJetzt), not as a view read them, and
+// why that is safe there.
+const QHash<QString, QString> kWieJetzt{
+    {QStringLiteral("core/Zeilenloeschen.cpp: nennendeFolgen"),
+     QStringLiteral("satellites of a row being deleted, which exist only for it and go with it")},
+    {QStringLiteral("tours/Fuehrungloeschen.cpp: Raumbuchungenmitnehmen"),
+     QStringLiteral("a deleted tour's own room bookings: the tour's state holds theirs and was checked")},
+    {QStringLiteral("tours/Fuehrungloeschen.cpp: Fuehrungzuruecknehmen"),
+     QStringLiteral("a new tour the program has just written, taken back when its form is cancelled")},
+    {QStringLiteral("tours/Raumbelegungskopien.cpp: Raumbuchungentfernen"),
+     QStringLiteral("the tour's main booking, checked against the tour's state read by the view under its lock")},
+    {QStringLiteral("tours/Fuehrungguides.cpp: TFuehrungGuides::Checkboxklick"),
+     QStringLiteral("a request row left with neither request nor refusal by this tick, locked")},
+    {QStringLiteral("planning/Fuehrungsverwaltung.cpp: Webanfragenloeschen"),
+     QStringLiteral("a deleted tour's web offer rows, and the requests left without any")},
+    {QStringLiteral("resources/Raumplanung.cpp: TRaumplanung::Raumbelegunganlegen"),
+     QStringLiteral("a booking the planner has just written, taken back when its editor is cancelled")},
+    {QStringLiteral("addresses/Adressroutinen.cpp: Leerenansprechpartnerzuruecknehmen"),
+     QStringLiteral("a contact person the program has just created, still without a name")},
+    {QStringLiteral("addresses/Gruppenstammdatenunit2.cpp: TGruppenstammdaten2::schliessenPruefen"),
+     QStringLiteral("a new address the editor wrote itself, thrown away at its close")},
+    {QStringLiteral("addresses/Gruppendatensatzbereinigungen.cpp: Adressenzusammenfuehren"),
+     QStringLiteral("merged addresses, each checked as the search read it and locked before the merge's own moves change it")},
+    {QStringLiteral("administration/Konfigurationsform.cpp: TKonfigurationsform::Mailvorlageneu"),
+     QStringLiteral("a new mail template the program has just written, taken back when its editor is cancelled")},
+    {QStringLiteral("administration/Datenmigration.cpp: TMigration::ausfuehren"),
+     QStringLiteral("a country the migration turns into a state, read inside the migration's transaction")},
+};
+
 }  // namespace
 
 QString Loeschverb(const QString &sql) {
@@ -42,16 +71,29 @@ QString Loeschverb(const QString &sql) {
 }
 
 const QHash<QString, QString> &Erlaubteloeschstellen() { return kStellen; }
+const QHash<QString, QString> &Erlaubtewiejetztstellen() { return kWieJetzt; }
 
 QString Loeschverstoss(const QString &sql, const QStringList &offene) {
   const QString verb = Loeschverb(sql);
   if (verb.isEmpty())
     return {};
-  if (offene.isEmpty())
+  const QString vorsatz = TLoeschstelle::wieJetztVorsatz();
+  bool ineinerStelle = false;
+  for (const QString &stelle : offene) {
+    if (!stelle.startsWith(vorsatz)) {
+      if (!kStellen.contains(stelle))
+        return QStringLiteral("%1 an einer Stelle, die nicht löschen darf (%2): %3").arg(verb, stelle, sql.simplified());
+      ineinerStelle = true;
+      continue;
+    }
+    // Who asked the delete for rows as they are now: a place of the program's sources must be
+    // allowed to; a test's own (its data, the other workstation it plays) names its whole path.
+    const QString aufrufer = stelle.mid(vorsatz.size());
+    if (!kWieJetzt.contains(aufrufer) && !aufrufer.startsWith(QLatin1Char('/')))
+      return QStringLiteral("%1 wie jetzt an einer Stelle, die das nicht darf (%2): %3").arg(verb, aufrufer, sql.simplified());
+  }
+  if (!ineinerStelle)
     return QStringLiteral("%1 außerhalb des einen Löschens: %2").arg(verb, sql.simplified());
-  for (const QString &stelle : offene)
-    if (!kStellen.contains(stelle))
-      return QStringLiteral("%1 an einer Stelle, die nicht löschen darf (%2): %3").arg(verb, stelle, sql.simplified());
   return {};
 }
 

@@ -18,6 +18,10 @@ QString Loeschverb(const QString &sql);
 // The places allowed to delete (TLoeschstelle names), each with its reason.
 const QHash<QString, QString> &Erlaubteloeschstellen();
 
+// The places allowed to delete rows as they are now (TLoeschstelle of the kind WieJetzt), each
+// with its reason.
+const QHash<QString, QString> &Erlaubtewiejetztstellen();
+
 // Why a statement is refused, given the places open while it runs: empty when it may run.
 QString Loeschverstoss(const QString &sql, const QStringList &offeneStellen);
 
