@@ -1192,7 +1192,7 @@ private slots:
     QFETCH(Fensterweg, weg);
     // A room still to book for the tour, the languages a department offers.
     QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET raumbelegungszaehler = NULL; DELETE FROM fuehrungenraeume; DELETE FROM sprachen; "
-                          "INSERT INTO sprachen (sprache) VALUES ('deutsch'), ('englisch'), ('französisch'), ('italienisch'), "
+                          "DELETE FROM guidehostsprachen; INSERT INTO sprachen (sprache) VALUES ('deutsch'), ('englisch'), ('französisch'), ('italienisch'), "
                           "('spanisch'), ('niederländisch'), ('polnisch'), ('russisch'), ('türkisch');"));
     THauptmenue menue;
     Fensteranmelden(menue);
@@ -1410,14 +1410,18 @@ private slots:
     QTest::addColumn<Fensterweg>("weg");
     jedesFensterzeilen();
     // A department without origins, one without topics: the editors' check lists stay empty.
-    const auto ohne = [](const QString &sql, const QString &knopf) {
+    const auto ohne = [](const QStringList &sql, const QString &knopf) {
       return Fensterweg([sql, knopf](THauptmenue &menue, const Pruefung &pruefen) {
-        QVERIFY(Datenbank()->Connection.aendern(sql) >= 0);
+        for (const QString &s : sql)
+          QVERIFY(Datenbank()->Connection.aendern(s) >= 0);
         ausDemHauptmenue(knopf, false)(menue, pruefen);
       });
     };
-    QTest::newRow("Themen ohne Herkunft") << ohne(QStringLiteral("DELETE FROM herkunft"), QStringLiteral("ThemenButton"));
-    QTest::newRow("Guides ohne Themen") << ohne(QStringLiteral("DELETE FROM themen"), QStringLiteral("Guidebutton"));
+    QTest::newRow("Themen ohne Herkunft") << ohne({QStringLiteral("DELETE FROM herkunft")}, QStringLiteral("ThemenButton"));
+    // Its tours and guides name no topic either.
+    QTest::newRow("Guides ohne Themen") << ohne({QStringLiteral("UPDATE fuehrungen SET themennr = NULL"), QStringLiteral("DELETE FROM guidethemen"),
+                                                 QStringLiteral("DELETE FROM themen")},
+                                                QStringLiteral("Guidebutton"));
   }
   void jederTabstoppNimmtTasten() {
     TESTDATENBANK(m_db);

@@ -9,6 +9,7 @@
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Nachschlageliste.h"
+#include "core/Zeilenloeschen.h"
 #include "planning/Fuehrungslist.h"
 #include "platform/Meldungen.h"
 #include "platform/Tabelle.h"
@@ -111,7 +112,7 @@ struct TListenweg {
   QString liste;                                            // object name of the list in it
   std::function<QVariantList(QWidget *)> schluessel;        // the keys of its rows, as shown
   std::function<void(QWidget *)> lesen;                     // the list's own "aktualisieren"
-  std::function<QString(const QVariant &)> loeschen;        // another workstation's delete of a row
+  std::function<bool(TVerbindung &, int)> loeschen;         // another workstation's delete of a row, when not the plain one
   QList<QPair<QString, std::function<void(QWidget *)>>> eigene;  // further reads of its own
 };
 
@@ -237,7 +238,18 @@ private slots:
     });
     QTest::newRow("Guides") << gridweg("guides", [] { return gezeigt(new TGuidelist); });
     QTest::newRow("Räume") << gridweg("raeume", [] { return gezeigt(new Traeume); });
-    QTest::newRow("Themen") << gridweg("themen", [] { return gezeigt(new TThemenliste); });
+    QTest::newRow("Themen") << [] {
+      TListenweg w = gridweg("themen", [] { return gezeigt(new TThemenliste); });
+      // A topic a tour names is not deleted: there its tours go first.
+      w.loeschen = [](TVerbindung &dort, int thema) {
+        QList<int> touren;
+        for (const TDatensatz &z : dort.zeilen(QStringLiteral("SELECT zaehler FROM fuehrungen WHERE themennr = ?"), {thema}))
+          touren << z.alsInt(QStringLiteral("zaehler"));
+        return Zeilenloeschenwiejetzt(dort, QStringLiteral("fuehrungen"), touren).ok &&
+               Zeilenloeschenwiejetzt(dort, QStringLiteral("themen"), {thema}).geloescht == QList<int>{thema};
+      };
+      return w;
+    }();
     QTest::newRow("Benutzer") << gridweg("nutzer", [] { return gezeigt(new TBenutzer); }, QStringLiteral("Benutzergrid"));
     QTest::newRow("Statistikeingabe") << [] {
       TListenweg w = gridweg("statistikeingaben", [] { return gezeigt(new TStatistikeingabe); });
@@ -353,15 +365,19 @@ private slots:
       lesen(eigen);
       QVERIFY2(aktuell() == k.at(2), qPrintable(name));
     }
-    // Another workstation deletes the first row: the list stays on its row, one place up.
+    // Another workstation deletes the first row, as the program deletes: the list stays on its
+    // row, one place up.
+    TVerbindung anderer;
+    QVERIFY(anderer.verbinden(m_db.daten()));
     const auto loeschen = [&](const QVariant &schluessel) {
-      return weg.loeschen ? weg.loeschen(schluessel) : QStringLiteral("DELETE FROM %1 WHERE zaehler = %2").arg(weg.tabelle, schluessel.toString());
+      const int s = schluessel.toInt();
+      return weg.loeschen ? weg.loeschen(anderer, s) : Zeilenloeschenwiejetzt(anderer, weg.tabelle, {s}).geloescht == QList<int>{s};
     };
-    QVERIFY(dort(loeschen(k.at(0))));
+    QVERIFY(loeschen(k.at(0)));
     lesen(weg.lesen);
     QCOMPARE(aktuell(), k.at(2));
     // And then the row itself: the row that followed it, not the first one.
-    QVERIFY(dort(loeschen(k.at(2))));
+    QVERIFY(loeschen(k.at(2)));
     lesen(weg.lesen);
     QCOMPARE(aktuell(), k.at(3));
     QCOMPARE(liste->currentIndex().row(), 1);

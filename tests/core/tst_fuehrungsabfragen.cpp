@@ -340,6 +340,7 @@ private slots:
 
     // The topic row itself is missing: the price is 0, as for a tour without a topic.
     Meldungen::gezeigtLeeren();
+    m_db.verwaisteErlaubt();  // the tour names a topic that is not there: that is what is read here
     QVERIFY(v().aendern("UPDATE fuehrungen SET themennr = 999 WHERE zaehler = 10") == 1);
     bool ok = false;
     Fuehrungsspaltenaktualisieren(v(), 10, &ok);

@@ -156,6 +156,7 @@ private slots:
   // booking numbers matched as the column compares them (letter case aside).
   void gesamtpreiseVielerFuehrungen() {
     TESTDATENBANK(m_db);
+    m_db.verwaisteErlaubt();  // tour 3 names topic 9, which is not there: both ways price it alike
     QVERIFY(m_db.sqlLaden("DELETE FROM themen; DELETE FROM fuehrungen;"
                           "INSERT INTO themen (zaehler, thema, preismitteilnehmerzahlmul, preiserm, mindestpreis, preisminbispersonen) "
                           "VALUES (1, 'A', 1, 2.5, 100, NULL), (2, 'B', 0, 10, 60, 5);"

@@ -23,7 +23,9 @@ private slots:
     if (m_db.bereit())
       QVERIFY(m_db.sqlLaden("DELETE FROM fuehrungen; DELETE FROM raumbelegungen; DELETE FROM raumgeraete;"
                             "INSERT INTO fuehrungen (zaehler, von, teilnehmerzahl) VALUES (1, '2024-05-06 10:00', 10);"
-                            "INSERT INTO raumbelegungen (zaehler, raumnr, von, teilnehmerzahl) VALUES (5, 1, '2024-05-06 10:00', 10);"
+                            "INSERT INTO raumbelegungen (zaehler, raumnr, von, teilnehmerzahl) VALUES (5, 1, '2024-05-06 10:00', 10),"
+                            " (6, 1, '2024-05-06 14:00', 4);"
+                            "INSERT IGNORE INTO geraete (zaehler, geraet) VALUES (1, 'Beamer'), (2, 'Mikrofon');"
                             "INSERT INTO raumgeraete (raumzaehler, geraetzaehler) VALUES (5, 2);"));
   }
 

@@ -134,7 +134,7 @@ private slots:
 
   void guideLoeschenMitSatelliten() {
     TESTDATENBANK(m_db);
-    QVERIFY(m_db.sqlLaden("INSERT INTO guidethemen (guidenr, themennr) VALUES (1, 3), (2, 3);"
+    QVERIFY(m_db.sqlLaden("INSERT INTO guidethemen (guidenr, themennr) VALUES (1, 10), (2, 10);"
                           "INSERT INTO guideangebote (guide, angebot) VALUES (1, 1);"
                           "INSERT INTO herkunftzuordnung (guide, herkunft) VALUES (1, 1);"
                           "INSERT INTO herkunftzuordnung (raum, herkunft) VALUES (1, 1);"

@@ -112,7 +112,8 @@ private slots:
     const int r = Raumanlegen(v(), 4, jetzt);
     QVERIFY(r > 2);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raeume WHERE zaehler = ? AND angelegtvonnutzernr = 4 AND angelegtam = ?", {r, jetzt}), 1);
-    QVERIFY(m_db.sqlLaden("INSERT INTO herkunftzuordnung (raum, herkunft) VALUES (1, 1), (1, 2), (2, 1);"));
+    QVERIFY(m_db.sqlLaden("INSERT IGNORE INTO herkunft (zaehler, herkunft) VALUES (1, 'H1'), (2, 'H2');"
+                          "INSERT INTO herkunftzuordnung (raum, herkunft) VALUES (1, 1), (1, 2), (2, 1);"));
     QCOMPARE(Raumloeschen(v(), {1, Zeilenstandlesen(v(), QStringLiteral("raeume"), 1), {}}).geloescht, QList<int>{1});
     QCOMPARE(anzahl("SELECT COUNT(*) FROM raeume WHERE zaehler = 1"), 0);
     QCOMPARE(anzahl("SELECT COUNT(*) FROM herkunftzuordnung"), 1);

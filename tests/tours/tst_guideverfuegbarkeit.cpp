@@ -87,7 +87,7 @@ private slots:
 
   void abwesenheitenAusDerDatenbank() {
     TESTDATENBANK(m_db);
-    QVERIFY(m_db.sqlLaden("DELETE FROM guidezeiten;"
+    QVERIFY(m_db.sqlLaden("DELETE FROM guidezeiten; INSERT IGNORE INTO guides (zaehler, name) VALUES (1, 'Adler'), (2, 'Berg');"
                           "INSERT INTO guidezeiten (guidezaehler, wiederholend, ganztaegig, beginn, ende) VALUES"
                           " (1, 0, 0, '2021-05-10 12:00', '2021-05-10 14:00'), (2, 0, 1, '2021-05-10 00:00', '2021-05-10 23:45');"
                           "INSERT INTO guidezeiten (guidezaehler, wiederholend, ganztaegig, wochentag, wochentagbeginn, wochentagende,"
@@ -103,7 +103,7 @@ private slots:
 
   void anwesenheit() {
     TESTDATENBANK(m_db);
-    QVERIFY(m_db.sqlLaden("DELETE FROM guideverfuegbarkeit;"
+    QVERIFY(m_db.sqlLaden("DELETE FROM guideverfuegbarkeit; INSERT IGNORE INTO guides (zaehler, name) VALUES (1, 'Adler'), (2, 'Berg');"
                           "INSERT INTO guideverfuegbarkeit (guidezaehler, datumbegin, datumende) VALUES"
                           " (1, '2021-06-01 00:00', '2021-06-30 23:45'), (2, '2021-06-01 08:00', '2021-06-01 12:00'),"
                           " (2, '2021-06-03 08:00', '2021-06-03 12:00');"));
@@ -119,7 +119,9 @@ private slots:
 
   void kurztexte() {
     TESTDATENBANK(m_db);
+    m_db.verwaisteErlaubt();  // language 99 and topic 42 are not there: the short texts leave them out
     QVERIFY(m_db.sqlLaden(
+        "INSERT IGNORE INTO guides (zaehler, name) VALUES (1, 'Adler'), (2, 'Berg');"
         "DELETE FROM sprachen; DELETE FROM guidehostsprachen; DELETE FROM themen; DELETE FROM guidethemen;"
         "DELETE FROM angebote; DELETE FROM guideangebote; DELETE FROM herkunft; DELETE FROM herkunftzuordnung;"
         "INSERT INTO sprachen (zaehler, sprache) VALUES (1, 'Deutsch'), (2, 'Englisch'), (3, 'Sonstige'), (4, 'andere');"
