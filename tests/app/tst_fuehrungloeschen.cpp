@@ -35,6 +35,7 @@
 #include "tours/Fuehrungguides.h"
 #include "tours/Guideverfuegbarkeit.h"
 #include "tours/Fuehrungkopieren.h"
+#include "tours/Fuehrungloeschen.h"
 #include "tours/Fuehrungraeume.h"
 #include "tours/Fuehrungstatus.h"
 #include "tours/Raumbelegungskopien.h"
@@ -235,7 +236,7 @@ class TestFuehrungloeschen : public QObject {
 
   // Another workstation's "löschen (!)" of tour 101 with its addresses, up to its commit: it has
   // read with locks that nothing else uses group 11, contact 13 and room booking 51, and deleted
-  // them with the tour.
+  // them with the tour and its guide link.
   void loeschenBisVorBestaetigung(Fremdsitzung &andere) {
     for (const char *sql : {"START TRANSACTION",
                             "SELECT zaehler FROM fuehrungen WHERE gruppennr IN (11, 13) AND zaehler <> 101 LOCK IN SHARE MODE",
@@ -246,7 +247,7 @@ class TestFuehrungloeschen : public QObject {
                             "SELECT zaehler FROM fuehrungeneinzelbesucher WHERE gruppe IN (11, 13) LOCK IN SHARE MODE",
                             "SELECT zaehler FROM gruppen WHERE ansprechpartnervon IN (11, 13) AND zaehler <> 13 LOCK IN SHARE MODE",
                             "DELETE FROM raumbelegungen WHERE zaehler = 51", "DELETE FROM gruppen WHERE zaehler IN (11, 13)",
-                            "DELETE FROM fuehrungen WHERE zaehler = 101"})
+                            "DELETE FROM guidefuehrungen WHERE fuehrung = 101", "DELETE FROM fuehrungen WHERE zaehler = 101"})
       andere.senden(sql);
     QVERIFY(andere.warten());
     QCOMPARE(andere.fehler(), QStringList());
@@ -350,7 +351,11 @@ private slots:
     QFETCH(QString, aenderung);
     TDatensatz dortGespeichert;
     ueber(weg, [&](const std::function<void()> &) {
-      QVERIFY(dort(aenderung.isEmpty() ? "DELETE FROM fuehrungen WHERE zaehler = 101" : "UPDATE fuehrungen SET " + aenderung + " WHERE zaehler = 101"));
+      // The other workstation's delete takes the tour's guide link and room booking along.
+      if (aenderung.isEmpty())
+        QCOMPARE(Fuehrungloeschen(v(), 101, Zeilenstandlesen(v(), TStandtabelle::Fuehrungen, 101)), TSchreibergebnis::Ok);
+      else
+        QVERIFY(dort("UPDATE fuehrungen SET " + aenderung + " WHERE zaehler = 101"));
       dortGespeichert = fuehrung(101);
       Meldungen::gezeigtLeeren();
     });
@@ -962,8 +967,7 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler NOT IN (10, 12) OR ansprechpartnervon <> 10"), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungeneinzelbesucher") + zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM fuehrungenraeume WHERE NOT (fuehrung = 100 AND raumbuchung = 50)"), 0);
-    QCOMPARE(zahl("SELECT COUNT(*) FROM guidefuehrungen WHERE NOT (guide = 2 AND fuehrung = 101)"), 0);
-    for (const char *tabelle : {"interesseanfuehrung", "guideanfragenabsagen", "gruppennrkategorienr", "gruppennrverteilerprionr",
+    for (const char *tabelle : {"guidefuehrungen", "interesseanfuehrung", "guideanfragenabsagen", "gruppennrkategorienr", "gruppennrverteilerprionr",
                                 "gruppenrechnungsadressen", "gruppenbrechtigungen", "raumgeraete"})
       QVERIFY2(zahl(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tabelle))) == 0, tabelle);
   }
@@ -1029,6 +1033,9 @@ private slots:
       // Its contact persons stay with it.
       QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler = 13 AND ansprechpartnervon = 11"), adresse == 11 ? 1 : 0);
     } else {
+      // Rows of an older installation that name an address gone without a delete of the program:
+      // tour 101 and booking 51 go on naming it on purpose, and no other row may (checked below).
+      m_db.verwaisteErlaubt();
       QVERIFY(m_db.sqlLaden(QStringLiteral("DELETE FROM gruppen WHERE zaehler = %1;").arg(adresse)));
     }
     Meldungen::gezeigtLeeren();
@@ -1076,6 +1083,10 @@ private slots:
                         .arg(qstrcmp(tabelle, "fuehrungen") == 0 ? 101 : 51)),
                0);
     QCOMPARE(zahl("SELECT COUNT(*) FROM gruppen WHERE zaehler > 13 AND (ansprechpartnervon IS NOT NULL OR name <> 'KOPIE: Lang')"), 0);
+    // Nothing else of the day came to name the address that is gone.
+    QCOMPARE(zahl(QStringLiteral("SELECT COUNT(*) FROM fuehrungen WHERE %1 IN (gruppennr, ansprechpartnernr) AND zaehler <> 101").arg(adresse)) +
+                 zahl(QStringLiteral("SELECT COUNT(*) FROM raumbelegungen WHERE %1 IN (gruppennr, ansprechpartnernr) AND zaehler <> 51").arg(adresse)),
+             0);
   }
 
   // The delete holds the address longer than this workstation waits: the server ends the room

@@ -570,13 +570,16 @@ private slots:
     QCOMPARE(spuren(103), kSpurlos);
 
     // Resizing: new end, new fee, the room stays.
-    v().aendern("UPDATE fuehrungen SET raumbelegungszaehler = 51 WHERE zaehler = 102");
+    QCOMPARE(v().aendern("INSERT INTO raumbelegungen (zaehler, raumnr, von, bis) VALUES (51, 1, '2024-05-06 06:00', '2024-05-06 07:00')"), 1);
+    QCOMPARE(v().aendern("INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (102, 51)"), 1);
+    QCOMPARE(v().aendern("UPDATE fuehrungen SET raumbelegungszaehler = 51 WHERE zaehler = 102"), 1);
     QTRY_VERIFY(p->Plan->eintrag("102"));
     QVERIFY(p->Plan->eintragGroesseAendern("102", TPlanerlage{1, 0, 6}));
     QTRY_COMPARE(fuehrung(102).alsDatumZeit("bis"), Wandzeit(kTag, QTime(9, 30)));
     QCOMPARE(fuehrung(102).alsDatumZeit("von"), Wandzeit(kTag, QTime(8, 0)));
     QCOMPARE(fuehrung(102).alsDouble("honorar"), 60.0);
     QCOMPARE(fuehrung(102).alsInt("raumbelegungszaehler"), 51);
+    QCOMPARE(wert("SELECT COUNT(*) FROM raumbelegungen WHERE zaehler = 51").toInt(), 1);
     QCOMPARE(spuren(102), kSpurlos);
     QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie").toInt(), 0);
   }

@@ -2209,8 +2209,8 @@ private slots:
       QVERIFY(f.HTMLabel1->text().contains("href=\"oeffnen\""));
       emit f.HTMLabel1->linkActivated("oeffnen");
       f.Webbutton->click();
-      // A booking deleted elsewhere is not opened.
-      QVERIFY(m_db.sqlLaden("DELETE FROM raumbelegungen WHERE zaehler = 51"));
+      // A booking deleted elsewhere (with its link to the tour) is not opened.
+      QVERIFY(Zeilenloeschenwiejetzt(v(), QStringLiteral("raumbelegungen"), {51}).ok);
       f.Raeume->Raumbuchungoeffnen(2);
       f.hide();
     }

@@ -327,7 +327,8 @@ private slots:
 
   void kopieBehaeltBuchungsnummerUndBekommtPlatzhalter() {
     TESTDATENBANK(m_db);
-    QVERIFY(m_db.sqlLaden("INSERT INTO fuehrungen (zaehler, von, bis, ankunft, themennr, teilnehmerzahl, zuzahlendeteilnehmer,"
+    QVERIFY(m_db.sqlLaden("INSERT INTO raumbelegungen (zaehler, raumnr, von, bis) VALUES (4, 2, '2024-05-10 10:00', '2024-05-10 11:00');"
+                          "INSERT INTO fuehrungen (zaehler, von, bis, ankunft, themennr, teilnehmerzahl, zuzahlendeteilnehmer,"
                           " teilnehmerermaessigt, teilnehmerfrei, buchungsnr, guidenr, gruppennr, honorar, gesplittetvon, bezahlt,"
                           " zahlungsdatum, sab, smo, reserviertbis, raumbelegungszaehler, preis) VALUES (10, '2024-05-10 10:00',"
                           " '2024-05-10 11:00', '2024-05-10 09:30', 1, 20, 18, 2, 1, '00042/24', 2, 0, 99, 10, 1, '2024-04-01',"

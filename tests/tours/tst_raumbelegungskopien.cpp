@@ -147,6 +147,7 @@ private slots:
     TESTDATENBANK(m_db);
     QVERIFY(m_db.sqlLaden("INSERT INTO fuehrungen (zaehler, raumbelegungszaehler) VALUES (10, 40), (11, NULL), (12, 77);"
                           "INSERT INTO fuehrungenraeume (fuehrung, raumbuchung) VALUES (10, 40), (10, 41), (12, 77);"
+                          "INSERT IGNORE INTO geraete (zaehler, geraet) VALUES (1, 'Beamer');"
                           "INSERT INTO raumgeraete (raumzaehler, geraetzaehler) VALUES (40, 1), (41, 1);"));
     // A booking another workstation changed since the tour was read stays with its tour, named.
     const QVariant gelesen = Zeilenstandlesen(v(), TStandtabelle::Fuehrungen, 10);
