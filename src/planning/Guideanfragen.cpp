@@ -5,6 +5,7 @@
 #include "core/Eintragschreiben.h"
 #include "core/Konfiguration.h"
 #include "core/Tools.h"
+#include "core/Verweise.h"
 #include "platform/Meldungen.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
@@ -88,7 +89,8 @@ bool Guideeignungpruefen(TVerbindung &v, int guide, int themennr, const QString 
 }
 
 bool Guideanfrageeintragen(TVerbindung &v, int guidezaehler, int Fuehrungszaehler, QString *meldung) {
-  const QString fehlt = Verweisesichern(v, QStringLiteral("guideanfragenabsagen"), {{QStringLiteral("fuehrung"), Fuehrungszaehler}});
+  const QString fehlt = Verweisesichern(v, QStringLiteral("guideanfragenabsagen"),
+                                        {{QStringLiteral("fuehrung"), Fuehrungszaehler}, {QStringLiteral("guide"), guidezaehler}});
   if (meldung)
     *meldung = fehlt.isEmpty() ? Meldungen::fehlerhafteAbfrage() : fehlt;
   if (!fehlt.isEmpty())
@@ -200,17 +202,20 @@ bool Guideanfragemailen(TVerbindung &v, const TGuideanfrage &a, const QList<TDat
   {
     TTransaktion t(v);
     bool ok = t.ok();
-    QSet<int> weg;
+    QSet<int> weg, wegguides;
     for (int g : std::as_const(guides))
       for (int f : std::as_const(genommen)) {
-        if (!ok || g <= 0 || weg.contains(f))
+        if (!ok || g <= 0 || weg.contains(f) || wegguides.contains(g))
           continue;
         QString fehlt;
         if (Guideanfrageeintragen(v, g, f, &fehlt))
           continue;
-        // A failed statement ends the whole; a tour that is gone only its own row.
+        // A failed statement ends the whole; a tour or guide that is gone only its own rows.
         ok = !v.transaktionFehlgeschlagen();
-        weg.insert(f);
+        if (fehlt == Verweismeldung(QStringLiteral("guides")))
+          wegguides.insert(g);
+        else
+          weg.insert(f);
         meldung = fehlt;
       }
     if (!ok || !t.bestaetigen())

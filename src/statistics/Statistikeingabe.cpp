@@ -62,7 +62,7 @@ int Aussengelaendebesucher(int anzahl, double prozentsatz) {
   return int(anzahl + (qint64(anzahl) * promille) / 100000);
 }
 
-bool Aussengelaendeberechnen(TVerbindung &v, int eintrag) {
+bool Aussengelaendeberechnen(TVerbindung &v, int eintrag, QString *meldung) {
   const QList<TDatensatz> zeilen = v.zeilen(
       QStringLiteral("SELECT s.*, p.name AS punktname FROM statistikeingaben s "
                      "LEFT OUTER JOIN besucherzaehlpunkte p ON p.zaehler = s.besucherzaehlpunkt WHERE s.zaehler = ?"),
@@ -94,14 +94,28 @@ bool Aussengelaendeberechnen(TVerbindung &v, int eintrag) {
   const int punkt = Aussenpunkt(v);
   if (punkt <= 0)
     return t.bestaetigen();
-  // The entry it is derived from is read with a lock: one deleted at another workstation gets none.
-  if (!Verweisesichern(v, QStringLiteral("statistikeingaben"), {{QStringLiteral("automberechnetvon"), eintrag}}).isEmpty())
+  // Origin and category are copied from the entry, which keeps naming them when they are
+  // deleted: one gone already is left out. The entry and what the row names are read with a
+  // lock, so that one deleted at another workstation meanwhile gets none.
+  TDatensatz kopie;
+  for (const QString &spalte : {QStringLiteral("herkunft"), QStringLiteral("besucherkategorie")})
+    kopie.setzen(spalte, e.wert(spalte));
+  if (!Verwaisteverweiseleeren(v, QStringLiteral("statistikeingaben"), kopie))
+    return false;
+  const QString fehlt = Verweisesichern(v, QStringLiteral("statistikeingaben"),
+                                        {{QStringLiteral("automberechnetvon"), eintrag},
+                                         {QStringLiteral("herkunft"), kopie.wert(QStringLiteral("herkunft"))},
+                                         {QStringLiteral("besucherzaehlpunkt"), punkt},
+                                         {QStringLiteral("besucherkategorie"), kopie.wert(QStringLiteral("besucherkategorie"))}});
+  if (meldung)
+    *meldung = fehlt;
+  if (!fehlt.isEmpty())
     return false;
   QSqlQuery q = v.neueAbfrage();
   if (!v.ausfuehren(q, QStringLiteral("INSERT INTO statistikeingaben (besucheranzahl, herkunft, angelegtvon, angelegtam, "
                                       "besucherzaehlpunkt, besucherkategorie, datum, automberechnetvon) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {wert, e.wert(QStringLiteral("herkunft")), Konfig.vollstaendigerbenutzername.left(100), Uhr::jetzt(), punkt,
-                     e.wert(QStringLiteral("besucherkategorie")), datum, eintrag}))
+                    {wert, kopie.wert(QStringLiteral("herkunft")), Konfig.vollstaendigerbenutzername.left(100), Uhr::jetzt(), punkt,
+                     kopie.wert(QStringLiteral("besucherkategorie")), datum, eintrag}))
     return false;
   const int neu = q.lastInsertId().toInt();
   v.aendern(QStringLiteral("UPDATE statistikeingaben SET automberechnetfuer = ? WHERE zaehler = ?"), {neu, eintrag});
@@ -528,8 +542,9 @@ bool TStatistikeingabe::speichern() {
   TTransaktion t(d->Connection);
   bool ok = d->Statistikeingaben.aendern(neu, &vorher);
   // The derived outdoor count follows the entry in the same transaction.
+  QString fehlt;
   if (ok && DBLookupComboBox3->currentText().toUpper() == QLatin1String("QHV"))
-    ok = Aussengelaendeberechnen(d->Connection, e);
+    ok = Aussengelaendeberechnen(d->Connection, e, &fehlt);
   ok = t.bestaetigen() && ok;
   if (ok) {
     m_gelesen = neu;
@@ -543,6 +558,8 @@ bool TStatistikeingabe::speichern() {
       eintragAnzeigen(neu, true);
       return false;
     }
+  } else if (!fehlt.isEmpty()) {
+    Meldungen::fehler(fehlt, this);
   } else {
     Meldungen::fehler(d->Statistikeingaben.letztesErgebnis() == TSchreibergebnis::Ok ? QStringLiteral("Fehlerhafte SQL-Abfrage.")
                                                                                      : d->Statistikeingaben.meldung(),

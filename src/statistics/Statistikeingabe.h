@@ -27,8 +27,9 @@ int Aussengelaendebesucher(int anzahl, double prozentsatz);
 // count point that follows a count of the base point by the month's percentage): updates the
 // derived row the entry names, or adds one and links it. Nothing happens when the entry's count
 // point is not the base, the month has no percentage or the outdoor point does not exist.
-// Runs inside the caller's transaction when one is open. False only when a write failed.
-bool Aussengelaendeberechnen(TVerbindung &verbindung, int eintrag);
+// Runs inside the caller's transaction when one is open. False when a write failed or a row it
+// names was deleted at another workstation meanwhile (meldung: what the user is told).
+bool Aussengelaendeberechnen(TVerbindung &verbindung, int eintrag, QString *meldung = nullptr);
 // Recomputes the derived entries of the given entries in one transaction: the derived rows
 // among them are deleted (their links cleared), then each remaining entry is computed afresh.
 // False (nothing changed) when a write failed.

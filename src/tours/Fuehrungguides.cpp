@@ -542,11 +542,11 @@ void TFuehrungGuides::Checkboxklick(int spalte, int zeile, bool an) {
   // at once: no later close writes them in another user's name.
   QString meldung = Meldungen::fehlerhafteAbfrage();
   const auto zeilenschreiben = [&] {
-    // A tick names the tour: it is read with a lock first, so that one deleted at another
-    // workstation gets no row.
+    // A tick names the tour and the guide: they are read with a lock first, so that one deleted
+    // at another workstation gets no row.
     if (an) {
       const QString fehlt = Verweisesichern(v, spalte == SpalteZusaetzlich ? QStringLiteral("guidefuehrungen") : QStringLiteral("guideanfragenabsagen"),
-                                            {{QStringLiteral("fuehrung"), fuehrung}});
+                                            {{QStringLiteral("fuehrung"), fuehrung}, {QStringLiteral("guide"), guide}});
       if (!fehlt.isEmpty()) {
         meldung = fehlt;
         return false;

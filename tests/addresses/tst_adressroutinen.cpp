@@ -31,10 +31,12 @@ class TestAdressroutinen : public QObject {
     f.write(QStringLiteral("[global]\r\nEinrichtung=%1\r\n").arg(name).toUtf8());
   }
   void leeren() {
+    // With the addresses their search pieces and single-visitor bookings go.
     QVERIFY(m_db.sqlLaden("DELETE FROM gruppen; DELETE FROM fuehrungen; DELETE FROM raumbelegungen; DELETE FROM gruppenbrechtigungen;"
                           "DELETE FROM gruppennrkategorienr; DELETE FROM kategorien; DELETE FROM gruppenrechnungsadressen;"
                           "DELETE FROM gruppennrverteilerprionr; DELETE FROM nutzerhistorie; DELETE FROM herkunft;"
-                          "DELETE FROM herkunftzuordnung;"));
+                          "DELETE FROM herkunftzuordnung; DELETE FROM fuehrungeneinzelbesucher; DELETE FROM gruppentrigramme;"
+                          "DELETE FROM gruppensuchnachtrag;"));
   }
 
 private slots:
@@ -203,6 +205,7 @@ private slots:
         " (10, 'Muster', 'Erika', 'Kita Nord', 'Hauptstr. 1', '10115', 'Berlin', 'veraltet'),"
         " (11, 'Leer', NULL, NULL, NULL, NULL, NULL, NULL);"
         "INSERT INTO gruppennrkategorienr (gruppennr, kategorienr) VALUES (10, 3), (10, 99), (10, 1);"));
+    m_db.verwaisteErlaubt();  // the link to category 99 names none on purpose
     QVERIFY(Gruppenspaltenaktualisieren(10));
     const TDatensatz g = *m_modul.Gruppen.finden(10);
     QCOMPARE(g.alsText("namespalte"), QString("Muster, Erika"));
@@ -317,7 +320,8 @@ private slots:
     QFETCH(int, gruppe);
     QFETCH(int, nutzer);
     QFETCH(bool, erlaubt);
-    QVERIFY(m_db.sqlLaden("DELETE FROM gruppenbrechtigungen;"
+    leeren();
+    QVERIFY(m_db.sqlLaden("INSERT INTO gruppen (zaehler, name) VALUES (1, 'Offen'), (2, 'Genannt'), (3, 'Fremd');"
                           "INSERT INTO gruppenbrechtigungen (gruppennr, nutzernr) VALUES (2, 9), (2, 7), (3, 9), (3, NULL);"));
     Konfig.Benutzernr = nutzer;
     QCOMPARE(Gruppenberechtigungpruefen(gruppe), erlaubt);
@@ -418,6 +422,7 @@ private slots:
         " (1, '2025-05-01 10:00', 5, 6, 'Frau Kontakt'), (2, '2025-06-01 10:00', 5, 6, 'Frau Kontakt'), (3, '2025-06-01 10:00', 9, NULL, '');"
         "INSERT INTO raumbelegungen (zaehler, von, gruppennr, ansprechpartnernr, ansprechpartner) VALUES (4, '2025-05-02 00:00', 5, 6, 'x');"
         "INSERT INTO gruppenbrechtigungen (gruppennr, nutzernr) VALUES (5, 7), (9, 7);"
+        "INSERT INTO kategorien (zaehler, kategorie) VALUES (1, 'Presse');"
         "INSERT INTO gruppennrkategorienr (gruppennr, kategorienr) VALUES (5, 1), (9, 1);"
         "INSERT INTO gruppenrechnungsadressen (gruppe) VALUES (5);"
         "INSERT INTO gruppennrverteilerprionr (gruppennr, verteilerprionr) VALUES (5, 1);"));
@@ -563,6 +568,9 @@ private slots:
     TESTDATENBANK(m_db);
     leeren();
     QVERIFY(m_db.sqlLaden("DELETE FROM nutzer;"
+                          "DELETE FROM themen WHERE zaehler IN (10, 11); DELETE FROM raeume WHERE zaehler = 10;"
+                          "INSERT INTO themen (zaehler, thema) VALUES (10, 'Rundgang'), (11, 'Werkstatt');"
+                          "INSERT INTO raeume (zaehler, bezeichnung) VALUES (10, 'Saal');"
                           "INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'Nordflügel'), (2, 'Südflügel'), (3, '');"
                           "INSERT INTO nutzer (zaehler, benutzername, herkunft) VALUES"
                           " (1, 'a', 'Südflügel'), (2, 'b', ''), (3, 'c', 'Nordflügel'), (4, 'd', 'Südflügel'), (5, 'e', NULL);"

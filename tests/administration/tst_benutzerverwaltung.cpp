@@ -5,6 +5,7 @@
 #include "core/Datenbanken.h"
 #include "core/Konfiguration.h"
 #include "core/Programmordner.h"
+#include "core/Zeilenloeschen.h"
 #include "platform/Abfragemodell.h"
 #include "platform/Farben.h"
 #include "platform/Kennwort.h"
@@ -352,7 +353,8 @@ private slots:
     TESTDATENBANK(*m_db);
     TBenutzer b;
     QVERIFY(b.Benutzerwaehlen(m_gast));
-    QVERIFY(v().aendern("DELETE FROM nutzer WHERE zaehler = ?", {m_gast}) == 1);  // another workstation
+    // Another workstation deletes the user as the program does: the user's origins go with it.
+    QCOMPARE(Zeilenloeschenwiejetzt(v(), QStringLiteral("nutzer"), {m_gast}).geloescht, QList<int>{m_gast});
     QVERIFY(!b.Kennwortsetzen("Neues-Kennwort"));
     QCOMPARE(Meldungen::gezeigt(), QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."});
   }

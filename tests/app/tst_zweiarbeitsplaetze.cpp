@@ -11,6 +11,7 @@
 #include "components/Searchedit.h"
 #include "components/TMSDBFalkonGrid.h"
 #include "core/Datenbanken.h"
+#include "core/Zeilenloeschen.h"
 #include "core/Zeilenstand.h"
 #include "core/Feldtitel.h"
 #include "core/Fuehrungsabfragen.h"
@@ -310,6 +311,10 @@ class TestZweiArbeitsplaetze : public QObject {
   QVariant wert(const QString &sql, const QVariantList &werte = {}) { return v().einzelwert(sql, werte); }
   QString gespeichert(const Editor &e, const QString &spalte) {
     return wert(QStringLiteral("SELECT `%1` FROM `%2` WHERE zaehler = ?").arg(spalte, e.tabelle), {e.schluessel}).toString();
+  }
+  // The other workstation deletes a row as the program does: what names it follows.
+  bool dortLoeschen(const QString &tabelle, int schluessel) {
+    return Zeilenloeschenwiejetzt(v(), tabelle, {schluessel}).geloescht == QList<int>{schluessel};
   }
   // The change stamps the table has.
   QStringList tabellenstempel(const Editor &e) {
@@ -661,7 +666,7 @@ private slots:
     }
     // The picker offers Anna Schmidt (1); the other workstation deletes her before "übernehmen".
     bool geloescht = false;
-    const auto dortLoeschen = [this, &geloescht] { geloescht = v().aendern("DELETE FROM gruppen WHERE zaehler = 1") == 1; };
+    const auto dortLoeschen = [this, &geloescht] { geloescht = this->dortLoeschen("gruppen", 1); };
     if (liste) {
       beimZeigen<TGruppenlisten2>([&](TGruppenlisten2 *l) {
         QVERIFY(l->positionieren(1));
@@ -823,7 +828,10 @@ private slots:
     const std::unique_ptr<QWidget> w(e.oeffnen());
     w->resize(1280, 800);
     w->show();
-    QVERIFY(v().aendern(QStringLiteral("DELETE FROM `%1` WHERE zaehler = ?").arg(e.tabelle), {e.schluessel}) == 1);
+    // A theme still booked is deleted nowhere: there its tour goes first.
+    if (e.tabelle == "themen")
+      QVERIFY(dortLoeschen("fuehrungen", 40));
+    QVERIFY(dortLoeschen(e.tabelle, e.schluessel));
     if (wiederGezeigt) {
       const int rechnungsadressen = wert("SELECT COUNT(*) FROM gruppenrechnungsadressen WHERE gruppe = ?", {e.schluessel}).toInt();
       w->hide();
@@ -996,7 +1004,7 @@ private slots:
     beimZeigen<TGruppenstammdaten2>([&](TGruppenstammdaten2 *k) {
       gezeigt = true;
       if (geloescht)
-        QCOMPARE(v().aendern("DELETE FROM gruppen WHERE zaehler = 12"), 1);
+        QVERIFY(dortLoeschen("gruppen", 12));
       textSetzen(k->feld("telefon"), "030 3");
       k->Schliessenknopf->click();
     });

@@ -1202,29 +1202,48 @@ private slots:
     QCOMPARE(historie("fuehrungen", 40), (QStringList{"absageguides", "reserviertbis"}));
   }
 
-  // A tick in the guide grid of a form whose tour another workstation deleted before: the one
-  // deletion message, no row naming the tour, and the form ends.
+  // A tick in the guide grid of a form whose tour, or whose row's guide, another workstation
+  // deleted before: the one deletion message, no row naming what is gone, nothing recorded; the
+  // form of a gone tour ends, one whose guide went shows the tick as stored.
   void guidehakenNachLoeschen_data() {
     QTest::addColumn<int>("spalte");
-    QTest::newRow("angefragt") << int(TFuehrungGuides::SpalteAnfrage);
-    QTest::newRow("zusätzlich") << int(TFuehrungGuides::SpalteZusaetzlich);
+    QTest::addColumn<QString>("tabelle");
+    QTest::addColumn<int>("schluessel");
+    QTest::newRow("angefragt") << int(TFuehrungGuides::SpalteAnfrage) << "fuehrungen" << 40;
+    QTest::newRow("zusätzlich") << int(TFuehrungGuides::SpalteZusaetzlich) << "fuehrungen" << 40;
+    QTest::newRow("angefragt, Guide gelöscht") << int(TFuehrungGuides::SpalteAnfrage) << "guides" << 3;
+    QTest::newRow("abgesagt, Guide gelöscht") << int(TFuehrungGuides::SpalteAbsage) << "guides" << 3;
+    QTest::newRow("Rechnung, Guide gelöscht") << int(TFuehrungGuides::SpalteRechnung) << "guides" << 3;
+    QTest::newRow("zusätzlich, Guide gelöscht") << int(TFuehrungGuides::SpalteZusaetzlich) << "guides" << 3;
   }
   void guidehakenNachLoeschen() {
     TESTDATENBANK(m_db);
     QFETCH(int, spalte);
+    QFETCH(QString, tabelle);
+    QFETCH(int, schluessel);
     QVERIFY(m_db.sqlLaden("INSERT INTO guides (zaehler, name, vorname, mo, di, mi, do, fr, sa, so) VALUES (3, 'Nord', 'Nina', 1, 1, 1, 1, 1, 1, 1);"));
     const auto f = oeffnen(40);
     TFuehrungGuides &g = *f->Guides;
     g.AlleGuidescheckbox->click();
     const int zeile = g.zeileVonGuide(3);
     QVERIFY(zeile > 0);
-    QCOMPARE(v().aendern("DELETE FROM fuehrungen WHERE zaehler = 40"), 1);
+    const int historie = wert("SELECT COUNT(*) FROM nutzerhistorie").toInt();
+    QVERIFY(Zeilenloeschenwiejetzt(v(), tabelle, {schluessel}).ok);
     g.Grid1->SetCheckBoxState(spalte, zeile, true);
     g.Checkboxklick(spalte, zeile, true);
-    QCOMPARE(Meldungen::gezeigt(), QStringList{TTabelle::meldungGeloescht()});
-    QTRY_VERIFY(!f->isVisible());
-    QCOMPARE(wert("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = 40").toInt(), 0);
-    QCOMPARE(wert("SELECT COUNT(*) FROM guideanfragenabsagen WHERE fuehrung = 40").toInt(), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM guidefuehrungen WHERE fuehrung = 40 OR guide = 3").toInt(), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM guideanfragenabsagen WHERE fuehrung = 40 OR guide = 3").toInt(), 0);
+    QCOMPARE(wert("SELECT COUNT(*) FROM nutzerhistorie").toInt(), historie);
+    if (tabelle == "fuehrungen") {
+      QCOMPARE(Meldungen::gezeigt(), QStringList{TTabelle::meldungGeloescht()});
+      QTRY_VERIFY(!f->isVisible());
+      return;
+    }
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Der Guide wurde inzwischen an einem anderen Arbeitsplatz gelöscht."});
+    QVERIFY(f->isVisible());
+    bool an = true;
+    g.Grid1->GetCheckBoxState(spalte, zeile, an);
+    QVERIFY(!an);
   }
 
   // A topic picked in the form that another workstation deleted after the form listed it: the

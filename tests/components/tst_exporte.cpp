@@ -6,6 +6,7 @@
 #include "Verbindungsschnitt.h"
 #include "components/Exporte.h"
 #include "core/Adresssuche.h"
+#include "core/Zeilenloeschen.h"
 #include "platform/Excelmappe.h"
 #include "platform/Fortschritt.h"
 #include "platform/LibreOffice.h"
@@ -75,6 +76,15 @@ class TstExporte : public QObject {
     if (falsch > 0)
       felder << "tabuersteller";
     zuordnen(d, felder);
+  }
+  // Addresses of an earlier import go as the program deletes them: their search pieces, and the
+  // marks of those still waiting for them, with them.
+  void adressenLoeschen(const QString &bedingung) {
+    QVERIFY(Adresssuchenachtragenabschliessen());
+    QList<int> k;
+    for (const TDatensatz &z : adressen(bedingung))
+      k << z.alsInt("zaehler");
+    QVERIFY(Zeilenloeschenwiejetzt(m_d->Connection, QStringLiteral("gruppen"), k).ok);
   }
   int anzahl(const QString &tabelle) { return m_d->Connection.einzelwert("SELECT COUNT(*) FROM " + tabelle).toInt(); }
   static void zuordnen(TImportspaltenwahl &d, const QStringList &felder) {
@@ -215,7 +225,7 @@ private slots:
       datei = LibreOffice::konvertieren(datei, format, m_ordner.filePath("xls"), &fehler);
       QVERIFY2(!datei.isEmpty(), qPrintable(fehler));
     }
-    QVERIFY(m_db->sqlLaden("DELETE FROM gruppen WHERE zaehler > 100 OR name IN ('Özdemir', 'Berg');"));
+    adressenLoeschen("zaehler > 100 OR name IN ('Özdemir', 'Berg')");
     const QDateTime jetzt = Wandzeit(QDate(2025, 3, 5), QTime(14, 30));
     Uhr::setzen(jetzt);
     Importdateiwahlsetzen([datei](QWidget *) { return datei; });
@@ -497,13 +507,13 @@ private slots:
     QVERIFY(z[1].istNull("ansprechpartnervon"));
     QCOMPARE(m_d->Connection.einzelwert("SELECT COUNT(*) FROM gruppen WHERE zaehler = 9002 OR ansprechpartnervon = 9002 OR medienressor = 902").toInt(), 0);
     QCOMPARE(anzahl("nutzerhistorie"), historie);
-    QVERIFY(m_d->Connection.aendern("DELETE FROM gruppen WHERE zaehler = 9001 OR name LIKE 'Kontakt %'") >= 0);
+    adressenLoeschen("zaehler = 9001 OR name LIKE 'Kontakt %'");
   }
 
   // A value that does not fit its field: a message, and not one row is imported.
   void importFehler() {
     TESTDATENBANK(*m_db);
-    QVERIFY(m_db->sqlLaden("DELETE FROM gruppen WHERE name IN ('Özdemir', 'Berg');"));
+    adressenLoeschen("name IN ('Özdemir', 'Berg')");
     TImportspaltenwahl d;
     d.Tabelle = &m_d->Gruppen;
     d.excelfilename = importmappe();

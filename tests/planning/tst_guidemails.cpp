@@ -2,6 +2,7 @@
 #include "Modaldialog.h"
 #include "Smtptestserver.h"
 #include "components/Mailverfassen.h"
+#include "core/Zeilenloeschen.h"
 #include "planning/Guideanfragen.h"
 #include "platform/IniFile.h"
 
@@ -184,24 +185,48 @@ private slots:
     QCOMPARE(zahl("SELECT COUNT(*) FROM guideanfragenabsagen"), 0);
   }
 
-  // A tour the list read and the mail lists, deleted at another workstation before the mail went
-  // out: the requests of the other tours are recorded, the gone tour gets none, and the user is
-  // told.
+  // A tour the list read and the mail lists, or a guide the choice offered, deleted at another
+  // workstation before the mail went out: the requests of the others are recorded, the gone row
+  // is named by none, and the user is told.
+  void anfrageGeloeschteFuehrung_data() {
+    QTest::addColumn<QString>("tabelle");
+    QTest::addColumn<int>("schluessel");
+    QTest::addColumn<QList<int>>("guides");
+    QTest::addColumn<QString>("eingetragen");  // guide-tour
+    QTest::addColumn<QString>("meldung");
+    QTest::newRow("Führung") << "fuehrungen" << 45 << QList<int>{2, 3} << "2-42,3-42"
+                             << "Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht.";
+    QTest::newRow("Guide") << "guides" << 7 << QList<int>{7, 3} << "3-42,3-45"
+                           << "Der Guide wurde inzwischen an einem anderen Arbeitsplatz gelöscht.";
+  }
   void anfrageGeloeschteFuehrung() {
+    QFETCH(QString, tabelle);
+    QFETCH(int, schluessel);
+    QFETCH(QList<int>, guides);
+    QFETCH(QString, eingetragen);
+    QFETCH(QString, meldung);
     QVERIFY(m_db->sqlLaden("INSERT INTO fuehrungen (zaehler, von, bis, themennr, sprache) VALUES "
-                           "(45, '2024-03-20 10:00', '2024-03-20 11:00', 1, 'deutsch');"));
+                           "(45, '2024-03-20 10:00', '2024-03-20 11:00', 1, 'deutsch');"
+                           "INSERT INTO guides (zaehler, name, vorname, email, ausgeschieden, nichtanwesend) VALUES (7, 'Neu', 'Nele', "
+                           "'nele@guides.example', 0, 0);"));
+    const int historie = zahl("SELECT COUNT(*) FROM nutzerhistorie");
     const QList<TDatensatz> gelesen = Mailfuehrungenlesen(v(), {42, 45});
     QCOMPARE(gelesen.size(), 2);
-    QVERIFY(m_db->sqlLaden("DELETE FROM fuehrungen WHERE zaehler = 45;"));
+    QVERIFY(Zeilenloeschenwiejetzt(m_db->verbindung(), tabelle, {schluessel}).ok);
     TGuideanfrage a;
     a.empfaenger = "rezor@guides.example;petra@guides.example";
-    a.guides = {2, 3};
+    a.guides = guides;
     QVERIFY(Guideanfragemailen(v(), a, gelesen, nullptr));
     QCOMPARE(m_server->mails().size(), 1);
     QVERIFY(text(m_server->mails().first()).contains("Angebotsnr.: 45"));
-    QCOMPARE(zahl("SELECT COUNT(*) FROM guideanfragenabsagen WHERE fuehrung = 42 AND guide IN (2, 3)"), 2);
-    QCOMPARE(zahl("SELECT COUNT(*) FROM guideanfragenabsagen WHERE fuehrung = 45"), 0);
-    QCOMPARE(m_meldungen, QStringList{"Der Datensatz wurde inzwischen von einem anderen Arbeitsplatz gelöscht."});
+    QCOMPARE(v().einzelwert("SELECT GROUP_CONCAT(CONCAT(guide, '-', fuehrung) ORDER BY guide, fuehrung) FROM guideanfragenabsagen").toString(),
+             eingetragen);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), historie);
+    QCOMPARE(m_meldungen, QStringList{meldung});
+    // The other row goes as the program deletes it, with its requests.
+    for (const auto &[t, k] : {std::pair{QStringLiteral("fuehrungen"), 45}, std::pair{QStringLiteral("guides"), 7}})
+      if (t != tabelle)
+        QVERIFY(Zeilenloeschenwiejetzt(m_db->verbindung(), t, {k}).ok);
   }
 
   // A personal duty plan: the tours the guide leads or accompanies, with the guide's address.

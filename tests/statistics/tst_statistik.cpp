@@ -274,6 +274,87 @@ private slots:
     QCOMPARE(f.Grid->zeilenanzahl(), 1);
   }
 
+  // The derived count copies origin and category from its entry. One deleted at another
+  // workstation while the count is written refuses it with the one message, and nothing is
+  // stored; one gone before (the entry keeps naming a deleted origin) is left out of the copy.
+  void abgeleiteteZaehlungGeloeschterVerweis_data() {
+    QTest::addColumn<QString>("tabelle");
+    QTest::addColumn<int>("schluessel");
+    QTest::addColumn<bool>("waehrend");
+    QTest::addColumn<QString>("meldung");  // empty: written
+    QTest::addColumn<QString>("kopiert");  // origin|category of the derived row
+    QTest::newRow("nichts gelöscht") << "" << 0 << false << "" << "1|5";
+    QTest::newRow("Herkunft beim Schreiben gelöscht")
+        << "herkunft" << 1 << true << "Die Herkunft wurde inzwischen an einem anderen Arbeitsplatz gelöscht." << "";
+    QTest::newRow("Besucherkategorie beim Schreiben gelöscht")
+        << "besucherkategorien" << 5 << true << "Die Besucherkategorie wurde inzwischen an einem anderen Arbeitsplatz gelöscht." << "";
+    QTest::newRow("Herkunft vorher gelöscht") << "herkunft" << 1 << false << "" << "|5";
+  }
+  void abgeleiteteZaehlungGeloeschterVerweis() {
+    TESTDATENBANK(m_db);
+    QFETCH(QString, tabelle);
+    QFETCH(int, schluessel);
+    QFETCH(bool, waehrend);
+    QFETCH(QString, meldung);
+    QFETCH(QString, kopiert);
+    QVERIFY(m_db.sqlLaden("DELETE FROM besucherkategorien WHERE zaehler = 5; INSERT INTO besucherkategorien (zaehler, name) VALUES (5, 'Schule');"
+                          "INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, besucherzaehlpunkt, herkunft, besucherkategorie) VALUES "
+                          "(1, '2011-03-14 09:00', 250, 3, 1, 5);"));
+    if (!tabelle.isEmpty() && !waehrend)
+      QVERIFY(Zeilenloeschenwiejetzt(v(), tabelle, {schluessel}).ok);
+    TVerbindung &hier = m_modul.Connection;
+    QString fehlt;
+    {
+      TTransaktion t(hier);
+      // The program's transaction has read the entry when the other workstation deletes.
+      QCOMPARE(hier.einzelwert("SELECT besucherkategorie FROM statistikeingaben WHERE zaehler = 1").toInt(), 5);
+      if (waehrend)
+        QVERIFY(Zeilenloeschenwiejetzt(v(), tabelle, {schluessel}).ok);
+      QCOMPARE(Aussengelaendeberechnen(hier, 1, &fehlt), meldung.isEmpty());
+      if (meldung.isEmpty())
+        QVERIFY(t.bestaetigen());
+    }
+    QCOMPARE(fehlt, meldung);
+    QCOMPARE(v().einzelwert("SELECT CONCAT(IFNULL(herkunft, ''), '|', IFNULL(besucherkategorie, '')) FROM statistikeingaben "
+                            "WHERE automberechnetvon = 1")
+                 .toString(),
+             kopiert);
+    QCOMPARE(zahl("SELECT COUNT(*) FROM statistikeingaben"), meldung.isEmpty() ? 2 : 1);
+    QCOMPARE(v().einzelwert("SELECT automberechnetfuer FROM statistikeingaben WHERE zaehler = 1").isNull(), !meldung.isEmpty());
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+  }
+
+  // On the entry page: the origin deleted at another workstation while the count's save derives
+  // the outdoor count. The user gets that message, and neither the count nor its history is stored.
+  void abgeleiteteZaehlungSeiteGeloeschteHerkunft() {
+    TESTDATENBANK(m_db);
+    QVERIFY(m_db.sqlLaden("INSERT INTO statistikeingaben (zaehler, datum, besucheranzahl, besucherzaehlpunkt, herkunft) VALUES "
+                          "(1, '2011-03-14 09:00', 250, 3, 1);"));
+    TStatistikeingabe f;
+    for (int i = 0; i < f.Grid->zeilenanzahl(); ++i)
+      if (f.Grid->wert(i, "zaehler").toInt() == 1)
+        f.Grid->setAktuelleZeile(i);
+    QCOMPARE(f.gewaehlterEintrag(), 1);
+    Meldungen::gezeigtLeeren();
+    TVerbindung &hier = m_modul.Connection;
+    bool geloescht = false;
+    TVerbindung::beobachterSetzen([&](TVerbindung &wer, const QString &sql) {
+      // Once the save has read the entry it derives from.
+      if (&wer != &hier || geloescht || !sql.contains("besucherprozentsaetze"))
+        return;
+      geloescht = true;
+      QVERIFY(Zeilenloeschenwiejetzt(v(), QStringLiteral("herkunft"), {1}).ok);
+    });
+    f.DBBesucherzahledit->setValue(300);
+    const bool gespeichert = f.speichern();
+    TVerbindung::beobachterSetzen({});
+    QVERIFY(geloescht);
+    QVERIFY(!gespeichert);
+    QCOMPARE(Meldungen::gezeigt(), QStringList{"Die Herkunft wurde inzwischen an einem anderen Arbeitsplatz gelöscht."});
+    QCOMPARE(zahlen("SELECT besucheranzahl FROM statistikeingaben"), QList<int>{250});
+    QCOMPARE(zahl("SELECT COUNT(*) FROM nutzerhistorie"), 0);
+  }
+
   // A derived count whose entry is deleted (here or at another workstation, each by the one
   // delete) stays marked and is not edited by hand; no key names the deleted entry.
   void abgeleiteteZaehlungOhneEintrag_data() {
