@@ -6,6 +6,7 @@
 #include "platform/Knopfzeile.h"
 #include "platform/Uhr.h"
 #include "platform/Verbindung.h"
+#include "platform/Zeilenhalter.h"
 #include "tours/Guideverfuegbarkeit.h"
 #include "platform/Sanduhr.h"
 
@@ -182,6 +183,18 @@ void TGuideauswahl::showEvent(QShowEvent *ereignis) {
 void TGuideauswahl::Guidelisteaufbauen() {
   TSanduhr sanduhr;
   const QSignalBlocker sperre(Grid);
+  // A filter asks for other rows: the guide the user stood on stays current while it is shown.
+  Zeilebehalten(
+      Grid, [this](int r) { return Grid->item(r, Spalteschluessel) ? QVariant(Grid->item(r, Spalteschluessel)->text()) : QVariant(); },
+      [this] { Guidezeilenlesen(); }, false);
+  Panel1->setText(QString::number(Grid->rowCount()));
+  if (nuralsGuideauswahlnutzen) {
+    Filter->hide();
+    Button1->setText(QStringLiteral("übernehmen"));
+  }
+}
+
+void TGuideauswahl::Guidezeilenlesen() {
   Grid->setSortingEnabled(false);
   Grid->setRowCount(0);
   TVerbindung &v = verbindung();
@@ -219,11 +232,6 @@ void TGuideauswahl::Guidelisteaufbauen() {
   }
   Grid->sortItems(Spaltename);
   Grid->resizeColumnToContents(Spalteherkunft);
-  Panel1->setText(QString::number(Grid->rowCount()));
-  if (nuralsGuideauswahlnutzen) {
-    Filter->hide();
-    Button1->setText(QStringLiteral("übernehmen"));
-  }
 }
 
 QList<int> TGuideauswahl::gewaehlteGuides() const {

@@ -58,6 +58,7 @@ protected:
   bool eventFilter(QObject *objekt, QEvent *ereignis) override;
 
 private:
+  void Guidezeilenlesen();
   void alleUmschalten();
   void tippen(const QString &zeichen);
   TVerbindung &verbindung() const;

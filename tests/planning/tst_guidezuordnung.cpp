@@ -86,8 +86,11 @@ private slots:
       QCOMPARE(namen(*d), QStringList({"Einzeln", "Radu, Petra", "Vidora, Rezor"}));
       QCOMPARE(d->Panel1->text(), QString("3"));
       QVERIFY(d->CheckBox2->isHidden() && d->CheckBox3->isHidden());
+      d->Grid->setCurrentCell(1, 2);
       d->ausgeschieden->click();
       QCOMPARE(namen(*d), QStringList({"Alt, Erna", "Einzeln", "Fort, Udo", "Radu, Petra", "Vidora, Rezor"}));
+      // The guide the user stood on stays current through the filter.
+      QCOMPARE(d->Grid->item(d->Grid->currentRow(), 2)->text(), QString("Radu, Petra"));
       // Numbers make one mail per guide.
       d->CheckBox1->click();
       QVERIFY(!d->CheckBox4->isChecked() && !d->CheckBox4->isEnabled());

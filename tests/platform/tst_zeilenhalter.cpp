@@ -1,6 +1,11 @@
+#include "Listenwache.h"
 #include "platform/Zeilenhalter.h"
 
 #include <QListWidget>
+#include <QScopeGuard>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTableWidget>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -85,6 +90,88 @@ private slots:
     eintraege = {"x", "y"};
     Zeilebehalten(&l, 0, Qt::DisplayRole, fuellen);
     QCOMPARE(l.currentRow(), 0);
+  }
+
+  // The watch of every test program: what it holds a read to, from the rows before and after.
+  void listenzeileverloren_data() {
+    QTest::addColumn<QStringList>("vorher");
+    QTest::addColumn<int>("vorherAktuell");
+    QTest::addColumn<QStringList>("nachher");
+    QTest::addColumn<int>("nachherAktuell");
+    QTest::addColumn<bool>("verloren");
+    const QStringList abc{"a", "b", "c"};
+    QTest::newRow("bleibt") << abc << 1 << abc << 1 << false;
+    QTest::newRow("bleibt, eine Zeile davor weg") << abc << 1 << QStringList{"b", "c"} << 0 << false;
+    QTest::newRow("auf die erste") << abc << 1 << abc << 0 << true;
+    QTest::newRow("auf keine") << abc << 1 << abc << -1 << true;
+    QTest::newRow("auf eine andere, eine Zeile davor weg") << abc << 2 << QStringList{"b", "c"} << 0 << true;
+    QTest::newRow("die Zeile ist weg") << abc << 1 << QStringList{"a", "c"} << 0 << false;
+    QTest::newRow("die Zeile ist geändert") << abc << 1 << QStringList{"a", "B", "c"} << 0 << false;
+    QTest::newRow("eine neue Zeile ist aktuell") << abc << 1 << QStringList{"a", "b", "c", "d"} << 3 << false;
+    QTest::newRow("vorher keine aktuelle") << abc << -1 << abc << 0 << false;
+    QTest::newRow("zweimal da") << QStringList{"a", "b", "b"} << 1 << QStringList{"a", "b", "b"} << 2 << false;
+  }
+  void listenzeileverloren() {
+    QFETCH(QStringList, vorher);
+    QFETCH(int, vorherAktuell);
+    QFETCH(QStringList, nachher);
+    QFETCH(int, nachherAktuell);
+    QFETCH(bool, verloren);
+    QCOMPARE(!Listenzeileverloren(vorher, vorherAktuell, nachher, nachherAktuell).isEmpty(), verloren);
+  }
+  // The watch sees a read of every kind of list as it runs: a list that fills itself anew and
+  // forgets its row is named, one that keeps it (or makes the row it just added current) is not.
+  void listenwacheSiehtJedeListe() {
+    QStringList verstoesse;
+    QStringList *vorher = Listenverstoesseabfangen(&verstoesse);
+    const auto zurueck = qScopeGuard([vorher] { Listenverstoesseabfangen(vorher); });
+    const QStringList namen{"Anna", "Bernd", "Clara", "Dora"};
+    const auto pruefen = [&](QAbstractItemView *v, const std::function<void()> &lesen, bool verloren, const char *fall) {
+      v->setObjectName(QString::fromLatin1(fall));
+      v->show();
+      QVERIFY(QTest::qWaitForWindowExposed(v));
+      v->setCurrentIndex(v->model()->index(2, 0));
+      verstoesse.clear();
+      lesen();
+      QTest::qWait(20);
+      QVERIFY2(verstoesse.size() == (verloren ? 1 : 0), qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(fall), verstoesse.join(QLatin1Char('\n')))));
+    };
+    {
+      QListWidget l;
+      l.addItems(namen);
+      pruefen(&l, [&] { l.clear(); l.addItems(namen); }, true, "Listenwidget neu gefüllt");
+    }
+    {
+      QListWidget l;
+      l.addItems(namen);
+      pruefen(&l, [&] { Zeilebehalten(&l, 0, Qt::DisplayRole, [&] { l.clear(); l.addItems(namen); }); }, false, "Listenwidget mit Zeilebehalten");
+    }
+    {
+      QTableWidget t(4, 2);
+      const auto fuellen = [&] {
+        t.clearContents();
+        t.setRowCount(0);
+        t.setRowCount(4);
+        for (int r = 0; r < 4; ++r)
+          t.setItem(r, 0, new QTableWidgetItem(namen.at(r)));
+      };
+      fuellen();
+      pruefen(&t, [&] { fuellen(); t.setCurrentCell(0, 0); }, true, "Tabelle, Zeilen entfernt und neu");
+    }
+    {
+      QStandardItemModel m;
+      QTableView t;
+      t.setModel(&m);
+      const auto fuellen = [&](const QStringList &zeilen) {
+        m.clear();
+        for (const QString &n : zeilen)
+          m.appendRow(new QStandardItem(n));
+      };
+      fuellen(namen);
+      pruefen(&t, [&] { fuellen(namen); }, true, "Modell geleert");
+      pruefen(&t, [&] { fuellen(namen + QStringList{"Emil"}); t.setCurrentIndex(m.index(4, 0)); }, false, "neue Zeile aktuell");
+      pruefen(&t, [&] { fuellen({"Anna", "Dora"}); }, false, "die Zeile ist weg");
+    }
   }
 };
 
