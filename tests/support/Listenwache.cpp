@@ -91,33 +91,39 @@ private:
       return;
     v->setProperty("velmorListenwache", QVariant::fromValue<QObject *>(m));
     auto vorher = std::make_shared<TVorher>();
-    const QPointer<QAbstractItemView> liste(v);
+    // Held as a QObject: a list being destroyed (its models go in ~QWidget, and may say they
+    // reset) is no list any more, which qobject_cast tells.
+    const QPointer<QObject> ziel(v);
+    const auto liste = [ziel] { return qobject_cast<QAbstractItemView *>(ziel.data()); };
     if (QItemSelectionModel *auswahl = v->selectionModel())
-      connect(auswahl, &QItemSelectionModel::currentRowChanged, v, [m, vorher](const QModelIndex &jetzt) {
-        if (jetzt.isValid() && !vorher->offen)
+      connect(auswahl, &QItemSelectionModel::currentRowChanged, v, [liste, m, vorher](const QModelIndex &jetzt) {
+        const QAbstractItemView *l = liste();
+        if (l && l->model() == m && jetzt.isValid() && !vorher->offen)
           vorher->zuletzt = zeilentext(m, jetzt.row());
       });
     const auto anfangen = [liste, m, vorher] {
-      if (!liste || liste->model() != m || vorher->offen || !liste->isVisible())
+      QAbstractItemView *l = liste();
+      if (!l || l->model() != m || vorher->offen || !l->isVisible())
         return;
       vorher->offen = true;
       vorher->zeilen = zeilentexte(m);
-      vorher->aktuell = liste->currentIndex().isValid() ? liste->currentIndex().row() : -1;
+      vorher->aktuell = l->currentIndex().isValid() ? l->currentIndex().row() : -1;
       // A fill that clears the current row before the rows: the row it stood on.
       if (vorher->aktuell < 0 && vorher->zeilen.count(vorher->zuletzt) == 1)
         vorher->aktuell = int(vorher->zeilen.indexOf(vorher->zuletzt));
       // The read and what it does with the current row are done when the event loop runs again.
-      QTimer::singleShot(0, liste, [liste, m, vorher] {
+      QTimer::singleShot(0, l, [liste, m, vorher] {
         vorher->offen = false;
-        if (!liste || liste->model() != m)
+        QAbstractItemView *l = liste();
+        if (!l || l->model() != m)
           return;
-        if (liste->currentIndex().isValid())
-          vorher->zuletzt = zeilentext(m, liste->currentIndex().row());
+        if (l->currentIndex().isValid())
+          vorher->zuletzt = zeilentext(m, l->currentIndex().row());
         const QString fehler = Listenzeileverloren(vorher->zeilen, vorher->aktuell, zeilentexte(m),
-                                                   liste->currentIndex().isValid() ? liste->currentIndex().row() : -1);
+                                                   l->currentIndex().isValid() ? l->currentIndex().row() : -1);
         if (fehler.isEmpty())
           return;
-        const QString text = QStringLiteral("Liste %1 %2").arg(listenname(liste), fehler);
+        const QString text = QStringLiteral("Liste %1 %2").arg(listenname(l), fehler);
         if (g_abgefangen)
           *g_abgefangen << text;
         else if (QTest::currentTestFunction())
