@@ -1191,7 +1191,8 @@ private slots:
     TESTDATENBANK(m_db);
     QFETCH(Fensterweg, weg);
     // A room still to book for the tour, the languages a department offers.
-    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET raumbelegungszaehler = NULL; DELETE FROM fuehrungenraeume; DELETE FROM sprachen; "
+    QVERIFY(m_db.sqlLaden("UPDATE fuehrungen SET raumbelegungszaehler = NULL; DELETE FROM fuehrungenraeume; "
+                          "DELETE FROM guidehostsprachen; DELETE FROM sprachen; "
                           "INSERT INTO sprachen (sprache) VALUES ('deutsch'), ('englisch'), ('französisch'), ('italienisch'), "
                           "('spanisch'), ('niederländisch'), ('polnisch'), ('russisch'), ('türkisch');"));
     THauptmenue menue;
@@ -1410,14 +1411,17 @@ private slots:
     QTest::addColumn<Fensterweg>("weg");
     jedesFensterzeilen();
     // A department without origins, one without topics: the editors' check lists stay empty.
-    const auto ohne = [](const QString &sql, const QString &knopf) {
+    const auto ohne = [](const QStringList &sql, const QString &knopf) {
       return Fensterweg([sql, knopf](THauptmenue &menue, const Pruefung &pruefen) {
-        QVERIFY(Datenbank()->Connection.aendern(sql) >= 0);
+        for (const QString &s : sql)
+          QVERIFY(Datenbank()->Connection.aendern(s) >= 0);
         ausDemHauptmenue(knopf, false)(menue, pruefen);
       });
     };
-    QTest::newRow("Themen ohne Herkunft") << ohne(QStringLiteral("DELETE FROM herkunft"), QStringLiteral("ThemenButton"));
-    QTest::newRow("Guides ohne Themen") << ohne(QStringLiteral("DELETE FROM themen"), QStringLiteral("Guidebutton"));
+    QTest::newRow("Themen ohne Herkunft") << ohne({QStringLiteral("DELETE FROM herkunft")}, QStringLiteral("ThemenButton"));
+    QTest::newRow("Guides ohne Themen") << ohne({QStringLiteral("DELETE FROM guidethemen"), QStringLiteral("DELETE FROM fuehrungenraeume"),
+                                             QStringLiteral("DELETE FROM fuehrungen"), QStringLiteral("DELETE FROM themen")},
+                                            QStringLiteral("Guidebutton"));
   }
   void jederTabstoppNimmtTasten() {
     TESTDATENBANK(m_db);
