@@ -2,6 +2,7 @@
 #include "Bildschirmfoto.h"
 #include "Eingabe.h"
 #include "Modaldialog.h"
+#include "Programmklassen.h"
 #include "Smtptestserver.h"
 #include "Testdatenbank.h"
 #include "Textbreiten.h"
@@ -72,6 +73,7 @@
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -866,7 +868,98 @@ QStringList abgelehntHaelt(QWidget *fenster) {
   return fehler;
 }
 
+// The classes of the windows shown in the whole run, and of those the walk handed to a check.
+QSet<QString> gezeigteFenster;
+QSet<QString> gewanderteFenster;
+
+class TFensterzeuge : public QObject {
+protected:
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override {
+    if (ereignis->type() == QEvent::Show)
+      if (auto *w = qobject_cast<QWidget *>(objekt); w && w->isWindow())
+        gezeigteFenster << QString::fromLatin1(w->metaObject()->className());
+    return false;
+  }
+};
+
+// The check, noting the window the walk hands to it.
+Pruefung gewandert(const Pruefung &pruefen) {
+  return [pruefen](QWidget *w, const QString &bild) {
+    gewanderteFenster << QString::fromLatin1(w->metaObject()->className());
+    pruefen(w, bild);
+  };
+}
+
+// The window classes among the classes that the walk never checked and the list does not name
+// with a reason: every dialog and main window, and every other widget once shown as a window.
+// A line of the list that names no class any more, or one the walk checks, is stale.
+QStringList nichtGewandert(const QList<const QMetaObject *> &klassen, const QSet<QString> &gezeigt, const QSet<QString> &gewandert,
+                           const QMap<QString, QString> &liste) {
+  QStringList fehler;
+  QSet<QString> namen;
+  for (const QMetaObject *m : klassen) {
+    const QString name = QString::fromLatin1(m->className());
+    namen << name;
+    if (!erbtVon(m, QWidget::staticMetaObject) || gewandert.contains(name) || liste.contains(name))
+      continue;
+    if (erbtVon(m, QDialog::staticMetaObject) || erbtVon(m, QMainWindow::staticMetaObject))
+      fehler << name + QStringLiteral(": nie gewandert");
+    else if (gezeigt.contains(name))
+      fehler << name + QStringLiteral(": als Fenster gezeigt, nie gewandert");
+  }
+  for (auto l = liste.cbegin(); l != liste.cend(); ++l)
+    if (!namen.contains(l.key()))
+      fehler << l.key() + QStringLiteral(": gelistet, gibt es nicht mehr");
+    else if (gewandert.contains(l.key()))
+      fehler << l.key() + QStringLiteral(": gelistet, wird aber gewandert");
+  fehler.sort();
+  return fehler;
+}
+
+// The window classes the walk does not check, each with its reason.
+const QMap<QString, QString> kNichtGewandert{
+    {"TListenfenster", "Grundklasse der Listen- und Bearbeitungsfenster, nie selbst ein Fenster"},
+    {"TGuidezeitfenster", "Grundklasse von Tguidezeitdetail und TGuideanwesendzeiten, nie selbst ein Fenster"},
+    {"TAnmeldung", "Anmeldung beim Programmstart, bevor es ein Hauptmenü gibt: core/tst_anmeldung"},
+    {"TDatenbankverbindungsdaten", "Verbindungsdaten beim Programmstart ohne erreichbare Datenbank: core/tst_verbindungsdaten"},
+    {"TDatenbankanmeldung", "Anmeldung an einer anderen Datenbank aus der Datenbankabfrage: administration/tst_datenbankabfrage"},
+    {"TWebbuchungsanfragen", "nur mit Webanfragen zur Adresse oder Führung (sonst ist der Knopf aus): addresses/tst_webbuchungsanfragen"},
+    {"TGruppenauswahl", "nur wenn ein getippter Gruppenname mehrere Adressen trifft: addresses/tst_gruppenwahl, tours/tst_fuehrung"},
+    {"TNutzerhistorienliste", "Verlauf eines Datensatzes: statistics/tst_statistik"},
+    {"Tchartdruck", "Grafik der Nutzerhistorie: statistics/tst_statistik"},
+    {"TSplitten", "Aufsplitten einer Führung mit mehreren Guides: tours/tst_buchungsdialoge, planning/tst_fuehrungsplanung"},
+    {"TTypenzuordnen", "Gruppentyp neu zuordnen, mit einer gewählten Zeile der Konfiguration: administration/tst_konfigurationsform"},
+    {"TMailvorlagenbearbeitenformular", "Mailvorlage bearbeiten: components/tst_mails, administration/tst_konfigurationsform"},
+    {"TSpaltenwahl", "Spaltenwahl einer Datenliste: components/tst_tmsspaltenwahl"},
+    {"TFalkonGridSpaltenwahlForm", "Spaltenwahl einer Tabelle: components/tst_tmsfalkongrid"},
+    {"TDruckvorschau", "Druckvorschau einer Liste: components/tst_tmsfalkongrid"},
+    {"TFormularvorschau", "Vorschau eines Druckformulars: components/tst_druckformulare"},
+    {"TFelderliste", "Felder eines Datensatzes: components/tst_felderliste"},
+    {"TImportspaltenwahl", "Spalten eines Excel-Imports: components/tst_exporte"},
+    {"Tumbenennen", "Umbenennen einer Verteilerliste im Verteilerlistengenerator; noch ohne Weg und ohne eigenen Test"},
+    {"TWeihnacht", "Gruß des Hauptmenüs am 19. Dezember; auf dem Weg zeigt sein Titel abgeschnitten (feste Breite), noch nicht behoben"},
+};
+
 }  // namespace
+
+// Windows the program does not have, for the check of what the walk reaches.
+class TUngewanderterDialog : public QDialog {
+  Q_OBJECT
+};
+class TUngewandertesHauptfenster : public QMainWindow {
+  Q_OBJECT
+};
+class TUnterzeitraum : public TZeitraum {
+  Q_OBJECT
+};
+class TFreiesFenster : public QWidget {
+  Q_OBJECT
+};
+class TTeilEinesFensters : public QWidget {
+  Q_OBJECT
+public:
+  using QWidget::QWidget;
+};
 
 class TestFenstergroessen : public QObject {
   Q_OBJECT
@@ -874,6 +967,7 @@ class TestFenstergroessen : public QObject {
   TDatenbank m_modul;
   QTemporaryDir m_ordner;
   QSet<QString> m_abgelehntGeprueft;  // the windows a refused text was tried in
+  TFensterzeuge m_fensterzeuge;
 
 public:
   // Whether the window fits the screen now: its frame lies on the screen and the least size its
@@ -927,6 +1021,7 @@ public:
 
 private slots:
   void initTestCase() {
+    qApp->installEventFilter(&m_fensterzeuge);
     QVERIFY(m_ordner.isValid());
     QCOMPARE(QGuiApplication::primaryScreen()->size(), kBildschirm);
     qputenv("VELMOR_REGISTRY_DATEI", m_ordner.filePath("registry.json").toUtf8());
@@ -995,6 +1090,7 @@ private slots:
               passt = QStringLiteral("nicht maximiert ") + passt;
           }
           fehler = passt.isEmpty() ? QString() : QString::fromLatin1(o->metaObject()->className()) + QStringLiteral(": ") + passt;
+          gewanderteFenster << QString::fromLatin1(o->metaObject()->className());
           o->close();
           t.stop();
           return;
@@ -1200,7 +1296,7 @@ private slots:
     menue.Anmeldunganzeigen();
     bool geprueft = false;
     QStringList fehler;
-    weg(menue, [&](QWidget *w, const QString &bild) {
+    weg(menue, gewandert([&](QWidget *w, const QString &bild) {
       geprueft = true;
       Textbreiten::ruhen();
       bildSpeichern(w, bild);
@@ -1209,7 +1305,7 @@ private slots:
       // Texts that wrap make no window taller than the screen.
       if (const QString passt = passtNicht(w); !passt.isEmpty())
         fehler << bild + QStringLiteral(": ") + passt;
-    });
+    }));
     QVERIFY(geprueft);
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
   }
@@ -1246,6 +1342,8 @@ public:
     };
     QTest::newRow("Serie der Führung") << fuehrung([](TFuehrungen &f) { return f.ToolButton17; });
     QTest::newRow("Teilnehmerdetails der Führung") << fuehrung([](TFuehrungen &f) { return f.Teilnehmerdetailsbutton; });
+    QTest::newRow("Pflichtfelder der Führung") << fuehrung([](TFuehrungen &f) { return f.Pflichtfelderbutton; });
+    QTest::newRow("Themenbemerkungen der Führung") << fuehrung([](TFuehrungen &f) { return f.Themenbemerkungenbutton; });
     QTest::newRow("Kennwortänderung") << ausDemMenue(QStringLiteral("KennwortButton"), {});
     QTest::newRow("Benutzer hinzufügen") << ausDemMenue(QStringLiteral("UserButton"), [](QWidget *l) {
       return static_cast<TBenutzer *>(l)->Hinzufuegenknopf;
@@ -1313,6 +1411,52 @@ public:
         t->oeffnen(QStringLiteral("F100"));
       });
     });
+    QTest::newRow("Adressen: Verteilerlisten") << ausDemMenue(QStringLiteral("GruppenButton"), [](QWidget *l) {
+      return static_cast<TGruppenlisten2 *>(l)->Verteilerlistenknopf;
+    });
+    QTest::newRow("Adressen: Bereinigung") << ausDemMenue(QStringLiteral("GruppenButton"), [](QWidget *l) {
+      return static_cast<TGruppenlisten2 *>(l)->Bereinigungknopf;
+    });
+    QTest::newRow("Adressen: Farben") << ausDemMenue(QStringLiteral("GruppenButton"), [](QWidget *l) {
+      return static_cast<TGruppenlisten2 *>(l)->Benutzerknopf;
+    });
+    QTest::newRow("Adressen: globale Einstellungen") << ausDemMenue(QStringLiteral("GruppenButton"), [](QWidget *l) {
+      return static_cast<TGruppenlisten2 *>(l)->Globaleknopf;
+    });
+    QTest::newRow("Raumplanung: Liste") << ausDemMenue(QStringLiteral("RaumplanungButton"), [](QWidget *r) {
+      return static_cast<TRaumplanung *>(r)->ToolButton3;
+    });
+    QTest::newRow("Führungsliste: Guidezuordnung") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = true;
+      ueber<TFuehrungsliste>(menue.findChild<QPushButton *>(QStringLiteral("BildungButton")), [&pruefen](TFuehrungsliste *l) {
+        ueber<QDialog>(l->Guidezuordnungknopf, [&pruefen](QDialog *d) { pruefen(d, QStringLiteral("dialog_") + d->metaObject()->className()); });
+      });
+    });
+    QTest::newRow("Führungsliste: Ansprechpartner suchen") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = true;
+      ueber<TFuehrungsliste>(menue.findChild<QPushButton *>(QStringLiteral("BildungButton")), [&pruefen](TFuehrungsliste *l) {
+        ueber<QDialog>(l->Ansprechpartnersuchenknopf,
+                       [&pruefen](QDialog *d) { pruefen(d, QStringLiteral("dialog_") + d->metaObject()->className()); });
+      });
+    });
+    QTest::newRow("Aktivitäten: über") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      ueber<Taktivitaetsplanung>(menue.findChild<QPushButton *>(QStringLiteral("AktivitaetenButton")), [&pruefen](Taktivitaetsplanung *p) {
+        bool gezeigt = false;
+        beimZeigen<QDialog>([&](QDialog *d) {
+          gezeigt = true;
+          pruefen(d, QStringLiteral("dialog_") + d->metaObject()->className());
+          d->close();
+        });
+        p->ber1->trigger();
+        QVERIFY(gezeigt);
+      });
+    });
+    QTest::newRow("Führungsliste: Guideanfrage") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = true;
+      ueber<TFuehrungsliste>(menue.findChild<QPushButton *>(QStringLiteral("BildungButton")), [&pruefen](TFuehrungsliste *l) {
+        ueber<QDialog>(l->Guideanfrageknopf, [&pruefen](QDialog *d) { pruefen(d, QStringLiteral("dialog_") + d->metaObject()->className()); });
+      });
+    });
   }
   // Every window a user reaches: those of the main menu, the tour planner and list, and the
   // dialogs and editors opened from them.
@@ -1321,6 +1465,11 @@ public:
       QTest::newRow(k) << ausDemHauptmenue(QString::fromLatin1(k), false);
     QTest::newRow("BildungButton: Planung") << ausDemHauptmenue(QStringLiteral("BildungButton"), false);
     QTest::newRow("BildungButton: Liste") << ausDemHauptmenue(QStringLiteral("BildungButton"), true);
+    QTest::newRow("Hauptmenü") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      menue.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&menue));
+      pruefen(&menue, QStringLiteral("hauptmenue"));
+    });
     textzeilen();
     dialogzeilen();
     editorzeilen();
@@ -1332,10 +1481,10 @@ public:
     menue.Anmeldunganzeigen();
     int geprueft = 0;
     QStringList fehler;
-    weg(menue, [&](QWidget *w, const QString &) {
+    weg(menue, gewandert([&](QWidget *w, const QString &) {
       ++geprueft;
       fehler << pruefen(w);
-    });
+    }));
     if (geprueft == 0)
       fehler << QStringLiteral("kein Fenster erreicht");
     fehler.removeDuplicates();
@@ -1350,7 +1499,7 @@ private slots:
     menue.Anmeldunganzeigen();
     QStringList fehler;
     int geprueft = 0;
-    weg(menue, [&](QWidget *w, const QString &bild) {
+    weg(menue, gewandert([&](QWidget *w, const QString &bild) {
       ++geprueft;
       bildSpeichern(w, bild);
       // The whole screen, to see where the window stands (on a real display).
@@ -1359,7 +1508,7 @@ private slots:
         bildSpeichern(w->screen()->grabWindow(0).toImage(), bild + QStringLiteral("_schirm"));
       if (const QString f = liegtNicht(w); !f.isEmpty())
         fehler << QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(": ") + f;
-    });
+    }));
     QVERIFY(geprueft > 0);
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
   }
@@ -1483,13 +1632,13 @@ private slots:
     THauptmenue menue;
     Fensteranmelden(menue);
     menue.Anmeldunganzeigen();
-    weg(menue, [&](QWidget *w, const QString &) {
+    weg(menue, gewandert([&](QWidget *w, const QString &) {
       const QString klasse = QString::fromLatin1(w->metaObject()->className());
       if (m_abgelehntGeprueft.contains(klasse))
         return;
       m_abgelehntGeprueft << klasse;
       fehler << abgelehntHaelt(w);
-    });
+    }));
     // Each on a line of its own: the list is long when the hold fails.
     for (const QString &f : fehler)
       qWarning().noquote() << f;
@@ -1548,6 +1697,64 @@ private slots:
     fehler = passtNicht(&a);
     QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("nicht maximiert: ") + fehler));
     bildSpeichern(&a, QStringLiteral("adresse"));
+  }
+
+  // What the walk has not reached is found: a dialog or main window never checked, a subclass of a
+  // checked dialog, a widget shown as a window (a widget inside a window is none), and a line of
+  // the list that names a class gone or one the walk checks.
+  void ungewandertesFensterWirdGefunden_data() {
+    QTest::addColumn<QList<const QMetaObject *>>("klassen");
+    QTest::addColumn<QStringList>("gelistet");
+    QTest::addColumn<QStringList>("gefunden");
+    const QList<const QMetaObject *> keine;
+    QTest::newRow("alle gewandert") << keine << QStringList() << QStringList();
+    QTest::newRow("neuer Dialog") << QList{&TUngewanderterDialog::staticMetaObject} << QStringList() << QStringList{"TUngewanderterDialog"};
+    QTest::newRow("neuer Dialog mit Grund") << QList{&TUngewanderterDialog::staticMetaObject} << QStringList{"TUngewanderterDialog"}
+                                            << QStringList();
+    QTest::newRow("neues Hauptfenster") << QList{&TUngewandertesHauptfenster::staticMetaObject} << QStringList()
+                                        << QStringList{"TUngewandertesHauptfenster"};
+    QTest::newRow("Unterklasse eines gewanderten Dialogs") << QList{&TUnterzeitraum::staticMetaObject} << QStringList()
+                                                           << QStringList{"TUnterzeitraum"};
+    QTest::newRow("Widget als Fenster gezeigt") << QList{&TFreiesFenster::staticMetaObject} << QStringList() << QStringList{"TFreiesFenster"};
+    QTest::newRow("Widget in einem Fenster") << QList{&TTeilEinesFensters::staticMetaObject} << QStringList() << QStringList();
+    QTest::newRow("gelistet, gibt es nicht mehr") << keine << QStringList{"TLaengstEntfernt"} << QStringList{"TLaengstEntfernt"};
+    QTest::newRow("gelistet und gewandert") << keine << QStringList{"TZeitraum"} << QStringList{"TZeitraum"};
+  }
+  void ungewandertesFensterWirdGefunden() {
+    QFETCH(QList<const QMetaObject *>, klassen);
+    QFETCH(QStringList, gelistet);
+    QFETCH(QStringList, gefunden);
+    // Shown as the program would show them: one as a window of its own, one inside a window.
+    TFreiesFenster fenster;
+    auto *teil = new TTeilEinesFensters(&fenster);
+    teil->resize(20, 20);
+    fenster.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+    QVERIFY(teil->isVisible());
+    QMap<QString, QString> liste;
+    for (const QString &k : gelistet)
+      liste[k] = QStringLiteral("ein Grund");
+    QStringList klassennamen;
+    for (const QString &f : nichtGewandert(QList{&TZeitraum::staticMetaObject} + klassen, gezeigteFenster, {QStringLiteral("TZeitraum")}, liste))
+      klassennamen << f.section(QLatin1Char(':'), 0, 0);
+    QCOMPARE(klassennamen, gefunden);
+  }
+
+  // Every window class of the program, found in its libraries as it runs, is checked by the walk
+  // (in one of the functions above) or listed with its reason: every dialog and main window, and
+  // every other widget the run showed as a window. Only a whole run walks everywhere.
+  void jedeFensterklasseGewandert() {
+    const QMetaObject *m = metaObject();
+    for (const QString &a : QCoreApplication::arguments().mid(1))
+      for (int i = m->methodOffset(); i < m->methodCount(); ++i)
+        if (a.section(QLatin1Char(':'), 0, 0) == QLatin1String(m->method(i).name()))
+          QSKIP("nur im ganzen Lauf");
+    const QList<const QMetaObject *> klassen = Programmklassen();
+    QVERIFY(std::any_of(klassen.cbegin(), klassen.cend(), [](const QMetaObject *k) { return k == &THauptmenue::staticMetaObject; }));
+    const QStringList fehler = nichtGewandert(klassen, gezeigteFenster, gewanderteFenster, kNichtGewandert);
+    for (const QString &f : fehler)
+      qWarning().noquote() << f;
+    QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("%1 Fensterklassen nicht gewandert").arg(fehler.size())));
   }
 };
 
