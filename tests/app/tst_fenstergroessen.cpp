@@ -73,6 +73,7 @@
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QListWidget>
+#include <QVBoxLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -463,44 +464,132 @@ bool istZeitbox(const QWidget *w) {
 
 bool bereit(const QWidget *w, const QWidget *fenster) { return w->window() == fenster && w->isVisible() && w->isEnabled(); }
 
+QString feldtext(const QWidget *feld) {
+  if (auto *box = qobject_cast<const QComboBox *>(feld))
+    return box->currentText();
+  return static_cast<const QAbstractSpinBox *>(feld)->text();
+}
+
 // A text the field refuses, typed as the user types it, and the message that refuses it.
 struct TAbgelehnt {
   QPointer<QWidget> feld;
   QString text;
-  QString meldung;
+  QRegularExpression meldung;
 };
 
+QRegularExpression genau(const QString &meldung) {
+  return QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(meldung)));
+}
+
+// A date field or time box a user types into.
+enum class Zeitart { keine, Datum, DatumZeit, Uhrzeit };
+Zeitart zeitart(const QWidget *w, const QWidget *fenster) {
+  if (!bereit(w, fenster))
+    return Zeitart::keine;
+  if (istZeitbox(w))
+    return Zeitart::Uhrzeit;
+  auto *e = qobject_cast<const QDateTimeEdit *>(w);
+  if (!e || e->isReadOnly())
+    return Zeitart::keine;
+  return e->displayFormat().contains(QLatin1String("hh")) ? Zeitart::DatumZeit : Zeitart::Datum;
+}
+
+// The start and end of a window among its date fields and time boxes, of one kind each: by their
+// names (von/bis, ab/bis, beginn/ende, anfang/ende, start/ende), else two of one name numbered in
+// a row (Dateedit1, Dateedit2).
+QMap<Zeitart, std::pair<QWidget *, QWidget *>> zeitpaare(QWidget *fenster) {
+  static const QRegularExpression beginnwort(QStringLiteral("^(von|ab)|beginn|anfang|start"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression endewort(QStringLiteral("^bis|ende"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression nummer(QStringLiteral("^(.*\\D)(\\d+)$"));
+  QList<QWidget *> felder;
+  for (QWidget *w : fenster->findChildren<QWidget *>())
+    if (zeitart(w, fenster) != Zeitart::keine)
+      felder << w;
+  QMap<Zeitart, std::pair<QWidget *, QWidget *>> paare;
+  for (QWidget *b : felder)
+    for (QWidget *e : felder) {
+      const Zeitart art = zeitart(b, fenster);
+      if (art != zeitart(e, fenster) || paare.contains(art))
+        continue;
+      const QRegularExpressionMatch nb = nummer.match(b->objectName()), ne = nummer.match(e->objectName());
+      const bool benannt = beginnwort.match(b->objectName()).hasMatch() && !endewort.match(b->objectName()).hasMatch() &&
+                           endewort.match(e->objectName()).hasMatch();
+      const bool gezaehlt = nb.hasMatch() && ne.hasMatch() && nb.captured(1) == ne.captured(1) &&
+                            ne.captured(2).toInt() == nb.captured(2).toInt() + 1;
+      if (benannt || gezaehlt)
+        paare[art] = {b, e};
+    }
+  return paare;
+}
+
+// The pairs of a window (its class and the end's name) whose end the program lets lie before the
+// start on purpose, each with its reason. None of them stores a row that ends before it starts.
+const QMap<QString, QString> kEndeDarfVorBeginn{
+    {"TInfoforum Bisedit", "Zeitraumfilter der Liste: ein Ende vor dem Beginn wählt keine Zeile"},
+    {"TErinnerungen Bisedit", "Zeitraumfilter der Liste: ein Ende vor dem Beginn wählt keine Zeile"},
+    {"TReservierung Bisedit", "Zeitraumfilter der Liste: ein Ende vor dem Beginn wählt keine Zeile"},
+    {"TFuehrungsliste Dateedit2", "Zeitraumfilter der Liste: ein Ende vor dem Beginn wählt keine Zeile"},
+    {"TRaumplanungsliste Dateedit2", "Zeitraumfilter der Liste: ein Ende vor dem Beginn wählt keine Zeile"},
+    {"TStatistikeingabe Dateedit2", "Zeitraumfilter der Liste: ein Ende vor dem Beginn wählt keine Zeile"},
+    {"TZeitraum Endeedit", "Zeitraum, dessen Datensätze gelöscht werden: ein Ende vor dem Beginn trifft keine Zeile"},
+    {"TTerminserie Dateedit2", "Tage der Serie: ein letzter Tag vor dem ersten ergibt keinen Termin"},
+    {"TFuehrungen Dateedit2", "Tag des Endes: das Speichern legt das Ende auf den Tag des Beginns"},
+    {"TTerminserie endezeitbox", "Uhrzeiten der Serie: erst das Eintragen weist ein Ende vor dem Beginn ab (tours/tst_buchungsdialoge)"},
+};
+
+QString paarname(const QWidget *fenster, const QWidget *ende) {
+  return QString::fromLatin1(fenster->metaObject()->className()) + QLatin1Char(' ') + ende->objectName();
+}
+
+// What the end shows when it lies before the start: an hour before the start in a time box or a
+// date field with its time, a day before in a date field.
+QString endeVorDemBeginn(Zeitart art, const QWidget *beginn, const QWidget *ende) {
+  if (art == Zeitart::Uhrzeit) {
+    const QTime t = QTime::fromString(feldtext(beginn), QStringLiteral("hh:mm"));
+    return t.isValid() && t.hour() > 0 ? t.addSecs(-3600).toString(QStringLiteral("hh:mm")) : QString();
+  }
+  auto *b = static_cast<const QDateTimeEdit *>(beginn);
+  const QDateTime t = QDateTime::fromString(b->text(), b->displayFormat());
+  if (!t.isValid())
+    return {};
+  return (art == Zeitart::Datum ? t.addDays(-1) : t.addSecs(-3600)).toString(static_cast<const QDateTimeEdit *>(ende)->displayFormat());
+}
+
+// The pairs the walk met (class and end, as the list names them).
+QSet<QString> gefundeneZeitpaare;
+
+// An end before the start in each pair of the window the list does not name.
+QList<TAbgelehnt> endeVorBeginn(QWidget *fenster) {
+  QList<TAbgelehnt> texte;
+  const auto paare = zeitpaare(fenster);
+  const QRegularExpression meldung(QStringLiteral("^Das Ende liegt vor dem Beginn der \\S+\\.$"));
+  for (auto p = paare.cbegin(); p != paare.cend(); ++p) {
+    const auto [beginn, ende] = p.value();
+    gefundeneZeitpaare << paarname(fenster, ende);
+    if (kEndeDarfVorBeginn.contains(paarname(fenster, ende)))
+      continue;
+    if (const QString text = endeVorDemBeginn(p.key(), beginn, ende); !text.isEmpty())
+      texte << TAbgelehnt{ende, text, meldung};
+  }
+  return texte;
+}
+
 // The refused texts of a window: one in its first date field, one in its first time box, and an
-// end before its start where the window has a start and an end.
+// end before its start in each pair of start and end.
 QList<TAbgelehnt> abgelehnteTexte(QWidget *fenster) {
   QList<TAbgelehnt> texte;
   for (QDateTimeEdit *feld : fenster->findChildren<QDateTimeEdit *>())
     if (bereit(feld, fenster) && !feld->isReadOnly()) {
       const bool mitZeit = feld->displayFormat().contains(QLatin1String("hh"));
-      texte << TAbgelehnt{feld, mitZeit ? QStringLiteral("31.12.202 14:30") : QStringLiteral("31.12.202"), kKeinDatum};
+      texte << TAbgelehnt{feld, mitZeit ? QStringLiteral("31.12.202 14:30") : QStringLiteral("31.12.202"), genau(kKeinDatum)};
       break;
     }
   for (QComboBox *box : fenster->findChildren<QComboBox *>())
     if (bereit(box, fenster) && istZeitbox(box)) {
-      texte << TAbgelehnt{box, QStringLiteral("25:00"), kKeineUhrzeit};
+      texte << TAbgelehnt{box, QStringLiteral("25:00"), genau(kKeineUhrzeit)};
       break;
     }
-  // The rows the windows show: an absence 09:00 to 12:00, a presence 08:00 to 18:00, the tour
-  // 10:00 to 11:30, the activity from 10:00, the room booking 10:00 to 11:00.
-  const QMap<QString, std::tuple<QString, QString, QString>> ende{
-      {QStringLiteral("Tguidezeitdetail"), {QStringLiteral("endezeitbox"), QStringLiteral("08:00"), QStringLiteral("Abwesenheit")}},
-      {QStringLiteral("TGuideanwesendzeiten"), {QStringLiteral("endezeitbox"), QStringLiteral("07:00"), QStringLiteral("Anwesenheit")}},
-      {QStringLiteral("TFuehrungen"), {QStringLiteral("endezeitbox"), QStringLiteral("09:00"), QStringLiteral("Führung")}},
-      {QStringLiteral("TAktivitaeten"), {QStringLiteral("Ende"), QStringLiteral("11.05.2026 09:00"), QStringLiteral("Aktivität")}},
-      {QStringLiteral("TRaumbelegungen"), {QStringLiteral("endezeitbox"), QStringLiteral("09:00"), QStringLiteral("Raumbelegung")}},
-  };
-  if (const auto e = ende.find(QString::fromLatin1(fenster->metaObject()->className())); e != ende.end()) {
-    const auto &[name, text, was] = *e;
-    auto *feld = fenster->findChild<QWidget *>(name);
-    if (feld && bereit(feld, fenster))
-      texte << TAbgelehnt{feld, text, QStringLiteral("Das Ende liegt vor dem Beginn der %1.").arg(was)};
-  }
-  return texte;
+  return texte + endeVorBeginn(fenster);
 }
 
 // Types the text into the field as the user does: a click into it, Ctrl+A, the text. False when
@@ -515,12 +604,6 @@ bool eintippen(const TAbgelehnt &a) {
   QTest::keyClick(fokus, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(fokus, a.text);
   return true;
-}
-
-QString feldtext(const QWidget *feld) {
-  if (auto *box = qobject_cast<const QComboBox *>(feld))
-    return box->currentText();
-  return static_cast<const QAbstractSpinBox *>(feld)->text();
 }
 
 // What a window shows, control by control (the refused field aside): texts, ticks, pages, and its
@@ -771,6 +854,48 @@ QStringList datenbankstand() {
   return stand;
 }
 
+// The rows of the database that end before they start, in every table with a start and an end.
+QSet<QString> zeilenMitEndeVorBeginn() {
+  TVerbindung &v = Datenbank()->Connection;
+  QSet<QString> zeilen;
+  const QList<std::pair<QString, QString>> paare{{QStringLiteral("von"), QStringLiteral("bis")},
+                                                 {QStringLiteral("beginn"), QStringLiteral("ende")},
+                                                 {QStringLiteral("datumbegin"), QStringLiteral("datumende")}};
+  for (const TDatensatz &t : v.zeilen(QStringLiteral("SELECT table_name AS t, GROUP_CONCAT(column_name) AS s FROM information_schema.columns "
+                                                     "WHERE table_schema = DATABASE() GROUP BY table_name"))) {
+    const QStringList spalten = t.alsText(QStringLiteral("s")).toLower().split(QLatin1Char(','));
+    for (const auto &[beginn, ende] : paare)
+      if (spalten.contains(beginn) && spalten.contains(ende))
+        for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT CONCAT_WS(' ', `%2`, `%3`) AS z FROM `%1` WHERE `%3` < `%2`")
+                                                .arg(t.alsText(QStringLiteral("t")), beginn, ende)))
+          zeilen << t.alsText(QStringLiteral("t")) + QLatin1Char(' ') + z.alsText(QStringLiteral("z"));
+  }
+  return zeilen;
+}
+
+// Where the list lets an end lie before the start, the window stores none: the end typed before
+// the start and the window closed as the user closes it, no row ends before it starts.
+QStringList endeVorBeginnNichtGespeichert(QWidget *fenster) {
+  for (const auto &[art, paar] : zeitpaare(fenster).asKeyValueRange()) {
+    const auto [beginn, ende] = paar;
+    const QString text = endeVorDemBeginn(art, beginn, ende);
+    if (!kEndeDarfVorBeginn.contains(paarname(fenster, ende)) || text.isEmpty())
+      continue;
+    const QSet<QString> vorher = zeilenMitEndeVorBeginn();
+    seiteZeigen(ende);
+    if (!eintippen(TAbgelehnt{ende, text, {}}))
+      return {paarname(fenster, ende) + QStringLiteral(": das Feld nimmt den Fokus nicht")};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    fenster->close();
+    QTest::qWait(0);
+    QStringList fehler;
+    for (const QString &z : zeilenMitEndeVorBeginn() - vorher)
+      fehler << paarname(fenster, ende) + QStringLiteral(" \"%1\": gespeichert mit dem Ende vor dem Beginn: ").arg(text) + z;
+    return fehler;
+  }
+  return {};
+}
+
 // Types each refused text of the window and takes each action of it after it: every one stops
 // after the one message, the window stays as it was with the focus in the refused field, and
 // nothing opens, is stored or changes a list. What happened instead, action by action.
@@ -836,7 +961,7 @@ QStringList abgelehntHaelt(QWidget *fenster) {
       QStringList was;
       if (!fenster->isVisible())
         was << QStringLiteral("Fenster zu");
-      if (Meldungen::gezeigt() != QStringList{a.meldung})
+      if (Meldungen::gezeigt().size() != 1 || !a.meldung.match(Meldungen::gezeigt().constFirst()).hasMatch())
         was << QStringLiteral("Meldungen: ") + Meldungen::gezeigt().join(QStringLiteral(" | "));
       if (!zeuge.geoeffnet.isEmpty())
         was << QStringLiteral("geöffnet: ") + zeuge.geoeffnet.join(QStringLiteral(", "));
@@ -1638,11 +1763,69 @@ private slots:
         return;
       m_abgelehntGeprueft << klasse;
       fehler << abgelehntHaelt(w);
+      if (w->isVisible())
+        fehler << endeVorBeginnNichtGespeichert(w);
     }));
     // Each on a line of its own: the list is long when the hold fails.
     for (const QString &f : fehler)
       qWarning().noquote() << f;
     QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("%1 Aktionen handeln nach einem abgelehnten Text").arg(fehler.size())));
+  }
+
+  // A start and an end are found by their names or their numbers, of one kind, in whatever order
+  // the window holds them; the end typed lies before the start.
+  void zeitpaarWirdGefunden_data() {
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<QStringList>("namen");
+    QTest::addColumn<QString>("ende");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("von, bis") << "Datum" << QStringList{"Vonedit", "Bisedit"} << "Bisedit" << "10.05.2026";
+    QTest::newRow("Ende vor dem Beginn im Fenster") << "Datum" << QStringList{"Endefeld", "Beginnfeld"} << "Endefeld" << "10.05.2026";
+    QTest::newRow("gezählt") << "Datum" << QStringList{"Dateedit1", "Dateedit2"} << "Dateedit2" << "10.05.2026";
+    QTest::newRow("nicht in einer Reihe gezählt") << "Datum" << QStringList{"Dateedit1", "Dateedit3"} << "" << "";
+    QTest::newRow("ohne Namen") << "Datum" << QStringList{"", ""} << "" << "";
+    QTest::newRow("Datum mit Uhrzeit") << "DatumZeit" << QStringList{"Beginn", "Ende"} << "Ende" << "11.05.2026 09:00";
+    QTest::newRow("Zeitboxen") << "Uhrzeit" << QStringList{"beginnzeitbox", "endezeitbox"} << "endezeitbox" << "09:00";
+    QTest::newRow("Anfang, Ende") << "Uhrzeit" << QStringList{"Anfangbox", "Endebox"} << "Endebox" << "09:00";
+  }
+  void zeitpaarWirdGefunden() {
+    QFETCH(QString, art);
+    QFETCH(QStringList, namen);
+    QFETCH(QString, ende);
+    QFETCH(QString, text);
+    QDialog fenster;
+    auto *l = new QVBoxLayout(&fenster);
+    for (const QString &n : namen) {
+      QWidget *feld;
+      if (art == QLatin1String("Uhrzeit")) {
+        auto *box = new QComboBox;
+        box->setEditable(true);
+        box->addItems({QStringLiteral("10:00"), QStringLiteral("10:15")});
+        feld = box;
+      } else {
+        auto *e = new QDateTimeEdit(QDateTime(kTag, QTime(10, 0)));
+        e->setDisplayFormat(art == QLatin1String("Datum") ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy hh:mm"));
+        feld = e;
+      }
+      feld->setObjectName(n);
+      l->addWidget(feld);
+    }
+    fenster.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+    const QList<TAbgelehnt> texte = endeVorBeginn(&fenster);
+    QCOMPARE(texte.size(), ende.isEmpty() ? 0 : 1);
+    if (!ende.isEmpty()) {
+      QCOMPARE(texte.first().feld->objectName(), ende);
+      QCOMPARE(texte.first().text, text);
+    }
+  }
+
+  // A row that ends before it starts is found in whichever table holds it.
+  void zeileMitEndeVorBeginnWirdGefunden() {
+    TESTDATENBANK(m_db);
+    QCOMPARE(zeilenMitEndeVorBeginn(), QSet<QString>());
+    QVERIFY(m_db.sqlLaden("UPDATE raumbelegungen SET bis = '2026-05-11 09:00' WHERE zaehler = 50;"));
+    QCOMPARE(zeilenMitEndeVorBeginn(), QSet<QString>{QStringLiteral("raumbelegungen 2026-05-11 10:00:00 2026-05-11 09:00:00")});
   }
 
   // The room planner as a user goes through the week: each day's name is a different width, and
@@ -1751,7 +1934,11 @@ private slots:
           QSKIP("nur im ganzen Lauf");
     const QList<const QMetaObject *> klassen = Programmklassen();
     QVERIFY(std::any_of(klassen.cbegin(), klassen.cend(), [](const QMetaObject *k) { return k == &THauptmenue::staticMetaObject; }));
-    const QStringList fehler = nichtGewandert(klassen, gezeigteFenster, gewanderteFenster, kNichtGewandert);
+    QStringList fehler = nichtGewandert(klassen, gezeigteFenster, gewanderteFenster, kNichtGewandert);
+    // Nor does the list of starts and ends that may be reversed name a pair the walk no longer meets.
+    for (const QString &paar : kEndeDarfVorBeginn.keys())
+      if (!gefundeneZeitpaare.contains(paar))
+        fehler << paar + QStringLiteral(": darf vor dem Beginn enden, kein solches Paar gewandert");
     for (const QString &f : fehler)
       qWarning().noquote() << f;
     QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("%1 Fensterklassen nicht gewandert").arg(fehler.size())));
