@@ -1048,18 +1048,14 @@ const QMap<QString, QString> kNichtGewandert{
     {"TAnmeldung", "Anmeldung beim Programmstart, bevor es ein Hauptmenü gibt: core/tst_anmeldung"},
     {"TDatenbankverbindungsdaten", "Verbindungsdaten beim Programmstart ohne erreichbare Datenbank: core/tst_verbindungsdaten"},
     {"TDatenbankanmeldung", "Anmeldung an einer anderen Datenbank aus der Datenbankabfrage: administration/tst_datenbankabfrage"},
-    {"TWebbuchungsanfragen", "nur mit Webanfragen zur Adresse oder Führung (sonst ist der Knopf aus): addresses/tst_webbuchungsanfragen"},
     {"TGruppenauswahl", "nur wenn ein getippter Gruppenname mehrere Adressen trifft: addresses/tst_gruppenwahl, tours/tst_fuehrung"},
-    {"TNutzerhistorienliste", "Verlauf eines Datensatzes: statistics/tst_statistik"},
     {"Tchartdruck", "Grafik der Nutzerhistorie: statistics/tst_statistik"},
     {"TSplitten", "Aufsplitten einer Führung mit mehreren Guides: tours/tst_buchungsdialoge, planning/tst_fuehrungsplanung"},
     {"TTypenzuordnen", "Gruppentyp neu zuordnen, mit einer gewählten Zeile der Konfiguration: administration/tst_konfigurationsform"},
     {"TMailvorlagenbearbeitenformular", "Mailvorlage bearbeiten: components/tst_mails, administration/tst_konfigurationsform"},
-    {"TSpaltenwahl", "Spaltenwahl einer Datenliste: components/tst_tmsspaltenwahl"},
     {"TFalkonGridSpaltenwahlForm", "Spaltenwahl einer Tabelle: components/tst_tmsfalkongrid"},
     {"TDruckvorschau", "Druckvorschau einer Liste: components/tst_tmsfalkongrid"},
-    {"TFormularvorschau", "Vorschau eines Druckformulars: components/tst_druckformulare"},
-    {"TFelderliste", "Felder eines Datensatzes: components/tst_felderliste"},
+    {"TFormularvorschau", "Vorschau eines Druckformulars: components/tst_druckformulare; auf dem Weg aus der Führung ist ihre Seite (QGraphicsView) ein Tabstopp ohne Eingabe, noch offen"},
     {"TImportspaltenwahl", "Spalten eines Excel-Imports: components/tst_exporte"},
     {"Tumbenennen", "Umbenennen einer Verteilerliste im Verteilerlistengenerator; noch ohne Weg und ohne eigenen Test"},
     {"TWeihnacht", "Gruß des Hauptmenüs am 19. Dezember; auf dem Weg zeigt sein Titel abgeschnitten (feste Breite), noch nicht behoben"},
@@ -1469,6 +1465,9 @@ public:
     QTest::newRow("Teilnehmerdetails der Führung") << fuehrung([](TFuehrungen &f) { return f.Teilnehmerdetailsbutton; });
     QTest::newRow("Pflichtfelder der Führung") << fuehrung([](TFuehrungen &f) { return f.Pflichtfelderbutton; });
     QTest::newRow("Themenbemerkungen der Führung") << fuehrung([](TFuehrungen &f) { return f.Themenbemerkungenbutton; });
+    QTest::newRow("Historie der Führung") << fuehrung([](TFuehrungen &f) { return f.Historiebutton; });
+    QTest::newRow("Textfelder der Führung") << fuehrung([](TFuehrungen &f) { return f.Textfelderbutton; });
+    QTest::newRow("Webanfragen der Führung") << fuehrung([](TFuehrungen &f) { return f.Webbutton; });
     QTest::newRow("Kennwortänderung") << ausDemMenue(QStringLiteral("KennwortButton"), {});
     QTest::newRow("Benutzer hinzufügen") << ausDemMenue(QStringLiteral("UserButton"), [](QWidget *l) {
       return static_cast<TBenutzer *>(l)->Hinzufuegenknopf;
@@ -1551,6 +1550,16 @@ public:
     QTest::newRow("Raumplanung: Liste") << ausDemMenue(QStringLiteral("RaumplanungButton"), [](QWidget *r) {
       return static_cast<TRaumplanung *>(r)->ToolButton3;
     });
+    const auto ausDerRaumliste = [](std::function<QAbstractButton *(TRaumplanungsliste *)> knopf) {
+      return Fensterweg([knopf](THauptmenue &menue, const Pruefung &pruefen) {
+        ueber<TRaumplanung>(menue.findChild<QPushButton *>(QStringLiteral("RaumplanungButton")), [&](TRaumplanung *r) {
+          ueber<TRaumplanungsliste>(r->ToolButton3, [&](TRaumplanungsliste *l) {
+            ueber<QDialog>(knopf(l), [&pruefen](QDialog *d) { pruefen(d, QStringLiteral("dialog_") + d->metaObject()->className()); });
+          });
+        });
+      });
+    };
+    QTest::newRow("Raumplanungsliste: Spalten anpassen") << ausDerRaumliste([](TRaumplanungsliste *l) { return l->Anpassenknopf; });
     QTest::newRow("Führungsliste: Guidezuordnung") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
       Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = true;
       ueber<TFuehrungsliste>(menue.findChild<QPushButton *>(QStringLiteral("BildungButton")), [&pruefen](TFuehrungsliste *l) {
