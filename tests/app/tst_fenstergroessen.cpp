@@ -524,13 +524,14 @@ QMap<Zeitart, std::pair<QWidget *, QWidget *>> zeitpaare(QWidget *fenster) {
 
 // The pairs of a window (its class and the end's name) whose end the program lets lie before the
 // start on purpose, each with its reason. None of them stores a row that ends before it starts.
+const QString kLeererFilter = QStringLiteral("Zeitraumfilter der Liste: ein Ende vor dem Beginn wählt keine Zeile");
 const QMap<QString, QString> kEndeDarfVorBeginn{
-    {"TInfoforum Bisedit", "Zeitraumfilter der Liste: ein Ende vor dem Beginn wählt keine Zeile"},
-    {"TErinnerungen Bisedit", "Zeitraumfilter der Liste: ein Ende vor dem Beginn wählt keine Zeile"},
-    {"TReservierung Bisedit", "Zeitraumfilter der Liste: ein Ende vor dem Beginn wählt keine Zeile"},
-    {"TFuehrungsliste Dateedit2", "Zeitraumfilter der Liste: ein Ende vor dem Beginn wählt keine Zeile"},
-    {"TRaumplanungsliste Dateedit2", "Zeitraumfilter der Liste: ein Ende vor dem Beginn wählt keine Zeile"},
-    {"TStatistikeingabe Dateedit2", "Zeitraumfilter der Liste: ein Ende vor dem Beginn wählt keine Zeile"},
+    {"TInfoforum Bisedit", kLeererFilter},
+    {"TErinnerungen Bisedit", kLeererFilter},
+    {"TReservierung Bisedit", kLeererFilter},
+    {"TFuehrungsliste Dateedit2", kLeererFilter},
+    {"TRaumplanungsliste Dateedit2", kLeererFilter},
+    {"TStatistikeingabe Dateedit2", kLeererFilter},
     {"TZeitraum Endeedit", "Zeitraum, dessen Datensätze gelöscht werden: ein Ende vor dem Beginn trifft keine Zeile"},
     {"TTerminserie Dateedit2", "Tage der Serie: ein letzter Tag vor dem ersten ergibt keinen Termin"},
     {"TFuehrungen Dateedit2", "Tag des Endes: das Speichern legt das Ende auf den Tag des Beginns"},
@@ -874,7 +875,8 @@ QSet<QString> zeilenMitEndeVorBeginn() {
 }
 
 // Where the list lets an end lie before the start, the window stores none: the end typed before
-// the start and the window closed as the user closes it, no row ends before it starts.
+// the start and the window closed as the user closes it, no row ends before it starts. A period
+// filter shows no row meanwhile.
 QStringList endeVorBeginnNichtGespeichert(QWidget *fenster) {
   for (const auto &[art, paar] : zeitpaare(fenster).asKeyValueRange()) {
     const auto [beginn, ende] = paar;
@@ -886,9 +888,23 @@ QStringList endeVorBeginnNichtGespeichert(QWidget *fenster) {
     if (!eintippen(TAbgelehnt{ende, text, {}}))
       return {paarname(fenster, ende) + QStringLiteral(": das Feld nimmt den Fokus nicht")};
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(20);
+    QStringList fehler;
+    if (kEndeDarfVorBeginn.value(paarname(fenster, ende)) == kLeererFilter) {
+      // A list that reads its rows anew only on the user's word gets it.
+      for (QAbstractButton *b : fenster->findChildren<QAbstractButton *>())
+        if (b->window() == fenster && Textbreiten::ohneKuerzel(b->text()) == QLatin1String("aktualisieren")) {
+          seiteZeigen(b);
+          QTest::mouseClick(b, Qt::LeftButton);
+          QTest::qWait(20);
+          break;
+        }
+      for (TTMSDBFalkonGrid *g : fenster->findChildren<TTMSDBFalkonGrid *>())
+        if (g->window() == fenster && g->datenquelle() && g->model() && g->model()->rowCount() > 0)
+          fehler << paarname(fenster, ende) + QStringLiteral(" \"%1\": %2 zeigt %3 Zeilen").arg(text, g->objectName()).arg(g->model()->rowCount());
+    }
     fenster->close();
     QTest::qWait(0);
-    QStringList fehler;
     for (const QString &z : zeilenMitEndeVorBeginn() - vorher)
       fehler << paarname(fenster, ende) + QStringLiteral(" \"%1\": gespeichert mit dem Ende vor dem Beginn: ").arg(text) + z;
     return fehler;
