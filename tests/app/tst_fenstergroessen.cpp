@@ -115,7 +115,7 @@ const char *kDaten = R"SQL(
 DELETE FROM fuehrungen; DELETE FROM themen; DELETE FROM unterthemen; DELETE FROM guides; DELETE FROM guidethemen;
 DELETE FROM guidefuehrungen; DELETE FROM gruppen; DELETE FROM herkunft; DELETE FROM herkunftzuordnung; DELETE FROM angebote;
 DELETE FROM zahlungsarten; DELETE FROM raeume; DELETE FROM raumbelegungen; DELETE FROM fuehrungenraeume; DELETE FROM nutzerhistorie;
-DELETE FROM einstellungen;
+DELETE FROM einstellungen; DELETE FROM gruppennrverteilerprionr; DELETE FROM verteilerprio;
 INSERT INTO einstellungen (buchungsnr, exportdateinummer) VALUES (0, NULL);
 INSERT INTO angebote (zaehler, name) VALUES (1, 'Führungen für Schulklassen und Kindergärten der Region');
 INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'Nord'), (2, 'Standort Südstadt am Hafenbecken');
@@ -1073,7 +1073,6 @@ const QMap<QString, QString> kNichtGewandert{
     {"TDruckvorschau", "Druckvorschau einer Liste: components/tst_tmsfalkongrid"},
     {"TFormularvorschau", "Vorschau eines Druckformulars: components/tst_druckformulare; auf dem Weg aus der Führung ist ihre Seite (QGraphicsView) ein Tabstopp ohne Eingabe, noch offen"},
     {"TImportspaltenwahl", "Spalten eines Excel-Imports: components/tst_exporte"},
-    {"Tumbenennen", "Umbenennen einer Verteilerliste im Verteilerlistengenerator; noch ohne Weg und ohne eigenen Test"},
     {"TWeihnacht", "Gruß des Hauptmenüs am 19. Dezember; auf dem Weg zeigt sein Titel abgeschnitten (feste Breite), noch nicht behoben"},
 };
 
@@ -1554,6 +1553,20 @@ public:
     QTest::newRow("Adressen: Verteilerlisten") << ausDemMenue(QStringLiteral("GruppenButton"), [](QWidget *l) {
       return static_cast<TGruppenlisten2 *>(l)->Verteilerlistenknopf;
     });
+    QTest::newRow("Verteilerliste umbenennen") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      QVERIFY(Datenbank()->Connection.aendern(QStringLiteral("INSERT INTO verteilerprio (zaehler, verteilerprio, beschreibung, automatisch) "
+                                       "VALUES (1, 'Schulen der Region mit Ganztagsbetreuung', 'Einladungen', 0)")) == 1);
+      ueber<TGruppenlisten2>(menue.findChild<QPushButton *>(QStringLiteral("GruppenButton")), [&pruefen](TGruppenlisten2 *l) {
+        ueber<TVerteilerlistengenerator>(l->Verteilerlistenknopf, [&pruefen](TVerteilerlistengenerator *g) {
+          const int i = g->ComboBox1->findText(QStringLiteral("Schulen der Region mit Ganztagsbetreuung"));
+          QVERIFY(i >= 0);
+          g->ComboBox1->setCurrentIndex(i);
+          emit g->ComboBox1->activated(i);
+          g->Ladenbutton->click();
+          ueber<QDialog>(g->Umbenennenbutton, [&pruefen](QDialog *d) { pruefen(d, QStringLiteral("dialog_") + d->metaObject()->className()); });
+        });
+      });
+    });
     QTest::newRow("Adressen: Bereinigung") << ausDemMenue(QStringLiteral("GruppenButton"), [](QWidget *l) {
       return static_cast<TGruppenlisten2 *>(l)->Bereinigungknopf;
     });
@@ -1966,7 +1979,7 @@ private slots:
         fehler << paar + QStringLiteral(": darf vor dem Beginn enden, kein solches Paar gewandert");
     for (const QString &f : fehler)
       qWarning().noquote() << f;
-    QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("%1 Fensterklassen nicht gewandert").arg(fehler.size())));
+    QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("%1 Fensterklassen oder Zeitpaare nicht gewandert").arg(fehler.size())));
   }
 };
 
