@@ -116,6 +116,7 @@ DELETE FROM fuehrungen; DELETE FROM themen; DELETE FROM unterthemen; DELETE FROM
 DELETE FROM guidefuehrungen; DELETE FROM gruppen; DELETE FROM herkunft; DELETE FROM herkunftzuordnung; DELETE FROM angebote;
 DELETE FROM zahlungsarten; DELETE FROM raeume; DELETE FROM raumbelegungen; DELETE FROM fuehrungenraeume; DELETE FROM nutzerhistorie;
 DELETE FROM einstellungen; DELETE FROM gruppennrverteilerprionr; DELETE FROM verteilerprio;
+DELETE FROM gruppenrechnungsadressen; DELETE FROM gruppentrigramme; DELETE FROM guidehostsprachen;
 INSERT INTO einstellungen (buchungsnr, exportdateinummer) VALUES (0, NULL);
 INSERT INTO angebote (zaehler, name) VALUES (1, 'Führungen für Schulklassen und Kindergärten der Region');
 INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'Nord'), (2, 'Standort Südstadt am Hafenbecken');
@@ -1065,13 +1066,11 @@ const QMap<QString, QString> kNichtGewandert{
     {"TDatenbankverbindungsdaten", "Verbindungsdaten beim Programmstart ohne erreichbare Datenbank: core/tst_verbindungsdaten"},
     {"TDatenbankanmeldung", "Anmeldung an einer anderen Datenbank aus der Datenbankabfrage: administration/tst_datenbankabfrage"},
     {"TGruppenauswahl", "nur wenn ein getippter Gruppenname mehrere Adressen trifft: addresses/tst_gruppenwahl, tours/tst_fuehrung"},
-    {"Tchartdruck", "Grafik der Nutzerhistorie: statistics/tst_statistik"},
-    {"TSplitten", "Aufsplitten einer Führung mit mehreren Guides: tours/tst_buchungsdialoge, planning/tst_fuehrungsplanung"},
+    {"Tchartdruck", "Grafik der Nutzerhistorie (Führungsliste, Verlauf): der Weg findet ihr Diagramm (QChartView) als Tabstopp ohne Eingabe, noch offen"},
     {"TTypenzuordnen", "Gruppentyp neu zuordnen, mit einer gewählten Zeile der Konfiguration: administration/tst_konfigurationsform"},
-    {"TMailvorlagenbearbeitenformular", "Mailvorlage bearbeiten: components/tst_mails, administration/tst_konfigurationsform"},
     {"TFalkonGridSpaltenwahlForm", "Spaltenwahl einer Tabelle: components/tst_tmsfalkongrid"},
     {"TDruckvorschau", "Druckvorschau einer Liste: components/tst_tmsfalkongrid"},
-    {"TFormularvorschau", "Vorschau eines Druckformulars: components/tst_druckformulare; auf dem Weg aus der Führung ist ihre Seite (QGraphicsView) ein Tabstopp ohne Eingabe, noch offen"},
+    {"TFormularvorschau", "Vorschau eines Druckformulars (Tagesübersicht, Führung): der Weg findet ihre Seite (QGraphicsView der Druckvorschau) als Tabstopp ohne Eingabe, noch offen"},
     {"TImportspaltenwahl", "Spalten eines Excel-Imports: components/tst_exporte"},
     {"TWeihnacht", "Gruß des Hauptmenüs am 19. Dezember; auf dem Weg zeigt sein Titel abgeschnitten (feste Breite), noch nicht behoben"},
 };
@@ -1959,6 +1958,115 @@ private slots:
     for (const QString &f : nichtGewandert(QList{&TZeitraum::staticMetaObject} + klassen, gezeigteFenster, {QStringLiteral("TZeitraum")}, liste))
       klassennamen << f.section(QLatin1Char(':'), 0, 0);
     QCOMPARE(klassennamen, gefunden);
+  }
+
+  // The walk finds the windows of the program a click from a window of the main menu by itself:
+  // each button of each window the main menu opens is clicked (a fresh fixture and main menu for
+  // each), and a window of the program's classes that no route above has checked and the list
+  // does not name goes through every check there. What opens is closed again; only a whole run
+  // knows what the routes checked.
+  void jedesFensterVomHauptmenueAus() {
+    TESTDATENBANK(m_db);
+    const QMetaObject *m = metaObject();
+    for (const QString &a : QCoreApplication::arguments().mid(1))
+      for (int i = m->methodOffset(); i < m->methodCount(); ++i)
+        if (a.section(QLatin1Char(':'), 0, 0) == QLatin1String(m->method(i).name()))
+          QSKIP("nur im ganzen Lauf");
+    QSet<QString> programmklassen;
+    for (const QMetaObject *k : Programmklassen())
+      programmklassen << QString::fromLatin1(k->className());
+    struct TStart {
+      QString knopf;
+      bool liste;
+    };
+    QList<TStart> starts;
+    for (const char *k : kMenueknoepfe)
+      starts << TStart{QString::fromLatin1(k), false};
+    starts << TStart{QStringLiteral("BildungButton"), false} << TStart{QStringLiteral("BildungButton"), true};
+    QStringList fehler;
+    QStringList gefunden;
+    for (const TStart &start : starts) {
+      // The buttons of the window, by name.
+      QStringList knoepfe;
+      {
+        THauptmenue menue;
+        Fensteranmelden(menue);
+        menue.Anmeldunganzeigen();
+        ausDemHauptmenue(start.knopf, start.liste)(menue, [&knoepfe](QWidget *w, const QString &) {
+          for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+            bool innen = false;
+            for (const QWidget *e = b->parentWidget(); e && e != w; e = e->parentWidget())
+              innen = innen || qobject_cast<const QTabBar *>(e) || qobject_cast<const QComboBox *>(e) || Verwerfend(e);
+            if (b->window() == w && b->isEnabled() && !b->isHidden() && !b->isCheckable() && !innen && !Verwerfend(b) &&
+                !b->objectName().isEmpty() && !knoepfe.contains(b->objectName()))
+              knoepfe << b->objectName();
+          }
+        });
+      }
+      for (const QString &knopf : knoepfe) {
+        Abteilungsrechtesetzen();
+        QVERIFY(m_db.sqlLaden(kDaten));
+        THauptmenue menue;
+        Fensteranmelden(menue);
+        menue.Anmeldunganzeigen();
+        ausDemHauptmenue(start.knopf, start.liste)(menue, [&](QWidget *w, const QString &) {
+          auto *b = w->findChild<QAbstractButton *>(knopf);
+          if (!b || !b->isEnabled())
+            return;
+          seiteZeigen(b);
+          QSet<QWidget *> vorher;
+          for (QWidget *o : QApplication::topLevelWidgets())
+            if (o->isVisible())
+              vorher << o;
+          QTimer wache;
+          wache.setInterval(20);
+          int versuche = 0;
+          connect(&wache, &QTimer::timeout, &wache, [&] {
+            for (QWidget *o : QApplication::topLevelWidgets()) {
+              if (!o->isVisible() || vorher.contains(o) || o->windowType() == Qt::ToolTip)
+                continue;
+              const QString klasse = QString::fromLatin1(o->metaObject()->className());
+              if (versuche == 0 && programmklassen.contains(klasse) && !gewanderteFenster.contains(klasse) &&
+                  !kNichtGewandert.contains(klasse)) {
+                wache.stop();
+                gewanderteFenster << klasse;
+                gefunden << QStringLiteral("%1 > %2 > %3").arg(start.knopf, knopf, klasse);
+                const QString wo = gefunden.last() + QStringLiteral(": ");
+                QStringList f;
+                if (const QString passt = passtNicht(o); !passt.isEmpty())
+                  f << passt;
+                f << enterKlickt(o) << tabFaengt(o) << tabstoppOhneFokus(o) << listeOhneSchluessel(o);
+                if (!m_abgelehntGeprueft.contains(klasse) && o->isVisible()) {
+                  m_abgelehntGeprueft << klasse;
+                  f << abgelehntHaelt(o);
+                }
+                for (const QString &x : f)
+                  fehler << wo + x;
+                wache.start();
+              }
+              // Closed unanswered; one that will not close is ended.
+              ++versuche;
+              if (auto *d = qobject_cast<QDialog *>(o))
+                versuche > 25 ? d->QDialog::done(QDialog::Rejected) : d->reject();
+              else
+                o->close();
+            }
+          });
+          wache.start();
+          QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(qMin(6, b->width() / 2), b->height() / 2));
+          QTest::qWait(50);
+          wache.stop();
+          // A window the click left in the middle of an entry is ended unasked.
+          if (w->isVisible() && !w->close())
+            if (auto *d = qobject_cast<QDialog *>(w))
+              d->QDialog::done(QDialog::Rejected);
+        });
+      }
+    }
+    qInfo().noquote() << QStringLiteral("vom Hauptmenü aus gefunden: ") + gefunden.join(QStringLiteral(", "));
+    for (const QString &f : fehler)
+      qWarning().noquote() << f;
+    QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("%1 Fehler in Fenstern, die der Weg selbst fand").arg(fehler.size())));
   }
 
   // Every window class of the program, found in its libraries as it runs, is checked by the walk
