@@ -2,6 +2,7 @@
 #include "Bildschirmfoto.h"
 #include "Eingabe.h"
 #include "Modaldialog.h"
+#include "Programmklassen.h"
 #include "Smtptestserver.h"
 #include "Testdatenbank.h"
 #include "Textbreiten.h"
@@ -72,6 +73,8 @@
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QListWidget>
+#include <QVBoxLayout>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -112,7 +115,8 @@ const char *kDaten = R"SQL(
 DELETE FROM fuehrungen; DELETE FROM themen; DELETE FROM unterthemen; DELETE FROM guides; DELETE FROM guidethemen;
 DELETE FROM guidefuehrungen; DELETE FROM gruppen; DELETE FROM herkunft; DELETE FROM herkunftzuordnung; DELETE FROM angebote;
 DELETE FROM zahlungsarten; DELETE FROM raeume; DELETE FROM raumbelegungen; DELETE FROM fuehrungenraeume; DELETE FROM nutzerhistorie;
-DELETE FROM einstellungen;
+DELETE FROM einstellungen; DELETE FROM gruppennrverteilerprionr; DELETE FROM verteilerprio;
+DELETE FROM gruppenrechnungsadressen; DELETE FROM gruppentrigramme; DELETE FROM guidehostsprachen;
 INSERT INTO einstellungen (buchungsnr, exportdateinummer) VALUES (0, NULL);
 INSERT INTO angebote (zaehler, name) VALUES (1, 'Führungen für Schulklassen und Kindergärten der Region');
 INSERT INTO herkunft (zaehler, herkunft) VALUES (1, 'Nord'), (2, 'Standort Südstadt am Hafenbecken');
@@ -461,44 +465,133 @@ bool istZeitbox(const QWidget *w) {
 
 bool bereit(const QWidget *w, const QWidget *fenster) { return w->window() == fenster && w->isVisible() && w->isEnabled(); }
 
+QString feldtext(const QWidget *feld) {
+  if (auto *box = qobject_cast<const QComboBox *>(feld))
+    return box->currentText();
+  return static_cast<const QAbstractSpinBox *>(feld)->text();
+}
+
 // A text the field refuses, typed as the user types it, and the message that refuses it.
 struct TAbgelehnt {
   QPointer<QWidget> feld;
   QString text;
-  QString meldung;
+  QRegularExpression meldung;
 };
 
+QRegularExpression genau(const QString &meldung) {
+  return QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(meldung)));
+}
+
+// A date field or time box a user types into.
+enum class Zeitart { keine, Datum, DatumZeit, Uhrzeit };
+Zeitart zeitart(const QWidget *w, const QWidget *fenster) {
+  if (!bereit(w, fenster))
+    return Zeitart::keine;
+  if (istZeitbox(w))
+    return Zeitart::Uhrzeit;
+  auto *e = qobject_cast<const QDateTimeEdit *>(w);
+  if (!e || e->isReadOnly())
+    return Zeitart::keine;
+  return e->displayFormat().contains(QLatin1String("hh")) ? Zeitart::DatumZeit : Zeitart::Datum;
+}
+
+// The start and end of a window among its date fields and time boxes, of one kind each: by their
+// names (von/bis, ab/bis, beginn/ende, anfang/ende, start/ende), else two of one name numbered in
+// a row (Dateedit1, Dateedit2).
+QMap<Zeitart, std::pair<QWidget *, QWidget *>> zeitpaare(QWidget *fenster) {
+  static const QRegularExpression beginnwort(QStringLiteral("^(von|ab)|beginn|anfang|start"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression endewort(QStringLiteral("^bis|ende"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression nummer(QStringLiteral("^(.*\\D)(\\d+)$"));
+  QList<QWidget *> felder;
+  for (QWidget *w : fenster->findChildren<QWidget *>())
+    if (zeitart(w, fenster) != Zeitart::keine)
+      felder << w;
+  QMap<Zeitart, std::pair<QWidget *, QWidget *>> paare;
+  for (QWidget *b : felder)
+    for (QWidget *e : felder) {
+      const Zeitart art = zeitart(b, fenster);
+      if (art != zeitart(e, fenster) || paare.contains(art))
+        continue;
+      const QRegularExpressionMatch nb = nummer.match(b->objectName()), ne = nummer.match(e->objectName());
+      const bool benannt = beginnwort.match(b->objectName()).hasMatch() && !endewort.match(b->objectName()).hasMatch() &&
+                           endewort.match(e->objectName()).hasMatch();
+      const bool gezaehlt = nb.hasMatch() && ne.hasMatch() && nb.captured(1) == ne.captured(1) &&
+                            ne.captured(2).toInt() == nb.captured(2).toInt() + 1;
+      if (benannt || gezaehlt)
+        paare[art] = {b, e};
+    }
+  return paare;
+}
+
+// The pairs of a window (its class and the end's name) whose end the program lets lie before the
+// start on purpose, each with its reason. None of them stores a row that ends before it starts.
+const QString kLeererFilter = QStringLiteral("Zeitraumfilter der Liste: ein Ende vor dem Beginn wählt keine Zeile");
+const QMap<QString, QString> kEndeDarfVorBeginn{
+    {"TInfoforum Bisedit", kLeererFilter},
+    {"TErinnerungen Bisedit", kLeererFilter},
+    {"TReservierung Bisedit", kLeererFilter},
+    {"TFuehrungsliste Dateedit2", kLeererFilter},
+    {"TRaumplanungsliste Dateedit2", kLeererFilter},
+    {"TStatistikeingabe Dateedit2", kLeererFilter},
+    {"TZeitraum Endeedit", "Zeitraum, dessen Datensätze gelöscht werden: ein Ende vor dem Beginn trifft keine Zeile"},
+    {"TTerminserie Dateedit2", "Tage der Serie: ein letzter Tag vor dem ersten ergibt keinen Termin"},
+    {"TFuehrungen Dateedit2", "Tag des Endes: das Speichern legt das Ende auf den Tag des Beginns"},
+    {"TTerminserie endezeitbox", "Uhrzeiten der Serie: erst das Eintragen weist ein Ende vor dem Beginn ab (tours/tst_buchungsdialoge)"},
+};
+
+QString paarname(const QWidget *fenster, const QWidget *ende) {
+  return QString::fromLatin1(fenster->metaObject()->className()) + QLatin1Char(' ') + ende->objectName();
+}
+
+// What the end shows when it lies before the start: an hour before the start in a time box or a
+// date field with its time, a day before in a date field.
+QString endeVorDemBeginn(Zeitart art, const QWidget *beginn, const QWidget *ende) {
+  if (art == Zeitart::Uhrzeit) {
+    const QTime t = QTime::fromString(feldtext(beginn), QStringLiteral("hh:mm"));
+    return t.isValid() && t.hour() > 0 ? t.addSecs(-3600).toString(QStringLiteral("hh:mm")) : QString();
+  }
+  auto *b = static_cast<const QDateTimeEdit *>(beginn);
+  const QDateTime t = QDateTime::fromString(b->text(), b->displayFormat());
+  if (!t.isValid())
+    return {};
+  return (art == Zeitart::Datum ? t.addDays(-1) : t.addSecs(-3600)).toString(static_cast<const QDateTimeEdit *>(ende)->displayFormat());
+}
+
+// The pairs the walk met (class and end, as the list names them).
+QSet<QString> gefundeneZeitpaare;
+
+// An end before the start in each pair of the window the list does not name.
+QList<TAbgelehnt> endeVorBeginn(QWidget *fenster) {
+  QList<TAbgelehnt> texte;
+  const auto paare = zeitpaare(fenster);
+  const QRegularExpression meldung(QStringLiteral("^Das Ende liegt vor dem Beginn der \\S+\\.$"));
+  for (auto p = paare.cbegin(); p != paare.cend(); ++p) {
+    const auto [beginn, ende] = p.value();
+    gefundeneZeitpaare << paarname(fenster, ende);
+    if (kEndeDarfVorBeginn.contains(paarname(fenster, ende)))
+      continue;
+    if (const QString text = endeVorDemBeginn(p.key(), beginn, ende); !text.isEmpty())
+      texte << TAbgelehnt{ende, text, meldung};
+  }
+  return texte;
+}
+
 // The refused texts of a window: one in its first date field, one in its first time box, and an
-// end before its start where the window has a start and an end.
+// end before its start in each pair of start and end.
 QList<TAbgelehnt> abgelehnteTexte(QWidget *fenster) {
   QList<TAbgelehnt> texte;
   for (QDateTimeEdit *feld : fenster->findChildren<QDateTimeEdit *>())
     if (bereit(feld, fenster) && !feld->isReadOnly()) {
       const bool mitZeit = feld->displayFormat().contains(QLatin1String("hh"));
-      texte << TAbgelehnt{feld, mitZeit ? QStringLiteral("31.12.202 14:30") : QStringLiteral("31.12.202"), kKeinDatum};
+      texte << TAbgelehnt{feld, mitZeit ? QStringLiteral("31.12.202 14:30") : QStringLiteral("31.12.202"), genau(kKeinDatum)};
       break;
     }
   for (QComboBox *box : fenster->findChildren<QComboBox *>())
     if (bereit(box, fenster) && istZeitbox(box)) {
-      texte << TAbgelehnt{box, QStringLiteral("25:00"), kKeineUhrzeit};
+      texte << TAbgelehnt{box, QStringLiteral("25:00"), genau(kKeineUhrzeit)};
       break;
     }
-  // The rows the windows show: an absence 09:00 to 12:00, a presence 08:00 to 18:00, the tour
-  // 10:00 to 11:30, the activity from 10:00, the room booking 10:00 to 11:00.
-  const QMap<QString, std::tuple<QString, QString, QString>> ende{
-      {QStringLiteral("Tguidezeitdetail"), {QStringLiteral("endezeitbox"), QStringLiteral("08:00"), QStringLiteral("Abwesenheit")}},
-      {QStringLiteral("TGuideanwesendzeiten"), {QStringLiteral("endezeitbox"), QStringLiteral("07:00"), QStringLiteral("Anwesenheit")}},
-      {QStringLiteral("TFuehrungen"), {QStringLiteral("endezeitbox"), QStringLiteral("09:00"), QStringLiteral("Führung")}},
-      {QStringLiteral("TAktivitaeten"), {QStringLiteral("Ende"), QStringLiteral("11.05.2026 09:00"), QStringLiteral("Aktivität")}},
-      {QStringLiteral("TRaumbelegungen"), {QStringLiteral("endezeitbox"), QStringLiteral("09:00"), QStringLiteral("Raumbelegung")}},
-  };
-  if (const auto e = ende.find(QString::fromLatin1(fenster->metaObject()->className())); e != ende.end()) {
-    const auto &[name, text, was] = *e;
-    auto *feld = fenster->findChild<QWidget *>(name);
-    if (feld && bereit(feld, fenster))
-      texte << TAbgelehnt{feld, text, QStringLiteral("Das Ende liegt vor dem Beginn der %1.").arg(was)};
-  }
-  return texte;
+  return texte + endeVorBeginn(fenster);
 }
 
 // Types the text into the field as the user does: a click into it, Ctrl+A, the text. False when
@@ -513,12 +606,6 @@ bool eintippen(const TAbgelehnt &a) {
   QTest::keyClick(fokus, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(fokus, a.text);
   return true;
-}
-
-QString feldtext(const QWidget *feld) {
-  if (auto *box = qobject_cast<const QComboBox *>(feld))
-    return box->currentText();
-  return static_cast<const QAbstractSpinBox *>(feld)->text();
 }
 
 // What a window shows, control by control (the refused field aside): texts, ticks, pages, and its
@@ -769,6 +856,63 @@ QStringList datenbankstand() {
   return stand;
 }
 
+// The rows of the database that end before they start, in every table with a start and an end.
+QSet<QString> zeilenMitEndeVorBeginn() {
+  TVerbindung &v = Datenbank()->Connection;
+  QSet<QString> zeilen;
+  const QList<std::pair<QString, QString>> paare{{QStringLiteral("von"), QStringLiteral("bis")},
+                                                 {QStringLiteral("beginn"), QStringLiteral("ende")},
+                                                 {QStringLiteral("datumbegin"), QStringLiteral("datumende")}};
+  for (const TDatensatz &t : v.zeilen(QStringLiteral("SELECT table_name AS t, GROUP_CONCAT(column_name) AS s FROM information_schema.columns "
+                                                     "WHERE table_schema = DATABASE() GROUP BY table_name"))) {
+    const QStringList spalten = t.alsText(QStringLiteral("s")).toLower().split(QLatin1Char(','));
+    for (const auto &[beginn, ende] : paare)
+      if (spalten.contains(beginn) && spalten.contains(ende))
+        for (const TDatensatz &z : v.zeilen(QStringLiteral("SELECT CONCAT_WS(' ', `%2`, `%3`) AS z FROM `%1` WHERE `%3` < `%2`")
+                                                .arg(t.alsText(QStringLiteral("t")), beginn, ende)))
+          zeilen << t.alsText(QStringLiteral("t")) + QLatin1Char(' ') + z.alsText(QStringLiteral("z"));
+  }
+  return zeilen;
+}
+
+// Where the list lets an end lie before the start, the window stores none: the end typed before
+// the start and the window closed as the user closes it, no row ends before it starts. A period
+// filter shows no row meanwhile.
+QStringList endeVorBeginnNichtGespeichert(QWidget *fenster) {
+  for (const auto &[art, paar] : zeitpaare(fenster).asKeyValueRange()) {
+    const auto [beginn, ende] = paar;
+    const QString text = endeVorDemBeginn(art, beginn, ende);
+    if (!kEndeDarfVorBeginn.contains(paarname(fenster, ende)) || text.isEmpty())
+      continue;
+    const QSet<QString> vorher = zeilenMitEndeVorBeginn();
+    seiteZeigen(ende);
+    if (!eintippen(TAbgelehnt{ende, text, {}}))
+      return {paarname(fenster, ende) + QStringLiteral(": das Feld nimmt den Fokus nicht")};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(20);
+    QStringList fehler;
+    if (kEndeDarfVorBeginn.value(paarname(fenster, ende)) == kLeererFilter) {
+      // A list that reads its rows anew only on the user's word gets it.
+      for (QAbstractButton *b : fenster->findChildren<QAbstractButton *>())
+        if (b->window() == fenster && Textbreiten::ohneKuerzel(b->text()) == QLatin1String("aktualisieren")) {
+          seiteZeigen(b);
+          QTest::mouseClick(b, Qt::LeftButton);
+          QTest::qWait(20);
+          break;
+        }
+      for (TTMSDBFalkonGrid *g : fenster->findChildren<TTMSDBFalkonGrid *>())
+        if (g->window() == fenster && g->datenquelle() && g->model() && g->model()->rowCount() > 0)
+          fehler << paarname(fenster, ende) + QStringLiteral(" \"%1\": %2 zeigt %3 Zeilen").arg(text, g->objectName()).arg(g->model()->rowCount());
+    }
+    fenster->close();
+    QTest::qWait(0);
+    for (const QString &z : zeilenMitEndeVorBeginn() - vorher)
+      fehler << paarname(fenster, ende) + QStringLiteral(" \"%1\": gespeichert mit dem Ende vor dem Beginn: ").arg(text) + z;
+    return fehler;
+  }
+  return {};
+}
+
 // Types each refused text of the window and takes each action of it after it: every one stops
 // after the one message, the window stays as it was with the focus in the refused field, and
 // nothing opens, is stored or changes a list. What happened instead, action by action.
@@ -834,7 +978,7 @@ QStringList abgelehntHaelt(QWidget *fenster) {
       QStringList was;
       if (!fenster->isVisible())
         was << QStringLiteral("Fenster zu");
-      if (Meldungen::gezeigt() != QStringList{a.meldung})
+      if (Meldungen::gezeigt().size() != 1 || !a.meldung.match(Meldungen::gezeigt().constFirst()).hasMatch())
         was << QStringLiteral("Meldungen: ") + Meldungen::gezeigt().join(QStringLiteral(" | "));
       if (!zeuge.geoeffnet.isEmpty())
         was << QStringLiteral("geöffnet: ") + zeuge.geoeffnet.join(QStringLiteral(", "));
@@ -866,7 +1010,91 @@ QStringList abgelehntHaelt(QWidget *fenster) {
   return fehler;
 }
 
+// The classes of the windows shown in the whole run, and of those the walk handed to a check.
+QSet<QString> gezeigteFenster;
+QSet<QString> gewanderteFenster;
+
+class TFensterzeuge : public QObject {
+protected:
+  bool eventFilter(QObject *objekt, QEvent *ereignis) override {
+    if (ereignis->type() == QEvent::Show)
+      if (auto *w = qobject_cast<QWidget *>(objekt); w && w->isWindow())
+        gezeigteFenster << QString::fromLatin1(w->metaObject()->className());
+    return false;
+  }
+};
+
+// The check, noting the window the walk hands to it.
+Pruefung gewandert(const Pruefung &pruefen) {
+  return [pruefen](QWidget *w, const QString &bild) {
+    gewanderteFenster << QString::fromLatin1(w->metaObject()->className());
+    pruefen(w, bild);
+  };
+}
+
+// The window classes among the classes that the walk never checked and the list does not name
+// with a reason: every dialog and main window, and every other widget once shown as a window.
+// A line of the list that names no class any more, or one the walk checks, is stale.
+QStringList nichtGewandert(const QList<const QMetaObject *> &klassen, const QSet<QString> &gezeigt, const QSet<QString> &gewandert,
+                           const QMap<QString, QString> &liste) {
+  QStringList fehler;
+  QSet<QString> namen;
+  for (const QMetaObject *m : klassen) {
+    const QString name = QString::fromLatin1(m->className());
+    namen << name;
+    if (!erbtVon(m, QWidget::staticMetaObject) || gewandert.contains(name) || liste.contains(name))
+      continue;
+    if (erbtVon(m, QDialog::staticMetaObject) || erbtVon(m, QMainWindow::staticMetaObject))
+      fehler << name + QStringLiteral(": nie gewandert");
+    else if (gezeigt.contains(name))
+      fehler << name + QStringLiteral(": als Fenster gezeigt, nie gewandert");
+  }
+  for (auto l = liste.cbegin(); l != liste.cend(); ++l)
+    if (!namen.contains(l.key()))
+      fehler << l.key() + QStringLiteral(": gelistet, gibt es nicht mehr");
+    else if (gewandert.contains(l.key()))
+      fehler << l.key() + QStringLiteral(": gelistet, wird aber gewandert");
+  fehler.sort();
+  return fehler;
+}
+
+// The window classes the walk does not check, each with its reason.
+const QMap<QString, QString> kNichtGewandert{
+    {"TListenfenster", "Grundklasse der Listen- und Bearbeitungsfenster, nie selbst ein Fenster"},
+    {"TGuidezeitfenster", "Grundklasse von Tguidezeitdetail und TGuideanwesendzeiten, nie selbst ein Fenster"},
+    {"TAnmeldung", "Anmeldung beim Programmstart, bevor es ein Hauptmenü gibt: core/tst_anmeldung"},
+    {"TDatenbankverbindungsdaten", "Verbindungsdaten beim Programmstart ohne erreichbare Datenbank: core/tst_verbindungsdaten"},
+    {"TDatenbankanmeldung", "Anmeldung an einer anderen Datenbank aus der Datenbankabfrage: administration/tst_datenbankabfrage"},
+    {"TGruppenauswahl", "nur wenn ein getippter Gruppenname mehrere Adressen trifft: addresses/tst_gruppenwahl, tours/tst_fuehrung"},
+    {"Tchartdruck", "Grafik der Nutzerhistorie (Führungsliste, Verlauf): der Weg findet ihr Diagramm (QChartView) als Tabstopp ohne Eingabe, noch offen"},
+    {"TTypenzuordnen", "Gruppentyp neu zuordnen, mit einer gewählten Zeile der Konfiguration: administration/tst_konfigurationsform"},
+    {"TFalkonGridSpaltenwahlForm", "Spaltenwahl einer Tabelle: components/tst_tmsfalkongrid"},
+    {"TDruckvorschau", "Druckvorschau einer Liste: components/tst_tmsfalkongrid"},
+    {"TFormularvorschau", "Vorschau eines Druckformulars (Tagesübersicht, Führung): der Weg findet ihre Seite (QGraphicsView der Druckvorschau) als Tabstopp ohne Eingabe, noch offen"},
+    {"TImportspaltenwahl", "Spalten eines Excel-Imports: components/tst_exporte"},
+    {"TWeihnacht", "Gruß des Hauptmenüs am 19. Dezember; auf dem Weg zeigt sein Titel abgeschnitten (feste Breite), noch nicht behoben"},
+};
+
 }  // namespace
+
+// Windows the program does not have, for the check of what the walk reaches.
+class TUngewanderterDialog : public QDialog {
+  Q_OBJECT
+};
+class TUngewandertesHauptfenster : public QMainWindow {
+  Q_OBJECT
+};
+class TUnterzeitraum : public TZeitraum {
+  Q_OBJECT
+};
+class TFreiesFenster : public QWidget {
+  Q_OBJECT
+};
+class TTeilEinesFensters : public QWidget {
+  Q_OBJECT
+public:
+  using QWidget::QWidget;
+};
 
 class TestFenstergroessen : public QObject {
   Q_OBJECT
@@ -874,6 +1102,7 @@ class TestFenstergroessen : public QObject {
   TDatenbank m_modul;
   QTemporaryDir m_ordner;
   QSet<QString> m_abgelehntGeprueft;  // the windows a refused text was tried in
+  TFensterzeuge m_fensterzeuge;
 
 public:
   // Whether the window fits the screen now: its frame lies on the screen and the least size its
@@ -927,6 +1156,7 @@ public:
 
 private slots:
   void initTestCase() {
+    qApp->installEventFilter(&m_fensterzeuge);
     QVERIFY(m_ordner.isValid());
     QCOMPARE(QGuiApplication::primaryScreen()->size(), kBildschirm);
     qputenv("VELMOR_REGISTRY_DATEI", m_ordner.filePath("registry.json").toUtf8());
@@ -995,6 +1225,7 @@ private slots:
               passt = QStringLiteral("nicht maximiert ") + passt;
           }
           fehler = passt.isEmpty() ? QString() : QString::fromLatin1(o->metaObject()->className()) + QStringLiteral(": ") + passt;
+          gewanderteFenster << QString::fromLatin1(o->metaObject()->className());
           o->close();
           t.stop();
           return;
@@ -1199,7 +1430,7 @@ private slots:
     menue.Anmeldunganzeigen();
     bool geprueft = false;
     QStringList fehler;
-    weg(menue, [&](QWidget *w, const QString &bild) {
+    weg(menue, gewandert([&](QWidget *w, const QString &bild) {
       geprueft = true;
       Textbreiten::ruhen();
       bildSpeichern(w, bild);
@@ -1208,7 +1439,7 @@ private slots:
       // Texts that wrap make no window taller than the screen.
       if (const QString passt = passtNicht(w); !passt.isEmpty())
         fehler << bild + QStringLiteral(": ") + passt;
-    });
+    }));
     QVERIFY(geprueft);
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
   }
@@ -1245,6 +1476,11 @@ public:
     };
     QTest::newRow("Serie der Führung") << fuehrung([](TFuehrungen &f) { return f.ToolButton17; });
     QTest::newRow("Teilnehmerdetails der Führung") << fuehrung([](TFuehrungen &f) { return f.Teilnehmerdetailsbutton; });
+    QTest::newRow("Pflichtfelder der Führung") << fuehrung([](TFuehrungen &f) { return f.Pflichtfelderbutton; });
+    QTest::newRow("Themenbemerkungen der Führung") << fuehrung([](TFuehrungen &f) { return f.Themenbemerkungenbutton; });
+    QTest::newRow("Historie der Führung") << fuehrung([](TFuehrungen &f) { return f.Historiebutton; });
+    QTest::newRow("Textfelder der Führung") << fuehrung([](TFuehrungen &f) { return f.Textfelderbutton; });
+    QTest::newRow("Webanfragen der Führung") << fuehrung([](TFuehrungen &f) { return f.Webbutton; });
     QTest::newRow("Kennwortänderung") << ausDemMenue(QStringLiteral("KennwortButton"), {});
     QTest::newRow("Benutzer hinzufügen") << ausDemMenue(QStringLiteral("UserButton"), [](QWidget *l) {
       return static_cast<TBenutzer *>(l)->Hinzufuegenknopf;
@@ -1312,6 +1548,76 @@ public:
         t->oeffnen(QStringLiteral("F100"));
       });
     });
+    QTest::newRow("Adressen: Verteilerlisten") << ausDemMenue(QStringLiteral("GruppenButton"), [](QWidget *l) {
+      return static_cast<TGruppenlisten2 *>(l)->Verteilerlistenknopf;
+    });
+    QTest::newRow("Verteilerliste umbenennen") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      QVERIFY(Datenbank()->Connection.aendern(QStringLiteral("INSERT INTO verteilerprio (zaehler, verteilerprio, beschreibung, automatisch) "
+                                       "VALUES (1, 'Schulen der Region mit Ganztagsbetreuung', 'Einladungen', 0)")) == 1);
+      ueber<TGruppenlisten2>(menue.findChild<QPushButton *>(QStringLiteral("GruppenButton")), [&pruefen](TGruppenlisten2 *l) {
+        ueber<TVerteilerlistengenerator>(l->Verteilerlistenknopf, [&pruefen](TVerteilerlistengenerator *g) {
+          const int i = g->ComboBox1->findText(QStringLiteral("Schulen der Region mit Ganztagsbetreuung"));
+          QVERIFY(i >= 0);
+          g->ComboBox1->setCurrentIndex(i);
+          emit g->ComboBox1->activated(i);
+          g->Ladenbutton->click();
+          ueber<QDialog>(g->Umbenennenbutton, [&pruefen](QDialog *d) { pruefen(d, QStringLiteral("dialog_") + d->metaObject()->className()); });
+        });
+      });
+    });
+    QTest::newRow("Adressen: Bereinigung") << ausDemMenue(QStringLiteral("GruppenButton"), [](QWidget *l) {
+      return static_cast<TGruppenlisten2 *>(l)->Bereinigungknopf;
+    });
+    QTest::newRow("Adressen: Farben") << ausDemMenue(QStringLiteral("GruppenButton"), [](QWidget *l) {
+      return static_cast<TGruppenlisten2 *>(l)->Benutzerknopf;
+    });
+    QTest::newRow("Adressen: globale Einstellungen") << ausDemMenue(QStringLiteral("GruppenButton"), [](QWidget *l) {
+      return static_cast<TGruppenlisten2 *>(l)->Globaleknopf;
+    });
+    QTest::newRow("Raumplanung: Liste") << ausDemMenue(QStringLiteral("RaumplanungButton"), [](QWidget *r) {
+      return static_cast<TRaumplanung *>(r)->ToolButton3;
+    });
+    const auto ausDerRaumliste = [](std::function<QAbstractButton *(TRaumplanungsliste *)> knopf) {
+      return Fensterweg([knopf](THauptmenue &menue, const Pruefung &pruefen) {
+        ueber<TRaumplanung>(menue.findChild<QPushButton *>(QStringLiteral("RaumplanungButton")), [&](TRaumplanung *r) {
+          ueber<TRaumplanungsliste>(r->ToolButton3, [&](TRaumplanungsliste *l) {
+            ueber<QDialog>(knopf(l), [&pruefen](QDialog *d) { pruefen(d, QStringLiteral("dialog_") + d->metaObject()->className()); });
+          });
+        });
+      });
+    };
+    QTest::newRow("Raumplanungsliste: Spalten anpassen") << ausDerRaumliste([](TRaumplanungsliste *l) { return l->Anpassenknopf; });
+    QTest::newRow("Führungsliste: Guidezuordnung") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = true;
+      ueber<TFuehrungsliste>(menue.findChild<QPushButton *>(QStringLiteral("BildungButton")), [&pruefen](TFuehrungsliste *l) {
+        ueber<QDialog>(l->Guidezuordnungknopf, [&pruefen](QDialog *d) { pruefen(d, QStringLiteral("dialog_") + d->metaObject()->className()); });
+      });
+    });
+    QTest::newRow("Führungsliste: Ansprechpartner suchen") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = true;
+      ueber<TFuehrungsliste>(menue.findChild<QPushButton *>(QStringLiteral("BildungButton")), [&pruefen](TFuehrungsliste *l) {
+        ueber<QDialog>(l->Ansprechpartnersuchenknopf,
+                       [&pruefen](QDialog *d) { pruefen(d, QStringLiteral("dialog_") + d->metaObject()->className()); });
+      });
+    });
+    QTest::newRow("Aktivitäten: über") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      ueber<Taktivitaetsplanung>(menue.findChild<QPushButton *>(QStringLiteral("AktivitaetenButton")), [&pruefen](Taktivitaetsplanung *p) {
+        bool gezeigt = false;
+        beimZeigen<QDialog>([&](QDialog *d) {
+          gezeigt = true;
+          pruefen(d, QStringLiteral("dialog_") + d->metaObject()->className());
+          d->close();
+        });
+        p->ber1->trigger();
+        QVERIFY(gezeigt);
+      });
+    });
+    QTest::newRow("Führungsliste: Guideanfrage") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      Konfig.Benutzerfuehrungslisteanstattplanungoeffnen = true;
+      ueber<TFuehrungsliste>(menue.findChild<QPushButton *>(QStringLiteral("BildungButton")), [&pruefen](TFuehrungsliste *l) {
+        ueber<QDialog>(l->Guideanfrageknopf, [&pruefen](QDialog *d) { pruefen(d, QStringLiteral("dialog_") + d->metaObject()->className()); });
+      });
+    });
   }
   // Every window a user reaches: those of the main menu, the tour planner and list, and the
   // dialogs and editors opened from them.
@@ -1320,6 +1626,11 @@ public:
       QTest::newRow(k) << ausDemHauptmenue(QString::fromLatin1(k), false);
     QTest::newRow("BildungButton: Planung") << ausDemHauptmenue(QStringLiteral("BildungButton"), false);
     QTest::newRow("BildungButton: Liste") << ausDemHauptmenue(QStringLiteral("BildungButton"), true);
+    QTest::newRow("Hauptmenü") << Fensterweg([](THauptmenue &menue, const Pruefung &pruefen) {
+      menue.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&menue));
+      pruefen(&menue, QStringLiteral("hauptmenue"));
+    });
     textzeilen();
     dialogzeilen();
     editorzeilen();
@@ -1331,10 +1642,10 @@ public:
     menue.Anmeldunganzeigen();
     int geprueft = 0;
     QStringList fehler;
-    weg(menue, [&](QWidget *w, const QString &) {
+    weg(menue, gewandert([&](QWidget *w, const QString &) {
       ++geprueft;
       fehler << pruefen(w);
-    });
+    }));
     if (geprueft == 0)
       fehler << QStringLiteral("kein Fenster erreicht");
     fehler.removeDuplicates();
@@ -1349,7 +1660,7 @@ private slots:
     menue.Anmeldunganzeigen();
     QStringList fehler;
     int geprueft = 0;
-    weg(menue, [&](QWidget *w, const QString &bild) {
+    weg(menue, gewandert([&](QWidget *w, const QString &bild) {
       ++geprueft;
       bildSpeichern(w, bild);
       // The whole screen, to see where the window stands (on a real display).
@@ -1358,7 +1669,7 @@ private slots:
         bildSpeichern(w->screen()->grabWindow(0).toImage(), bild + QStringLiteral("_schirm"));
       if (const QString f = liegtNicht(w); !f.isEmpty())
         fehler << QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(": ") + f;
-    });
+    }));
     QVERIFY(geprueft > 0);
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QStringLiteral("\n"))));
   }
@@ -1483,17 +1794,75 @@ private slots:
     THauptmenue menue;
     Fensteranmelden(menue);
     menue.Anmeldunganzeigen();
-    weg(menue, [&](QWidget *w, const QString &) {
+    weg(menue, gewandert([&](QWidget *w, const QString &) {
       const QString klasse = QString::fromLatin1(w->metaObject()->className());
       if (m_abgelehntGeprueft.contains(klasse))
         return;
       m_abgelehntGeprueft << klasse;
       fehler << abgelehntHaelt(w);
-    });
+      if (w->isVisible())
+        fehler << endeVorBeginnNichtGespeichert(w);
+    }));
     // Each on a line of its own: the list is long when the hold fails.
     for (const QString &f : fehler)
       qWarning().noquote() << f;
     QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("%1 Aktionen handeln nach einem abgelehnten Text").arg(fehler.size())));
+  }
+
+  // A start and an end are found by their names or their numbers, of one kind, in whatever order
+  // the window holds them; the end typed lies before the start.
+  void zeitpaarWirdGefunden_data() {
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<QStringList>("namen");
+    QTest::addColumn<QString>("ende");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("von, bis") << "Datum" << QStringList{"Vonedit", "Bisedit"} << "Bisedit" << "10.05.2026";
+    QTest::newRow("Ende vor dem Beginn im Fenster") << "Datum" << QStringList{"Endefeld", "Beginnfeld"} << "Endefeld" << "10.05.2026";
+    QTest::newRow("gezählt") << "Datum" << QStringList{"Dateedit1", "Dateedit2"} << "Dateedit2" << "10.05.2026";
+    QTest::newRow("nicht in einer Reihe gezählt") << "Datum" << QStringList{"Dateedit1", "Dateedit3"} << "" << "";
+    QTest::newRow("ohne Namen") << "Datum" << QStringList{"", ""} << "" << "";
+    QTest::newRow("Datum mit Uhrzeit") << "DatumZeit" << QStringList{"Beginn", "Ende"} << "Ende" << "11.05.2026 09:00";
+    QTest::newRow("Zeitboxen") << "Uhrzeit" << QStringList{"beginnzeitbox", "endezeitbox"} << "endezeitbox" << "09:00";
+    QTest::newRow("Anfang, Ende") << "Uhrzeit" << QStringList{"Anfangbox", "Endebox"} << "Endebox" << "09:00";
+  }
+  void zeitpaarWirdGefunden() {
+    QFETCH(QString, art);
+    QFETCH(QStringList, namen);
+    QFETCH(QString, ende);
+    QFETCH(QString, text);
+    QDialog fenster;
+    auto *l = new QVBoxLayout(&fenster);
+    for (const QString &n : namen) {
+      QWidget *feld;
+      if (art == QLatin1String("Uhrzeit")) {
+        auto *box = new QComboBox;
+        box->setEditable(true);
+        box->addItems({QStringLiteral("10:00"), QStringLiteral("10:15")});
+        feld = box;
+      } else {
+        auto *e = new QDateTimeEdit(QDateTime(kTag, QTime(10, 0)));
+        e->setDisplayFormat(art == QLatin1String("Datum") ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("dd.MM.yyyy hh:mm"));
+        feld = e;
+      }
+      feld->setObjectName(n);
+      l->addWidget(feld);
+    }
+    fenster.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+    const QList<TAbgelehnt> texte = endeVorBeginn(&fenster);
+    QCOMPARE(texte.size(), ende.isEmpty() ? 0 : 1);
+    if (!ende.isEmpty()) {
+      QCOMPARE(texte.first().feld->objectName(), ende);
+      QCOMPARE(texte.first().text, text);
+    }
+  }
+
+  // A row that ends before it starts is found in whichever table holds it.
+  void zeileMitEndeVorBeginnWirdGefunden() {
+    TESTDATENBANK(m_db);
+    QCOMPARE(zeilenMitEndeVorBeginn(), QSet<QString>());
+    QVERIFY(m_db.sqlLaden("UPDATE raumbelegungen SET bis = '2026-05-11 09:00' WHERE zaehler = 50;"));
+    QCOMPARE(zeilenMitEndeVorBeginn(), QSet<QString>{QStringLiteral("raumbelegungen 2026-05-11 10:00:00 2026-05-11 09:00:00")});
   }
 
   // The room planner as a user goes through the week: each day's name is a different width, and
@@ -1548,6 +1917,177 @@ private slots:
     fehler = passtNicht(&a);
     QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("nicht maximiert: ") + fehler));
     bildSpeichern(&a, QStringLiteral("adresse"));
+  }
+
+  // What the walk has not reached is found: a dialog or main window never checked, a subclass of a
+  // checked dialog, a widget shown as a window (a widget inside a window is none), and a line of
+  // the list that names a class gone or one the walk checks.
+  void ungewandertesFensterWirdGefunden_data() {
+    QTest::addColumn<QList<const QMetaObject *>>("klassen");
+    QTest::addColumn<QStringList>("gelistet");
+    QTest::addColumn<QStringList>("gefunden");
+    const QList<const QMetaObject *> keine;
+    QTest::newRow("alle gewandert") << keine << QStringList() << QStringList();
+    QTest::newRow("neuer Dialog") << QList{&TUngewanderterDialog::staticMetaObject} << QStringList() << QStringList{"TUngewanderterDialog"};
+    QTest::newRow("neuer Dialog mit Grund") << QList{&TUngewanderterDialog::staticMetaObject} << QStringList{"TUngewanderterDialog"}
+                                            << QStringList();
+    QTest::newRow("neues Hauptfenster") << QList{&TUngewandertesHauptfenster::staticMetaObject} << QStringList()
+                                        << QStringList{"TUngewandertesHauptfenster"};
+    QTest::newRow("Unterklasse eines gewanderten Dialogs") << QList{&TUnterzeitraum::staticMetaObject} << QStringList()
+                                                           << QStringList{"TUnterzeitraum"};
+    QTest::newRow("Widget als Fenster gezeigt") << QList{&TFreiesFenster::staticMetaObject} << QStringList() << QStringList{"TFreiesFenster"};
+    QTest::newRow("Widget in einem Fenster") << QList{&TTeilEinesFensters::staticMetaObject} << QStringList() << QStringList();
+    QTest::newRow("gelistet, gibt es nicht mehr") << keine << QStringList{"TLaengstEntfernt"} << QStringList{"TLaengstEntfernt"};
+    QTest::newRow("gelistet und gewandert") << keine << QStringList{"TZeitraum"} << QStringList{"TZeitraum"};
+  }
+  void ungewandertesFensterWirdGefunden() {
+    QFETCH(QList<const QMetaObject *>, klassen);
+    QFETCH(QStringList, gelistet);
+    QFETCH(QStringList, gefunden);
+    // Shown as the program would show them: one as a window of its own, one inside a window.
+    TFreiesFenster fenster;
+    auto *teil = new TTeilEinesFensters(&fenster);
+    teil->resize(20, 20);
+    fenster.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+    QVERIFY(teil->isVisible());
+    QMap<QString, QString> liste;
+    for (const QString &k : gelistet)
+      liste[k] = QStringLiteral("ein Grund");
+    QStringList klassennamen;
+    for (const QString &f : nichtGewandert(QList{&TZeitraum::staticMetaObject} + klassen, gezeigteFenster, {QStringLiteral("TZeitraum")}, liste))
+      klassennamen << f.section(QLatin1Char(':'), 0, 0);
+    QCOMPARE(klassennamen, gefunden);
+  }
+
+  // The walk finds the windows of the program a click from a window of the main menu by itself:
+  // each button of each window the main menu opens is clicked (a fresh fixture and main menu for
+  // each), and a window of the program's classes that no route above has checked and the list
+  // does not name goes through every check there. What opens is closed again; only a whole run
+  // knows what the routes checked.
+  void jedesFensterVomHauptmenueAus() {
+    TESTDATENBANK(m_db);
+    const QMetaObject *m = metaObject();
+    for (const QString &a : QCoreApplication::arguments().mid(1))
+      for (int i = m->methodOffset(); i < m->methodCount(); ++i)
+        if (a.section(QLatin1Char(':'), 0, 0) == QLatin1String(m->method(i).name()))
+          QSKIP("nur im ganzen Lauf");
+    QSet<QString> programmklassen;
+    for (const QMetaObject *k : Programmklassen())
+      programmklassen << QString::fromLatin1(k->className());
+    struct TStart {
+      QString knopf;
+      bool liste;
+    };
+    QList<TStart> starts;
+    for (const char *k : kMenueknoepfe)
+      starts << TStart{QString::fromLatin1(k), false};
+    starts << TStart{QStringLiteral("BildungButton"), false} << TStart{QStringLiteral("BildungButton"), true};
+    QStringList fehler;
+    QStringList gefunden;
+    for (const TStart &start : starts) {
+      // The buttons of the window, by name.
+      QStringList knoepfe;
+      {
+        THauptmenue menue;
+        Fensteranmelden(menue);
+        menue.Anmeldunganzeigen();
+        ausDemHauptmenue(start.knopf, start.liste)(menue, [&knoepfe](QWidget *w, const QString &) {
+          for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+            bool innen = false;
+            for (const QWidget *e = b->parentWidget(); e && e != w; e = e->parentWidget())
+              innen = innen || qobject_cast<const QTabBar *>(e) || qobject_cast<const QComboBox *>(e) || Verwerfend(e);
+            if (b->window() == w && b->isEnabled() && !b->isHidden() && !b->isCheckable() && !innen && !Verwerfend(b) &&
+                !b->objectName().isEmpty() && !knoepfe.contains(b->objectName()))
+              knoepfe << b->objectName();
+          }
+        });
+      }
+      for (const QString &knopf : knoepfe) {
+        Abteilungsrechtesetzen();
+        QVERIFY(m_db.sqlLaden(kDaten));
+        THauptmenue menue;
+        Fensteranmelden(menue);
+        menue.Anmeldunganzeigen();
+        ausDemHauptmenue(start.knopf, start.liste)(menue, [&](QWidget *w, const QString &) {
+          auto *b = w->findChild<QAbstractButton *>(knopf);
+          if (!b || !b->isEnabled())
+            return;
+          seiteZeigen(b);
+          QSet<QWidget *> vorher;
+          for (QWidget *o : QApplication::topLevelWidgets())
+            if (o->isVisible())
+              vorher << o;
+          QTimer wache;
+          wache.setInterval(20);
+          int versuche = 0;
+          connect(&wache, &QTimer::timeout, &wache, [&] {
+            for (QWidget *o : QApplication::topLevelWidgets()) {
+              if (!o->isVisible() || vorher.contains(o) || o->windowType() == Qt::ToolTip)
+                continue;
+              const QString klasse = QString::fromLatin1(o->metaObject()->className());
+              if (versuche == 0 && programmklassen.contains(klasse) && !gewanderteFenster.contains(klasse) &&
+                  !kNichtGewandert.contains(klasse)) {
+                wache.stop();
+                gewanderteFenster << klasse;
+                gefunden << QStringLiteral("%1 > %2 > %3").arg(start.knopf, knopf, klasse);
+                const QString wo = gefunden.last() + QStringLiteral(": ");
+                QStringList f;
+                if (const QString passt = passtNicht(o); !passt.isEmpty())
+                  f << passt;
+                f << enterKlickt(o) << tabFaengt(o) << tabstoppOhneFokus(o) << listeOhneSchluessel(o);
+                if (!m_abgelehntGeprueft.contains(klasse) && o->isVisible()) {
+                  m_abgelehntGeprueft << klasse;
+                  f << abgelehntHaelt(o);
+                }
+                for (const QString &x : f)
+                  fehler << wo + x;
+                wache.start();
+              }
+              // Closed unanswered; one that will not close is ended.
+              ++versuche;
+              if (auto *d = qobject_cast<QDialog *>(o))
+                versuche > 25 ? d->QDialog::done(QDialog::Rejected) : d->reject();
+              else
+                o->close();
+            }
+          });
+          wache.start();
+          QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(qMin(6, b->width() / 2), b->height() / 2));
+          QTest::qWait(50);
+          wache.stop();
+          // A window the click left in the middle of an entry is ended unasked.
+          if (w->isVisible() && !w->close())
+            if (auto *d = qobject_cast<QDialog *>(w))
+              d->QDialog::done(QDialog::Rejected);
+        });
+      }
+    }
+    qInfo().noquote() << QStringLiteral("vom Hauptmenü aus gefunden: ") + gefunden.join(QStringLiteral(", "));
+    for (const QString &f : fehler)
+      qWarning().noquote() << f;
+    QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("%1 Fehler in Fenstern, die der Weg selbst fand").arg(fehler.size())));
+  }
+
+  // Every window class of the program, found in its libraries as it runs, is checked by the walk
+  // (in one of the functions above) or listed with its reason: every dialog and main window, and
+  // every other widget the run showed as a window. Only a whole run walks everywhere.
+  void jedeFensterklasseGewandert() {
+    const QMetaObject *m = metaObject();
+    for (const QString &a : QCoreApplication::arguments().mid(1))
+      for (int i = m->methodOffset(); i < m->methodCount(); ++i)
+        if (a.section(QLatin1Char(':'), 0, 0) == QLatin1String(m->method(i).name()))
+          QSKIP("nur im ganzen Lauf");
+    const QList<const QMetaObject *> klassen = Programmklassen();
+    QVERIFY(std::any_of(klassen.cbegin(), klassen.cend(), [](const QMetaObject *k) { return k == &THauptmenue::staticMetaObject; }));
+    QStringList fehler = nichtGewandert(klassen, gezeigteFenster, gewanderteFenster, kNichtGewandert);
+    // Nor does the list of starts and ends that may be reversed name a pair the walk no longer meets.
+    for (const QString &paar : kEndeDarfVorBeginn.keys())
+      if (!gefundeneZeitpaare.contains(paar))
+        fehler << paar + QStringLiteral(": darf vor dem Beginn enden, kein solches Paar gewandert");
+    for (const QString &f : fehler)
+      qWarning().noquote() << f;
+    QVERIFY2(fehler.isEmpty(), qPrintable(QStringLiteral("%1 Fensterklassen oder Zeitpaare nicht gewandert").arg(fehler.size())));
   }
 };
 
